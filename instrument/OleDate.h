@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTime>
 
+#include <cmath>
+
 // Whole days count from 1899-12-30; the fraction is the time of day. For days before the epoch the
 // fraction still counts forward from midnight (-1.25 is 1899-12-29 06:00), as OLE dates do.
 // Conversions are exact to the second both ways. Date-times are naive: the detector's clock has no zone,
@@ -46,3 +48,85 @@ public:
 private:
     double m_days = 0.0;
 };
+
+// Header-only so that every library, however low, can use the one date type.
+
+
+namespace oledate_detail {
+inline QDate epoch() { return QDate(1899, 12, 30); }
+constexpr int kSecondsPerDay = 86400;
+
+// Splits the day count into a whole day and a second of the day, rounding to the second.
+inline void split(double v, qint64& day, int& sec)
+{
+    double whole = std::trunc(v);
+    double frac = std::fabs(v - whole);
+    auto s = static_cast<qint64>(std::llround(frac * oledate_detail::kSecondsPerDay));
+    day = static_cast<qint64>(whole);
+    if (s >= oledate_detail::kSecondsPerDay) {
+        // Rounding reached midnight: the time moves on to the next day, on either side of the epoch.
+        s -= oledate_detail::kSecondsPerDay;
+        day += 1;
+    }
+    sec = static_cast<int>(s);
+}
+} // namespace oledate_detail
+
+inline OleDate OleDate::fromDateTime(const QDateTime& dt)
+{
+    const qint64 day = oledate_detail::epoch().daysTo(dt.date());
+    const int sec = dt.time().msecsSinceStartOfDay() / 1000;
+    const double frac = static_cast<double>(sec) / oledate_detail::kSecondsPerDay;
+    // Before the epoch the time of day still counts forward, but the fraction takes the day's sign.
+    return OleDate(day >= 0 ? static_cast<double>(day) + frac : static_cast<double>(day) - frac);
+}
+
+inline OleDate OleDate::fromParts(int year, int month, int day, int hour, int minute, int second)
+{
+    return fromDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC));
+}
+
+inline OleDate OleDate::now()
+{
+    const QDateTime local = QDateTime::currentDateTime();
+    return fromDateTime(QDateTime(local.date(), local.time(), Qt::UTC));
+}
+
+inline OleDate OleDate::fromIsoText(const QString& text, bool* ok)
+{
+    const QDateTime dt = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (ok)
+        *ok = dt.isValid();
+    if (!dt.isValid())
+        return OleDate();
+    return fromDateTime(QDateTime(dt.date(), dt.time(), Qt::UTC));
+}
+
+inline qint64 OleDate::dayNumber() const
+{
+    qint64 day;
+    int sec;
+    oledate_detail::split(m_days, day, sec);
+    return day;
+}
+
+inline int OleDate::secondOfDay() const
+{
+    qint64 day;
+    int sec;
+    oledate_detail::split(m_days, day, sec);
+    return sec;
+}
+
+inline QDateTime OleDate::toDateTime() const
+{
+    qint64 day;
+    int sec;
+    oledate_detail::split(m_days, day, sec);
+    return QDateTime(oledate_detail::epoch().addDays(day), QTime(0, 0).addSecs(sec), Qt::UTC);
+}
+
+inline QString OleDate::toIsoText() const
+{
+    return toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
