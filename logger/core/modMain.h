@@ -1,13 +1,58 @@
 // Message texts of the string tables and the small helpers every part of the logger uses.
 #pragma once
 
+#include "instrument/OleDate.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
 namespace modMain {
 
-// The text of a string-table number with its markers replaced by the arguments.
+// The text of a string-table number with its markers replaced by the arguments. Registers the
+// logger's tables first when no program has registered any.
 QString GetMessage(int number, const QVariantList& args = {});
+
+// The marker step of GetMessage: "~c" line break (CR LF), "~t" tab, "~d" argument d (nothing when
+// missing or d is 0), "~" with any other character nothing. Marker letters match in either case.
+QString ExpandMarkers(const QString& text, const QVariantList& args);
+
+// Makes the logger's English and Japanese tables the ones GetMessage reads.
+void UseLoggerStringTable();
+
+// Identifier kinds of BlankToDashes.
+enum IdKind : qint32
+{
+    kUserId = 0,
+    kStationId = 1,
+    kSerialNo = 2,
+    kSensorSerialNo = 3
+};
+
+// The identifier without surrounding blanks; a blank one becomes 16 dashes (user and station ID),
+// 20 dashes (serial numbers) or "*" (any other kind).
+QString BlankToDashes(const QString& text, qint32 kind);
+
+// Read-out of the time of a maximum or minimum: "-----" for the value -118, "*****" for the no-date
+// 1900-01-01 00:00:00, otherwise "mm/dd hh:nn:ss".
+QString FormatMaxDate(float value, OleDate date);
+QString FormatMinDate(float value, OleDate date);
+
+// True for backspace, blank, "*", "-", digits and ASCII letters: the keys of an identifier field.
+bool IsInputKey(int keyCode);
+
+// Cutters of the data page's keys: words separated by blanks, ending in a one-letter type word.
+// LeadingNumber: the first word as a whole number; 0 for an empty text. A first word that is not a
+// whole number gives 0 and ok = false.
+qint32 LeadingNumber(const QString& text, bool* ok = nullptr);
+// The text less its last two characters; empty when it has fewer than three.
+QString DropLastTwo(const QString& text);
+// The last word: the blank-trimmed rest after the last blank between words; the text itself when it has
+// no blank.
+QString LastWord(const QString& text);
+
+// Windows language and locale identifiers: sub-language * 1024 + primary; sort order 0 above it.
+qint32 MakeLanguageId(quint8 primaryLanguage, quint8 subLanguage);
+qint32 MakeLocaleId(qint32 languageId);
 
 } // namespace modMain

@@ -1,0 +1,212 @@
+// The logger's English and Japanese string tables and the choice of table by language.
+#include "logger/core/StringTable.h"
+#include "logger/core/modMain.h"
+#include "platform/StringTable.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <map>
+
+namespace {
+
+using Table = std::map<int, QString>;
+
+Table toMap(std::span<const platform::StringTableEntry> entries)
+{
+    Table t;
+    for (const auto& e : entries)
+        t.emplace(e.number, QString::fromUtf8(e.text));
+    return t;
+}
+
+QStringList argumentMarkers(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("~[1-4]"));
+    QStringList found;
+    for (const auto& m : re.globalMatch(text))
+        found << m.captured();
+    found.sort();
+    return found;
+}
+
+const QSet<int> kJapaneseGainsBreak{5309, 5371, 5428, 5430};
+const QSet<int> kJapaneseLosesBreak{5356, 5466, 8001};
+
+} // namespace
+
+class tst_StringTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { platform::SetLanguage(std::nullopt); }
+
+    // First: nothing is registered yet in this process.
+    void getMessageRegistersLoggerTables();
+    void numbers();
+    void sameMarkersInBothTables();
+    void languageText_data();
+    void languageText();
+    void languageForLocale_data();
+    void languageForLocale();
+    void systemLanguageFromEnvironment();
+    void missingNumber();
+    void probeSystemLanguage();
+};
+
+void tst_StringTable::getMessageRegistersLoggerTables()
+{
+    QVERIFY(!platform::HasStringTables());
+    platform::SetLanguage(platform::Language::English);
+    QCOMPARE(modMain::GetMessage(99), QStringLiteral("It has already started."));
+    QVERIFY(platform::HasStringTables());
+}
+
+void tst_StringTable::numbers()
+{
+    const auto en = modMain::LoggerStringTableEn();
+    const auto ja = modMain::LoggerStringTableJa();
+    QCOMPARE(en.size(), std::size_t(536));
+    QCOMPARE(ja.size(), std::size_t(537));
+    const Table enMap = toMap(en);
+    const Table jaMap = toMap(ja);
+    QCOMPARE(enMap.size(), en.size()); // no number twice
+    QCOMPARE(jaMap.size(), ja.size());
+
+    QList<int> extra;
+    for (const auto& [n, text] : jaMap) {
+        QVERIFY2(!text.isEmpty(), qPrintable(QString::number(n)));
+        if (!enMap.count(n))
+            extra << n;
+    }
+    QCOMPARE(extra, QList<int>{9100});
+    QCOMPARE(jaMap.at(9100), QStringLiteral("frmIntermittence"));
+    for (const auto& entry : enMap)
+        QVERIFY2(jaMap.count(entry.first), qPrintable(QString::number(entry.first)));
+    QCOMPARE(enMap.begin()->first, 99);
+    QCOMPARE(enMap.rbegin()->first, 20015);
+}
+
+void tst_StringTable::sameMarkersInBothTables()
+{
+    const Table en = toMap(modMain::LoggerStringTableEn());
+    const Table ja = toMap(modMain::LoggerStringTableJa());
+    static const QRegularExpression anyMarker(QStringLiteral("~(.|$)"));
+    QSet<int> gains;
+    QSet<int> loses;
+    for (const auto& [n, enText] : en) {
+        const QString jaText = ja.at(n);
+        const QByteArray where = QByteArray::number(n);
+        // Only the markers the tables use, and no "~" at the end.
+        for (const QString& text : {enText, jaText}) {
+            for (const auto& m : anyMarker.globalMatch(text))
+                QVERIFY2(QStringLiteral("1234ct").contains(m.captured(1).toLower()) && !m.captured(1).isEmpty(),
+                         where.constData());
+            QVERIFY2(!text.contains(QChar::ReplacementCharacter), where.constData());
+        }
+        QVERIFY2(argumentMarkers(jaText.toLower()) == argumentMarkers(enText.toLower()), where.constData());
+        QVERIFY2(jaText.count(QStringLiteral("~t"), Qt::CaseInsensitive) ==
+                     enText.count(QStringLiteral("~t"), Qt::CaseInsensitive),
+                 where.constData());
+        // Grid headers and file filters are split at "|".
+        QVERIFY2(jaText.count(u'|') == enText.count(u'|'), where.constData());
+        const auto enBreaks = enText.count(QStringLiteral("~c"), Qt::CaseInsensitive);
+        const auto jaBreaks = jaText.count(QStringLiteral("~c"), Qt::CaseInsensitive);
+        if (jaBreaks > enBreaks)
+            gains << n;
+        else if (jaBreaks < enBreaks)
+            loses << n;
+    }
+    QCOMPARE(gains, kJapaneseGainsBreak);
+    QCOMPARE(loses, kJapaneseLosesBreak);
+}
+
+void tst_StringTable::languageText_data()
+{
+    QTest::addColumn<platform::Language>("language");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("English") << platform::Language::English << "EN"
+                             << "frmMain_Msgbox";
+    QTest::newRow("Japanese") << platform::Language::Japanese << "JP"
+                              << "frmMain_Msgbox";
+}
+
+void tst_StringTable::languageText()
+{
+    QFETCH(platform::Language, language);
+    QFETCH(QString, code);
+    QFETCH(QString, title);
+    platform::SetLanguage(language);
+    QCOMPARE(platform::CurrentLanguage(), language);
+    QCOMPARE(modMain::GetMessage(101), code);
+    QCOMPARE(modMain::GetMessage(5300), title);
+    QCOMPARE(modMain::GetMessage(5412, {3}).right(3), QStringLiteral("(3)"));
+}
+
+void tst_StringTable::languageForLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<platform::Language>("language");
+    QTest::newRow("ja_JP") << "ja_JP" << platform::Language::Japanese;
+    QTest::newRow("ja") << "ja" << platform::Language::Japanese;
+    QTest::newRow("en_US") << "en_US" << platform::Language::English;
+    QTest::newRow("de_DE") << "de_DE" << platform::Language::English;
+    QTest::newRow("zh_CN") << "zh_CN" << platform::Language::English;
+    QTest::newRow("C") << "C" << platform::Language::English;
+}
+
+void tst_StringTable::languageForLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(platform::Language, language);
+    QCOMPARE(platform::LanguageForLocale(QLocale(locale)), language);
+}
+
+void tst_StringTable::systemLanguageFromEnvironment()
+{
+    // A child of this test reads the system language as a freshly started program would.
+    for (const auto& [lang, expected] : {std::pair{"ja_JP.UTF-8", "JP"}, std::pair{"en_GB.UTF-8", "EN"}}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LANGUAGE"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LANG"), QString::fromLatin1(lang));
+        env.insert(QStringLiteral("NIVORA_LANGUAGE_PROBE"), QString::fromLatin1(expected));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("probeSystemLanguage")});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray out = child.readAllStandardOutput();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
+        QVERIFY2(out.contains("PASS   : tst_StringTable::probeSystemLanguage()"), out.constData());
+    }
+}
+
+void tst_StringTable::missingNumber()
+{
+    platform::SetLanguage(platform::Language::Japanese);
+    QTest::ignoreMessage(QtWarningMsg, "String table (Japanese): no text 5010");
+    bool found = true;
+    QCOMPARE(platform::StringTableText(5010, &found), QString());
+    QVERIFY(!found);
+    QTest::ignoreMessage(QtWarningMsg, "String table (Japanese): no text 32767");
+    QCOMPARE(modMain::GetMessage(32767, {"x"}), QString());
+    // 9100 is in the Japanese table only.
+    QVERIFY(!modMain::GetMessage(9100).isEmpty());
+    platform::SetLanguage(platform::Language::English);
+    QTest::ignoreMessage(QtWarningMsg, "String table (English): no text 9100");
+    QCOMPARE(modMain::GetMessage(9100), QString());
+}
+
+void tst_StringTable::probeSystemLanguage()
+{
+    const QString expected = qEnvironmentVariable("NIVORA_LANGUAGE_PROBE");
+    if (expected.isEmpty())
+        QSKIP("runs only as the child of systemLanguageFromEnvironment");
+    QCOMPARE(modMain::GetMessage(101), expected);
+}
+
+QTEST_GUILESS_MAIN(tst_StringTable)
+#include "tst_StringTable.moc"
