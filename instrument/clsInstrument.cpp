@@ -1,0 +1,341 @@
+// Storage, blank values and flag bookkeeping of the instrument model.
+#include "instrument/clsInstrument.h"
+
+#include "instrument/modGasCommon.h"
+#include "logger/core/modMain.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+bool g_bumpSupported = false;
+
+// Identifier kinds of modMain::BlankToDashes.
+constexpr int kUserIdKind = 0;
+constexpr int kStationIdKind = 1;
+constexpr int kSerialNoKind = 2;
+constexpr int kDummySerialKind = 3;
+
+constexpr float kNoValue = -101.0f;
+
+using Slots = std::array<GasSetting, clsInstrument::kSlotCount>;
+
+bool isGas(int gas)
+{
+    return gas >= 0 && gas < clsInstrument::kGasCount;
+}
+
+// Per-gas read: the zero value of the type outside gases 0 to 3.
+template <typename T>
+T readGas(const Slots& gasSlots, int gas, T GasSetting::*field)
+{
+    return isGas(gas) ? gasSlots[static_cast<size_t>(gas)].*field : T{};
+}
+
+// Per-gas write: ignored outside gases 0 to 3; raises the item's flag when it has one.
+template <typename T>
+void writeGas(Slots& gasSlots, int gas, T GasSetting::*field, const T& value, bool GasSetting::*flag = nullptr)
+{
+    if (!isGas(gas))
+        return;
+    GasSetting& s = gasSlots[static_cast<size_t>(gas)];
+    s.*field = value;
+    if (flag)
+        s.*flag = true;
+}
+
+[[noreturn]] void throwOutOfRange(const char* member, int index, int count)
+{
+    throw std::out_of_range(std::string("clsInstrument::") + member + ": index " + std::to_string(index)
+                            + " outside 0 to " + std::to_string(count - 1));
+}
+
+template <typename Array>
+auto& checkedAt(Array& values, int index, const char* member)
+{
+    if (index < 0 || index >= static_cast<int>(values.size()))
+        throwOutOfRange(member, index, static_cast<int>(values.size()));
+    return values[static_cast<size_t>(index)];
+}
+
+} // namespace
+
+bool BumpSupported()
+{
+    return g_bumpSupported;
+}
+
+void setBumpSupported(bool supported)
+{
+    g_bumpSupported = supported;
+}
+
+clsInstrument::clsInstrument()
+{
+    ClearDatas();
+}
+
+void clsInstrument::ClearDatas()
+{
+    m_Key.clear();
+    m_MessageString.clear();
+    m_CommFlags = 0;
+
+    // Blank identities, without raising their flags.
+    const QString blank(QLatin1Char(' '));
+    m_UserID = modMain::BlankToDashes(blank, kUserIdKind);
+    m_StationID = modMain::BlankToDashes(blank, kStationIdKind);
+    m_SerialNo = modMain::BlankToDashes(blank, kSerialNoKind);
+    m_DummySerial = modMain::BlankToDashes(blank, kDummySerialKind);
+
+    m_RomNumber = 0;
+    m_SysDate = OleDate(0.0);
+    m_SysDateOffset = OleDate(0.0);
+    m_Intervals = 0;
+    m_AlarmO2 = 1;
+    m_CalLimit = 1;
+    m_SpecType = QStringLiteral("0");
+    m_BumpFunction = 0;
+
+    for (int g = 0; g < kGasCount; ++g) {
+        GasSetting& s = m_Gas[static_cast<size_t>(g)];
+        s.GasName.clear();
+        s.AutoCalib = kNoValue;
+        s.GasDesit = 0.0f;
+        s.GasEnabled = false;
+        s.GasPoint = 0;
+        s.Alarm = kNoValue;
+        s.Stel = kNoValue;
+        s.Twa = kNoValue;
+        s.Warning = kNoValue;
+        s.CalibAfter = kNoValue;
+        s.CalibBefore = kNoValue;
+        s.CalibDate = OleDate::missingDay();
+        s.Ratio = kNoValue;
+        s.Zero = 0;
+        s.OverScale = 0;
+        s.BumpDates = OleDate::missingDay();
+        s.BumpResult = kNoValue;
+        s.BumpConcentration = kNoValue;
+    }
+
+    // The empty gas definition, as a reply would give it; the flags it raises are lowered below.
+    for (int g = 0; g < kGasCount; ++g)
+        modGasCommon::SetGasInfo(QStringLiteral("******************"), *this, g);
+
+    ClearChangeFlags();
+}
+
+void clsInstrument::ClearChangeFlags()
+{
+    m_Change_UserID = false;
+    m_Change_StationID = false;
+    m_Change_SerialNo = false;
+    m_Change_DummySerial = false;
+    m_Change_AlarmMode = false;
+    m_Change_Interval = false;
+    m_Change_DispCalLimit = false;
+    m_Change_CalLimit = false;
+    m_Change_CalCheck = false;
+    m_Change_BumpFunction = false;
+    m_Change_DispBumpLimit = false;
+    m_Change_BumpLimit = false;
+    m_Change_BumpCheck = false;
+    m_Change_BumpTime = false;
+    m_Change_BumpThreshold = false;
+    m_Change_BumpFailAfter = false;
+    m_Change_BumpFailCalTime = false;
+    m_Change_LogOverWrite = false;
+    m_Change_LcdBackLight = false;
+    m_Change_AlarmO2 = false;
+    m_Change_AutoZero = false;
+    m_Change_DemandZero = false;
+    m_Change_UserPassword = false;
+    m_Change_SpecType = false;
+
+    // Slot 4's flags cannot be read through the per-gas accessors and are left alone.
+    for (int g = 0; g < kGasCount; ++g) {
+        GasSetting& s = m_Gas[static_cast<size_t>(g)];
+        s.Change_GasEnable = false;
+        s.Change_GasPoint = false;
+        s.Change_AutoCal = false;
+        s.Change_Ratio = false;
+        s.Change_Warn = false;
+        s.Change_Alarm = false;
+        s.Change_Stel = false;
+        s.Change_Twa = false;
+        s.Change_Zero = false;
+        s.Change_OverScale = false;
+    }
+}
+
+// --- Identity texts: held trimmed, blank as the dashed form ---
+
+QString clsInstrument::UserID() const { return modMain::BlankToDashes(m_UserID, kUserIdKind); }
+void clsInstrument::setUserID(const QString& v)
+{
+    m_UserID = modMain::BlankToDashes(v, kUserIdKind);
+    m_Change_UserID = true;
+}
+
+QString clsInstrument::StationID() const { return modMain::BlankToDashes(m_StationID, kStationIdKind); }
+void clsInstrument::setStationID(const QString& v)
+{
+    m_StationID = modMain::BlankToDashes(v, kStationIdKind);
+    m_Change_StationID = true;
+}
+
+QString clsInstrument::SerialNo() const { return modMain::BlankToDashes(m_SerialNo, kSerialNoKind); }
+void clsInstrument::setSerialNo(const QString& v)
+{
+    m_SerialNo = modMain::BlankToDashes(v, kSerialNoKind);
+    m_Change_SerialNo = true;
+}
+
+QString clsInstrument::DummySerial() const { return modMain::BlankToDashes(m_DummySerial, kDummySerialKind); }
+void clsInstrument::setDummySerial(const QString& v)
+{
+    m_DummySerial = modMain::BlankToDashes(v, kDummySerialKind);
+    m_Change_DummySerial = true;
+}
+
+void clsInstrument::setIntervals(qint16 v)
+{
+    // Unlike every other item, only a different value counts as a change.
+    if (v == m_Intervals)
+        return;
+    m_Intervals = v;
+    m_Change_Interval = true;
+}
+
+// --- Per-gas items ---
+
+QString clsInstrument::GasName(int gas) const { return readGas(m_Gas, gas, &GasSetting::GasName); }
+void clsInstrument::setGasName(int gas, const QString& v) { writeGas(m_Gas, gas, &GasSetting::GasName, v); }
+float clsInstrument::GasDesit(int gas) const { return readGas(m_Gas, gas, &GasSetting::GasDesit); }
+void clsInstrument::setGasDesit(int gas, float v) { writeGas(m_Gas, gas, &GasSetting::GasDesit, v); }
+qint16 clsInstrument::GasPoint(int gas) const { return readGas(m_Gas, gas, &GasSetting::GasPoint); }
+void clsInstrument::setGasPoint(int gas, qint16 v)
+{
+    writeGas(m_Gas, gas, &GasSetting::GasPoint, v, &GasSetting::Change_GasPoint);
+}
+QString clsInstrument::GasUnit(int gas) const { return readGas(m_Gas, gas, &GasSetting::GasUnit); }
+void clsInstrument::setGasUnit(int gas, const QString& v) { writeGas(m_Gas, gas, &GasSetting::GasUnit, v); }
+float clsInstrument::GasFullScale(int gas) const { return readGas(m_Gas, gas, &GasSetting::GasFullScale); }
+void clsInstrument::setGasFullScale(int gas, float v) { writeGas(m_Gas, gas, &GasSetting::GasFullScale, v); }
+bool clsInstrument::GasEnabled(int gas) const { return readGas(m_Gas, gas, &GasSetting::GasEnabled); }
+void clsInstrument::setGasEnabled(int gas, bool v)
+{
+    writeGas(m_Gas, gas, &GasSetting::GasEnabled, v, &GasSetting::Change_GasEnable);
+}
+OleDate clsInstrument::CalibDate(int gas) const { return readGas(m_Gas, gas, &GasSetting::CalibDate); }
+void clsInstrument::setCalibDate(int gas, OleDate v) { writeGas(m_Gas, gas, &GasSetting::CalibDate, v); }
+float clsInstrument::CalibBefore(int gas) const { return readGas(m_Gas, gas, &GasSetting::CalibBefore); }
+void clsInstrument::setCalibBefore(int gas, float v) { writeGas(m_Gas, gas, &GasSetting::CalibBefore, v); }
+float clsInstrument::CalibAfter(int gas) const { return readGas(m_Gas, gas, &GasSetting::CalibAfter); }
+void clsInstrument::setCalibAfter(int gas, float v) { writeGas(m_Gas, gas, &GasSetting::CalibAfter, v); }
+float clsInstrument::AutoCalib(int gas) const { return readGas(m_Gas, gas, &GasSetting::AutoCalib); }
+void clsInstrument::setAutoCalib(int gas, float v)
+{
+    writeGas(m_Gas, gas, &GasSetting::AutoCalib, v, &GasSetting::Change_AutoCal);
+}
+OleDate clsInstrument::BumpDates(int gas) const { return readGas(m_Gas, gas, &GasSetting::BumpDates); }
+void clsInstrument::setBumpDates(int gas, OleDate v) { writeGas(m_Gas, gas, &GasSetting::BumpDates, v); }
+float clsInstrument::BumpResult(int gas) const { return readGas(m_Gas, gas, &GasSetting::BumpResult); }
+void clsInstrument::setBumpResult(int gas, float v) { writeGas(m_Gas, gas, &GasSetting::BumpResult, v); }
+float clsInstrument::BumpConcentration(int gas) const { return readGas(m_Gas, gas, &GasSetting::BumpConcentration); }
+void clsInstrument::setBumpConcentration(int gas, float v)
+{
+    writeGas(m_Gas, gas, &GasSetting::BumpConcentration, v);
+}
+qint16 clsInstrument::Zero(int gas) const { return readGas(m_Gas, gas, &GasSetting::Zero); }
+void clsInstrument::setZero(int gas, qint16 v) { writeGas(m_Gas, gas, &GasSetting::Zero, v, &GasSetting::Change_Zero); }
+qint16 clsInstrument::OverScale(int gas) const { return readGas(m_Gas, gas, &GasSetting::OverScale); }
+void clsInstrument::setOverScale(int gas, qint16 v)
+{
+    writeGas(m_Gas, gas, &GasSetting::OverScale, v, &GasSetting::Change_OverScale);
+}
+float clsInstrument::Ratio(int gas) const { return readGas(m_Gas, gas, &GasSetting::Ratio); }
+void clsInstrument::setRatio(int gas, float v) { writeGas(m_Gas, gas, &GasSetting::Ratio, v, &GasSetting::Change_Ratio); }
+float clsInstrument::LogMax(int gas) const { return readGas(m_Gas, gas, &GasSetting::LogMax); }
+void clsInstrument::setLogMax(int gas, float v) { writeGas(m_Gas, gas, &GasSetting::LogMax, v); }
+float clsInstrument::LogMin(int gas) const { return readGas(m_Gas, gas, &GasSetting::LogMin); }
+void clsInstrument::setLogMin(int gas, float v) { writeGas(m_Gas, gas, &GasSetting::LogMin, v); }
+float clsInstrument::LogAvr(int gas) const { return readGas(m_Gas, gas, &GasSetting::LogAvr); }
+void clsInstrument::setLogAvr(int gas, float v) { writeGas(m_Gas, gas, &GasSetting::LogAvr, v); }
+OleDate clsInstrument::LogMaxDate(int gas) const { return readGas(m_Gas, gas, &GasSetting::LogMaxDate); }
+void clsInstrument::setLogMaxDate(int gas, OleDate v) { writeGas(m_Gas, gas, &GasSetting::LogMaxDate, v); }
+OleDate clsInstrument::LogMinDate(int gas) const { return readGas(m_Gas, gas, &GasSetting::LogMinDate); }
+void clsInstrument::setLogMinDate(int gas, OleDate v) { writeGas(m_Gas, gas, &GasSetting::LogMinDate, v); }
+
+// --- Per-gas change flags ---
+
+bool clsInstrument::Change_GasPoint(int gas) const { return readGas(m_Gas, gas, &GasSetting::Change_GasPoint); }
+void clsInstrument::setChange_GasPoint(int gas, bool v) { writeGas(m_Gas, gas, &GasSetting::Change_GasPoint, v); }
+bool clsInstrument::Change_GasEnable(int gas) const { return readGas(m_Gas, gas, &GasSetting::Change_GasEnable); }
+void clsInstrument::setChange_GasEnable(int gas, bool v) { writeGas(m_Gas, gas, &GasSetting::Change_GasEnable, v); }
+bool clsInstrument::Change_Warn(int gas) const { return readGas(m_Gas, gas, &GasSetting::Change_Warn); }
+void clsInstrument::setChange_Warn(int gas, bool v) { writeGas(m_Gas, gas, &GasSetting::Change_Warn, v); }
+bool clsInstrument::Change_Alarm(int gas) const { return readGas(m_Gas, gas, &GasSetting::Change_Alarm); }
+void clsInstrument::setChange_Alarm(int gas, bool v) { writeGas(m_Gas, gas, &GasSetting::Change_Alarm, v); }
+bool clsInstrument::Change_Stel(int gas) const { return readGas(m_Gas, gas, &GasSetting::Change_Stel); }
+void clsInstrument::setChange_Stel(int gas, bool v) { writeGas(m_Gas, gas, &GasSetting::Change_Stel, v); }
+bool clsInstrument::Change_Twa(int gas) const { return readGas(m_Gas, gas, &GasSetting::Change_Twa); }
+void clsInstrument::setChange_Twa(int gas, bool v) { writeGas(m_Gas, gas, &GasSetting::Change_Twa, v); }
+bool clsInstrument::Change_AutoCal(int gas) const { return readGas(m_Gas, gas, &GasSetting::Change_AutoCal); }
+void clsInstrument::setChange_AutoCal(int gas, bool v) { writeGas(m_Gas, gas, &GasSetting::Change_AutoCal, v); }
+bool clsInstrument::Change_Zero(int gas) const { return readGas(m_Gas, gas, &GasSetting::Change_Zero); }
+void clsInstrument::setChange_Zero(int gas, bool v) { writeGas(m_Gas, gas, &GasSetting::Change_Zero, v); }
+bool clsInstrument::Change_OverScale(int gas) const { return readGas(m_Gas, gas, &GasSetting::Change_OverScale); }
+void clsInstrument::setChange_OverScale(int gas, bool v) { writeGas(m_Gas, gas, &GasSetting::Change_OverScale, v); }
+bool clsInstrument::Change_Ratio(int gas) const { return readGas(m_Gas, gas, &GasSetting::Change_Ratio); }
+void clsInstrument::setChange_Ratio(int gas, bool v) { writeGas(m_Gas, gas, &GasSetting::Change_Ratio, v); }
+
+// --- Alarm points: slots 0 to 4, checked ---
+
+GasSetting& clsInstrument::slotAt(int slot, const char* member)
+{
+    return checkedAt(m_Gas, slot, member);
+}
+
+const GasSetting& clsInstrument::slotAt(int slot, const char* member) const
+{
+    return checkedAt(m_Gas, slot, member);
+}
+
+float clsInstrument::Warning(int slot) const { return slotAt(slot, "Warning").Warning; }
+void clsInstrument::setWarning(int slot, float v)
+{
+    GasSetting& s = slotAt(slot, "Warning");
+    s.Warning = v;
+    s.Change_Warn = true;
+}
+float clsInstrument::Alarm(int slot) const { return slotAt(slot, "Alarm").Alarm; }
+void clsInstrument::setAlarm(int slot, float v)
+{
+    GasSetting& s = slotAt(slot, "Alarm");
+    s.Alarm = v;
+    s.Change_Alarm = true;
+}
+float clsInstrument::Stel(int slot) const { return slotAt(slot, "Stel").Stel; }
+void clsInstrument::setStel(int slot, float v)
+{
+    GasSetting& s = slotAt(slot, "Stel");
+    s.Stel = v;
+    s.Change_Stel = true;
+}
+float clsInstrument::Twa(int slot) const { return slotAt(slot, "Twa").Twa; }
+void clsInstrument::setTwa(int slot, float v)
+{
+    GasSetting& s = slotAt(slot, "Twa");
+    s.Twa = v;
+    s.Change_Twa = true;
+}
+
+// --- Readings ---
+
+qint16 clsInstrument::AnalogValue(int channel) const { return checkedAt(m_AnalogValue, channel, "AnalogValue"); }
+void clsInstrument::setAnalogValue(int channel, qint16 v) { checkedAt(m_AnalogValue, channel, "AnalogValue") = v; }
+float clsInstrument::LimitValue(int index) const { return checkedAt(m_LimitValue, index, "LimitValue"); }
+void clsInstrument::setLimitValue(int index, float v) { checkedAt(m_LimitValue, index, "LimitValue") = v; }

@@ -1,0 +1,102 @@
+// The value convention of gas readings (a measurement or a negative status code) and gas formatting.
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+class clsInstrument;
+class GasListInfoSource;
+
+namespace modGasCommon {
+
+// TrendValueCode: a gas value that equals one of these is a status, any other value a measurement.
+enum TrendValueCode : int {
+    NoData = -101,
+    Normal = -102,
+    Warning = -103,
+    Alarm = -104,
+    Stel = -105,
+    Twa = -106,
+    Over = -107,
+    RawCalOn = -118,   // 0xFE 0xFE in the memory image
+    RawNoData = -121,  // 0xDD 0xDD in the memory image
+    FailAir = -130,
+    FailSpan = -131,
+    FailSensor = -132,
+    FailCom = -133,
+    FailRam = -134,
+    FailRom = -135,
+    FailExt = -136,
+    FailBatt = -150,
+    FailBatt2 = -151,
+    FailFlow = -152,
+    FailUnitRam = -153,
+    FailUnitRom = -154,
+    FailFram = -155,
+    FailFlash = -156,
+    FailClock = -157,
+    CalOn = -170,
+    CalOff = -171,
+    Clear = -172,
+    UnitLel = -173,
+    UnitPpm = -174,
+    UnitVol = -175,
+    ElectroOn = -176,
+    ElectroOff = -177,
+    CatalyticOn = -178,
+    CatalyticOff = -179,
+    AirCal = -180,
+};
+
+// The unit conversion of gas 1, process-wide; the settings file fills it.
+struct GasConversion
+{
+    double ConversionFactor = 0.0;
+    bool ConvertUnits = false;
+    std::array<QString, 2> ConversionUnitNames;  // before and after conversion
+};
+GasConversion& Conversion();
+
+// The display text of a code (exact match), of the raw readings 56797, 65287 and 65535, or of a
+// measurement with 1 to 3 decimals (any other count: none), multiplied by ConversionFactor when convert.
+QString FormatGasValue(double value, int decimals, bool convert);
+// The short word of a code; empty for -101 and everything that is not a code.
+QString StatusShortText(qint32 code);
+// A number text gives its number; otherwise the code named by the first three letters of the trimmed,
+// upper-cased text ("OVE", "WAR", "ALR", "STE", "TWA", "NOR"); "FAI", "MAX" and "MIN" give 0; else -101.
+float TextToValue(const QString& text);
+// The code of a detector status number given as decimal text; 0 for a text that is no number, -101 for
+// a number that is not a status.
+qint16 StatusNumberToCode(const QString& text);
+// A summary value against the full scale: "-----" without a gas (full scale -101), "OVER" for a number
+// below 0 or above the full scale, else the text unchanged.
+QString FormatOverValue(const QString& text, double fullScale);
+// Right-aligned in five characters (a longer text keeps its last five); "*****" for a negative value.
+QString FormatPositive(double value, int decimals);
+// "#0", "#0.0" ... "#0.000000000" for 0 to 9 decimals; empty for any other count.
+QString PointFormat(int decimals);
+// The number of characters behind the first "." (blanks included); 0 without a ".".
+qint16 CountDecimals(const QString& text);
+// A number written in a PointFormat format; the empty format writes it in the general form.
+QString FormatNumber(double value, const QString& format);
+
+// name(full scale unit), e.g. "CO(150ppm)"; name(unit) without full scale or for gas index 4;
+// "----(---)" for a blank name.
+QString GasCaption(const clsInstrument& instrument, int gas, bool withFullScale);
+QString GasCaption(const GasListInfoSource& log, int gas, bool withFullScale);
+// "----(---)" for a blank name, name(unit) for a full scale of exactly -1, else name(full scale unit).
+QString GasCaptionOf(const QString& name, const QString& unit, double fullScale, int decimals);
+
+// Fills gas slot `gas` of the instrument from an 18-character GasInfoField through its write accessors.
+// "******************" empties the slot. A field of another length, with a full scale or step that is
+// no number, or a gas index outside 0 to 3 stores nothing and gives False.
+bool SetGasInfo(const QString& field, clsInstrument& instrument, int gas);
+
+// Position of a logging interval in the Option page's list; 5 for an interval not in the list.
+qint16 IntervalIndex(qint16 seconds);
+// The multiple of the step nearest to the value, a half going to the even multiple; 0 for a negative
+// value or a zero step.
+float RoundToStep(float value, float step);
+
+} // namespace modGasCommon
