@@ -1,0 +1,183 @@
+// Record format and value convention of the trend files; name cleaning and folder removal for them.
+#include "instrument/modTrendFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <bit>
+
+namespace modTrendFile {
+
+namespace {
+
+constexpr float kStoredNoValue = 0.0f;   // never written
+constexpr float kStoredMeasuredZero = -100.0f;
+constexpr float kNoData = -101.0f;
+
+qint64 recordOffset(qint32 n) { return static_cast<qint64>(n - 1) * kRecordSize; }
+qint64 valueOffset(qint32 n, qint16 gas) { return recordOffset(n) + kDateSize + (gas - 1) * kValueSize; }
+bool validRecord(qint32 n, qint16 gas) { return n >= 1 && gas >= 1 && gas <= kGasCount; }
+
+float toStored(float value) { return value == 0.0f ? kStoredMeasuredZero : value; }
+
+float fromStored(float stored)
+{
+    // Both +0 and -0 compare equal to 0: bytes never written.
+    if (stored == kStoredNoValue)
+        return kNoData;
+    if (stored == kStoredMeasuredZero)
+        return 0.0f;
+    return stored;
+}
+
+float floatFromLe(const char* p)
+{
+    return std::bit_cast<float>(qFromLittleEndian<quint32>(p));
+}
+
+// Lengthens the file with zero bytes (no data) to at least end. A seek past the end would leave the
+// gap's content to the platform, so the zeros are written.
+bool ensureLength(QIODevice& file, qint64 end)
+{
+    const qint64 size = file.size();
+    if (size >= end)
+        return true;
+    if (!file.seek(size))
+        return false;
+    static const QByteArray zeros(4096, '\0');
+    for (qint64 gap = end - size; gap > 0;) {
+        const qint64 chunk = qMin<qint64>(gap, zeros.size());
+        if (file.write(zeros.constData(), chunk) != chunk)
+            return false;
+        gap -= chunk;
+    }
+    return true;
+}
+
+bool writeAt(QIODevice& file, qint64 pos, const char* data, qint64 len)
+{
+    if (file.pos() != pos && !file.seek(pos))
+        return false;
+    return file.write(data, len) == len;
+}
+
+bool readAt(QIODevice& file, qint64 pos, char* data, qint64 len)
+{
+    if (!file.isOpen() || !file.isReadable() || file.isSequential())
+        return false;
+    if (pos < 0 || pos + len > file.size())
+        return false;
+    if (file.pos() != pos && !file.seek(pos))
+        return false;
+    return file.read(data, len) == len;
+}
+
+} // namespace
+
+bool PutTrendSample(qint32 n, QIODevice& file, qint16 gas, float value, OleDate date)
+{
+    if (!validRecord(n, gas) || !file.isOpen() || !file.isWritable() || file.isSequential())
+        return false;
+    char dateBytes[kDateSize];
+    qToLittleEndian<quint64>(std::bit_cast<quint64>(date.value()), dateBytes);
+    char valueBytes[kValueSize];
+    qToLittleEndian<quint32>(std::bit_cast<quint32>(toStored(value)), valueBytes);
+    // The record is made whole first: a gas never written reads as no data, and the file never ends in
+    // a partial record that a reader counting whole records would lose. Every sample rewrites the
+    // record's date, so the last call for a record sets it.
+    return ensureLength(file, recordOffset(n) + kRecordSize)
+        && writeAt(file, recordOffset(n), dateBytes, kDateSize)
+        && writeAt(file, valueOffset(n, gas), valueBytes, kValueSize);
+}
+
+bool GetTrendValue(qint32 n, QIODevice& file, qint16 gas, float& value)
+{
+    value = kNoData;
+    if (!validRecord(n, gas))
+        return false;
+    char bytes[kValueSize];
+    if (!readAt(file, valueOffset(n, gas), bytes, kValueSize))
+        return false;
+    value = fromStored(floatFromLe(bytes));
+    return true;
+}
+
+qint32 TrendRecordCount(const QIODevice& file)
+{
+    return static_cast<qint32>(file.size() / kRecordSize);
+}
+
+bool GetTrendRecord(qint32 n, QIODevice& file, TrendRecord& record)
+{
+    if (n < 1)
+        return false;
+    char bytes[kRecordSize];
+    if (!readAt(file, recordOffset(n), bytes, kRecordSize))
+        return false;
+    record.date = OleDate(std::bit_cast<double>(qFromLittleEndian<quint64>(bytes)));
+    for (int g = 0; g < kGasCount; ++g)
+        record.values[static_cast<size_t>(g)] = fromStored(floatFromLe(bytes + kDateSize + g * kValueSize));
+    return true;
+}
+
+QString CleanFileName(const QString& name)
+{
+    QString out = name;
+    const qsizetype n = name.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = name.at(i);
+        // The serial number may hold "*" and, from a damaged reply, anything else.
+        if (c == u'*' || c == u'/' || c == u'\\' || c == u':' || c.category() == QChar::Other_Control) {
+            out[i] = u'_';
+        } else if (c == u'.') {
+            // No "." or ".." component: a dot next to another dot, or a lone dot, becomes "_".
+            const bool prevDot = i > 0 && name.at(i - 1) == u'.';
+            const bool nextDot = i + 1 < n && name.at(i + 1) == u'.';
+            if (prevDot || nextDot || n == 1)
+                out[i] = u'_';
+        }
+    }
+    return out;
+}
+
+namespace {
+
+bool isReadOnly(const QFileInfo& info)
+{
+    // The owner's write bit is the read-only attribute on Windows; on Unix it is the file's own mark,
+    // since removal itself is governed by the folder.
+    return !(info.permissions() & QFileDevice::WriteOwner);
+}
+
+// Removes what it can below and at path; returns nothing, errors are ignored.
+void removeTree(const QString& path)
+{
+    QDir dir(path);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& info : entries) {
+        // Links are removed themselves, never followed.
+        if (info.isDir() && !info.isSymLink())
+            removeTree(info.absoluteFilePath());
+        else if (info.isSymLink() || !isReadOnly(info))
+            QFile::remove(info.absoluteFilePath());
+    }
+    // Fails quietly when a read-only file is left inside.
+    QDir().rmdir(path);
+}
+
+} // namespace
+
+void DeleteFolder(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    if (!info.isDir() || info.isSymLink())
+        return;
+    removeTree(info.absoluteFilePath());
+}
+
+} // namespace modTrendFile

@@ -1,0 +1,233 @@
+// Trend files: exact record bytes, the no-data and measured-zero convention, safe names, folder removal.
+#include "instrument/modTrendFile.h"
+
+#include <QBuffer>
+#include <QtTest>
+
+using namespace modTrendFile;
+
+namespace {
+
+// 2000-01-01 06:00:00 is day 36526.25, exactly representable.
+const OleDate kSampleDate = OleDate::fromParts(2000, 1, 1, 6, 0, 0);
+const char* const kSampleDateLe = "00000000c8d5e140";
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class tst_modTrendFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void goldenRecord()
+    {
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        QVERIFY(buf.open(QIODevice::ReadWrite));
+        QVERIFY(PutTrendSample(1, buf, 1, 12.5f, kSampleDate));
+        QVERIFY(PutTrendSample(1, buf, 2, 0.0f, kSampleDate));
+        QVERIFY(PutTrendSample(1, buf, 3, -107.0f, kSampleDate));
+        // date | 12.5 | measured 0 as -100 | -107 | gas 4 never written
+        QCOMPARE(bytes.toHex(), QByteArray(kSampleDateLe) + "00004841" "0000c8c2" "0000d6c2" "00000000");
+        QCOMPARE(TrendRecordCount(buf), 1);
+
+        float v = 1;
+        QVERIFY(GetTrendValue(1, buf, 2, v));
+        QCOMPARE(v, 0.0f);
+        QVERIFY(GetTrendValue(1, buf, 4, v));
+        QCOMPARE(v, -101.0f);
+    }
+
+    void recordBeyondEndPadsWithZeros()
+    {
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        QVERIFY(buf.open(QIODevice::ReadWrite));
+        QVERIFY(PutTrendSample(2, buf, 4, 1.5f, kSampleDate));
+        QCOMPARE(bytes.size(), 48);
+        QCOMPARE(bytes.left(24), QByteArray(24, '\0'));
+        QCOMPARE(bytes.mid(24, 8).toHex(), QByteArray(kSampleDateLe));
+        QCOMPARE(bytes.mid(44, 4).toHex(), QByteArray("0000c03f"));
+        QCOMPARE(TrendRecordCount(buf), 2);
+
+        TrendRecord first;
+        QVERIFY(GetTrendRecord(1, buf, first));
+        QCOMPARE(first.values, (std::array<float, 4>{-101, -101, -101, -101}));
+    }
+
+    void lastDateWins()
+    {
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        QVERIFY(buf.open(QIODevice::ReadWrite));
+        QVERIFY(PutTrendSample(1, buf, 1, 5.0f, OleDate(100.0)));
+        QVERIFY(PutTrendSample(1, buf, 2, 6.0f, kSampleDate));
+        TrendRecord r;
+        QVERIFY(GetTrendRecord(1, buf, r));
+        QCOMPARE(r.date, kSampleDate);
+        QCOMPARE(r.values, (std::array<float, 4>{5, 6, -101, -101}));
+    }
+
+    void readMapping_data()
+    {
+        QTest::addColumn<float>("inFile");
+        QTest::addColumn<float>("readBack");
+        QTest::newRow("zero is no data") << 0.0f << -101.0f;
+        QTest::newRow("negative zero is no data") << -0.0f << -101.0f;
+        QTest::newRow("-100 is a measured zero") << -100.0f << 0.0f;
+        QTest::newRow("no-data code") << -101.0f << -101.0f;
+        QTest::newRow("over-range code") << -107.0f << -107.0f;
+        QTest::newRow("measurement") << 20.9f << 20.9f;
+    }
+    void readMapping()
+    {
+        QFETCH(float, inFile);
+        QFETCH(float, readBack);
+        QByteArray bytes(24, '\0');
+        qToLittleEndian<quint32>(std::bit_cast<quint32>(inFile), bytes.data() + 16);
+        QBuffer buf(&bytes);
+        QVERIFY(buf.open(QIODevice::ReadOnly));
+        float v = 0;
+        QVERIFY(GetTrendValue(1, buf, 3, v));
+        QCOMPARE(v, readBack);
+        TrendRecord r;
+        QVERIFY(GetTrendRecord(1, buf, r));
+        QCOMPARE(r.values[2], readBack);
+    }
+
+    void badCallsFail_data()
+    {
+        QTest::addColumn<int>("record");
+        QTest::addColumn<int>("gas");
+        QTest::newRow("record 0") << 0 << 1;
+        QTest::newRow("gas 0") << 1 << 0;
+        QTest::newRow("gas 5 has no field") << 1 << 5;
+        QTest::newRow("record beyond the end") << 3 << 1;
+    }
+    void badCallsFail()
+    {
+        QFETCH(int, record);
+        QFETCH(int, gas);
+        QByteArray bytes(48, '\0');
+        QBuffer buf(&bytes);
+        QVERIFY(buf.open(QIODevice::ReadOnly));
+        float v = 7;
+        QVERIFY(!GetTrendValue(record, buf, static_cast<qint16>(gas), v));
+        QCOMPARE(v, -101.0f);
+        if (record <= 2) {
+            QBuffer rw(&bytes);
+            QVERIFY(rw.open(QIODevice::ReadWrite));
+            QVERIFY(!PutTrendSample(record, rw, static_cast<qint16>(gas), 1.0f, kSampleDate));
+            QCOMPARE(bytes, QByteArray(48, '\0'));
+        }
+    }
+
+    void unusableFileFails()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.trd");
+        writeFile(path, QByteArray(24, '\0'));
+        QFile closed(path);
+        QVERIFY(!PutTrendSample(1, closed, 1, 1.0f, kSampleDate));
+        float v;
+        QVERIFY(!GetTrendValue(1, closed, 1, v));
+        QFile readOnly(path);
+        QVERIFY(readOnly.open(QIODevice::ReadOnly));
+        QVERIFY(!PutTrendSample(1, readOnly, 1, 1.0f, kSampleDate));
+    }
+
+    void fileRoundTrip()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("log.trd");
+        const int records = 500;
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            for (int n = 1; n <= records; ++n)
+                for (qint16 g = 1; g <= 4; ++g)
+                    QVERIFY(PutTrendSample(n, f, g, float(n % 7) - float(g), OleDate(40000.0 + n / 1440.0)));
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.size(), qint64(records) * 24);
+        QCOMPARE(TrendRecordCount(f), records);
+        for (int n = 1; n <= records; ++n) {
+            TrendRecord r;
+            QVERIFY(GetTrendRecord(n, f, r));
+            QCOMPARE(r.date.value(), 40000.0 + n / 1440.0);
+            for (int g = 1; g <= 4; ++g)
+                QCOMPARE(r.values[size_t(g - 1)], float(n % 7) - float(g));
+        }
+    }
+
+    void cleanFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("clean");
+        QTest::newRow("plain name unchanged") << "20240131_123000_SN-0042 v1.2" << "20240131_123000_SN-0042 v1.2";
+        QTest::newRow("blank serial of stars") << "20240131_123000_****" << "20240131_123000_____";
+        QTest::newRow("path separators") << "a/b\\c" << "a_b_c";
+        QTest::newRow("drive colon") << "C:x" << "C_x";
+        QTest::newRow("control characters") << QStringLiteral("a\tb\nc\x01") << "a_b_c_";
+        QTest::newRow("parent name") << ".." << "__";
+        QTest::newRow("lone dot") << "." << "_";
+        QTest::newRow("climbing path") << "../../etc" << "______etc";
+        QTest::newRow("dots inside") << "a..b...c" << "a__b___c";
+    }
+    void cleanFileName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, clean);
+        const QString out = CleanFileName(name);
+        QCOMPARE(out, clean);
+        // Whatever the name, the file stays directly inside its month folder.
+        const QString month = QStringLiteral("/data/2024/01");
+        QCOMPARE(QFileInfo(QDir::cleanPath(month + '/' + out)).path(), month);
+    }
+
+    void deleteFolderKeepsReadOnlyFiles()
+    {
+        QTemporaryDir root;
+        const QString data = root.filePath("Data");
+        QVERIFY(QDir().mkpath(data + "/2024/01"));
+        QVERIFY(QDir().mkpath(data + "/2024/02/empty"));
+        QVERIFY(QDir().mkpath(root.filePath("outside")));
+        writeFile(data + "/top.trd", "x");
+        writeFile(data + "/.hidden", "x");
+        writeFile(data + "/2024/01/a.trd", "x");
+        writeFile(data + "/2024/02/b.trd", "x");
+        writeFile(data + "/2024/01/locked.trd", "x");
+        writeFile(root.filePath("outside/keep.trd"), "x");
+        QVERIFY(QFile::link(root.filePath("outside"), data + "/link"));
+        QFile::setPermissions(data + "/2024/01/locked.trd", QFileDevice::ReadOwner | QFileDevice::ReadUser);
+
+        DeleteFolder(data);
+
+        QVERIFY(QFile::exists(data + "/2024/01/locked.trd"));
+        QVERIFY(!QFile::exists(data + "/2024/01/a.trd"));
+        QVERIFY(!QFile::exists(data + "/top.trd"));
+        QVERIFY(!QFile::exists(data + "/.hidden"));
+        QVERIFY(!QFileInfo::exists(data + "/2024/02"));
+        QVERIFY(!QFileInfo(data + "/link").isSymLink());
+        // A link is removed, never followed.
+        QVERIFY(QFile::exists(root.filePath("outside/keep.trd")));
+        QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"2024"});
+
+        QFile::setPermissions(data + "/2024/01/locked.trd", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        DeleteFolder(data);
+        QVERIFY(!QFileInfo::exists(data));
+        // A missing folder is no error.
+        DeleteFolder(data);
+        DeleteFolder(QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_modTrendFile)
+#include "tst_modTrendFile.moc"
