@@ -2,15 +2,17 @@
 // can give each case its own folders.
 #pragma once
 
+#include "logger/core/Settings.h"
+
 #include <QString>
 
 #include <array>
 
-struct AppContext
+// The settings values (Settings.h, among them LoginPassword and DataLocation) are members through the base.
+struct AppContext : Settings
 {
     // Paths set at start-up.
     QString AppFolder;
-    QString DataLocation;
     QString DataFolder;
     QString DatabasePath;
     QString DumpFilePath;
@@ -20,9 +22,8 @@ struct AppContext
     int OperationState = 0;
     std::array<float, 4> LiveGasValues{-101.0f, -101.0f, -101.0f, -101.0f};
     long TickCounter = 0;
-    QString LoginPassword;
     bool PasswordPassed = false;
-    bool DebugMode = false;    // "-DEBUG" on the command line
+    bool DebugMode = false;      // "-DEBUG" on the command line
     bool PowerEventMode = false; // "-Nivora" on the command line
 };
 

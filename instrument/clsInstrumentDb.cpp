@@ -1,0 +1,192 @@
+// The instrument's two database members: the latest calibration and bump test of a detector, and the
+// loading of a stored log's header.
+#include "instrument/clsInstrument.h"
+
+#include "logger/core/modMain.h"
+#include "platform/Db.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QtDebug>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr float kNoValue = -101.0f;
+constexpr int kStoredGases = 4; // the fifth slot is not stored
+
+// Kinds of modMain::BlankToDashes.
+constexpr qint32 kUserIdKind = 0;
+constexpr qint32 kStationIdKind = 1;
+constexpr qint32 kSerialNoKind = 2;
+constexpr qint32 kGasNameKind = 4; // a blank name becomes "*"
+
+// One "latest" table: the detector's one row, keyed by its three identifiers.
+struct LatestTable
+{
+    const char* name;
+    const char* limitColumn;
+    QStringList gasColumns; // after Gas#Name, Gas#Desit, Gas#Point, Gas#Unit, Gas#Enable
+};
+
+// Replaces the detector's row by values (identifiers, write date, limit, then four gas blocks) inside the
+// caller's transaction.
+bool ReplaceLatestRow(platform::Db& db, const LatestTable& t, const QString& userId, const QString& stationId,
+                      const QString& serialNo, const QVariantList& values)
+{
+    const QString table = QString::fromLatin1(t.name);
+    if (!db.exec(QStringLiteral("DELETE FROM %1 WHERE StationID = ? AND UserID = ? AND SerialNo = ?").arg(table),
+                 {stationId, userId, serialNo}))
+        return false;
+    bool ok = false;
+    const qint64 key =
+        db.scalar(QStringLiteral("SELECT COALESCE(MAX(SeqNo), 0) + 1 FROM %1").arg(table), {}, &ok).toLongLong();
+    if (!ok)
+        return false;
+
+    QStringList columns{QStringLiteral("SeqNo"),     QStringLiteral("UserID"),     QStringLiteral("SerialNo"),
+                        QStringLiteral("StationID"), QStringLiteral("WriteDates"), QString::fromLatin1(t.limitColumn)};
+    for (int g = 1; g <= kStoredGases; ++g) {
+        for (const char* c : {"Name", "Desit", "Point", "Unit", "Enable"})
+            columns << QStringLiteral("Gas%1%2").arg(g).arg(QLatin1String(c));
+        for (const QString& c : t.gasColumns)
+            columns << QStringLiteral("Gas%1%2").arg(g).arg(c);
+    }
+    QVariantList row{key};
+    row += values;
+    Q_ASSERT(row.size() == columns.size());
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), columns.size());
+    return db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                   row);
+}
+
+// Column readers of LoadDatabase: an empty (NULL) column gives the default.
+QString TextOr(const QVariant& v, const QString& fallback)
+{
+    return v.isNull() ? fallback : v.toString();
+}
+
+float RealOr(const QVariant& v, float fallback)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return v.isNull() || !ok ? fallback : static_cast<float>(d);
+}
+
+qint16 Int16Or(const QVariant& v, qint16 fallback)
+{
+    bool ok = false;
+    const double d = std::nearbyint(v.toString().trimmed().toDouble(&ok));
+    if (v.isNull() || !ok || d < std::numeric_limits<qint16>::min() || d > std::numeric_limits<qint16>::max())
+        return fallback;
+    return static_cast<qint16>(d);
+}
+
+OleDate DateOr(const QVariant& v, OleDate fallback)
+{
+    bool ok = false;
+    const OleDate d = OleDate::fromIsoText(v.toString(), &ok);
+    return v.isNull() || !ok ? fallback : d;
+}
+
+} // namespace
+
+bool clsInstrument::HistoryUpdate(const QString& databasePath)
+{
+    if (!QFileInfo(databasePath).isFile())
+        return false;
+    platform::Db db(databasePath);
+    // Delete and insert in one transaction: a failure never loses the detector's latest row.
+    platform::DbTransaction tx(db);
+    if (!tx.isActive())
+        return false;
+
+    const QString now = OleDate::now().toIsoText();
+    const QString userId = UserID();
+    const QString stationId = StationID();
+    const QString serialNo = SerialNo();
+
+    QVariantList calibration{userId, serialNo, stationId, now, CalLimit()};
+    for (int g = 0; g < kStoredGases; ++g) {
+        calibration << GasName(g) << GasDesit(g) << GasPoint(g) << GasUnit(g) << GasEnabled(g) << AutoCalib(g)
+                    << CalibDate(g).toIsoText() << CalibBefore(g) << CalibAfter(g);
+    }
+    const LatestTable latestCalibration{
+        "cLatestHist",
+        "CalLimit",
+        {QStringLiteral("AutoCal"), QStringLiteral("CalDate"), QStringLiteral("Before"), QStringLiteral("After")}};
+    if (!ReplaceLatestRow(db, latestCalibration, userId, stationId, serialNo, calibration))
+        return false;
+
+    if (BumpFunction() == 1 && BumpSupported()) {
+        QVariantList bump{userId, serialNo, stationId, now, BumpLimit()};
+        for (int g = 0; g < kStoredGases; ++g) {
+            bump << GasName(g) << GasDesit(g) << GasPoint(g) << GasUnit(g) << GasEnabled(g) << BumpConcentration(g)
+                 << BumpDates(g).toIsoText() << BumpResult(g);
+        }
+        const LatestTable latestBump{
+            "cLatestBumpHist",
+            "BumpLimit",
+            {QStringLiteral("Concentration"), QStringLiteral("BumpDate"), QStringLiteral("Result")}};
+        if (!ReplaceLatestRow(db, latestBump, userId, stationId, serialNo, bump))
+            return false;
+    }
+    return tx.commit();
+}
+
+void clsInstrument::LoadDatabase(qint64 SeqNo, const QString& databasePath)
+{
+    if (!QFileInfo(databasePath).isFile())
+        return;
+    platform::Db db(databasePath);
+    QSqlQuery q = db.newQuery();
+    if (!db.exec(q, QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo = ?"), {SeqNo}) || !q.next())
+        return;
+    const QSqlRecord r = q.record();
+
+    // Every column must be there before anything is stored: an older file must not half-load.
+    QStringList names{QStringLiteral("UserID"), QStringLiteral("StationID"), QStringLiteral("SerialNo"),
+                      QStringLiteral("Interval")};
+    for (int g = 1; g <= kStoredGases; ++g) {
+        for (const char* c :
+             {"Name", "Desit", "Point", "Unit", "Full", "Enable", "Max", "Min", "Avr", "MaxDate", "MinDate"})
+            names << QStringLiteral("Gas%1%2").arg(g).arg(QLatin1String(c));
+    }
+    for (const QString& n : names) {
+        if (r.indexOf(n) < 0) {
+            qWarning().noquote()
+                << QStringLiteral("Log_Head of %1 has no column %2; the log is not loaded.").arg(databasePath, n);
+            return;
+        }
+    }
+
+    // Straight into the fields: loading a stored log raises no change flag.
+    const QString blank = QStringLiteral(" ");
+    m_UserID = modMain::BlankToDashes(TextOr(r.value(QStringLiteral("UserID")), blank), kUserIdKind);
+    m_StationID = modMain::BlankToDashes(TextOr(r.value(QStringLiteral("StationID")), blank), kStationIdKind);
+    m_SerialNo = modMain::BlankToDashes(TextOr(r.value(QStringLiteral("SerialNo")), blank), kSerialNoKind);
+    m_Intervals = Int16Or(r.value(QStringLiteral("Interval")), 0);
+    for (int g = 0; g < kStoredGases; ++g) {
+        auto col = [&r, g](const char* c) {
+            return r.value(QStringLiteral("Gas%1%2").arg(g + 1).arg(QLatin1String(c)));
+        };
+        GasSetting& s = m_Gas[static_cast<size_t>(g)];
+        s.GasName = modMain::BlankToDashes(TextOr(col("Name"), blank), kGasNameKind);
+        s.GasDesit = RealOr(col("Desit"), 0.0f);
+        s.GasPoint = Int16Or(col("Point"), 0);
+        s.GasUnit = TextOr(col("Unit"), blank);
+        s.GasFullScale = RealOr(col("Full"), 0.0f);
+        s.GasEnabled = col("Enable").isNull() ? true : col("Enable").toBool();
+        s.LogMax = RealOr(col("Max"), kNoValue);
+        s.LogMin = RealOr(col("Min"), kNoValue);
+        s.LogAvr = RealOr(col("Avr"), kNoValue);
+        s.LogMaxDate = DateOr(col("MaxDate"), OleDate::missingDay());
+        s.LogMinDate = DateOr(col("MinDate"), OleDate::missingDay());
+    }
+}

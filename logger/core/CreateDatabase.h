@@ -1,0 +1,21 @@
+// The log database: its tables, the creation of a new file and the additions an older file lacks.
+#pragma once
+
+#include <QString>
+
+namespace modMain {
+
+// File name of the log database in the data location (an SQLite file).
+inline constexpr char kDatabaseFileName[] = "Nivora.mdb";
+
+// Creates the log database with its eleven tables when no file of that name exists; an existing file is
+// left untouched. The file appears whole or not at all. Returns once the file is visible; false (with the
+// reason in *error) when it could not be created or did not become visible in time.
+bool CreateDatabase(const QString& path, QString* error = nullptr);
+
+// Brings an existing database up to date: adds the table SensorHistory, the tables Bump and cLatestBumpHist,
+// the cHistory columns Gas1SensorNo to Gas5SensorNo and the Log_Head column Last, each when a probe finds it
+// missing. Rows already stored are kept. All or nothing: false (with the reason) when any addition fails.
+bool UpgradeDatabase(const QString& path, QString* error = nullptr);
+
+} // namespace modMain

@@ -1,0 +1,41 @@
+// The settings file Nivora.ini: start-up values, reader, writer and the password scrambling.
+#pragma once
+
+#include "logger/core/Settings.h"
+
+#include <QString>
+
+struct AppContext;
+
+namespace modMain {
+
+inline constexpr char kSettingsFileName[] = "Nivora.ini";
+
+// Nivora.ini in the given program folder.
+QString SettingsFilePath(const QString& appFolder);
+
+// The start-up values that the settings file may override: run before ReadSettingsFile and again at the
+// restart after the detector was switched off. Conditional values (factor 0, ranges and waits of 0,
+// gases without a full scale, an empty password) are set only while unset. language is text 101 of the
+// string table ("EN", "JP"); it chooses the built-in user password.
+void InitDefaults(Settings& s, const QString& appFolder, const QString& language);
+void InitDefaults(AppContext& app);
+
+// Applies Nivora.ini of appFolder to s, line by line. A missing or unreadable file changes nothing and
+// gives false. A malformed line (a number too wide, a gas or channel outside the table, a value the
+// window would refuse, a password that does not unscramble) is skipped whole and reading goes on.
+bool ReadSettingsFile(const QString& appFolder, Settings& s);
+// Replaces Nivora.ini of appFolder with the values of s; the old file stays whole until the new one is
+// complete. Its "Execute Count" line carries ExecuteCount + 1. False (reason in *error) on failure.
+bool WriteSettingsFile(const QString& appFolder, const Settings& s, QString* error = nullptr);
+// The same on the running program's context (App()).
+void ReadSettingsFile();
+void WriteSettingsFile();
+
+// The password scrambling of the file: each character becomes two printable characters that are
+// neither TAB, "'" nor ";". UnscrambleSetting inverts it; *ok is false when the text is not one that
+// ScrambleSetting could have produced (the result is then empty).
+QString ScrambleSetting(const QString& text);
+QString UnscrambleSetting(const QString& text, bool* ok = nullptr);
+
+} // namespace modMain

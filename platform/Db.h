@@ -1,0 +1,90 @@
+// One connection to an SQLite file for one operation: bound statements, transactions and schema probes.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace platform {
+
+// Opens its own uniquely named connection and removes it again on destruction, so every operation
+// stands alone. Queries made on it must be destroyed before it (declare the Db first).
+// Every value reaches SQLite as a bound parameter ("?" placeholders, in order). Only a QVariant without a
+// value (QVariant(QMetaType::fromType<T>())) binds as NULL; an empty QString binds as empty text.
+class Db
+{
+public:
+    enum class OpenMode
+    {
+        ExistingOnly, // a missing file is an error, never silently created
+        CreateIfMissing,
+    };
+
+    explicit Db(const QString& path, OpenMode mode = OpenMode::ExistingOnly);
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    bool isOpen() const { return m_open; }
+    // The reason of the last failure, in one sentence; empty after success.
+    const QString& lastError() const { return m_lastError; }
+    const QString& path() const { return m_path; }
+
+    // Prepares sql, binds values in order and runs it; the rows stay in query (forward only).
+    bool exec(QSqlQuery& query, const QString& sql, const QVariantList& values = {});
+    // The same for a statement whose rows are not needed.
+    bool exec(const QString& sql, const QVariantList& values = {});
+    // The first column of the first row; an invalid QVariant when there is no row or on failure (*ok false
+    // only on failure).
+    QVariant scalar(const QString& sql, const QVariantList& values = {}, bool* ok = nullptr);
+    // A query on this connection, for exec(QSqlQuery&, ...).
+    QSqlQuery newQuery() const;
+
+    bool beginTransaction();
+    bool commit();
+    bool rollback();
+
+    // Names compare without regard to ASCII case, as SQLite compares identifiers.
+    bool hasTable(const QString& table);
+    bool hasColumn(const QString& table, const QString& column);
+
+private:
+    bool fail(const QString& what, const QString& detail);
+
+    QString m_path;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    bool m_open = false;
+    QString m_lastError;
+};
+
+// Rolls back on destruction unless committed: an early return never leaves half an operation.
+class DbTransaction
+{
+public:
+    explicit DbTransaction(Db& db) : m_db(db), m_active(db.beginTransaction()) {}
+    ~DbTransaction()
+    {
+        if (m_active)
+            m_db.rollback();
+    }
+    DbTransaction(const DbTransaction&) = delete;
+    DbTransaction& operator=(const DbTransaction&) = delete;
+
+    bool isActive() const { return m_active; }
+    bool commit()
+    {
+        if (!m_active)
+            return false;
+        m_active = false;
+        return m_db.commit();
+    }
+
+private:
+    Db& m_db;
+    bool m_active;
+};
+
+} // namespace platform

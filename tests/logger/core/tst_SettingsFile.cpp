@@ -1,0 +1,505 @@
+// Nivora.ini: the exact file written, reading it back, malformed lines, start-up values, password scrambling.
+#include "logger/core/SettingsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+
+using modMain::ReadSettingsFile;
+using modMain::WriteSettingsFile;
+
+namespace {
+
+// The start-up state of the main window: gas table, start-up values, search window and link values.
+Settings StartUp(const QString& appFolder = QStringLiteral("/opt/nivora"))
+{
+    Settings s;
+    s.GasTable.FillDefaults();
+    modMain::InitDefaults(s, appFolder, QStringLiteral("EN"));
+    return s;
+}
+
+// Known values for the golden file.
+Settings Known()
+{
+    Settings s = StartUp();
+    s.ExecuteCount = 4;
+    s.SerialLogEnabled = true;
+    s.FactoryRecordSuffix = QStringLiteral("_A");
+    s.UsbComPort = 5;
+    s.LinkTimeout = 0;
+    s.LinkDelay = 0;
+    s.LinkRetry = 2;
+    s.AutoLoadEnabled = true;
+    s.DisplayFont = {QStringLiteral("DejaVu Sans"), 10.5f, true, false, true};
+    s.CalibRange[1] = 12.5f;
+    clsInstrument& d = s.DefaultSettings;
+    d.setCalLimit(90);
+    d.setLcdBackLight(30);
+    d.setAlarmMode(1);
+    d.setIntervals(5);
+    d.setDispCalLimit(1);
+    d.setCalCheck(0);
+    d.setLogOverWrite(1);
+    d.setFlowValue(128);
+    d.setAlarmO2(1);
+    d.setAutoZero(0);
+    d.setDemandZero(1);
+    d.setUserPassword(0);
+    s.GasLocked[1] = true;
+    s.DataSelect = {true, false, true};
+    s.MainWindowState = 2;
+    s.MainWindowHeight = 9240.5f;
+    s.PrintLineWidths = {1.0f, 2.5f};
+    s.DataLocation = QStringLiteral("/srv/nivora data");
+    return s;
+}
+
+QString Empty(int g, int k)
+{
+    return QStringLiteral("ChgGas\t%1\t%2\t''\tFALSE\tFalse\t0\t''\t0\t0\t0\t0\t0\t0\t0").arg(g).arg(k);
+}
+
+QStringList GoldenLines()
+{
+    QStringList L{
+        ";",
+        ";            Nivora Data logger program",
+        ";      Last update = (masked)",
+        ";         Delimiter is tab,comma(,) character",
+        ";           This file is changed set menu",
+        ";",
+        ";",
+        "",
+        "Execute Count\t5",
+        "Serial Log File\tON",
+        "Factory Record Suffix\t_A",
+        "IrCOMM Num\t5",
+        "COMM Settings\t921600,n,8,1",
+        "Timeout\t3",
+        "Delay\t300",
+        "Retry\t2",
+        "",
+        ";",
+        "; Formats = Autoload enable, Auto remove data enable",
+        ";",
+        "Auto Load Mode\tTrue\tFalse",
+        "",
+        ";",
+        "; Formats = Name , Size , Bold , Italic , Underline (Font setting)",
+        ";",
+        "Font\t'DejaVu Sans'\t10.5\tTrue\tFalse\tTrue",
+        "",
+        ";",
+        "; Formats = Scale , Back , Cursor (RGB) (Color datas), Gas1, Gas2, Gas3, Gas4",
+        ";",
+        "Graph Color\t1\t15790320\t16728128\t65280\t16711680\t33023\t255",
+        "",
+        ";",
+        "; Formats = Gas1...Gas4 (Calibration Range ... Serial Value Format)",
+        ";",
+        "Calib. Range\t50\t12.5\t25\t50",
+        "",
+        ";",
+        "; Gas Instrument Information.",
+        ";",
+        "; CalibLimit, BackLightTime, AlarmPattern, IntervalCycle, Cal Disp,  Cal Proc",
+        "DefaultValue1\t90\t30\t1\t5\tTrue\t0",
+        "; Overwrite, FlowDA, Oxy alarm type, Auto Zero, Demand Zero, Enabled UserPassword",
+        "DefaultValue2\t1\t128\t1\t0\t1\t0",
+        ";",
+        "; Gas Instrument Information.",
+        "; Format = No , Name , Enabled , Locked , Points , Unit , Warning , Alarm , STEL , TWA , Digit , FullSacle "
+        ", AutoCal ,  Fact AutoCal. , GraphColor",
+        ";",
+        "Gas Inst\t1\t'CH4'\tTRUE\tFalse\t0\t'%LEL'\t10\t50\t-1\t-1\t1\t100\t50\t50\t65280",
+        "Gas Inst\t2\t'OXY'\tTRUE\tTrue\t1\t'VOL%'\t19.5\t23.5\t-1\t-1\t0.1\t40\t12\t12\t16711680",
+        "Gas Inst\t3\t'H2S'\tTRUE\tFalse\t1\t'ppm'\t10\t30\t15\t10\t0.5\t100\t10\t10\t33023",
+        "Gas Inst\t4\t'CO '\tTRUE\tFalse\t0\t'ppm'\t25\t50\t200\t25\t1\t500\t100\t100\t255",
+        "",
+        "Conv Param\t0.05\tFalse",
+        "",
+        ";",
+        ";Changed Gas Lists",
+        "; Format = GasNo , No , Name , Enabled , Locked , Points , Unit , Warning , Alarm , STEL , TWA , Digit , "
+        "FullSacle , AutoCal",
+        ";",
+        "; GasNo 1",
+        "ChgGas\t1\t1\t'CH4'\tTRUE\tFalse\t0\t'%LEL'\t10\t50\t-1\t-1\t1\t100\t10",
+        "ChgGas\t1\t2\t'HC '\tTRUE\tFalse\t0\t'%LEL'\t10\t50\t-1\t-1\t1\t100\t10",
+    };
+    for (int k = 3; k <= 8; ++k)
+        L << Empty(1, k);
+    L << "; GasNo 2"
+      << "ChgGas\t2\t1\t'OXY'\tTRUE\tFalse\t1\t'VOL%'\t19.5\t18\t-1\t-1\t0.1\t40\t12";
+    for (int k = 2; k <= 8; ++k)
+        L << Empty(2, k);
+    L << "; GasNo 3"
+      << "ChgGas\t3\t1\t'H2S'\tTRUE\tFalse\t1\t'ppm'\t10\t30\t15\t10\t0.5\t100\t10"
+      << "ChgGas\t3\t2\t'TOX'\tTRUE\tFalse\t1\t'ppm'\t10\t30\t15\t10\t0.5\t100\t10";
+    for (int k = 3; k <= 8; ++k)
+        L << Empty(3, k);
+    L << "; GasNo 4"
+      << "ChgGas\t4\t1\t'CO '\tTRUE\tFalse\t0\t'ppm'\t25\t50\t200\t25\t1\t500\t100"
+      << "ChgGas\t4\t2\t'TOX'\tTRUE\tFalse\t0\t'ppm'\t25\t50\t200\t25\t1\t500\t100";
+    for (int k = 3; k <= 8; ++k)
+        L << Empty(4, k);
+    L << ";"
+      << "; Calibration Timer 1 : Cal.Unit On After Zero Calib, Bitween wait time."
+      << "CalUnitOnWait\t45"
+      << "; Calibration Timer 2 : Span Gas valve On To Span Calib, Bitween wait time."
+      << "CalSpanOnWait\t90"
+      << "; Calibration Timer 3 : Span valve Off After Cal.Unit Off, Bitween wait time."
+      << "CalSpanOffWait\t45"
+      << ""
+      << "; "
+      << "; Format = SerialNo,StationID,UserID"
+      << "Data Select\tTrue\tFalse\tTrue"
+      << ""
+      << ";"
+      << "; Formats = Form status , Form width , Form height (Twips value)"
+      << ";"
+      << "Size Values\t2\t12285\t9240.5"
+      << ""
+      << ";"
+      << "; Formats = Printing Data Line Width, Printing Scale Line Width"
+      << ";"
+      << "Prt Width\t1\t2.5"
+      << ""
+      << ";"
+      << "; Format = True or False"
+      << ";"
+      << "Completely View\tTrue"
+      << ""
+      << ";"
+      << "; ; Format = Before Event , After Event"
+      << ";"
+      << "Trend Search\t-30\t45"
+      << ""
+      << ";"
+      << "Completely Read\tFalse"
+      << ";"
+      << "Nivora\tBEJEBFKEMENE" // "pmu" scrambled twice
+      << ";"
+      << "DataLocation\t/srv/nivora data";
+    return L;
+}
+
+// The file's lines with the date masked; fails the test on a line end other than CR LF.
+QStringList WrittenLines(const QString& folder)
+{
+    QFile f(modMain::SettingsFilePath(folder));
+    if (!f.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no file)")};
+    const QByteArray bytes = f.readAll();
+    if (!bytes.endsWith("\r\n") || bytes.count('\n') != bytes.count("\r\n"))
+        return {QStringLiteral("(line ends are not CR LF)")};
+    QStringList lines = QString::fromUtf8(bytes.chopped(2)).split(QStringLiteral("\r\n"));
+    if (lines.size() > 2 && lines[2].startsWith(QLatin1String(";      Last update = ")))
+        lines[2] = QStringLiteral(";      Last update = (masked)");
+    return lines;
+}
+
+QStringList WrittenLines(const Settings& s)
+{
+    QTemporaryDir dir;
+    if (!WriteSettingsFile(dir.path(), s))
+        return {QStringLiteral("(write failed)")};
+    return WrittenLines(dir.path());
+}
+
+bool WriteFile(const QString& folder, const QByteArray& content)
+{
+    QFile f(modMain::SettingsFilePath(folder));
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+// Settings values by name, for the tables below.
+QString Field(const Settings& s, const QString& name)
+{
+    const clsInstrument& d = s.DefaultSettings;
+    const GasTableRow& last = s.GasTable.Row(4, 8);
+    auto b = [](bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); };
+    auto n = [](double v) { return QString::number(v); };
+    if (name == QLatin1String("LinkTimeout"))
+        return n(s.LinkTimeout);
+    if (name == QLatin1String("LinkRetry"))
+        return n(s.LinkRetry);
+    if (name == QLatin1String("LinkDelay"))
+        return n(s.LinkDelay);
+    if (name == QLatin1String("AutoLoad"))
+        return b(s.AutoLoadEnabled) + QLatin1Char(',') + b(s.AutoRemoveEnabled);
+    if (name == QLatin1String("FontName"))
+        return s.DisplayFont.Name;
+    if (name == QLatin1String("CalibRange"))
+        return n(s.CalibRange[0]) + QLatin1Char(',') + n(s.CalibRange[3]);
+    if (name == QLatin1String("Gas1"))
+        return d.GasName(0) + QLatin1Char(',') + n(d.Stel(0)) + QLatin1Char(',') + n(d.Twa(0));
+    if (name == QLatin1String("GraphColors"))
+        return n(s.GraphColors[0]) + QLatin1Char(',') + n(s.GraphColors[1]);
+    if (name == QLatin1String("ChgGas 5 9"))
+        return last.Name + QLatin1Char(',') + n(last.Stel) + QLatin1Char(',') + n(last.Twa) + QLatin1Char(',') +
+               b(last.Enabled);
+    if (name == QLatin1String("Conv"))
+        return n(s.ConversionFactor) + QLatin1Char(',') + b(s.ConvertUnits);
+    if (name == QLatin1String("DataSelect"))
+        return b(s.DataSelect[0]) + QLatin1Char(',') + b(s.DataSelect[1]) + QLatin1Char(',') + b(s.DataSelect[2]);
+    if (name == QLatin1String("LimitDays"))
+        return n(s.LimitDays);
+    if (name == QLatin1String("PasswordKept"))
+        return b(s.LoginPassword == StartUp().LoginPassword);
+    if (name == QLatin1String("ExecuteCount"))
+        return n(s.ExecuteCount);
+    return QStringLiteral("(unknown field)");
+}
+
+} // namespace
+
+class tst_SettingsFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void goldenFile()
+    {
+        const QStringList actual = WrittenLines(Known());
+        const QStringList golden = GoldenLines();
+        for (qsizetype i = 0; i < std::min(actual.size(), golden.size()); ++i)
+            QCOMPARE(actual[i], golden[i]);
+        QCOMPARE(actual.size(), golden.size());
+    }
+
+    void writeReadWrite()
+    {
+        Settings s = Known();
+        // -1 for "no STEL/TWA" reads back as -101; start from what a read leaves.
+        for (int g = 0; g < 4; ++g) {
+            if (s.DefaultSettings.Stel(g) == -1.0f)
+                s.DefaultSettings.setStel(g, -101.0f);
+            if (s.DefaultSettings.Twa(g) == -1.0f)
+                s.DefaultSettings.setTwa(g, -101.0f);
+            for (int k = 0; k < GasTable::kAlternatives; ++k) {
+                GasTableRow& row = s.GasTable.Row(g, k);
+                row.Stel = row.Stel == -1.0f ? -101.0f : row.Stel;
+                row.Twa = row.Twa == -1.0f ? -101.0f : row.Twa;
+            }
+        }
+        s.LinkTimeout = 7;
+        s.LinkDelay = 120;
+        s.LoginPassword = QStringLiteral("S3cret pw");
+        QTemporaryDir dir;
+        QVERIFY(WriteSettingsFile(dir.path(), s));
+        const QStringList first = WrittenLines(dir.path());
+
+        Settings back = StartUp(QStringLiteral("/elsewhere"));
+        QVERIFY(ReadSettingsFile(dir.path(), back));
+        QCOMPARE(back.ExecuteCount, s.ExecuteCount + 1);
+        QVERIFY(back.LoginPassword == s.LoginPassword);
+        back.ExecuteCount = s.ExecuteCount;
+        back.UsbComPort = s.UsbComPort; // recorded for readers of the file only
+        QCOMPARE(WrittenLines(back), first);
+        // The old file was replaced in place: nothing else is left in the folder.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Nivora.ini"});
+    }
+
+    void noFileKeepsStartUpValues()
+    {
+        QTemporaryDir dir;
+        Settings s = StartUp();
+        QVERIFY(!ReadSettingsFile(dir.path(), s));
+        QCOMPARE(WrittenLines(s), WrittenLines(StartUp()));
+        QVERIFY(WriteSettingsFile(dir.path(), s));
+        Settings next = StartUp();
+        QVERIFY(ReadSettingsFile(dir.path(), next));
+        QCOMPARE(next.ExecuteCount, 1);
+        QCOMPARE(next.LinkDelay, qint16(300)); // no "Delay" before; the write recorded 300
+    }
+
+    void unwritableFolderFails()
+    {
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(!WriteSettingsFile(dir.filePath(QStringLiteral("missing")), StartUp(), &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    // Lines that read; the named value afterwards.
+    void readValues_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("lower-case key") << QByteArray("timeout\t9") << "LinkTimeout"
+                                        << "9";
+        QTest::newRow("not a number") << QByteArray("Timeout\tabc") << "LinkTimeout"
+                                      << "3";
+        QTest::newRow("half to even down") << QByteArray("Retry\t2.5") << "LinkRetry"
+                                           << "2";
+        QTest::newRow("half to even up") << QByteArray("Retry\t3.5") << "LinkRetry"
+                                         << "4";
+        QTest::newRow("missing delay") << QByteArray("Retry\t1") << "LinkDelay"
+                                       << "0";
+        QTest::newRow("delay fallback") << QByteArray("Delay\tx") << "LinkDelay"
+                                        << "100";
+        QTest::newRow("missing value takes fallback")
+            << QByteArray("Font\t'A'\t12\tTrue\tTrue\tTrue\r\nAuto Load Mode\tTrue") << "AutoLoad"
+            << "true,false";
+        QTest::newRow("calib range reals") << QByteArray("Calib. Range\t12.5\t1\t2\t3.75") << "CalibRange"
+                                           << "12.5,3.75";
+        QTest::newRow("stel twa -1")
+            << QByteArray("Gas Inst\t1\t'CH4'\tTRUE\tFalse\t0\t'%LEL'\t10\t50\t-1\t-1\t1\t100\t50\t50\t255") << "Gas1"
+            << "CH4,-101,-101";
+        QTest::newRow("gas number not a number") << QByteArray("Gas Inst\tX\t'ZZ'\tTRUE") << "Gas1"
+                                                 << "CH4,-1,-1";
+        QTest::newRow("gas inst colour wins")
+            << QByteArray("Graph Color\t1\t2\t3\t4\t5\t6\t7\r\nGas "
+                          "Inst\t1\t'CH4'\tTRUE\tFalse\t0\t'%LEL'\t10\t50\t-1\t-1\t1\t100\t50\t50\t255")
+            << "GraphColors"
+            << "255,5";
+        QTest::newRow("fifth channel, ninth alternative")
+            << QByteArray("ChgGas\t5\t9\t'NEW'\tTRUE\tFalse\t1\t'ppm'\t1\t2\t-1\t-101\t0.5\t10\t5") << "ChgGas 5 9"
+            << "NEW,-101,-101,true";
+        QTest::newRow("chggas without channel") << QByteArray("ChgGas\tA\t9\t'NEW'\tTRUE") << "ChgGas 5 9"
+                                                << ",0,0,false";
+        QTest::newRow("conv param") << QByteArray("Conv Param\t0.1\tTrue") << "Conv"
+                                    << "0.1,false";
+        QTest::newRow("data select") << QByteArray("Data Select\tTrue\tFalse\tTrue") << "DataSelect"
+                                     << "true,false,true";
+        QTest::newRow("empty password skipped") << QByteArray("Nivora\t") << "PasswordKept"
+                                                << "true";
+        QTest::newRow("limitdays") << QByteArray("LIMITDAYS\t30") << "LimitDays"
+                                   << "30";
+        QTest::newRow("comments and blanks")
+            << QByteArray(";Timeout\t8\r\n\r\nTimeout\r\n  \r\nTimeout\t5;note\r\nTimeout\t4\t;note") << "LinkTimeout"
+            << "4";
+        QTest::newRow("LF only") << QByteArray("Timeout\t6\nRetry\t6\n") << "LinkTimeout"
+                                 << "6";
+        QTest::newRow("single-byte file") << QByteArray("Font\t'Caf\xE9'\t9") << "FontName"
+                                          << "Caf\u00E9";
+        QTest::newRow("utf-8 file") << QByteArray("Font\t'Caf\xC3\xA9'\t9") << "FontName"
+                                    << "Caf\u00E9";
+    }
+    void readValues()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, field);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(WriteFile(dir.path(), content));
+        Settings s = StartUp();
+        QVERIFY(ReadSettingsFile(dir.path(), s));
+        QCOMPARE(Field(s, field), expected);
+    }
+
+    // Each malformed line is skipped whole: nothing of it applies, and the lines around it are read.
+    void malformedLineSkipped_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("too wide for 16 bits") << QByteArray("Retry\t70000");
+        QTest::newRow("too wide for 32 bits") << QByteArray("Execute Count\t3000000000");
+        QTest::newRow("beyond single precision") << QByteArray("Calib. Range\t1\t1e40");
+        QTest::newRow("late value too wide")
+            << QByteArray("Gas Inst\t1\t'ZZ'\tFALSE\tTrue\t70000\t'x'\t1\t2\t3\t4\t5\t6\t7\t8\t9");
+        QTest::newRow("gas number 5") << QByteArray(
+            "Gas Inst\t5\t'ZZ'\tFALSE\tTrue\t1\t'x'\t1\t2\t3\t4\t5\t6\t7\t8\t9");
+        QTest::newRow("gas number 0") << QByteArray("Gas Inst\t0\t'ZZ'");
+        QTest::newRow("channel 6") << QByteArray("ChgGas\t6\t1\t'ZZ'\tTRUE");
+        QTest::newRow("alternative 10") << QByteArray("ChgGas\t1\t10\t'ZZ'\tTRUE");
+        QTest::newRow("window state 3") << QByteArray("Size Values\t3\t100\t100");
+        QTest::newRow("colour not RGB") << QByteArray("Graph Color\t-5\t1\t1\t1\t1\t1\t1");
+        QTest::newRow("font size 0") << QByteArray("Font\t'ZZ'\t0\tTrue");
+        QTest::newRow("password not scrambled") << QByteArray("Nivora\t!!!!");
+        QTest::newRow("too many values") << QByteArray("Timeout") + QByteArray(60, '\t').replace("\t", "\t1");
+    }
+    void malformedLineSkipped()
+    {
+        QFETCH(QByteArray, line);
+        QTemporaryDir dir;
+        QVERIFY(WriteFile(dir.path(), "Timeout\t7\r\n" + line + "\r\nRetry\t5\r\n"));
+        Settings s = StartUp();
+        QVERIFY(ReadSettingsFile(dir.path(), s));
+        Settings expected = StartUp();
+        expected.LinkTimeout = 7;
+        expected.LinkRetry = 5;
+        QCOMPARE(WrittenLines(s), WrittenLines(expected));
+    }
+
+    void startUpValues()
+    {
+        Settings s;
+        modMain::InitDefaults(s, QStringLiteral("/opt/nivora"), QStringLiteral("EN"));
+        QCOMPARE(s.DataLocation, QStringLiteral("/opt/nivora"));
+        QVERIFY(s.LoginPassword == QLatin1String("pmu"));
+        // A fresh default instrument (full scale -101) gets the built-in gases.
+        QCOMPARE(s.DefaultSettings.GasName(1), QStringLiteral("OXY"));
+        QCOMPARE(s.DefaultSettings.Alarm(1), 23.5f);
+        QCOMPARE(s.AutoCalValues[0], 50.0f);
+
+        Settings j;
+        j.ConversionFactor = 0.0f;
+        j.CalibRange = {0.0f, -3.0f, 7.0f, 0.0f};
+        j.PrintLineWidths = {0.0f, 150.0f};
+        j.CalUnitOnWait = 0;
+        j.CalSpanWaits = {0, 0};
+        j.CompletelyView = false;
+        j.DefaultSettings.setGasFullScale(2, 50.0f);
+        j.DefaultSettings.setGasName(2, QStringLiteral("NH3"));
+        modMain::InitDefaults(j, QStringLiteral("/x"), QStringLiteral("JP"));
+        QVERIFY(j.LoginPassword == QLatin1String("Tolsa"));
+        QCOMPARE(j.ConversionFactor, 0.05f);
+        QCOMPARE(j.CalibRange, (std::array<float, 4>{50.0f, 12.0f, 7.0f, 50.0f}));
+        QCOMPARE(j.PrintLineWidths, (std::array<float, 2>{1.0f, 1.0f}));
+        QCOMPARE(j.CalUnitOnWait, qint16(45));
+        QCOMPARE(j.CalSpanWaits, (std::array<qint16, 2>{90, 45}));
+        QVERIFY(j.CompletelyView);
+        QCOMPARE(j.DefaultSettings.GasName(2), QStringLiteral("NH3"));
+
+        // A stored password wins.
+        Settings k;
+        k.LoginPassword = QStringLiteral("mine");
+        modMain::InitDefaults(k, QStringLiteral("/x"), QStringLiteral("EN"));
+        QVERIFY(k.LoginPassword == QLatin1String("mine"));
+    }
+
+    void scrambleRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QString printable;
+        for (char16_t c = 0x20; c < 0x7F; ++c)
+            printable += QChar(c);
+        QString reversed = printable;
+        std::reverse(reversed.begin(), reversed.end());
+        QTest::newRow("empty") << QString();
+        QTest::newRow("printable ASCII") << printable;
+        QTest::newRow("printable ASCII reversed") << reversed;
+        QTest::newRow("non-ASCII") << QStringLiteral("P\u00E4ssw\u00F6rd \u65E5\u672C \U0001F511");
+    }
+    void scrambleRoundTrip()
+    {
+        QFETCH(QString, text);
+        const QString once = modMain::ScrambleSetting(text);
+        const QString twice = modMain::ScrambleSetting(once);
+        QCOMPARE(once.size(), text.size() * 2);
+        bool ascii = true;
+        for (const QChar c : text)
+            ascii = ascii && c.unicode() < 0x7F;
+        // The line grammar must leave the password line alone; an ASCII password stays printable ASCII.
+        for (const QChar c : twice) {
+            QVERIFY(c.category() != QChar::Other_Control && !c.isSpace());
+            QVERIFY(c != QLatin1Char('\'') && c != QLatin1Char(';'));
+            QVERIFY(!ascii || (c.unicode() > 0x20 && c.unicode() < 0x7F));
+        }
+        bool ok1 = false;
+        bool ok2 = false;
+        QVERIFY(modMain::UnscrambleSetting(modMain::UnscrambleSetting(twice, &ok1), &ok2) == text);
+        QVERIFY(ok1 && ok2);
+        // A character left over at the end is ignored.
+        QVERIFY(modMain::UnscrambleSetting(once + QLatin1Char('A')) == text);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SettingsFile)
+#include "tst_SettingsFile.moc"

@@ -1,0 +1,160 @@
+// The per-operation database connection: bound values, transactions, probes, connection clean-up.
+#include "platform/Db.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <limits>
+
+using platform::Db;
+using platform::DbTransaction;
+
+class tst_Db : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+
+private slots:
+    void init()
+    {
+        m_path = m_dir.filePath(QStringLiteral("%1.db").arg(QTest::currentDataTag() ? QTest::currentDataTag() : "t"));
+        QFile::remove(m_path);
+        Db db(m_path, Db::OpenMode::CreateIfMissing);
+        QVERIFY(
+            db.exec(QStringLiteral("CREATE TABLE T (SeqNo INTEGER PRIMARY KEY, Txt TEXT, Num REAL, Whole INTEGER)")));
+    }
+
+    void missingFileIsNotCreated()
+    {
+        const QString missing = m_dir.filePath(QStringLiteral("missing.db"));
+        {
+            Db db(missing);
+            QVERIFY(!db.isOpen());
+            QVERIFY(!db.lastError().isEmpty());
+            QVERIFY(!db.exec(QStringLiteral("SELECT 1")));
+        }
+        QVERIFY(!QFileInfo::exists(missing));
+    }
+
+    // Each row: what is bound, and what SQLite then holds (the stored real, the stored whole number).
+    void valuesRoundTrip_data()
+    {
+        QTest::addColumn<QVariant>("txt");
+        QTest::addColumn<QVariant>("num");
+        QTest::addColumn<QVariant>("whole");
+        QTest::addColumn<double>("storedNum");
+        QTest::addColumn<qint64>("storedWhole");
+        QTest::newRow("quotes") << QVariant(QStringLiteral("O'Brien \"x\"; DROP TABLE T; --")) << QVariant(1.5)
+                                << QVariant(qint64(1)) << 1.5 << qint64(1);
+        QTest::newRow("nulls") << QVariant(QMetaType::fromType<QString>()) << QVariant(QMetaType::fromType<double>())
+                               << QVariant(QMetaType::fromType<int>()) << 0.0 << qint64(0);
+        QTest::newRow("float is its decimal") << QVariant(QStringLiteral("\u00E9\u20AC")) << QVariant(0.1f)
+                                              << QVariant(qint16(-101)) << 0.1 << qint64(-101);
+        QTest::newRow("bool true") << QVariant(QString()) << QVariant(-101.0f) << QVariant(true) << -101.0 << qint64(1);
+        QTest::newRow("bool false") << QVariant(QString()) << QVariant(19.5f) << QVariant(false) << 19.5 << qint64(0);
+        QTest::newRow("64-bit") << QVariant(QStringLiteral("")) << QVariant(-101.0)
+                                << QVariant(std::numeric_limits<qint64>::max()) << -101.0
+                                << std::numeric_limits<qint64>::max();
+    }
+    void valuesRoundTrip()
+    {
+        QFETCH(QVariant, txt);
+        QFETCH(QVariant, num);
+        QFETCH(QVariant, whole);
+        QFETCH(double, storedNum);
+        QFETCH(qint64, storedWhole);
+        Db db(m_path);
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO T (SeqNo, Txt, Num, Whole) VALUES (?, ?, ?, ?)"),
+                        {qint64(7), txt, num, whole}));
+        QSqlQuery q = db.newQuery();
+        QVERIFY(db.exec(q, QStringLiteral("SELECT Txt, Num, Whole, typeof(Txt), typeof(Whole) FROM T WHERE SeqNo = ?"),
+                        {7}));
+        QVERIFY(q.next());
+        // Only a QVariant without a value is NULL; an empty text stays text.
+        QCOMPARE(q.value(3).toString(), txt.isNull() ? QStringLiteral("null") : QStringLiteral("text"));
+        QCOMPARE(q.value(0).toString(), txt.toString());
+        QCOMPARE(q.value(1).isNull(), num.isNull());
+        QCOMPARE(q.value(1).toDouble(), storedNum);
+        QCOMPARE(q.value(4).toString(), whole.isNull() ? QStringLiteral("null") : QStringLiteral("integer"));
+        QCOMPARE(q.value(2).toLongLong(), storedWhole);
+        QVERIFY(!q.next());
+    }
+
+    void transactionRollsBackUnlessCommitted()
+    {
+        Db db(m_path);
+        {
+            DbTransaction tx(db);
+            QVERIFY(tx.isActive());
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (1)")));
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
+        {
+            DbTransaction tx(db);
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (2)")));
+            QVERIFY(tx.commit());
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+    }
+
+    void failedStatementIsReported()
+    {
+        Db db(m_path);
+        bool ok = true;
+        QVERIFY(!db.scalar(QStringLiteral("SELECT Nope FROM T"), {}, &ok).isValid());
+        QVERIFY(!ok);
+        QVERIFY(db.lastError().contains(QStringLiteral("Nope")));
+        // Too few values for the placeholders is a failure, not a row of NULLs.
+        QVERIFY(!db.exec(QStringLiteral("INSERT INTO T (SeqNo, Txt) VALUES (?, ?)"), {1}));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
+    }
+
+    void probes_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("hasTable");
+        QTest::addColumn<bool>("hasColumn");
+        QTest::newRow("exact") << "T"
+                               << "Txt" << true << true;
+        QTest::newRow("other case") << "t"
+                                    << "TXT" << true << true;
+        QTest::newRow("missing column") << "T"
+                                        << "Last" << true << false;
+        QTest::newRow("missing table") << "Bump"
+                                       << "SeqNo" << false << false;
+        QTest::newRow("quote in name") << "T'x"
+                                       << "a'b" << false << false;
+    }
+    void probes()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(bool, hasTable);
+        QFETCH(bool, hasColumn);
+        Db db(m_path);
+        QCOMPARE(db.hasTable(table), hasTable);
+        QCOMPARE(db.hasColumn(table, column), hasColumn);
+    }
+
+    void connectionsAreSeparateAndRemoved()
+    {
+        {
+            Db a(m_path);
+            Db b(m_path);
+            QVERIFY(a.isOpen() && b.isOpen());
+            QCOMPARE(QSqlDatabase::connectionNames().size(), 2);
+            QVERIFY(a.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (3)")));
+            QCOMPARE(b.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+        }
+        QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Db)
+#include "tst_Db.moc"
