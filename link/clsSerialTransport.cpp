@@ -1,0 +1,225 @@
+// The serial port transport (a COM port or the USB-serial converter of the infrared adapter).
+#include "link/clsSerialTransport.h"
+
+#include "link/modAddLib.h"
+
+#include <QSerialPort>
+
+#include <poll.h>
+
+clsSerialTransport::clsSerialTransport(QObject* parent) : clsTransport(parent), m_port(std::make_unique<QSerialPort>())
+{
+    connect(m_port.get(), &QSerialPort::readyRead, this, [this] { emit Received(m_port->readAll()); });
+    connect(m_port.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { OnError(e); });
+    m_linePoll.setInterval(100);
+    connect(&m_linePoll, &QTimer::timeout, this, &clsSerialTransport::PollLines);
+}
+
+clsSerialTransport::~clsSerialTransport()
+{
+    m_linePoll.stop();
+    if (m_port->isOpen())
+        m_port->close();
+}
+
+bool clsSerialTransport::Open()
+{
+    m_lastError.clear();
+    const QString path = modAddLib::ComDevicePath(m_commPort);
+    if (path.isEmpty()) {
+        m_lastError = QStringLiteral("port number %1 names no device").arg(m_commPort);
+        return false;
+    }
+    m_port->setPortName(path);
+    ApplyLineSettings();
+    if (!m_port->open(QIODevice::ReadWrite)) {
+        m_lastError = QStringLiteral("%1: %2").arg(path, m_port->errorString());
+        m_port->clearError();
+        return false;
+    }
+    ApplyLines();
+
+    const QSerialPort::PinoutSignals pins = m_port->pinoutSignals();
+    if (m_port->error() != QSerialPort::NoError) {
+        // A pseudo-terminal has no modem lines: take DSR as on, so that the connect sequence starts.
+        m_port->clearError();
+        m_linesReadable = false;
+        m_modem = ModemDsr;
+        m_linePoll.start();
+        emit LineChanged(LineEvent::DsrChanged);
+    } else {
+        m_linesReadable = true;
+        m_modem = ((pins & QSerialPort::ClearToSendSignal) ? ModemCts : 0) |
+                  ((pins & QSerialPort::DataSetReadySignal) ? ModemDsr : 0);
+        m_linePoll.start();
+    }
+    return true;
+}
+
+void clsSerialTransport::Close()
+{
+    m_linePoll.stop();
+    if (m_port->isOpen())
+        m_port->close();
+    m_port->clearError();
+}
+
+bool clsSerialTransport::IsOpen() const
+{
+    return m_port->isOpen();
+}
+
+bool clsSerialTransport::Write(const QByteArray& bytes)
+{
+    if (!m_port->isOpen()) {
+        m_lastError = QStringLiteral("the port is not open");
+        return false;
+    }
+    if (m_port->write(bytes) != bytes.size()) {
+        m_lastError = m_port->errorString();
+        return false;
+    }
+    // Hand the bytes to the driver now rather than at the next turn of the event loop.
+    m_port->flush();
+    return true;
+}
+
+void clsSerialTransport::PurgeInput()
+{
+    if (m_port->isOpen())
+        m_port->clear(QSerialPort::Input);
+}
+
+bool clsSerialTransport::setSettings(const QString& text)
+{
+    if (!clsTransport::setSettings(text))
+        return false;
+    if (m_port->isOpen())
+        ApplyLineSettings();
+    return true;
+}
+
+void clsSerialTransport::setHandshaking(qint16 mode)
+{
+    clsTransport::setHandshaking(mode);
+    if (m_port->isOpen()) {
+        ApplyLineSettings();
+        ApplyLines();
+    }
+}
+
+void clsSerialTransport::setDTREnable(bool on)
+{
+    clsTransport::setDTREnable(on);
+    if (m_port->isOpen())
+        ApplyLines();
+}
+
+void clsSerialTransport::setRTSEnable(bool on)
+{
+    clsTransport::setRTSEnable(on);
+    if (m_port->isOpen())
+        ApplyLines();
+}
+
+void clsSerialTransport::ApplyLineSettings()
+{
+    m_port->setBaudRate(m_settings.Speed);
+    switch (m_settings.Parity) {
+    case 'e':
+        m_port->setParity(QSerialPort::EvenParity);
+        break;
+    case 'o':
+        m_port->setParity(QSerialPort::OddParity);
+        break;
+    case 'm':
+        m_port->setParity(QSerialPort::MarkParity);
+        break;
+    case 's':
+        m_port->setParity(QSerialPort::SpaceParity);
+        break;
+    default:
+        m_port->setParity(QSerialPort::NoParity);
+        break;
+    }
+    m_port->setDataBits(static_cast<QSerialPort::DataBits>(m_settings.DataBits));
+    if (m_settings.StopBits == QLatin1String("2"))
+        m_port->setStopBits(QSerialPort::TwoStop);
+    else if (m_settings.StopBits == QLatin1String("1.5"))
+        m_port->setStopBits(QSerialPort::OneAndHalfStop);
+    else
+        m_port->setStopBits(QSerialPort::OneStop);
+    // Handshaking modes: 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both (RTS/CTS is the one a port can do with the other).
+    switch (m_handshaking) {
+    case 1:
+        m_port->setFlowControl(QSerialPort::SoftwareControl);
+        break;
+    case 2:
+    case 3:
+        m_port->setFlowControl(QSerialPort::HardwareControl);
+        break;
+    default:
+        m_port->setFlowControl(QSerialPort::NoFlowControl);
+        break;
+    }
+    m_port->clearError();
+}
+
+void clsSerialTransport::ApplyLines()
+{
+    // A pseudo-terminal cannot set the lines (an unsupported operation): nothing to do about it.
+    m_port->setDataTerminalReady(m_dtr);
+    if (m_port->flowControl() != QSerialPort::HardwareControl)
+        m_port->setRequestToSend(m_rts);
+    m_port->clearError();
+}
+
+void clsSerialTransport::PollLines()
+{
+    if (!m_linesReadable) {
+        // A pseudo-terminal whose other end closed reports no error, only a hang-up: the line dropped.
+        pollfd hangup{static_cast<int>(m_port->handle()), POLLIN, 0};
+        if (::poll(&hangup, 1, 0) > 0 && (hangup.revents & POLLHUP)) {
+            m_modem = 0;
+            emit LineChanged(LineEvent::DsrChanged);
+            Close();
+        }
+        return;
+    }
+    const QSerialPort::PinoutSignals pins = m_port->pinoutSignals();
+    if (m_port->error() != QSerialPort::NoError) {
+        m_port->clearError();
+        return;
+    }
+    const int modem = ((pins & QSerialPort::ClearToSendSignal) ? ModemCts : 0) |
+                      ((pins & QSerialPort::DataSetReadySignal) ? ModemDsr : 0);
+    const int changed = modem ^ m_modem;
+    m_modem = modem;
+    if (changed & ModemCts)
+        emit LineChanged(LineEvent::CtsChanged);
+    if (changed & ModemDsr)
+        emit LineChanged(LineEvent::DsrChanged);
+}
+
+void clsSerialTransport::OnError(int error)
+{
+    switch (error) {
+    case QSerialPort::ResourceError:
+        // The device went away (unplugged, or the other end of a pseudo-terminal closed): the line dropped.
+        if (m_port->isOpen()) {
+            m_modem = 0;
+            emit LineChanged(LineEvent::DsrChanged);
+        }
+        Close();
+        break;
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::UnknownError:
+        m_port->clearError();
+        emit LineChanged(LineEvent::DeviceControlError);
+        break;
+    default:
+        // Open failures reach Open()'s caller; unsupported line operations are expected on a pseudo-terminal.
+        break;
+    }
+}

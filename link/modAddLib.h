@@ -1,0 +1,47 @@
+// Finding the USB-serial converter of the infrared adapter, and the COM numbers the link uses for device paths.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace modAddLib {
+
+// Line settings of the USB-serial converter: "921600,n,8,1" once SetUsbSettings has run.
+QString UsbLineSettings();
+void SetUsbSettings();
+
+// COM number of the one converter found by the last FindUsbPort; 0 when none or several were found.
+qint16 UsbComPort();
+
+// One serial port as the system lists it.
+struct UsbPortRecord
+{
+    quint16 VendorId = 0;
+    quint16 ProductId = 0;
+    bool HasIds = false;
+    QString DevicePath; // such as /dev/ttyUSB0
+};
+
+// Shows an error box (text, title); the host supplies it, the link has no windows.
+using ErrorBox = std::function<void(const QString& text, const QString& title)>;
+
+// Environment variable naming a device path that takes the place of the converter search.
+inline constexpr char SerialPortVariable[] = "NIVORA_SERIAL_PORT";
+
+// Sets UsbComPort for a USB hardware identifier such as "VID_10C4&PID_EA60", looking at the ports the
+// system lists now (or at the device of NIVORA_SERIAL_PORT when that is set). Several matching
+// converters show the error box once and give 0. An identifier that names no vendor and product is
+// refused: false, and UsbComPort keeps its value.
+bool FindUsbPort(const QString& identifier, const ErrorBox& showError);
+// The same over a given list of ports.
+bool FindUsbPort(const QString& identifier, const QList<UsbPortRecord>& ports, const ErrorBox& showError);
+
+// COM numbers stand for device paths: a path gets a number the first time it is seen (1, 2, ...) and
+// keeps it for the life of the program. A number no path was given maps to /dev/ttyS<number-1>, the
+// usual name of a built-in COM port; 0 and below map to nothing.
+qint16 ComNumber(const QString& devicePath);
+QString ComDevicePath(qint16 number);
+
+} // namespace modAddLib

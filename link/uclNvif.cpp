@@ -1,0 +1,520 @@
+// The link's exchange engine: sending frames, cutting received bytes into frames, acknowledging,
+// resending and timing out, the connect sequence and the live-reading poll.
+#include "link/uclNvif.h"
+
+#include "link/clsBasicReplies.h"
+#include "link/clsIrDATransport.h"
+#include "link/clsSerialTransport.h"
+#include "link/modLinkFrame.h"
+#include "logger/core/modMain.h"
+#include "platform/BoundedWait.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <algorithm>
+#include <climits>
+
+using namespace modLinkFrame;
+
+namespace {
+
+// Writes that are never resent: the detector acts on them once (data clear, default settings, calibration).
+const char* const kSentOnce[] = {"UX,W", "XC,W", "SZ,W", "S1,W"};
+
+bool IsSentOnce(const QByteArray& frame, bool alsoBlockRequest)
+{
+    for (const char* head : kSentOnce)
+        if (frame.contains(head))
+            return true;
+    // A block request answered by a bad text reply waits for its time-out on the serial port.
+    return alsoBlockRequest && frame.contains("EP,R");
+}
+
+QString Now()
+{
+    return clsSerialLog::DateTimeText(QDateTime::currentDateTime());
+}
+
+} // namespace
+
+uclNvif::uclNvif(QObject* parent)
+    : uclNvif(std::make_unique<clsSerialTransport>(), std::make_unique<clsIrDATransport>(), parent)
+{
+}
+
+uclNvif::uclNvif(std::unique_ptr<clsTransport> serial, std::unique_ptr<clsTransport> irda, QObject* parent)
+    : QObject(parent), m_serial(std::move(serial)), m_irda(std::move(irda)),
+      m_handler(std::make_unique<clsBasicReplies>())
+{
+    Init();
+}
+
+uclNvif::~uclNvif() = default;
+
+void uclNvif::Init()
+{
+    connect(m_serial.get(), &clsTransport::Received, this,
+            [this](const QByteArray& bytes) { OnReceived(bytes, false); });
+    connect(m_serial.get(), &clsTransport::LineChanged, this, &uclNvif::OnLineChanged);
+    connect(m_irda.get(), &clsTransport::Received, this, [this](const QByteArray& bytes) { OnReceived(bytes, true); });
+    connect(m_irda.get(), &clsTransport::DeviceConnected, this, &uclNvif::OnDeviceConnected);
+    connect(m_irda.get(), &clsTransport::SocketError, this, [this](int number) { OnIrDAError(1021, number, true); });
+    connect(m_irda.get(), &clsTransport::TransportError, this,
+            [this](int code, int number) { OnIrDAError(code, number, false); });
+
+    // Creation: the serial port configured but closed, the IrDA socket closed.
+    m_status = StatusIdle;
+    m_serial->setHandshaking(0);
+    m_serial->setRTSEnable(false);
+    m_serial->setDTREnable(false);
+    m_serial->setSettings(QStringLiteral("115200,n,8,1"));
+    m_irda->Close();
+    m_irdaPollCount = 5;
+    m_lastFrame.clear();
+    m_linkMode = ModeNone;
+
+    m_tick.setInterval(100);
+    connect(&m_tick, &QTimer::timeout, this, &uclNvif::Tick);
+    m_tick.start();
+    m_densty.setInterval(1000);
+    connect(&m_densty, &QTimer::timeout, this, &uclNvif::DenstyTick);
+
+    // A host without saved properties leaves the defaults of the saved properties.
+    ReadProperties({});
+}
+
+void uclNvif::setReplyHandler(std::unique_ptr<clsReplyHandler> handler)
+{
+    if (handler)
+        m_handler = std::move(handler);
+}
+
+qint16 uclNvif::Timeout() const
+{
+    // Tenths to seconds, halves to even.
+    const int whole = m_timeoutTicks / 10;
+    const int rest = m_timeoutTicks % 10;
+    if (rest > 5 || (rest == 5 && whole % 2 != 0))
+        return static_cast<qint16>(whole + 1);
+    if (rest < -5 || (rest == -5 && whole % 2 != 0))
+        return static_cast<qint16>(whole - 1);
+    return static_cast<qint16>(whole);
+}
+
+bool uclNvif::setTimeout(int seconds)
+{
+    const qint64 ticks = static_cast<qint64>(seconds) * 10;
+    if (ticks > SHRT_MAX || ticks < SHRT_MIN)
+        return false;
+    m_timeoutTicks = static_cast<qint16>(ticks);
+    return true;
+}
+
+void uclNvif::setTimerEnabled(bool on)
+{
+    if (on)
+        m_tick.start();
+    else
+        m_tick.stop();
+}
+
+void uclNvif::setRunDensty(bool on)
+{
+    if (on == m_densty.isActive())
+        return;
+    if (on) {
+        m_densty.start();
+        m_linkTicks = 0;
+        return;
+    }
+    // Let a reading that is out come in first; at the bound it counts as lost.
+    if (m_pollOutstanding && m_status == StatusRead) {
+        WaitUntil([this] { return m_status != StatusRead; }, ExchangeBoundMs());
+        if (m_status == StatusRead)
+            m_status = StatusReady;
+    }
+    m_pollOutstanding = false;
+    m_densty.stop();
+}
+
+void uclNvif::DisConnect()
+{
+    m_linkTicks = 0;
+    m_status = StatusReady;
+}
+
+void uclNvif::DataSend(const QByteArray& frame, bool resetRetries)
+{
+    // Anything not yet cut into frames belongs to the exchange this frame replaces.
+    m_receiveBuffer.clear();
+    clsTransport& port = ActiveTransport();
+    port.PurgeInput();
+    const bool written = port.Write(frame);
+    emit StsTransmit();
+    m_linkGotReply = false;
+    m_lastFrame = frame;
+    m_ticksLeft = m_timeoutTicks;
+    if (resetRetries)
+        m_retryCount = 0;
+    m_log.Write(modMain::GetMessage(5552, {ShowControls(frame)}));
+    if (!written) {
+        m_log.Write(QStringLiteral("The frame was not written: %1.").arg(port.LastError()));
+        FailOutstanding();
+    }
+}
+
+void uclNvif::OnReceived(const QByteArray& bytes, bool irda)
+{
+    if (!irda && !m_serial->IsOpen())
+        return;
+    emit StsTransmit();
+    m_linkGotReply = true;
+    if (m_status != StatusBlock)
+        m_receiveBuffer += bytes;
+    if (m_cancel) {
+        m_status = StatusCancelled;
+        m_receiveBuffer.clear();
+    } else if (m_status == StatusBlock) {
+        WriteBlockBytes(bytes);
+    } else {
+        FramingLoop(irda);
+    }
+    if (irda)
+        emit StsIdle();
+}
+
+void uclNvif::WriteBlockBytes(const QByteArray& bytes)
+{
+    // Raw block bytes, no frame: they land in the image at the block's offset as they arrive.
+    QFile image(m_binDumpPath);
+    if (!image.open(QIODevice::ReadWrite) || !image.seek(m_blockOffset) || image.write(bytes) != bytes.size()) {
+        m_log.Write(QStringLiteral("The image file %1 cannot be written: %2.").arg(m_binDumpPath, image.errorString()));
+        FailOutstanding();
+        return;
+    }
+    m_blockOffset += static_cast<qint32>(bytes.size());
+    m_blockReceived += static_cast<qint32>(bytes.size());
+    if (m_blockReceived >= m_blockSize)
+        m_status = StatusDone;
+}
+
+void uclNvif::FramingLoop(bool irda)
+{
+    for (;;) {
+        const qsizetype etb = m_receiveBuffer.indexOf(ETB);
+        const qsizetype eot = m_receiveBuffer.indexOf(EOT);
+        const qsizetype end = (etb < 0) ? eot : (eot < 0 ? etb : std::min(etb, eot));
+        if (end < 0) {
+            if (!m_receiveBuffer.contains(CR))
+                return;
+            // A frame that has begun may hold CRs between its lines: keep it while more bytes come
+            // (the reply time-out still runs).
+            if (m_receiveBuffer.contains(STX))
+                return;
+            // A CR outside any frame: a broken reply.
+            if (m_retryCount >= m_retry) {
+                m_status = StatusFailed;
+                m_receiveBuffer.clear();
+                return;
+            }
+            ++m_retryCount;
+            if (m_retryCount > 1)
+                emit ConnectRetry(m_retryCount);
+            DataSend(m_lastFrame, false);
+            continue;
+        }
+
+        QByteArray frame = m_receiveBuffer.left(end + 1);
+        m_receiveBuffer.remove(0, end + 1);
+        const char terminator = frame.back();
+        m_log.Write(modMain::GetMessage(5549, {ShowControls(frame)}));
+
+        bool good = false;
+        if (!ChecksumOk(frame))
+            m_log.Write(QStringLiteral("<<< Checksum error >>>"));
+        else
+            good = m_handler->ParseReply(*this, frame);
+
+        if (good) {
+            if (terminator == ETB)
+                DataSend(BuildFrame(AckHead(m_lastFrame) + ACK, ETB), true); // drops the rest of the buffer
+            else
+                m_status = StatusDone;
+            continue;
+        }
+
+        if (irda)
+            m_log.Write(QStringLiteral(" < ") + QString::fromLatin1(frame));
+        if (m_retryCount >= m_retry) {
+            m_status = StatusFailed;
+            continue;
+        }
+        ++m_retryCount;
+        if (m_status == StatusRead || m_status == StatusWrite) {
+            if (!IsSentOnce(m_lastFrame, !irda))
+                DataSend(m_lastFrame, false);
+        } else {
+            DataSend(BuildFrame(AckHead(m_lastFrame) + NAK, ETB), false);
+        }
+    }
+}
+
+bool uclNvif::Outstanding() const
+{
+    return m_status == StatusListing || m_status == StatusRead || m_status == StatusWrite || m_status == StatusBlock;
+}
+
+void uclNvif::FailOutstanding()
+{
+    if (Outstanding()) {
+        m_status = StatusFailed;
+        m_linkGotReply = false;
+    }
+}
+
+void uclNvif::OnLineChanged(clsTransport::LineEvent event)
+{
+    using LE = clsTransport::LineEvent;
+    if (!m_serial->IsOpen())
+        return;
+    int message = 0;
+    switch (event) {
+    case LE::CtsChanged:
+    case LE::DsrChanged:
+        if ((m_serial->ModemStatus() & (clsTransport::ModemCts | clsTransport::ModemDsr)) == 0) {
+            // The line dropped: whatever was out has failed.
+            m_linkMode = ModeNone;
+            FailOutstanding();
+            m_retryCount = 0;
+            emit OnDisconnect();
+        } else {
+            // A detector may have come: the next tick starts a connect sequence.
+            m_linkMode = ModeConnecting;
+            m_retryCount = 0;
+        }
+        return;
+    case LE::Break:
+        message = 5542;
+        break;
+    case LE::FramingError:
+        message = 5543;
+        break;
+    case LE::Overrun:
+        message = 5544;
+        break;
+    case LE::ReceiveOverflow:
+        message = 5545;
+        break;
+    case LE::ParityError:
+        message = 5546;
+        break;
+    case LE::TransmitFull:
+        if (m_linkMode == ModeConnecting)
+            return;
+        message = 5547;
+        break;
+    case LE::DeviceControlError:
+        message = 5548;
+        break;
+    }
+    m_log.Write(modMain::GetMessage(message, {Now()}));
+    FailOutstanding();
+}
+
+void uclNvif::OnDeviceConnected()
+{
+    if (m_linkMode != ModeNone)
+        return;
+    m_log.Write(modMain::GetMessage(5550, {Now()}));
+    m_retryCount = 0;
+    m_receiveBuffer.clear();
+    m_linkTicks = 0;
+    m_linkMode = ModeConnecting;
+}
+
+void uclNvif::OnIrDAError(int eventCode, int errorNumber, bool socketError)
+{
+    FailOutstanding();
+    if (socketError) {
+        m_log.Write(QStringLiteral("Soket Error[%1](%2)").arg(Now()).arg(errorNumber));
+        emit IrDAError(static_cast<qint16>(errorNumber));
+    } else {
+        m_log.Write(QStringLiteral("IrDA Error[%1][%2] (%3)").arg(Now()).arg(eventCode).arg(errorNumber));
+    }
+}
+
+void uclNvif::Tick()
+{
+    ++m_linkTicks;
+    if (m_linkMode == ModeConnecting)
+        ConnectTick();
+    else
+        TimeoutTick(); // also outside command mode, so that every exchange ends at its time-out
+
+    // The IrDA socket is polled every sixth tick whatever the transport.
+    if (m_irdaPollCount > 0) {
+        --m_irdaPollCount;
+    } else {
+        m_irda->Poll();
+        m_irdaPollCount = 5;
+    }
+}
+
+void uclNvif::ConnectTick()
+{
+    if (m_status != StatusRead) {
+        m_log.Write(modMain::GetMessage(5512));
+        if (m_retryCount < m_retry) {
+            ++m_retryCount;
+            if (m_retryCount % 5 == 0 && m_retryCount > 1)
+                emit ConnectRetry(static_cast<qint16>(m_retryCount / 5));
+            m_status = StatusRead;
+            DataSend(BuildFrame("RC,R,", EOT), false);
+        } else {
+            m_status = StatusIdle;
+            m_linkMode = ModeNone;
+            emit AlarmMessage(modMain::GetMessage(5405));
+        }
+        m_linkTicks = 0;
+    } else if (m_linkTicks > 10) {
+        // No answer to this attempt: the next tick makes the next one (every 12 ticks).
+        m_status = StatusIdle;
+        m_linkTicks = 0;
+    }
+}
+
+void uclNvif::TimeoutTick()
+{
+    if (m_ticksLeft > 0) {
+        --m_ticksLeft;
+        return;
+    }
+    if (m_retryCount < m_retry) {
+        ++m_retryCount;
+        switch (m_status) {
+        case StatusListing:
+            if (m_lastFrame.endsWith(EOT))
+                DataSend(m_lastFrame, false);
+            else
+                DataSend(BuildFrame(m_lastFrame.mid(5, 5) + NAK, ETB), false);
+            break;
+        case StatusRead:
+        case StatusWrite:
+            if (!IsSentOnce(m_lastFrame, false))
+                DataSend(m_lastFrame, false);
+            break;
+        case StatusBlock:
+            m_log.Write(QStringLiteral("= timeout ="));
+            m_binaryRetry = true;
+            m_cancel = true;
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    switch (m_status) {
+    case StatusIdle:
+    case StatusReady:
+    case StatusDone:
+        break;
+    case StatusCancelled:
+        m_status = StatusReady;
+        break;
+    default:
+        m_status = StatusFailed;
+        m_linkGotReply = false;
+    }
+}
+
+void uclNvif::DenstyTick()
+{
+    // The poll never runs beside a command or outside command mode.
+    if (Busy() || m_linkMode != ModeCommand)
+        return;
+    if (m_status == StatusReady || m_status == StatusDone) {
+        m_status = StatusRead;
+        m_retryCount = 0;
+        DataSend(BuildFrame("DN,R,", EOT), true);
+        m_pollOutstanding = true;
+    } else if (m_status == StatusRead) {
+        m_log.Write(modMain::GetMessage(5560, {Now()}));
+        m_status = StatusReady;
+        m_pollOutstanding = false;
+    }
+}
+
+void uclNvif::setBinDumpPath(const QString& path)
+{
+    m_binDumpPath = path;
+    emit PropertyChanged(QStringLiteral("BinDumpPath"));
+}
+
+void uclNvif::BeginBlock(qint32 offset, qint32 size)
+{
+    m_blockOffset = offset;
+    m_blockSize = size;
+    m_blockReceived = 0;
+}
+
+uclNvif::CommandLock::CommandLock(uclNvif& link) : m_link(link)
+{
+    // Started from an event handler while another command waits: refused.
+    if (link.m_commandDepth > 0 && link.m_waitDepth > 0) {
+        link.m_log.Write(QStringLiteral("A command was refused: another command is running."));
+        return;
+    }
+    ++link.m_commandDepth;
+    m_acquired = true;
+    if (link.m_pollOutstanding && link.m_status == StatusRead) {
+        link.WaitUntil([&link] { return link.m_status != StatusRead; }, link.ExchangeBoundMs());
+        if (link.m_status == StatusRead)
+            link.m_status = StatusReady;
+    }
+    link.m_pollOutstanding = false;
+}
+
+uclNvif::CommandLock::~CommandLock()
+{
+    if (m_acquired)
+        --m_link.m_commandDepth;
+}
+
+bool uclNvif::WaitUntil(const std::function<bool()>& done, int boundMs)
+{
+    ++m_waitDepth;
+    const bool ended = platform::WaitFor(done, boundMs);
+    --m_waitDepth;
+    return ended;
+}
+
+qint32 uclNvif::Exchange(qint32 sendStatus, const QByteArray& commandText)
+{
+    m_status = sendStatus;
+    DataSend(BuildFrame(commandText, EOT), true);
+    WaitWhileStatus(sendStatus);
+    return m_status;
+}
+
+bool uclNvif::WaitWhileStatus(qint32 value)
+{
+    const int bound = ExchangeBoundMs();
+    if (WaitUntil([this, value] { return m_status != value; }, bound))
+        return true;
+    m_log.Write(QStringLiteral("The exchange did not end within %1 ms and counts as failed.").arg(bound));
+    m_status = StatusFailed;
+    m_linkGotReply = false;
+    return false;
+}
+
+int uclNvif::ExchangeBoundMs() const
+{
+    // Every send waits TimeoutTicks + 1 ticks, 1 + Retry sends, then up to Retry + 1 ticks for the
+    // writes that are not resent. Half as long again and two seconds more, for a busy machine whose
+    // timer runs late: the bound is only there for a tick that never comes.
+    const qint64 wait = std::max<qint64>(m_timeoutTicks, 0) + 1;
+    const qint64 sends = std::max<qint64>(m_retry, 0) + 1;
+    const qint64 ticks = wait * sends + sends + 1;
+    return static_cast<int>(std::min<qint64>(ticks * 150 + 2000, INT_MAX));
+}

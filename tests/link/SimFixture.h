@@ -1,0 +1,109 @@
+// Starts the detector simulator on a pseudo-terminal for a test, reads its device path, talks to its
+// control channel and stops it again.
+#pragma once
+
+#include "platform/BoundedWait.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QStringList>
+
+class SimFixture
+{
+public:
+    SimFixture()
+    {
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] { Collect(); });
+    }
+    ~SimFixture() { Stop(); }
+    SimFixture(const SimFixture&) = delete;
+    SimFixture& operator=(const SimFixture&) = delete;
+
+    // NIVORA_SIM, or the simulator of the build tree this test belongs to.
+    static QString Program()
+    {
+        const QString fromEnv = qEnvironmentVariable("NIVORA_SIM");
+        if (!fromEnv.isEmpty())
+            return fromEnv;
+        return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../../tools/nivora-sim"));
+    }
+
+    // Starts the simulator with options and waits (bounded) for the device path on its first line.
+    bool Start(const QStringList& arguments = {})
+    {
+        m_process.setProgram(Program());
+        m_process.setArguments(arguments);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return false;
+        platform::WaitFor([this] { return !m_path.isEmpty() || m_process.state() == QProcess::NotRunning; }, 5000);
+        return !m_path.isEmpty();
+    }
+
+    QString PtyPath() const { return m_path; }
+
+    // Sends one control line and waits (bounded) until the simulator has applied it.
+    bool Control(const QString& command)
+    {
+        const qsizetype before = m_lines.size();
+        m_process.write((command + QLatin1Char('\n')).toLocal8Bit());
+        bool ok = false;
+        platform::WaitFor(
+            [&] {
+                for (qsizetype i = before; i < m_lines.size(); ++i) {
+                    if (m_lines[i] == QLatin1String("ok ") + command)
+                        return ok = true;
+                    if (m_lines[i].startsWith(QLatin1String("error ") + command))
+                        return true;
+                }
+                return false;
+            },
+            5000);
+        return ok;
+    }
+
+    // Command frame texts the simulator received, in order ("RC,R,").
+    QStringList Received() const
+    {
+        QStringList texts;
+        for (const QString& line : m_lines)
+            if (line.startsWith(QLatin1String("rx ")))
+                texts.append(line.mid(3));
+        return texts;
+    }
+    int CountReceived(const QString& text) const { return static_cast<int>(Received().count(text)); }
+
+    // Closes the control channel (the simulator then ends), killing it if it does not.
+    void Stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(3000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+
+private:
+    void Collect()
+    {
+        m_buffer += m_process.readAllStandardOutput();
+        qsizetype end;
+        while ((end = m_buffer.indexOf('\n')) >= 0) {
+            const QString line = QString::fromLocal8Bit(m_buffer.left(end));
+            m_buffer.remove(0, end + 1);
+            if (m_path.isEmpty())
+                m_path = line;
+            else
+                m_lines.append(line);
+        }
+    }
+
+    QProcess m_process;
+    QByteArray m_buffer;
+    QString m_path;
+    QStringList m_lines;
+};

@@ -1,0 +1,437 @@
+// The exchange engine against an in-process transport, its tick stepped by hand: connect sequence,
+// time-outs and retries, broken, split and merged replies, line events, cancel and the busy guard.
+#include "FakeTransport.h"
+
+#include "link/modLinkFrame.h"
+#include "link/uclNvif.h"
+#include "logger/core/modMain.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace modLinkFrame;
+using LE = clsTransport::LineEvent;
+
+namespace {
+
+QByteArray Reply(const QByteArray& text, char terminator = EOT)
+{
+    return BuildFrame(text, terminator);
+}
+
+QByteArray Corrupted(QByteArray frame)
+{
+    const qsizetype at = frame.size() - 2;
+    frame[at] = frame.at(at) == '0' ? '1' : '0';
+    return frame;
+}
+
+// The part of a message text before its first argument, to find its line in the log whatever the date.
+QString MessageLead(int number)
+{
+    return modMain::GetMessage(number, {QStringLiteral("\x01")}).section(QLatin1Char('\x01'), 0, 0);
+}
+
+// A link on two fake transports, its timer off, logging into a temporary folder.
+struct Rig
+{
+    explicit Rig(bool irdaAvailable = false)
+    {
+        auto serialPort = std::make_unique<FakeTransport>();
+        auto irdaPort = std::make_unique<FakeTransport>(irdaAvailable);
+        serial = serialPort.get();
+        irda = irdaPort.get();
+        link = std::make_unique<uclNvif>(std::move(serialPort), std::move(irdaPort));
+        link->setTimerEnabled(false);
+        link->setLogFolder(dir.path());
+        link->setRetry(3);
+        link->setTimeout(3);
+        link->setSerialComm(!irdaAvailable);
+        link->setPortOpen(true);
+    }
+
+    // Brings the link into command mode as a detector would.
+    void Connect()
+    {
+        serial->SetLines(clsTransport::ModemDsr);
+        link->Tick();
+        serial->Inject(Reply("RC,R,Nivora"));
+        QCOMPARE(link->LinkMode(), int(uclNvif::ModeCommand));
+        serial->Written.clear();
+    }
+
+    // Sends a command as a command method does, without waiting.
+    void Send(const QByteArray& text, int sendStatus)
+    {
+        link->setStatus(sendStatus);
+        link->DataSend(BuildFrame(text, EOT), true);
+    }
+
+    // Ticks until the status leaves the given value; the tick count, or -1 after the limit.
+    int TicksWhileStatus(int value, int limit = 1000)
+    {
+        for (int tick = 1; tick <= limit; ++tick) {
+            link->Tick();
+            if (link->status() != value)
+                return tick;
+        }
+        return -1;
+    }
+
+    QString Log() const
+    {
+        QFile file(link->LogPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    QTemporaryDir dir;
+    FakeTransport* serial = nullptr;
+    FakeTransport* irda = nullptr;
+    std::unique_ptr<uclNvif> link;
+};
+
+} // namespace
+
+class tst_uclNvif : public QObject
+{
+    Q_OBJECT
+private slots:
+    void connectWithoutAnswerGivesUpAfterThreeTries()
+    {
+        Rig rig;
+        QSignalSpy alarm(rig.link.get(), &uclNvif::AlarmMessage);
+        QSignalSpy retry(rig.link.get(), &uclNvif::ConnectRetry);
+        rig.serial->SetLines(clsTransport::ModemDsr);
+        QCOMPARE(rig.link->LinkMode(), int(uclNvif::ModeConnecting));
+
+        QList<int> sentAt;
+        int alarmAt = -1;
+        for (int tick = 1; tick <= 60 && alarmAt < 0; ++tick) {
+            const qsizetype before = rig.serial->Written.size();
+            rig.link->Tick();
+            if (rig.serial->Written.size() > before)
+                sentAt << tick;
+            if (!alarm.isEmpty())
+                alarmAt = tick;
+        }
+        QCOMPARE(sentAt, (QList<int>{1, 13, 25}));
+        QCOMPARE(rig.serial->WrittenCount("RC,R,"), 3);
+        QCOMPARE(alarmAt, 37);
+        QCOMPARE(alarm.first().first().toString(), modMain::GetMessage(5405));
+        QVERIFY(retry.isEmpty());
+        QCOMPARE(rig.link->LinkMode(), int(uclNvif::ModeNone));
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusIdle));
+    }
+
+    void connectReplyConnectsOnce()
+    {
+        Rig rig;
+        QSignalSpy connected(rig.link.get(), &uclNvif::OnConnect);
+        rig.serial->SetLines(clsTransport::ModemCts);
+        rig.link->Tick();
+        QCOMPARE(rig.serial->Written, QByteArrayList{BuildFrame("RC,R,", EOT)});
+        rig.serial->Inject(Reply("RC,R,Nivora"));
+        QCOMPARE(connected.size(), 1);
+        QVERIFY(rig.link->Connected());
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusDone));
+        // A second connect reply in command mode is good and raises nothing.
+        rig.Send("RC,R,", uclNvif::StatusRead);
+        rig.serial->Inject(Reply("RC,R,Nivora"));
+        QCOMPARE(connected.size(), 1);
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusDone));
+        const QString log = rig.Log();
+        QVERIFY(log.contains(modMain::GetMessage(5552, {ShowControls(BuildFrame("RC,R,", EOT))})));
+        QVERIFY(log.contains(modMain::GetMessage(5549, {ShowControls(Reply("RC,R,Nivora"))})));
+    }
+
+    void timeouts_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<int>("sendStatus");
+        QTest::addColumn<int>("retry");
+        QTest::addColumn<int>("timeout");
+        QTest::addColumn<bool>("badReply");
+        QTest::addColumn<bool>("commandMode");
+        QTest::addColumn<int>("failTick");
+        QTest::addColumn<int>("sends");
+        // 1 + Retry sends, each waiting Timeout x 10 + 1 ticks.
+        QTest::newRow("read, no reply") << QByteArray("VP,R,") << 4 << 3 << 3 << false << true << 124 << 4;
+        QTest::newRow("read outside command mode") << QByteArray("VP,R,") << 4 << 3 << 3 << false << false << 124 << 4;
+        QTest::newRow("retry 0") << QByteArray("VP,R,") << 4 << 0 << 3 << false << true << 31 << 1;
+        QTest::newRow("timeout 0") << QByteArray("VP,R,") << 4 << 0 << 0 << false << true << 1 << 1;
+        QTest::newRow("timeout 0, retry 1") << QByteArray("VP,R,") << 4 << 1 << 0 << false << true << 2 << 2;
+        // Writes sent once: one tick per retry after the time-out.
+        QTest::newRow("data clear, no reply") << QByteArray("XC,W,") << 5 << 3 << 3 << false << true << 34 << 1;
+        QTest::newRow("data clear, bad reply") << QByteArray("XC,W,") << 5 << 3 << 3 << true << true << 33 << 1;
+    }
+    void timeouts()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(int, sendStatus);
+        QFETCH(int, retry);
+        QFETCH(int, timeout);
+        QFETCH(bool, badReply);
+        QFETCH(bool, commandMode);
+        QFETCH(int, failTick);
+        QFETCH(int, sends);
+        Rig rig;
+        if (commandMode)
+            rig.Connect();
+        rig.link->setRetry(static_cast<qint16>(retry));
+        QVERIFY(rig.link->setTimeout(timeout));
+        rig.Send(command, sendStatus);
+        if (badReply)
+            rig.serial->Inject(Corrupted(Reply("XC,W,\x06")));
+        QCOMPARE(rig.TicksWhileStatus(sendStatus), failTick);
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusFailed));
+        QCOMPARE(rig.serial->WrittenCount(command), sends);
+        QVERIFY(!rig.link->LinkGotReply());
+    }
+
+    void receivedPieces_data()
+    {
+        QTest::addColumn<QByteArrayList>("pieces");
+        QTest::addColumn<int>("retry");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("sends");
+        const QByteArray reply = Reply("DN,R,1.0,2.0\r3.0,4.0");
+        const qsizetype cr = reply.indexOf('\r');
+        QTest::newRow("split, no CR") << QByteArrayList{reply.left(4), reply.mid(4, 6), reply.mid(10)} << 3 << 6 << 1;
+        // A frame that has begun is kept over a CR between its lines.
+        QTest::newRow("split after a CR inside the frame")
+            << QByteArrayList{reply.left(cr + 1), reply.mid(cr + 1)} << 3 << 6 << 1;
+        QTest::newRow("CR outside a frame resends") << QByteArrayList{"noise\r"} << 3 << 4 << 2;
+        QTest::newRow("CR outside a frame, retry 0") << QByteArrayList{"noise\r"} << 0 << 7 << 1;
+    }
+    void receivedPieces()
+    {
+        QFETCH(QByteArrayList, pieces);
+        QFETCH(int, retry);
+        QFETCH(int, status);
+        QFETCH(int, sends);
+        Rig rig;
+        rig.Connect();
+        rig.link->setRetry(static_cast<qint16>(retry));
+        rig.Send("DN,R,", uclNvif::StatusRead);
+        for (const QByteArray& piece : pieces)
+            rig.serial->Inject(piece);
+        QCOMPARE(rig.link->status(), status);
+        QCOMPARE(rig.serial->WrittenCount("DN,R,"), sends);
+    }
+
+    void mergedFrames()
+    {
+        // A chained frame is acknowledged and what came with it is dropped.
+        {
+            Rig rig;
+            rig.Connect();
+            QSignalSpy readings(rig.link.get(), &uclNvif::Densty);
+            rig.Send("RC,R,", uclNvif::StatusRead);
+            rig.serial->Inject(Reply("RC,R,Nivora", ETB) + Reply("DN,R,1,2,3,4"));
+            QCOMPARE(rig.serial->Written.last(), BuildFrame(QByteArray("RC,R,") + ACK, ETB));
+            QCOMPARE(rig.link->status(), int(uclNvif::StatusRead));
+            QVERIFY(readings.isEmpty());
+        }
+        // A final frame ends the exchange and the next one is examined in the same event.
+        {
+            Rig rig;
+            rig.Connect();
+            QSignalSpy readings(rig.link.get(), &uclNvif::Densty);
+            rig.Send("RC,R,", uclNvif::StatusRead);
+            rig.serial->Inject(Reply("RC,R,Nivora") + Reply("DN,R,1,2,3,4"));
+            QCOMPARE(rig.link->status(), int(uclNvif::StatusDone));
+            QCOMPARE(readings.size(), 1);
+            QCOMPARE(readings.first().at(3).toFloat(), 4.0f);
+        }
+    }
+
+    void wrongChecksumIsABadFrame()
+    {
+        Rig rig;
+        rig.Connect();
+        QSignalSpy readings(rig.link.get(), &uclNvif::Densty);
+        rig.Send("DN,R,", uclNvif::StatusRead);
+        rig.serial->Inject(Corrupted(Reply("DN,R,1,2,3,4")));
+        QVERIFY(readings.isEmpty());
+        QCOMPARE(rig.serial->WrittenCount("DN,R,"), 2); // resent at once
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusRead));
+        QVERIFY(rig.Log().contains(QStringLiteral("<<< Checksum error >>>")));
+        rig.serial->Inject(Reply("DN,R,1,2,3,4"));
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusDone));
+        QCOMPARE(readings.size(), 1);
+
+        // Outside a read or write, a bad frame is answered with NAK.
+        rig.serial->Inject(Corrupted(Reply("DN,R,1,2,3,4")));
+        QCOMPARE(rig.serial->Written.last(), BuildFrame(QByteArray("DN,R,") + NAK, ETB));
+    }
+
+    void lineDropFailsTheWaitingRead()
+    {
+        Rig rig;
+        rig.Connect();
+        QSignalSpy dropped(rig.link.get(), &uclNvif::OnDisconnect);
+        rig.Send("VP,R,", uclNvif::StatusRead);
+        rig.serial->SetLines(0, LE::CtsChanged);
+        QCOMPARE(dropped.size(), 1);
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusFailed));
+        QCOMPARE(rig.link->LinkMode(), int(uclNvif::ModeNone));
+        // A line coming back starts a new connect sequence.
+        rig.serial->SetLines(clsTransport::ModemDsr);
+        QCOMPARE(rig.link->LinkMode(), int(uclNvif::ModeConnecting));
+    }
+
+    void lineErrorsFailTheExchange_data()
+    {
+        QTest::addColumn<LE>("event");
+        QTest::addColumn<int>("message");
+        QTest::newRow("break") << LE::Break << 5542;
+        QTest::newRow("framing") << LE::FramingError << 5543;
+        QTest::newRow("overrun") << LE::Overrun << 5544;
+        QTest::newRow("receive overflow") << LE::ReceiveOverflow << 5545;
+        QTest::newRow("parity") << LE::ParityError << 5546;
+        QTest::newRow("transmit full") << LE::TransmitFull << 5547;
+        QTest::newRow("device control") << LE::DeviceControlError << 5548;
+    }
+    void lineErrorsFailTheExchange()
+    {
+        QFETCH(LE, event);
+        QFETCH(int, message);
+        Rig rig;
+        rig.Connect();
+        rig.Send("VP,R,", uclNvif::StatusRead);
+        rig.serial->RaiseLineError(event);
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusFailed));
+        QVERIFY(rig.Log().contains(MessageLead(message)));
+    }
+
+    void transmitFullIgnoredWhileConnecting()
+    {
+        Rig rig;
+        rig.serial->SetLines(clsTransport::ModemDsr);
+        rig.link->Tick();
+        rig.serial->RaiseLineError(LE::TransmitFull);
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusRead));
+    }
+
+    void unwrittenFrameFailsAtOnce()
+    {
+        Rig rig;
+        rig.Connect();
+        rig.serial->SetFailWrites(true);
+        rig.Send("VP,R,", uclNvif::StatusRead);
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusFailed));
+    }
+
+    void cancelEndsTheExchange()
+    {
+        Rig rig;
+        rig.Connect();
+        rig.Send("VP,R,", uclNvif::StatusRead);
+        rig.link->setCancel(true);
+        rig.serial->Inject(Reply("VP,R,123"));
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusCancelled));
+        QCOMPARE(rig.serial->Written.size(), 1);
+        // Once the retries are used up the tick makes it ready again; nothing more is sent.
+        QCOMPARE(rig.TicksWhileStatus(uclNvif::StatusCancelled), 34);
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusReady));
+        QCOMPARE(rig.serial->Written.size(), 1);
+    }
+
+    void livePollAndCommandsNeverInterleave()
+    {
+        Rig rig;
+        rig.Connect();
+        // The poll sends while ready, and counts a reading still out at the next second as lost.
+        rig.link->DenstyTick();
+        QCOMPARE(rig.serial->WrittenCount("DN,R,"), 1);
+        rig.link->DenstyTick();
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusReady));
+        QVERIFY(rig.Log().contains(MessageLead(5560)));
+
+        // No poll while a command holds the link.
+        {
+            uclNvif::CommandLock lock(*rig.link);
+            QVERIFY(lock.Acquired());
+            rig.link->DenstyTick();
+            QCOMPARE(rig.serial->WrittenCount("DN,R,"), 1);
+        }
+
+        // A command lets an outstanding reading come in before it starts.
+        rig.link->DenstyTick();
+        QCOMPARE(rig.serial->WrittenCount("DN,R,"), 2);
+        QSignalSpy readings(rig.link.get(), &uclNvif::Densty);
+        QTimer::singleShot(10, rig.link.get(), [&rig] { rig.serial->Inject(Reply("DN,R,1,2,3,4")); });
+        uclNvif::CommandLock lock(*rig.link);
+        QVERIFY(lock.Acquired());
+        QCOMPARE(readings.size(), 1);
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusDone));
+    }
+
+    void secondCommandFromAnEventIsRefused()
+    {
+        Rig rig;
+        rig.Connect();
+        uclNvif::CommandLock outer(*rig.link);
+        QVERIFY(outer.Acquired());
+        {
+            // Called directly by the running command: shares its lock.
+            uclNvif::CommandLock nested(*rig.link);
+            QVERIFY(nested.Acquired());
+        }
+        bool refused = false;
+        QTimer::singleShot(10, rig.link.get(), [&] {
+            uclNvif::CommandLock intruder(*rig.link);
+            refused = !intruder.Acquired();
+            rig.serial->Inject(Reply("RC,R,Nivora"));
+        });
+        QCOMPARE(rig.link->Exchange(uclNvif::StatusRead, "RC,R,"), int(uclNvif::StatusDone));
+        QVERIFY(refused);
+    }
+
+    void irdaEvents()
+    {
+        Rig rig(true);
+        QCOMPARE(&rig.link->ActiveTransport(), static_cast<clsTransport*>(rig.irda));
+        QSignalSpy idle(rig.link.get(), &uclNvif::StsIdle);
+        QSignalSpy socketError(rig.link.get(), &uclNvif::IrDAError);
+        emit rig.irda->DeviceConnected();
+        QCOMPARE(rig.link->LinkMode(), int(uclNvif::ModeConnecting));
+        rig.link->Tick();
+        QCOMPARE(rig.irda->WrittenCount("RC,R,"), 1);
+        rig.irda->Inject(Reply("RC,R,Nivora"));
+        QVERIFY(rig.link->Connected());
+        QCOMPARE(idle.size(), 1);
+        rig.Send("VP,R,", uclNvif::StatusRead);
+        emit rig.irda->SocketError(10054);
+        QCOMPARE(socketError.size(), 1);
+        QCOMPARE(socketError.first().first().value<qint16>(), qint16(10054));
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusFailed));
+    }
+
+    void serialLogLines()
+    {
+        Rig rig;
+        rig.link->AddLog(QStringLiteral("first"));
+        rig.link->AddLog(QStringLiteral("second"));
+        const QStringList lines = rig.Log().split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d first$")).match(lines[0]).hasMatch());
+        QVERIFY(lines[1].endsWith(QStringLiteral(" second")));
+        QVERIFY(lines[2].isEmpty());
+    }
+
+    void timeoutProperty()
+    {
+        Rig rig;
+        QVERIFY(rig.link->setTimeout(3276));
+        QCOMPARE(rig.link->Timeout(), qint16(3276));
+        QVERIFY(!rig.link->setTimeout(3277)); // 32770 ticks do not fit
+        QCOMPARE(rig.link->Timeout(), qint16(3276));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_uclNvif)
+#include "tst_uclNvif.moc"

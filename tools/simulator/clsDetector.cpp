@@ -1,0 +1,187 @@
+// The simulated detector: answers the PC's command frames from its command table, with faults on request.
+#include "clsDetector.h"
+
+#include "clsOutput.h"
+#include "clsPty.h"
+
+#include <QStringList>
+
+#include <cstdio>
+
+using namespace modSimFrame;
+
+void Report(const QString& line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+const QList<clsDetector::CommandEntry>& clsDetector::CommandTable()
+{
+    // One row per two-letter head and mode the detector answers.
+    static const QList<CommandEntry> table = {
+        {"RC,R", ReplyKind::Fields, "Nivora"},                  // connect check: the model name
+        {"DN,R", ReplyKind::Fields, " 12.5, 20.9,  0.0,  0.0"}, // live readings of gases 1 to 4
+    };
+    return table;
+}
+
+clsDetector::clsDetector(clsPty& pty, clsOutput& output, QObject* parent)
+    : QObject(parent), m_pty(pty), m_output(output)
+{
+    for (const CommandEntry& entry : CommandTable())
+        m_fields.insert(entry.Head, entry.Fields);
+    connect(&m_pty, &clsPty::Received, this, &clsDetector::OnBytes);
+}
+
+void clsDetector::OnBytes(const QByteArray& bytes)
+{
+    m_buffer += bytes;
+    for (;;) {
+        qsizetype end = -1;
+        for (qsizetype i = 0; i < m_buffer.size(); ++i)
+            if (m_buffer.at(i) == kEot || m_buffer.at(i) == kEtb) {
+                end = i;
+                break;
+            }
+        if (end < 0)
+            break;
+        QByteArray frame = m_buffer.left(end + 1);
+        m_buffer.remove(0, end + 1);
+        // Noise before the STX is no part of the frame.
+        const qsizetype stx = frame.indexOf(kStx);
+        if (stx > 0)
+            frame.remove(0, stx);
+        const Incoming in = Parse(frame);
+        if (!in.Valid) {
+            Report(QStringLiteral("rx-bad ") + Printable(frame));
+            continue;
+        }
+        Report(QStringLiteral("rx ") + Printable(in.Text));
+        OnFrame(in);
+    }
+    // A line that never ends is noise.
+    if (m_buffer.size() > 65536)
+        m_buffer.clear();
+}
+
+void clsDetector::OnFrame(const Incoming& frame)
+{
+    const QByteArray& text = frame.Text;
+    // The PC's acknowledgements: head, ACK or NAK.
+    if (text.endsWith(kAck)) {
+        if (!m_chain.isEmpty())
+            SendReply(m_chain.takeFirst());
+        return;
+    }
+    if (text.endsWith(kNak)) {
+        if (!m_lastReply.isEmpty())
+            SendReply(m_lastReply);
+        return;
+    }
+    if (text.size() < 5 || text.at(2) != ',' || text.at(4) != ',') {
+        Report(QStringLiteral("unknown ") + Printable(text));
+        return;
+    }
+    Answer(text.left(4), text.mid(5));
+}
+
+void clsDetector::Answer(const QByteArray& head, const QByteArray& arguments)
+{
+    Q_UNUSED(arguments);
+    for (const CommandEntry& entry : CommandTable()) {
+        if (head != entry.Head)
+            continue;
+        switch (entry.Kind) {
+        case ReplyKind::Fields:
+            m_chain.clear();
+            SendReply(Frame(head + ',' + m_fields.value(head), kEot));
+            return;
+        }
+    }
+    // A command the detector does not know gets no answer.
+    Report(QStringLiteral("unknown ") + Printable(head));
+}
+
+void clsDetector::SendReply(const QByteArray& frame)
+{
+    m_lastReply = frame;
+    if (m_silence)
+        return;
+    if (m_dropCount != 0) {
+        if (m_dropCount > 0)
+            --m_dropCount;
+        Report(QStringLiteral("dropped"));
+        return;
+    }
+    QByteArray out = frame;
+    if (m_checksumCount != 0) {
+        if (m_checksumCount > 0)
+            --m_checksumCount;
+        // The digit before the terminator, made wrong.
+        const qsizetype at = out.size() - 2;
+        out[at] = (out.at(at) == '0') ? '1' : '0';
+    }
+    m_output.Send(out);
+}
+
+bool clsDetector::Apply(const QString& line, QString* reason)
+{
+    const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (words.isEmpty())
+        return fail(QStringLiteral("empty command"));
+    const QString& verb = words[0];
+
+    if (verb == QLatin1String("fault")) {
+        if (words.size() < 2)
+            return fail(QStringLiteral("fault needs checksum, drop or none"));
+        int count = -1;
+        if (words.size() > 2) {
+            bool ok = false;
+            count = words[2].toInt(&ok);
+            if (!ok || count < 0)
+                return fail(QStringLiteral("count must be a whole number"));
+        }
+        if (words[1] == QLatin1String("checksum"))
+            m_checksumCount = count;
+        else if (words[1] == QLatin1String("drop"))
+            m_dropCount = count;
+        else if (words[1] == QLatin1String("none"))
+            m_checksumCount = m_dropCount = 0;
+        else
+            return fail(QStringLiteral("unknown fault ") + words[1]);
+        return true;
+    }
+    if (verb == QLatin1String("split") || verb == QLatin1String("baud")) {
+        bool ok = false;
+        const qint64 value = words.value(1).toLongLong(&ok);
+        if (!ok || value < 0)
+            return fail(verb + QStringLiteral(" needs a number"));
+        if (verb == QLatin1String("split"))
+            m_output.setSplit(static_cast<int>(value));
+        else
+            m_output.setBaud(value);
+        return true;
+    }
+    if (verb == QLatin1String("silence")) {
+        if (words.value(1) != QLatin1String("on") && words.value(1) != QLatin1String("off"))
+            return fail(QStringLiteral("silence needs on or off"));
+        m_silence = words[1] == QLatin1String("on");
+        return true;
+    }
+    if (verb == QLatin1String("reply")) {
+        const QByteArray head = words.value(1).toLatin1();
+        if (!m_fields.contains(head))
+            return fail(QStringLiteral("no command ") + words.value(1));
+        // Everything after the head, as written (blanks inside fields count).
+        const qsizetype at = line.indexOf(words[1]) + words[1].size();
+        m_fields[head] = line.mid(at + 1).toLatin1();
+        return true;
+    }
+    return fail(QStringLiteral("unknown command ") + verb);
+}

@@ -1,0 +1,57 @@
+// The simulated detector: answers the PC's command frames from its command table, with faults on request.
+#pragma once
+
+#include "modSimFrame.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class clsOutput;
+class clsPty;
+
+class clsDetector : public QObject
+{
+    Q_OBJECT
+public:
+    clsDetector(clsPty& pty, clsOutput& output, QObject* parent = nullptr);
+
+    // Applies one control line ("fault checksum 2", "split 3", "silence on", "baud 9600",
+    // "reply DN,R 1.0,2.0,3.0,4.0", "fault none"). False with a reason for a line it does not know.
+    bool Apply(const QString& line, QString* reason);
+
+private:
+    enum class ReplyKind
+    {
+        Fields, // head, comma, the entry's fields
+    };
+    struct CommandEntry
+    {
+        const char* Head;
+        ReplyKind Kind;
+        const char* Fields;
+    };
+    static const QList<CommandEntry>& CommandTable();
+
+    void OnBytes(const QByteArray& bytes);
+    void OnFrame(const modSimFrame::Incoming& frame);
+    void Answer(const QByteArray& head, const QByteArray& arguments);
+    // Sends one reply frame through the faults: silence, drop, corrupted checksum.
+    void SendReply(const QByteArray& frame);
+
+    clsPty& m_pty;
+    clsOutput& m_output;
+    QByteArray m_buffer;
+    QByteArray m_lastReply;
+    QList<QByteArray> m_chain; // further frames of a reply, each sent on the PC's ACK
+    QHash<QByteArray, QByteArray> m_fields;
+
+    bool m_silence = false;
+    int m_dropCount = 0;     // replies still to drop; -1 every one
+    int m_checksumCount = 0; // replies still to corrupt; -1 every one
+};
+
+// One report line on standard output ("rx RC,R,", "ok split 3").
+void Report(const QString& line);

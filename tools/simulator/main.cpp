@@ -1,0 +1,64 @@
+// nivora-sim: a simulated detector on a pseudo-terminal. Prints the device path first, then one report
+// line per frame received and per control command; controlled by options and by lines on standard input.
+#include "clsControl.h"
+#include "clsDetector.h"
+#include "clsOutput.h"
+#include "clsPty.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("nivora-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulated Nivora detector on a pseudo-terminal. Control lines on standard input: "
+        "fault checksum|drop [count], fault none, split <bytes>, silence on|off, baud <bits per second>, "
+        "reply <head> <fields>, quit."));
+    parser.addHelpOption();
+    const QCommandLineOption fault(QStringLiteral("fault"),
+                                   QStringLiteral("Start with a fault: checksum or drop, optionally :count."),
+                                   QStringLiteral("kind[:count]"));
+    const QCommandLineOption split(QStringLiteral("split"), QStringLiteral("Send replies in pieces of n bytes."),
+                                   QStringLiteral("n"));
+    const QCommandLineOption baud(QStringLiteral("baud"), QStringLiteral("Throttle replies to this baud rate."),
+                                  QStringLiteral("rate"));
+    const QCommandLineOption silence(QStringLiteral("silence"), QStringLiteral("Answer nothing."));
+    parser.addOptions({fault, split, baud, silence});
+    parser.process(app);
+
+    clsPty pty;
+    if (!pty.Open()) {
+        std::fprintf(stderr, "nivora-sim: no pseudo-terminal: %s\n", qPrintable(pty.Error()));
+        return 1;
+    }
+    clsOutput output(pty);
+    clsDetector detector(pty, output);
+    clsControl control(detector);
+
+    // The options are the control lines given up front.
+    QStringList startup;
+    for (const QString& f : parser.values(fault))
+        startup << QStringLiteral("fault ") + QString(f).replace(QLatin1Char(':'), QLatin1Char(' '));
+    if (parser.isSet(split))
+        startup << QStringLiteral("split ") + parser.value(split);
+    if (parser.isSet(baud))
+        startup << QStringLiteral("baud ") + parser.value(baud);
+    if (parser.isSet(silence))
+        startup << QStringLiteral("silence on");
+    for (const QString& line : startup) {
+        QString reason;
+        if (!detector.Apply(line, &reason)) {
+            std::fprintf(stderr, "nivora-sim: %s: %s\n", qPrintable(line), qPrintable(reason));
+            return 2;
+        }
+    }
+
+    Report(pty.SlavePath());
+    return app.exec();
+}
