@@ -1,0 +1,94 @@
+// Every reply head of the detector protocol the reply parser knows: what the reply carries and when it is good.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+
+#include <span>
+
+// What kind of exchange a head ends.
+enum class ReplyKind : quint8 {
+    Connect,    // the engine's connect check
+    Read,       // carries values for the current instrument
+    Write,      // confirms a value or an action
+    Completion, // tells whether a started action has finished
+    Log,        // log lines for a log collection
+    Listing,    // memory bytes as hexadecimal text
+    NoContent,  // nothing to store
+};
+
+// Where a reply's fields go: the item of the current instrument, result field or collection.
+enum class ReplyLayout : quint16 {
+    None,
+    // Identity
+    RomNumber, Sum, SerialNo, DummySerial, StationID, UserID,
+    // Clock and A/D values
+    Clock, AnalogValues,
+    // Gas definitions and per-gas values
+    GasInfo, Warning, Alarm, Stel, Twa, AutoCalib,
+    // Options
+    AlarmMode, AlarmO2, CalCheck, LogOverWrite, CalLimit, Intervals, LcdBackLight, DispCalLimit,
+    AutoZero, DemandZero, UserPassword, SpecType,
+    // Bump-test options
+    BumpFunction, BumpCheck, BumpLimit, DispBumpLimit, BumpSettings,
+    // Switches of gases 1 to 4
+    Zero, OverScale,
+    // Latest calibration and bump test, live readings
+    LatestCalib, LatestBump, LiveReadings,
+    // Result fields of the link
+    ZeroResult, SpanResult, CompletionAck,
+    // Log collections
+    IntervalLog, AlarmTrendLog, HistoryLog, AlarmEventLog, TroubleEventLog, PowerEventLog,
+    // Memory listing
+    ListingLines,
+    // A derived parser numbers its own layouts from here.
+    FirstExtension = 1000,
+};
+
+// When a reply is good.
+enum class ReplyRule : quint8 {
+    Always,        // without a test
+    Connect,       // the frame names the model
+    Layout,        // the field layout decides
+    Ack,           // the indicator character is ACK
+    TextEcho,      // field 0 equals the item, both trimmed
+    NumberEcho,    // field 0 reads as the item's number kind and equals it
+    SwitchEcho,    // field 0 is a number and reads "1" for an item that is on, "0" for off
+    ExactEcho,     // field 0 equals the item character for character
+    FrameEcho,     // the whole frame equals the frame that was sent
+    FourValues,    // exactly four value texts
+    FourChars,     // field 0 has four characters
+    FourFields,    // exactly four fields
+};
+
+// One row of the table: a head such as "VP,R" (two-letter code, comma, mode letter).
+struct LinkCommandEntry
+{
+    char Head[5];
+    ReplyKind Kind;
+    ReplyLayout Layout;
+    ReplyRule Rule;
+
+    // R read, W write, C completion query.
+    constexpr char Mode() const { return Head[3]; }
+};
+
+// The table the parser looks heads up in. It starts with the standard rows; a program's own parser may
+// add rows or replace standard ones without copying the rest.
+class LinkCommandTable
+{
+public:
+    static std::span<const LinkCommandEntry> Standard();
+
+    LinkCommandTable();
+
+    // Nothing for a head that is in no row.
+    const LinkCommandEntry* Find(QByteArrayView head) const;
+    // Adds the row, or replaces the row of the same head.
+    void setEntry(const LinkCommandEntry& entry);
+    qsizetype size() const { return m_rows.size(); }
+
+private:
+    QHash<QByteArray, LinkCommandEntry> m_rows;
+};
