@@ -1,0 +1,393 @@
+// Factory-settings dialog.
+#include "logger/core/frmFsDialog.h"
+
+#include "instrument/clsToken.h"
+#include "logger/core/frmHelpers.h"
+#include "logger/core/modMain.h"
+#include "platform/widgets/Grid.h"
+#include "platform/widgets/Twips.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPushButton>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// Rows of the grid.
+enum Row
+{
+    RowDummySerial = 1,
+    RowAlarmMode,
+    RowLogOverWrite,
+    RowCalLimit,
+    RowDispCalLimit,
+    RowCalCheck,
+    RowSpecType,
+    RowAlarmO2,
+    RowLcdBackLight,
+    RowAutoZero,
+    RowDemandZero,
+    RowUserPassword
+};
+
+constexpr int ValueCol = 1;
+constexpr int ListCol = 2;
+constexpr int CalLimitMax = 365;   // days
+constexpr int BackLightMax = 60;   // seconds
+
+const QString OffOn = QStringLiteral("Off|On");
+
+// A number as the user typed it, rounded to whole (halves to even); none for anything else.
+std::optional<long> WholeNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value) || std::fabs(value) > 1e9)
+        return std::nullopt;
+    return std::lrint(std::nearbyint(value));
+}
+
+void PlaceTwips(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top), platform::TwipsToPixelsX(width),
+                   platform::TwipsToPixelsY(height));
+}
+
+} // namespace
+
+frmFsDialog::frmFsDialog(const QFont& displayFont, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint)
+    , m_edit(std::make_unique<clsInstrument>())
+{
+    setWindowTitle(QStringLiteral("Nivora Factory Setting"));
+    vfgDatas = new platform::Grid(this);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdOK->setAutoDefault(false);
+    cmdCancel->setAutoDefault(false);
+    // Designed places; the window keeps its size.
+    setFixedSize(platform::TwipsToPixelsX(5535), platform::TwipsToPixelsY(5400 + 492 + 120));
+    PlaceTwips(vfgDatas, 0, 0, 5535, 5115);
+    PlaceTwips(cmdOK, 856, 5400, 1572, 492);
+    PlaceTwips(cmdCancel, 3136, 5400, 1572, 492);
+
+    vfgDatas->setEditable(platform::Grid::EditMode::KeyboardMouse);
+    connect(vfgDatas, &platform::Grid::BeforeEdit, this, &frmFsDialog::OnBeforeEdit);
+    connect(vfgDatas, &platform::Grid::KeyPressEdit, this, &frmFsDialog::OnKeyPressEdit);
+    connect(vfgDatas, &platform::Grid::ValidateEdit, this, &frmFsDialog::OnValidateEdit);
+    connect(vfgDatas, &platform::Grid::AfterEdit, this, [this](int row, int) {
+        if (row >= 0 && row < kRows)
+            m_edited[size_t(row)] = true;
+    });
+    connect(cmdOK, &QPushButton::clicked, this, &frmFsDialog::Ok);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmFsDialog::Cancel);
+
+    // Load.
+    modMain::ApplyDisplayFont(this, displayFont);
+    m_activated = false;
+}
+
+frmFsDialog::~frmFsDialog() = default;
+
+void frmFsDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Activate();
+}
+
+void frmFsDialog::Activate()
+{
+    if (m_activated)
+        return;
+    m_activated = true;
+    m_edit = std::make_unique<clsInstrument>();
+    if (m_instrument)
+        CopyInstrument(*m_edit, *m_instrument, CopyMode::AllItems);
+    m_edit->ClearChangeFlags();
+    m_edited.fill(false);
+    FillGrid();
+}
+
+void frmFsDialog::FillGrid()
+{
+    using modMain::GetMessage;
+    const auto number = [](int v) { return QString::number(v); };
+    vfgDatas->hide();
+    vfgDatas->setRedraw(false);
+    vfgDatas->Clear();
+    vfgDatas->setCols(kCols);
+    vfgDatas->setRows(kRows);
+    vfgDatas->setFixedRows(1);
+    vfgDatas->setFixedCols(1);
+
+    const clsInstrument& e = *m_edit;
+    AddGridRow(RowDummySerial, GetMessage(8003), e.DummySerial(), RowKind::Text);
+    AddGridRow(RowAlarmMode, GetMessage(8004), number(e.AlarmMode()), RowKind::List,
+               GetMessage(8005) + QLatin1Char('|') + GetMessage(8006));
+    AddGridRow(RowLogOverWrite, GetMessage(8009), number(e.LogOverWrite()), RowKind::List, OffOn);
+    AddGridRow(RowCalLimit, GetMessage(8007), number(e.CalLimit()), RowKind::Text);
+    AddGridRow(RowDispCalLimit, GetMessage(8010), number(e.DispCalLimit()), RowKind::Check);
+    // The doubled bar gives the drop-down an empty entry between the second and third choice.
+    AddGridRow(RowCalCheck, GetMessage(8011), number(e.CalCheck()), RowKind::List,
+               GetMessage(8012) + QLatin1Char('|') + GetMessage(8013) + QStringLiteral("||") + GetMessage(8014));
+    AddGridRow(RowSpecType, GetMessage(8015), e.SpecType(), RowKind::List,
+               GetMessage(8016) + QLatin1Char('|') + GetMessage(8017));
+    AddGridRow(RowAlarmO2, GetMessage(8022), number(e.AlarmO2()), RowKind::List, QStringLiteral("H-L|L-LL"));
+    AddGridRow(RowLcdBackLight, GetMessage(8023), number(e.LcdBackLight()), RowKind::Text);
+    AddGridRow(RowAutoZero, GetMessage(8019), number(e.AutoZero()), RowKind::List, OffOn);
+    AddGridRow(RowDemandZero, GetMessage(8020), number(e.DemandZero()), RowKind::List, OffOn);
+    AddGridRow(RowUserPassword, GetMessage(8021), number(e.UserPassword()), RowKind::List, OffOn);
+
+    const int width = vfgDatas->WidthTwips();
+    const int captionWidth = static_cast<int>(std::lround(width * 0.6));
+    vfgDatas->setColWidth(0, captionWidth);
+    // The value column takes the rest of the grid (less the frame).
+    vfgDatas->setColWidth(ValueCol, width - captionWidth - platform::PixelsToTwipsX(4));
+    vfgDatas->setColWidth(ListCol, 0);
+    vfgDatas->setRedraw(true);
+    vfgDatas->Refresh();
+    vfgDatas->show();
+}
+
+void frmFsDialog::AddGridRow(int row, const QString& caption, const QString& value, RowKind kind,
+                             const QString& list)
+{
+    if (row < 1 || row >= vfgDatas->Rows())
+        return;
+    vfgDatas->setRow(row);
+    vfgDatas->setTextMatrix(row, 0, caption);
+    vfgDatas->setComboList(QString());
+    switch (kind) {
+    case RowKind::Text:
+        vfgDatas->setTextMatrix(row, ValueCol, value);
+        break;
+    case RowKind::Check: {
+        const auto whole = WholeNumber(value);
+        vfgDatas->setCellChecked(row, ValueCol,
+                                 whole && *whole != 0 ? platform::GridCheck::Checked : platform::GridCheck::Unchecked);
+        break;
+    }
+    case RowKind::List: {
+        vfgDatas->setTextMatrix(row, ListCol, list);
+        clsToken token;
+        token.ClearComments();
+        token.ClearDelimiters();
+        token.ClearStrings();
+        token.AddDelimiters(QStringLiteral("|"));
+        token.setSource(list);
+        // An index outside the list (or a value that is no number) shows an empty cell.
+        const auto index = WholeNumber(value);
+        const bool inList = index && *index >= 0 && *index < token.TokenCount();
+        vfgDatas->setTextMatrix(row, ValueCol, inList ? token.Tokens(int(*index)) : QString());
+        break;
+    }
+    }
+}
+
+int frmFsDialog::GridValue(int row) const
+{
+    using modMain::GetMessage;
+    const QString text = vfgDatas->TextMatrix(row, ValueCol).trimmed();
+    const auto is = [&text](const QString& choice) { return text.compare(choice, Qt::CaseInsensitive) == 0; };
+    switch (row) {
+    case RowAlarmMode: return is(GetMessage(8005)) ? 0 : 1;
+    case RowLogOverWrite:
+    case RowAutoZero:
+    case RowDemandZero:
+    case RowUserPassword: return is(QStringLiteral("Off")) ? 0 : 1;
+    case RowCalCheck: return is(GetMessage(8012)) ? 0 : is(GetMessage(8013)) ? 1 : 2;
+    case RowSpecType: return is(GetMessage(8016)) ? 0 : 1;
+    case RowAlarmO2: return is(QStringLiteral("H-L")) ? 0 : 1;
+    default: return -1;
+    }
+}
+
+bool frmFsDialog::IsChoiceOf(int row, const QString& text) const
+{
+    const QStringList choices = vfgDatas->TextMatrix(row, ListCol).split(QLatin1Char('|'));
+    for (const QString& choice : choices) {
+        if (choice.trimmed().compare(text.trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void frmFsDialog::ReadGrid()
+{
+    clsInstrument& e = *m_edit;
+    const QString serial = vfgDatas->TextMatrix(RowDummySerial, ValueCol);
+    if (serial != e.DummySerial())
+        e.setDummySerial(serial);
+
+    // A list row is read back only when the user committed one of its choices: an untouched row whose
+    // value lies outside its list (shown as an empty cell) keeps its value and raises no flag.
+    const auto listRow = [this](int row, qint16 current, auto set) {
+        if (!m_edited[size_t(row)] || !IsChoiceOf(row, vfgDatas->TextMatrix(row, ValueCol)))
+            return;
+        const qint16 value = qint16(GridValue(row));
+        if (value != current)
+            set(value);
+    };
+    listRow(RowAlarmMode, e.AlarmMode(), [&e](qint16 v) { e.setAlarmMode(v); });
+    listRow(RowLogOverWrite, e.LogOverWrite(), [&e](qint16 v) { e.setLogOverWrite(v); });
+    listRow(RowCalCheck, e.CalCheck(), [&e](qint16 v) { e.setCalCheck(v); });
+    listRow(RowAlarmO2, e.AlarmO2(), [&e](qint16 v) { e.setAlarmO2(v); });
+    listRow(RowAutoZero, e.AutoZero(), [&e](qint16 v) { e.setAutoZero(v); });
+    listRow(RowDemandZero, e.DemandZero(), [&e](qint16 v) { e.setDemandZero(v); });
+    listRow(RowUserPassword, e.UserPassword(), [&e](qint16 v) { e.setUserPassword(v); });
+
+    const auto numberRow = [this](int row, qint16 current, auto set) {
+        const auto value = WholeNumber(vfgDatas->TextMatrix(row, ValueCol));
+        if (value && *value != current)
+            set(qint16(*value));
+    };
+    numberRow(RowCalLimit, e.CalLimit(), [&e](qint16 v) { e.setCalLimit(v); });
+    numberRow(RowLcdBackLight, e.LcdBackLight(), [&e](qint16 v) { e.setLcdBackLight(v); });
+
+    const platform::GridCheck check = vfgDatas->CellChecked(RowDispCalLimit, ValueCol);
+    if (check == platform::GridCheck::Checked && e.DispCalLimit() == 0)
+        e.setDispCalLimit(-1);
+    else if (check == platform::GridCheck::Unchecked && e.DispCalLimit() == -1)
+        e.setDispCalLimit(0);
+
+    if (m_edited[RowSpecType] && IsChoiceOf(RowSpecType, vfgDatas->TextMatrix(RowSpecType, ValueCol))) {
+        const auto current = WholeNumber(e.SpecType());
+        const int value = GridValue(RowSpecType);
+        if (!current || *current != value)
+            e.setSpecType(QString::number(value));
+    }
+}
+
+void frmFsDialog::CopyInstrument(clsInstrument& target, const clsInstrument& source, CopyMode mode)
+{
+    const bool all = mode == CopyMode::AllItems;
+    if (all) {
+        target.setRomNumber(source.RomNumber());
+        target.setSysDate(source.SysDate());
+        target.setSysDateOffset(source.SysDateOffset());
+    }
+    if (all || source.Change_UserID())
+        target.setUserID(source.UserID());
+    if (all || source.Change_StationID())
+        target.setStationID(source.StationID());
+    if (all || source.Change_SerialNo())
+        target.setSerialNo(source.SerialNo());
+    if (all || source.Change_DummySerial())
+        target.setDummySerial(source.DummySerial());
+    if (all || source.Change_AlarmMode())
+        target.setAlarmMode(source.AlarmMode());
+    if (all || source.Change_DispCalLimit())
+        target.setDispCalLimit(source.DispCalLimit());
+    if (all || source.Change_CalLimit())
+        target.setCalLimit(source.CalLimit());
+    if (all || source.Change_CalCheck())
+        target.setCalCheck(source.CalCheck());
+    if (all || source.Change_LogOverWrite())
+        target.setLogOverWrite(source.LogOverWrite());
+    if (all || source.Change_LcdBackLight())
+        target.setLcdBackLight(source.LcdBackLight());
+    if (all || source.Change_AlarmO2())
+        target.setAlarmO2(source.AlarmO2());
+    if (all || source.Change_SpecType())
+        target.setSpecType(source.SpecType());
+    if (all || source.Change_AutoZero())
+        target.setAutoZero(source.AutoZero());
+    if (all || source.Change_DemandZero())
+        target.setDemandZero(source.DemandZero());
+    if (all || source.Change_UserPassword())
+        target.setUserPassword(source.UserPassword());
+    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
+        if (all) {
+            target.setGasName(g, source.GasName(g));
+            target.setGasDesit(g, source.GasDesit(g));
+            target.setGasUnit(g, source.GasUnit(g));
+            target.setGasFullScale(g, source.GasFullScale(g));
+            target.setAutoCalib(g, source.AutoCalib(g));
+        }
+        if (all || source.Change_GasPoint(g))
+            target.setGasPoint(g, source.GasPoint(g));
+        if (all || source.Change_GasEnable(g))
+            target.setGasEnabled(g, source.GasEnabled(g));
+        if (all || source.Change_Warn(g))
+            target.setWarning(g, source.Warning(g));
+        if (all || source.Change_Alarm(g))
+            target.setAlarm(g, source.Alarm(g));
+        if (all || source.Change_Stel(g))
+            target.setStel(g, source.Stel(g));
+        if (all || source.Change_Twa(g))
+            target.setTwa(g, source.Twa(g));
+        if (all || source.Change_Zero(g))
+            target.setZero(g, source.Zero(g));
+        if (all || source.Change_OverScale(g))
+            target.setOverScale(g, source.OverScale(g));
+    }
+}
+
+bool frmFsDialog::Ok()
+{
+    if (!vfgDatas->FinishEditing())
+        return false;
+    ReadGrid();
+    if (m_instrument)
+        CopyInstrument(*m_instrument, *m_edit, CopyMode::ChangedItems);
+    accept();
+    return true;
+}
+
+void frmFsDialog::Cancel()
+{
+    vfgDatas->CancelEditing();
+    reject();
+}
+
+void frmFsDialog::OnBeforeEdit(int row, int col, bool&)
+{
+    // A list row edits through its drop-down; the manufacture number is limited to the field's width.
+    const QString list = vfgDatas->TextMatrix(row, ListCol);
+    vfgDatas->setComboList(list);
+    vfgDatas->setEditMaxLength(row == RowDummySerial && col == ValueCol ? kSerialMaxLength : 0);
+}
+
+void frmFsDialog::OnKeyPressEdit(int row, int col, int& key)
+{
+    if (row != RowDummySerial || col != ValueCol)
+        return;
+    if (!modMain::IsInputKey(key)) {
+        key = 0;
+        QApplication::beep();
+    }
+}
+
+void frmFsDialog::OnValidateEdit(int row, int col, bool& cancel)
+{
+    if (col != ValueCol || m_validating)
+        return;
+    m_validating = true;
+    const QString text = vfgDatas->EditText();
+    if (text.trimmed().isEmpty()) {
+        cancel = row == RowCalLimit || row == RowLcdBackLight;
+    } else if (row == RowDummySerial) {
+        // Pasted text passes no key filter: the same characters and width as typing allows.
+        bool allowed = text.size() <= kSerialMaxLength;
+        for (const QChar c : text)
+            allowed = allowed && c.unicode() != 8 && modMain::IsInputKey(c.unicode());
+        cancel = !allowed;
+    } else if (row == RowCalLimit) {
+        const auto value = WholeNumber(text);
+        cancel = !value || *value < 0 || *value > CalLimitMax;
+        if (!cancel) {
+            // Retyping the same limit still sends it.
+            m_edit->setChange_CalLimit(true);
+            if (*value == 0)
+                vfgDatas->setCellChecked(RowDispCalLimit, ValueCol, platform::GridCheck::Unchecked);
+        }
+    } else if (row == RowLcdBackLight) {
+        const auto value = WholeNumber(text);
+        cancel = !value || *value < 0 || *value > BackLightMax;
+    }
+    m_validating = false;
+}

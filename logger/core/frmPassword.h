@@ -1,0 +1,42 @@
+// The password dialog that guards deletions, with its three-step change of the password.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct AppContext;
+
+class frmPassword : public QDialog
+{
+    Q_OBJECT
+public:
+    // The step that the next press of the second button performs.
+    enum class ChangeStep { ChangePassword, CurrentPassword, NewPassword, ConfirmNewPassword };
+
+    // Reads app.LoginPassword; sets app.PasswordPassed on a right password (never clears it) and replaces
+    // app.LoginPassword after a confirmed change.
+    explicit frmPassword(AppContext& app, QWidget* parent = nullptr);
+
+    ChangeStep Step() const { return m_step; }
+    // Continue (cmdPass(0)) and the second button (cmdPass(1)).
+    void Continue();
+    void ChangePassword();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void SetStep(ChangeStep step);
+    void Prompt(int textNumber);
+    void Relayout();
+
+    AppContext& m_app;
+    QLabel* lblPass = nullptr;
+    QLineEdit* txtPass = nullptr;
+    QPushButton* cmdPass[2] = {nullptr, nullptr};
+    ChangeStep m_step = ChangeStep::ChangePassword;
+    QString m_firstEntry;
+};

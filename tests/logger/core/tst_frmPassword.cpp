@@ -1,0 +1,118 @@
+// Password dialog: Continue and the change steps as a table of key strokes and outcomes.
+#include "logger/core/AppContext.h"
+#include "logger/core/frmPassword.h"
+#include "platform/StringTable.h"
+#include "platform/widgets/MessageBoxes.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class tst_frmPassword : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { platform::SetLanguage(platform::Language::English); }
+    void steps_data();
+    void steps();
+};
+
+void tst_frmPassword::steps_data()
+{
+    // Actions: "type:<text>" fills the box, "continue" and "change" press the two buttons.
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("outcome");     // "open", "passed" or "closed"
+    QTest::addColumn<QString>("newPassword"); // LoginPassword afterwards
+    QTest::addColumn<QString>("button");      // caption of the second button afterwards
+    QTest::addColumn<QString>("box");         // text shown in the box afterwards
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("right password, other case")
+        << "Secret" << QStringList{"type:sECRET", "continue"} << "passed" << "Secret" << "Change Password" << "sECRET"
+        << QStringList{};
+    QTest::newRow("empty box closes without passing")
+        << "Secret" << QStringList{"continue"} << "closed" << "Secret" << "Change Password" << "" << QStringList{};
+    QTest::newRow("wrong password keeps the dialog and the text")
+        << "Secret" << QStringList{"type:nope", "continue"} << "open" << "Secret" << "Change Password" << "nope"
+        << QStringList{"Incorrect Password Entered|Password|critical"};
+    QTest::newRow("first step asks for the current password")
+        << "Secret" << QStringList{"type:x", "change"} << "open" << "Secret" << "Current password" << ""
+        << QStringList{};
+    QTest::newRow("wrong current password: no progress, no message")
+        << "Secret" << QStringList{"change", "type:wrong", "change"} << "open" << "Secret" << "Current password"
+        << "wrong" << QStringList{};
+    QTest::newRow("empty new password: no progress")
+        << "Secret" << QStringList{"change", "type:secret", "change", "change"} << "open" << "Secret"
+        << "New Password" << "" << QStringList{};
+    QTest::newRow("change with confirmation in another case takes the confirmation's case")
+        << "Secret"
+        << QStringList{"change", "type:SECRET", "change", "type:newpw", "change", "type:NewPW", "change"} << "open"
+        << "NewPW" << "Change Password" << "NewPW" << QStringList{"Change new password.|Change password|information"};
+    QTest::newRow("continue right after a change passes with the new password")
+        << "Secret"
+        << QStringList{"change", "type:Secret", "change", "type:abc", "change", "type:abc", "change", "continue"}
+        << "passed" << "abc" << "Change Password" << "abc"
+        << QStringList{"Change new password.|Change password|information"};
+    QTest::newRow("differing confirmation changes nothing")
+        << "Secret"
+        << QStringList{"change", "type:Secret", "change", "type:abc", "change", "type:abd", "change"} << "open"
+        << "Secret" << "Change Password" << "" << QStringList{"Not Changed password.|Change password|critical"};
+    QTest::newRow("continue in the middle of a change compares with the current password")
+        << "Secret" << QStringList{"change", "type:secret", "change", "type:Secret", "continue"} << "passed"
+        << "Secret" << "New Password" << "Secret" << QStringList{};
+}
+
+void tst_frmPassword::steps()
+{
+    QFETCH(QString, password);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, outcome);
+    QFETCH(QString, newPassword);
+    QFETCH(QString, button);
+    QFETCH(QString, box);
+    QFETCH(QStringList, messages);
+
+    QStringList shown;
+    platform::ScopedMessageBoxHandler answer([&](const platform::MsgRequest& r) {
+        const char* icon = r.icon == platform::MsgIcon::Critical ? "critical"
+                           : r.icon == platform::MsgIcon::Information ? "information" : "other";
+        shown << r.text + QLatin1Char('|') + r.title + QLatin1Char('|') + QLatin1String(icon);
+        return platform::MsgResult::Ok;
+    });
+    AppContext app;
+    app.LoginPassword = password;
+    app.PasswordPassed = false;
+    frmPassword dialog(app);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Password"));
+    auto* text = dialog.findChild<QLineEdit*>(QStringLiteral("txtPass"));
+    auto* cont = dialog.findChild<QPushButton*>(QStringLiteral("cmdPass0"));
+    auto* change = dialog.findChild<QPushButton*>(QStringLiteral("cmdPass1"));
+    QCOMPARE(text->echoMode(), QLineEdit::Password);
+    QCOMPARE(cont->text(), QStringLiteral("Continue"));
+
+    for (const QString& action : actions) {
+        QVERIFY2(dialog.isVisible(), "the dialog closed before the last action");
+        if (action.startsWith(QLatin1String("type:"))) {
+            text->clear();
+            QTest::keyClicks(text, action.mid(5));
+        } else {
+            QTest::mouseClick(action == QLatin1String("continue") ? cont : change, Qt::LeftButton);
+        }
+    }
+    const QString result = dialog.isVisible() ? QStringLiteral("open")
+                           : app.PasswordPassed ? QStringLiteral("passed")
+                                                : QStringLiteral("closed");
+    QCOMPARE(result, outcome);
+    QCOMPARE(app.PasswordPassed, outcome == QLatin1String("passed"));
+    QCOMPARE(app.LoginPassword, newPassword);
+    QCOMPARE(change->text(), button);
+    QCOMPARE(text->text(), box);
+    QCOMPARE(shown, messages);
+}
+
+QTEST_MAIN(tst_frmPassword)
+#include "tst_frmPassword.moc"
