@@ -2,6 +2,7 @@
 #include "logger/core/SettingsFile.h"
 
 #include "instrument/clsToken.h"
+#include "instrument/modGasCommon.h"
 #include "logger/core/AppContext.h"
 #include "logger/core/modMain.h"
 
@@ -505,9 +506,18 @@ void InitDefaults(Settings& s, const QString& appFolder, const QString& language
     s.CompletelyRead = false;
 }
 
+void ApplyConversion(const Settings& s)
+{
+    modGasCommon::GasConversion& c = modGasCommon::Conversion();
+    c.ConversionFactor = s.ConversionFactor;
+    c.ConvertUnits = s.ConvertUnits;
+    c.ConversionUnitNames = s.ConversionUnitNames;
+}
+
 void InitDefaults(AppContext& app)
 {
     InitDefaults(app, app.AppFolder, GetMessage(101));
+    ApplyConversion(app);
 }
 
 bool ReadSettingsFile(const QString& appFolder, Settings& s)
@@ -572,6 +582,7 @@ bool WriteSettingsFile(const QString& appFolder, const Settings& s, QString* err
 void ReadSettingsFile()
 {
     ReadSettingsFile(App().AppFolder, App());
+    ApplyConversion(App());
 }
 
 void WriteSettingsFile()

@@ -1,6 +1,9 @@
 // Nivora.ini: the exact file written, reading it back, malformed lines, start-up values, password scrambling.
 #include "logger/core/SettingsFile.h"
 
+#include "instrument/modGasCommon.h"
+#include "logger/core/AppContext.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -316,6 +319,20 @@ private slots:
         QVERIFY(ReadSettingsFile(dir.path(), next));
         QCOMPARE(next.ExecuteCount, 1);
         QCOMPARE(next.LinkDelay, qint16(300)); // no "Delay" before; the write recorded 300
+    }
+
+    void programReadReachesGasFormatting()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("Nivora.ini")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Conv Param\t0.1\tTrue\r\n");
+        f.close();
+        App().AppFolder = dir.path();
+        modMain::InitDefaults(App());
+        modMain::ReadSettingsFile();
+        QCOMPARE(modGasCommon::Conversion().ConversionFactor, double(0.1f));
+        QVERIFY(!modGasCommon::Conversion().ConvertUnits); // conversion always starts switched off
     }
 
     void unwritableFolderFails()
