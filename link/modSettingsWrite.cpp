@@ -1,0 +1,254 @@
+// The frames of a settings write: one per flagged setting, in the detector's fixed order, each value
+// checked against its field before anything is sent.
+#include "link/modSettingsWrite.h"
+
+#include "instrument/clsInstrument.h"
+#include "instrument/modGasCommon.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace modSettingsWrite {
+
+namespace {
+
+constexpr int kGases = clsInstrument::kGasCount;
+const QString kNoValue = QStringLiteral("*****");
+const QString kEmptyGas = QStringLiteral("******************");
+
+QString Decimal(qint16 value)
+{
+    return QString::number(value);
+}
+
+using Lower = std::function<void(clsInstrument&)>;
+
+class Builder
+{
+public:
+    Builder(const clsInstrument& instrument, QStringList& problems) : m_in(instrument), m_problems(problems) {}
+
+    std::vector<WriteRow> Rows() { return std::move(m_rows); }
+
+    void Add(const char* command, const QString& value, Lower lower = {})
+    {
+        m_rows.push_back({QByteArray(command) + value.toLatin1(), std::move(lower)});
+    }
+
+    // An identity text of `width` characters.
+    void Text(const char* command, const char* item, const QString& value, int width, Lower lower)
+    {
+        QString out;
+        QString reason;
+        if (FitText(value, width, out, reason))
+            Add(command, out, std::move(lower));
+        else
+            Refuse(QString::fromLatin1(item), reason);
+    }
+
+    // Four values of gases 1 to 4 in point(v) form; all four flags of the item are lowered.
+    void GasList(const char* command, const char* item, float (clsInstrument::*get)(int) const,
+                 void (clsInstrument::*setFlag)(int, bool))
+    {
+        QStringList values;
+        bool fits = true;
+        for (int g = 0; g < kGases; ++g) {
+            QString out;
+            QString reason;
+            if (FitPoint((m_in.*get)(g), m_in.GasPoint(g), out, reason))
+                values << out;
+            else {
+                Refuse(QStringLiteral("%1 of gas %2").arg(QLatin1String(item)).arg(g + 1), reason);
+                fits = false;
+            }
+        }
+        if (fits) {
+            Add(command, values.join(QLatin1Char(',')), [setFlag](clsInstrument& i) {
+                for (int g = 0; g < kGases; ++g)
+                    (i.*setFlag)(g, false);
+            });
+        }
+    }
+
+    // The four 18-character gas definitions: name (3 and a blank), full scale, step, unit (4).
+    void GasDefinitions()
+    {
+        QStringList fields;
+        bool fits = true;
+        for (int g = 0; g < kGases; ++g) {
+            if (!m_in.GasEnabled(g)) {
+                fields << kEmptyGas;
+                continue;
+            }
+            const QString gas = QStringLiteral("gas %1").arg(g + 1);
+            QString name, full, step, unit, reason;
+            if (!FitText(m_in.GasName(g), 3, name, reason)) {
+                Refuse(QStringLiteral("The name of ") + gas, reason);
+                fits = false;
+            }
+            // A definition without a full scale or step would not read back as a gas.
+            if (m_in.GasFullScale(g) < 0.0f || !FitPoint(m_in.GasFullScale(g), m_in.GasPoint(g), full, reason)) {
+                Refuse(QStringLiteral("The full scale of ") + gas,
+                       m_in.GasFullScale(g) < 0.0f ? QStringLiteral("has no value.") : reason);
+                fits = false;
+            }
+            if (m_in.GasDesit(g) < 0.0f || !FitPoint(m_in.GasDesit(g), m_in.GasPoint(g), step, reason)) {
+                Refuse(QStringLiteral("The step of ") + gas,
+                       m_in.GasDesit(g) < 0.0f ? QStringLiteral("has no value.") : reason);
+                fits = false;
+            }
+            if (!FitText(m_in.GasUnit(g), 4, unit, reason)) {
+                Refuse(QStringLiteral("The unit of ") + gas, reason);
+                fits = false;
+            }
+            fields << name + QLatin1Char(' ') + full + step + unit;
+        }
+        // The detector answers this row without an echo, so its flags stay raised.
+        if (fits)
+            Add("GJ,W,", fields.join(QLatin1Char(',')));
+    }
+
+private:
+    void Refuse(const QString& item, const QString& reason)
+    {
+        m_problems << QStringLiteral("Not written: %1 %2").arg(item, reason);
+    }
+
+    const clsInstrument& m_in;
+    QStringList& m_problems;
+    std::vector<WriteRow> m_rows;
+};
+
+template <typename F> bool AnyGas(F flag)
+{
+    for (int g = 0; g < kGases; ++g) {
+        if (flag(g))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool FitText(const QString& value, int width, QString& out, QString& reason)
+{
+    if (value.size() > width) {
+        reason = QStringLiteral("is %1 characters long, its field holds %2.").arg(value.size()).arg(width);
+        return false;
+    }
+    for (QChar c : value) {
+        // A comma would split the reply into fields; controls and non-ASCII do not survive the line.
+        if (c == u',') {
+            reason = QStringLiteral("holds a comma.");
+            return false;
+        }
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) {
+            reason = QStringLiteral("holds a control character or a character outside ASCII.");
+            return false;
+        }
+    }
+    out = value.leftJustified(width, QLatin1Char(' '));
+    return true;
+}
+
+bool FitPoint(float value, int decimals, QString& out, QString& reason)
+{
+    if (!std::isfinite(value)) {
+        reason = QStringLiteral("is no number.");
+        return false;
+    }
+    if (value < 0.0f) {
+        out = kNoValue;
+        return true;
+    }
+    const int shown = (decimals >= 1 && decimals <= 3) ? decimals : 0;
+    QString text = modGasCommon::FormatNumber(value, modGasCommon::PointFormat(shown));
+    // The detector reads a point whatever the PC's locale.
+    text.replace(QLocale::system().decimalPoint(), QStringLiteral("."));
+    if (text.size() > 5) {
+        reason = QStringLiteral("(%1) needs %2 characters, its field holds 5.").arg(text).arg(text.size());
+        return false;
+    }
+    out = text.rightJustified(5, QLatin1Char(' '));
+    return true;
+}
+
+QString Hex4(qint16 value)
+{
+    return QStringLiteral("%1").arg(static_cast<quint16>(value), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+std::vector<WriteRow> BuildRows(const clsInstrument& in, bool bumpSupported, QStringList& problems)
+{
+    using I = clsInstrument;
+    Builder b(in, problems);
+
+    if (in.Change_UserID())
+        b.Text("XZ,W,", "UserID", in.UserID(), 16, [](I& i) { i.setChange_UserID(false); });
+    if (in.Change_StationID())
+        b.Text("XS,W,", "StationID", in.StationID(), 16, [](I& i) { i.setChange_StationID(false); });
+    if (in.Change_SerialNo())
+        b.Text("IN,W,", "SerialNo", in.SerialNo(), 20, [](I& i) { i.setChange_SerialNo(false); });
+    if (in.Change_DummySerial())
+        b.Text("HN,W,", "DummySerial", in.DummySerial(), 20, [](I& i) { i.setChange_DummySerial(false); });
+    if (AnyGas([&](int g) { return in.Change_GasEnable(g); }))
+        b.GasDefinitions();
+    if (in.Change_AlarmMode())
+        b.Add("AP,W,", Decimal(in.AlarmMode()), [](I& i) { i.setChange_AlarmMode(false); });
+    if (in.Change_DispCalLimit()) {
+        b.Add("SD,W,", in.DispCalLimit() != 0 ? QStringLiteral("1") : QStringLiteral("0"),
+              [](I& i) { i.setChange_DispCalLimit(false); });
+    }
+    if (in.Change_CalCheck())
+        b.Add("SM,W,", Decimal(in.CalCheck()), [](I& i) { i.setChange_CalCheck(false); });
+    if (bumpSupported) {
+        if (in.Change_BumpFunction())
+            b.Add("BV,W,", Decimal(in.BumpFunction()), [](I& i) { i.setChange_BumpFunction(false); });
+        if (in.Change_DispBumpLimit())
+            b.Add("BJ,W,", Decimal(in.DispBumpLimit()), [](I& i) { i.setChange_DispBumpLimit(false); });
+        if (in.Change_BumpLimit())
+            b.Add("BK,W,", Hex4(in.BumpLimit()), [](I& i) { i.setChange_BumpLimit(false); });
+        if (in.Change_BumpCheck())
+            b.Add("BL,W,", Decimal(in.BumpCheck()), [](I& i) { i.setChange_BumpCheck(false); });
+    }
+    if (in.Change_LogOverWrite())
+        b.Add("XW,W,", Decimal(in.LogOverWrite()), [](I& i) { i.setChange_LogOverWrite(false); });
+    if (in.Change_LcdBackLight())
+        b.Add("XT,W,", Hex4(in.LcdBackLight()), [](I& i) { i.setChange_LcdBackLight(false); });
+    if (in.Change_AlarmO2())
+        b.Add("AT,W,", Decimal(in.AlarmO2()), [](I& i) { i.setChange_AlarmO2(false); });
+    if (AnyGas([&](int g) { return in.Change_Warn(g); }))
+        b.GasList("A1,W,", "Warning", &I::Warning, &I::setChange_Warn);
+    if (AnyGas([&](int g) { return in.Change_Alarm(g); }))
+        b.GasList("A2,W,", "Alarm", &I::Alarm, &I::setChange_Alarm);
+    if (AnyGas([&](int g) { return in.Change_Stel(g); }))
+        b.GasList("AS,W,", "Stel", &I::Stel, &I::setChange_Stel);
+    if (AnyGas([&](int g) { return in.Change_Twa(g); }))
+        b.GasList("AW,W,", "Twa", &I::Twa, &I::setChange_Twa);
+    if (AnyGas([&](int g) { return in.Change_AutoCal(g); }))
+        b.GasList("SA,W,", "AutoCalib", &I::AutoCalib, &I::setChange_AutoCal);
+    if (in.Change_CalLimit())
+        b.Add("SC,W,", Hex4(in.CalLimit()), [](I& i) { i.setChange_CalLimit(false); });
+    if (in.Change_Interval())
+        b.Add("XP,W,", Hex4(in.Intervals()), [](I& i) { i.setChange_Interval(false); });
+    if (in.Change_SpecType())
+        b.Text("UJ,W,", "SpecType", in.SpecType(), static_cast<int>(in.SpecType().size()),
+               [](I& i) { i.setChange_SpecType(false); });
+    if (in.Change_AutoZero())
+        b.Add("SJ,W,", Decimal(in.AutoZero()), [](I& i) { i.setChange_AutoZero(false); });
+    if (in.Change_DemandZero())
+        b.Add("SG,W,", Decimal(in.DemandZero()), [](I& i) { i.setChange_DemandZero(false); });
+    if (in.Change_UserPassword())
+        b.Add("MP,W,", Decimal(in.UserPassword()), [](I& i) { i.setChange_UserPassword(false); });
+    // Answered without an echo like the gas definitions: the flags stay raised.
+    if (bumpSupported && (in.Change_BumpTime() || in.Change_BumpThreshold() || in.Change_BumpFailAfter() ||
+                          in.Change_BumpFailCalTime())) {
+        b.Add("BU,W,", QStringList{Decimal(in.BumpTime()), Decimal(in.BumpThreshold()), Decimal(in.BumpFailCalTime()),
+                                   Decimal(in.BumpFailAfter())}
+                           .join(QLatin1Char(',')));
+    }
+    return b.Rows();
+}
+
+} // namespace modSettingsWrite

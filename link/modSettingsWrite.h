@@ -1,0 +1,36 @@
+// The frames of a settings write: one per flagged setting, in the detector's fixed order, each value
+// checked against its field before anything is sent.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class clsInstrument;
+
+namespace modSettingsWrite {
+
+// One write frame text ("XP,W,003C") and what to lower once the detector acknowledged it.
+struct WriteRow
+{
+    QByteArray Text;
+    std::function<void(clsInstrument&)> LowerFlags;
+};
+
+// The rows for every raised change flag, in order; the bump-test rows only while bumpSupported. A value
+// that does not fit its field adds one sentence to problems and no row; the caller sends nothing then.
+std::vector<WriteRow> BuildRows(const clsInstrument& instrument, bool bumpSupported, QStringList& problems);
+
+// The value formats of the write frames; each returns false (with the reason) when the value does not
+// fit. text(n): left-justified in n characters, printable ASCII without a comma.
+bool FitText(const QString& value, int width, QString& out, QString& reason);
+// point(v): with 0 to 3 decimals (any other count none), right-justified in five characters; a negative
+// value is "*****" (no value).
+bool FitPoint(float value, int decimals, QString& out, QString& reason);
+// hex4: four upper-case hexadecimal digits, two's complement for a negative value.
+QString Hex4(qint16 value);
+
+} // namespace modSettingsWrite

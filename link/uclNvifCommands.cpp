@@ -1,0 +1,454 @@
+// The link's instrument commands: the settings read and write, the latest calibration and bump test, the
+// clock, zero and span calibration, the data clear and the power-off.
+#include "link/uclNvif.h"
+
+#include "instrument/clsInstrument.h"
+#include "link/clsReplyParser.h"
+#include "link/modLinkFrame.h"
+#include "link/modSettingsWrite.h"
+#include "logger/core/modMain.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+QString Now()
+{
+    return clsSerialLog::DateTimeText(QDateTime::currentDateTime());
+}
+
+// Hours, minutes and seconds, two digits each.
+QString Elapsed(const QDateTime& since)
+{
+    const qint64 s = std::max<qint64>(since.secsTo(QDateTime::currentDateTime()), 0);
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / 3600, 2, 10, QLatin1Char('0'))
+        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+// One character per gas 1 to 4: "1" calibrates the gas, "0" leaves it out.
+bool IsGasFlags(const QString& flags)
+{
+    if (flags.size() != clsInstrument::kGasCount)
+        return false;
+    for (QChar c : flags) {
+        if (c != u'0' && c != u'1')
+            return false;
+    }
+    return true;
+}
+
+// Four result characters, gas 1 first; "0" is a gas that passed.
+bool Passed(const QString& result, int gas)
+{
+    return result.size() == clsInstrument::kGasCount && gas >= 0 && gas < clsInstrument::kGasCount &&
+           result.at(gas) == u'0';
+}
+
+// A 100 ms tick counted as 150 ms, and two seconds more, for a busy machine whose timer runs late.
+int TicksBoundMs(qint32 ticks)
+{
+    return static_cast<int>(std::min<qint64>(static_cast<qint64>(ticks) * 150 + 2000, INT_MAX));
+}
+
+} // namespace
+
+// The instrument a command hands the reply parser; afterwards replies go to the link's own again, so
+// that nothing is stored into an instrument its holder may have let go.
+class uclNvif::InstrumentScope
+{
+public:
+    InstrumentScope(uclNvif& link, clsInstrument* instrument) : m_link(link) { link.m_instrument = instrument; }
+    ~InstrumentScope() { m_link.m_instrument = m_link.m_linkInstrument.get(); }
+    InstrumentScope(const InstrumentScope&) = delete;
+    InstrumentScope& operator=(const InstrumentScope&) = delete;
+
+private:
+    uclNvif& m_link;
+};
+
+const std::array<const char*, uclNvif::kReadCommandCount>& uclNvif::ReadCommandList()
+{
+    static const std::array<const char*, kReadCommandCount> list = {
+        "VP,R,", "XZ,R,", "XS,R,", "IN,R,", "HN,R,", "HC,R,", "", "AP,R,", "XP,R,", "",      "SD,R,", "SM,R,", "SC,R,",
+        "",      "",      "",      "XW,R,", "XT,R,", "",      "", "GJ,R,", "A1,R,", "A2,R,", "AS,R,", "AW,R,", "HA,R,",
+        "VS,R,", "",      "SA,R,", "",      "AT,R,", "",      "", "",      "",      "",      "",      "UJ,R,", "",
+        "SJ,R,", "SG,R,", "MP,R,", "BJ,R,", "BK,R,", "BL,R,", "", "BU,R,", "BV,R,", "",
+    };
+    return list;
+}
+
+clsReplyParser* uclNvif::Parser() const
+{
+    return dynamic_cast<clsReplyParser*>(m_handler.get());
+}
+
+qint32 uclNvif::ExchangeRelaying(qint32 sendStatus, const QByteArray& commandText, clsInstrument& instrument,
+                                 void (uclNvif::*relay)(const QString&))
+{
+    m_status = sendStatus;
+    DataSend(modLinkFrame::BuildFrame(commandText, modLinkFrame::EOT), true);
+    const int bound = ExchangeBoundMs();
+    const bool ended = WaitUntil(
+        [&] {
+            // Progress text another writer left in the instrument goes out to the host.
+            if (m_status == sendStatus && !instrument.MessageString().isEmpty()) {
+                emit(this->*relay)(instrument.MessageString());
+                instrument.setMessageString(QString());
+            }
+            return m_status != sendStatus;
+        },
+        bound);
+    if (!ended) {
+        m_log.Write(QStringLiteral("The exchange did not end within %1 ms and counts as failed.").arg(bound));
+        m_status = StatusFailed;
+        m_linkGotReply = false;
+    }
+    return m_status;
+}
+
+bool uclNvif::PauseTicks(qint32 ticks)
+{
+    m_linkTicks = 0;
+    if (ticks > 0)
+        WaitUntil([this, ticks] { return m_linkTicks >= ticks || m_cancel; }, TicksBoundMs(ticks));
+    return !m_cancel;
+}
+
+// --- Reads ---
+
+bool uclNvif::ReadEntries(clsInstrument* instrument, int lastEntry)
+{
+    if (!instrument)
+        return false;
+    CommandLock lock(*this);
+    if (!lock.Acquired())
+        return false;
+    InstrumentScope scope(*this, instrument);
+    m_cancel = false;
+    m_commandOk = true;
+    instrument->ClearDatas();
+    instrument->setFailLine(QString());
+    for (int entry = 0; entry <= lastEntry; ++entry) {
+        const QByteArray command = ReadCommandList()[static_cast<size_t>(entry)];
+        if (command.isEmpty())
+            continue;
+        // The first read that fails ends the sequence; status keeps what ended it.
+        if (ExchangeRelaying(StatusRead, command, *instrument, &uclNvif::InstMessage) != StatusDone)
+            return false;
+    }
+    return true;
+}
+
+bool uclNvif::GetInstrument(clsInstrument* instrument)
+{
+    return ReadEntries(instrument, 47);
+}
+
+bool uclNvif::GetRomNo(clsInstrument* instrument)
+{
+    return ReadEntries(instrument, 4);
+}
+
+bool uclNvif::GetLatest(clsInstrument* instrument, const QByteArray& commandText)
+{
+    if (!instrument)
+        return false;
+    CommandLock lock(*this);
+    if (!lock.Acquired())
+        return false;
+    InstrumentScope scope(*this, instrument);
+    m_cancel = false;
+    m_commandOk = true;
+    if (ExchangeRelaying(StatusRead, commandText, *instrument, &uclNvif::InterMessage) == StatusDone && m_commandOk)
+        return true;
+    m_status = StatusReady;
+    return false;
+}
+
+bool uclNvif::GetLatestHistory(clsInstrument* instrument)
+{
+    return GetLatest(instrument, "SO,R,");
+}
+
+bool uclNvif::GetLatestBumpHistory(clsInstrument* instrument)
+{
+    return GetLatest(instrument, "BO,R,");
+}
+
+// --- Settings write ---
+
+bool uclNvif::SetInstrument(clsInstrument* instrument)
+{
+    if (!instrument) {
+        m_log.Write(modMain::GetMessage(5538, {Now()}));
+        return false;
+    }
+    CommandLock lock(*this);
+    if (!lock.Acquired())
+        return false;
+    InstrumentScope scope(*this, instrument);
+    m_cancel = false;
+    m_commandOk = true;
+    const QDateTime start = QDateTime::currentDateTime();
+
+    // Every value is checked first: a write refused halfway would leave the detector half set.
+    QStringList problems;
+    const std::vector<modSettingsWrite::WriteRow> rows =
+        modSettingsWrite::BuildRows(*instrument, BumpSupported(), problems);
+    if (!problems.isEmpty()) {
+        for (const QString& problem : problems)
+            m_log.Write(problem);
+        m_log.Write(modMain::GetMessage(5538, {Now()}));
+        m_commandOk = false;
+        return false;
+    }
+
+    m_log.Write(modMain::GetMessage(5536, {Now()}));
+    bool sequence = true;
+    bool written = false;
+    for (const modSettingsWrite::WriteRow& row : rows) {
+        // The first write that is not acknowledged ends the sequence; later rows keep their flags.
+        if (Exchange(StatusWrite, row.Text) != StatusDone) {
+            sequence = false;
+            break;
+        }
+        written = true;
+        if (row.LowerFlags)
+            row.LowerFlags(*instrument);
+    }
+    // The closing frame tells the detector to take the new settings.
+    if (sequence && written && Exchange(StatusWrite, "DW,W,") != StatusDone)
+        sequence = false;
+
+    if (sequence)
+        m_log.Write(modMain::GetMessage(5537, {Now(), Elapsed(start)}));
+    else
+        m_log.Write(modMain::GetMessage(5538, {Now()}));
+    m_commandOk = sequence && written;
+    return m_commandOk;
+}
+
+// --- Clock ---
+
+bool uclNvif::SetDateTime(OleDate date)
+{
+    CommandLock lock(*this);
+    if (!lock.Acquired())
+        return false;
+    m_cancel = false;
+    const QDateTime when = date.toDateTime();
+    // Two year digits: a year outside 2000 to 2099 would be read back as another one.
+    if (!when.isValid() || when.date().year() < 2000 || when.date().year() > 2099) {
+        m_log.Write(QStringLiteral("Not written: the clock %1 is outside the years 2000 to 2099 the detector holds.")
+                        .arg(date.toIsoText()));
+        return false;
+    }
+    m_linkTicks = 0;
+    // Year, month, day, hour, minute, second, two digits each; the detector echoes the whole frame.
+    const QByteArray text = "HC,W," + when.toString(QStringLiteral("yyMMddHHmmss")).toLatin1();
+    return Exchange(StatusWrite, text) == StatusDone;
+}
+
+// --- Data clear and power-off ---
+
+bool uclNvif::DataClearSequence()
+{
+    if (Exchange(StatusWrite, "XC,W,") != StatusDone)
+        return false;
+    clsReplyParser* parser = Parser();
+    if (!parser)
+        return false;
+    parser->setCompletionAck(false);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // Ask until the detector reports the end with ACK (SUB: still erasing).
+    for (;;) {
+        if (!PauseTicks(m_linkDelay))
+            return false;
+        if (elapsed.elapsed() > static_cast<qint64>(m_completionTimeout) * 1000) {
+            m_log.Write(QStringLiteral("The detector did not report the end of the data clear within %1 s.")
+                            .arg(m_completionTimeout));
+            return false;
+        }
+        if (Exchange(StatusWrite, "XC,C,") != StatusDone)
+            return false;
+        if (parser->CompletionAck())
+            return true;
+    }
+}
+
+bool uclNvif::BodyDataClear()
+{
+    CommandLock lock(*this);
+    if (!lock.Acquired())
+        return false;
+    m_commandOk = true;
+    m_cancel = false;
+    m_log.Write(modMain::GetMessage(5556));
+    m_commandOk = DataClearSequence();
+    m_log.Write(modMain::GetMessage(m_commandOk ? 5557 : 5558));
+    return m_commandOk;
+}
+
+bool uclNvif::BodyPowerOff()
+{
+    CommandLock lock(*this);
+    if (!lock.Acquired())
+        return false;
+    m_commandOk = true;
+    m_cancel = false;
+    m_log.Write(modMain::GetMessage(5506));
+    const bool acknowledged = Exchange(StatusWrite, "RO,W,") == StatusDone;
+
+    // The port is released whatever the answer: the detector may be off already.
+    if (m_serial->IsOpen())
+        m_serial->Close();
+    m_irda->Close();
+    PauseTicks(m_powerOffTicks);
+    m_linkMode = ModeNone;
+    m_status = StatusIdle;
+    // The IrDA socket listens for the next detector; a serial port is opened again by the host.
+    if (!m_serialComm && m_irda->Available() && !m_irda->Open())
+        m_log.Write(QStringLiteral("The IrDA socket could not be opened again: %1.").arg(m_irda->LastError()));
+
+    m_log.Write(modMain::GetMessage(acknowledged ? 5507 : 5508));
+    m_commandOk = acknowledged;
+    return acknowledged;
+}
+
+// --- Initial settings ---
+
+bool uclNvif::SetInitValue(clsInstrument* instrument)
+{
+    if (!instrument)
+        return false;
+    CommandLock lock(*this);
+    if (!lock.Acquired())
+        return false;
+    m_cancel = false;
+
+    instrument->ClearChangeFlags();
+    instrument->setChange_UserID(true);
+    instrument->setChange_StationID(true);
+    instrument->setChange_SerialNo(true);
+    instrument->setChange_DummySerial(true);
+    instrument->setChange_AlarmMode(true);
+    instrument->setChange_Interval(true);
+    instrument->setChange_DispCalLimit(true);
+    instrument->setChange_CalCheck(true);
+    instrument->setChange_CalLimit(true);
+    instrument->setChange_LogOverWrite(true);
+    instrument->setChange_LcdBackLight(true);
+    instrument->setChange_AlarmO2(true);
+    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
+        instrument->setChange_GasEnable(g, true);
+        instrument->setChange_Alarm(g, true);
+        instrument->setChange_Warn(g, true);
+        instrument->setChange_Stel(g, true);
+        instrument->setChange_Twa(g, true);
+        instrument->setChange_Zero(g, true);
+        instrument->setChange_AutoCal(g, true);
+        instrument->setChange_OverScale(g, true);
+    }
+
+    const bool written = SetInstrument(instrument);
+    // A cancel stops the whole initialisation.
+    if (m_cancel)
+        return false;
+    const bool clockSet = SetDateTime(OleDate::now());
+    // The logs are erased only on a detector that took its new settings and clock.
+    if (!written || !clockSet) {
+        m_log.Write(QStringLiteral("The detector's data was not cleared: its settings or its clock were not written."));
+        return false;
+    }
+    return BodyDataClear();
+}
+
+// --- Calibration ---
+
+bool uclNvif::ZeroCal(const QString& gasFlags)
+{
+    CommandLock lock(*this);
+    if (!lock.Acquired())
+        return false;
+    m_commandOk = true;
+    m_cancel = false;
+    clsReplyParser* parser = Parser();
+    // A result left from an earlier calibration must not count for this one.
+    if (parser)
+        parser->setZeroResult(QString());
+    if (!IsGasFlags(gasFlags)) {
+        m_log.Write(QStringLiteral("Not sent: the gas flags \"%1\" are not four characters 0 or 1.").arg(gasFlags));
+        m_commandOk = false;
+        return false;
+    }
+    if (Exchange(StatusWrite, "SZ,W," + gasFlags.toLatin1()) != StatusDone) {
+        m_log.Write(modMain::GetMessage(5516, {Now()}));
+        m_commandOk = false;
+        return false;
+    }
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // Ask once a second until the detector gives its four results (SUB: still calibrating).
+    for (;;) {
+        if (!PauseTicks(10)) {
+            m_commandOk = false;
+            break;
+        }
+        if (elapsed.elapsed() > static_cast<qint64>(m_completionTimeout) * 1000) {
+            m_log.Write(QStringLiteral("The detector did not finish the zero calibration within %1 s.")
+                            .arg(m_completionTimeout));
+            m_commandOk = false;
+            break;
+        }
+        if (Exchange(StatusWrite, "SZ,C,") != StatusDone) {
+            m_commandOk = false;
+            break;
+        }
+        if (parser && parser->ZeroResult().size() == clsInstrument::kGasCount) {
+            m_commandOk = true;
+            break;
+        }
+    }
+    return m_commandOk;
+}
+
+bool uclNvif::SpanCal(const QString& gasFlags)
+{
+    CommandLock lock(*this);
+    if (!lock.Acquired())
+        return false;
+    m_commandOk = true;
+    m_cancel = false;
+    // SpanStatus reports only what the detector sends after this span.
+    if (clsReplyParser* parser = Parser())
+        parser->setSpanResult(QString());
+    if (!IsGasFlags(gasFlags)) {
+        m_log.Write(QStringLiteral("Not sent: the gas flags \"%1\" are not four characters 0 or 1.").arg(gasFlags));
+        m_commandOk = false;
+        return false;
+    }
+    if (Exchange(StatusWrite, "S1,W," + gasFlags.toLatin1()) == StatusDone)
+        return true;
+    m_log.Write(modMain::GetMessage(5516, {Now()}));
+    m_commandOk = false;
+    return false;
+}
+
+bool uclNvif::ZeroStatus(int gas) const
+{
+    const clsReplyParser* parser = Parser();
+    return parser && Passed(parser->ZeroResult(), gas);
+}
+
+bool uclNvif::SpanStatus(int gas) const
+{
+    const clsReplyParser* parser = Parser();
+    return parser && Passed(parser->SpanResult(), gas);
+}

@@ -1,0 +1,521 @@
+// The instrument commands against the detector simulator on a pseudo-terminal: the settings read, the
+// settings write and its refusals, the clock, data clear, zero and span calibration, power-off and the
+// initial settings.
+#include "SimFixture.h"
+
+#include "instrument/clsInstrument.h"
+#include "link/clsReplyParser.h"
+#include "link/modAddLib.h"
+#include "link/modLinkFrame.h"
+#include "link/uclNvif.h"
+#include "logger/core/modMain.h"
+#include "platform/BoundedWait.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The part of a message text before its first argument, to find its line whatever the date.
+QString MessageLead(int number)
+{
+    return modMain::GetMessage(number, {QStringLiteral("\x01")}).section(QLatin1Char('\x01'), 0, 0);
+}
+
+// The simulator and a link in command mode with it, short time-outs, one resend.
+struct Rig
+{
+    bool Start()
+    {
+        if (!sim.Start())
+            return false;
+        link.setLogFolder(dir.path());
+        link.setRetry(1);
+        link.setTimeout(1);
+        link.setSerialComm(true);
+        link.setCommPort(modAddLib::ComNumber(sim.PtyPath()));
+        link.setRTSEnable(true);
+        link.setDTREnable(true);
+        link.setPortOpen(true);
+        return link.PortOpen() && platform::WaitFor([&] { return link.Connected(); }, 5000);
+    }
+
+    // Command frames the detector received after the connect, once it has reported all of them.
+    QStringList Sent()
+    {
+        sim.Get(QStringLiteral("VP")); // a barrier: the simulator reports in order
+        QStringList sent = sim.Received();
+        sent.removeAll(QStringLiteral("RC,R,"));
+        return sent;
+    }
+
+    QString Log() const
+    {
+        QFile file(link.LogPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    SimFixture sim;
+    QTemporaryDir dir;
+    uclNvif link;
+};
+
+// Every flag the settings write consults, raised.
+void RaiseWriteFlags(clsInstrument& i)
+{
+    i.setChange_UserID(true);
+    i.setChange_StationID(true);
+    i.setChange_SerialNo(true);
+    i.setChange_DummySerial(true);
+    i.setChange_AlarmMode(true);
+    i.setChange_Interval(true);
+    i.setChange_DispCalLimit(true);
+    i.setChange_CalLimit(true);
+    i.setChange_CalCheck(true);
+    i.setChange_BumpFunction(true);
+    i.setChange_DispBumpLimit(true);
+    i.setChange_BumpLimit(true);
+    i.setChange_BumpCheck(true);
+    i.setChange_BumpTime(true);
+    i.setChange_BumpThreshold(true);
+    i.setChange_BumpFailAfter(true);
+    i.setChange_BumpFailCalTime(true);
+    i.setChange_LogOverWrite(true);
+    i.setChange_LcdBackLight(true);
+    i.setChange_AlarmO2(true);
+    i.setChange_AutoZero(true);
+    i.setChange_DemandZero(true);
+    i.setChange_UserPassword(true);
+    i.setChange_SpecType(true);
+    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
+        i.setChange_GasEnable(g, true);
+        i.setChange_Warn(g, true);
+        i.setChange_Alarm(g, true);
+        i.setChange_Stel(g, true);
+        i.setChange_Twa(g, true);
+        i.setChange_AutoCal(g, true);
+    }
+}
+
+// The names of the raised change flags a write or the initial settings look at.
+QStringList RaisedFlags(const clsInstrument& i)
+{
+    QStringList raised;
+    // clang-format off
+#define ONE(X) if (i.X()) raised << QStringLiteral(#X)
+    ONE(Change_UserID); ONE(Change_StationID); ONE(Change_SerialNo); ONE(Change_DummySerial);
+    ONE(Change_AlarmMode); ONE(Change_Interval); ONE(Change_DispCalLimit); ONE(Change_CalLimit);
+    ONE(Change_CalCheck); ONE(Change_BumpFunction); ONE(Change_DispBumpLimit); ONE(Change_BumpLimit);
+    ONE(Change_BumpCheck); ONE(Change_BumpTime); ONE(Change_BumpThreshold); ONE(Change_BumpFailAfter);
+    ONE(Change_BumpFailCalTime); ONE(Change_LogOverWrite); ONE(Change_LcdBackLight); ONE(Change_AlarmO2);
+    ONE(Change_AutoZero); ONE(Change_DemandZero); ONE(Change_UserPassword); ONE(Change_SpecType);
+#undef ONE
+#define GAS(X) for (int g = 0; g < clsInstrument::kGasCount; ++g) if (i.X(g)) raised << QStringLiteral(#X "(%1)").arg(g)
+    GAS(Change_GasEnable); GAS(Change_Warn); GAS(Change_Alarm); GAS(Change_Stel); GAS(Change_Twa);
+    GAS(Change_AutoCal); GAS(Change_Zero); GAS(Change_OverScale);
+#undef GAS
+    // clang-format on
+    return raised;
+}
+
+QStringList Heads(const QStringList& frames)
+{
+    QStringList heads;
+    for (const QString& f : frames)
+        heads << f.left(5);
+    return heads;
+}
+
+const QStringList kSettingCodes = {"XZ", "XS", "IN", "HN", "GJ", "AP", "SD", "SM", "BV", "BJ", "BK", "BL", "XW", "XT",
+                                   "AT", "A1", "A2", "AS", "AW", "SA", "SC", "XP", "UJ", "SJ", "SG", "MP", "BU"};
+
+} // namespace
+
+class tst_uclNvifCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { setBumpSupported(false); }
+
+    void readsInOrder_data()
+    {
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("GetInstrument") << true;
+        QTest::newRow("GetRomNo") << false;
+    }
+    void readsInOrder()
+    {
+        QFETCH(bool, whole);
+        Rig rig;
+        QVERIFY(rig.Start());
+        QVERIFY(rig.sim.Control(QStringLiteral("set XZ FROM THE SIM")));
+        clsInstrument inst;
+        inst.setWarning(0, 77.0f);
+        QVERIFY(whole ? rig.link.GetInstrument(&inst) : rig.link.GetRomNo(&inst));
+
+        QStringList expected;
+        for (int e = 0; e <= (whole ? 47 : 4); ++e)
+            if (*uclNvif::ReadCommandList()[static_cast<size_t>(e)])
+                expected << QString::fromLatin1(uclNvif::ReadCommandList()[static_cast<size_t>(e)]);
+        QCOMPARE(expected.size(), whole ? 31 : 5);
+        QCOMPARE(rig.Sent(), expected);
+
+        QCOMPARE(inst.UserID(), QStringLiteral("FROM THE SIM"));
+        QCOMPARE(inst.RomNumber(), 117);
+        QCOMPARE(inst.SerialNo(), QStringLiteral("NV2403150001"));
+        if (!whole) {
+            QCOMPARE(inst.Warning(0), clsInstrument().Warning(0)); // cleared, not read
+            return;
+        }
+        QCOMPARE(inst.SysDate(), OleDate::fromParts(2024, 3, 15, 9, 30, 0));
+        QCOMPARE(inst.Intervals(), qint16(60));
+        QCOMPARE(inst.CalLimit(), qint16(90));
+        QCOMPARE(inst.GasName(1), QStringLiteral("OXY"));
+        QCOMPARE(inst.GasPoint(1), qint16(1));
+        QCOMPARE(inst.GasFullScale(3), 500.0f);
+        QCOMPARE(inst.Warning(0), 10.0f);
+        QCOMPARE(inst.Warning(1), 19.5f);
+        QCOMPARE(inst.Stel(0), -101.0f);
+        QCOMPARE(inst.AutoCalib(2), 25.0f);
+        QCOMPARE(inst.AnalogValue(7), qint16(-1));
+        QCOMPARE(inst.SUM(), QStringLiteral("5A3C"));
+        QCOMPARE(inst.BumpThreshold(), qint16(3));
+        QCOMPARE(inst.DispCalLimit(), qint16(-1));
+        QVERIFY(BumpSupported());
+        QVERIFY(RaisedFlags(inst).isEmpty());
+    }
+
+    void readRefusedMidwayStopsThere()
+    {
+        Rig rig;
+        QVERIFY(rig.Start());
+        QVERIFY(rig.sim.Control(QStringLiteral("refuse GJ,R")));
+        clsInstrument inst;
+        inst.setWarning(0, 77.0f);
+        QVERIFY(!rig.link.GetInstrument(&inst));
+        QCOMPARE(rig.link.status(), int(uclNvif::StatusFailed));
+        const QStringList sent = rig.Sent();
+        // 13 reads, then the gas definitions asked twice (one resend), nothing after them.
+        QCOMPARE(sent.size(), 15);
+        QCOMPARE(sent.mid(13), (QStringList{"GJ,R,", "GJ,R,"}));
+        QCOMPARE(inst.Intervals(), qint16(60));
+        QCOMPARE(inst.GasName(0), clsInstrument().GasName(0));
+        QCOMPARE(inst.Warning(0), clsInstrument().Warning(0));
+    }
+
+    void latestHistories()
+    {
+        Rig rig;
+        QVERIFY(rig.Start());
+        clsInstrument inst;
+        QVERIFY(rig.link.GetLatestHistory(&inst));
+        QCOMPARE(inst.CalibDate(0), OleDate::fromParts(2024, 3, 1, 10, 15, 0));
+        QCOMPARE(inst.CalibAfter(0), 50.0f);
+        QVERIFY(rig.link.GetLatestBumpHistory(&inst));
+        QCOMPARE(inst.BumpResult(3), -101.0f); // "FAIL"
+        QCOMPARE(inst.BumpConcentration(1), 20.9f);
+
+        // A stale cancel does not stop the next read; a refused one leaves the link ready.
+        rig.link.setCancel(true);
+        QVERIFY(rig.sim.Control(QStringLiteral("refuse SO,R")));
+        QVERIFY(!rig.link.GetLatestHistory(&inst));
+        QCOMPARE(rig.link.status(), int(uclNvif::StatusReady));
+        QCOMPARE(rig.sim.CountReceived(QStringLiteral("SO,R,")), 3);
+    }
+
+    void writeAllFlagsRoundTrip()
+    {
+        Rig rig;
+        QVERIFY(rig.Start());
+        clsInstrument inst;
+        QVERIFY(rig.link.GetInstrument(&inst));
+        QMap<QString, QString> before;
+        for (const QString& code : kSettingCodes)
+            before[code] = rig.sim.Get(code).trimmed();
+        const qsizetype reads = rig.Sent().size();
+
+        setBumpSupported(true);
+        RaiseWriteFlags(inst);
+        QVERIFY(rig.link.SetInstrument(&inst));
+
+        QStringList expected;
+        for (const QString& code : kSettingCodes)
+            expected << code + QStringLiteral(",W,");
+        expected << QStringLiteral("DW,W,");
+        const QStringList written = rig.Sent().mid(reads);
+        QCOMPARE(Heads(written), expected);
+        QVERIFY(written.contains(QStringLiteral("XP,W,003C")));
+        QVERIFY(written.contains(QStringLiteral("XZ,W,USER-A          ")));
+        // Written back exactly as the detector gave them.
+        for (const QString& code : kSettingCodes)
+            QCOMPARE(rig.sim.Get(code).trimmed(), before[code]);
+        QCOMPARE(RaisedFlags(inst), (QStringList{"Change_BumpTime", "Change_BumpThreshold", "Change_BumpFailAfter",
+                                                 "Change_BumpFailCalTime", "Change_GasEnable(0)", "Change_GasEnable(1)",
+                                                 "Change_GasEnable(2)", "Change_GasEnable(3)"}));
+        QVERIFY(rig.Log().contains(MessageLead(5537)));
+    }
+
+    void writeWithoutBumpSupport()
+    {
+        Rig rig;
+        QVERIFY(rig.Start());
+        clsInstrument inst;
+        inst.setIntervals(60);
+        inst.setBumpLimit(30);
+        QVERIFY(rig.link.SetInstrument(&inst));
+        QCOMPARE(rig.Sent(), (QStringList{"XP,W,003C", "DW,W,"}));
+        QCOMPARE(RaisedFlags(inst), QStringList{"Change_BumpLimit"});
+    }
+
+    void refusedThirdWrite()
+    {
+        Rig rig;
+        QVERIFY(rig.Start());
+        QVERIFY(rig.sim.Control(QStringLiteral("refuse IN,W")));
+        clsInstrument inst;
+        inst.setUserID(QStringLiteral("NEW USER"));
+        inst.setStationID(QStringLiteral("NEW STATION"));
+        inst.setSerialNo(QStringLiteral("NEW SERIAL"));
+        inst.setAlarmMode(2);
+        inst.setIntervals(120);
+        QVERIFY(!rig.link.SetInstrument(&inst));
+        QCOMPARE(Heads(rig.Sent()), (QStringList{"XZ,W,", "XS,W,", "IN,W,", "IN,W,"}));
+        QCOMPARE(RaisedFlags(inst), (QStringList{"Change_SerialNo", "Change_AlarmMode", "Change_Interval"}));
+        QCOMPARE(rig.sim.Get(QStringLiteral("XZ")).trimmed(), QStringLiteral("NEW USER"));
+        QCOMPARE(rig.sim.Get(QStringLiteral("IN")), QStringLiteral("NV2403150001"));
+        QVERIFY(rig.Log().contains(MessageLead(5538)));
+    }
+
+    void valueDoesNotFit_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("UserID of 17 characters") << "UserID" << QVariant(QStringLiteral("ABCDEFGHIJKLMNOPQ"));
+        QTest::newRow("SerialNo of 21 characters") << "SerialNo" << QVariant(QStringLiteral("123456789012345678901"));
+        QTest::newRow("StationID with a comma") << "StationID" << QVariant(QStringLiteral("NORTH,2"));
+        QTest::newRow("UserID with a CR") << "UserID" << QVariant(QStringLiteral("AB\rCD"));
+        QTest::newRow("DummySerial with a control character") << "DummySerial" << QVariant(QStringLiteral("A\x01Z"));
+        QTest::newRow("UserID outside ASCII") << "UserID" << QVariant(QStringLiteral("M\u00FCLLER"));
+        QTest::newRow("warning of six digits") << "Warning" << QVariant(123456.0f);
+        QTest::newRow("full scale 1000 with two decimals") << "FullScale" << QVariant(1000.0f);
+        QTest::newRow("gas name of four letters") << "GasName" << QVariant(QStringLiteral("ABCD"));
+        QTest::newRow("gas unit of five letters") << "GasUnit" << QVariant(QStringLiteral("mg/m3"));
+    }
+    void valueDoesNotFit()
+    {
+        QFETCH(QString, item);
+        QFETCH(QVariant, value);
+        Rig rig;
+        QVERIFY(rig.Start());
+        clsInstrument inst;
+        // A well-formed gas 1 and two good items around the bad one.
+        inst.setGasEnabled(0, true);
+        inst.setGasName(0, QStringLiteral("CO"));
+        inst.setGasFullScale(0, 500.0f);
+        inst.setGasDesit(0, 1.0f);
+        inst.setGasUnit(0, QStringLiteral("ppm"));
+        inst.setAlarmMode(1);
+        inst.setIntervals(60);
+        if (item == QLatin1String("UserID"))
+            inst.setUserID(value.toString());
+        else if (item == QLatin1String("StationID"))
+            inst.setStationID(value.toString());
+        else if (item == QLatin1String("SerialNo"))
+            inst.setSerialNo(value.toString());
+        else if (item == QLatin1String("DummySerial"))
+            inst.setDummySerial(value.toString());
+        else if (item == QLatin1String("Warning"))
+            inst.setWarning(0, value.toFloat());
+        else if (item == QLatin1String("FullScale")) {
+            inst.setGasPoint(0, 2);
+            inst.setGasFullScale(0, value.toFloat());
+        } else if (item == QLatin1String("GasName"))
+            inst.setGasName(0, value.toString());
+        else if (item == QLatin1String("GasUnit"))
+            inst.setGasUnit(0, value.toString());
+        const QStringList flags = RaisedFlags(inst);
+
+        QVERIFY(!rig.link.SetInstrument(&inst));
+        QVERIFY(rig.Sent().isEmpty());
+        QCOMPARE(RaisedFlags(inst), flags);
+        const QString log = rig.Log();
+        QVERIFY(log.contains(QStringLiteral("Not written: ")));
+        QVERIFY(log.contains(MessageLead(5538)));
+        QVERIFY(!log.contains(MessageLead(5536)));
+    }
+
+    void clock_data()
+    {
+        QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("held");
+        const QDateTime march(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::UTC);
+        QTest::newRow("echoed") << march << false << true << "240305140709";
+        QTest::newRow("echo of the old clock") << march << true << false << "240315093000";
+        QTest::newRow("year 2100 does not fit")
+            << QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC) << false << false << "240315093000";
+    }
+    void clock()
+    {
+        QFETCH(QDateTime, when);
+        QFETCH(bool, refused);
+        QFETCH(bool, result);
+        QFETCH(QString, held);
+        Rig rig;
+        QVERIFY(rig.Start());
+        if (refused)
+            QVERIFY(rig.sim.Control(QStringLiteral("refuse HC,W")));
+        QCOMPARE(rig.link.SetDateTime(OleDate::fromDateTime(when)), result);
+        QCOMPARE(rig.sim.Get(QStringLiteral("HC")), held);
+        const QStringList sent = rig.Sent();
+        if (when.date().year() == 2100) {
+            QVERIFY(sent.isEmpty());
+            return;
+        }
+        QCOMPARE(sent.first(), QStringLiteral("HC,W,240305140709"));
+        if (refused)
+            QVERIFY(rig.Log().contains(QStringLiteral("<<< Response error >>>")));
+    }
+
+    void dataClear_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("timeoutSeconds");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<int>("queries");
+        QTest::newRow("SUB twice, then ACK") << "busy XC 2" << 600 << true << 3;
+        QTest::newRow("refused") << "refuse XC,W" << 600 << false << 0;
+        QTest::newRow("never finishes") << "busy XC 1000" << 1 << false << -1;
+    }
+    void dataClear()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, timeoutSeconds);
+        QFETCH(bool, result);
+        QFETCH(int, queries);
+        Rig rig;
+        QVERIFY(rig.Start());
+        QVERIFY(rig.sim.Control(control));
+        rig.link.setLinkDelay(1);
+        rig.link.setCompletionTimeout(timeoutSeconds);
+        rig.link.setCancel(true); // left from an earlier operation
+        QCOMPARE(rig.link.BodyDataClear(), result);
+        const QStringList sent = rig.Sent();
+        QCOMPARE(sent.count(QStringLiteral("XC,W,")), 1);
+        if (queries >= 0)
+            QCOMPARE(sent.count(QStringLiteral("XC,C,")), queries);
+        else
+            QVERIFY(rig.Log().contains(QStringLiteral("did not report the end of the data clear")));
+        QVERIFY(rig.Log().contains(MessageLead(result ? 5557 : 5558)));
+    }
+
+    void zeroCalibration()
+    {
+        Rig rig;
+        QVERIFY(rig.Start());
+        QVERIFY(rig.sim.Control(QStringLiteral("busy SZ 2")));
+        QVERIFY(rig.sim.Control(QStringLiteral("result SZ 0100")));
+        QVERIFY(rig.link.ZeroCal(QStringLiteral("1111")));
+        QCOMPARE(rig.Sent(), (QStringList{"SZ,W,1111", "SZ,C,", "SZ,C,", "SZ,C,"}));
+        QList<bool> passed;
+        for (int gas = -1; gas <= 4; ++gas)
+            passed << rig.link.ZeroStatus(gas);
+        QCOMPARE(passed, (QList<bool>{false, true, false, true, true, false}));
+
+        // A refused start: the earlier result no longer counts.
+        QVERIFY(rig.sim.Control(QStringLiteral("refuse SZ,W")));
+        QVERIFY(!rig.link.ZeroCal(QStringLiteral("1111")));
+        QVERIFY(!rig.link.ZeroStatus(0));
+        QVERIFY(rig.Log().contains(MessageLead(5516)));
+
+        // Flags that are not one "0" or "1" per gas are never sent.
+        QVERIFY(!rig.link.ZeroCal(QStringLiteral("11,1")));
+        QCOMPARE(rig.sim.CountReceived(QStringLiteral("SZ,W,11,1")), 0);
+    }
+
+    void zeroCalibrationTimesOut()
+    {
+        Rig rig;
+        QVERIFY(rig.Start());
+        QVERIFY(rig.sim.Control(QStringLiteral("busy SZ 1000")));
+        rig.link.setCompletionTimeout(1);
+        QVERIFY(!rig.link.ZeroCal(QStringLiteral("1000")));
+        QVERIFY(rig.Log().contains(QStringLiteral("did not finish the zero calibration")));
+    }
+
+    void spanResultIsThisSpans()
+    {
+        Rig rig;
+        QVERIFY(rig.Start());
+        QVERIFY(rig.sim.Control(QStringLiteral("result S2 0100")));
+        QVERIFY(rig.link.SpanCal(QStringLiteral("1111")));
+        QVERIFY(platform::WaitFor([&] { return rig.link.SpanStatus(0); }, 3000));
+        QVERIFY(!rig.link.SpanStatus(1));
+
+        // This span brings no result: the last one is not shown as its own.
+        QVERIFY(rig.sim.Control(QStringLiteral("result S2 none")));
+        QVERIFY(rig.link.SpanCal(QStringLiteral("1111")));
+        platform::RunEventsFor(200);
+        for (int gas = 0; gas < 4; ++gas)
+            QVERIFY(!rig.link.SpanStatus(gas));
+    }
+
+    void powerOff_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("acknowledged") << false;
+        QTest::newRow("refused") << true;
+    }
+    void powerOff()
+    {
+        QFETCH(bool, refused);
+        Rig rig;
+        QVERIFY(rig.Start());
+        if (refused)
+            QVERIFY(rig.sim.Control(QStringLiteral("refuse RO,W")));
+        rig.link.setPowerOffTicks(2);
+        QCOMPARE(rig.link.BodyPowerOff(), !refused);
+        QVERIFY(!rig.link.PortOpen());
+        QVERIFY(!rig.link.Connected());
+        QCOMPARE(rig.link.status(), int(uclNvif::StatusIdle));
+        QVERIFY(rig.Log().contains(MessageLead(refused ? 5508 : 5507)));
+    }
+
+    void initialSettings_data()
+    {
+        QTest::addColumn<QString>("refuse");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<bool>("clockSet");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("all done") << "" << true << true << true;
+        QTest::newRow("write refused: no data clear") << "A1,W" << false << true << false;
+        QTest::newRow("clock refused: no data clear") << "HC,W" << false << true << false;
+    }
+    void initialSettings()
+    {
+        QFETCH(QString, refuse);
+        QFETCH(bool, result);
+        QFETCH(bool, clockSet);
+        QFETCH(bool, cleared);
+        Rig rig;
+        QVERIFY(rig.Start());
+        clsInstrument inst;
+        QVERIFY(rig.link.GetInstrument(&inst));
+        if (!refuse.isEmpty())
+            QVERIFY(rig.sim.Control(QStringLiteral("refuse ") + refuse));
+        QCOMPARE(rig.link.SetInitValue(&inst), result);
+        const QStringList sent = rig.Sent();
+        QCOMPARE(sent.contains(QStringLiteral("DW,W,")), refuse.isEmpty() || refuse == QLatin1String("HC,W"));
+        QCOMPARE(Heads(sent).contains(QStringLiteral("HC,W,")), clockSet);
+        QCOMPARE(sent.contains(QStringLiteral("XC,W,")), cleared);
+        if (result) {
+            QCOMPARE(RaisedFlags(inst).filter(QStringLiteral("Change_Zero")).size(), 4);
+            QCOMPARE(RaisedFlags(inst).filter(QStringLiteral("Change_GasEnable")).size(), 4);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_uclNvifCommands)
+#include "tst_uclNvifCommands.moc"

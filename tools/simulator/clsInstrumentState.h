@@ -1,0 +1,66 @@
+// The simulated detector's settings and actions: what it answers to the settings reads, what the writes
+// change, the clock, zero and span calibration, data clear and power-off, with refusals on request.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class clsInstrumentState
+{
+public:
+    // Starts with a detector of four gases (HC, OXY, H2S, CO) and plain settings.
+    clsInstrumentState();
+
+    // The reply bytes for a command of this class ("XZ,W" and its arguments); nothing for another head.
+    std::optional<QByteArray> Answer(const QByteArray& head, const QByteArray& arguments);
+
+    // Applies a control line of this class:
+    //   set <code> <value>        the value a read of <code> ("XZ") answers, as written after the code
+    //   get <code>                prints "value <code> <value>" (what the detector now holds)
+    //   refuse <head> [count]     refuses <head> ("XS,W"): a read answers SUB without fields, an echo
+    //                             write keeps its value and echoes the old one, a clock write echoes
+    //                             the old clock, every other write or query answers SUB
+    //   refuse none
+    //   busy XC|SZ <n>            the next data clear or zero calibration reports "still running" to
+    //                             n completion queries
+    //   result SZ|S2 <four>|none  the zero result, or the span result sent after each span start
+    // handled is false for a line of another verb; false with a reason for a bad line of these verbs.
+    bool Apply(const QStringList& words, const QString& line, QString* reason, bool* handled);
+
+private:
+    // How the detector answers a write of a setting.
+    enum class WriteKind
+    {
+        None,       // read only
+        Echo,       // stores the value and echoes it
+        FourValues, // stores four gas values and echoes them
+        Accept,     // stores the value and answers ACK
+        FrameEcho,  // stores the value and echoes the whole frame (the clock)
+    };
+    struct Setting
+    {
+        const char* Code;
+        WriteKind Write;
+    };
+    static const QList<Setting>& Settings();
+    static const Setting* FindSetting(const QByteArray& code);
+
+    // True when this answer to head is to be refused (counts a limited refusal down).
+    bool TakeRefusal(const QByteArray& head);
+    std::optional<QByteArray> AnswerSetting(const Setting& setting, const QByteArray& head, const QByteArray& arguments,
+                                            bool refused);
+    std::optional<QByteArray> AnswerAction(const QByteArray& head, const QByteArray& arguments, bool refused);
+
+    QHash<QByteArray, QByteArray> m_values; // by code: the text a read answers with
+    QHash<QByteArray, int> m_refusals;      // by head: answers still to refuse; -1 every one
+    int m_clearBusy = 0;                    // "still running" answers after each data clear
+    int m_clearLeft = 0;
+    int m_zeroBusy = 0; // the same for each zero calibration
+    int m_zeroLeft = 0;
+    QByteArray m_zeroResult = "0000";
+    QByteArray m_spanResult; // empty: no span result is sent
+};
