@@ -2,8 +2,9 @@
 // resending and timing out, the connect sequence and the live-reading poll.
 #include "link/uclNvif.h"
 
-#include "link/clsBasicReplies.h"
+#include "instrument/clsInstrument.h"
 #include "link/clsIrDATransport.h"
+#include "link/clsReplyParser.h"
 #include "link/clsSerialTransport.h"
 #include "link/modLinkFrame.h"
 #include "logger/core/modMain.h"
@@ -45,8 +46,10 @@ uclNvif::uclNvif(QObject* parent)
 
 uclNvif::uclNvif(std::unique_ptr<clsTransport> serial, std::unique_ptr<clsTransport> irda, QObject* parent)
     : QObject(parent), m_serial(std::move(serial)), m_irda(std::move(irda)),
-      m_handler(std::make_unique<clsBasicReplies>())
+      m_handler(std::make_unique<clsReplyParser>()), m_linkInstrument(std::make_unique<clsInstrument>())
 {
+    // Live readings that come while no command holds an instrument land in the link's own.
+    m_instrument = m_linkInstrument.get();
     Init();
 }
 
@@ -186,17 +189,25 @@ void uclNvif::OnReceived(const QByteArray& bytes, bool irda)
 
 void uclNvif::WriteBlockBytes(const QByteArray& bytes)
 {
-    // Raw block bytes, no frame: they land in the image at the block's offset as they arrive.
+    // Raw block bytes, no frame. A block keeps at most its own size; bytes beyond it belong to no block.
+    const qsizetype taken = std::min<qsizetype>(bytes.size(), std::max(m_blockSize - m_blockReceived, 0));
+    m_blockBuffer.append(bytes.constData(), taken);
+    m_blockReceived += static_cast<qint32>(taken);
+    if (taken < bytes.size())
+        m_log.Write(QStringLiteral("%1 bytes beyond the block at offset %2 were dropped.")
+                        .arg(bytes.size() - taken)
+                        .arg(m_blockOffset));
+    if (m_blockReceived < m_blockSize)
+        return;
+    // Complete: the whole block goes into the image at its own offset, in one write.
     QFile image(m_binDumpPath);
-    if (!image.open(QIODevice::ReadWrite) || !image.seek(m_blockOffset) || image.write(bytes) != bytes.size()) {
+    if (!image.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || !image.seek(m_blockOffset) ||
+        image.write(m_blockBuffer) != m_blockBuffer.size() || !image.flush()) {
         m_log.Write(QStringLiteral("The image file %1 cannot be written: %2.").arg(m_binDumpPath, image.errorString()));
         FailOutstanding();
         return;
     }
-    m_blockOffset += static_cast<qint32>(bytes.size());
-    m_blockReceived += static_cast<qint32>(bytes.size());
-    if (m_blockReceived >= m_blockSize)
-        m_status = StatusDone;
+    m_status = StatusDone;
 }
 
 void uclNvif::FramingLoop(bool irda)
@@ -456,6 +467,7 @@ void uclNvif::BeginBlock(qint32 offset, qint32 size)
     m_blockOffset = offset;
     m_blockSize = size;
     m_blockReceived = 0;
+    m_blockBuffer.clear();
 }
 
 uclNvif::CommandLock::CommandLock(uclNvif& link) : m_link(link)

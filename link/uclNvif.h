@@ -2,6 +2,7 @@
 // the connect sequence, the live-reading poll, the serial log and the link's events.
 #pragma once
 
+#include "instrument/OleDate.h"
 #include "link/clsSerialLog.h"
 #include "link/clsTransport.h"
 
@@ -17,6 +18,7 @@
 
 class clsInstrument;
 class clsReplyHandler;
+class clsReplyParser;
 
 class uclNvif : public QObject
 {
@@ -187,6 +189,46 @@ signals:
     // A saved property changed ("Enabled", "DTREnable", "RTSEnable", "Handshaking", "Settings", "BinDumpPath").
     void PropertyChanged(const QString& name);
 
+    // ---------------------------------------------------------------------------------------------
+    // Memory image and listings (uclNvifDump.cpp, clsDumpListing). The downloads take the busy guard;
+    // block numbers outside 0 to 1023 are refused with False, nothing sent. Every failure, file errors
+    // included, returns False with a line in the serial log.
+    // ---------------------------------------------------------------------------------------------
+public:
+    static constexpr qint32 kDumpBlockSize = 512; // bytes one block request brings
+    static constexpr int kDumpBlockCount = 1024;  // blocks of the 0x80000-byte image
+
+    // Fetches blocks firstBlock to lastBlock (the first one even when it lies above the last) into the
+    // image at path. The whole memory (0 to 1023) starts from a blank image; a part range overwrites
+    // only its own blocks of an existing image.
+    bool GetBinDump(const QString& path, int firstBlock, int lastBlock);
+    // A blank image at path, then the written part of every log area. False when any area failed.
+    bool GetFastBinDump(const QString& path);
+    // Fetches a run of blocks into the image at BinDumpPath(). With a record size (1 to 512; 0 for
+    // none) the run ends after the third block in a row that holds an erased record.
+    bool GetBinDump2(int firstBlock, int lastBlock, int recordSize);
+    // Tests the 512 bytes of the image at address (a block start) record by record: 1 only erased
+    // records, 2 only written ones, 3 both; with stopAtBlank the first erased record ends the test.
+    // 0 for a refused address or record size, or an unreadable image.
+    qint16 inRecord(qint32 address, int recordSize, bool stopAtBlank);
+    // Makes the collection the link's collection of its kind and lets it read its area of the image;
+    // returns the collection's own result (False for an object of no log kind).
+    bool ReadBinDump(const QString& path, class clsBinaryLogReader& collection);
+    // The listing of the memory area "EF" as a text file at path (pages of 16 lines of 16 bytes);
+    // GetRomDump does the same for any two-letter listing command.
+    bool GetRomDump2(const QString& path);
+    bool GetRomDump(const QString& path, const QString& command);
+
+signals:
+    // A download failed: the host sounds the system beep.
+    void Beep();
+
+private:
+    // The bytes of the block being received; written into the image once the block is complete, so a
+    // block that comes short leaves its part of the image erased.
+    QByteArray m_blockBuffer;
+    // ---------------------------------------------------------------------------------------------
+
 private:
     void Init();
     void OnReceived(const QByteArray& bytes, bool irda);
@@ -237,4 +279,74 @@ private:
     bool m_enabled = true;
     bool m_serialComm = false;
     std::array<qint32, 5> m_factCal{};
+    // ---------------------------------------------------------------------------------------------
+    // Instrument commands: settings read and write, clock, calibration, data clear and power-off
+    // (uclNvifCommands.cpp). Each takes the busy guard, clears a stale Cancel, and returns True only
+    // when the detector did what was asked. A null instrument is refused with False, nothing sent.
+    // ---------------------------------------------------------------------------------------------
+public:
+    static constexpr int kReadCommandCount = 49;
+    // The settings reads in walking order; empty entries are skipped. GetInstrument walks 0 to 47,
+    // GetRomNo 0 to 4.
+    static const std::array<const char*, kReadCommandCount>& ReadCommandList();
+
+    // Clears the instrument, then reads every setting the detector reports into it; stops at the
+    // first read that fails.
+    bool GetInstrument(clsInstrument* instrument);
+    // Clears the instrument, then reads the identity (entries 0 to 4).
+    bool GetRomNo(clsInstrument* instrument);
+    // The latest calibration (SO,R) and bump test (BO,R) of gases 1 to 4.
+    bool GetLatestHistory(clsInstrument* instrument);
+    bool GetLatestBumpHistory(clsInstrument* instrument);
+    // One write per flagged setting in a fixed order, then the closing "DW,W,"; the flags of each
+    // acknowledged row are lowered. A value that does not fit its field refuses the whole write
+    // before anything is sent.
+    bool SetInstrument(clsInstrument* instrument);
+    // Erases the detector's logs and waits (LinkDelay ticks between queries, CompletionTimeout in
+    // all) until it reports completion.
+    bool BodyDataClear();
+    // Switches the detector off and releases the port; True when the detector acknowledged.
+    bool BodyPowerOff();
+    // Sets the detector's clock (years 2000 to 2099; the detector holds two digits).
+    bool SetDateTime(OleDate date);
+    // Writes the main settings, then sets the clock to the PC's and erases the data; the data is
+    // erased only when the write and the clock succeeded.
+    bool SetInitValue(clsInstrument* instrument);
+    // Zero and span calibration of the gases flagged "1" in four "0"/"1" characters, gas 1 first.
+    bool ZeroCal(const QString& gasFlags);
+    bool SpanCal(const QString& gasFlags);
+    // Per-gas result of the last calibration: True when gas (0 to 3) passed.
+    bool ZeroStatus(int gas) const;
+    bool SpanStatus(int gas) const;
+    // Accepted and ignored.
+    void setSystemBlock(const QVariant& value) { Q_UNUSED(value); }
+
+    // Ticks waited before each data-clear completion query (the settings' "DELAY").
+    qint16 LinkDelay() const { return m_linkDelay; }
+    void setLinkDelay(qint16 ticks) { m_linkDelay = ticks; }
+    // Longest time in seconds a data clear or a zero calibration may take to complete.
+    int CompletionTimeout() const { return m_completionTimeout; }
+    void setCompletionTimeout(int seconds) { m_completionTimeout = seconds; }
+    // Ticks the power-off lets pass before the link may meet a detector again (50: 5 s).
+    qint32 PowerOffTicks() const { return m_powerOffTicks; }
+    void setPowerOffTicks(qint32 ticks) { m_powerOffTicks = ticks; }
+    // The reply parser in use, for its result fields; nullptr when another handler is plugged in.
+    clsReplyParser* Parser() const;
+    // Where replies go while no command holds an instrument (live readings).
+    clsInstrument* LinkInstrument() const { return m_linkInstrument.get(); }
+
+private:
+    class InstrumentScope;
+    qint32 ExchangeRelaying(qint32 sendStatus, const QByteArray& commandText, clsInstrument& instrument,
+                            void (uclNvif::*relay)(const QString&));
+    bool ReadEntries(clsInstrument* instrument, int lastEntry);
+    bool GetLatest(clsInstrument* instrument, const QByteArray& commandText);
+    bool DataClearSequence();
+    bool PauseTicks(qint32 ticks);
+
+    std::unique_ptr<clsInstrument> m_linkInstrument;
+    qint16 m_linkDelay = 0;
+    int m_completionTimeout = 600;
+    qint32 m_powerOffTicks = 50;
+    // ---------------------------------------------------------------------------------------------
 };

@@ -75,6 +75,20 @@ public:
     }
     int CountReceived(const QString& text) const { return static_cast<int>(Received().count(text)); }
 
+    // What the detector now holds for a setting ("XZ"), from its "get" control line; a null text when the
+    // simulator does not know the setting.
+    QString Get(const QString& code)
+    {
+        const qsizetype before = m_lines.size();
+        if (!Control(QStringLiteral("get ") + code))
+            return QString();
+        const QString lead = QStringLiteral("value ") + code + QLatin1Char(' ');
+        for (qsizetype i = before; i < m_lines.size(); ++i)
+            if (m_lines[i].startsWith(lead))
+                return m_lines[i].mid(lead.size());
+        return QString();
+    }
+
     // Closes the control channel (the simulator then ends), killing it if it does not.
     void Stop()
     {

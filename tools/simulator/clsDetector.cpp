@@ -22,6 +22,9 @@ const QList<clsDetector::CommandEntry>& clsDetector::CommandTable()
     static const QList<CommandEntry> table = {
         {"RC,R", ReplyKind::Fields, "Nivora"},                  // connect check: the model name
         {"DN,R", ReplyKind::Fields, " 12.5, 20.9,  0.0,  0.0"}, // live readings of gases 1 to 4
+        {"EP,R", ReplyKind::Block, ""},                         // one 512-byte flash block, raw
+        {"EF,R", ReplyKind::Listing, ""},                       // memory listings
+        {"ES,R", ReplyKind::Listing, ""},
     };
     return table;
 }
@@ -88,7 +91,6 @@ void clsDetector::OnFrame(const Incoming& frame)
 
 void clsDetector::Answer(const QByteArray& head, const QByteArray& arguments)
 {
-    Q_UNUSED(arguments);
     for (const CommandEntry& entry : CommandTable()) {
         if (head != entry.Head)
             continue;
@@ -97,7 +99,22 @@ void clsDetector::Answer(const QByteArray& head, const QByteArray& arguments)
             m_chain.clear();
             SendReply(Frame(head + ',' + m_fields.value(head), kEot));
             return;
+        case ReplyKind::Block:
+            // Raw bytes: the frame faults do not apply, silence does.
+            m_chain.clear();
+            if (const auto bytes = m_flash.BlockReply(arguments); bytes && !m_silence)
+                m_output.Send(*bytes);
+            return;
+        case ReplyKind::Listing:
+            m_chain = m_flash.ListingFrames(head);
+            SendReply(m_chain.takeFirst());
+            return;
         }
+    }
+    if (const auto reply = m_state.Answer(head, arguments)) {
+        m_chain.clear();
+        SendReply(*reply);
+        return;
     }
     // A command the detector does not know gets no answer.
     Report(QStringLiteral("unknown ") + Printable(head));
@@ -136,6 +153,14 @@ bool clsDetector::Apply(const QString& line, QString* reason)
     if (words.isEmpty())
         return fail(QStringLiteral("empty command"));
     const QString& verb = words[0];
+    bool flashLine = false;
+    const bool flashApplied = m_flash.Apply(words, reason, &flashLine);
+    if (flashLine)
+        return flashApplied;
+    bool stateLine = false;
+    const bool stateApplied = m_state.Apply(words, line, reason, &stateLine);
+    if (stateLine)
+        return stateApplied;
 
     if (verb == QLatin1String("fault")) {
         if (words.size() < 2)

@@ -1,6 +1,8 @@
 // The simulated detector: answers the PC's command frames from its command table, with faults on request.
 #pragma once
 
+#include "clsFlash.h"
+#include "clsInstrumentState.h"
 #include "modSimFrame.h"
 
 #include <QByteArray>
@@ -19,13 +21,16 @@ public:
     clsDetector(clsPty& pty, clsOutput& output, QObject* parent = nullptr);
 
     // Applies one control line ("fault checksum 2", "split 3", "silence on", "baud 9600",
-    // "reply DN,R 1.0,2.0,3.0,4.0", "fault none"). False with a reason for a line it does not know.
+    // "reply DN,R 1.0,2.0,3.0,4.0", "fault none", the flash lines of clsFlash and the settings lines of
+    // clsInstrumentState). False with a reason for a line it does not know.
     bool Apply(const QString& line, QString* reason);
 
 private:
     enum class ReplyKind
     {
         Fields, // head, comma, the entry's fields
+        Block,   // the raw bytes of a flash block, no frame
+        Listing, // a chain of listing frames of the flash
     };
     struct CommandEntry
     {
@@ -47,6 +52,8 @@ private:
     QByteArray m_lastReply;
     QList<QByteArray> m_chain; // further frames of a reply, each sent on the PC's ACK
     QHash<QByteArray, QByteArray> m_fields;
+    clsFlash m_flash;
+    clsInstrumentState m_state; // settings, clock, calibration, data clear, power-off
 
     bool m_silence = false;
     int m_dropCount = 0;     // replies still to drop; -1 every one

@@ -19,7 +19,9 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Simulated Nivora detector on a pseudo-terminal. Control lines on standard input: "
         "fault checksum|drop [count], fault none, split <bytes>, silence on|off, baud <bits per second>, "
-        "reply <head> <fields>, quit."));
+        "reply <head> <fields>, flash <file>|erased|generated, block <n> silent|short|long|ok, block none, "
+        "listing <bytes> [first page], set <code> <value>, get <code>, refuse <head> [count]|none, "
+        "busy XC|SZ <n>, result SZ|S2 <four>|none, quit."));
     parser.addHelpOption();
     const QCommandLineOption fault(QStringLiteral("fault"),
                                    QStringLiteral("Start with a fault: checksum or drop, optionally :count."),
@@ -29,7 +31,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption baud(QStringLiteral("baud"), QStringLiteral("Throttle replies to this baud rate."),
                                   QStringLiteral("rate"));
     const QCommandLineOption silence(QStringLiteral("silence"), QStringLiteral("Answer nothing."));
-    parser.addOptions({fault, split, baud, silence});
+    const QCommandLineOption flash(QStringLiteral("flash"),
+                                   QStringLiteral("Serve this 0x80000-byte file as the flash memory."),
+                                   QStringLiteral("file"));
+    parser.addOptions({fault, split, baud, silence, flash});
     parser.process(app);
 
     clsPty pty;
@@ -51,6 +56,8 @@ int main(int argc, char* argv[])
         startup << QStringLiteral("baud ") + parser.value(baud);
     if (parser.isSet(silence))
         startup << QStringLiteral("silence on");
+    if (parser.isSet(flash))
+        startup << QStringLiteral("flash ") + parser.value(flash);
     for (const QString& line : startup) {
         QString reason;
         if (!detector.Apply(line, &reason)) {

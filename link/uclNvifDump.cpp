@@ -1,0 +1,417 @@
+// The memory-image downloads (a block range, or the fast read of the written parts of each log area),
+// the block test, the hand-over of the image to the log collections, and the memory listings.
+#include "link/uclNvif.h"
+
+#include "instrument/modBinaryDump.h"
+#include "link/LogCollections.h"
+#include "link/clsBinaryLogReader.h"
+#include "link/clsDumpListing.h"
+#include "link/clsReplyParser.h"
+#include "link/modLinkFrame.h"
+#include "logger/core/modMain.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint32 kBlockSize = uclNvif::kDumpBlockSize;
+constexpr int kLastBlock = uclNvif::kDumpBlockCount - 1; // 0x80000 / 512 - 1
+// A run with a record size ends at its third block in a row that holds an erased record.
+constexpr int kBlankBlocksToStop = 3;
+
+// inRecord results.
+constexpr qint16 kOnlyErased = 1;
+constexpr qint16 kOnlyWritten = 2;
+
+QString Now()
+{
+    return clsSerialLog::DateTimeText(QDateTime::currentDateTime());
+}
+
+QString Hex4(int block)
+{
+    return QStringLiteral("%1").arg(block, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString Elapsed(const QElapsedTimer& since)
+{
+    const qint64 s = since.elapsed() / 1000;
+    return QString::asprintf("%02lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);
+}
+
+bool BlockInRange(int block)
+{
+    return block >= 0 && block <= kLastBlock;
+}
+
+bool RefuseBlocks(uclNvif& link, int first, int last)
+{
+    if (BlockInRange(first) && BlockInRange(last))
+        return false;
+    link.SetSerialLog(
+        QStringLiteral("Blocks %1 to %2 refused: the memory has blocks 0 to %3.").arg(first).arg(last).arg(kLastBlock));
+    return true;
+}
+
+// A blank image: exactly 0x80000 bytes of 0xFF, so every block not fetched reads as erased flash (the
+// tail of an older, longer file would be read as memory too).
+bool PrepareImage(uclNvif& link, const QString& path)
+{
+    if (modBinaryDump::CreateBlankFile(path, modBinaryDump::kImageSize) &&
+        QFile::resize(path, modBinaryDump::kImageSize))
+        return true;
+    link.SetSerialLog(QStringLiteral("The image %1 cannot be created.").arg(path));
+    return false;
+}
+
+bool ImageReady(uclNvif& link, const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() == modBinaryDump::kImageSize)
+        return true;
+    link.SetSerialLog(
+        QStringLiteral("The image %1 is missing or not %2 bytes long.").arg(path).arg(modBinaryDump::kImageSize));
+    return false;
+}
+
+// Asks for block n (512 raw bytes, no frame) and lets events run until the block is in, the exchange
+// failed, or the download is cancelled (the host, or the time-out of the tick).
+void RequestBlock(uclNvif& link, int n)
+{
+    link.BeginBlock(n * kBlockSize, kBlockSize);
+    // Waiting from before the send, so that a write that fails fails the block. The send flushes the
+    // input: nothing from an earlier block counts for this one.
+    link.setStatus(uclNvif::StatusBlock);
+    link.DataSend(modLinkFrame::BuildFrame("EP,R," + Hex4(n).toLatin1(), modLinkFrame::EOT), true);
+    const int bound = link.ExchangeBoundMs();
+    if (!link.WaitUntil([&link] { return link.status() != uclNvif::StatusBlock || link.Cancel(); }, bound)) {
+        link.SetSerialLog(QStringLiteral("Block %1 did not end within %2 ms and counts as failed.").arg(n).arg(bound));
+        link.setStatus(uclNvif::StatusFailed);
+    }
+    if (link.status() == uclNvif::StatusDone)
+        return;
+    const char* why = !link.Cancel() ? "failed" : link.BinaryRetry() ? "timed out" : "was cancelled";
+    link.SetSerialLog(QStringLiteral("Block %1 %2.").arg(n).arg(QLatin1String(why)));
+}
+
+// The end of a download: True, or status "ready" and the beep.
+bool Finish(uclNvif& link, bool ok)
+{
+    if (ok)
+        return true;
+    link.setStatus(uclNvif::StatusReady);
+    emit link.Beep();
+    return false;
+}
+
+// A memory listing: the command's area as text pages in the file at path.
+bool RunListing(uclNvif& link, const QString& path, const QByteArray& command, const QString& title)
+{
+    uclNvif::CommandLock lock(link);
+    if (!lock.Acquired())
+        return false;
+    auto* parser = dynamic_cast<clsReplyParser*>(&link.ReplyHandler());
+    if (!parser) {
+        link.SetSerialLog(QStringLiteral("No listing: the reply handler in use does not collect listing lines."));
+        return false;
+    }
+    link.SetSerialLog(modMain::GetMessage(5569, {Now()}));
+    QElapsedTimer started;
+    started.start();
+
+    clsDumpListing listing(link);
+    if (!listing.Open(path, title)) {
+        link.SetSerialLog(QStringLiteral("The listing %1 cannot be written: %2.").arg(path, listing.Error()));
+        return false;
+    }
+    clsListingLines* const previous = parser->Listing();
+    parser->setListing(&listing);
+
+    link.setCommandOk(true);
+    link.setCancel(false);
+    link.setStatus(uclNvif::StatusListing);
+    link.DataSend(modLinkFrame::BuildFrame(command + ",R,", modLinkFrame::EOT), true);
+    // A chain may be long: the bound counts from the last line that came.
+    const int bound = link.ExchangeBoundMs();
+    while (link.status() == uclNvif::StatusListing && !link.Cancel()) {
+        const qint64 seen = listing.LinesOffered();
+        link.WaitUntil(
+            [&] { return link.status() != uclNvif::StatusListing || link.Cancel() || listing.LinesOffered() != seen; },
+            bound);
+        if (link.status() == uclNvif::StatusListing && !link.Cancel() && listing.LinesOffered() == seen) {
+            link.SetSerialLog(QStringLiteral("The listing stopped within %1 ms and counts as failed.").arg(bound));
+            link.setStatus(uclNvif::StatusFailed);
+        }
+    }
+    parser->setListing(previous);
+
+    const bool written = listing.Finish(Elapsed(started));
+    if (!written)
+        link.SetSerialLog(QStringLiteral("The listing %1 cannot be written: %2.").arg(path, listing.Error()));
+    if (listing.RefusedLines() > 0)
+        link.SetSerialLog(
+            QStringLiteral("The listing is incomplete: %1 lines were refused.").arg(listing.RefusedLines()));
+    if (written && listing.RefusedLines() == 0 && !link.Cancel() && link.status() == uclNvif::StatusDone &&
+        link.CommandOk())
+        return true;
+    link.setStatus(uclNvif::StatusReady);
+    return false;
+}
+
+} // namespace
+
+bool uclNvif::GetBinDump(const QString& path, int firstBlock, int lastBlock)
+{
+    CommandLock lock(*this);
+    if (!lock.Acquired() || RefuseBlocks(*this, firstBlock, lastBlock))
+        return false;
+    m_cancel = false;
+    emit DumpMessage(QStringLiteral("Initialize Local Image"));
+    m_blockSize = kBlockSize;
+    // The whole memory starts from a blank image; a part range updates an existing one.
+    const bool whole = firstBlock == 0 && lastBlock == kLastBlock;
+    if (whole || !QFileInfo::exists(path)) {
+        if (!PrepareImage(*this, path))
+            return Finish(*this, false);
+    } else if (!ImageReady(*this, path)) {
+        return Finish(*this, false);
+    }
+    emit DumpMessage(QStringLiteral("Get FLASH Image"));
+    SetSerialLog(modMain::GetMessage(5569, {Now()}));
+
+    setBinDumpPath(path);
+    m_binaryRetry = false;
+    m_commandOk = true;
+    m_cancel = false;
+    for (int n = firstBlock;; ++n) {
+        RequestBlock(*this, n);
+        emit DumpMessage(QStringLiteral("Get FLASH Image ") + Hex4(n));
+        SetSerialLog(modMain::GetMessage(5570, {Now()}));
+        if (m_status != StatusDone || m_cancel || n + 1 > lastBlock)
+            break;
+    }
+    return Finish(*this, m_status == StatusDone && m_commandOk && !m_cancel);
+}
+
+bool uclNvif::GetBinDump2(int firstBlock, int lastBlock, int recordSize)
+{
+    CommandLock lock(*this);
+    if (!lock.Acquired() || RefuseBlocks(*this, firstBlock, lastBlock))
+        return false;
+    if (recordSize < 0 || recordSize > kBlockSize) {
+        SetSerialLog(QStringLiteral("Record size %1 refused: 0 to %2.").arg(recordSize).arg(kBlockSize));
+        return false;
+    }
+    if (!ImageReady(*this, m_binDumpPath))
+        return Finish(*this, false);
+    m_commandOk = true;
+    m_cancel = false;
+    bool failed = false;
+    int blankBlocks = 0;
+    for (int n = firstBlock;; ++n) {
+        RequestBlock(*this, n);
+        emit DumpMessage(QStringLiteral("Get FLASH Image ") + Hex4(n));
+        if (m_status != StatusDone || m_cancel)
+            break;
+        if (recordSize != 0) {
+            const qint16 state = inRecord(n * kBlockSize, recordSize, true);
+            if (state == 0) {
+                failed = true;
+                break;
+            }
+            blankBlocks = (state == kOnlyWritten) ? 0 : blankBlocks + 1;
+            if (blankBlocks >= kBlankBlocksToStop)
+                break;
+        }
+        if (n + 1 > lastBlock)
+            break;
+    }
+    return Finish(*this, !failed && m_status == StatusDone && m_commandOk && !m_cancel);
+}
+
+qint16 uclNvif::inRecord(qint32 address, int recordSize, bool stopAtBlank)
+{
+    if (recordSize < 1 || recordSize > kBlockSize || address < 0 || address % kBlockSize != 0 ||
+        address > modBinaryDump::kImageSize - kBlockSize) {
+        SetSerialLog(QStringLiteral("Block test refused: address %1, record size %2.").arg(address).arg(recordSize));
+        return 0;
+    }
+    QFile image(m_binDumpPath);
+    std::optional<QByteArray> block;
+    if (image.open(QIODevice::ReadOnly))
+        block = modBinaryDump::ReadBytes(image, address, kBlockSize);
+    if (!block) {
+        SetSerialLog(QStringLiteral("The image %1 cannot be read at offset %2.").arg(m_binDumpPath).arg(address));
+        return 0;
+    }
+    bool written = false;
+    bool blank = false;
+    // A record that does not fit the block whole is tested as far as the block goes.
+    for (int r = 0; r < kBlockSize && !(written && blank); r += recordSize) {
+        const int length = std::min(recordSize, kBlockSize - r);
+        const bool erased = std::all_of(block->cbegin() + r, block->cbegin() + r + length,
+                                        [](char b) { return static_cast<quint8>(b) == 0xFF; });
+        if (!erased) {
+            written = true;
+            continue;
+        }
+        blank = true;
+        if (stopAtBlank)
+            break;
+    }
+    return static_cast<qint16>((written ? kOnlyWritten : 0) + (blank ? kOnlyErased : 0));
+}
+
+bool uclNvif::GetFastBinDump(const QString& path)
+{
+    CommandLock lock(*this);
+    if (!lock.Acquired())
+        return false;
+    m_cancel = false;
+    emit DumpMessage(QStringLiteral("Initialize Local Image"));
+    m_blockSize = kBlockSize;
+    if (!PrepareImage(*this, path))
+        return Finish(*this, false);
+    emit DumpMessage(QStringLiteral("Get FLASH Image"));
+    SetSerialLog(modMain::GetMessage(5569, {Now()}));
+    QElapsedTimer started;
+    started.start();
+
+    setBinDumpPath(path);
+    m_commandOk = true;
+    m_cancel = false;
+    m_binaryRetry = false;
+
+    // Every run counts: one that failed fails the download, even when the next areas are read.
+    bool anyFailed = false;
+    auto run = [&](int first, int last, int recordSize) {
+        const bool ok = GetBinDump2(first, last, recordSize);
+        anyFailed = anyFailed || !ok;
+        return ok;
+    };
+    auto test = [&](int block, int recordSize, bool stopAtBlank) {
+        const qint16 state = inRecord(block * kBlockSize, recordSize, stopAtBlank);
+        anyFailed = anyFailed || state == 0;
+        return state;
+    };
+    // An area of two halves of 64 blocks with 256-byte records: its first block tells where the data is.
+    // First block erased: the second half; written: the rest of the first half; both: nothing more.
+    auto halves = [&](int first) {
+        if (!run(first, first, 0))
+            return false;
+        const qint16 state = test(first, 256, false);
+        if (state == kOnlyErased)
+            run(first + 64, first + 127, 256);
+        else if (state == kOnlyWritten)
+            run(first + 1, first + 63, 256);
+        return state != 0;
+    };
+    // After an area: a cancel (or a timed-out block) ends the download.
+    auto areaDone = [&] {
+        if (m_cancel)
+            return false;
+        SetSerialLog(QStringLiteral("---"));
+        return true;
+    };
+
+    [&] {
+        // Power events, blocks 0 to 127.
+        if (!halves(0) || !areaDone())
+            return;
+        // Alarm trends: ten slots of 24 blocks from block 128; a slot whose first 256 bytes are erased
+        // holds no log.
+        for (int u = 128; u <= 344; u += 24) {
+            if (!run(u, u, 0))
+                return;
+            const qint16 state = test(u, 256, true);
+            if (state == 0)
+                return;
+            if (state >= kOnlyWritten) {
+                run(u + 1, u + 12, 0);
+                if (m_cancel)
+                    return;
+                run(u + 13, u + 23, 16);
+                if (m_cancel)
+                    return;
+            }
+        }
+        if (!areaDone())
+            return;
+        // Interval trends: a ring of blocks 512 to 639; its last block written means it has wrapped.
+        if (!run(639, 639, 0))
+            return;
+        const qint16 ring = test(639, 512, false);
+        if (ring == 0)
+            return;
+        run(512, 638, ring >= kOnlyWritten ? 0 : 256);
+        if (!areaDone())
+            return;
+        // Alarm events, trouble events, calibration and bump-test histories.
+        for (int first : {640, 768, 896})
+            if (!halves(first) || !areaDone())
+                return;
+    }();
+
+    if (!anyFailed && m_status == StatusDone && m_commandOk && !m_cancel) {
+        SetSerialLog(modMain::GetMessage(5570, {Now(), Elapsed(started)}));
+        return true;
+    }
+    return Finish(*this, false);
+}
+
+bool uclNvif::ReadBinDump(const QString& path, clsBinaryLogReader& collection)
+{
+    SetSerialLog(modMain::GetMessage(5569, {Now()}));
+    auto* parser = dynamic_cast<clsReplyParser*>(m_handler.get());
+    LogCollections refs = parser ? parser->Collections() : LogCollections{};
+    bool known = true;
+    if (auto* c = dynamic_cast<clsIntervalLines*>(&collection))
+        refs.Intervals = c;
+    else if (auto* c = dynamic_cast<clsAlarmTrendLines*>(&collection))
+        refs.Alarms = c;
+    else if (auto* c = dynamic_cast<clsAlarmEventLines*>(&collection))
+        refs.AlarmEvents = c;
+    else if (auto* c = dynamic_cast<clsTroubleEventLines*>(&collection))
+        refs.TroubleEvents = c;
+    else if (auto* c = dynamic_cast<clsHistoryLines*>(&collection))
+        refs.Historys = c;
+    else if (auto* c = dynamic_cast<clsPowerEventLines*>(&collection))
+        refs.PowerEvents = c;
+    else
+        known = false;
+
+    bool result = false;
+    if (!known) {
+        SetSerialLog(QStringLiteral("The image was handed to an object that is no log collection; nothing was read."));
+    } else {
+        if (parser)
+            parser->setCollections(refs);
+        result = collection.ReadBinaryLog(path);
+        if (!result)
+            SetSerialLog(QStringLiteral("The log collection could not read the image %1.").arg(path));
+    }
+    SetSerialLog(modMain::GetMessage(5570, {Now()}));
+    return result;
+}
+
+bool uclNvif::GetRomDump2(const QString& path)
+{
+    return RunListing(*this, path, "EF", QStringLiteral("Flush ROM Dump (EF) List ") + Now());
+}
+
+bool uclNvif::GetRomDump(const QString& path, const QString& command)
+{
+    const bool twoLetters = command.size() == 2 && std::all_of(command.cbegin(), command.cend(),
+                                                               [](QChar c) { return c >= u'A' && c <= u'Z'; });
+    if (!twoLetters) {
+        SetSerialLog(QStringLiteral("Listing command \"%1\" refused: two capital letters.").arg(command));
+        return false;
+    }
+    return RunListing(*this, path, command.toLatin1(),
+                      QStringLiteral("Flush ROM Dump (") + command + QStringLiteral(") List") + Now());
+}
