@@ -501,7 +501,13 @@ bool clsReplyParser::ParseReply(uclNvif& link, QByteArray& frame)
         return false;
 
     switch (entry->Rule) {
-    case ReplyRule::Always: return true;
+    case ReplyRule::Always:
+        // A write the detector answers with SUB was refused, whatever the table otherwise accepts.
+        if (entry->Kind == ReplyKind::Write && reply.Indicator == modLinkFrame::SUB) {
+            link.SetSerialLog(kResponseError);
+            return false;
+        }
+        return true;
     case ReplyRule::Connect: return CheckConnect(link, reply);
     case ReplyRule::Layout: return ApplyLayout(link, *entry, reply);
     case ReplyRule::Ack:
@@ -613,7 +619,7 @@ bool clsReplyParser::ApplyLayout(uclNvif& link, const LinkCommandEntry& entry, c
     case L::AlarmEventLog:
     case L::TroubleEventLog:
     case L::PowerEventLog: return RouteLogLines(entry, reply);
-    case L::ListingLines: HandListingLines(reply); return true;
+    case L::ListingLines: return HandListingLines(reply);
     default: break;
     }
 
@@ -755,21 +761,25 @@ bool clsReplyParser::RouteLogLines(const LinkCommandEntry& entry, const Reply& r
     return good;
 }
 
-void clsReplyParser::HandListingLines(const Reply& reply) const
+bool clsReplyParser::HandListingLines(const Reply& reply) const
 {
     // Field 1 is the page (1 for the first 128 bytes of the area), field 3 the bytes as hexadecimal digits.
     qint32 page = 0;
     QString data = reply.Field(3);
     if (!m_listing || !ReadWhole(reply.Field(1), page) || data.isEmpty())
-        return;
+        return true;
+    // Pages count from 1: a page of 0 or less would place its lines before the area.
+    if (page < 1)
+        return false;
     constexpr int kLineDigits = 32;
     for (qint64 k = 0; !data.isEmpty(); ++k) {
         const qint64 address = (static_cast<qint64>(page) - 1) * 128 + 16 * k;
         if (address < std::numeric_limits<qint32>::min() || address > std::numeric_limits<qint32>::max())
-            return;
+            return false;
         // 32 digits (16 bytes) a line; a short last piece is padded with "F".
         const QString line = data.left(kLineDigits).leftJustified(kLineDigits, u'F');
         m_listing->AddListingLine(static_cast<qint32>(address), line);
         data.remove(0, kLineDigits);
     }
+    return true;
 }

@@ -92,7 +92,7 @@ private:
     bool StoreClock(uclNvif& link, clsInstrument& instrument, const QString& field) const;
     bool StoreLiveReadings(uclNvif& link, clsInstrument& instrument, const Reply& reply) const;
     bool RouteLogLines(const LinkCommandEntry& entry, const Reply& reply);
-    void HandListingLines(const Reply& reply) const;
+    bool HandListingLines(const Reply& reply) const;
 
     LinkCommandTable m_table;
     QString m_zeroResult;

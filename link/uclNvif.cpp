@@ -241,6 +241,13 @@ void uclNvif::FramingLoop(bool irda)
         const char terminator = frame.back();
         m_log.Write(modMain::GetMessage(5549, {ShowControls(frame)}));
 
+        // A late reply of an earlier exchange must not end this one: the detector repeats the head it answers.
+        if ((m_status == StatusRead || m_status == StatusWrite) && frame.size() >= 15 && ChecksumOk(frame) &&
+            frame.mid(5, 4) != m_lastFrame.mid(5, 4)) {
+            m_log.Write(QStringLiteral("<<< Unexpected reply >>>"));
+            continue;
+        }
+
         bool good = false;
         if (!ChecksumOk(frame))
             m_log.Write(QStringLiteral("<<< Checksum error >>>"));

@@ -415,6 +415,9 @@ void tst_ReplyParser::parseReply_data()
     Add({"UZ,W", "UZ,W,1010", true});
     Add({"UZ,W three characters", "UZ,W,101", false, {}, resp});
     Add({"GJ,W", "GJ,W," + kAck, true});
+    Add({"GJ,W refused", "GJ,W," + kSub, false, {}, resp});
+    Add({"BU,W refused", "BU,W," + kSub, false, {}, resp});
+    Add({"S1,W refused", "S1,W," + kSub, false, {}, resp});
 
     // ACK writes.
     Add({"XC,W ACK", "XC,W," + kAck, true});
@@ -562,20 +565,25 @@ void tst_ReplyParser::listingLines_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("lines");
+    QTest::addColumn<bool>("good");
 
     const QByteArray digits40("000102030405060708090A0B0C0D0E0F4142437F");
     QTest::newRow("40 digits, page 1") << "EF,R,0,1,0," + digits40
-        << "0:000102030405060708090A0B0C0D0E0F|16:4142437FFFFFFFFFFFFFFFFFFFFFFFFF";
-    QTest::newRow("page 3 starts at 0x100") << QByteArray("ES,R,0,3,0,41") << "256:41FFFFFFFFFFFFFFFFFFFFFFFFFFFFFF";
-    QTest::newRow("EP,R text reply") << QByteArray("EP,R,0,2,0,41") << "128:41FFFFFFFFFFFFFFFFFFFFFFFFFFFFFF";
-    QTest::newRow("page no number") << QByteArray("EF,R,0,x,0,41") << QString();
-    QTest::newRow("no data") << QByteArray("EF,R,0,1,0") << QString();
+        << "0:000102030405060708090A0B0C0D0E0F|16:4142437FFFFFFFFFFFFFFFFFFFFFFFFF" << true;
+    QTest::newRow("page 3 starts at 0x100") << QByteArray("ES,R,0,3,0,41") << "256:41FFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"
+                                            << true;
+    QTest::newRow("EP,R text reply") << QByteArray("EP,R,0,2,0,41") << "128:41FFFFFFFFFFFFFFFFFFFFFFFFFFFFFF" << true;
+    QTest::newRow("page no number") << QByteArray("EF,R,0,x,0,41") << QString() << true;
+    QTest::newRow("page 0 refused") << QByteArray("EF,R,0,0,0,41") << QString() << false;
+    QTest::newRow("page -1 refused") << QByteArray("EF,R,0,-1,0,41") << QString() << false;
+    QTest::newRow("no data") << QByteArray("EF,R,0,1,0") << QString() << true;
 }
 
 void tst_ReplyParser::listingLines()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, lines);
+    QFETCH(bool, good);
 
     Rig rig;
     rig.link->setCurrentInstrument(nullptr);
@@ -583,7 +591,7 @@ void tst_ReplyParser::listingLines()
     clsReplyParser parser;
     parser.setListing(&listing);
     QByteArray frame = BuildFrame(text, EOT);
-    QVERIFY(parser.ParseReply(*rig.link, frame));
+    QCOMPARE(parser.ParseReply(*rig.link, frame), good);
     QCOMPARE(listing.Lines.join(QLatin1Char('|')), lines);
 }
 

@@ -325,6 +325,20 @@ private slots:
         QCOMPARE(rig.link->status(), int(uclNvif::StatusFailed));
     }
 
+    void lateReplyOfAnotherCommandIsIgnored()
+    {
+        Rig rig;
+        rig.Connect();
+        QSignalSpy readings(rig.link.get(), &uclNvif::Densty);
+        rig.Send("VP,R,", uclNvif::StatusRead);
+        rig.serial->Inject(Reply("DN,R,1,2,3,4"));
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusRead));
+        QVERIFY(readings.isEmpty());
+        QVERIFY(rig.Log().contains(QStringLiteral("<<< Unexpected reply >>>")));
+        rig.serial->Inject(Reply("VP,R,123"));
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusDone));
+    }
+
     void cancelEndsTheExchange()
     {
         Rig rig;

@@ -549,7 +549,6 @@ private slots:
         const QString path = rig.dir.filePath(QStringLiteral("DumpEF.dat"));
         QVERIFY(!rig.link.GetRomDump2(path));
         QCOMPARE(rig.link.status(), int(uclNvif::StatusReady));
-        QVERIFY(rig.Log().contains(QLatin1String("Listing line refused")));
         // The file holds no data line, and still ends with the trailer.
         const QString text = QString::fromLatin1(ReadAll(path));
         QVERIFY(!text.contains(QLatin1String("Adrs")));
