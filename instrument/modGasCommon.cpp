@@ -14,6 +14,17 @@
 
 namespace modGasCommon {
 
+bool ParseDecimal(const QString& text, double& value)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    const QString t = text.trimmed();
+    if (!number.match(t).hasMatch())
+        return false;
+    bool ok = false;
+    value = t.toDouble(&ok);
+    return ok && std::isfinite(value);
+}
+
 namespace {
 
 struct CodeInfo
@@ -76,23 +87,12 @@ const QString kEmptyGasField = QStringLiteral("******************");
 const QString kNoCaption = QStringLiteral("----(---)");
 constexpr int kGasFieldLength = 18;
 
-// A decimal number as the detector and the log texts write it, blanks around it allowed.
-bool parseNumber(const QString& text, double& value)
-{
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    const QString t = text.trimmed();
-    if (!number.match(t).hasMatch())
-        return false;
-    bool ok = false;
-    value = t.toDouble(&ok);
-    return ok && std::isfinite(value);
-}
 
 // A number that also fits single precision, as the gas values are held.
 bool parseSingle(const QString& text, float& value)
 {
     double d = 0.0;
-    if (!parseNumber(text, d) || std::fabs(d) > std::numeric_limits<float>::max())
+    if (!ParseDecimal(text, d) || std::fabs(d) > std::numeric_limits<float>::max())
         return false;
     value = static_cast<float>(d);
     return true;
@@ -224,7 +224,7 @@ float TextToValue(const QString& text)
 qint16 StatusNumberToCode(const QString& text)
 {
     double number = 0.0;
-    if (!parseNumber(text, number))
+    if (!ParseDecimal(text, number))
         return 0;
     // A number beyond 16 bits is no status number either; the whole-number conversion rounds halves to even.
     const double whole = std::nearbyint(number);
@@ -243,7 +243,7 @@ QString FormatOverValue(const QString& text, double fullScale)
     if (fullScale == kNoValue)
         return QStringLiteral("-----");
     double number = 0.0;
-    if (!parseNumber(text, number))
+    if (!ParseDecimal(text, number))
         return text;
     // Compared in single precision, as the summary values and full scales are held.
     const float n = static_cast<float>(number);

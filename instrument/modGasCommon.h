@@ -58,6 +58,10 @@ struct GasConversion
 };
 GasConversion& Conversion();
 
+// A decimal number as the detector and the log texts write it ("." as the point, blanks around it
+// allowed, finite); false for anything else.
+bool ParseDecimal(const QString& text, double& value);
+
 // The display text of a code (exact match), of the raw readings 56797, 65287 and 65535, or of a
 // measurement with 1 to 3 decimals (any other count: none), multiplied by ConversionFactor when convert.
 QString FormatGasValue(double value, int decimals, bool convert);

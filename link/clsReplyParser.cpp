@@ -10,7 +10,6 @@
 #include "logger/core/modMain.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
 #include <array>
 #include <cmath>
@@ -31,13 +30,7 @@ constexpr int kGasCount = clsInstrument::kGasCount;
 // Digits with an optional sign, decimal point and exponent; blanks around allowed.
 bool ReadDecimal(const QString& text, double& value)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    const QString t = text.trimmed();
-    if (!number.match(t).hasMatch())
-        return false;
-    bool ok = false;
-    value = t.toDouble(&ok);
-    return ok && std::isfinite(value);
+    return modGasCommon::ParseDecimal(text, value);
 }
 
 // A decimal number rounded to the nearest whole number (a half to the even one); false when it does
