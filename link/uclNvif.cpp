@@ -175,11 +175,16 @@ void uclNvif::OnReceived(const QByteArray& bytes, bool irda)
     m_linkGotReply = true;
     if (m_status != StatusBlock)
         m_receiveBuffer += bytes;
+    // The IrDA socket hands over a block it has already collected: it is stored even when a cancel ends the wait.
+    const bool blockStored = irda && m_status == StatusBlock;
+    if (blockStored)
+        WriteBlockBytes(bytes);
     if (m_cancel) {
         m_status = StatusCancelled;
         m_receiveBuffer.clear();
     } else if (m_status == StatusBlock) {
-        WriteBlockBytes(bytes);
+        if (!blockStored)
+            WriteBlockBytes(bytes);
     } else {
         FramingLoop(irda);
     }
@@ -313,8 +318,9 @@ void uclNvif::OnLineChanged(clsTransport::LineEvent event)
         }
         return;
     case LE::Break:
-        message = 5542;
-        break;
+        // A break damages no frame by itself: the exchange goes on (checksums and the time-out judge it).
+        m_log.Write(modMain::GetMessage(5542, {Now()}));
+        return;
     case LE::FramingError:
         message = 5543;
         break;

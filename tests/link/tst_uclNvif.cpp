@@ -287,24 +287,59 @@ private slots:
     {
         QTest::addColumn<LE>("event");
         QTest::addColumn<int>("message");
-        QTest::newRow("break") << LE::Break << 5542;
-        QTest::newRow("framing") << LE::FramingError << 5543;
-        QTest::newRow("overrun") << LE::Overrun << 5544;
-        QTest::newRow("receive overflow") << LE::ReceiveOverflow << 5545;
-        QTest::newRow("parity") << LE::ParityError << 5546;
-        QTest::newRow("transmit full") << LE::TransmitFull << 5547;
-        QTest::newRow("device control") << LE::DeviceControlError << 5548;
+        QTest::addColumn<int>("status");
+        QTest::newRow("break leaves the read waiting") << LE::Break << 5542 << 4;
+        QTest::newRow("framing") << LE::FramingError << 5543 << 7;
+        QTest::newRow("overrun") << LE::Overrun << 5544 << 7;
+        QTest::newRow("receive overflow") << LE::ReceiveOverflow << 5545 << 7;
+        QTest::newRow("parity") << LE::ParityError << 5546 << 7;
+        QTest::newRow("transmit full") << LE::TransmitFull << 5547 << 7;
+        QTest::newRow("device control") << LE::DeviceControlError << 5548 << 7;
     }
     void lineErrorsFailTheExchange()
     {
         QFETCH(LE, event);
         QFETCH(int, message);
+        QFETCH(int, status);
         Rig rig;
         rig.Connect();
         rig.Send("VP,R,", uclNvif::StatusRead);
         rig.serial->RaiseLineError(event);
-        QCOMPARE(rig.link->status(), int(uclNvif::StatusFailed));
+        QCOMPARE(rig.link->status(), status);
         QVERIFY(rig.Log().contains(MessageLead(message)));
+    }
+
+    void cancelDuringABlock_data()
+    {
+        QTest::addColumn<bool>("irda");
+        QTest::addColumn<bool>("stored");
+        // The serial port's bytes are dropped; the IrDA socket's block was collected already and is stored.
+        QTest::newRow("serial") << false << false;
+        QTest::newRow("irda") << true << true;
+    }
+    void cancelDuringABlock()
+    {
+        QFETCH(bool, irda);
+        QFETCH(bool, stored);
+        Rig rig(irda);
+        const QString image = rig.dir.filePath(QStringLiteral("image.dat"));
+        {
+            QFile file(image);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(QByteArray(2 * uclNvif::kDumpBlockSize, '\xFF')), 2 * uclNvif::kDumpBlockSize);
+        }
+        rig.link->setBinDumpPath(image);
+        rig.link->BeginBlock(uclNvif::kDumpBlockSize, uclNvif::kDumpBlockSize);
+        rig.link->setStatus(uclNvif::StatusBlock);
+        rig.link->setCancel(true);
+        const QByteArray block(uclNvif::kDumpBlockSize, 'A');
+        (irda ? rig.irda : rig.serial)->Inject(block);
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusCancelled));
+        QFile file(image);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.size(), 2 * uclNvif::kDumpBlockSize);
+        QCOMPARE(bytes.mid(uclNvif::kDumpBlockSize), stored ? block : QByteArray(uclNvif::kDumpBlockSize, '\xFF'));
     }
 
     void transmitFullIgnoredWhileConnecting()
