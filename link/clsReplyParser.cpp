@@ -308,13 +308,21 @@ bool StoreAnalogValues(uclNvif& link, clsInstrument& inst, const clsReplyParser:
         link.SetSerialLog(kResponseError);
         return false;
     }
+    // A channel that is not hexadecimal keeps its value; one of more than four digits spoils the reply.
     std::array<qint16, kChannels> values{};
+    std::array<bool, kChannels> read{};
     for (int i = 0; i < kChannels; ++i) {
-        if (!ReadHex16(reply.Field(i), values[static_cast<size_t>(i)]))
+        const QString field = reply.Field(i);
+        if (!IsHexText(field))
+            continue;
+        if (!ReadHex16(field, values[static_cast<size_t>(i)]))
             return false;
+        read[static_cast<size_t>(i)] = true;
     }
-    for (int i = 0; i < kChannels; ++i)
-        inst.setAnalogValue(i, values[static_cast<size_t>(i)]);
+    for (int i = 0; i < kChannels; ++i) {
+        if (read[static_cast<size_t>(i)])
+            inst.setAnalogValue(i, values[static_cast<size_t>(i)]);
+    }
     return true;
 }
 

@@ -310,7 +310,10 @@ void tst_ReplyParser::parseReply_data()
         "AnalogValue(0)=0;AnalogValue(1)=-1;AnalogValue(2)=-32768;AnalogValue(3)=32767;AnalogValue(4)=1;"
         "AnalogValue(5)=2;AnalogValue(6)=3;AnalogValue(7)=10"});
     Add({"HA,R seven fields", "HA,R,1,2,3,4,5,6,7", false, {}, resp});
-    Add({"HA,R a field not hex", "HA,R,1,2,3,4,5,6,7,XY", false});
+    Add({"HA,R a field not hex keeps its value", "HA,R,1,2,3,4,6,7,8,XY", true,
+        "AnalogValue(0)=1;AnalogValue(1)=2;AnalogValue(2)=3;AnalogValue(3)=4;AnalogValue(4)=6;"
+        "AnalogValue(5)=7;AnalogValue(6)=8"});
+    Add({"HA,R a field of five digits", "HA,R,1,2,3,4,6,7,8,12345", false});
 
     // Gas definitions.
     Add({"GJ,R", "GJ,R,CO    500    1ppm " + emptyGases, true,
