@@ -80,7 +80,8 @@ std::optional<double> ParseNumber(const QString& text)
     double v = QLocale::c().toDouble(t, &ok);
     if (!ok)
         v = QLocale::system().toDouble(t, &ok);
-    if (!ok || std::isnan(v))
+    // Qt reads "inf" and "nan", which are no numbers in a settings file: the key's fallback applies.
+    if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
 }

@@ -361,6 +361,8 @@ private slots:
                                        << "0";
         QTest::newRow("delay fallback") << QByteArray("Delay\tx") << "LinkDelay"
                                         << "100";
+        QTest::newRow("infinity is no number") << QByteArray("Delay\tinf") << "LinkDelay"
+                                               << "100";
         QTest::newRow("missing value takes fallback")
             << QByteArray("Font\t'A'\t12\tTrue\tTrue\tTrue\r\nAuto Load Mode\tTrue") << "AutoLoad"
             << "true,false";
