@@ -34,7 +34,7 @@ enum IdKind : qint32
 QString BlankToDashes(const QString& text, qint32 kind);
 
 // Read-out of the time of a maximum or minimum: "-----" for the value -118, "*****" for the no-date
-// 1900-01-01 00:00:00, otherwise "mm/dd hh:nn:ss".
+// 1900-01-01 00:00:00, otherwise "mm/dd hh:nn:ss" with the user's date and time separators.
 QString FormatMaxDate(float value, OleDate date);
 QString FormatMinDate(float value, OleDate date);
 

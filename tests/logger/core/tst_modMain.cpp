@@ -20,6 +20,8 @@ private slots:
     void blankToDashes();
     void formatExtremeDate_data();
     void formatExtremeDate();
+    void extremeDateSeparators_data();
+    void extremeDateSeparators();
     void isInputKey_data();
     void isInputKey();
     void keyCutters_data();
@@ -129,6 +131,26 @@ void tst_modMain::formatExtremeDate()
     QFETCH(QString, expected);
     QCOMPARE(modMain::FormatMaxDate(value, OleDate(date)), expected);
     QCOMPARE(modMain::FormatMinDate(value, OleDate(date)), expected);
+}
+
+void tst_modMain::extremeDateSeparators_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("German dot") << "de_DE" << "03.05 07:08:09";
+    QTest::newRow("Finnish dots") << "fi_FI" << "03.05 07.08.09";
+    QTest::newRow("C has no date separator") << "C" << "03/05 07:08:09";
+}
+
+void tst_modMain::extremeDateSeparators()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, expected);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const QString text = modMain::FormatMaxDate(1.0f, OleDate::fromParts(2024, 3, 5, 7, 8, 9));
+    QLocale::setDefault(before);
+    QCOMPARE(text, expected);
 }
 
 void tst_modMain::isInputKey_data()
