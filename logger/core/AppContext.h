@@ -24,7 +24,7 @@ struct AppContext : Settings
     long TickCounter = 0;
     bool PasswordPassed = false;
     bool DebugMode = false;      // "-DEBUG" on the command line
-    bool PowerEventMode = false; // "-Nivora" on the command line
+    bool ModelSwitch = false; // "-Nivora" on the command line
 };
 
 // The one instance of the running program; tests make their own.

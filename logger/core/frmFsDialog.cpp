@@ -356,6 +356,8 @@ void frmFsDialog::OnKeyPressEdit(int row, int col, int& key)
 {
     if (row != RowDummySerial || col != ValueCol)
         return;
+    // The stored length does not lock the cell: a blank number is stored as 20 dashes and must stay
+    // editable; the field's width is held by the editor's limit and the validation instead.
     if (!modMain::IsInputKey(key)) {
         key = 0;
         QApplication::beep();

@@ -104,7 +104,7 @@ void frmOpen::ReadSwitches(const QStringList& arguments, AppContext& app)
 {
     const QString commandLine = arguments.join(QLatin1Char(' ')).toUpper();
     app.DebugMode = commandLine.contains(QStringLiteral("-DEBUG"));
-    app.PowerEventMode = commandLine.contains(QStringLiteral("-Nivora").toUpper());
+    app.ModelSwitch = commandLine.contains(QStringLiteral("-Nivora").toUpper());
 }
 
 QString frmOpen::PartNumberCaption(const QString& language)

@@ -76,10 +76,10 @@ void tst_frmOpen::switches()
     QFETCH(bool, model);
     AppContext app;
     app.DebugMode = !debug; // every run sets both flags
-    app.PowerEventMode = !model;
+    app.ModelSwitch = !model;
     frmOpen::ReadSwitches(arguments, app);
     QCOMPARE(app.DebugMode, debug);
-    QCOMPARE(app.PowerEventMode, model);
+    QCOMPARE(app.ModelSwitch, model);
 }
 
 void tst_frmOpen::captions_data()
