@@ -1,46 +1,24 @@
 // libs: nivora_link
 // Whole memory-image downloads (1024 blocks of 512 bytes) through the link over a pseudo-terminal against
 // the simulator: blocks per second unthrottled, and the time against the wire time at 921,600 baud.
-#include "link/modAddLib.h"
+#include "tests/link/SimFixture.h"
+
 #include "link/modLinkFrame.h"
 #include "link/uclNvif.h"
-#include "platform/BoundedWait.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
 namespace {
 
-uclNvif* g_link = nullptr;
-QProcess* g_sim = nullptr;
+SimRig* g_rig = nullptr;
 QString g_image;
-QByteArray g_simOutput;
 
 constexpr int kBlocks = uclNvif::kDumpBlockCount;
-
-QString SimulatorPath()
-{
-    const QString fromEnv = qEnvironmentVariable("NIVORA_SIM");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../tools/nivora-sim"));
-}
-
-// Sends one control line to the simulator and waits (bounded) for its "ok".
-bool Control(const QString& line)
-{
-    g_simOutput.clear();
-    g_sim->write((line + QLatin1Char('\n')).toLocal8Bit());
-    const QByteArray ok = "ok " + line.toLocal8Bit() + '\n';
-    return platform::WaitFor([&] { return g_simOutput.contains(ok); }, 5000);
-}
 
 // Bytes on the wire for the whole image: every request frame and every 512-byte reply.
 qint64 WireBytes()
@@ -51,17 +29,17 @@ qint64 WireBytes()
 
 void Download(benchmark::State& state, qint64 baud)
 {
-    if (!Control(QStringLiteral("baud %1").arg(baud))) {
+    if (!g_rig->sim.Control(QStringLiteral("baud %1").arg(baud))) {
         state.SkipWithError("the simulator did not take the baud rate");
         return;
     }
-    uclNvif::CommandLock lock(*g_link);
+    uclNvif::CommandLock lock(g_rig->link);
     qint64 failed = 0;
     double seconds = 0.0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        if (!g_link->GetBinDump(g_image, 0, kBlocks - 1))
+        if (!g_rig->link.GetBinDump(g_image, 0, kBlocks - 1))
             ++failed;
         seconds += static_cast<double>(timer.nsecsElapsed()) * 1e-9;
     }
@@ -99,46 +77,17 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    QProcess sim;
-    g_sim = &sim;
-    sim.start(SimulatorPath(), {});
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "bench_dump: the simulator %s did not start\n", qPrintable(SimulatorPath()));
+    SimRig rig;
+    if (!rig.Start()) {
+        std::fprintf(stderr, "bench_dump: %s\n", qPrintable(rig.Failure()));
         return 1;
     }
-    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
-    // Keep only what the control lines need; the simulator reports every frame it receives.
-    QObject::connect(&sim, &QProcess::readyReadStandardOutput, &sim, [&sim] {
-        g_simOutput += sim.readAllStandardOutput();
-        if (g_simOutput.size() > (1 << 20))
-            g_simOutput = g_simOutput.right(4096);
-    });
-
-    QTemporaryDir dir;
-    g_image = dir.filePath(QStringLiteral("Nivora.DAT"));
-    uclNvif link;
-    g_link = &link;
-    link.setLogFolder(dir.path());
-    link.setRetry(3);
-    link.setTimeout(1);
-    qputenv(modAddLib::SerialPortVariable, pty.toLocal8Bit());
-    modAddLib::SetUsbSettings();
-    modAddLib::FindUsbPort(QStringLiteral("VID_10C4&PID_EA60"), {});
-    link.setSerialComm(true);
-    link.setCommPort(modAddLib::UsbComPort());
-    link.setSettings(modAddLib::UsbLineSettings());
-    link.setPortOpen(true);
-    if (!platform::WaitFor([&] { return link.Connected(); }, 5000)) {
-        std::fprintf(stderr, "bench_dump: no connection to the simulator on %s\n", qPrintable(pty));
-        return 1;
-    }
+    g_rig = &rig;
+    g_image = rig.dir.filePath(QStringLiteral("Nivora.DAT"));
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    link.setPortOpen(false);
-    sim.closeWriteChannel();
-    if (!sim.waitForFinished(3000))
-        sim.kill();
+    rig.link.setPortOpen(false);
     return 0;
 }

@@ -1,13 +1,19 @@
-// Starts the detector simulator on a pseudo-terminal for a test, reads its device path, talks to its
-// control channel and stops it again.
+// Starts the detector simulator on a pseudo-terminal, reads its device path, talks to its control channel
+// and stops it again; and a link opened on it as the logger opens the converter. Used by the link's tests
+// and benchmarks, so nothing here may need QtTest.
 #pragma once
 
+#include "link/modAddLib.h"
+#include "link/uclNvif.h"
 #include "platform/BoundedWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 class SimFixture
 {
@@ -20,13 +26,18 @@ public:
     SimFixture(const SimFixture&) = delete;
     SimFixture& operator=(const SimFixture&) = delete;
 
-    // NIVORA_SIM, or the simulator of the build tree this test belongs to.
+    // NIVORA_SIM, or the simulator of the build tree this program belongs to: tests sit two folders
+    // below its top, benchmarks one.
     static QString Program()
     {
         const QString fromEnv = qEnvironmentVariable("NIVORA_SIM");
         if (!fromEnv.isEmpty())
             return fromEnv;
-        return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../../tools/nivora-sim"));
+        const QDir here(QCoreApplication::applicationDirPath());
+        const QString besideBench = here.filePath(QStringLiteral("../tools/nivora-sim"));
+        if (QFileInfo::exists(besideBench))
+            return besideBench;
+        return here.filePath(QStringLiteral("../../tools/nivora-sim"));
     }
 
     // Starts the simulator with options and waits (bounded) for the device path on its first line.
@@ -120,4 +131,62 @@ private:
     QByteArray m_buffer;
     QString m_path;
     QStringList m_lines;
+};
+
+// The simulator and a link that opens its pseudo-terminal as the logger opens the converter, logging into a
+// temporary folder.
+struct SimRig
+{
+    // Starts the simulator, applies the control lines, then opens the port as the logger does: the
+    // pseudo-terminal stands in for the converter search, the port takes the converter's line settings.
+    bool Open(const QStringList& controls = {}, qint16 retry = 3)
+    {
+        if (!sim.Start())
+            return false;
+        for (const QString& c : controls)
+            if (!sim.Control(c))
+                return false;
+        qputenv(modAddLib::SerialPortVariable, sim.PtyPath().toLocal8Bit());
+        modAddLib::SetUsbSettings();
+        if (!modAddLib::FindUsbPort(QStringLiteral("VID_10C4&PID_EA60"), {}) || modAddLib::UsbComPort() == 0)
+            return false;
+        link.setLogFolder(dir.path());
+        link.setRetry(retry);
+        link.setTimeout(1);
+        link.setSerialComm(true);
+        link.setCommPort(modAddLib::UsbComPort());
+        link.setRTSEnable(true);
+        link.setDTREnable(true);
+        link.setHandshaking(2);
+        link.setSettings(modAddLib::UsbLineSettings());
+        link.setPortOpen(true);
+        return link.PortOpen();
+    }
+
+    // Waits (bounded) for command mode.
+    bool WaitForConnect()
+    {
+        return platform::WaitFor([this] { return link.Connected(); }, 5000);
+    }
+
+    // Open, then command mode.
+    bool Start(const QStringList& controls = {}, qint16 retry = 3) { return Open(controls, retry) && WaitForConnect(); }
+
+    // Why Start failed, for a program to say.
+    QString Failure() const
+    {
+        if (sim.PtyPath().isEmpty())
+            return QStringLiteral("the simulator %1 did not start").arg(SimFixture::Program());
+        return QStringLiteral("no connection to the simulator on %1").arg(sim.PtyPath());
+    }
+
+    QString Log() const
+    {
+        QFile file(link.LogPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    SimFixture sim;
+    QTemporaryDir dir;
+    uclNvif link;
 };

@@ -1,7 +1,8 @@
 // The reply parser over a real link: good or bad for every kind of reply, exactly what it stores, the
 // serial-log lines and the events; log lines routed to the collections, listing lines, a derived table,
 // and the parser plugged into the exchange engine.
-#include "FakeTransport.h"
+#include "ChangeFlags.h"
+#include "FakeLinkRig.h"
 #include "RecordingCollections.h"
 
 #include "instrument/clsInstrument.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QMap>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using modLinkFrame::BuildFrame;
@@ -40,13 +40,9 @@ QMap<QString, QString> Snapshot(const clsInstrument& i, const clsReplyParser& pa
     ONE(BumpCheck); ONE(BumpTime); ONE(BumpThreshold); ONE(BumpFailAfter); ONE(BumpFailCalTime);
     ONE(LogOverWrite); ONE(LcdBackLight); ONE(AlarmO2); ONE(AutoZero); ONE(DemandZero); ONE(UserPassword);
     ONE(FlowValue);
-    ONE(Change_UserID); ONE(Change_StationID); ONE(Change_SerialNo); ONE(Change_DummySerial);
-    ONE(Change_AlarmMode); ONE(Change_Interval); ONE(Change_DispCalLimit); ONE(Change_CalLimit);
-    ONE(Change_CalCheck); ONE(Change_BumpFunction); ONE(Change_DispBumpLimit); ONE(Change_BumpLimit);
-    ONE(Change_BumpCheck); ONE(Change_BumpTime); ONE(Change_BumpThreshold); ONE(Change_BumpFailAfter);
-    ONE(Change_BumpFailCalTime); ONE(Change_LogOverWrite); ONE(Change_LcdBackLight); ONE(Change_AlarmO2);
-    ONE(Change_AutoZero); ONE(Change_DemandZero); ONE(Change_UserPassword); ONE(Change_SpecType);
 #undef ONE
+    for (const ChangeFlag& flag : kChangeFlags)
+        s.insert(QString::fromLatin1(flag.Name), Text((i.*flag.Get)()));
 #define IDX(X, n) for (int k = 0; k < (n); ++k) s.insert(QStringLiteral(#X "(%1)").arg(k), Text(i.X(k)))
     IDX(GasName, 5); IDX(GasDesit, 5); IDX(GasPoint, 5); IDX(GasUnit, 5); IDX(GasFullScale, 5);
     IDX(GasEnabled, 5); IDX(CalibDate, 5); IDX(CalibBefore, 5); IDX(CalibAfter, 5); IDX(AutoCalib, 5);
@@ -143,31 +139,15 @@ void Prime(clsInstrument& i)
         i.setAnalogValue(k, 5);
     for (int k = 0; k < clsInstrument::kLimitCount; ++k)
         i.setLimitValue(k, 7);
-    for (auto flag : {&clsInstrument::setChange_UserID, &clsInstrument::setChange_StationID,
-             &clsInstrument::setChange_SerialNo, &clsInstrument::setChange_DummySerial,
-             &clsInstrument::setChange_AlarmMode, &clsInstrument::setChange_Interval,
-             &clsInstrument::setChange_DispCalLimit, &clsInstrument::setChange_CalLimit,
-             &clsInstrument::setChange_CalCheck, &clsInstrument::setChange_BumpFunction,
-             &clsInstrument::setChange_DispBumpLimit, &clsInstrument::setChange_BumpLimit,
-             &clsInstrument::setChange_BumpCheck, &clsInstrument::setChange_BumpTime,
-             &clsInstrument::setChange_BumpThreshold, &clsInstrument::setChange_BumpFailAfter,
-             &clsInstrument::setChange_BumpFailCalTime, &clsInstrument::setChange_LogOverWrite,
-             &clsInstrument::setChange_LcdBackLight, &clsInstrument::setChange_AlarmO2,
-             &clsInstrument::setChange_AutoZero, &clsInstrument::setChange_DemandZero,
-             &clsInstrument::setChange_UserPassword, &clsInstrument::setChange_SpecType})
-        (i.*flag)(true);
+    for (const ChangeFlag& flag : kChangeFlags)
+        (i.*flag.Set)(true);
 }
 
 // A link on fake transports, its timer off, its serial log in a temporary folder; the instrument primed.
-struct Rig
+struct Rig : FakeLinkRig
 {
     Rig()
     {
-        auto serialPort = std::make_unique<FakeTransport>();
-        serial = serialPort.get();
-        link = std::make_unique<uclNvif>(std::move(serialPort), std::make_unique<FakeTransport>(false));
-        link->setTimerEnabled(false);
-        link->setLogFolder(dir.path());
         link->setSerialComm(true);
         link->setPortOpen(true);
         link->setRetry(3);
@@ -180,11 +160,8 @@ struct Rig
     // The serial-log entries without their time, empty lines left out.
     QStringList LogLines() const
     {
-        QFile file(link->LogPath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
         QStringList lines;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"))) {
+        for (const QString& line : Log().split(QStringLiteral("\r\n"))) {
             if (!line.isEmpty())
                 lines.append(line.mid(9)); // "hh:nn:ss "
         }
@@ -192,9 +169,6 @@ struct Rig
     }
     void ClearLog() const { QFile::remove(link->LogPath()); }
 
-    QTemporaryDir dir;
-    FakeTransport* serial = nullptr;
-    std::unique_ptr<uclNvif> link;
     clsInstrument instrument;
 };
 

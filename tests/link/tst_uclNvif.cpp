@@ -1,6 +1,6 @@
 // The exchange engine against an in-process transport, its tick stepped by hand: connect sequence,
 // time-outs and retries, broken, split and merged replies, line events, cancel and the busy guard.
-#include "FakeTransport.h"
+#include "FakeLinkRig.h"
 
 #include "link/modLinkFrame.h"
 #include "link/uclNvif.h"
@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -35,18 +34,11 @@ QString MessageLead(int number)
     return modMain::GetMessage(number, {QStringLiteral("\x01")}).section(QLatin1Char('\x01'), 0, 0);
 }
 
-// A link on two fake transports, its timer off, logging into a temporary folder.
-struct Rig
+// A link on two fake transports with the serial port (or IrDA, when available) open.
+struct Rig : FakeLinkRig
 {
-    explicit Rig(bool irdaAvailable = false)
+    explicit Rig(bool irdaAvailable = false) : FakeLinkRig(irdaAvailable)
     {
-        auto serialPort = std::make_unique<FakeTransport>();
-        auto irdaPort = std::make_unique<FakeTransport>(irdaAvailable);
-        serial = serialPort.get();
-        irda = irdaPort.get();
-        link = std::make_unique<uclNvif>(std::move(serialPort), std::move(irdaPort));
-        link->setTimerEnabled(false);
-        link->setLogFolder(dir.path());
         link->setRetry(3);
         link->setTimeout(3);
         link->setSerialComm(!irdaAvailable);
@@ -80,17 +72,6 @@ struct Rig
         }
         return -1;
     }
-
-    QString Log() const
-    {
-        QFile file(link->LogPath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    QTemporaryDir dir;
-    FakeTransport* serial = nullptr;
-    FakeTransport* irda = nullptr;
-    std::unique_ptr<uclNvif> link;
 };
 
 } // namespace

@@ -1,18 +1,16 @@
 // The instrument commands against the detector simulator on a pseudo-terminal: the settings read, the
 // settings write and its refusals, the clock, data clear, zero and span calibration, power-off and the
 // initial settings.
+#include "ChangeFlags.h"
 #include "SimFixture.h"
 
 #include "instrument/clsInstrument.h"
 #include "link/clsReplyParser.h"
-#include "link/modAddLib.h"
 #include "link/modLinkFrame.h"
 #include "link/uclNvif.h"
 #include "logger/core/modMain.h"
 #include "platform/BoundedWait.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -24,22 +22,9 @@ QString MessageLead(int number)
 }
 
 // The simulator and a link in command mode with it, short time-outs, one resend.
-struct Rig
+struct Rig : SimRig
 {
-    bool Start()
-    {
-        if (!sim.Start())
-            return false;
-        link.setLogFolder(dir.path());
-        link.setRetry(1);
-        link.setTimeout(1);
-        link.setSerialComm(true);
-        link.setCommPort(modAddLib::ComNumber(sim.PtyPath()));
-        link.setRTSEnable(true);
-        link.setDTREnable(true);
-        link.setPortOpen(true);
-        return link.PortOpen() && platform::WaitFor([&] { return link.Connected(); }, 5000);
-    }
+    bool Start() { return SimRig::Start({}, 1); }
 
     // Command frames the detector received after the connect, once it has reported all of them.
     QStringList Sent()
@@ -49,45 +34,13 @@ struct Rig
         sent.removeAll(QStringLiteral("RC,R,"));
         return sent;
     }
-
-    QString Log() const
-    {
-        QFile file(link.LogPath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    SimFixture sim;
-    QTemporaryDir dir;
-    uclNvif link;
 };
 
 // Every flag the settings write consults, raised.
 void RaiseWriteFlags(clsInstrument& i)
 {
-    i.setChange_UserID(true);
-    i.setChange_StationID(true);
-    i.setChange_SerialNo(true);
-    i.setChange_DummySerial(true);
-    i.setChange_AlarmMode(true);
-    i.setChange_Interval(true);
-    i.setChange_DispCalLimit(true);
-    i.setChange_CalLimit(true);
-    i.setChange_CalCheck(true);
-    i.setChange_BumpFunction(true);
-    i.setChange_DispBumpLimit(true);
-    i.setChange_BumpLimit(true);
-    i.setChange_BumpCheck(true);
-    i.setChange_BumpTime(true);
-    i.setChange_BumpThreshold(true);
-    i.setChange_BumpFailAfter(true);
-    i.setChange_BumpFailCalTime(true);
-    i.setChange_LogOverWrite(true);
-    i.setChange_LcdBackLight(true);
-    i.setChange_AlarmO2(true);
-    i.setChange_AutoZero(true);
-    i.setChange_DemandZero(true);
-    i.setChange_UserPassword(true);
-    i.setChange_SpecType(true);
+    for (const ChangeFlag& flag : kChangeFlags)
+        (i.*flag.Set)(true);
     for (int g = 0; g < clsInstrument::kGasCount; ++g) {
         i.setChange_GasEnable(g, true);
         i.setChange_Warn(g, true);
@@ -102,15 +55,11 @@ void RaiseWriteFlags(clsInstrument& i)
 QStringList RaisedFlags(const clsInstrument& i)
 {
     QStringList raised;
+    for (const ChangeFlag& flag : kChangeFlags) {
+        if ((i.*flag.Get)())
+            raised << QString::fromLatin1(flag.Name);
+    }
     // clang-format off
-#define ONE(X) if (i.X()) raised << QStringLiteral(#X)
-    ONE(Change_UserID); ONE(Change_StationID); ONE(Change_SerialNo); ONE(Change_DummySerial);
-    ONE(Change_AlarmMode); ONE(Change_Interval); ONE(Change_DispCalLimit); ONE(Change_CalLimit);
-    ONE(Change_CalCheck); ONE(Change_BumpFunction); ONE(Change_DispBumpLimit); ONE(Change_BumpLimit);
-    ONE(Change_BumpCheck); ONE(Change_BumpTime); ONE(Change_BumpThreshold); ONE(Change_BumpFailAfter);
-    ONE(Change_BumpFailCalTime); ONE(Change_LogOverWrite); ONE(Change_LcdBackLight); ONE(Change_AlarmO2);
-    ONE(Change_AutoZero); ONE(Change_DemandZero); ONE(Change_UserPassword); ONE(Change_SpecType);
-#undef ONE
 #define GAS(X) for (int g = 0; g < clsInstrument::kGasCount; ++g) if (i.X(g)) raised << QStringLiteral(#X "(%1)").arg(g)
     GAS(Change_GasEnable); GAS(Change_Warn); GAS(Change_Alarm); GAS(Change_Stel); GAS(Change_Twa);
     GAS(Change_AutoCal); GAS(Change_Zero); GAS(Change_OverScale);

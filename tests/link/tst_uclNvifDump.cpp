@@ -1,12 +1,11 @@
 // The memory-image downloads and the memory listing against the detector simulator on a pseudo-terminal,
 // the block test on local images, and the hand-over of the image to the log collections.
-#include "FakeTransport.h"
+#include "FakeLinkRig.h"
 #include "SimFixture.h"
 
 #include "link/LogCollections.h"
 #include "link/clsBinaryLogReader.h"
 #include "link/clsReplyParser.h"
-#include "link/modAddLib.h"
 #include "link/modLinkFrame.h"
 #include "link/uclNvif.h"
 #include "platform/BoundedWait.h"
@@ -14,7 +13,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -100,33 +98,9 @@ Blocks CraftedFetch()
            Blocks{639} + Range(512, 523) + Blocks{640, 704, 705, 706} + Blocks{768} + Blocks{896} + Range(960, 964);
 }
 
-// The simulator and a link that opens its pseudo-terminal as the logger opens the converter.
-struct DumpRig
+// The simulator and a link in command mode with it, and the detector's flash and the image in its folder.
+struct DumpRig : SimRig
 {
-    bool Start(const QStringList& controls = {})
-    {
-        if (!sim.Start())
-            return false;
-        for (const QString& c : controls)
-            if (!sim.Control(c))
-                return false;
-        qputenv(modAddLib::SerialPortVariable, sim.PtyPath().toLocal8Bit());
-        modAddLib::SetUsbSettings();
-        if (!modAddLib::FindUsbPort(QStringLiteral("VID_10C4&PID_EA60"), {}) || modAddLib::UsbComPort() == 0)
-            return false;
-        link.setLogFolder(dir.path());
-        link.setRetry(3);
-        link.setTimeout(1);
-        link.setSerialComm(true);
-        link.setCommPort(modAddLib::UsbComPort());
-        link.setRTSEnable(true);
-        link.setDTREnable(true);
-        link.setHandshaking(2);
-        link.setSettings(modAddLib::UsbLineSettings());
-        link.setPortOpen(true);
-        return link.PortOpen() && platform::WaitFor([&] { return link.Connected(); }, 5000);
-    }
-
     bool SetFlash(const QByteArray& flash)
     {
         const QString path = dir.filePath(QStringLiteral("flash.bin"));
@@ -143,66 +117,49 @@ struct DumpRig
         return blocks;
     }
 
-    QString Log() const { return QString::fromUtf8(ReadAll(link.LogPath())); }
     QString ImagePath() const { return dir.filePath(QStringLiteral("Nivora.DAT")); }
     QByteArray Image() const { return ReadAll(ImagePath()); }
-
-    SimFixture sim;
-    QTemporaryDir dir;
-    uclNvif link;
 };
 
 // A link on fake transports with its tick off, for the tests that need no detector.
-struct LocalRig
+struct LocalRig : FakeLinkRig
 {
     LocalRig()
     {
-        auto serialPort = std::make_unique<FakeTransport>();
-        serial = serialPort.get();
-        link = std::make_unique<uclNvif>(std::move(serialPort), std::make_unique<FakeTransport>(false));
-        link->setTimerEnabled(false);
-        link->setLogFolder(dir.path());
         link->setSerialComm(true);
         link->setPortOpen(true);
     }
-    QString Log() const { return QString::fromUtf8(ReadAll(link->LogPath())); }
-
-    QTemporaryDir dir;
-    FakeTransport* serial = nullptr;
-    std::unique_ptr<uclNvif> link;
 };
 
-// A stand-in for a log collection of one kind: records the path it was handed, returns a set result.
-template <typename Lines> class RecordingLog : public Lines, public clsBinaryLogReader
+// The binary-log side of a stand-in collection: records the path it was handed, returns a set result.
+class RecordingReader : public clsBinaryLogReader
 {
 public:
-    explicit RecordingLog(bool result) : m_result(result) {}
+    explicit RecordingReader(bool result) : m_result(result) {}
+    bool ReadBinaryLog(const QString& path) override
+    {
+        Paths << path;
+        return m_result;
+    }
+    QStringList Paths;
+
+private:
+    bool m_result;
+};
+
+// A stand-in for a log collection of one kind.
+template <typename Lines> class RecordingLog : public Lines, public RecordingReader
+{
+public:
+    using RecordingReader::RecordingReader;
     bool SetDatas(const QString&, bool&) override { return true; }
-    bool ReadBinaryLog(const QString& path) override
-    {
-        Paths << path;
-        return m_result;
-    }
-    QStringList Paths;
-
-private:
-    bool m_result;
 };
 
-class RecordingHistorys : public clsHistoryLines, public clsBinaryLogReader
+class RecordingHistorys : public clsHistoryLines, public RecordingReader
 {
 public:
-    explicit RecordingHistorys(bool result) : m_result(result) {}
+    using RecordingReader::RecordingReader;
     bool SetDatas(qint16&, const QString&, bool&) override { return true; }
-    bool ReadBinaryLog(const QString& path) override
-    {
-        Paths << path;
-        return m_result;
-    }
-    QStringList Paths;
-
-private:
-    bool m_result;
 };
 
 class NoLogKind : public clsBinaryLogReader

@@ -1,33 +1,12 @@
 // The link control's port properties: defaults, the active-transport rule and the saved properties.
-#include "FakeTransport.h"
+#include "FakeLinkRig.h"
 
 #include "link/uclNvif.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-struct Rig
-{
-    explicit Rig(bool irdaAvailable)
-    {
-        auto serialPort = std::make_unique<FakeTransport>();
-        auto irdaPort = std::make_unique<FakeTransport>(irdaAvailable);
-        serial = serialPort.get();
-        irda = irdaPort.get();
-        link = std::make_unique<uclNvif>(std::move(serialPort), std::move(irdaPort));
-        link->setTimerEnabled(false);
-        link->setLogFolder(dir.path());
-    }
-    QTemporaryDir dir;
-    FakeTransport* serial = nullptr;
-    FakeTransport* irda = nullptr;
-    std::unique_ptr<uclNvif> link;
-};
-
-} // namespace
+using Rig = FakeLinkRig;
 
 class tst_uclNvifProperties : public QObject
 {

@@ -2,62 +2,13 @@
 // sequence, exchanges with injected faults, the live-reading poll and a line that goes away.
 #include "SimFixture.h"
 
-#include "link/modAddLib.h"
 #include "link/modLinkFrame.h"
 #include "link/uclNvif.h"
 #include "logger/core/modMain.h"
 #include "platform/BoundedWait.h"
 
-#include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-// The simulator and a link that opens its pseudo-terminal as the logger opens the converter.
-struct SimRig
-{
-    // Starts the simulator, applies a first control line, then opens the port as the logger does.
-    bool Start(const QString& firstControl = QStringLiteral("fault none"))
-    {
-        if (!sim.Start() || !sim.Control(firstControl))
-            return false;
-        qputenv(modAddLib::SerialPortVariable, sim.PtyPath().toLocal8Bit());
-        modAddLib::SetUsbSettings();
-        if (!modAddLib::FindUsbPort(QStringLiteral("VID_10C4&PID_EA60"), {}) || modAddLib::UsbComPort() == 0)
-            return false;
-        link.setLogFolder(dir.path());
-        link.setRetry(3);
-        link.setTimeout(1);
-        link.setSerialComm(true);
-        link.setCommPort(modAddLib::UsbComPort());
-        link.setRTSEnable(true);
-        link.setDTREnable(true);
-        link.setHandshaking(2);
-        link.setSettings(modAddLib::UsbLineSettings());
-        link.setPortOpen(true);
-        return link.PortOpen();
-    }
-
-    // Waits (bounded) for command mode.
-    bool WaitForConnect()
-    {
-        return platform::WaitFor([&] { return link.Connected(); }, 5000);
-    }
-
-    QString Log() const
-    {
-        QFile file(link.LogPath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    SimFixture sim;
-    QTemporaryDir dir;
-    uclNvif link;
-};
-
-} // namespace
 
 class tst_uclNvifSim : public QObject
 {
@@ -67,7 +18,7 @@ private slots:
     {
         SimRig rig;
         QSignalSpy connected(&rig.link, &uclNvif::OnConnect);
-        QVERIFY(rig.Start());
+        QVERIFY(rig.Open());
         QVERIFY(rig.WaitForConnect());
         platform::RunEventsFor(300); // a second OnConnect would come now
         QCOMPARE(connected.size(), 1);
@@ -101,7 +52,7 @@ private slots:
         QSignalSpy connected(&rig.link, &uclNvif::OnConnect);
         QSignalSpy alarm(&rig.link, &uclNvif::AlarmMessage);
         // The fault is in place before the port opens, so it meets the first connect attempt.
-        QVERIFY(rig.Start(fault));
+        QVERIFY(rig.Open({fault}));
         platform::WaitFor([&] { return !connected.isEmpty() || !alarm.isEmpty(); }, 8000);
         QCOMPARE(connected.size(), connects ? 1 : 0);
         QCOMPARE(alarm.size(), connects ? 0 : 1);
@@ -129,7 +80,6 @@ private slots:
         QFETCH(int, sends);
         SimRig rig;
         QVERIFY(rig.Start());
-        QVERIFY(rig.WaitForConnect());
         QVERIFY(rig.sim.Control(fault));
         rig.link.setRetry(static_cast<qint16>(retry));
         QSignalSpy readings(&rig.link, &uclNvif::Densty);
@@ -146,7 +96,6 @@ private slots:
     {
         SimRig rig;
         QVERIFY(rig.Start());
-        QVERIFY(rig.WaitForConnect());
         // A time-out longer than the poll's second, so the lost reading is the poll's to notice.
         rig.link.setTimeout(3);
         QVERIFY(rig.sim.Control(QStringLiteral("fault drop 1")));
@@ -165,7 +114,6 @@ private slots:
     {
         SimRig rig;
         QVERIFY(rig.Start());
-        QVERIFY(rig.WaitForConnect());
         QSignalSpy dropped(&rig.link, &uclNvif::OnDisconnect);
         rig.link.setStatus(uclNvif::StatusRead);
         rig.link.DataSend(modLinkFrame::BuildFrame("VP,R,", modLinkFrame::EOT), true);
