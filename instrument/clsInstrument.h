@@ -14,8 +14,6 @@
 bool BumpSupported();
 void setBumpSupported(bool supported);
 
-class clsInstrumentDbAccess;
-
 // Conventions: -101 in a number means "no value"; CalibDate and BumpDates hold day -101 when missing and
 // SysDate day 0 when the clock was not read.
 //
@@ -269,8 +267,6 @@ public:
     void setLimitValue(int index, float v);
 
 private:
-    friend class clsInstrumentDbAccess;
-
     GasSetting& slotAt(int slot, const char* member);
     const GasSetting& slotAt(int slot, const char* member) const;
 
