@@ -2,6 +2,7 @@
 #include "logger/core/modMain.h"
 
 #include "logger/core/StringTable.h"
+#include "platform/DateText.h"
 #include "platform/StringTable.h"
 
 #include <QDateTime>
@@ -34,17 +35,6 @@ QString argumentText(const QVariant& arg)
     return arg.toString();
 }
 
-// The user's separator in a date or time format: its first mark that is no field letter, digit, blank or
-// quote (the C locale's short date has none, so the fallback serves).
-QString separatorOf(const QString& format, const QString& fallback)
-{
-    for (const QChar c : format) {
-        if (!c.isLetterOrNumber() && !c.isSpace() && c != u'\'')
-            return QString(c);
-    }
-    return fallback;
-}
-
 QString formatExtremeDate(float value, OleDate date)
 {
     // -118 is the value code of a reading that has no extreme.
@@ -52,13 +42,7 @@ QString formatExtremeDate(float value, OleDate date)
         return QStringLiteral("-----");
     if (date.dayNumber() == OleDate::noDate().dayNumber() && date.secondOfDay() == 0)
         return QStringLiteral("*****");
-    const QLocale locale;
-    const QString dateSeparator = separatorOf(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
-    const QString timeSeparator = separatorOf(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
-    const QDateTime at = date.toDateTime();
-    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    return two(at.date().month()) + dateSeparator + two(at.date().day()) + kBlank + two(at.time().hour()) +
-           timeSeparator + two(at.time().minute()) + timeSeparator + two(at.time().second());
+    return platform::MonthDayTimeText(date.toDateTime());
 }
 
 } // namespace
