@@ -1,0 +1,49 @@
+// The drawing surface of the graph in twips: what the painting routines need of a picture, form or printer.
+#pragma once
+
+#include <QFont>
+#include <QLineF>
+#include <QPointF>
+#include <QString>
+
+#include <span>
+
+namespace graph {
+
+// Pen styles of the drawing target.
+enum class DrawStyle { Solid = 0, DashDotDot = 4 };
+
+class GraphCanvas
+{
+public:
+    virtual ~GraphCanvas() = default;
+
+    // Pen: width in device units, style, and the colour of texts and of lines drawn without their own.
+    virtual void setDrawWidth(float width) = 0;
+    virtual void setDrawStyle(DrawStyle style) = 0;
+    virtual void setForeColor(qint32 rgb) = 0;
+    virtual qint32 ForeColor() const = 0;
+
+    // Lines in the pen's width and style, in the colour given.
+    virtual void line(double x1, double y1, double x2, double y2, qint32 rgb) = 0;
+    virtual void box(double x1, double y1, double x2, double y2, qint32 rgb) = 0;
+    // One batch of segments; a segment of length zero shows as a dot of the pen's width.
+    virtual void lines(std::span<const QLineF> segments, qint32 rgb) = 0;
+    // A filled triangle or other polygon, outlined with the pen; corners rounded to whole device units.
+    virtual void polygon(std::span<const QPointF> corners, qint32 rgb) = 0;
+
+    // Text whose top-left corner lies at (x, y), in the fore colour.
+    virtual void print(double x, double y, const QString& text) = 0;
+    virtual double TextWidth(const QString& text) const = 0;
+    // A text of one line, the empty one too, is one line high.
+    virtual double TextHeight(const QString& text) const = 0;
+    virtual QFont Font() const = 0;
+    virtual void setFont(const QFont& font) = 0;
+
+    // The target's inner width in twips, and the twips of one device unit.
+    virtual double ScaleWidth() const = 0;
+    virtual double DeviceUnitX() const = 0;
+    virtual double DeviceUnitY() const = 0;
+};
+
+} // namespace graph

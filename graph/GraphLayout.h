@@ -1,0 +1,44 @@
+// The graph's layout maths: drawing area, plot rectangle, X window and the value scales of every trace.
+#pragma once
+
+#include "graph/GraphModel.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace graph {
+
+// Where a paint goes: the control's own picture, a form or the printer.
+enum class TargetKind { Picture, Form, Printer };
+
+// What the layout needs to know of the target and the control, all lengths in twips.
+struct TargetMetrics
+{
+    TargetKind Kind = TargetKind::Picture;
+    // The control's inner size and the height of its scroll bar.
+    double ControlScaleWidth = 0;
+    double ControlScaleHeight = 0;
+    double ScrollBarHeight = 0;
+    // Text measures on the target in its current font.
+    std::function<double(const QString&)> TextWidth;
+    std::function<double(const QString&)> TextHeight;
+    // The screen's twips per pixel, across and down.
+    double TwipsPerPixelX = 15;
+    double TwipsPerPixelY = 15;
+};
+
+// The slots 0 to LeftScaleCount - 1 have their scales left of the plot.
+int LeftScaleCount(int sampleDataCount);
+
+// Each channel N(b + (a - b) * Ratio) of First (a) and Second (b).
+qint32 BlendColor(qint32 First, qint32 Second, float Ratio);
+
+// Y range, tick step and factor of every trace slot for a plot of that height.
+std::vector<SlotScale> CalcYScales(const GraphModel& model, float plotHeight);
+
+// The whole layout pass; the caller stores it with GraphModel::ApplyLayout.
+GraphLayout CalcLayout(const GraphModel& model, const TargetMetrics& metrics);
+
+} // namespace graph

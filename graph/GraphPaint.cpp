@@ -1,0 +1,133 @@
+// Painting of the graph's scales; every position comes from the model's last layout pass.
+#include "graph/GraphPaint.h"
+
+#include "instrument/modGasCommon.h"
+#include "platform/DateText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace graph {
+
+namespace {
+
+constexpr double kTickLength = 40;       // time ticks below the frame
+constexpr double kLabelGap = 80;         // from the frame to the time labels
+constexpr double kScaleColumn = 530;     // width of one value-scale column; labels end on its right
+constexpr float kGridBlend = 0.8f;       // grid colour: four fifths of the way to the background
+constexpr int kMaxScaleLabels = 100;     // a scale normally has 11 labels
+
+} // namespace
+
+QString AxisDateText(OleDate date)
+{
+    return platform::MonthDayTimeText(date.toDateTime());
+}
+
+std::vector<TimeLabel> TimeLabels(const GraphModel& model, const std::function<double(const QString&)>& textWidth)
+{
+    std::vector<TimeLabel> out;
+    const int samples = model.ScanCount();
+    // About ten candidates fall inside the window: 10 x Zoom spread over the whole log.
+    const double candidates = RoundHalfEven((model.MaxX() - model.MinX()) / (model.PosXStp() / model.Zoom()));
+    double step = candidates > 0 ? RoundHalfEven(model.SampleCount() / candidates) : 1.0;
+    if (!(step >= 1.0))
+        step = 1.0;
+    const int s = static_cast<int>(std::min<double>(step, kSampleEntries));
+    double rightEnd = 0;  // right end of the last label drawn
+    for (int n = 0; n < samples; n += s) {
+        const GraphTimePoint& p = model.TimePoint(n);
+        const float seconds = static_cast<float>(p.Seconds);
+        if (seconds < model.MinX() || seconds > model.MaxX())
+            continue;
+        TimeLabel label;
+        label.Sample = n;
+        label.X = model.xPos(seconds);
+        label.Text = AxisDateText(p.Date);
+        label.Width = textWidth(label.Text);
+        if (!(rightEnd < label.X - label.Width / 2))
+            continue;
+        // A gap of an eighth of a half label before the next one.
+        rightEnd = label.X + 1.125 * label.Width / 2;
+        label.Grid = seconds != model.MinX() && seconds != model.MaxX();
+        out.push_back(label);
+    }
+    return out;
+}
+
+void DrawScales(const GraphModel& model, GraphCanvas& canvas, const PaintContext& context)
+{
+    const qint32 background = context.Kind == TargetKind::Printer ? Rgb(255, 255, 255) : context.BackColor;
+    const double left = model.PlotLeft();
+    const double top = model.PlotTop();
+    const double right = left + model.PlotWidth();
+    const double bottom = top + model.PlotHeight();
+
+    canvas.setDrawWidth(model.ScaleLineWidth());
+    canvas.setDrawStyle(DrawStyle::Solid);
+    canvas.box(left, top, right, bottom, model.ScaleColor());
+    canvas.setForeColor(model.ScaleColor());
+
+    // Titles are centred on the whole target, not on the drawing area.
+    const double titleLine = canvas.TextHeight(QStringLiteral("8888"));
+    if (!model.TitleTop().isEmpty())
+        canvas.print((canvas.ScaleWidth() - canvas.TextWidth(model.TitleTop())) / 2, top - 1.5 * titleLine,
+                     model.TitleTop());
+    if (!model.TitleBottom().isEmpty())
+        canvas.print((canvas.ScaleWidth() - canvas.TextWidth(model.TitleBottom())) / 2, bottom + 1.5 * titleLine,
+                     model.TitleBottom());
+
+    const qint32 grid = BlendColor(background, canvas.ForeColor(), kGridBlend);
+    const auto width = [&canvas](const QString& text) { return canvas.TextWidth(text); };
+    for (const TimeLabel& label : TimeLabels(model, width)) {
+        canvas.line(label.X, bottom, label.X, bottom + kTickLength, canvas.ForeColor());
+        canvas.print(label.X - label.Width / 2, bottom + kLabelGap, label.Text);
+        if (label.Grid) {
+            canvas.setDrawStyle(DrawStyle::DashDotDot);
+            canvas.line(label.X, top, label.X, bottom, grid);
+            canvas.setDrawStyle(DrawStyle::Solid);
+        }
+    }
+
+    // Nine inner grid lines with ticks four screen pixels long on both sides; the frame holds the outer two.
+    const double tick = 4 * context.TwipsPerPixelX;
+    for (int g = 1; g <= 9; ++g) {
+        const double y = model.PlotHeight() / 10.0f * g + model.PlotTop();
+        canvas.line(left - tick, y, left, y, canvas.ForeColor());
+        canvas.line(right + tick, y, right, y, canvas.ForeColor());
+        canvas.setDrawStyle(DrawStyle::DashDotDot);
+        canvas.line(left, y, right, y, grid);
+        canvas.setDrawStyle(DrawStyle::Solid);
+    }
+
+    // Value scales: the first slotCount left of the plot from the target's left edge, the others right of it;
+    // a hidden trace takes no column.
+    const int slotCount = model.SampleDataCount();
+    const int leftCount = LeftScaleCount(slotCount);
+    const double labelHalf = canvas.TextHeight(QStringLiteral("00000")) / 2;
+    double xl = 0;
+    double xr = right;
+    for (int i = 0; i < slotCount; ++i) {
+        const GraphTrace& t = model.Trace(i);
+        if (!t.SampleVisible)
+            continue;
+        double& column = i < leftCount ? xl : xr;
+        int labels = 0;
+        if (t.PosYStp != 0.0f) {
+            const double a = RoundHalfEven((static_cast<double>(t.MaxY) - t.MinY) / t.PosYStp);
+            labels = std::isfinite(a) ? static_cast<int>(std::clamp(a, 0.0, double(kMaxScaleLabels))) : 0;
+        }
+        canvas.setForeColor(t.ValueColor);
+        const double edge = column + kScaleColumn;
+        canvas.print(edge - canvas.TextWidth(t.ValueName), model.SetDrawTop() + 2 * context.TwipsPerPixelY,
+                     t.ValueName);
+        for (int k = 0; k <= labels; ++k) {
+            const float v = static_cast<float>(k) * t.PosYStp + t.MinY;
+            const QString text = modGasCommon::FormatNumber(v, t.FormatY);
+            canvas.print(edge - canvas.TextWidth(text), model.yPos(v, i) - labelHalf, text);
+        }
+        column += kScaleColumn;
+    }
+}
+
+} // namespace graph

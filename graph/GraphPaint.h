@@ -1,0 +1,41 @@
+// The graph's painting routines, in twips on any canvas: frame, titles, time axis, grid and value scales.
+#pragma once
+
+#include "graph/GraphCanvas.h"
+#include "graph/GraphLayout.h"
+#include "graph/GraphModel.h"
+
+#include <functional>
+#include <vector>
+
+namespace graph {
+
+// What the painting needs to know of the target besides its canvas.
+struct PaintContext
+{
+    TargetKind Kind = TargetKind::Picture;
+    qint32 BackColor = Rgb(255, 255, 255);  // the target's background (a printer page is white)
+    double TwipsPerPixelX = 15;             // the screen's
+    double TwipsPerPixelY = 15;
+};
+
+// One label of the time axis that is drawn (labels that would overlap the previous one are left out).
+struct TimeLabel
+{
+    int Sample = 0;
+    double X = 0;       // the sample's drawing X, where the tick stands
+    double Width = 0;   // the label's text width
+    QString Text;
+    bool Grid = false;  // a vertical grid line too (none on the window's own edges)
+};
+
+// The time labels of the model's last layout, measured with the given text width.
+std::vector<TimeLabel> TimeLabels(const GraphModel& model, const std::function<double(const QString&)>& textWidth);
+
+// The date text of a time-axis entry: "mm/dd hh:nn:ss" with the user's separators.
+QString AxisDateText(OleDate date);
+
+// Frame, titles, time axis with ticks, labels and vertical grid, horizontal grid, and the value scales.
+void DrawScales(const GraphModel& model, GraphCanvas& canvas, const PaintContext& context);
+
+} // namespace graph

@@ -1,0 +1,153 @@
+// Drawing of the graph through QPainter on the control's picture, an image or a printer page.
+#include "graph/PainterCanvas.h"
+
+#include "graph/GraphModel.h"
+
+#include <QFontMetricsF>
+#include <QPolygon>
+
+namespace graph {
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+int LineCount(const QString& text)
+{
+    return static_cast<int>(text.count(u'\n')) + 1;
+}
+
+} // namespace
+
+QColor ToQColor(qint32 rgb)
+{
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+double TwipsPerDeviceUnitX(const QPaintDevice& device)
+{
+    return kTwipsPerInch / device.logicalDpiX();
+}
+
+double TwipsPerDeviceUnitY(const QPaintDevice& device)
+{
+    return kTwipsPerInch / device.logicalDpiY();
+}
+
+PainterCanvas::PainterCanvas(QPainter& painter, double unitX, double unitY, double scaleWidth)
+    : m_painter(painter)
+    , m_unitX(unitX)
+    , m_unitY(unitY)
+    , m_scaleWidth(scaleWidth)
+{
+    m_painter.save();
+    // Sharp lines: the grid and the traces keep their exact colours.
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+    m_painter.setBrush(Qt::NoBrush);
+}
+
+PainterCanvas::~PainterCanvas()
+{
+    m_painter.restore();
+}
+
+void PainterCanvas::setDrawWidth(float width)
+{
+    m_drawWidth = width;
+}
+
+void PainterCanvas::setDrawStyle(DrawStyle style)
+{
+    m_drawStyle = style;
+}
+
+QPen PainterCanvas::pen(qint32 rgb) const
+{
+    QPen p(ToQColor(rgb));
+    p.setWidthF(m_drawWidth);
+    p.setStyle(m_drawStyle == DrawStyle::DashDotDot ? Qt::DashDotDotLine : Qt::SolidLine);
+    p.setCapStyle(Qt::SquareCap);
+    return p;
+}
+
+void PainterCanvas::line(double x1, double y1, double x2, double y2, qint32 rgb)
+{
+    const QLineF one(QPointF(x1, y1), QPointF(x2, y2));
+    lines(std::span<const QLineF>(&one, 1), rgb);
+}
+
+void PainterCanvas::box(double x1, double y1, double x2, double y2, qint32 rgb)
+{
+    m_painter.setPen(pen(rgb));
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawRect(QRectF(device(x1, y1), device(x2, y2)));
+}
+
+void PainterCanvas::lines(std::span<const QLineF> segments, qint32 rgb)
+{
+    // A segment of length zero would draw nothing; it goes to the points, which show the pen's width.
+    m_segments.clear();
+    m_dots.clear();
+    for (const QLineF& s : segments) {
+        const QPointF a = device(s.x1(), s.y1());
+        const QPointF b = device(s.x2(), s.y2());
+        if (a == b)
+            m_dots.push_back(a);
+        else
+            m_segments.emplace_back(a, b);
+    }
+    m_painter.setPen(pen(rgb));
+    if (!m_segments.empty())
+        m_painter.drawLines(m_segments.data(), static_cast<int>(m_segments.size()));
+    if (!m_dots.empty())
+        m_painter.drawPoints(m_dots.data(), static_cast<int>(m_dots.size()));
+}
+
+void PainterCanvas::polygon(std::span<const QPointF> corners, qint32 rgb)
+{
+    QPolygon p;
+    p.reserve(static_cast<qsizetype>(corners.size()));
+    for (const QPointF& c : corners) {
+        const QPointF d = device(c.x(), c.y());
+        p.append(QPoint(static_cast<int>(RoundHalfEven(d.x())), static_cast<int>(RoundHalfEven(d.y()))));
+    }
+    QPen outline = pen(rgb);
+    outline.setStyle(Qt::SolidLine);
+    m_painter.setPen(outline);
+    m_painter.setBrush(ToQColor(rgb));
+    m_painter.drawPolygon(p);
+    m_painter.setBrush(Qt::NoBrush);
+}
+
+void PainterCanvas::print(double x, double y, const QString& text)
+{
+    const QFontMetricsF fm(m_painter.font(), m_painter.device());
+    m_painter.setPen(ToQColor(m_foreColor));
+    QPointF at = device(x, y);
+    for (const QString& line : text.split(u'\n')) {
+        QString shown = line;
+        if (shown.endsWith(u'\r'))
+            shown.chop(1);
+        m_painter.drawText(QPointF(at.x(), at.y() + fm.ascent()), shown);
+        at.ry() += fm.height();
+    }
+    m_currentX = 0;
+    m_currentY = y + TextHeight(text);
+}
+
+double PainterCanvas::TextWidth(const QString& text) const
+{
+    const QFontMetricsF fm(m_painter.font(), m_painter.device());
+    double widest = 0;
+    for (const QString& line : text.split(u'\n'))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest * m_unitX;
+}
+
+double PainterCanvas::TextHeight(const QString& text) const
+{
+    const QFontMetricsF fm(m_painter.font(), m_painter.device());
+    return LineCount(text) * fm.height() * m_unitY;
+}
+
+} // namespace graph

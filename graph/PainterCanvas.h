@@ -1,0 +1,66 @@
+// The graph's canvas on a QPainter: the one place where twips become device units.
+#pragma once
+
+#include "graph/GraphCanvas.h"
+
+#include <QColor>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <vector>
+
+namespace graph {
+
+// 24-bit RGB (red in the low byte) to a QColor.
+QColor ToQColor(qint32 rgb);
+
+// Twips per device unit of a device, from its logical DPI.
+double TwipsPerDeviceUnitX(const QPaintDevice& device);
+double TwipsPerDeviceUnitY(const QPaintDevice& device);
+
+class PainterCanvas final : public GraphCanvas
+{
+public:
+    // Draws through an open painter whose device units are (unitX, unitY) twips; scaleWidth is the target's
+    // inner width in twips. The painter's state is restored when the canvas ends.
+    PainterCanvas(QPainter& painter, double unitX, double unitY, double scaleWidth);
+    ~PainterCanvas() override;
+
+    void setDrawWidth(float width) override;
+    void setDrawStyle(DrawStyle style) override;
+    void setForeColor(qint32 rgb) override { m_foreColor = rgb; }
+    qint32 ForeColor() const override { return m_foreColor; }
+    void line(double x1, double y1, double x2, double y2, qint32 rgb) override;
+    void box(double x1, double y1, double x2, double y2, qint32 rgb) override;
+    void lines(std::span<const QLineF> segments, qint32 rgb) override;
+    void polygon(std::span<const QPointF> corners, qint32 rgb) override;
+    void print(double x, double y, const QString& text) override;
+    double TextWidth(const QString& text) const override;
+    double TextHeight(const QString& text) const override;
+    QFont Font() const override { return m_painter.font(); }
+    void setFont(const QFont& font) override { m_painter.setFont(font); }
+    double ScaleWidth() const override { return m_scaleWidth; }
+    double DeviceUnitX() const override { return m_unitX; }
+    double DeviceUnitY() const override { return m_unitY; }
+    // Where the next text would start: after a text, at the left edge one line lower.
+    double CurrentX() const { return m_currentX; }
+    double CurrentY() const { return m_currentY; }
+
+private:
+    QPointF device(double x, double y) const { return QPointF(x / m_unitX, y / m_unitY); }
+    QPen pen(qint32 rgb) const;
+
+    QPainter& m_painter;
+    double m_unitX;
+    double m_unitY;
+    double m_scaleWidth;
+    float m_drawWidth = 1.0f;
+    DrawStyle m_drawStyle = DrawStyle::Solid;
+    qint32 m_foreColor = 0;
+    double m_currentX = 0;
+    double m_currentY = 0;
+    std::vector<QLineF> m_segments;  // reused between batches
+    std::vector<QPointF> m_dots;
+};
+
+} // namespace graph
