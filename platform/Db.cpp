@@ -109,6 +109,25 @@ bool Db::exec(QSqlQuery& query, const QString& sql, const QVariantList& values)
     return true;
 }
 
+bool Db::prepare(QSqlQuery& query, const QString& sql)
+{
+    if (!m_open)
+        return fail(QStringLiteral("Database %1 is not open.").arg(m_path), QString());
+    if (!query.prepare(sql))
+        return fail(QStringLiteral("Cannot prepare \"%1\":").arg(sql), query.lastError().text());
+    return true;
+}
+
+bool Db::execPrepared(QSqlQuery& query, const QVariantList& values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(static_cast<int>(i), Bindable(values.at(i)));
+    if (!query.exec())
+        return fail(QStringLiteral("Statement \"%1\" failed:").arg(query.lastQuery()), query.lastError().text());
+    m_lastError.clear();
+    return true;
+}
+
 bool Db::exec(const QString& sql, const QVariantList& values)
 {
     QSqlQuery q = newQuery();

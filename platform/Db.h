@@ -36,6 +36,9 @@ public:
     bool exec(QSqlQuery& query, const QString& sql, const QVariantList& values = {});
     // The same for a statement whose rows are not needed.
     bool exec(const QString& sql, const QVariantList& values = {});
+    // For many rows of one statement: prepare once, then run it with each row's values in order.
+    bool prepare(QSqlQuery& query, const QString& sql);
+    bool execPrepared(QSqlQuery& query, const QVariantList& values);
     // The first column of the first row; an invalid QVariant when there is no row or on failure (*ok false
     // only on failure).
     QVariant scalar(const QString& sql, const QVariantList& values = {}, bool* ok = nullptr);
