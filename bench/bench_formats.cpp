@@ -4,6 +4,7 @@
 #include "instrument/modRunLength.h"
 #include "instrument/modTrendFile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -67,6 +68,74 @@ void BM_TrendFileReadBack(benchmark::State& state)
         }
         benchmark::DoNotOptimize(r);
     }
+    state.SetItemsProcessed(state.iterations() * kTrendRecords);
+    state.SetBytesProcessed(state.iterations() * kTrendRecords * modTrendFile::kRecordSize);
+}
+
+// The buffered writer against one sequential write of the same bytes. The puts come as a log's sample
+// runs do: 30 records of gas 1, the same 30 of gas 2, 3 and 4, then the next 30.
+void BM_TrendFileBufferedWrite(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("buffered.trd");
+    const QString plainPath = dir.filePath("plain.trd");
+    constexpr qint32 kRun = 30;
+    QByteArray expected;
+    {
+        QFile f(path);
+        if (!writeTrendFile(path) || !f.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("reference file failed");
+            return;
+        }
+        expected = f.readAll();
+    }
+    double writerSeconds = 0, plainSeconds = 0;
+    bool checked = false;
+    for (auto _ : state) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        QElapsedTimer t;
+        t.start();
+        modTrendFile::TrendFileWriter writer(f);
+        bool ok = true;
+        for (qint32 first = 1; first <= kTrendRecords; first += kRun)
+            for (qint16 g = 1; g <= modTrendFile::kGasCount; ++g)
+                for (qint32 n = first; n < first + kRun && n <= kTrendRecords; ++n)
+                    ok = writer.Put(n, g, sampleValue(n, g), OleDate(45000.0 + n / 86400.0)) && ok;
+        ok = writer.Flush() && ok;
+        f.close();
+        const double took = double(t.nsecsElapsed()) * 1e-9;
+        writerSeconds += took;
+        state.SetIterationTime(took);
+        if (!ok) {
+            state.SkipWithError("buffered write failed");
+            return;
+        }
+        if (!checked) {
+            QFile back(path);
+            if (!back.open(QIODevice::ReadOnly) || back.readAll() != expected) {
+                state.SkipWithError("the buffered writer wrote other bytes than PutTrendSample");
+                return;
+            }
+            checked = true;
+        }
+        QFile plain(plainPath);
+        t.restart();
+        if (!plain.open(QIODevice::WriteOnly | QIODevice::Truncate) || plain.write(expected) != expected.size()) {
+            state.SkipWithError("plain write failed");
+            return;
+        }
+        plain.close();
+        plainSeconds += double(t.nsecsElapsed()) * 1e-9;
+    }
+    const double n = double(state.iterations());
+    state.counters["writer_ms"] = writerSeconds / n * 1e3;
+    state.counters["plain_write_ms"] = plainSeconds / n * 1e3;
+    // At least 0.5: the writer reaches half the speed of one sequential write of its bytes.
+    state.counters["share_of_plain"] = plainSeconds / writerSeconds;
     state.SetItemsProcessed(state.iterations() * kTrendRecords);
     state.SetBytesProcessed(state.iterations() * kTrendRecords * modTrendFile::kRecordSize);
 }
@@ -162,6 +231,7 @@ void BM_DumpAreasAndRingWalk(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_TrendFileWrite)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TrendFileBufferedWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TrendFileReadBack)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RunLengthDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DumpAreasAndRingWalk)->Unit(benchmark::kMicrosecond);

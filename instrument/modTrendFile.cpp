@@ -122,6 +122,116 @@ bool GetTrendRecord(qint32 n, QIODevice& file, TrendRecord& record)
     return true;
 }
 
+qint32 DatedRecordCount(qint64 size)
+{
+    if (size <= 0)
+        return 0;
+    return static_cast<qint32>(size / kRecordSize + (size % kRecordSize >= kDateSize ? 1 : 0));
+}
+
+TrendFileWriter::TrendFileWriter(QIODevice& file, qint32 windowRecords)
+    : m_file(file), m_windowRecords(qMax<qint32>(1, windowRecords))
+{
+}
+
+bool TrendFileWriter::Put(qint32 n, qint16 gas, float value, OleDate date)
+{
+    if (!validRecord(n, gas) || m_failed)
+        return false;
+    if (m_base == 0 || n < m_base || n - m_base >= m_windowRecords) {
+        if (!Flush() || !moveWindow(n))
+            return false;
+    }
+    const qint32 index = n - m_base;
+    if (index >= m_used) {
+        // Records between the last one used and this one read as no data, as in a lengthened file.
+        m_bytes.append(QByteArray(qsizetype(index + 1 - m_used) * kRecordSize, '\0'));
+        m_used = index + 1;
+    }
+    char* record = m_bytes.data() + qsizetype(index) * kRecordSize;
+    qToLittleEndian<quint64>(std::bit_cast<quint64>(date.value()), record);
+    qToLittleEndian<quint32>(std::bit_cast<quint32>(toStored(value)), record + kDateSize + (gas - 1) * kValueSize);
+    m_dirty = true;
+    return true;
+}
+
+bool TrendFileWriter::Flush()
+{
+    if (m_failed)
+        return false;
+    if (!m_dirty)
+        return true;
+    const qint64 start = recordOffset(m_base);
+    const bool ok = m_file.isOpen() && m_file.isWritable() && !m_file.isSequential() && ensureLength(m_file, start)
+        && writeAt(m_file, start, m_bytes.constData(), m_bytes.size());
+    m_failed = !ok;
+    m_dirty = false;
+    return ok;
+}
+
+bool TrendFileWriter::moveWindow(qint32 first)
+{
+    m_base = first;
+    m_used = 0;
+    m_bytes.clear();
+    m_bytes.reserve(qsizetype(qMin<qint32>(m_windowRecords, 4096)) * kRecordSize);
+    // What the file already holds inside the new window is kept: one sequential read.
+    const qint64 start = recordOffset(first);
+    const qint64 end = qMin<qint64>(m_file.size(), start + qint64(m_windowRecords) * kRecordSize);
+    if (end > start) {
+        if (!m_file.isReadable() || !m_file.seek(start)) {
+            m_failed = true;
+            return false;
+        }
+        m_bytes = m_file.read(end - start);
+        if (m_bytes.size() != end - start) {
+            m_failed = true;
+            return false;
+        }
+        m_used = static_cast<qint32>((m_bytes.size() + kRecordSize - 1) / kRecordSize);
+        m_bytes.append(QByteArray(qsizetype(m_used) * kRecordSize - m_bytes.size(), '\0'));
+    }
+    return true;
+}
+
+TrendFileReader::TrendFileReader(QIODevice& file) : m_file(file)
+{
+    if (!file.isOpen() || !file.isReadable() || file.isSequential()) {
+        m_failed = true;
+        return;
+    }
+    m_count = DatedRecordCount(file.size());
+}
+
+bool TrendFileReader::Next(TrendRecord& record)
+{
+    if (m_failed || m_next >= m_count)
+        return false;
+    const qint64 at = qint64(m_next) * kRecordSize;
+    if (at < m_chunkStart || at + kDateSize > m_chunkStart + m_chunk.size()) {
+        // One large read for the next piece of records; never past the end of the file.
+        if (!m_file.seek(at)) {
+            m_failed = true;
+            return false;
+        }
+        m_chunkStart = at;
+        m_chunk = m_file.read(qMin<qint64>(kChunkBytes, m_file.size() - at));
+        if (m_chunk.size() < kDateSize) {
+            m_failed = true;
+            return false;
+        }
+    }
+    const char* p = m_chunk.constData() + (at - m_chunkStart);
+    const qint64 available = m_chunkStart + m_chunk.size() - at;
+    record.date = OleDate(std::bit_cast<double>(qFromLittleEndian<quint64>(p)));
+    for (int g = 0; g < kGasCount; ++g) {
+        const qint64 o = kDateSize + qint64(g) * kValueSize;
+        record.values[static_cast<size_t>(g)] = o + kValueSize <= available ? fromStored(floatFromLe(p + o)) : kNoData;
+    }
+    ++m_next;
+    return true;
+}
+
 QString CleanFileName(const QString& name)
 {
     QString out = name;

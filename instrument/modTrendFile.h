@@ -41,6 +41,63 @@ qint32 TrendRecordCount(const QIODevice& file);
 // Reads record n whole. False when it lies beyond the end of the file or cannot be read.
 [[nodiscard]] bool GetTrendRecord(qint32 n, QIODevice& file, TrendRecord& record);
 
+// Records whose date lies in a file of size bytes: the whole records, and one more when at least the
+// 8-byte date of a last, shorter record is there.
+qint32 DatedRecordCount(qint64 size);
+
+// Writes the samples of one trend file through a window of records held in memory, in large sequential
+// writes. The file's bytes come out as the same PutTrendSample calls would leave them. A put outside the
+// window first writes the window and moves it (reading back what the file already holds there), so any
+// order of records works; forward order never reads. Flush before closing the file: the destructor does
+// not write, so a failure cannot pass unseen.
+class TrendFileWriter
+{
+public:
+    static constexpr qint32 kDefaultWindowRecords = 1 << 16;
+
+    explicit TrendFileWriter(QIODevice& file, qint32 windowRecords = kDefaultWindowRecords);
+    TrendFileWriter(const TrendFileWriter&) = delete;
+    TrendFileWriter& operator=(const TrendFileWriter&) = delete;
+
+    // As PutTrendSample. False when n < 1, the gas is outside 1 to 4, or moving the window failed.
+    [[nodiscard]] bool Put(qint32 n, qint16 gas, float value, OleDate date);
+    // Writes what the window holds. False when the file refused it (and after any earlier failure).
+    [[nodiscard]] bool Flush();
+
+private:
+    bool moveWindow(qint32 first);
+
+    QIODevice& m_file;
+    qint32 m_windowRecords;
+    qint32 m_base = 0;  // record number of the window's first record; 0 before the first put
+    qint32 m_used = 0;  // records of the window in use
+    QByteArray m_bytes; // m_used records
+    bool m_dirty = false;
+    bool m_failed = false;
+};
+
+// Reads a trend file front to back in large pieces: DatedRecordCount records, each with its values
+// mapped as GetTrendRecord maps them; a value whose bytes lie past the end reads -101.
+class TrendFileReader
+{
+public:
+    explicit TrendFileReader(QIODevice& file);
+    qint32 Count() const { return m_count; }
+    // The next record; False after the last one or when the file cannot be read (then Failed()).
+    [[nodiscard]] bool Next(TrendRecord& record);
+    bool Failed() const { return m_failed; }
+
+private:
+    static constexpr qint64 kChunkBytes = qint64(kRecordSize) * 8192;
+
+    QIODevice& m_file;
+    qint32 m_count = 0;
+    qint32 m_next = 0;       // index of the next record
+    QByteArray m_chunk;      // bytes from m_chunkStart
+    qint64 m_chunkStart = 0; // file offset of m_chunk
+    bool m_failed = false;
+};
+
 // Makes a log name safe as a file name inside its month folder: "*", "/", "\", ":" and control
 // characters become "_", and dots in a run of two or more become "_", so no name can climb out.
 QString CleanFileName(const QString& name);

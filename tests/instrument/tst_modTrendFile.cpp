@@ -2,7 +2,10 @@
 #include "instrument/modTrendFile.h"
 
 #include <QBuffer>
+#include <QtEndian>
 #include <QtTest>
+
+#include <bit>
 
 using namespace modTrendFile;
 
@@ -165,6 +168,100 @@ private slots:
             for (int g = 1; g <= 4; ++g)
                 QCOMPARE(r.values[size_t(g - 1)], float(n % 7) - float(g));
         }
+    }
+
+    void bufferedWriterLeavesTheSameBytes_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("existing"); // records already in the file
+        QTest::newRow("one window, new file") << 1 << 0;
+        QTest::newRow("small window, records out of order") << 3 << 0;
+        QTest::newRow("small window over an existing file") << 3 << 5;
+        QTest::newRow("default window over an existing file") << TrendFileWriter::kDefaultWindowRecords << 12;
+    }
+    void bufferedWriterLeavesTheSameBytes()
+    {
+        QFETCH(int, window);
+        QFETCH(int, existing);
+        QByteArray seed;
+        for (int i = 0; i < existing * 24; ++i)
+            seed += char(i * 7 + 1);
+        QByteArray direct = seed;
+        QByteArray buffered = seed;
+        QBuffer a(&direct);
+        QBuffer b(&buffered);
+        QVERIFY(a.open(QIODevice::ReadWrite));
+        QVERIFY(b.open(QIODevice::ReadWrite));
+        TrendFileWriter writer(b, window);
+        // Gases advance in turn, with jumps back and beyond the end, as sample runs of a log do.
+        const QList<std::pair<qint32, qint16>> puts{{1, 1}, {2, 1}, {3, 1}, {1, 2}, {9, 4}, {4, 1}, {2, 2},
+                                                    {15, 3}, {5, 1}, {3, 2}, {7, 3}, {1, 2}, {16, 1}};
+        for (const auto& [n, gas] : puts) {
+            const float value = n == 5 ? 0.0f : float(n) + gas / 4.0f;
+            const OleDate date(40000.0 + n + gas / 10.0);
+            QVERIFY(PutTrendSample(n, a, gas, value, date));
+            QVERIFY(writer.Put(n, gas, value, date));
+        }
+        QVERIFY(writer.Flush());
+        QCOMPARE(buffered.toHex(), direct.toHex());
+        QVERIFY(!writer.Put(0, 1, 1.0f, kSampleDate));
+        QVERIFY(!writer.Put(1, 5, 1.0f, kSampleDate));
+    }
+
+    void bufferedWriterReportsAFileThatRefuses()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.trd");
+        writeFile(path, QByteArray());
+        QFile readOnly(path);
+        QVERIFY(readOnly.open(QIODevice::ReadOnly));
+        TrendFileWriter writer(readOnly);
+        QVERIFY(writer.Put(1, 1, 1.0f, kSampleDate)); // held in memory
+        QVERIFY(!writer.Flush());
+        QVERIFY(!writer.Put(2, 1, 1.0f, kSampleDate));
+        QVERIFY(!writer.Flush());
+    }
+
+    void datedRecords_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("records");
+        QTest::newRow("empty") << 0 << 0;
+        QTest::newRow("part of a date") << 7 << 0;
+        QTest::newRow("a date alone") << 8 << 1;
+        QTest::newRow("one record") << 24 << 1;
+        QTest::newRow("one and a half") << 36 << 2;
+        QTest::newRow("two and a half") << 60 << 3;
+    }
+    void datedRecords()
+    {
+        QFETCH(int, bytes);
+        QFETCH(int, records);
+        QCOMPARE(DatedRecordCount(bytes), records);
+        QByteArray data;
+        for (int r = 0; r * 24 < bytes; ++r) {
+            QByteArray rec(24, '\0');
+            qToLittleEndian<quint64>(std::bit_cast<quint64>(40000.0 + r), rec.data());
+            for (int g = 0; g < 4; ++g)
+                qToLittleEndian<quint32>(std::bit_cast<quint32>(float(r * 4 + g + 1)), rec.data() + 8 + 4 * g);
+            data += rec;
+        }
+        data.truncate(bytes);
+        QBuffer buf(&data);
+        QVERIFY(buf.open(QIODevice::ReadOnly));
+        TrendFileReader reader(buf);
+        QCOMPARE(reader.Count(), records);
+        TrendRecord r;
+        for (int i = 0; i < records; ++i) {
+            QVERIFY(reader.Next(r));
+            QCOMPARE(r.date.value(), 40000.0 + i);
+            for (int g = 0; g < 4; ++g) {
+                const bool there = i * 24 + 8 + 4 * (g + 1) <= bytes;
+                QCOMPARE(r.values[size_t(g)], there ? float(i * 4 + g + 1) : -101.0f);
+            }
+        }
+        QVERIFY(!reader.Next(r));
+        QVERIFY(!reader.Failed());
     }
 
     void cleanFileName_data()
