@@ -23,6 +23,9 @@ struct AppContext : Settings
     std::array<float, 4> LiveGasValues{-101.0f, -101.0f, -101.0f, -101.0f};
     long TickCounter = 0;
     bool PasswordPassed = false;
+    // Browse page: show a large interval trend thinned to its changes. A reload switches it on for a log
+    // too large to show whole, never off.
+    bool CondensedView = false;
     bool DebugMode = false;      // "-DEBUG" on the command line
     bool ModelSwitch = false; // "-Nivora" on the command line
 };

@@ -1,0 +1,175 @@
+// The interval-trend record's store (Log_Head, Interval_Data, Interval_Event) and its reload for the views.
+#include "logger/logs/clsInterval.h"
+
+#include "instrument/modTrendFile.h"
+#include "logger/logs/LogHeadRow.h"
+#include "logger/logs/TrendFileStage.h"
+#include "logger/logs/TrendStore.h"
+#include "platform/Db.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int kStoredGases = 4;
+
+// Inserts rows of one table under consecutive SeqNos from Max + 1, through one prepared statement.
+template <typename Rows, typename Values>
+bool insertRows(platform::Db& db, const QString& table, const QString& columns, qint32 count, const Rows& rows,
+                Values values, QString* error)
+{
+    const qint64 first = LogHeadRow::NextSeqNo(db, table, error);
+    if (first < 0)
+        return false;
+    if (count == 0)
+        return true;
+    QSqlQuery q = db.newQuery();
+    if (!db.prepare(q, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(table, columns))) {
+        *error = db.lastError();
+        return false;
+    }
+    for (qint32 i = 0; i < count; ++i) {
+        if (!db.execPrepared(q, values(first + i, rows[static_cast<size_t>(i)]))) {
+            *error = db.lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool clsInterval::StoreDetailRows(platform::Db& db, qint64 seqNo, QString* error) const
+{
+    const auto valueRow = [seqNo](qint64 key, const IntervalValueRow& r) {
+        QVariantList v{key, seqNo, r.DateTimes.toIsoText(), r.StartTime.toIsoText()};
+        for (int g = 0; g < kStoredGases; ++g)
+            v << r.GasValue[static_cast<size_t>(g)];
+        return v;
+    };
+    const auto eventRow = [seqNo](qint64 key, const IntervalEventRow& r) {
+        QVariantList v{key, seqNo, r.DateTimes.toIsoText(), r.BaseDate.toIsoText()};
+        for (int g = 0; g < kStoredGases; ++g)
+            v << r.GasEvent[static_cast<size_t>(g)];
+        return v;
+    };
+    return insertRows(db, QStringLiteral("Interval_Data"),
+                      QStringLiteral("SeqNo, RelNo, Datetimes, EvtTime, Gas1Value, Gas2Value, Gas3Value, Gas4Value"),
+                      m_DataCount, m_values, valueRow, error)
+        && insertRows(db, QStringLiteral("Interval_Event"),
+                      QStringLiteral("SeqNo, RelNo, Datetimes, BaseDate, Gas1Event, Gas2Event, Gas3Event, Gas4Event"),
+                      m_EventCount, m_events, eventRow, error);
+}
+
+bool clsInterval::Update()
+{
+    if (m_Error) {
+        m_stage->Discard();
+        return true;
+    }
+    const auto detailRows = [this](platform::Db& db, qint64 seqNo, QString* error) {
+        return StoreDetailRows(db, seqNo, error);
+    };
+    const TrendStore::Log log{m_DatabasePath,
+                              m_ctx.DataFolder,
+                              LogHeadRow::RowClass::IntervalTrend,
+                              LogHeadRow::LogType::IntervalTrend,
+                              m_head,
+                              std::span<const GasListRecord>(m_gases.data(), kStoredGases),
+                              m_Instrument,
+                              *m_stage,
+                              [this](qint32 records) { return records + m_EventCount; },
+                              detailRows,
+                              {QStringLiteral("Interval_Data"), QStringLiteral("Interval_Event")}};
+    QString why;
+    if (!TrendStore::Store(log, nullptr, &why)) {
+        // The log is not stored: the importer sees it through Error and keeps the serial log.
+        m_Error = true;
+        return Fail(why);
+    }
+    return true;
+}
+
+bool clsInterval::ReLoad()
+{
+    if (!QFileInfo(m_DatabasePath).isFile())
+        return true;
+    platform::Db db(m_DatabasePath);
+    if (!db.isOpen())
+        return Fail(db.lastError());
+    QString why;
+    if (!LogHeadRow::Read(db, m_SeqNo, LogHeadRow::RowClass::IntervalTrend, m_head,
+                          std::span<GasListRecord>(m_gases.data(), kStoredGases), nullptr, nullptr, &why))
+        return Fail(why);
+    if (m_head.Dcount > kCondenseAbove)
+        m_ctx.CondensedView = true;
+
+    // A name of blanks (the row's form of an empty one) names no trend file.
+    if (m_head.Names.trimmed().isEmpty()) {
+        m_DataCount = 0;
+        m_ValueCount = 0;
+    } else {
+        QFile file(DumpHeader::TrendFilePath(m_ctx.DataFolder, m_head.FolderID, m_head.Names));
+        if (!file.open(QIODevice::ReadOnly))
+            return Fail(QStringLiteral("The trend file %1 cannot be opened: %2").arg(file.fileName(), file.errorString()));
+        modTrendFile::TrendFileReader reader(file);
+        const qint32 n = reader.Count();
+        const bool condensed = m_ctx.CondensedView;
+        qint32 k = 0;
+        const auto store = [&](const modTrendFile::TrendRecord& rec) {
+            if (k >= kValueRows)
+                return; // the table is full: the rows end here
+            IntervalValueRow& row = valueRow(k);
+            row.RowNo = k;
+            row.DateTimes = rec.date;
+            for (int g = 0; g < kStoredGases; ++g)
+                row.GasValue[static_cast<size_t>(g)] = rec.values[static_cast<size_t>(g)];
+            ++k;
+        };
+        modTrendFile::TrendRecord prev, rec;
+        bool prevChange = true;
+        for (qint32 r = 0; r < n && k < kValueRows; ++r) {
+            if (!reader.Next(rec))
+                break;
+            // The first row and the file's last record are kept; around them the record before counts as
+            // kept too, so it is not added a second time.
+            const bool edge = k == 0 || r == n - 1;
+            const bool change = edge || rec.values != prev.values;
+            if (condensed && change && !prevChange && !edge)
+                store(prev);
+            if (change || !condensed)
+                store(rec);
+            prev = rec;
+            prevChange = change;
+        }
+        if (reader.Failed())
+            return Fail(QStringLiteral("The trend file %1 cannot be read.").arg(file.fileName()));
+        m_DataCount = k;
+        m_ValueCount = k;
+    }
+
+    QSqlQuery q = db.newQuery();
+    if (!db.exec(q,
+                 QStringLiteral("SELECT SeqNo, Datetimes, Gas1Event, Gas2Event, Gas3Event, Gas4Event FROM Interval_Event "
+                                "WHERE RelNo = ? AND BaseDate = ? ORDER BY SeqNo"),
+                 {m_SeqNo, m_head.Dates.toIsoText()}))
+        return Fail(db.lastError());
+    qint32 j = 0;
+    while (j < kEventRows && q.next()) {
+        IntervalEventRow& row = eventRow(j);
+        row.RowSeqNo = q.value(0).toLongLong();
+        bool ok = false;
+        const OleDate at = OleDate::fromIsoText(q.value(1).toString(), &ok);
+        row.DateTimes = q.value(1).isNull() || !ok ? OleDate::now() : at;
+        for (int g = 0; g < kStoredGases; ++g) {
+            const QVariant v = q.value(2 + g);
+            row.GasEvent[static_cast<size_t>(g)] = v.isNull() ? -101.0f : v.toFloat();
+        }
+        ++j;
+    }
+    if (j > 0)
+        m_EventCount = j;
+    return true;
+}
