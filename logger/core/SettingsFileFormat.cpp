@@ -1,0 +1,367 @@
+// The settings-file grammar, value kinds and common lines of both programs.
+#include "logger/core/SettingsFileFormat.h"
+
+#include "logger/core/SettingsFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QtDebug>
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace modMain::SettingsFormat {
+
+namespace {
+
+template <typename T> T Whole(const QString& text, T fallback)
+{
+    const std::optional<double> v = ParseNumber(text);
+    if (!v)
+        return fallback;
+    const double r = std::nearbyint(*v); // default rounding mode: ties to even
+    if (!(r >= std::numeric_limits<T>::min() && r <= std::numeric_limits<T>::max()))
+        throw LineFailure{"a whole number does not fit its width"};
+    return static_cast<T>(r);
+}
+
+QString DecodeFile(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    // A file from the older program is in a single-byte code page: keep every byte as a character.
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    return text;
+}
+
+} // namespace
+
+std::optional<double> ParseNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    double v = QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        v = QLocale::system().toDouble(t, &ok);
+    // Qt reads "inf" and "nan", which are no numbers in a settings file: the key's fallback applies.
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+QString LineValues::Text(int i) const
+{
+    return i < m_tokens.TokenCount() ? m_tokens.Tokens(i) : QString();
+}
+
+bool LineValues::Flag(int i) const
+{
+    return Text(i).toUpper() == QLatin1String("TRUE");
+}
+
+qint16 LineValues::Int16(int i, qint16 fallback) const
+{
+    return Whole<qint16>(Text(i), fallback);
+}
+
+qint32 LineValues::Int32(int i, qint32 fallback) const
+{
+    return Whole<qint32>(Text(i), fallback);
+}
+
+float LineValues::Real(int i, float fallback) const
+{
+    const std::optional<double> v = ParseNumber(Text(i));
+    if (!v)
+        return fallback;
+    if (std::fabs(*v) > FLT_MAX)
+        throw LineFailure{"a real number is beyond single precision"};
+    return static_cast<float>(*v);
+}
+
+float NoneForMinusOne(float v)
+{
+    return v == -1.0f ? -101.0f : v;
+}
+
+void ApplyGasInst(const LineValues& v, Settings& s)
+{
+    if (!v.IsNumber(1))
+        return; // no gas number: the line is ignored
+    const int n = v.Int16(1, 0);
+    if (n < 1 || n > clsInstrument::kGasCount)
+        throw LineFailure{"gas number outside 1 to 4"};
+    const int g = n - 1;
+    const auto i = static_cast<size_t>(g);
+    clsInstrument& d = s.DefaultSettings;
+    d.setGasName(g, v.Text(2));
+    d.setGasEnabled(g, v.Flag(3));
+    s.GasLocked[i] = v.Flag(4);
+    d.setGasPoint(g, v.Int16(5, 0));
+    d.setGasUnit(g, v.Text(6));
+    d.setWarning(g, v.Real(7, 0.0f));
+    d.setAlarm(g, v.Real(8, 0.0f));
+    d.setStel(g, NoneForMinusOne(v.Real(9, 0.0f)));
+    d.setTwa(g, NoneForMinusOne(v.Real(10, 0.0f)));
+    d.setGasDesit(g, v.Real(11, 0.0f));
+    d.setGasFullScale(g, v.Real(12, 0.0f));
+    d.setAutoCalib(g, v.Real(13, 0.0f));
+    s.AutoCalValues[i] = v.Real(14, 0.0f);
+    s.GraphColors[i] = v.Int32(15, 0);
+}
+
+void ApplyChgGas(const LineValues& v, Settings& s)
+{
+    if (!v.IsNumber(1) || !v.IsNumber(2))
+        return; // no channel or alternative: the line is ignored
+    const int channel = v.Int16(1, 0);
+    const int alternative = v.Int16(2, 0);
+    if (!GasTable::InRange(channel - 1, alternative - 1))
+        throw LineFailure{"channel or alternative outside the gas table"};
+    GasTableRow& row = s.GasTable.Row(channel - 1, alternative - 1);
+    row.Name = v.Text(3);
+    row.Enabled = v.Flag(4);
+    row.Locked = v.Flag(5);
+    row.Points = v.Int16(6, 0);
+    row.Unit = v.Text(7);
+    row.Warning = v.Real(8, 0.0f);
+    row.Alarm = v.Real(9, 0.0f);
+    row.Stel = NoneForMinusOne(v.Real(10, 0.0f));
+    row.Twa = NoneForMinusOne(v.Real(11, 0.0f));
+    row.Digit = v.Real(12, 0.0f);
+    row.FullScale = v.Real(13, 0.0f);
+    row.AutoCal = v.Real(14, 0.0f);
+}
+
+QString PasswordValue(const LineValues& v)
+{
+    bool ok1 = false;
+    bool ok2 = false;
+    const QString password = UnscrambleSetting(UnscrambleSetting(v.Text(1), &ok1), &ok2);
+    if (!ok1 || !ok2)
+        throw LineFailure{"the password does not unscramble"};
+    return password;
+}
+
+void SetUpTokenizer(clsToken& tokens)
+{
+    tokens.ClearComments();
+    tokens.ClearDelimiters();
+    tokens.ClearStrings();
+    tokens.AddComments(QStringLiteral(";"));
+    tokens.AddDelimiters(QStringLiteral("\t"));
+    tokens.AddStrings(QStringLiteral("'"));
+}
+
+std::optional<QStringList> ReadLines(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    return DecodeFile(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+}
+
+QString Real(float v)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v); // shortest text that reads back the same
+    return QString::fromLatin1(buf, static_cast<qsizetype>(r.ptr - buf));
+}
+
+QString FontSize(float v)
+{
+    QString t = QString::number(static_cast<double>(v), 'f', 4);
+    while (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    if (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    return t;
+}
+
+QString Bool(bool v)
+{
+    return v ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QString BoolUpper(bool v)
+{
+    return v ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
+QString OneLine(QString t)
+{
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t;
+}
+
+QString Quoted(const QString& t)
+{
+    return QLatin1Char('\'') + OneLine(t) + QLatin1Char('\'');
+}
+
+QString KeyLine(const QString& key, const QStringList& values)
+{
+    return key + QLatin1Char('\t') + values.join(QLatin1Char('\t'));
+}
+
+QString Number(qint64 v)
+{
+    return QString::number(v);
+}
+
+QString LastUpdate(const QDateTime& now, const QLocale& locale)
+{
+    return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           now.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+QStringList HeaderLines(const QString& lastUpdate)
+{
+    return {QStringLiteral(";"),
+            QStringLiteral(";            Nivora Data logger program"),
+            QStringLiteral(";      Last update = ") + lastUpdate,
+            QStringLiteral(";         Delimiter is tab,comma(,) character"),
+            QStringLiteral(";           This file is changed set menu"),
+            QStringLiteral(";"),
+            QStringLiteral(";"),
+            QString()};
+}
+
+QStringList LinkLines(const Settings& s)
+{
+    // 0 is no usable value: the link's own defaults are written instead.
+    return {
+        KeyLine(QStringLiteral("Execute Count"), {Number(qint64(s.ExecuteCount) + 1)}),
+        KeyLine(QStringLiteral("Serial Log File"), {s.SerialLogEnabled ? QStringLiteral("ON") : QStringLiteral("OFF")}),
+        KeyLine(QStringLiteral("Factory Record Suffix"), {OneLine(s.FactoryRecordSuffix)}),
+        KeyLine(QStringLiteral("IrCOMM Num"), {Number(s.UsbComPort)}),
+        KeyLine(QStringLiteral("COMM Settings"), {OneLine(s.UsbLineSettings)}),
+        KeyLine(QStringLiteral("Timeout"), {Number(s.LinkTimeout == 0 ? 3 : s.LinkTimeout)}),
+        KeyLine(QStringLiteral("Delay"), {Number(s.LinkDelay == 0 ? 300 : s.LinkDelay)}),
+        KeyLine(QStringLiteral("Retry"), {Number(s.LinkRetry == 0 ? 3 : s.LinkRetry)})};
+}
+
+void AddGroup(QStringList& lines, const char* comment)
+{
+    lines << QString() << QStringLiteral(";") << QString::fromLatin1(comment) << QStringLiteral(";");
+}
+
+QString AutoLoadLine(const Settings& s)
+{
+    return KeyLine(QStringLiteral("Auto Load Mode"), {Bool(s.AutoLoadEnabled), Bool(s.AutoRemoveEnabled)});
+}
+
+QString FontLine(const DisplayFontSetting& f)
+{
+    return KeyLine(QStringLiteral("Font"),
+                   {Quoted(f.Name), FontSize(f.Size), Bool(f.Bold), Bool(f.Italic), Bool(f.Underline)});
+}
+
+QString CalibRangeLine(const Settings& s)
+{
+    return KeyLine(QStringLiteral("Calib. Range"),
+                   {Real(s.CalibRange[0]), Real(s.CalibRange[1]), Real(s.CalibRange[2]), Real(s.CalibRange[3])});
+}
+
+QStringList GasInstLines(const Settings& s)
+{
+    const clsInstrument& d = s.DefaultSettings;
+    QStringList L{QStringLiteral(";"), QStringLiteral("; Gas Instrument Information."),
+                  QStringLiteral("; Format = No , Name , Enabled , Locked , Points , Unit , Warning , Alarm , STEL , "
+                                 "TWA , Digit , FullSacle , AutoCal ,  Fact AutoCal. , GraphColor"),
+                  QStringLiteral(";")};
+    for (int g = 0; g < 4; ++g) {
+        const auto i = static_cast<size_t>(g);
+        L << KeyLine(QStringLiteral("Gas Inst"),
+                     {Number(g + 1), Quoted(d.GasName(g)), BoolUpper(d.GasEnabled(g)), Bool(s.GasLocked[i]),
+                      Number(d.GasPoint(g)), Quoted(d.GasUnit(g)), Real(d.Warning(g)), Real(d.Alarm(g)),
+                      Real(d.Stel(g)), Real(d.Twa(g)), Real(d.GasDesit(g)), Real(d.GasFullScale(g)),
+                      Real(d.AutoCalib(g)), Real(s.AutoCalValues[i]), Number(s.GraphColors[i])});
+    }
+    return L;
+}
+
+QString ConvParamLine(const Settings& s)
+{
+    return KeyLine(QStringLiteral("Conv Param"), {Real(s.ConversionFactor), Bool(s.ConvertUnits)});
+}
+
+QStringList ChgGasLines(const Settings& s)
+{
+    QStringList L{QStringLiteral(";"), QStringLiteral(";Changed Gas Lists"),
+                  QStringLiteral("; Format = GasNo , No , Name , Enabled , Locked , Points , Unit , Warning , Alarm , "
+                                 "STEL , TWA , Digit , FullSacle , AutoCal"),
+                  QStringLiteral(";")};
+    // Channel 5 and alternative 9 are read when present but never written.
+    for (int g = 0; g < 4; ++g) {
+        L << QStringLiteral("; GasNo %1").arg(g + 1);
+        for (int k = 0; k < 8; ++k) {
+            const GasTableRow& r = s.GasTable.Row(g, k);
+            L << KeyLine(QStringLiteral("ChgGas"),
+                         {Number(g + 1), Number(k + 1), Quoted(r.Name), BoolUpper(r.Enabled), Bool(r.Locked),
+                          Number(r.Points), Quoted(r.Unit), Real(r.Warning), Real(r.Alarm), Real(r.Stel), Real(r.Twa),
+                          Real(r.Digit), Real(r.FullScale), Real(r.AutoCal)});
+        }
+    }
+    return L;
+}
+
+QStringList CalibrationTimerLines(const Settings& s)
+{
+    return {QStringLiteral(";"),
+            QStringLiteral("; Calibration Timer 1 : Cal.Unit On After Zero Calib, Bitween wait time."),
+            KeyLine(QStringLiteral("CalUnitOnWait"), {Number(s.CalUnitOnWait)}),
+            QStringLiteral("; Calibration Timer 2 : Span Gas valve On To Span Calib, Bitween wait time."),
+            KeyLine(QStringLiteral("CalSpanOnWait"), {Number(s.CalSpanWaits[0])}),
+            QStringLiteral("; Calibration Timer 3 : Span valve Off After Cal.Unit Off, Bitween wait time."),
+            KeyLine(QStringLiteral("CalSpanOffWait"), {Number(s.CalSpanWaits[1])})};
+}
+
+QString PrintWidthLine(const Settings& s)
+{
+    return KeyLine(QStringLiteral("Prt Width"), {Real(s.PrintLineWidths[0]), Real(s.PrintLineWidths[1])});
+}
+
+QString CompletelyViewLine(const Settings& s)
+{
+    return KeyLine(QStringLiteral("Completely View"), {Bool(s.CompletelyView)});
+}
+
+QString TrendSearchLine(const Settings& s)
+{
+    return KeyLine(QStringLiteral("Trend Search"), {Number(s.TrendSearchWindow[0]), Number(s.TrendSearchWindow[1])});
+}
+
+QString PasswordLine(const QString& password)
+{
+    return KeyLine(QStringLiteral("Nivora"), {ScrambleSetting(ScrambleSetting(password))});
+}
+
+bool ReplaceFile(const QString& path, const QStringList& lines, QString* error)
+{
+    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+        const QString reason = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
+        qWarning().noquote() << reason;
+        if (error)
+            *error = reason;
+        return false;
+    }
+    return true;
+}
+
+} // namespace modMain::SettingsFormat

@@ -1,0 +1,109 @@
+// What the settings files of both programs share: the line grammar, the value kinds, the lines that are
+// written alike and the safe replacement of the file.
+#pragma once
+
+#include "instrument/clsToken.h"
+#include "logger/core/Settings.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace modMain::SettingsFormat {
+
+// A line whose values cannot be applied; reason is one short sentence without the line's text (a line
+// may hold the password).
+struct LineFailure
+{
+    const char* reason;
+};
+
+// A number in C notation, or in the system's when a file from a machine with a decimal comma is read.
+// Empty, not a number, infinite or NaN: nothing.
+std::optional<double> ParseNumber(const QString& text);
+
+// The values of one line (value 0 is the key); a value the line lacks reads as the empty text.
+class LineValues
+{
+public:
+    explicit LineValues(const clsToken& tokens) : m_tokens(tokens) {}
+
+    QString Text(int i) const;
+    bool IsNumber(int i) const { return ParseNumber(Text(i)).has_value(); }
+    // On when the value, upper-cased, is "TRUE".
+    bool Flag(int i) const;
+    // Rounded half to even; the fallback when the text is not a number; too wide throws LineFailure.
+    qint16 Int16(int i, qint16 fallback) const;
+    qint32 Int32(int i, qint32 fallback) const;
+    // The fallback when the text is not a number; beyond single precision throws LineFailure.
+    float Real(int i, float fallback) const;
+
+private:
+    const clsToken& m_tokens;
+};
+
+// -1 in a file means the gas has no such alarm point, held as -101.
+float NoneForMinusOne(float v);
+
+// "Gas Inst" and "ChgGas" lines, applied value by value: a failure leaves the values before it set.
+// Without a number for the gas (or channel and alternative) the line is ignored; a number outside the
+// table throws LineFailure before anything is stored.
+void ApplyGasInst(const LineValues& v, Settings& s);
+void ApplyChgGas(const LineValues& v, Settings& s);
+// The password line's value, unscrambled twice; throws LineFailure when it does not unscramble.
+QString PasswordValue(const LineValues& v);
+
+// TAB separates, ";" starts a comment, "'" quotes.
+void SetUpTokenizer(clsToken& tokens);
+// The file's lines, UTF-8 or (an older file) one character per byte. Nothing when there is no file or it
+// cannot be read (logged).
+std::optional<QStringList> ReadLines(const QString& path);
+
+// --- Value texts of the writers ---
+
+// Shortest text that reads back the same single-precision value, always with ".".
+QString Real(float v);
+// Rounded to at most four decimals, without trailing zeros.
+QString FontSize(float v);
+QString Bool(bool v);      // "True", "False"
+QString BoolUpper(bool v); // "TRUE", "FALSE"
+// A text that must not break its line.
+QString OneLine(QString t);
+QString Quoted(const QString& t);
+QString KeyLine(const QString& key, const QStringList& values);
+QString Number(qint64 v);
+
+// --- Lines both writers write alike ---
+
+// The "Last update" stamp: the locale's short date and the time.
+QString LastUpdate(const QDateTime& now, const QLocale& locale);
+// The comment head (eight lines, the stamp in the third).
+QStringList HeaderLines(const QString& lastUpdate);
+// "Execute Count" (ExecuteCount + 1) to "Retry", where 0 for the link values writes their defaults.
+QStringList LinkLines(const Settings& s);
+// An empty line, ";", the comment, ";".
+void AddGroup(QStringList& lines, const char* comment);
+QString AutoLoadLine(const Settings& s);
+QString FontLine(const DisplayFontSetting& f);
+QString CalibRangeLine(const Settings& s);
+// The gas comment head and the four "Gas Inst" lines of DefaultSettings.
+QStringList GasInstLines(const Settings& s);
+QString ConvParamLine(const Settings& s);
+// The comment head and the "ChgGas" lines of channels 1 to 4 by alternatives 1 to 8.
+QStringList ChgGasLines(const Settings& s);
+// The three calibration timer lines with their comments.
+QStringList CalibrationTimerLines(const Settings& s);
+QString PrintWidthLine(const Settings& s);
+QString CompletelyViewLine(const Settings& s);
+QString TrendSearchLine(const Settings& s);
+// The password line: the model name and the password scrambled twice.
+QString PasswordLine(const QString& password);
+
+// Replaces the file at path with the lines (CR LF each, UTF-8): the old file stays whole until the new
+// one is complete. False, with one line saying why in *error and in the log, on failure.
+bool ReplaceFile(const QString& path, const QStringList& lines, QString* error);
+
+} // namespace modMain::SettingsFormat
