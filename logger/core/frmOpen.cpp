@@ -56,16 +56,22 @@ int HeightTwips(const QWidget* w) { return platform::PixelsToTwipsY(w->sizeHint(
 } // namespace
 
 frmOpen::frmOpen(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+    : frmOpen(QStringLiteral("Nivora Data Logger"), parent)
 {
     setWindowTitle(QStringLiteral("Multi Data Logger"));
+}
+
+frmOpen::frmOpen(const QString& title, QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setWindowTitle(title);
     setFont(Arial(9, false));
 
     fraOpen = new QFrame(this);
     fraOpen->setFrameStyle(QFrame::Box | QFrame::Sunken); // an etched edge, like a frame without caption
     fraOpen->installEventFilter(this);
 
-    lblTitle = MakeLabel(fraOpen, QStringLiteral("Nivora Data Logger"), Arial(16.5, true), Qt::AlignLeft);
+    lblTitle = MakeLabel(fraOpen, title, Arial(16.5, true), Qt::AlignLeft);
     lblTM = MakeLabel(fraOpen, QStringLiteral("TM"), Arial(10.5, true), Qt::AlignLeft);
     for (QLabel* label : {lblTitle, lblTM}) {
         QPalette palette = label->palette();
@@ -128,8 +134,18 @@ bool frmOpen::Load(platform::SingleInstance& instance, const QStringList& argume
     if (!CheckSingleInstance(instance))
         return false;
     const QString language = modMain::GetMessage(101);
-    lblVersion->setText(PartNumberCaption(language));
-    lblCompany->setText(CompanyCaption(language));
+    ShowCaptions(PartNumberCaption(language), CompanyCaption(language));
+    show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_cursorSet = true;
+    ReadSwitches(arguments, app);
+    return true;
+}
+
+void frmOpen::ShowCaptions(const QString& partNumber, const QString& company)
+{
+    lblVersion->setText(partNumber);
+    lblCompany->setText(company);
     lblVersion->adjustSize();
     lblCompany->adjustSize();
     LayoutSplash();
@@ -137,11 +153,6 @@ bool frmOpen::Load(platform::SingleInstance& instance, const QStringList& argume
         const QRect area = screen->geometry();
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
-    show();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_cursorSet = true;
-    ReadSwitches(arguments, app);
-    return true;
 }
 
 void frmOpen::LayoutSplash()
@@ -207,10 +218,15 @@ bool frmOpen::eventFilter(QObject* watched, QEvent* event)
         // Only on the frame itself, not on one of its labels or the picture.
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (!fraOpen->childAt(mouse->position().toPoint())) {
-            platform::MessageBoxes::Show(QStringLiteral("Pause!!"), QStringLiteral("Pause"),
-                                         platform::MsgIcon::Information, platform::MsgButtons::Ok, this);
+            Pause();
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmOpen::Pause()
+{
+    platform::MessageBoxes::Show(QStringLiteral("Pause!!"), QStringLiteral("Pause"), platform::MsgIcon::Information,
+                                 platform::MsgButtons::Ok, this);
 }

@@ -46,6 +46,13 @@ public:
     int TickCount() const { return m_ticks; }
 
 protected:
+    // The same splash under another program's title.
+    frmOpen(const QString& title, QWidget* parent);
+    // The captions of the right-hand column, then the layout, centred on the screen.
+    void ShowCaptions(const QString& partNumber, const QString& company);
+    // The "Pause!!" box of a double-click on the frame; the splash goes on when it is closed.
+    virtual void Pause();
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
