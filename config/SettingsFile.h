@@ -1,0 +1,44 @@
+// NivoraUserConfig.ini: the configuration program's settings between runs, and the access code read
+// alone before the access gate.
+#pragma once
+
+#include "logger/core/Settings.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace config::modMain {
+
+inline constexpr char kSettingsFileName[] = "NivoraUserConfig.ini";
+
+// NivoraUserConfig.ini in the given program folder.
+QString SettingsFilePath(const QString& appFolder);
+
+enum class ReadResult
+{
+    NoFile,  // no file (or it cannot be opened): nothing changed
+    Read,    // every line applied
+    Stopped, // a line failed: the lines before it (and its values before the failing one) stay set
+};
+
+// Applies NivoraUserConfig.ini of appFolder to s line by line, in file order. Reading stops at the first
+// line that cannot be applied (a number too wide for its setting, a gas, channel or alternative outside
+// the table, a window state or size the window cannot take, a password that does not unscramble, more
+// than 256 values); the reason and line number are logged, never the line.
+ReadResult ReadSettingsFile(const QString& appFolder, Settings& s);
+
+// The file's lines for the values of s, "Last update" stamped with now in the default locale's form.
+QStringList SettingsLines(const Settings& s, const QDateTime& now);
+
+// Replaces NivoraUserConfig.ini of appFolder whole; the old file stays untouched until the new one is
+// complete. Its "Execute Count" carries ExecuteCount + 1. False, with one line in *error and the log,
+// when the file cannot be written.
+bool WriteSettingsFile(const QString& appFolder, const Settings& s, const QDateTime& now = QDateTime::currentDateTime(),
+                       QString* error = nullptr);
+
+// The access code of the gate: the value of the last password line, unscrambled twice; the built-in code
+// when there is no file, no such line, or its value is empty or does not unscramble.
+QString ReadLoginPassword(const QString& appFolder);
+
+} // namespace config::modMain

@@ -1,0 +1,18 @@
+// The configuration program's string tables, English and Japanese: number -> UTF-8 text.
+#pragma once
+
+#include "platform/StringTable.h"
+
+#include <span>
+
+namespace config {
+
+std::span<const platform::StringTableEntry> ConfigStringTableEn();
+std::span<const platform::StringTableEntry> ConfigStringTableJa();
+
+// Makes this program's tables the ones GetMessage reads; run in main() before any window or the link.
+// A number this program's tables lack comes from the texts it shares with the logger (the link's and
+// the model's).
+void UseStringTables();
+
+} // namespace config
