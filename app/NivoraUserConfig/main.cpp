@@ -1,13 +1,29 @@
-// The configuration program.
+// The configuration program: one copy at a time, the splash, the access gate, then the main window.
+#include "config/Main.h"
+#include "config/ConfigContext.h"
+#include "config/StringTable.h"
+#include "config/frmMain.h"
+#include "platform/widgets/SingleInstance.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("NivoraUserConfig"));
-    w.resize(800, 600);
-    w.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("NivoraUserConfig"));
+    config::UseStringTables();
+
+    config::ConfigContext& context = config::App();
+    context.AppFolder = QDir::currentPath();
+    platform::SingleInstance instance(QStringLiteral("NivoraUserConfig"));
+    std::unique_ptr<config::frmMain> mainWindow;
+    if (!config::Main(context, instance, [&] {
+            mainWindow = std::make_unique<config::frmMain>(context);
+            mainWindow->show();
+        }))
+        return 0;
+    return QApplication::exec();
 }

@@ -1,0 +1,43 @@
+// The configuration program's start-up procedure.
+#include "config/Main.h"
+
+#include "config/ConfigContext.h"
+#include "config/SettingsFile.h"
+#include "config/frmOpen.h"
+#include "config/frmPassword.h"
+#include "config/modMain.h"
+#include "platform/widgets/MessageBoxes.h"
+#include "platform/widgets/SingleInstance.h"
+
+#include <QApplication>
+
+#include <utility>
+
+namespace config {
+
+frmPassword* Main(ConfigContext& app, platform::SingleInstance& instance, std::function<void()> showMain)
+{
+    if (!instance.TryLock()) {
+        platform::MessageBoxes::Show(modMain::GetMessage(99), modMain::AppTitle(), platform::MsgIcon::Critical,
+                                     platform::MsgButtons::Ok);
+        return nullptr;
+    }
+    app.DisplayFont.Size = 9.0f;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    {
+        frmOpen splash;
+        splash.ShowModal();
+    }
+    QApplication::restoreOverrideCursor();
+
+    app.LoginPassword = modMain::ReadLoginPassword(app.AppFolder);
+    app.PasswordPassed = false;
+
+    auto* gate = new frmPassword(app, std::move(showMain));
+    gate->setAttribute(Qt::WA_DeleteOnClose);
+    gate->show();
+    return gate;
+}
+
+} // namespace config
