@@ -5,8 +5,10 @@
 #include "config/SettingsFile.h"
 #include "config/StringTable.h"
 #include "config/frmMain.h"
+#include "config/frmOpen.h"
 #include "config/frmPassword.h"
 #include "config/modMainForms.h"
+#include "platform/BoundedWait.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/SingleInstance.h"
 #include "platform/widgets/Twips.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -273,6 +276,32 @@ private slots:
         QVERIFY(!g.gate);
         QCOMPARE(g.mainShown, 0);
         QVERIFY(VisibleWindows().isEmpty());
+    }
+
+    // The pause box holds the splash's time: it stays up while the box is open and then for the rest of
+    // its time.
+    void pauseHoldsTheSplash()
+    {
+        config::frmOpen splash;
+        bool shownUnderBox = false;
+        int pauses = 0;
+        platform::ScopedMessageBoxHandler answer([&](const MsgRequest& r) {
+            if (r.text == QLatin1String("Pause!!") && r.title == QLatin1String("Pause"))
+                ++pauses;
+            platform::RunEventsFor(config::frmOpen::kShowMs + 500);
+            shownUnderBox = splash.isVisible();
+            return MsgResult::Ok;
+        });
+        auto* frame = splash.findChild<QFrame*>();
+        QVERIFY(frame);
+        QTimer::singleShot(200, frame, [frame] { QTest::mouseDClick(frame, Qt::LeftButton, {}, QPoint(2, 2)); });
+        QElapsedTimer clock;
+        clock.start();
+        splash.ShowModal();
+        QCOMPARE(pauses, 1);
+        QVERIFY(shownUnderBox);
+        QVERIFY(clock.elapsed() >= config::frmOpen::kShowMs + 500 + config::frmOpen::kShowMs - 200);
+        QVERIFY(!splash.isVisible());
     }
 
     // One window at a time keeps a minimum size; a second hook and an unhook without hook do nothing.
