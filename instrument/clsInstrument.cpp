@@ -11,6 +11,15 @@ namespace {
 
 bool g_bumpSupported = false;
 
+#ifndef NIVORA_DEFAULT_USER_PASSWORD
+#error "NIVORA_DEFAULT_USER_PASSWORD comes from the build"
+#endif
+QString& defaultUserPassword()
+{
+    static QString password = QStringLiteral(NIVORA_DEFAULT_USER_PASSWORD);
+    return password;
+}
+
 // Identifier kinds of modMain::BlankToDashes.
 constexpr int kUserIdKind = 0;
 constexpr int kStationIdKind = 1;
@@ -71,9 +80,19 @@ void setBumpSupported(bool supported)
     g_bumpSupported = supported;
 }
 
-clsInstrument::clsInstrument()
+clsInstrument::clsInstrument(Variant variant) : m_variant(variant)
 {
     ClearDatas();
+}
+
+QString clsInstrument::DefaultUserPassword()
+{
+    return defaultUserPassword();
+}
+
+void clsInstrument::setDefaultUserPassword(const QString& password)
+{
+    defaultUserPassword() = password;
 }
 
 void clsInstrument::ClearDatas()
@@ -97,6 +116,26 @@ void clsInstrument::ClearDatas()
     m_CalLimit = 1;
     m_SpecType = QStringLiteral("0");
     m_BumpFunction = 0;
+    if (m_variant == Variant::Config) {
+        // The configuration program writes what it holds, so every option starts from a known value.
+        m_AlarmMode = 0;
+        m_DispCalLimit = 0;
+        m_CalCheck = 0;
+        m_LogOverWrite = 0;
+        m_LcdBackLight = 0;
+        m_AlarmO2 = 0;
+        m_AutoZero = 0;
+        m_DemandZero = 0;
+        m_UserPassword = 0;
+        m_UserPassword2 = defaultUserPassword();
+        m_DispBumpLimit = 0;
+        m_BumpLimit = 30;
+        m_BumpCheck = 0;
+        m_BumpTime = 0;
+        m_BumpThreshold = 4;
+        m_BumpFailAfter = 1;
+        m_BumpFailCalTime = 0;
+    }
 
     for (int g = 0; g < kGasCount; ++g) {
         GasSetting& s = m_Gas[static_cast<size_t>(g)];
@@ -127,46 +166,24 @@ void clsInstrument::ClearDatas()
     ClearChangeFlags();
 }
 
-void clsInstrument::ClearChangeFlags()
+void clsInstrument::SetChangeFlags(bool value)
 {
-    m_Change_UserID = false;
-    m_Change_StationID = false;
-    m_Change_SerialNo = false;
-    m_Change_DummySerial = false;
-    m_Change_AlarmMode = false;
-    m_Change_Interval = false;
-    m_Change_DispCalLimit = false;
-    m_Change_CalLimit = false;
-    m_Change_CalCheck = false;
-    m_Change_BumpFunction = false;
-    m_Change_DispBumpLimit = false;
-    m_Change_BumpLimit = false;
-    m_Change_BumpCheck = false;
-    m_Change_BumpTime = false;
-    m_Change_BumpThreshold = false;
-    m_Change_BumpFailAfter = false;
-    m_Change_BumpFailCalTime = false;
-    m_Change_LogOverWrite = false;
-    m_Change_LcdBackLight = false;
-    m_Change_AlarmO2 = false;
-    m_Change_AutoZero = false;
-    m_Change_DemandZero = false;
-    m_Change_UserPassword = false;
-    m_Change_SpecType = false;
+    for (bool* flag : {&m_Change_UserID, &m_Change_StationID, &m_Change_SerialNo, &m_Change_DummySerial,
+             &m_Change_AlarmMode, &m_Change_Interval, &m_Change_DispCalLimit, &m_Change_CalLimit, &m_Change_CalCheck,
+             &m_Change_BumpFunction, &m_Change_DispBumpLimit, &m_Change_BumpLimit, &m_Change_BumpCheck,
+             &m_Change_BumpTime, &m_Change_BumpThreshold, &m_Change_BumpFailAfter, &m_Change_BumpFailCalTime,
+             &m_Change_LogOverWrite, &m_Change_LcdBackLight, &m_Change_AlarmO2, &m_Change_AutoZero,
+             &m_Change_DemandZero, &m_Change_UserPassword, &m_Change_UserPassword2, &m_Change_SpecType})
+        *flag = value;
 
     // Slot 4's flags cannot be read through the per-gas accessors and are left alone.
     for (int g = 0; g < kGasCount; ++g) {
         GasSetting& s = m_Gas[static_cast<size_t>(g)];
-        s.Change_GasEnable = false;
-        s.Change_GasPoint = false;
-        s.Change_AutoCal = false;
-        s.Change_Ratio = false;
-        s.Change_Warn = false;
-        s.Change_Alarm = false;
-        s.Change_Stel = false;
-        s.Change_Twa = false;
-        s.Change_Zero = false;
-        s.Change_OverScale = false;
+        for (bool GasSetting::*flag : {&GasSetting::Change_GasEnable, &GasSetting::Change_GasPoint,
+                 &GasSetting::Change_AutoCal, &GasSetting::Change_Ratio, &GasSetting::Change_Warn,
+                 &GasSetting::Change_Alarm, &GasSetting::Change_Stel, &GasSetting::Change_Twa,
+                 &GasSetting::Change_Zero, &GasSetting::Change_OverScale})
+            s.*flag = value;
     }
 }
 

@@ -25,7 +25,7 @@ void setBumpSupported(bool supported);
 //
 // Every write accessor that has a change flag raises it on every write, even of an equal value, except
 // setIntervals, which stores and raises Change_Interval only when the value differs. Only
-// ClearChangeFlags (and ClearDatas through it) lowers flags; callers may write flags directly.
+// SetChangeFlags (ClearChangeFlags, ClearDatas) sets all flags at once; callers may write flags directly.
 //
 // The identity texts (UserID, StationID, SerialNo, DummySerial) are held trimmed, a blank one as its
 // dashed form (16 or 20 "-").
@@ -37,16 +37,31 @@ public:
     static constexpr int kAnalogCount = 9;
     static constexpr int kLimitCount = 5;
 
+    // Which program's blank state ClearDatas restores; fixed when the object is made, kept by copies.
+    enum class Variant : quint8 {
+        Logger,
+        Config, // the configuration program: every option has a default, UserPassword2 the default password
+    };
+
     // A new object is blank, as after ClearDatas.
-    clsInstrument();
+    explicit clsInstrument(Variant variant = Variant::Logger);
+    Variant ModelVariant() const { return m_variant; }
+
+    // The user password a blank configuration object holds, process-wide; the build's default until the
+    // program hands another. Never logged.
+    static QString DefaultUserPassword();
+    static void setDefaultUserPassword(const QString& password);
 
     // Returns the object to its blank state without raising flags, and lowers every flag. Keeps FailLine,
-    // SUM, AlarmMode, DispCalLimit, CalCheck, the bump-test options but BumpFunction, LogOverWrite,
-    // LcdBackLight, AutoZero, DemandZero, UserPassword, AnalogValue, LimitValue, FlowValue, the log
-    // summary (LogMax to LogMinDate) of every gas and all of slot 4.
+    // SUM, AnalogValue, LimitValue, FlowValue, ImportFlag, the log summary (LogMax to LogMinDate) of every
+    // gas and all of slot 4. The logger's object also keeps AlarmMode, DispCalLimit, CalCheck, the
+    // bump-test options but BumpFunction, LogOverWrite, LcdBackLight, AutoZero, DemandZero, UserPassword
+    // and UserPassword2; the configuration object sets them to its defaults.
     void ClearDatas();
-    // Lowers the 24 single flags and the ten per-gas flags of gases 0 to 3.
-    void ClearChangeFlags();
+    // Sets the 25 single flags and the ten per-gas flags of gases 0 to 3 to value.
+    void SetChangeFlags(bool value);
+    // SetChangeFlags(false).
+    void ClearChangeFlags() { SetChangeFlags(false); }
 
     // Stores the detector's latest calibration (and bump test, when its bump function is 1 and
     // BumpSupported) as its one row of cLatestHist / cLatestBumpHist. True when the rows were stored;
@@ -126,8 +141,15 @@ public:
     void setAutoZero(qint16 v) { m_AutoZero = v; m_Change_AutoZero = true; }
     qint16 DemandZero() const { return m_DemandZero; }
     void setDemandZero(qint16 v) { m_DemandZero = v; m_Change_DemandZero = true; }
+    // The user password's on/off switch (0 off).
     qint16 UserPassword() const { return m_UserPassword; }
     void setUserPassword(qint16 v) { m_UserPassword = v; m_Change_UserPassword = true; }
+    // The user password itself, exactly as the detector holds it.
+    QString UserPassword2() const { return m_UserPassword2; }
+    void setUserPassword2(const QString& v) { m_UserPassword2 = v; m_Change_UserPassword2 = true; }
+    // Set by the configuration program while the object holds imported settings (no flag).
+    bool ImportFlag() const { return m_ImportFlag; }
+    void setImportFlag(bool v) { m_ImportFlag = v; }
     // Carried only by the default instrument of the settings file.
     qint16 FlowValue() const { return m_FlowValue; }
     void setFlowValue(qint16 v) { m_FlowValue = v; }
@@ -179,6 +201,8 @@ public:
     void setChange_DemandZero(bool v) { m_Change_DemandZero = v; }
     bool Change_UserPassword() const { return m_Change_UserPassword; }
     void setChange_UserPassword(bool v) { m_Change_UserPassword = v; }
+    bool Change_UserPassword2() const { return m_Change_UserPassword2; }
+    void setChange_UserPassword2(bool v) { m_Change_UserPassword2 = v; }
     bool Change_SpecType() const { return m_Change_SpecType; }
     void setChange_SpecType(bool v) { m_Change_SpecType = v; }
 
@@ -270,6 +294,7 @@ private:
     GasSetting& slotAt(int slot, const char* member);
     const GasSetting& slotAt(int slot, const char* member) const;
 
+    Variant m_variant = Variant::Logger;
     QString m_Key;
     QString m_MessageString;
     QString m_FailLine;
@@ -301,6 +326,8 @@ private:
     qint16 m_AutoZero = 0;
     qint16 m_DemandZero = 0;
     qint16 m_UserPassword = 0;
+    QString m_UserPassword2;
+    bool m_ImportFlag = false;
     QString m_SpecType;
 
     bool m_Change_UserID = false;
@@ -326,6 +353,7 @@ private:
     bool m_Change_AutoZero = false;
     bool m_Change_DemandZero = false;
     bool m_Change_UserPassword = false;
+    bool m_Change_UserPassword2 = false;
     bool m_Change_SpecType = false;
 
     std::array<GasSetting, kSlotCount> m_Gas{};

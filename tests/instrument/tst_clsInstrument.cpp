@@ -1,4 +1,5 @@
-// The instrument model: blank state, change flags, ClearDatas' keep list, identity texts and index rules.
+// The instrument model: blank state, change flags, ClearDatas' keep list of either program, identity texts
+// and index rules.
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
 
@@ -22,7 +23,7 @@ struct Flag
     std::function<bool(const clsInstrument&)> read;
 };
 
-// Every readable change flag: the 24 single ones and ten per gas for gases 0 to 3.
+// Every readable change flag: the 25 single ones and ten per gas for gases 0 to 3.
 const std::vector<Flag>& allFlags()
 {
     static const std::vector<Flag> flags = [] {
@@ -34,6 +35,7 @@ const std::vector<Flag>& allFlags()
         SINGLE(Change_BumpCheck); SINGLE(Change_BumpTime); SINGLE(Change_BumpThreshold); SINGLE(Change_BumpFailAfter);
         SINGLE(Change_BumpFailCalTime); SINGLE(Change_LogOverWrite); SINGLE(Change_LcdBackLight); SINGLE(Change_AlarmO2);
         SINGLE(Change_AutoZero); SINGLE(Change_DemandZero); SINGLE(Change_UserPassword); SINGLE(Change_SpecType);
+        SINGLE(Change_UserPassword2);
 #undef SINGLE
         for (int g = 0; g < 4; ++g) {
 #define PERGAS(n) f.push_back({QStringLiteral(#n "(%1)").arg(g), [g](const clsInstrument& o) { return o.n(g); }})
@@ -102,6 +104,8 @@ const std::vector<Item>& allItems()
         ITEM(AutoZero, keep);
         ITEM(DemandZero, keep);
         ITEM(UserPassword, keep);
+        ITEM(UserPassword2, keep);
+        ITEM(ImportFlag, keep);
         ITEM(SpecType, QString("0"));
         ITEM(FlowValue, keep);
 #undef ITEM
@@ -154,7 +158,7 @@ void fillEverything(clsInstrument& o)
     o.setBumpFunction(1); o.setDispBumpLimit(1); o.setBumpLimit(7); o.setBumpCheck(2); o.setBumpTime(10);
     o.setBumpThreshold(50); o.setBumpFailAfter(1); o.setBumpFailCalTime(90); o.setLogOverWrite(1);
     o.setLcdBackLight(30); o.setAlarmO2(2); o.setAutoZero(1); o.setDemandZero(1); o.setUserPassword(1);
-    o.setSpecType("3"); o.setFlowValue(128);
+    o.setSpecType("3"); o.setFlowValue(128); o.setUserPassword2("1234"); o.setImportFlag(true);
     for (int i = 0; i < 9; ++i)
         o.setAnalogValue(i, qint16(100 + i));
     for (int i = 0; i < 5; ++i) {
@@ -193,10 +197,10 @@ const std::vector<Writer>& allWriters()
         SAME(BumpFailCalTime, "Change_BumpFailCalTime"); SAME(LogOverWrite, "Change_LogOverWrite");
         SAME(LcdBackLight, "Change_LcdBackLight"); SAME(AlarmO2, "Change_AlarmO2"); SAME(AutoZero, "Change_AutoZero");
         SAME(DemandZero, "Change_DemandZero"); SAME(UserPassword, "Change_UserPassword");
-        SAME(SpecType, "Change_SpecType");
+        SAME(SpecType, "Change_SpecType"); SAME(UserPassword2, "Change_UserPassword2");
         SAME(Intervals, ""); // the exception: an equal value is no change
         SAME(Key, ""); SAME(MessageString, ""); SAME(FailLine, ""); SAME(CommFlags, ""); SAME(RomNumber, "");
-        SAME(SUM, ""); SAME(SysDate, ""); SAME(SysDateOffset, ""); SAME(FlowValue, "");
+        SAME(SUM, ""); SAME(SysDate, ""); SAME(SysDateOffset, ""); SAME(FlowValue, ""); SAME(ImportFlag, "");
 #undef SAME
         w.push_back({"setIntervals different", [](clsInstrument& o) { o.setIntervals(60); }, "Change_Interval"});
 #define SAMEGAS(n, flag) w.push_back({QStringLiteral("set" #n "(2)"), [](clsInstrument& o) { o.set##n(2, o.n(2)); }, flag})
@@ -234,6 +238,25 @@ void writeEveryGasItem(clsInstrument& o, int gas)
     o.setChange_Alarm(gas, true); o.setChange_Stel(gas, true); o.setChange_Twa(gas, true);
     o.setChange_AutoCal(gas, true); o.setChange_Zero(gas, true); o.setChange_OverScale(gas, true);
     o.setChange_Ratio(gas, true);
+}
+
+// What ClearDatas gives the configuration program's object where it differs from the logger's.
+const QMap<QString, QVariant>& configBlanks()
+{
+    static const QMap<QString, QVariant> blanks = {
+        {"AlarmMode", qint16(0)},     {"DispCalLimit", qint16(0)},  {"CalCheck", qint16(0)},
+        {"LogOverWrite", qint16(0)},  {"LcdBackLight", qint16(0)},  {"AlarmO2", qint16(0)},
+        {"AutoZero", qint16(0)},      {"DemandZero", qint16(0)},    {"UserPassword", qint16(0)},
+        {"UserPassword2", "7305"},    {"DispBumpLimit", qint16(0)}, {"BumpLimit", qint16(30)},
+        {"BumpCheck", qint16(0)},     {"BumpTime", qint16(0)},      {"BumpThreshold", qint16(4)},
+        {"BumpFailAfter", qint16(1)}, {"BumpFailCalTime", qint16(0)},
+    };
+    return blanks;
+}
+
+QVariant configBlank(const Item& item)
+{
+    return configBlanks().value(item.name, item.blank);
 }
 
 } // namespace
@@ -370,6 +393,79 @@ private slots:
         QCOMPARE(o.AnalogValue(8), qint16(7));
         o.setLimitValue(4, 1.5f);
         QCOMPARE(o.LimitValue(4), 1.5f);
+    }
+
+    // --- The configuration program's object ---
+
+    void configObjectIsBlank()
+    {
+        const clsInstrument o(clsInstrument::Variant::Config);
+        QCOMPARE(o.ModelVariant(), clsInstrument::Variant::Config);
+        for (const Item& i : allItems()) {
+            if (configBlank(i).isValid())
+                QVERIFY2(i.read(o) == configBlank(i), qPrintable(i.name));
+        }
+        QCOMPARE(o.ImportFlag(), false);
+        QCOMPARE(raisedFlags(o), QStringList());
+    }
+
+    void configClearDatas_data() { clearDatasKeepsExactlyItsKeepList_data(); }
+    void configClearDatas()
+    {
+        QFETCH(int, index);
+        const Item& item = allItems()[size_t(index)];
+        clsInstrument filled(clsInstrument::Variant::Config);
+        fillEverything(filled);
+        filled.setBumpFailAfter(0); // the fixture's 1 is this program's blank
+        clsInstrument cleared = filled;
+        cleared.ClearDatas();
+        QCOMPARE(cleared.ModelVariant(), clsInstrument::Variant::Config);
+        const QVariant blank = configBlank(item);
+        if (blank.isValid()) {
+            QVERIFY2(item.read(filled) != blank, "the fixture must fill the item");
+            QCOMPARE(item.read(cleared), blank);
+        } else {
+            QCOMPARE(item.read(cleared), item.read(filled));
+        }
+        QCOMPARE(raisedFlags(cleared), QStringList());
+    }
+
+    void setChangeFlagsReachesEveryFlag_data()
+    {
+        QTest::addColumn<bool>("value");
+        QTest::newRow("raise") << true;
+        QTest::newRow("lower") << false;
+    }
+    void setChangeFlagsReachesEveryFlag()
+    {
+        QFETCH(bool, value);
+        clsInstrument o(clsInstrument::Variant::Config);
+        fillEverything(o);
+        o.SetChangeFlags(!value);
+        o.SetChangeFlags(value);
+        for (const Flag& f : allFlags())
+            QVERIFY2(f.read(o) == value, qPrintable(f.name));
+        // Slot 4 is no gas of the detector's: out of reach as before.
+        QCOMPARE(o.Change_Warn(4), false);
+        QCOMPARE(o.Warning(4), 14.0f);
+        o.ClearChangeFlags();
+        QCOMPARE(raisedFlags(o), QStringList());
+    }
+
+    void defaultUserPasswordIsHandedOver()
+    {
+        QCOMPARE(clsInstrument::DefaultUserPassword(), QStringLiteral("7305"));
+        clsInstrument older(clsInstrument::Variant::Config);
+        clsInstrument logger;
+        logger.setUserPassword2(QStringLiteral("5555"));
+        clsInstrument::setDefaultUserPassword(QStringLiteral("0042"));
+        QCOMPARE(clsInstrument(clsInstrument::Variant::Config).UserPassword2(), QStringLiteral("0042"));
+        QCOMPARE(older.UserPassword2(), QStringLiteral("7305"));
+        older.ClearDatas();
+        QCOMPARE(older.UserPassword2(), QStringLiteral("0042"));
+        logger.ClearDatas();
+        QCOMPARE(logger.UserPassword2(), QStringLiteral("5555"));
+        clsInstrument::setDefaultUserPassword(QStringLiteral("7305"));
     }
 
     void checkedIndexOutsideThrows_data()
