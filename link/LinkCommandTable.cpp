@@ -173,3 +173,8 @@ void LinkCommandTable::setEntry(const LinkCommandEntry& entry)
 {
     m_rows.insert(QByteArray(entry.Head, 4), entry);
 }
+
+bool LinkCommandTable::removeEntry(QByteArrayView head)
+{
+    return m_rows.remove(head.toByteArray());
+}

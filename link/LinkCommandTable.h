@@ -87,6 +87,8 @@ public:
     const LinkCommandEntry* Find(QByteArrayView head) const;
     // Adds the row, or replaces the row of the same head.
     void setEntry(const LinkCommandEntry& entry);
+    // Drops the row of the head, so that the parser treats the head as unknown; false when there was none.
+    bool removeEntry(QByteArrayView head);
     qsizetype size() const { return m_rows.size(); }
 
 private:

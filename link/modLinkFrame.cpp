@@ -90,6 +90,28 @@ QString ShowControls(const QByteArray& text)
     return shown;
 }
 
+QByteArray HidePassword(const QByteArray& frame)
+{
+    // STX, "0001", then the head "MP,R," or "MP,W," (positions 5 to 9); the fields start at 10.
+    constexpr qsizetype kFields = 10;
+    const QByteArray mask("****");
+    if (frame.size() < kFields || frame.front() != STX || frame.mid(5, 3) != "MP,")
+        return frame;
+    const qsizetype etx = frame.size() - 4;
+    if (etx < kFields || frame.at(etx) != ETX) {
+        // Not a whole frame: nothing after the head is shown.
+        return frame.left(kFields) + mask + frame.right(1);
+    }
+    QByteArray shown;
+    qsizetype end = kFields;
+    while (end < etx && frame.at(end) != ',' && frame.at(end) != CR)
+        ++end;
+    shown = frame.left(end);
+    if (end < etx)
+        shown += frame.at(end) + mask;
+    return shown + ETX + mask + frame.right(1);
+}
+
 QByteArray StripControls(const QByteArray& text)
 {
     QByteArray kept;

@@ -40,6 +40,11 @@ QByteArray AckHead(const QByteArray& lastFrame);
 // as "[STX]" and so on, any other control character as "[hh]".
 QString ShowControls(const QByteArray& text);
 
+// The frame as the serial log may show it: in a user-password frame ("MP") everything after the switch
+// field and the checksum digits become "****" each, so that neither the password nor its sum shows.
+// Any other frame comes back unchanged.
+QByteArray HidePassword(const QByteArray& frame);
+
 // Keeps only the characters with codes 32 to 127.
 QByteArray StripControls(const QByteArray& text);
 

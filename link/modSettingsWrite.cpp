@@ -27,9 +27,10 @@ using Lower = std::function<void(clsInstrument&)>;
 class Builder
 {
 public:
-    Builder(const clsInstrument& instrument, QStringList& problems) : m_in(instrument), m_problems(problems) {}
-
-    std::vector<WriteRow> Rows() { return std::move(m_rows); }
+    Builder(const clsInstrument& instrument, QStringList& problems, std::vector<WriteRow>& rows)
+        : m_in(instrument), m_problems(problems), m_rows(rows)
+    {
+    }
 
     void Add(const char* command, const QString& value, Lower lower = {})
     {
@@ -109,15 +110,15 @@ public:
             Add("GJ,W,", fields.join(QLatin1Char(',')));
     }
 
-private:
     void Refuse(const QString& item, const QString& reason)
     {
         m_problems << QStringLiteral("Not written: %1 %2").arg(item, reason);
     }
 
+private:
     const clsInstrument& m_in;
     QStringList& m_problems;
-    std::vector<WriteRow> m_rows;
+    std::vector<WriteRow>& m_rows;
 };
 
 template <typename F> bool AnyGas(F flag)
@@ -179,76 +180,161 @@ QString Hex4(qint16 value)
     return QStringLiteral("%1").arg(static_cast<quint16>(value), 4, 16, QLatin1Char('0')).toUpper();
 }
 
-std::vector<WriteRow> BuildRows(const clsInstrument& in, bool bumpSupported, QStringList& problems)
+void AddRow(std::vector<WriteRow>& rows, WriteItem item, const clsInstrument& in, bool bumpSupported,
+            QStringList& problems)
 {
     using I = clsInstrument;
-    Builder b(in, problems);
-
-    if (in.Change_UserID())
-        b.Text("XZ,W,", "UserID", in.UserID(), 16, [](I& i) { i.setChange_UserID(false); });
-    if (in.Change_StationID())
-        b.Text("XS,W,", "StationID", in.StationID(), 16, [](I& i) { i.setChange_StationID(false); });
-    if (in.Change_SerialNo())
-        b.Text("IN,W,", "SerialNo", in.SerialNo(), 20, [](I& i) { i.setChange_SerialNo(false); });
-    if (in.Change_DummySerial())
-        b.Text("HN,W,", "DummySerial", in.DummySerial(), 20, [](I& i) { i.setChange_DummySerial(false); });
-    if (AnyGas([&](int g) { return in.Change_GasEnable(g); }))
-        b.GasDefinitions();
-    if (in.Change_AlarmMode())
-        b.Add("AP,W,", Decimal(in.AlarmMode()), [](I& i) { i.setChange_AlarmMode(false); });
-    if (in.Change_DispCalLimit()) {
-        b.Add("SD,W,", in.DispCalLimit() != 0 ? QStringLiteral("1") : QStringLiteral("0"),
-              [](I& i) { i.setChange_DispCalLimit(false); });
-    }
-    if (in.Change_CalCheck())
-        b.Add("SM,W,", Decimal(in.CalCheck()), [](I& i) { i.setChange_CalCheck(false); });
-    if (bumpSupported) {
-        if (in.Change_BumpFunction())
+    using W = WriteItem;
+    Builder b(in, problems, rows);
+    switch (item) {
+    case W::UserID:
+        if (in.Change_UserID())
+            b.Text("XZ,W,", "UserID", in.UserID(), 16, [](I& i) { i.setChange_UserID(false); });
+        return;
+    case W::StationID:
+        if (in.Change_StationID())
+            b.Text("XS,W,", "StationID", in.StationID(), 16, [](I& i) { i.setChange_StationID(false); });
+        return;
+    case W::SerialNo:
+        if (in.Change_SerialNo())
+            b.Text("IN,W,", "SerialNo", in.SerialNo(), 20, [](I& i) { i.setChange_SerialNo(false); });
+        return;
+    case W::DummySerial:
+        if (in.Change_DummySerial())
+            b.Text("HN,W,", "DummySerial", in.DummySerial(), 20, [](I& i) { i.setChange_DummySerial(false); });
+        return;
+    case W::GasInfo:
+        if (AnyGas([&](int g) { return in.Change_GasEnable(g); }))
+            b.GasDefinitions();
+        return;
+    case W::AlarmMode:
+        if (in.Change_AlarmMode())
+            b.Add("AP,W,", Decimal(in.AlarmMode()), [](I& i) { i.setChange_AlarmMode(false); });
+        return;
+    case W::DispCalLimit:
+        if (in.Change_DispCalLimit()) {
+            b.Add("SD,W,", in.DispCalLimit() != 0 ? QStringLiteral("1") : QStringLiteral("0"),
+                  [](I& i) { i.setChange_DispCalLimit(false); });
+        }
+        return;
+    case W::CalLimit:
+        if (in.Change_CalLimit())
+            b.Add("SC,W,", Hex4(in.CalLimit()), [](I& i) { i.setChange_CalLimit(false); });
+        return;
+    case W::CalCheck:
+        if (in.Change_CalCheck())
+            b.Add("SM,W,", Decimal(in.CalCheck()), [](I& i) { i.setChange_CalCheck(false); });
+        return;
+    case W::BumpFunction:
+        if (bumpSupported && in.Change_BumpFunction())
             b.Add("BV,W,", Decimal(in.BumpFunction()), [](I& i) { i.setChange_BumpFunction(false); });
-        if (in.Change_DispBumpLimit())
+        return;
+    case W::DispBumpLimit:
+        if (bumpSupported && in.Change_DispBumpLimit())
             b.Add("BJ,W,", Decimal(in.DispBumpLimit()), [](I& i) { i.setChange_DispBumpLimit(false); });
-        if (in.Change_BumpLimit())
+        return;
+    case W::BumpLimit:
+        if (bumpSupported && in.Change_BumpLimit())
             b.Add("BK,W,", Hex4(in.BumpLimit()), [](I& i) { i.setChange_BumpLimit(false); });
-        if (in.Change_BumpCheck())
+        return;
+    case W::BumpCheck:
+        if (bumpSupported && in.Change_BumpCheck())
             b.Add("BL,W,", Decimal(in.BumpCheck()), [](I& i) { i.setChange_BumpCheck(false); });
+        return;
+    case W::LogOverWrite:
+        if (in.Change_LogOverWrite())
+            b.Add("XW,W,", Decimal(in.LogOverWrite()), [](I& i) { i.setChange_LogOverWrite(false); });
+        return;
+    case W::LcdBackLight:
+        if (in.Change_LcdBackLight())
+            b.Add("XT,W,", Hex4(in.LcdBackLight()), [](I& i) { i.setChange_LcdBackLight(false); });
+        return;
+    case W::AlarmO2:
+        if (in.Change_AlarmO2())
+            b.Add("AT,W,", Decimal(in.AlarmO2()), [](I& i) { i.setChange_AlarmO2(false); });
+        return;
+    case W::Warning:
+        if (AnyGas([&](int g) { return in.Change_Warn(g); }))
+            b.GasList("A1,W,", "Warning", &I::Warning, &I::setChange_Warn);
+        return;
+    case W::Alarm:
+        if (AnyGas([&](int g) { return in.Change_Alarm(g); }))
+            b.GasList("A2,W,", "Alarm", &I::Alarm, &I::setChange_Alarm);
+        return;
+    case W::Stel:
+        if (AnyGas([&](int g) { return in.Change_Stel(g); }))
+            b.GasList("AS,W,", "Stel", &I::Stel, &I::setChange_Stel);
+        return;
+    case W::Twa:
+        if (AnyGas([&](int g) { return in.Change_Twa(g); }))
+            b.GasList("AW,W,", "Twa", &I::Twa, &I::setChange_Twa);
+        return;
+    case W::AutoCalib:
+        if (AnyGas([&](int g) { return in.Change_AutoCal(g); }))
+            b.GasList("SA,W,", "AutoCalib", &I::AutoCalib, &I::setChange_AutoCal);
+        return;
+    case W::Intervals:
+        if (in.Change_Interval())
+            b.Add("XP,W,", Hex4(in.Intervals()), [](I& i) { i.setChange_Interval(false); });
+        return;
+    case W::SpecType:
+        if (in.Change_SpecType())
+            b.Text("UJ,W,", "SpecType", in.SpecType(), static_cast<int>(in.SpecType().size()),
+                   [](I& i) { i.setChange_SpecType(false); });
+        return;
+    case W::AutoZero:
+        if (in.Change_AutoZero())
+            b.Add("SJ,W,", Decimal(in.AutoZero()), [](I& i) { i.setChange_AutoZero(false); });
+        return;
+    case W::DemandZero:
+        if (in.Change_DemandZero())
+            b.Add("SG,W,", Decimal(in.DemandZero()), [](I& i) { i.setChange_DemandZero(false); });
+        return;
+    case W::UserPassword:
+        if (in.Change_UserPassword())
+            b.Add("MP,W,", Decimal(in.UserPassword()), [](I& i) { i.setChange_UserPassword(false); });
+        return;
+    case W::UserPasswordText:
+        if (in.Change_UserPassword() || in.Change_UserPassword2()) {
+            // The password goes as it is; a refusal names the item, never the text.
+            QString password;
+            QString reason;
+            if (FitText(in.UserPassword2(), static_cast<int>(in.UserPassword2().size()), password, reason)) {
+                b.Add("MP,W,", Decimal(in.UserPassword()) + QLatin1Char(',') + password, [](I& i) {
+                    i.setChange_UserPassword(false);
+                    i.setChange_UserPassword2(false);
+                });
+            } else {
+                b.Refuse(QStringLiteral("UserPassword2"), reason);
+            }
+        }
+        return;
+    case W::BumpSettings:
+        // Answered without an echo like the gas definitions: the flags stay raised.
+        if (bumpSupported && (in.Change_BumpTime() || in.Change_BumpThreshold() || in.Change_BumpFailAfter() ||
+                              in.Change_BumpFailCalTime())) {
+            b.Add("BU,W,", QStringList{Decimal(in.BumpTime()), Decimal(in.BumpThreshold()),
+                                       Decimal(in.BumpFailCalTime()), Decimal(in.BumpFailAfter())}
+                               .join(QLatin1Char(',')));
+        }
+        return;
     }
-    if (in.Change_LogOverWrite())
-        b.Add("XW,W,", Decimal(in.LogOverWrite()), [](I& i) { i.setChange_LogOverWrite(false); });
-    if (in.Change_LcdBackLight())
-        b.Add("XT,W,", Hex4(in.LcdBackLight()), [](I& i) { i.setChange_LcdBackLight(false); });
-    if (in.Change_AlarmO2())
-        b.Add("AT,W,", Decimal(in.AlarmO2()), [](I& i) { i.setChange_AlarmO2(false); });
-    if (AnyGas([&](int g) { return in.Change_Warn(g); }))
-        b.GasList("A1,W,", "Warning", &I::Warning, &I::setChange_Warn);
-    if (AnyGas([&](int g) { return in.Change_Alarm(g); }))
-        b.GasList("A2,W,", "Alarm", &I::Alarm, &I::setChange_Alarm);
-    if (AnyGas([&](int g) { return in.Change_Stel(g); }))
-        b.GasList("AS,W,", "Stel", &I::Stel, &I::setChange_Stel);
-    if (AnyGas([&](int g) { return in.Change_Twa(g); }))
-        b.GasList("AW,W,", "Twa", &I::Twa, &I::setChange_Twa);
-    if (AnyGas([&](int g) { return in.Change_AutoCal(g); }))
-        b.GasList("SA,W,", "AutoCalib", &I::AutoCalib, &I::setChange_AutoCal);
-    if (in.Change_CalLimit())
-        b.Add("SC,W,", Hex4(in.CalLimit()), [](I& i) { i.setChange_CalLimit(false); });
-    if (in.Change_Interval())
-        b.Add("XP,W,", Hex4(in.Intervals()), [](I& i) { i.setChange_Interval(false); });
-    if (in.Change_SpecType())
-        b.Text("UJ,W,", "SpecType", in.SpecType(), static_cast<int>(in.SpecType().size()),
-               [](I& i) { i.setChange_SpecType(false); });
-    if (in.Change_AutoZero())
-        b.Add("SJ,W,", Decimal(in.AutoZero()), [](I& i) { i.setChange_AutoZero(false); });
-    if (in.Change_DemandZero())
-        b.Add("SG,W,", Decimal(in.DemandZero()), [](I& i) { i.setChange_DemandZero(false); });
-    if (in.Change_UserPassword())
-        b.Add("MP,W,", Decimal(in.UserPassword()), [](I& i) { i.setChange_UserPassword(false); });
-    // Answered without an echo like the gas definitions: the flags stay raised.
-    if (bumpSupported && (in.Change_BumpTime() || in.Change_BumpThreshold() || in.Change_BumpFailAfter() ||
-                          in.Change_BumpFailCalTime())) {
-        b.Add("BU,W,", QStringList{Decimal(in.BumpTime()), Decimal(in.BumpThreshold()), Decimal(in.BumpFailCalTime()),
-                                   Decimal(in.BumpFailAfter())}
-                           .join(QLatin1Char(',')));
-    }
-    return b.Rows();
+}
+
+std::vector<WriteRow> BuildRows(const clsInstrument& in, bool bumpSupported, QStringList& problems)
+{
+    using W = WriteItem;
+    static constexpr WriteItem kOrder[] = {
+        W::UserID,       W::StationID,    W::SerialNo,     W::DummySerial,   W::GasInfo,   W::AlarmMode,
+        W::DispCalLimit, W::CalCheck,     W::BumpFunction, W::DispBumpLimit, W::BumpLimit, W::BumpCheck,
+        W::LogOverWrite, W::LcdBackLight, W::AlarmO2,      W::Warning,       W::Alarm,     W::Stel,
+        W::Twa,          W::AutoCalib,    W::CalLimit,     W::Intervals,     W::SpecType,  W::AutoZero,
+        W::DemandZero,   W::UserPassword, W::BumpSettings,
+    };
+    std::vector<WriteRow> rows;
+    for (WriteItem item : kOrder)
+        AddRow(rows, item, in, bumpSupported, problems);
+    return rows;
 }
 
 } // namespace modSettingsWrite

@@ -20,8 +20,24 @@ struct WriteRow
     std::function<void(clsInstrument&)> LowerFlags;
 };
 
-// The rows for every raised change flag, in order; the bump-test rows only while bumpSupported. A value
-// that does not fit its field adds one sentence to problems and no row; the caller sends nothing then.
+// The writable groups of settings, one write frame each.
+enum class WriteItem : quint8 {
+    UserID, StationID, SerialNo, DummySerial, GasInfo, AlarmMode, DispCalLimit, CalLimit, CalCheck,
+    BumpFunction, DispBumpLimit, BumpLimit, BumpCheck, LogOverWrite, LcdBackLight, AlarmO2,
+    Warning, Alarm, Stel, Twa, AutoCalib, Intervals, SpecType, AutoZero, DemandZero,
+    UserPassword,     // the switch alone, on Change_UserPassword
+    UserPasswordText, // switch, comma, password, on either of their flags; lowers both
+    BumpSettings,
+};
+
+// Appends the row of item when its change flag (for a per-gas item: of any of gases 1 to 4) is raised;
+// the bump-test rows only while bumpSupported. A value that does not fit its field adds one sentence to
+// problems and no row; the caller sends nothing then. The gas definitions and the bump settings lower no
+// flag (the detector answers them without an echo).
+void AddRow(std::vector<WriteRow>& rows, WriteItem item, const clsInstrument& instrument, bool bumpSupported,
+            QStringList& problems);
+
+// The rows for every raised change flag in the logger's order.
 std::vector<WriteRow> BuildRows(const clsInstrument& instrument, bool bumpSupported, QStringList& problems);
 
 // The value formats of the write frames; each returns false (with the reason) when the value does not

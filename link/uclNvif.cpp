@@ -6,6 +6,7 @@
 #include "link/clsIrDATransport.h"
 #include "link/clsReplyParser.h"
 #include "link/clsSerialTransport.h"
+#include "link/clsWritePlan.h"
 #include "link/modLinkFrame.h"
 #include "logger/core/modMain.h"
 #include "platform/BoundedWait.h"
@@ -46,7 +47,8 @@ uclNvif::uclNvif(QObject* parent)
 
 uclNvif::uclNvif(std::unique_ptr<clsTransport> serial, std::unique_ptr<clsTransport> irda, QObject* parent)
     : QObject(parent), m_serial(std::move(serial)), m_irda(std::move(irda)),
-      m_handler(std::make_unique<clsReplyParser>()), m_linkInstrument(std::make_unique<clsInstrument>())
+      m_handler(std::make_unique<clsReplyParser>()), m_writePlan(std::make_unique<clsStandardWritePlan>()),
+      m_linkInstrument(std::make_unique<clsInstrument>())
 {
     // Live readings that come while no command holds an instrument land in the link's own.
     m_instrument = m_linkInstrument.get();
@@ -91,6 +93,18 @@ void uclNvif::setReplyHandler(std::unique_ptr<clsReplyHandler> handler)
 {
     if (handler)
         m_handler = std::move(handler);
+}
+
+void uclNvif::setWritePlan(std::unique_ptr<clsWritePlan> plan)
+{
+    if (plan)
+        m_writePlan = std::move(plan);
+}
+
+void uclNvif::setInstrument(clsInstrument* instrument)
+{
+    if (instrument)
+        m_instrument = instrument;
 }
 
 qint16 uclNvif::Timeout() const
@@ -160,7 +174,7 @@ void uclNvif::DataSend(const QByteArray& frame, bool resetRetries)
     m_ticksLeft = m_timeoutTicks;
     if (resetRetries)
         m_retryCount = 0;
-    m_log.Write(modMain::GetMessage(5552, {ShowControls(frame)}));
+    m_log.Write(modMain::GetMessage(5552, {ShowControls(HidePassword(frame))}));
     if (!written) {
         m_log.Write(QStringLiteral("The frame was not written: %1.").arg(port.LastError()));
         FailOutstanding();
@@ -244,7 +258,8 @@ void uclNvif::FramingLoop(bool irda)
         QByteArray frame = m_receiveBuffer.left(end + 1);
         m_receiveBuffer.remove(0, end + 1);
         const char terminator = frame.back();
-        m_log.Write(modMain::GetMessage(5549, {ShowControls(frame)}));
+        m_lastReceivedFrame = frame;
+        m_log.Write(modMain::GetMessage(5549, {ShowControls(HidePassword(frame))}));
 
         // A late reply of an earlier exchange must not end this one: the detector repeats the head it answers.
         if ((m_status == StatusRead || m_status == StatusWrite) && frame.size() >= 15 && ChecksumOk(frame) &&
@@ -258,6 +273,7 @@ void uclNvif::FramingLoop(bool irda)
             m_log.Write(QStringLiteral("<<< Checksum error >>>"));
         else
             good = m_handler->ParseReply(*this, frame);
+        m_lastReceivedFrame = frame; // with the CRs the reply checking made commas
 
         if (good) {
             if (terminator == ETB)
@@ -267,8 +283,8 @@ void uclNvif::FramingLoop(bool irda)
             continue;
         }
 
-        if (irda)
-            m_log.Write(QStringLiteral(" < ") + QString::fromLatin1(frame));
+        if (irda && m_rejectedFrameLine)
+            m_log.Write(QStringLiteral(" < ") + QString::fromLatin1(HidePassword(frame)));
         if (m_retryCount >= m_retry) {
             m_status = StatusFailed;
             continue;

@@ -19,6 +19,7 @@
 class clsInstrument;
 class clsReplyHandler;
 class clsReplyParser;
+class clsWritePlan;
 
 class uclNvif : public QObject
 {
@@ -100,9 +101,23 @@ public:
     void setCommandOk(bool ok) { m_commandOk = ok; }
     clsInstrument* CurrentInstrument() const { return m_instrument; }
     void setCurrentInstrument(clsInstrument* instrument) { m_instrument = instrument; }
+    // The object replies go to outside a command; a null pointer is ignored. A command works on its own
+    // object and afterwards puts back the one that was current. The holder keeps the object alive while
+    // it is set.
+    void setInstrument(clsInstrument* instrument);
     // The reply checking; the link owns it. Nothing restores the built-in one.
     void setReplyHandler(std::unique_ptr<clsReplyHandler> handler);
     clsReplyHandler& ReplyHandler() const { return *m_handler; }
+    // The order and passes of a settings write; the link owns it. A null plan is ignored.
+    void setWritePlan(std::unique_ptr<clsWritePlan> plan);
+    const clsWritePlan& WritePlan() const { return *m_writePlan; }
+    // The last complete frame taken from the received bytes, as the reply checking left it (its CRs made
+    // commas); empty until the first one, never cleared.
+    const QByteArray& LastReceivedFrame() const { return m_lastReceivedFrame; }
+    // Whether a frame the reply checking refused over the IrDA socket gets a " < " line of its own in the
+    // serial log (on by default).
+    bool RejectedFrameLine() const { return m_rejectedFrameLine; }
+    void setRejectedFrameLine(bool on) { m_rejectedFrameLine = on; }
 
     // Binary block receive (status 9): received bytes go into the image file at the offset.
     QString BinDumpPath() const { return m_binDumpPath; }
@@ -246,6 +261,7 @@ private:
     std::unique_ptr<clsTransport> m_serial;
     std::unique_ptr<clsTransport> m_irda;
     std::unique_ptr<clsReplyHandler> m_handler;
+    std::unique_ptr<clsWritePlan> m_writePlan;
     clsSerialLog m_log;
     QTimer m_tick;
     QTimer m_densty;
@@ -259,6 +275,8 @@ private:
     qint32 m_linkTicks = 0;
     qint16 m_irdaPollCount = 5;
     QByteArray m_lastFrame;
+    QByteArray m_lastReceivedFrame;
+    bool m_rejectedFrameLine = true;
     QByteArray m_receiveBuffer;
     bool m_cancel = false;
     bool m_commandOk = false;
@@ -318,6 +336,12 @@ public:
     // Per-gas result of the last calibration: True when gas (0 to 3) passed.
     bool ZeroStatus(int gas) const;
     bool SpanStatus(int gas) const;
+    // The gas definitions (GJ,R) and the auto-calibration concentrations (SA,R) into the instrument, with
+    // progress texts relayed as InstMessage. On failure the link is left ready (status 2) and the
+    // instrument's four gas slots are empty, or its four concentrations -101. A null instrument, or a
+    // call while another command runs, is refused with False and changes nothing.
+    bool GetGasInfo(clsInstrument* instrument);
+    bool GetAutoCalDensty(clsInstrument* instrument);
     // Accepted and ignored.
     void setSystemBlock(const QVariant& value) { Q_UNUSED(value); }
 
@@ -337,6 +361,8 @@ public:
 
 private:
     class InstrumentScope;
+    // One read into the instrument; the current object is put back afterwards. True on status 6.
+    bool ReadAndWait(const QByteArray& commandText, clsInstrument& instrument);
     qint32 ExchangeRelaying(qint32 sendStatus, const QByteArray& commandText, clsInstrument& instrument,
                             void (uclNvif::*relay)(const QString&));
     bool ReadEntries(clsInstrument* instrument, int lastEntry);

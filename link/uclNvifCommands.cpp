@@ -3,9 +3,10 @@
 #include "link/uclNvif.h"
 
 #include "instrument/clsInstrument.h"
+#include "instrument/modGasCommon.h"
 #include "link/clsReplyParser.h"
+#include "link/clsWritePlan.h"
 #include "link/modLinkFrame.h"
-#include "link/modSettingsWrite.h"
 #include "logger/core/modMain.h"
 
 #include <QDateTime>
@@ -58,18 +59,23 @@ int TicksBoundMs(qint32 ticks)
 
 } // namespace
 
-// The instrument a command hands the reply parser; afterwards replies go to the link's own again, so
-// that nothing is stored into an instrument its holder may have let go.
+// The instrument a command hands the reply parser; afterwards replies go to the object that was current
+// before (the link's own unless the host set one), so that nothing is stored into an instrument a
+// command's caller may have let go.
 class uclNvif::InstrumentScope
 {
 public:
-    InstrumentScope(uclNvif& link, clsInstrument* instrument) : m_link(link) { link.m_instrument = instrument; }
-    ~InstrumentScope() { m_link.m_instrument = m_link.m_linkInstrument.get(); }
+    InstrumentScope(uclNvif& link, clsInstrument* instrument) : m_link(link), m_previous(link.m_instrument)
+    {
+        link.m_instrument = instrument;
+    }
+    ~InstrumentScope() { m_link.m_instrument = m_previous; }
     InstrumentScope(const InstrumentScope&) = delete;
     InstrumentScope& operator=(const InstrumentScope&) = delete;
 
 private:
     uclNvif& m_link;
+    clsInstrument* m_previous;
 };
 
 const std::array<const char*, uclNvif::kReadCommandCount>& uclNvif::ReadCommandList()
@@ -199,8 +205,7 @@ bool uclNvif::SetInstrument(clsInstrument* instrument)
 
     // Every value is checked first: a write refused halfway would leave the detector half set.
     QStringList problems;
-    const std::vector<modSettingsWrite::WriteRow> rows =
-        modSettingsWrite::BuildRows(*instrument, BumpSupported(), problems);
+    const std::vector<WriteStage> stages = m_writePlan->Stages(*instrument, BumpSupported(), problems);
     if (!problems.isEmpty()) {
         for (const QString& problem : problems)
             m_log.Write(problem);
@@ -212,15 +217,29 @@ bool uclNvif::SetInstrument(clsInstrument* instrument)
     m_log.Write(modMain::GetMessage(5536, {Now()}));
     bool sequence = true;
     bool written = false;
-    for (const modSettingsWrite::WriteRow& row : rows) {
-        // The first write that is not acknowledged ends the sequence; later rows keep their flags.
-        if (Exchange(StatusWrite, row.Text) != StatusDone) {
-            sequence = false;
-            break;
+    for (const WriteStage& stage : stages) {
+        std::vector<bool> done(stage.Rows.size(), false);
+        for (int pass = 0; sequence && pass < stage.Passes; ++pass) {
+            for (size_t r = 0; r < stage.Rows.size(); ++r) {
+                if (done[r])
+                    continue;
+                const modSettingsWrite::WriteRow& row = stage.Rows[r];
+                // The first write that is not acknowledged ends the sequence; later rows keep their flags.
+                if (Exchange(StatusWrite, row.Text) != StatusDone) {
+                    sequence = false;
+                    break;
+                }
+                written = true;
+                // An echo that differs from the frame sent: the detector took another value, try again.
+                if (stage.EchoMustMatch && m_lastReceivedFrame != modLinkFrame::BuildFrame(row.Text, modLinkFrame::EOT))
+                    continue;
+                done[r] = true;
+                if (row.LowerFlags)
+                    row.LowerFlags(*instrument);
+            }
         }
-        written = true;
-        if (row.LowerFlags)
-            row.LowerFlags(*instrument);
+        if (!sequence)
+            break;
     }
     // The closing frame tells the detector to take the new settings.
     if (sequence && written && Exchange(StatusWrite, "DW,W,") != StatusDone)
@@ -438,6 +457,47 @@ bool uclNvif::SpanCal(const QString& gasFlags)
         return true;
     m_log.Write(modMain::GetMessage(5516, {Now()}));
     m_commandOk = false;
+    return false;
+}
+
+// --- Reads for the calibration window ---
+
+bool uclNvif::ReadAndWait(const QByteArray& commandText, clsInstrument& instrument)
+{
+    InstrumentScope scope(*this, &instrument);
+    m_cancel = false;
+    instrument.setFailLine(QString());
+    return ExchangeRelaying(StatusRead, commandText, instrument, &uclNvif::InstMessage) == StatusDone;
+}
+
+bool uclNvif::GetGasInfo(clsInstrument* instrument)
+{
+    if (!instrument)
+        return false;
+    CommandLock lock(*this);
+    if (!lock.Acquired())
+        return false;
+    if (ReadAndWait("GJ,R,", *instrument))
+        return true;
+    // No answer: the instrument shows no gas rather than what it held before.
+    m_status = StatusReady;
+    for (int g = 0; g < clsInstrument::kGasCount; ++g)
+        modGasCommon::SetGasInfo(QStringLiteral("******************"), *instrument, g);
+    return false;
+}
+
+bool uclNvif::GetAutoCalDensty(clsInstrument* instrument)
+{
+    if (!instrument)
+        return false;
+    CommandLock lock(*this);
+    if (!lock.Acquired())
+        return false;
+    if (ReadAndWait("SA,R,", *instrument))
+        return true;
+    m_status = StatusReady;
+    for (int g = 0; g < clsInstrument::kGasCount; ++g)
+        instrument->setAutoCalib(g, static_cast<float>(modGasCommon::NoData));
     return false;
 }
 

@@ -103,13 +103,13 @@ clsInstrumentState::clsInstrumentState()
     };
 }
 
-bool clsInstrumentState::TakeRefusal(const QByteArray& head)
+bool clsInstrumentState::TakeCount(QHash<QByteArray, int>& counts, const QByteArray& head)
 {
-    const auto it = m_refusals.find(head);
-    if (it == m_refusals.end())
+    const auto it = counts.find(head);
+    if (it == counts.end())
         return false;
     if (it.value() > 0 && --it.value() == 0)
-        m_refusals.erase(it);
+        counts.erase(it);
     return true;
 }
 
@@ -156,6 +156,9 @@ std::optional<QByteArray> clsInstrumentState::AnswerSetting(const Setting& setti
     case WriteKind::FourValues:
         if (refused)
             return Reply(head, sub);
+        // A detector that cannot take the values keeps its own and says which.
+        if (TakeCount(m_keeps, head))
+            return Reply(head, m_values.value(code));
         m_values[code] = arguments;
         return Reply(head, arguments);
     case WriteKind::Accept:
@@ -208,7 +211,7 @@ std::optional<QByteArray> clsInstrumentState::AnswerAction(const QByteArray& hea
         return Reply(head, "0,0,0,0");
     if (head == "S1,W") {
         // The span result follows the acknowledgement on its own, when there is one.
-        QByteArray out = Reply(head, ack);
+        QByteArray out = Reply(head, m_spanStartResult.isEmpty() ? ack : m_spanStartResult);
         if (!m_spanResult.isEmpty())
             out += Reply("S2,C", m_spanResult);
         return out;
@@ -222,7 +225,7 @@ bool clsInstrumentState::Apply(const QStringList& words, const QString& line, QS
 {
     const QString verb = words.value(0);
     *handled = verb == QLatin1String("set") || verb == QLatin1String("get") || verb == QLatin1String("refuse") ||
-               verb == QLatin1String("busy") || verb == QLatin1String("result");
+               verb == QLatin1String("keep") || verb == QLatin1String("busy") || verb == QLatin1String("result");
     if (!*handled)
         return false;
     auto fail = [reason](const QString& why) {
@@ -244,14 +247,15 @@ bool clsInstrumentState::Apply(const QStringList& words, const QString& line, QS
         m_values[code] = line.mid(at + 1).toLatin1();
         return true;
     }
-    if (verb == QLatin1String("refuse")) {
+    if (verb == QLatin1String("refuse") || verb == QLatin1String("keep")) {
+        QHash<QByteArray, int>& counts = verb == QLatin1String("refuse") ? m_refusals : m_keeps;
         const QByteArray head = words.value(1).toLatin1();
         if (head == "none") {
-            m_refusals.clear();
+            counts.clear();
             return true;
         }
         if (head.size() != 4 || head.at(2) != ',')
-            return fail(QStringLiteral("refuse needs a head such as XS,W"));
+            return fail(verb + QStringLiteral(" needs a head such as XS,W"));
         int count = -1;
         if (words.size() > 2) {
             bool ok = false;
@@ -259,7 +263,7 @@ bool clsInstrumentState::Apply(const QStringList& words, const QString& line, QS
             if (!ok || count <= 0)
                 return fail(QStringLiteral("count must be a positive whole number"));
         }
-        m_refusals[head] = count;
+        counts[head] = count;
         return true;
     }
     if (verb == QLatin1String("busy")) {
@@ -278,13 +282,15 @@ bool clsInstrumentState::Apply(const QStringList& words, const QString& line, QS
     // result
     const QString value = words.value(2);
     if (value.isEmpty())
-        return fail(QStringLiteral("result needs SZ or S2 and a text"));
+        return fail(QStringLiteral("result needs SZ, S1 or S2 and a text"));
     const QByteArray text = value == QLatin1String("none") ? QByteArray() : value.toLatin1();
     if (words.value(1) == QLatin1String("SZ"))
         m_zeroResult = text;
     else if (words.value(1) == QLatin1String("S2"))
         m_spanResult = text;
+    else if (words.value(1) == QLatin1String("S1"))
+        m_spanStartResult = text;
     else
-        return fail(QStringLiteral("result needs SZ or S2 and a text"));
+        return fail(QStringLiteral("result needs SZ, S1 or S2 and a text"));
     return true;
 }

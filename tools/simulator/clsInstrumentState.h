@@ -25,9 +25,13 @@ public:
     //                             write keeps its value and echoes the old one, a clock write echoes
     //                             the old clock, every other write or query answers SUB
     //   refuse none
+    //   keep <head> [count]       a four-value write (A1,W ...) is answered with the values the detector
+    //                             already holds, which it keeps
+    //   keep none
     //   busy XC|SZ <n>            the next data clear or zero calibration reports "still running" to
     //                             n completion queries
     //   result SZ|S2 <four>|none  the zero result, or the span result sent after each span start
+    //   result S1 <four>|none     the span result carried in the span start's own reply (no ACK then)
     // handled is false for a line of another verb; false with a reason for a bad line of these verbs.
     bool Apply(const QStringList& words, const QString& line, QString* reason, bool* handled);
 
@@ -49,18 +53,21 @@ private:
     static const QList<Setting>& Settings();
     static const Setting* FindSetting(const QByteArray& code);
 
-    // True when this answer to head is to be refused (counts a limited refusal down).
-    bool TakeRefusal(const QByteArray& head);
+    // True when this answer to head is to be refused or kept (counts a limited one down).
+    static bool TakeCount(QHash<QByteArray, int>& counts, const QByteArray& head);
+    bool TakeRefusal(const QByteArray& head) { return TakeCount(m_refusals, head); }
     std::optional<QByteArray> AnswerSetting(const Setting& setting, const QByteArray& head, const QByteArray& arguments,
                                             bool refused);
     std::optional<QByteArray> AnswerAction(const QByteArray& head, const QByteArray& arguments, bool refused);
 
     QHash<QByteArray, QByteArray> m_values; // by code: the text a read answers with
     QHash<QByteArray, int> m_refusals;      // by head: answers still to refuse; -1 every one
+    QHash<QByteArray, int> m_keeps;         // by head: four-value writes still to keep; -1 every one
     int m_clearBusy = 0;                    // "still running" answers after each data clear
     int m_clearLeft = 0;
     int m_zeroBusy = 0; // the same for each zero calibration
     int m_zeroLeft = 0;
     QByteArray m_zeroResult = "0000";
     QByteArray m_spanResult; // empty: no span result is sent
+    QByteArray m_spanStartResult; // empty: the span start is answered with ACK
 };
