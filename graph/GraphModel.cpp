@@ -427,4 +427,20 @@ void GraphModel::ApplyLayout(const GraphLayout& layout)
     }
 }
 
+void GraphModel::MakeTestData()
+{
+    const QString format = QStringLiteral("#0.0");
+    const int a = AddSample(QStringLiteral("Sample1"), Rgb(0, 0, 128), format, 10);
+    const int b = AddSample(QStringLiteral("Sample2"), Rgb(0, 128, 0), format, 10);
+    const int c = AddSample(QStringLiteral("Sample3"), Rgb(128, 0, 0), format, 10);
+    for (size_t i = 0; i <= 256; ++i) {
+        const float one = static_cast<float>(5 * std::cos(i / 64.0 * 6.2831853));
+        const float two = static_cast<float>(2 * std::sin(i / 12.8 * 6.2831853));
+        m_traces[static_cast<size_t>(a)].Values[i] = one;
+        m_traces[static_cast<size_t>(b)].Values[i] = two;
+        m_traces[static_cast<size_t>(c)].Values[i] = one * two;
+    }
+    m_sampleCount = 256;
+}
+
 } // namespace graph

@@ -200,6 +200,10 @@ public:
     // Stores what a layout pass decided.
     void ApplyLayout(const GraphLayout& layout);
 
+    // The demo traces a form designer sees: three traces of 257 values, written straight into the samples
+    // (neither the time axis nor LastSample), and SampleCount 256.
+    void MakeTestData();
+
 protected:
     void setZoomValue(qint32 value) { m_zoom = value; }
     void setRefreshInProgress(bool value) { m_refreshInProgress = value; }

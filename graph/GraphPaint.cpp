@@ -16,6 +16,16 @@ constexpr double kLabelGap = 80;         // from the frame to the time labels
 constexpr double kScaleColumn = 530;     // width of one value-scale column; labels end on its right
 constexpr float kGridBlend = 0.8f;       // grid colour: four fifths of the way to the background
 constexpr int kMaxScaleLabels = 100;     // a scale normally has 11 labels
+// Event marks: triangles 2 x 0.83 x 50 = 83 wide and 2.2 x 50 = 110 high, in rows 300 apart.
+constexpr double kMarkSize = 50;
+constexpr double kMarkHalfWidth = 0.83;
+constexpr double kMarkHeight = 2.2;
+constexpr double kMarkRow = 300;
+constexpr double kTextAboveMark = 240;
+constexpr double kTextBelowMark = 120;
+constexpr double kSharedTextAbove = 180;  // from the frame's bottom edge
+constexpr double kMarkFontShrink = 3.5;   // points
+constexpr qint32 kSharedMarkColor = 1;    // red 1: practically black
 
 } // namespace
 
@@ -128,6 +138,107 @@ void DrawScales(const GraphModel& model, GraphCanvas& canvas, const PaintContext
         }
         column += kScaleColumn;
     }
+}
+
+void DrawTraces(const GraphModel& model, GraphCanvas& canvas)
+{
+    canvas.setDrawWidth(model.DrawLineWidth());
+    canvas.setDrawStyle(DrawStyle::Solid);
+    // Kept between paints: a full trace is 16,360 segments.
+    thread_local std::vector<QLineF> segments;
+    for (int i = 0; i < model.SampleDataCount(); ++i) {
+        const GraphTrace& t = model.Trace(i);
+        if (!t.SampleVisible)
+            continue;
+        segments.clear();
+        const int last = std::min(t.LastSample, kMaxSamples);
+        for (int j = 0; j < last; ++j) {
+            const float seconds = static_cast<float>(model.TimePoint(j).Seconds);
+            // Only the sample a segment starts on is tested: the last one may run past the frame.
+            if (!(model.MinX() <= seconds && seconds < model.MaxX()))
+                continue;
+            const float v = t.Values[static_cast<size_t>(j)];
+            const float next = t.Values[static_cast<size_t>(j + 1)];
+            const double x = model.xPos(seconds);
+            if (next == GraphNoValue) {
+                // No line leads into a sample without a value: a dot.
+                const double y = model.yPos(v, i);
+                segments.emplace_back(x, y, x, y);
+            } else {
+                const double xNext = model.xPos(static_cast<float>(model.TimePoint(j + 1).Seconds));
+                const double yNext = model.yPos(next, i);
+                // After a sample without a value, a flat line at the next value's height.
+                const double y = v == GraphNoValue ? yNext : model.yPos(v, i);
+                segments.emplace_back(x, y, xNext, yNext);
+            }
+        }
+        if (!segments.empty())
+            canvas.lines(segments, t.ValueColor);
+    }
+}
+
+void DrawEventMark(GraphCanvas& canvas, double X, double Y, int Dir, double Size, qint32 Color, float lineWidth)
+{
+    canvas.setForeColor(Color);
+    canvas.setDrawWidth(lineWidth);
+    canvas.setDrawStyle(DrawStyle::Solid);
+    // The apex is pulled one device unit toward the base.
+    const double sign = Dir != 0 ? 1.0 : -1.0;
+    const double half = kMarkHalfWidth * Size;
+    const double baseY = Y + sign * kMarkHeight * Size;
+    const QPointF corners[] = {QPointF(X, Y + sign * canvas.DeviceUnitY()), QPointF(X - half, baseY),
+                               QPointF(X + half, baseY)};
+    canvas.polygon(corners, Color);
+}
+
+void DrawEvents(GraphModel& model, GraphCanvas& canvas)
+{
+    const QFont kept = canvas.Font();
+    QFont small = kept;
+    small.setBold(false);
+    if (small.pointSizeF() > 0)
+        small.setPointSizeF(std::max(1.0, small.pointSizeF() - kMarkFontShrink));
+    canvas.setFont(small);
+
+    const int slotCount = model.SampleDataCount();
+    const int leftCount = LeftScaleCount(slotCount);
+    const double bottom = model.PlotTop() + model.PlotHeight();
+    for (int i = 0; i < slotCount; ++i) {
+        const GraphTraceEvents& e = model.TraceEvents(i);
+        if (!e.EventVisible)
+            continue;
+        const qint32 color = model.Trace(i).ValueColor;
+        // Upper rows for the slots with left scales, rows above the bottom edge for the others.
+        const bool upper = i < leftCount;
+        const double y = upper ? model.PlotTop() + (i / 2.0 + 1) * kMarkRow : bottom - (i / 2.0 + 2) * kMarkRow;
+        const int count = std::clamp(model.EventCount(i), 0, kEventEntries);
+        for (int j = 0; j < count; ++j) {
+            const QString& flag = e.EventFlag[static_cast<size_t>(j)];
+            const float seconds = static_cast<float>(e.Events[static_cast<size_t>(j)].Seconds);
+            if (flag.isEmpty() || !(model.MinX() <= seconds && seconds <= model.MaxX()))
+                continue;
+            const double x = model.xPos(seconds);
+            DrawEventMark(canvas, x, y, 0, kMarkSize, color, model.DrawLineWidth());
+            model.setMarkY(i, static_cast<float>(y));
+            canvas.print(x - canvas.TextWidth(flag) / 2, upper ? y - kTextAboveMark : y + kTextBelowMark, flag);
+        }
+    }
+
+    if (model.SharedFlagsVisible()) {
+        const double y = bottom - kMarkRow;
+        const int last = std::min(model.ScanCount() - 1, kMaxEvents);
+        for (int s = 0; s <= last; ++s) {
+            const QString& flag = model.SharedFlag(s);
+            const float seconds = static_cast<float>(model.TimePoint(s).Seconds);
+            if (flag.isEmpty() || !(model.MinX() <= seconds && seconds <= model.MaxX()))
+                continue;
+            const double x = model.xPos(seconds);
+            DrawEventMark(canvas, x, y, 1, kMarkSize, kSharedMarkColor, model.DrawLineWidth());
+            model.setSharedMarkY(static_cast<float>(y));
+            canvas.print(x - canvas.TextWidth(flag) / 2, bottom - kSharedTextAbove, flag);
+        }
+    }
+    canvas.setFont(kept);
 }
 
 } // namespace graph

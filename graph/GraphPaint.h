@@ -38,4 +38,14 @@ QString AxisDateText(OleDate date);
 // Frame, titles, time axis with ticks, labels and vertical grid, horizontal grid, and the value scales.
 void DrawScales(const GraphModel& model, GraphCanvas& canvas, const PaintContext& context);
 
+// The visible traces, one batch of segments each, from sample 0 to their last written sample.
+void DrawTraces(const GraphModel& model, GraphCanvas& canvas);
+
+// A filled triangle with its apex at (X, Y): Dir 0 points down, any other value up.
+void DrawEventMark(GraphCanvas& canvas, double X, double Y, int Dir, double Size, qint32 Color, float lineWidth);
+
+// Event marks with their flag texts per visible slot, then the shared flags; stores the rows drawn in
+// MarkY and SharedMarkY.
+void DrawEvents(GraphModel& model, GraphCanvas& canvas);
+
 } // namespace graph

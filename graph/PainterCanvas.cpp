@@ -86,21 +86,26 @@ void PainterCanvas::box(double x1, double y1, double x2, double y2, qint32 rgb)
 void PainterCanvas::lines(std::span<const QLineF> segments, qint32 rgb)
 {
     // A segment of length zero would draw nothing; it goes to the points, which show the pen's width.
-    m_segments.clear();
-    m_dots.clear();
+    // The buffers stay between paints: a full trace is 16,360 segments.
+    thread_local std::vector<QLineF> lines;
+    thread_local std::vector<QPointF> dots;
+    lines.clear();
+    dots.clear();
+    const double sx = 1.0 / m_unitX;
+    const double sy = 1.0 / m_unitY;
     for (const QLineF& s : segments) {
-        const QPointF a = device(s.x1(), s.y1());
-        const QPointF b = device(s.x2(), s.y2());
-        if (a == b)
-            m_dots.push_back(a);
+        const QPointF a(s.x1() * sx, s.y1() * sy);
+        const QPointF b(s.x2() * sx, s.y2() * sy);
+        if (a.x() == b.x() && a.y() == b.y())
+            dots.push_back(a);
         else
-            m_segments.emplace_back(a, b);
+            lines.emplace_back(a, b);
     }
     m_painter.setPen(pen(rgb));
-    if (!m_segments.empty())
-        m_painter.drawLines(m_segments.data(), static_cast<int>(m_segments.size()));
-    if (!m_dots.empty())
-        m_painter.drawPoints(m_dots.data(), static_cast<int>(m_dots.size()));
+    if (!lines.empty())
+        m_painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+    if (!dots.empty())
+        m_painter.drawPoints(dots.data(), static_cast<int>(dots.size()));
 }
 
 void PainterCanvas::polygon(std::span<const QPointF> corners, qint32 rgb)

@@ -7,7 +7,6 @@
 #include <QPaintDevice>
 #include <QPainter>
 
-#include <vector>
 
 namespace graph {
 
@@ -59,8 +58,6 @@ private:
     qint32 m_foreColor = 0;
     double m_currentX = 0;
     double m_currentY = 0;
-    std::vector<QLineF> m_segments;  // reused between batches
-    std::vector<QPointF> m_dots;
 };
 
 } // namespace graph

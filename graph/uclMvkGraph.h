@@ -4,10 +4,14 @@
 #include "graph/GraphLayout.h"
 #include "graph/GraphModel.h"
 
+#include <QCursor>
 #include <QFrame>
 #include <QImage>
+#include <QVariant>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QPainter;
 class QPaintDevice;
 class QScrollBar;
@@ -55,6 +59,29 @@ public:
     const DrawTarget& DrawObj() const { return m_drawObj; }
     void setDrawObj(const DrawTarget& vData) { m_drawObj = vData; }
 
+    // Zoom factor of the X window: shows the scroll bar above 1 and sets the window to the first
+    // SampleCount / n samples. Ignored with fewer than 2 samples or a factor below 1. Does not redraw.
+    void setZoom(qint32 NewValue);
+
+    // Finds the event mark at (valueX seconds, valueY drawing units); the zero date and "" when none.
+    void SearchEvent(float valueX, qint32 valueY, OleDate& EvtDate, QString& EvtName) const;
+
+    // The host's design mode: a paint without samples then loads the demo traces.
+    bool DesignMode() const { return m_designMode; }
+    void setDesignMode(bool value) { m_designMode = value; }
+
+    // The read-out as it stands: lines ended by CR LF (the label shows the same lines).
+    QString ReadoutText() const { return m_readoutText; }
+
+    // Mouse pointer over the picture: 0 default, 11 hourglass, 99 MouseIcon, and the other standard shapes.
+    qint16 MousePointer() const { return m_mousePointer; }
+    void setMousePointer(qint16 vals);
+    QCursor MouseIcon() const { return m_mouseIcon; }
+    void setMouseIcon(const QCursor& vals);
+    // Shows a pop-up menu at (X, Y) twips on the picture, at the mouse without them.
+    void PopupMenu(QMenu* Menu, int Flags = 0, const QVariant& X = QVariant(), const QVariant& Y = QVariant(),
+                   QAction* DefaultMenu = nullptr);
+
     // Redraws now, also while AutoRedraw is off.
     void Refresh();
     // Clears the picture to its background.
@@ -77,14 +104,32 @@ public:
     double ScaleWidth() const;
     double ScaleHeight() const;
 
+signals:
+    // Raised before the control's own handling, which reads the arguments as the handler left them
+    // (connect directly). Keys use the codes 37 to 40 for the arrows and Shift 1, Ctrl 2, Alt 4; buttons
+    // are 1 left, 2 right, 4 middle; X and Y are twips on the picture.
+    void Click();
+    void DblClick();
+    void KeyDown(qint16& KeyCode, qint16& Shift);
+    void KeyPress(qint16& KeyAscii);
+    void KeyUp(qint16& KeyCode, qint16& Shift);
+    void MouseDown(qint16& Button, qint16& Shift, float& X, float& Y);
+    void MouseMove(qint16& Button, qint16& Shift, float& X, float& Y);
+    void MouseUp(qint16& Button, qint16& Shift, float& X, float& Y);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Everything needed to draw on the current target.
     struct Target;
 
     void PaintGraph();
+    void MoveCursor();
+    void OnScroll(int value);
+    void OnKeyDown(qint16 KeyCode, qint16 Shift);
+    void OnMouseDown(float X);
     graph::TargetMetrics Metrics(const Target& target) const;
     void PlaceChildren();
     void ApplyFrame();
@@ -101,4 +146,8 @@ private:
     qint32 m_cursorColor = graph::Rgb(255, 0, 0);
     float m_currentX = 0;
     float m_currentY = 0;
+    bool m_designMode = false;
+    QString m_readoutText;
+    qint16 m_mousePointer = 0;
+    QCursor m_mouseIcon;
 };

@@ -1,0 +1,155 @@
+// libs: nivora_graph
+// Speed of the trend graph on a full log (16,361 samples x 4 traces) in a 1920 x 1080 picture: the traces
+// against bare QPainter::drawLines of the same segments, a whole repaint, and one with 2,048 marks a trace.
+#include "graph/GraphPaint.h"
+#include "graph/PainterCanvas.h"
+#include "graph/uclMvkGraph.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kTraces = 4;
+const OleDate kStart = OleDate::fromParts(2024, 5, 6, 8, 0, 0);
+
+// A full log, one sample every 10 s; with marks, 2,048 flagged events per trace.
+void Fill(graph::GraphModel& m, bool marks)
+{
+    m.Clear();
+    const qint32 colors[kTraces] = {graph::Rgb(255, 0, 0), graph::Rgb(0, 0, 255), graph::Rgb(0, 128, 0),
+                                    graph::Rgb(255, 0, 255)};
+    for (int i = 0; i < kTraces; ++i) {
+        m.AddSample(QStringLiteral("G%1").arg(i + 1), colors[i], QStringLiteral("##0.0"), 100);
+        m.setEventVisible(i, marks);
+    }
+    for (int n = 0; n <= graph::kMaxSamples; ++n) {
+        m.setValueX(n, OleDate(kStart.value() + n * 10 / 86400.0));
+        for (int i = 0; i < kTraces; ++i)
+            m.setValueY(i, n, static_cast<float>(40 + 30 * std::sin(n / (150.0 + 40 * i))));
+    }
+    if (marks) {
+        for (int i = 0; i < kTraces; ++i) {
+            for (int e = 0; e < graph::kMaxEvents; ++e) {
+                m.setEventX(i, e, m.valueX(e * 7 + i));
+                m.setEventFlag(i, e, QStringLiteral("AL"));
+            }
+            m.setEventCount(i, graph::kMaxEvents);
+        }
+    }
+    m.setSampleCount(graph::kSampleEntries);
+}
+
+QImage Picture()
+{
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);  // 96 DPI, 15 twips a pixel
+    image.setDotsPerMeterY(3780);
+    image.fill(Qt::white);
+    return image;
+}
+
+// A model laid out for the picture, as a paint leaves it.
+struct LaidOut
+{
+    graph::GraphModel model;
+    QImage image = Picture();
+    LaidOut()
+    {
+        Fill(model, false);
+        QPainter painter(&image);
+        graph::PainterCanvas canvas(painter, 15, 15, kWidth * 15.0);
+        graph::TargetMetrics metrics;
+        metrics.Kind = graph::TargetKind::Picture;
+        metrics.ControlScaleWidth = kWidth * 15.0;
+        metrics.ControlScaleHeight = kHeight * 15.0;
+        metrics.TextWidth = [&canvas](const QString& s) { return canvas.TextWidth(s); };
+        metrics.TextHeight = [&canvas](const QString& s) { return canvas.TextHeight(s); };
+        model.ApplyLayout(graph::CalcLayout(model, metrics));
+    }
+};
+
+void BM_BareDrawLines(benchmark::State& state)
+{
+    LaidOut l;
+    // The same segments in pixels, with the same pen.
+    std::vector<std::vector<QLineF>> traces(kTraces);
+    for (int i = 0; i < kTraces; ++i) {
+        for (int j = 0; j < graph::kMaxSamples; ++j) {
+            const float x0 = l.model.xPos(static_cast<float>(l.model.TimePoint(j).Seconds));
+            const float x1 = l.model.xPos(static_cast<float>(l.model.TimePoint(j + 1).Seconds));
+            traces[i].emplace_back(x0 / 15.0, l.model.yPos(l.model.valueY(i, j), i) / 15.0, x1 / 15.0,
+                                   l.model.yPos(l.model.valueY(i, j + 1), i) / 15.0);
+        }
+    }
+    for (auto _ : state) {
+        QPainter painter(&l.image);
+        for (int i = 0; i < kTraces; ++i) {
+            QPen pen(graph::ToQColor(l.model.ValueColor(i)));
+            pen.setWidthF(1.0);
+            pen.setCapStyle(Qt::SquareCap);
+            painter.setPen(pen);
+            painter.drawLines(traces[i].data(), static_cast<int>(traces[i].size()));
+        }
+    }
+    state.counters["segments"] = kTraces * graph::kMaxSamples;
+}
+BENCHMARK(BM_BareDrawLines)->Unit(benchmark::kMillisecond);
+
+void BM_DrawTraces(benchmark::State& state)
+{
+    LaidOut l;
+    for (auto _ : state) {
+        QPainter painter(&l.image);
+        graph::PainterCanvas canvas(painter, 15, 15, kWidth * 15.0);
+        graph::DrawTraces(l.model, canvas);
+    }
+    state.counters["segments"] = kTraces * graph::kMaxSamples;
+}
+BENCHMARK(BM_DrawTraces)->Unit(benchmark::kMillisecond);
+
+// The control's whole repaint: clear, layout, scales, traces, marks, cursor.
+void Repaint(benchmark::State& state, bool marks)
+{
+    uclMvkGraph g;
+    Fill(g, marks);
+    g.setFrameStyle(QFrame::NoFrame);
+    g.resize(kWidth, kHeight);
+    g.setCursorSample(8000);
+    g.Refresh();
+    for (auto _ : state)
+        g.Refresh();
+}
+
+void BM_RepaintWithoutEvents(benchmark::State& state)
+{
+    Repaint(state, false);
+}
+BENCHMARK(BM_RepaintWithoutEvents)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintWith2048MarksPerTrace(benchmark::State& state)
+{
+    Repaint(state, true);
+}
+BENCHMARK(BM_RepaintWith2048MarksPerTrace)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,452 @@
+// Traces, event marks and shared flags as drawn, and the control's paint, cursor, keys, clicks and zoom.
+#include "RecordingCanvas.h"
+
+#include "graph/GraphInput.h"
+#include "graph/GraphPaint.h"
+#include "graph/PainterCanvas.h"
+#include "graph/uclMvkGraph.h"
+
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using graph::GraphModel;
+using graph::Rgb;
+using graph::TargetKind;
+using graphtest::DrawOp;
+using graphtest::RecordingCanvas;
+
+class tst_GraphTraces : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void samplesWithoutValue();
+    void windowDecidesTheSegments_data();
+    void windowDecidesTheSegments();
+    void markRows();
+    void sharedFlags();
+    void imagesAtTwoResolutions_data();
+    void imagesAtTwoResolutions();
+    void paintSwitches();
+    void keysAndClicks();
+    void zoomAndScroll();
+    void demoTracesAtDesignTime();
+    void printedPageHasNoCursor();
+};
+
+namespace {
+
+const OleDate kStart = OleDate::fromParts(2024, 5, 6, 8, 0, 0);
+const qint32 kColors[] = {Rgb(200, 0, 0), Rgb(0, 150, 0), Rgb(0, 0, 200), Rgb(150, 0, 150)};
+
+OleDate After(double seconds)
+{
+    return OleDate(kStart.value() + seconds / 86400.0);
+}
+
+void FillAxis(GraphModel& m, int count)
+{
+    for (int n = 0; n < count; ++n)
+        m.setValueX(n, After(n * 60.0));
+    m.setSampleCount(count);
+}
+
+void Layout(GraphModel& m)
+{
+    m.ApplyLayout(graph::CalcLayout(m, graphtest::FakeMetrics(TargetKind::Picture, 12000, 6000)));
+}
+
+// The segments drawn for one trace colour.
+std::vector<QLineF> Segments(const RecordingCanvas& canvas, qint32 rgb)
+{
+    for (const DrawOp& o : canvas.ofKind(DrawOp::Segments))
+        if (o.rgb == rgb)
+            return o.lines;
+    return {};
+}
+
+// Four traces with one flagged event each at 600 s, marks shown.
+void FourWithEvents(GraphModel& m)
+{
+    for (int i = 0; i < 4; ++i) {
+        m.AddSample(QStringLiteral("G%1").arg(i), kColors[i], QStringLiteral("##0.0"), 100);
+        m.setEventVisible(i, true);
+    }
+    FillAxis(m, 20);
+    for (int i = 0; i < 4; ++i) {
+        m.setEventX(i, 0, After(600));
+        m.setEventFlag(i, 0, QStringLiteral("AL%1").arg(i));
+        m.setEventX(i, 1, After(660));  // no flag: neither drawn nor found
+        m.setEventCount(i, 2);
+    }
+}
+
+bool NearColour(const QImage& image, double x, double y, const QColor& colour, int reach = 1)
+{
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if (image.valid(int(x) + dx, int(y) + dy) && image.pixelColor(int(x) + dx, int(y) + dy) == colour)
+                return true;
+    return false;
+}
+
+int CountColour(const QImage& image, const QColor& colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y) == colour;
+    return n;
+}
+
+// A control with a 100-sample log of one trace, shown offscreen.
+struct ShownGraph
+{
+    uclMvkGraph g;
+    explicit ShownGraph(int samples = 100)
+    {
+        g.resize(640, 400);
+        g.AddSample(QStringLiteral("CO"), kColors[0], QStringLiteral("##0"), 300);
+        for (int n = 0; n < samples; ++n)
+            g.setValueY(0, n, 10.0f + n % 7);
+        FillAxis(g, samples);
+        g.show();
+        g.Refresh();
+    }
+};
+
+} // namespace
+
+void tst_GraphTraces::samplesWithoutValue()
+{
+    GraphModel m;
+    m.AddSample(QStringLiteral("CO"), kColors[0], QString(), 10);
+    const float values[] = {1, graph::GraphNoValue, graph::GraphNoValue, 4};
+    for (int n = 0; n < 4; ++n)
+        m.setValueY(0, n, values[n]);
+    FillAxis(m, 4);
+    Layout(m);
+    RecordingCanvas canvas;
+    graph::DrawTraces(m, canvas);
+    const auto x = [&m](int n) { return double(m.xPos(n * 60.0f)); };
+    const auto y = [&m](float v) { return double(m.yPos(v, 0)); };
+    const std::vector<QLineF> expected{QLineF(x(0), y(1), x(0), y(1)),
+                                       QLineF(x(1), y(graph::GraphNoValue), x(1), y(graph::GraphNoValue)),
+                                       QLineF(x(2), y(4), x(3), y(4))};
+    QCOMPARE(Segments(canvas, kColors[0]), expected);
+    QCOMPARE(canvas.ofKind(DrawOp::Segments).size(), 1);  // one batch per trace
+}
+
+void tst_GraphTraces::windowDecidesTheSegments_data()
+{
+    QTest::addColumn<float>("maxX");
+    QTest::addColumn<int>("last");
+    QTest::newRow("on sample 20") << 1200.f << 20;
+    QTest::newRow("between 20 and 21") << 1230.f << 21;
+}
+
+void tst_GraphTraces::windowDecidesTheSegments()
+{
+    QFETCH(float, maxX);
+    QFETCH(int, last);
+    GraphModel m;
+    m.AddSample(QStringLiteral("CO"), kColors[0], QString(), 100);
+    m.AddSample(QStringLiteral("OXY"), kColors[1], QString(), 25);
+    for (int n = 0; n < 100; ++n) {
+        m.setValueY(0, n, float(n % 10));
+        m.setValueY(1, n, 20.9f);
+    }
+    m.setSampleVisible(1, false);
+    FillAxis(m, 100);
+    m.setMinX(600);
+    m.setMaxX(maxX);
+    Layout(m);
+    RecordingCanvas canvas;
+    graph::DrawTraces(m, canvas);
+    const std::vector<QLineF> segments = Segments(canvas, kColors[0]);
+    QCOMPARE(int(segments.size()), last - 10);
+    for (int k = 0; k < int(segments.size()); ++k) {
+        QCOMPARE(segments[k].x1(), double(m.xPos((10 + k) * 60.0f)));
+        QCOMPARE(segments[k].x2(), double(m.xPos((11 + k) * 60.0f)));
+    }
+    QVERIFY(Segments(canvas, kColors[1]).empty());  // hidden
+}
+
+void tst_GraphTraces::markRows()
+{
+    GraphModel m;
+    FourWithEvents(m);
+    m.setSampleVisible(3, false);  // its marks still show
+    Layout(m);
+    RecordingCanvas canvas;
+    QFont font;
+    font.setPointSizeF(12);
+    font.setBold(true);
+    canvas.setFont(font);
+    graph::DrawEvents(m, canvas);
+
+    const double top = m.PlotTop();
+    const double bottom = m.PlotTop() + m.PlotHeight();
+    const double rows[] = {top + 300, top + 450, bottom - 900, bottom - 1050};
+    const double x = m.xPos(600);
+    const QList<DrawOp> marks = canvas.ofKind(DrawOp::Polygon);
+    const QList<DrawOp> texts = canvas.ofKind(DrawOp::Text);
+    QCOMPARE(marks.size(), 4);
+    QCOMPARE(texts.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(m.MarkY(i), float(rows[i]));
+        // Pointing down: apex one device unit above the row, base 110 above it, 83 wide.
+        const std::vector<QPointF> corners{QPointF(x, rows[i] - 15), QPointF(x - 41.5, rows[i] - 110),
+                                           QPointF(x + 41.5, rows[i] - 110)};
+        QCOMPARE(marks[i].points, corners);
+        QCOMPARE(marks[i].rgb, kColors[i]);
+        QCOMPARE(texts[i].text, QStringLiteral("AL%1").arg(i));
+        QCOMPARE(texts[i].rgb, kColors[i]);
+        QCOMPARE(texts[i].at, QPointF(x - 150, i < 2 ? rows[i] - 240 : rows[i] + 120));
+        QCOMPARE(texts[i].font.bold(), false);
+        QCOMPARE(texts[i].font.pointSizeF(), 8.5);
+    }
+    QCOMPARE(canvas.Font(), font);  // restored
+
+    // A count beyond the table is read as the table.
+    m.setEventCount(0, 30000);
+    RecordingCanvas again;
+    graph::DrawEvents(m, again);
+    QCOMPARE(again.ofKind(DrawOp::Polygon).size(), 4);
+}
+
+void tst_GraphTraces::sharedFlags()
+{
+    GraphModel m;
+    m.AddSample(QStringLiteral("CO"), kColors[0], QString(), 100);
+    FillAxis(m, 3000);
+    m.setEventFlag(1000, 2047, QStringLiteral("Alarm"));
+    m.setEventFlag(1000, 2048, QStringLiteral("never"));  // ignored
+    m.setEventFlag(1000, 5, QStringLiteral("Alarm"));
+    Layout(m);
+    RecordingCanvas hidden;
+    graph::DrawEvents(m, hidden);
+    QVERIFY(hidden.ops.empty());
+
+    m.setEventVisible(1000, true);
+    RecordingCanvas canvas;
+    graph::DrawEvents(m, canvas);
+    const double bottom = m.PlotTop() + m.PlotHeight();
+    const QList<DrawOp> marks = canvas.ofKind(DrawOp::Polygon);
+    QCOMPARE(marks.size(), 2);
+    const double x = m.xPos(2047 * 60.0f);
+    // Pointing up in red 1, apex one device unit below the row 300 above the bottom.
+    const std::vector<QPointF> corners{QPointF(x, bottom - 300 + 15), QPointF(x - 41.5, bottom - 300 + 110),
+                                       QPointF(x + 41.5, bottom - 300 + 110)};
+    QCOMPARE(marks[1].points, corners);
+    QCOMPARE(marks[1].rgb, 1);
+    QCOMPARE(m.SharedMarkY(), float(bottom - 300));
+    QCOMPARE(canvas.ofKind(DrawOp::Text)[1].at, QPointF(x - 250, bottom - 180));
+}
+
+void tst_GraphTraces::imagesAtTwoResolutions_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("96") << 96;
+    QTest::newRow("600") << 600;
+}
+
+void tst_GraphTraces::imagesAtTwoResolutions()
+{
+    QFETCH(int, dpi);
+    GraphModel m;
+    m.AddSample(QStringLiteral("CO"), kColors[2], QStringLiteral("##0"), 100);
+    m.setValueY(0, 0, 10);
+    m.setValueY(0, 1, 60);
+    m.setEventVisible(0, true);
+    FillAxis(m, 2);
+    m.setEventX(0, 0, After(30));
+    m.setEventFlag(0, 0, QStringLiteral("W"));
+    m.setEventCount(0, 1);
+    m.setSetDrawLeft(0);
+    m.setSetDrawTop(0);
+    m.setSetDrawWidth(6000);
+    m.setSetDrawHeight(4000);
+    m.setDrawLineWidth(2);
+
+    const double unit = 1440.0 / dpi;
+    QImage image(int(6000 / unit), int(4000 / unit), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QCOMPARE(graph::TwipsPerDeviceUnitX(image), unit);
+    graph::PainterCanvas canvas(painter, unit, unit, 6000);
+    graph::TargetMetrics metrics = graphtest::FakeMetrics(TargetKind::Form, 6000, 4000);
+    metrics.TextWidth = [&canvas](const QString& s) { return canvas.TextWidth(s); };
+    metrics.TextHeight = [&canvas](const QString& s) { return canvas.TextHeight(s); };
+    m.ApplyLayout(graph::CalcLayout(m, metrics));
+    graph::DrawTraces(m, canvas);
+    graph::DrawEvents(m, canvas);
+    painter.end();
+
+    const QColor trace = graph::ToQColor(kColors[2]);
+    const QPointF middle((m.xPos(0) + m.xPos(60)) / 2, (m.yPos(10) + m.yPos(60)) / 2);
+    QVERIFY(NearColour(image, middle.x() / unit, middle.y() / unit, trace));
+    // The triangle's centroid, the same twips on both images, is filled.
+    const double apexY = m.MarkY(0) - unit;
+    const QPointF centroid(m.xPos(30), (apexY + 2 * (m.MarkY(0) - 110)) / 3);
+    QCOMPARE(image.pixelColor(int(centroid.x() / unit), int(centroid.y() / unit)), trace);
+    QCOMPARE(image.pixelColor(int(centroid.x() / unit), int((m.MarkY(0) + 60) / unit)), QColor(Qt::white));
+}
+
+void tst_GraphTraces::paintSwitches()
+{
+    ShownGraph s;
+    const QImage drawn = s.g.Picture();
+    QVERIFY(CountColour(drawn, graph::ToQColor(kColors[0])) > 100);
+
+    // AutoRedraw off: a resize draws nothing new, Refresh does.
+    s.g.setAutoRedraw(false);
+    s.g.Cls();
+    s.g.resize(600, 380);
+    QCOMPARE(CountColour(s.g.Picture(), graph::ToQColor(kColors[0])), 0);
+    s.g.Refresh();
+    QVERIFY(CountColour(s.g.Picture(), graph::ToQColor(kColors[0])) > 100);
+
+    // Without samples a paint keeps the picture as it is.
+    s.g.setAutoRedraw(true);
+    const QImage before = s.g.Picture();
+    s.g.Clear();
+    s.g.Refresh();
+    QCOMPARE(s.g.Picture(), before);
+}
+
+void tst_GraphTraces::keysAndClicks()
+{
+    ShownGraph s;
+    QWidget* pic = s.g.picGraph();
+    QCOMPARE(s.g.CursorSample(), 0.0f);
+    QTest::keyClick(pic, Qt::Key_Right);
+    QTest::keyClick(pic, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(s.g.CursorSample(), 11.0f);
+    const int lineX = s.g.linCursor()->x();
+    QCOMPARE(lineX, int(std::lround(s.g.xPos(11 * 60.0f) / 15)));
+    QVERIFY(s.g.ReadoutText().startsWith(u'[' + graph::AxisDateText(After(660)) + u']'));
+    QVERIFY(s.g.lblMsg()->x() > lineX);  // left half: the read-out opens to the right
+
+    QTest::keyClick(pic, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(s.g.LabelOffset(), 10.0f);
+
+    // A host that cancels the key.
+    QObject::connect(&s.g, &uclMvkGraph::KeyDown, &s.g, [](qint16& code, qint16&) { code = 0; },
+                     Qt::DirectConnection);
+    QTest::keyClick(pic, Qt::Key_Left);
+    QCOMPARE(s.g.CursorSample(), 11.0f);
+
+    // A click between samples 80 and 81 selects 81; the read-out turns to the left of the line.
+    int downs = 0;
+    QObject::connect(&s.g, &uclMvkGraph::MouseDown, &s.g,
+                     [&downs](qint16& button, qint16&, float&, float&) { downs += button == 1; });
+    const int x = int(std::lround(s.g.xPos(80.5f * 60) / 15));
+    QTest::mouseClick(pic, Qt::LeftButton, Qt::NoModifier, QPoint(x, 100));
+    QCOMPARE(downs, 1);
+    QCOMPARE(s.g.CursorSample(), 81.0f);
+    QVERIFY(s.g.lblMsg()->x() < s.g.linCursor()->x());
+}
+
+void tst_GraphTraces::zoomAndScroll()
+{
+    ShownGraph s;
+    s.g.setCursorSample(3);
+    s.g.setZoom(5);
+    QCOMPARE(s.g.Zoom(), 5);
+    QVERIFY(!s.g.hslWidth()->isHidden());
+    QCOMPARE(s.g.hslWidth()->maximum(), 79);
+    QCOMPARE(s.g.hslWidth()->pageStep(), 19);
+    QCOMPARE(s.g.MaxX(), 19 * 60.0f);
+    s.g.Refresh();
+    // The picture leaves room for the bar.
+    QVERIFY(s.g.picGraph()->height() <= s.g.hslWidth()->y());
+
+    s.g.hslWidth()->setValue(79);
+    QCOMPARE(s.g.MinX(), 79 * 60.0f);
+    QCOMPARE(s.g.MaxX(), 99 * 60.0f);
+    QCOMPARE(s.g.CursorSample(), 79.0f);  // pulled to the window's first sample
+
+    s.g.setZoom(0);  // ignored
+    QCOMPARE(s.g.Zoom(), 5);
+    s.g.setZoom(1);
+    QVERIFY(s.g.hslWidth()->isHidden());
+    QCOMPARE(s.g.hslWidth()->value(), 0);
+    QCOMPARE(s.g.MinX(), 0.0f);
+    QCOMPARE(s.g.MaxX(), 99 * 60.0f);
+
+    // 230 samples at zoom 20: the bar's right end shows the log's last sample.
+    ShownGraph l(230);
+    l.g.setZoom(20);
+    l.g.hslWidth()->setValue(l.g.hslWidth()->maximum());
+    QCOMPARE(l.g.hslWidth()->value(), 218);
+    QCOMPARE(l.g.MaxX(), 229 * 60.0f);
+
+    ShownGraph one(1);
+    one.g.setZoom(5);
+    QCOMPARE(one.g.Zoom(), 1);
+    QVERIFY(one.g.hslWidth()->isHidden());
+}
+
+void tst_GraphTraces::demoTracesAtDesignTime()
+{
+    uclMvkGraph g;
+    g.resize(300, 200);
+    g.setDesignMode(true);
+    g.Refresh();
+    QCOMPARE(g.SampleDataCount(), 3);
+    QCOMPARE(g.SampleCount(), 256);
+    QCOMPARE(g.ValueName(2), QStringLiteral("Sample3"));
+    QCOMPARE(g.valueY(0, 64), 5.0f);
+    // No time axis: an empty window and a white picture.
+    QCOMPARE(g.XFactor(), 0.0f);
+    QCOMPARE(CountColour(g.Picture(), Qt::white), g.Picture().width() * g.Picture().height());
+}
+
+void tst_GraphTraces::printedPageHasNoCursor()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    ShownGraph s;
+    s.g.setCursorSample(50);
+    s.g.setCursorColor(Rgb(255, 0, 0));
+    s.g.setEventFlag(1000, 40, QStringLiteral("Alarm"));
+    s.g.setEventVisible(1000, true);
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QPainter painter(&printer);
+        const double unit = graph::TwipsPerDeviceUnitX(printer);
+        s.g.setSetDrawLeft(float(0.02 * printer.width() * unit));
+        s.g.setSetDrawTop(float(0.4 * printer.height() * unit));
+        s.g.setSetDrawWidth(float(0.95 * printer.width() * unit));
+        s.g.setSetDrawHeight(float(0.45 * printer.height() * unit));
+        s.g.setDrawObj({TargetKind::Printer, &printer, &painter, Rgb(255, 255, 255)});
+        s.g.Refresh();
+        s.g.setDrawObj({});
+    }
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    // The cursor still moved on the picture.
+    QVERIFY(!s.g.linCursor()->isHidden());
+
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-aa"),
+                                              QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
+                                              pdf, dir.filePath(QStringLiteral("page"))});
+    QVERIFY(render.waitForFinished(60000));
+    QCOMPARE(render.exitCode(), 0);
+    const QImage page(dir.filePath(QStringLiteral("page-1.png")));
+    QVERIFY(!page.isNull());
+    QVERIFY(CountColour(page, graph::ToQColor(kColors[0])) > 0);  // the trace is there
+    QCOMPARE(CountColour(page, QColor(255, 0, 0)), 0);           // the cursor is not
+}
+
+QTEST_MAIN(tst_GraphTraces)
+#include "tst_GraphTraces.moc"
