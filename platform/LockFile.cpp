@@ -1,0 +1,171 @@
+// Lock file on an open-file-description lock (F_OFD_SETLK): the lock belongs to the descriptor, so two
+// openings conflict even inside one process, and it goes away with the descriptor if the program dies.
+#include "platform/LockFile.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QtDebug>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QString ErrnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes all bytes, going on after a partial write.
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// Another program may delete the file between our open and our lock: the path then names a new file
+// (or none) and the lock we got guards nothing.
+bool StillThePath(int fd, const QByteArray& path)
+{
+    struct stat opened{};
+    struct stat named{};
+    if (::fstat(fd, &opened) != 0 || ::stat(path.constData(), &named) != 0)
+        return false;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+constexpr int kAttempts = 5;
+
+} // namespace
+
+LockFile::~LockFile()
+{
+    Close();
+}
+
+void LockFile::Close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+LockFile::Result LockFile::Acquire(const QString& path, const QStringList& lines)
+{
+    Close();
+    m_path = path;
+    m_holderLines.clear();
+    m_lastError.clear();
+    const QByteArray native = QFile::encodeName(path);
+
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            m_lastError = QStringLiteral("%1 cannot be opened: %2").arg(path, ErrnoText(errno));
+            m_holderLines = ReadLines(path, 2);
+            return Result::Failed;
+        }
+        struct flock lock{};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET; // whole file: start 0, length 0
+        if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+            const int error = errno;
+            ::close(fd);
+            m_holderLines = ReadLines(path, 2);
+            if (error == EAGAIN || error == EACCES) {
+                m_lastError = QStringLiteral("%1 is held by another program.").arg(path);
+                return Result::Held;
+            }
+            m_lastError = QStringLiteral("%1 cannot be locked: %2").arg(path, ErrnoText(error));
+            return Result::Failed;
+        }
+        if (!StillThePath(fd, native)) {
+            ::close(fd);
+            continue;
+        }
+        // The lock is ours: only now is the old content replaced.
+        QByteArray content;
+        for (const QString& line : lines)
+            content += line.toUtf8() + "\r\n";
+        if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, content) || ::fsync(fd) != 0) {
+            m_lastError = QStringLiteral("%1 cannot be written: %2").arg(path, ErrnoText(errno));
+            // A half-written file of ours says nothing true: remove it while we still hold it.
+            ::unlink(native.constData());
+            ::close(fd);
+            return Result::Failed;
+        }
+        m_fd = fd;
+        return Result::Acquired;
+    }
+    m_lastError = QStringLiteral("%1 kept being replaced while it was taken.").arg(path);
+    m_holderLines = ReadLines(path, 2);
+    return Result::Failed;
+}
+
+bool LockFile::Release()
+{
+    if (m_fd < 0)
+        return true;
+    bool ok = true;
+    if (::unlink(QFile::encodeName(m_path).constData()) != 0 && errno != ENOENT) {
+        m_lastError = QStringLiteral("%1 cannot be deleted: %2").arg(m_path, ErrnoText(errno));
+        qWarning().noquote() << m_lastError;
+        ok = false;
+    }
+    Close();
+    return ok;
+}
+
+QStringList LockFile::ReadLines(const QString& path, int count, bool* ok)
+{
+    QStringList result;
+    QFile file(path);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (ok)
+        *ok = opened;
+    if (opened) {
+        // A lock file holds two short lines; more than a few kilobytes is not one of ours.
+        const QString text = QString::fromUtf8(file.read(4096));
+        result = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    }
+    result = result.mid(0, count);
+    while (result.size() < count)
+        result.append(QString());
+    return result;
+}
+
+QString LockFile::HostName()
+{
+    return QSysInfo::machineHostName();
+}
+
+QString LockFile::LoginName()
+{
+    if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name && *entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+    for (const char* name : {"USER", "LOGNAME"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString();
+}
+
+} // namespace platform

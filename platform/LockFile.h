@@ -1,0 +1,54 @@
+// A lock file that says who holds a shared resource: held through an open-file-description lock on one
+// descriptor, kept open from the moment it is taken until it is released.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+class LockFile
+{
+public:
+    enum class Result
+    {
+        Acquired, // this object holds the lock and wrote its lines
+        Held,     // another holder has it; HolderLines() tells who (blank when unreadable)
+        Failed,   // the file could not be opened, locked or written; LastError() says why
+    };
+
+    LockFile() = default;
+    // Closes the descriptor, which gives the lock up; the file stays (a later taker rewrites it).
+    ~LockFile();
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+
+    // Takes the lock on path, creating the file when missing. Nothing is truncated before the lock is
+    // ours, so a holder's file is never touched; then the lines replace the content, each ended by CR LF.
+    Result Acquire(const QString& path, const QStringList& lines);
+    bool IsHeld() const { return m_fd >= 0; }
+    QString Path() const { return m_path; }
+    // After Held or Failed: the first two lines of the file as its holder wrote them (empty when unreadable).
+    QStringList HolderLines() const { return m_holderLines; }
+    QString LastError() const { return m_lastError; }
+
+    // Deletes the file while still holding the lock, then closes; only the holder ever deletes it.
+    // False (with LastError) when the file could not be deleted; the lock is given up either way.
+    bool Release();
+
+    // The first count lines of a text file (CR LF or LF), padded with empty texts; ok false when unreadable.
+    static QStringList ReadLines(const QString& path, int count, bool* ok = nullptr);
+    // The names a holder writes: this machine's host name and the login name of the user.
+    static QString HostName();
+    static QString LoginName();
+
+private:
+    void Close();
+
+    int m_fd = -1;
+    QString m_path;
+    QStringList m_holderLines;
+    QString m_lastError;
+};
+
+} // namespace platform
