@@ -19,9 +19,15 @@ int main(int argc, char* argv[])
         return 0;
 
     std::unique_ptr<frmMain> mainWindow;
-    splash.Activate([&mainWindow] {
-        mainWindow = std::make_unique<frmMain>();
-        mainWindow->show();
+    bool started = false;
+    splash.Activate([&mainWindow, &started] {
+        mainWindow = std::make_unique<frmMain>(App());
+        // A data location that cannot be used, or a database held by another run, ends the program here.
+        started = mainWindow->Form_Load();
+        if (started)
+            mainWindow->show();
     });
+    if (!started)
+        return 1;
     return QApplication::exec();
 }

@@ -1,10 +1,153 @@
-// The logger's main window.
+// The logger's main window: construction, window events and the shared helpers of its files.
 #include "logger/mainwindow/frmMain.h"
 
-#include "logger/core/modMain.h"
+#include "instrument/clsInstrument.h"
+#include "link/uclNvif.h"
+#include "logger/core/AppContext.h"
+#include "logger/mainwindow/MenuButton.h"
+#include "logger/mainwindow/frmMainWidgets.h"
+#include "platform/widgets/LampShape.h"
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QStyle>
+
+using namespace frmMainWidgets;
+
+frmMain::frmMain(AppContext& app, std::unique_ptr<uclNvif> link, QWidget* parent)
+    : QMainWindow(parent), m_app(app), m_link(link ? std::move(link) : std::make_unique<uclNvif>())
 {
-    setWindowTitle(modMain::GetMessage(5001));
-    resize(800, 600);
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Nivora"));
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(m_client);
+
+    for (int i = 0; i < kPages; ++i)
+        fraMenu[size_t(i)] = MakeFrame(m_client, Indexed("fraMenu", i).constData());
+    // The history page draws no frame of its own: its two inner frames carry the lines and captions.
+    fraMenu[PageHistory]->setFlat(true);
+    fraMenu[PageHistory]->setStyleSheet(QStringLiteral("QGroupBox#fraMenu\\(4\\) { border: none; }"));
+
+    BuildMenu();
+    BuildDownloadPage();
+    BuildInstrumentsPage();
+    BuildDataPage();
+    BuildBrowsePage();
+    BuildHistoryPage();
+    BuildOptionPage();
+
+    tmrInter.setInterval(100);
+    connect(&tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
+
+    Place(this, 0, 0, kDesignWidth, kDesignHeight);
+    Form_Initialize();
+}
+
+frmMain::~frmMain()
+{
+    tmrInter.stop();
+    if (m_link)
+        m_link->setTimerEnabled(false);
+}
+
+void frmMain::BuildMenu()
+{
+    // Pictures from the style: one per page, the last one closes.
+    const QStyle::StandardPixmap pictures[kMenuButtons] = {
+        QStyle::SP_ArrowDown,       QStyle::SP_ComputerIcon,      QStyle::SP_FileDialogDetailedView,
+        QStyle::SP_FileDialogInfoView, QStyle::SP_FileDialogListView, QStyle::SP_DialogCloseButton,
+    };
+    for (int i = 0; i < kMenuButtons; ++i) {
+        auto* button = new MenuButton(m_client);
+        button->setObjectName(QString::fromLatin1(Indexed("cmdInst", i)));
+        button->setIcon(style()->standardIcon(pictures[i]));
+        Place(button, 10920, 180 + i * (732 + 120), 1092, 732);
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdInst_Click(i); });
+        cmdInst[size_t(i)] = button;
+    }
+}
+
+clsInstrument& frmMain::CurrentInstrument()
+{
+    if (!m_currentInstrument)
+        m_currentInstrument = std::make_unique<clsInstrument>();
+    return *m_currentInstrument;
+}
+
+int frmMain::VisiblePage() const
+{
+    for (int i = 0; i < kPages; ++i) {
+        if (fraMenu[size_t(i)] && !fraMenu[size_t(i)]->isHidden())
+            return i;
+    }
+    return -1;
+}
+
+frmMain::Colour frmMain::ButtonColour(const QPushButton* button)
+{
+    return FromColor(button->palette().color(QPalette::Button));
+}
+
+void frmMain::setButtonColour(QPushButton* button, Colour colour)
+{
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, ToColor(colour));
+    button->setPalette(palette);
+    button->setAutoFillBackground(true);
+    // Style sheets would override the palette; the colour must show whatever the style.
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(ToColor(colour).name()));
+}
+
+void frmMain::setLamp(platform::LampShape* lamp, const LampColours& colours)
+{
+    if (lamp)
+        lamp->setColors(ToColor(colours.Fill), ToColor(colours.Border));
+}
+
+void frmMain::tmrInter_Timer()
+{
+    // Counts the ticks the automatic sequence waits on; the Option page's clocks join with the link events.
+    ++m_app.TickCounter;
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    if (CloseRefused()) {
+        event->ignore();
+        return;
+    }
+    if (!QueryClose()) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    event->accept();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    Form_Activate();
+}
+
+void frmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+    else if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
 }

@@ -1,11 +1,294 @@
-// The logger's main window.
+// The logger's main window: six pages beside a column of six menu buttons, the link to the detector,
+// the information log, and the program's life from start-up to shut-down.
+//
+// The class is split over several files, one per concern, so that the pages can grow apart:
+//   frmMain.cpp              construction, events, timer
+//   frmMainStartup.cpp       start-up sequence, defaults, database opening
+//   frmMainMenu.cpp          menu, activation, restart after power-off, closing, error-log copies
+//   frmMainCaptions.cpp      captions from the string table
+//   frmMainLayout.cpp        layout of the window and every page (rules in MainLayout.h)
+//   frmMainInfoLog.cpp       information log and grid-row fill
+//   frmMainDownloadPage.cpp  Download page controls
+//   frmMainInstrumentsPage.cpp  Instruments page controls and fill
+//   frmMainDataPage.cpp      Data page controls, tree and list
+//   frmMainBrowsePage.cpp    Log Browse page controls
+//   frmMainHistoryPages.cpp  Calibration and bump-test history page controls and fills
+//   frmMainOptionPage.cpp    Option page controls, fill, checks and calibration table
 #pragma once
 
+#include "instrument/OleDate.h"
+#include "link/uclNvif.h"
+#include "platform/LockFile.h"
+
 #include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QVariantList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <set>
+#include <utility>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+class QTreeWidget;
+class QWidget;
+class clsInstrument;
+struct AppContext;
+
+namespace platform {
+class Grid;
+class LampShape;
+}
+class MenuButton;
 
 class frmMain : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget* parent = nullptr);
+    // Page index of each view frame fraMenu(i).
+    enum Page : int
+    {
+        PageDownload = 0,
+        PageInstruments = 1,
+        PageData = 2,
+        PageBrowse = 3,
+        PageHistory = 4,
+        PageOption = 5,
+    };
+    static constexpr int kPages = 6;
+    static constexpr int kMenuButtons = 6;
+    static constexpr int kExitButton = 5;
+
+    // Design size of the window, and the smallest outer size it may take (twips).
+    static constexpr int kDesignWidth = 12285;
+    static constexpr int kDesignHeight = 9240;
+    static constexpr int kMinWidth = 11640;
+    static constexpr int kMinHeight = 8250;
+
+    // Colours as the settings hold them: red + 256 x green + 65536 x blue.
+    using Colour = qint32;
+    // A lamp's fill and border colours.
+    struct LampColours
+    {
+        Colour Fill = 0;
+        Colour Border = 0;
+    };
+
+    // The window with the context it runs on; link is the link control to use (the machine's own
+    // serial port and IrDA socket when none is given).
+    explicit frmMain(AppContext& app, std::unique_ptr<uclNvif> link = {}, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // --- Start-up (frmMainStartup.cpp) ---
+    // The whole start-up sequence. False when the program must end (the message has been shown): the
+    // data location cannot be used or another run holds the database.
+    bool Form_Load();
+    // Where start-up takes AppFolder from; the current folder when empty.
+    void setStartFolder(const QString& folder) { m_startFolder = folder; }
+
+    // --- Menu, activation, restart, closing (frmMainMenu.cpp) ---
+    void cmdInst_Click(int index);
+    void Form_Activate();
+    // After the detector was switched off over the link: back to the start-up state without reloading.
+    void RestartAfterPowerOff();
+    // Keeps the serial log of a download whose records reported errors (ErrorLogs folder). False, with
+    // a red line in the information log, when the copy could not be made.
+    bool SaveErrorLog();
+
+    // --- Layout (frmMainLayout.cpp) ---
+    void Form_Resize();
+
+    // --- Information log and grids (frmMainInfoLog.cpp) ---
+    // One line in the colour at the end of the log, whatever the user selected; the log shows it.
+    void AppendInfoLog(const QString& text, Colour colour);
+    // Writes values into row from startColumn on (dropping what does not fit) and, with fillRest,
+    // repeats the last value written up to the last column.
+    static void FillGridRow(platform::Grid& grid, int row, int startColumn, bool fillRest, const QVariantList& values);
+
+    // --- Pages filled by their own routines ---
+    void ShowInstrumentStatus();                  // frmMainInstrumentsPage.cpp
+    void ShowInstrumentInfo(clsInstrument& instrument); // frmMainInstrumentsPage.cpp
+    void ShowSettings();                          // frmMainOptionPage.cpp
+    void BuildLogTree();                          // frmMainDataPage.cpp
+    void RefreshLogPage();                        // frmMainDataPage.cpp
+    void ShowCalHistory();                        // frmMainHistoryPages.cpp
+    void ShowBumpHistory();                       // frmMainHistoryPages.cpp
+
+    // --- State others read ---
+    AppContext& Context() const { return m_app; }
+    uclNvif& uclOstrel() const { return *m_link; }
+    // The connected detector's instrument, created on first use.
+    clsInstrument& CurrentInstrument();
+    bool FirstActivation() const { return m_firstActivation; }
+    bool LogTreeStale() const { return m_logTreeStale; }
+    void setLogTreeStale(bool stale) { m_logTreeStale = stale; }
+    bool AutoLoadClickArmed() const { return m_autoLoadClickArmed; }
+    bool ShowingStoredInstrument() const { return m_showingStoredInstrument; }
+    bool CalibrationTableLive() const { return m_calibrationTableLive; }
+    QString ExportFolder() const { return m_exportFolder; }
+    const platform::LockFile& DatabaseLock() const { return m_lock; }
+    // The visible page, -1 when none is.
+    int VisiblePage() const;
+    // "now" of the due rules and the clock labels; tests fix it.
+    void setClock(std::function<OleDate()> clock) { m_clock = std::move(clock); }
+    OleDate Now() const { return m_clock ? m_clock() : OleDate::now(); }
+
+    // Lamp colours.
+    LampColours LampGreen;
+    LampColours LampGrey;
+    LampColours LampYellow;
+    LampColours LampRed;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+public:
+    // ---------------------------------------------------------------------------------------------
+    // Controls, by page. Arrays stand for the control arrays of the window design.
+    // ---------------------------------------------------------------------------------------------
+    QWidget* m_client = nullptr; // the client area all pages lie on
+    std::array<QGroupBox*, kPages> fraMenu{};
+    std::array<MenuButton*, kMenuButtons> cmdInst{};
+    QTimer tmrInter;
+
+    // Download page (frmMainDownloadPage.cpp).
+    std::array<QGroupBox*, 4> fraDown{};
+    std::array<platform::LampShape*, 4> shpStatus{};
+    std::array<QLabel*, 12> lblStatus{}; // 0, 1, 8, 9 lamp captions; 2-4 identity captions; 5-7 values; 11 suffix
+    std::array<QLabel*, 2> lblTitle{};   // 0 information-log heading (Download), 1 "Zoom" (Log Browse)
+    QTextEdit* rtbLog = nullptr;
+    QWidget* fraDown3Ceneter = nullptr;
+    std::array<QCheckBox*, 2> chkAutoLoad{};
+    std::array<QPushButton*, 6> cmdDown{};
+    QPushButton* cmdInportDat = nullptr;
+    QWidget* picOptionToMorvath = nullptr;
+    QLineEdit* txtSuffix = nullptr;
+
+    // Instruments page (frmMainInstrumentsPage.cpp).
+    QGroupBox* fraInst = nullptr;
+    QWidget* fraInstCeneter = nullptr;
+    std::array<QLabel*, 10> lblInst{}; // 0, 1, 2, 6, 8 captions; 3, 4, 5, 7, 9 values
+    platform::Grid* vfgInst = nullptr;
+    platform::Grid* vfgBump = nullptr;
+    platform::Grid* vfgInstSensor = nullptr;
+
+    // Data page (frmMainDataPage.cpp).
+    QTreeWidget* tvwLog = nullptr;
+    QGroupBox* fraLog = nullptr;
+    QWidget* fraLogCenter = nullptr;
+    std::array<QCheckBox*, 3> chkLog{};
+    QTreeWidget* lvwLog = nullptr;
+    platform::Grid* vfgLog = nullptr;
+    QPushButton* cmdDetail = nullptr;
+    QPushButton* cmdLogInst = nullptr;
+
+    // Log Browse page (frmMainBrowsePage.cpp).
+    std::array<QRadioButton*, 2> optBrowse{};
+    QCheckBox* chkEvent = nullptr;
+    QCheckBox* chkOutline = nullptr;
+    platform::Grid* vfgSummary = nullptr;
+    platform::Grid* vfgBrowse = nullptr;
+    QWidget* mvkGraph = nullptr; // the trend graph control; the layout places it once it is there
+    std::array<QCheckBox*, 7> chkBrowse{};
+    QComboBox* cmbBrowse = nullptr;
+    std::array<QPushButton*, 5> cmdBrowse{};
+
+    // Calibration History page (frmMainHistoryPages.cpp).
+    QGroupBox* fraMenu41 = nullptr;
+    QGroupBox* fraMenu42 = nullptr;
+    std::array<QRadioButton*, 3> optHistory{};
+    std::array<QRadioButton*, 3> optBumpHistory{};
+    platform::Grid* vfgHistory = nullptr;
+    platform::Grid* vfgBumpHistory = nullptr;
+    QPushButton* cmdLastCal = nullptr;
+    QPushButton* cmdLastBump = nullptr;
+
+    // Option page (frmMainOptionPage.cpp).
+    std::array<QGroupBox*, 3> fraOption{}; // 0 font and colours, 1 identity, 2 calibration
+    QWidget* fraOptionCenter0 = nullptr;
+    QWidget* fraOptionCenter1 = nullptr;
+    std::array<QPushButton*, 7> cmdOptionDisp{}; // 0 font, 1-4 graph colours, 5 factory settings, 6 memory dump
+    std::array<QLabel*, 9> lblOption{};
+    std::array<QLineEdit*, 3> txtOption{};
+    QComboBox* cmbInterval = nullptr;
+    QComboBox* cmbIntermittence = nullptr;
+    std::array<QPushButton*, 4> cmdOption{};
+    platform::Grid* vfgCal = nullptr;
+    std::array<QPushButton*, 3> cmdCal{};
+    platform::Grid* vfgOption = nullptr;
+
+    // The colour of a graph-colour button and of a lamp, as the settings hold colours.
+    static Colour ButtonColour(const QPushButton* button);
+    static void setButtonColour(QPushButton* button, Colour colour);
+    static void setLamp(platform::LampShape* lamp, const LampColours& colours);
+
+private:
+    // Builders of the pages' controls, at their design places.
+    void BuildMenu();
+    void BuildDownloadPage();
+    void BuildInstrumentsPage();
+    void BuildDataPage();
+    void BuildBrowsePage();
+    void BuildHistoryPage();
+    void BuildOptionPage();
+
+    // Start-up pieces (frmMainStartup.cpp).
+    void Form_Initialize();
+    void InitDefaults();
+    bool OpenDatabase();
+    bool OpenLinkPort();
+    void ApplyDisplayFont();
+    void ApplyDisplaySettingsToButtons();
+    void ApplyWindowSize();
+    void SetAutoLoadBoxes();
+    void RotateSerialLogs();
+    void DeleteSerialLog();
+    void LoadCaptions(); // frmMainCaptions.cpp
+
+    // Closing (frmMainMenu.cpp).
+    bool CloseRefused() const;
+    bool QueryClose();
+    void Form_Unload();
+    void SaveDisplaySettings();
+    void tmrInter_Timer();
+
+    // Page layouts (frmMainLayout.cpp).
+    void LayoutDownloadPage();
+    void LayoutInstrumentsPage();
+    void LayoutDataPage();
+    void LayoutBrowsePage();
+    void LayoutHistoryPage();
+    void LayoutOptionPage();
+
+    AppContext& m_app;
+    std::unique_ptr<uclNvif> m_link;
+    std::unique_ptr<clsInstrument> m_currentInstrument;
+    platform::LockFile m_lock;
+    std::function<OleDate()> m_clock;
+    QString m_startFolder;
+
+    bool m_loaded = false;
+    bool m_unloaded = false;
+    bool m_firstActivation = true;
+    bool m_autoLoadClickArmed = false;
+    bool m_logTreeStale = true;
+    bool m_showingStoredInstrument = false;
+    bool m_calibrationTableLive = false;
+    bool m_optionGridFilling = false;
+    bool m_historyGridBusy = false;
+    bool m_inResize = false;
+    QString m_exportFolder;
 };

@@ -1,0 +1,57 @@
+// Captions of the main window in the interface language.
+#include "logger/mainwindow/frmMain.h"
+
+#include "instrument/clsInstrument.h"
+#include "logger/core/AppContext.h"
+#include "logger/core/MainCaptions.h"
+#include "logger/core/frmOpen.h"
+#include "logger/core/modMain.h"
+#include "platform/widgets/Grid.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QtDebug>
+
+namespace {
+
+void SetCaption(QWidget* control, const QString& text)
+{
+    if (auto* frame = qobject_cast<QGroupBox*>(control))
+        frame->setTitle(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(text);
+    else if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(text);
+}
+
+} // namespace
+
+void frmMain::LoadCaptions()
+{
+    const QString language = modMain::GetMessage(101);
+    setWindowTitle(modMain::GetMessage(modMain::kMainWindowTitle) + QStringLiteral(" [") +
+                   frmOpen::PartNumberCaption(language) + QStringLiteral("]"));
+    for (const modMain::CaptionNumber& entry : modMain::MainWindowCaptionNumbers()) {
+        QWidget* control = findChild<QWidget*>(QString::fromLatin1(entry.control));
+        if (!control) {
+            qWarning("Caption of %s: no such control.", entry.control);
+            continue;
+        }
+        SetCaption(control, modMain::GetMessage(entry.number));
+    }
+    // Labels that size themselves to their captions.
+    for (QLabel* label : {lblTitle[0], lblTitle[1], lblStatus[2], lblStatus[3], lblStatus[4]})
+        label->adjustSize();
+
+    const clsInstrument& defaults = m_app.DefaultSettings;
+    for (int g = 0; g < 4; ++g)
+        chkBrowse[size_t(g)]->setText(defaults.GasName(g));
+    // The graph-colour text has no place for the gas name, so all four read the same.
+    for (int g = 0; g < 3; ++g)
+        cmdOptionDisp[size_t(g + 1)]->setText(modMain::GetMessage(modMain::kGraphColorCaption, {defaults.GasName(g)}));
+    cmdOptionDisp[4]->setText(modMain::GetMessage(modMain::kGraphColorCaption));
+    vfgCal->setFormatString(modMain::GetMessage(modMain::kCalibrationGridHeadings));
+}

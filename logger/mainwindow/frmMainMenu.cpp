@@ -1,0 +1,167 @@
+// The menu column, the window's activation, the restart after the detector was switched off, closing,
+// and the error copies of the serial log.
+#include "logger/mainwindow/frmMain.h"
+
+#include "instrument/clsInstrument.h"
+#include "link/uclNvif.h"
+#include "logger/core/AppContext.h"
+#include "logger/core/DueRules.h"
+#include "logger/core/SerialLogFiles.h"
+#include "logger/core/SettingsFile.h"
+#include "logger/core/modMain.h"
+#include "logger/mainwindow/MenuButton.h"
+#include "platform/widgets/MessageBoxes.h"
+#include "platform/widgets/Twips.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtDebug>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Nivora");
+
+// The page each menu button shows; the last button closes the window.
+constexpr int kPageOfButton[frmMain::kMenuButtons - 1] = {
+    frmMain::PageDownload, frmMain::PageInstruments, frmMain::PageData, frmMain::PageHistory, frmMain::PageOption,
+};
+
+} // namespace
+
+void frmMain::cmdInst_Click(int index)
+{
+    if (index < 0 || index >= kMenuButtons)
+        return;
+    if (index == kExitButton) {
+        close();
+        return;
+    }
+    switch (index) {
+    case 0:
+        ShowInstrumentStatus();
+        m_link->setEnabled(true);
+        break;
+    case 1:
+        ShowInstrumentInfo(CurrentInstrument());
+        break;
+    case 2:
+        cmdInst[2]->setEnabled(false);
+        BuildLogTree();
+        RefreshLogPage();
+        cmdInst[2]->setEnabled(true);
+        break;
+    case 3:
+        ShowCalHistory();
+        ShowBumpHistory();
+        break;
+    case 4:
+        ShowSettings();
+        m_link->setEnabled(true);
+        break;
+    default:
+        break;
+    }
+    for (QGroupBox* frame : fraMenu)
+        frame->hide();
+    QGroupBox* page = fraMenu[size_t(kPageOfButton[index])];
+    page->show();
+    page->update();
+    if (index == 2)
+        lvwLog->setFocus();
+    Form_Resize();
+}
+
+void frmMain::Form_Activate()
+{
+    if (!m_loaded || m_unloaded)
+        return;
+    if (m_firstActivation) {
+        for (QGroupBox* frame : fraMenu) {
+            frame->move(0, frame->y());
+            frame->hide();
+        }
+        fraMenu[PageDownload]->show();
+        m_link->AddLog(modMain::GetMessage(5541, {modMain::GeneralDateText(Now().toDateTime())}));
+        m_firstActivation = false;
+    }
+    Form_Resize();
+}
+
+void frmMain::RestartAfterPowerOff()
+{
+    AppendInfoLog(modMain::GetMessage(5407), Settings::Rgb(0, 192, 0));
+    CurrentInstrument().setCommFlags(0);
+    SaveDisplaySettings();
+    InitDefaults();
+    modMain::ReadSettingsFile(m_app.AppFolder, m_app);
+    modMain::ApplyConversion(m_app);
+    ApplyDisplaySettingsToButtons();
+    ApplyDisplayFont();
+    ShowInstrumentStatus();
+    m_firstActivation = true;
+    chkAutoLoad[0]->setEnabled(true);
+    chkAutoLoad[1]->setEnabled(chkAutoLoad[0]->isChecked());
+    Form_Activate();
+    OpenLinkPort();
+}
+
+bool frmMain::CloseRefused() const
+{
+    // The Exit button is locked while closing would cut a step short; a long operation (a download, an
+    // import, the automatic sequence) or a link command waiting for the detector must end first too.
+    return !cmdInst[kExitButton]->isEnabled() || m_app.OperationState != 0 || m_link->Busy();
+}
+
+bool frmMain::QueryClose()
+{
+    const platform::MsgResult answer = platform::MessageBoxes::Show(
+        modMain::GetMessage(5373), kTitle, platform::MsgIcon::Question, platform::MsgButtons::YesNo, this);
+    if (answer != platform::MsgResult::Yes)
+        return false;
+    tmrInter.stop();
+    return true;
+}
+
+void frmMain::Form_Unload()
+{
+    m_unloaded = true;
+    m_link->setTimerEnabled(false);
+    SaveDisplaySettings();
+    if (!m_lock.Release())
+        qWarning().noquote() << m_lock.LastError();
+}
+
+void frmMain::SaveDisplaySettings()
+{
+    const QFont font = cmdOptionDisp[0]->font();
+    m_app.DisplayFont.Name = font.family();
+    m_app.DisplayFont.Size = static_cast<float>(font.pointSizeF());
+    m_app.DisplayFont.Bold = font.bold();
+    m_app.DisplayFont.Italic = font.italic();
+    m_app.DisplayFont.Underline = font.underline();
+    for (int g = 0; g < 4; ++g)
+        m_app.GraphColors[size_t(g)] = ButtonColour(cmdOptionDisp[size_t(g + 1)]);
+    // The file also carries the window's state and size and the data page's grouping.
+    m_app.MainWindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : frameGeometry();
+    m_app.MainWindowWidth = static_cast<float>(platform::PixelsToTwipsX(normal.width()));
+    m_app.MainWindowHeight = static_cast<float>(platform::PixelsToTwipsY(normal.height()));
+    for (size_t k = 0; k < chkLog.size(); ++k)
+        m_app.DataSelect[k] = chkLog[k]->isChecked();
+
+    QString reason;
+    if (!modMain::WriteSettingsFile(m_app.AppFolder, m_app, &reason))
+        platform::MessageBoxes::Show(reason, kTitle, platform::MsgIcon::Warning, platform::MsgButtons::Ok, this);
+}
+
+bool frmMain::SaveErrorLog()
+{
+    QString reason;
+    if (modMain::SaveErrorLog(m_app.AppFolder, Now().toDateTime(), nullptr, &reason))
+        return true;
+    qWarning().noquote() << reason;
+    AppendInfoLog(reason, Settings::Rgb(255, 0, 0));
+    return false;
+}

@@ -1,0 +1,221 @@
+// Start-up of the main window: defaults, settings, database under its lock, fonts, captions, link port,
+// window size, serial logs.
+#include "logger/mainwindow/frmMain.h"
+
+#include "link/modAddLib.h"
+#include "link/modLinkPort.h"
+#include "link/uclNvif.h"
+#include "logger/core/AppContext.h"
+#include "logger/core/DueRules.h"
+#include "logger/core/OpenDatabase.h"
+#include "logger/core/SerialLogFiles.h"
+#include "logger/core/SettingsFile.h"
+#include "logger/core/frmHelpers.h"
+#include "logger/core/modMain.h"
+#include "logger/mainwindow/frmMainWidgets.h"
+#include "platform/widgets/LampShape.h"
+#include "platform/widgets/MessageBoxes.h"
+#include "platform/widgets/Twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QtDebug>
+
+#include <exception>
+
+using namespace frmMainWidgets;
+
+namespace {
+
+constexpr char kDumpFileName[] = "Nivora.DAT";
+const QString kTitle = QStringLiteral("Nivora");
+
+// Each start-up step stands alone: one that fails is abandoned and the next one runs.
+template <typename Step>
+void Guarded(const char* name, Step&& step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        qWarning("Start-up step \"%s\" failed: %s", name, e.what());
+    }
+}
+
+} // namespace
+
+void frmMain::Form_Initialize()
+{
+    modAddLib::SetUsbSettings();
+}
+
+bool frmMain::Form_Load()
+{
+    Guarded("folder", [this] { m_app.AppFolder = m_startFolder.isEmpty() ? QDir::currentPath() : m_startFolder; });
+    m_firstActivation = true;
+    m_app.AutoCalValues.fill(-101.0f);
+    Guarded("gas table", [this] { m_app.GasTable.FillDefaults(); });
+    Guarded("defaults", [this] { InitDefaults(); });
+    m_app.TrendSearchWindow = {-30, 45};
+    m_app.LinkRetry = 3;
+    m_app.LinkTimeout = 3;
+    Guarded("settings", [this] {
+        modMain::ReadSettingsFile(m_app.AppFolder, m_app);
+        modMain::ApplyConversion(m_app);
+    });
+    if (!OpenDatabase())
+        return false;
+    Guarded("automatic mode", [this] { SetAutoLoadBoxes(); });
+    Guarded("display buttons", [this] { ApplyDisplaySettingsToButtons(); });
+    Guarded("display font", [this] { ApplyDisplayFont(); });
+    Guarded("captions", [this] { LoadCaptions(); });
+    Guarded("link", [this] {
+        m_link->setRetry(m_app.LinkRetry);
+        m_link->setTimeout(m_app.LinkTimeout);
+        m_link->setLinkDelay(m_app.LinkDelay);
+        m_link->setSerialComm(false);
+        m_link->setLogFolder(m_app.AppFolder);
+    });
+    Guarded("link port", [this] { OpenLinkPort(); });
+    Guarded("window size", [this] { ApplyWindowSize(); });
+    lblOption[5]->setProperty("Tag", modMain::GeneralDateText(Now().toDateTime()));
+    fraOption[1]->show();
+    fraOption[2]->hide();
+    m_optionGridFilling = false;
+    m_historyGridBusy = false;
+    if (m_app.SerialLogEnabled)
+        Guarded("serial log rotation", [this] { RotateSerialLogs(); });
+    Guarded("serial log", [this] { DeleteSerialLog(); });
+    txtSuffix->setText(m_app.FactoryRecordSuffix);
+    m_app.DumpFilePath = QDir(m_app.AppFolder).filePath(QString::fromLatin1(kDumpFileName));
+    m_loaded = true;
+    return true;
+}
+
+void frmMain::InitDefaults()
+{
+    Guarded("settings defaults", [this] { modMain::InitDefaults(m_app); });
+    ApplyDisplaySettingsToButtons();
+    tmrInter.start();
+    using S = Settings;
+    LampGreen = {S::Rgb(0, 255, 0), S::Rgb(0, 192, 0)};
+    LampGrey = {S::Rgb(160, 160, 160), S::Rgb(128, 128, 128)};
+    LampYellow = {S::Rgb(255, 255, 0), S::Rgb(192, 192, 0)};
+    LampRed = {S::Rgb(254, 0, 0), S::Rgb(192, 0, 0)};
+    setLamp(shpStatus[0], LampGreen);
+    for (int k = 1; k < 4; ++k)
+        setLamp(shpStatus[size_t(k)], LampGrey);
+    rtbLog->clear();
+    cmdOption[0]->setEnabled(false);
+    for (QWidget* w : {static_cast<QWidget*>(shpStatus[2]), static_cast<QWidget*>(shpStatus[3]),
+                       static_cast<QWidget*>(lblStatus[8]), static_cast<QWidget*>(lblStatus[9])})
+        w->hide();
+    m_logTreeStale = true;
+    m_exportFolder.clear();
+    optHistory[0]->setChecked(true);
+    optBumpHistory[0]->setChecked(true);
+    m_showingStoredInstrument = false;
+    m_calibrationTableLive = false;
+    cmdInportDat->setVisible(m_app.DebugMode);
+}
+
+bool frmMain::OpenDatabase()
+{
+    const modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(m_app, m_lock);
+    using Outcome = modMain::OpenDatabaseResult::Outcome;
+    if (result.outcome == Outcome::Opened)
+        return true;
+    platform::MessageBoxes::Show(result.Message, kTitle, platform::MsgIcon::Critical, platform::MsgButtons::Ok, this);
+    return result.outcome != Outcome::EndProgram;
+}
+
+bool frmMain::OpenLinkPort()
+{
+    const bool usb = modLinkPort::OpenLinkPort(*m_link, [this](const QString& text, const QString& title) {
+        platform::MessageBoxes::Show(text, title, platform::MsgIcon::Critical, platform::MsgButtons::Ok, this);
+    });
+    m_app.UsbComPort = modAddLib::UsbComPort();
+    m_app.UsbLineSettings = modAddLib::UsbLineSettings();
+    return usb;
+}
+
+void frmMain::SetAutoLoadBoxes()
+{
+    m_autoLoadClickArmed = false;
+    chkAutoLoad[0]->setChecked(m_app.AutoLoadEnabled);
+    chkAutoLoad[1]->setChecked(m_app.AutoRemoveEnabled);
+    if (!m_app.AutoLoadEnabled)
+        chkAutoLoad[1]->setEnabled(false);
+    for (size_t k = 0; k < chkLog.size(); ++k)
+        chkLog[k]->setChecked(m_app.DataSelect[k]);
+    m_autoLoadClickArmed = true;
+}
+
+void frmMain::ApplyDisplaySettingsToButtons()
+{
+    const QFont font = modMain::DisplayFontOf(m_app.DisplayFont, QApplication::font());
+    cmdOptionDisp[0]->setFont(font);
+    const QString name = m_app.DisplayFont.Name.isEmpty() ? QFontInfo(font).family() : m_app.DisplayFont.Name;
+    cmdOptionDisp[0]->setText(QStringLiteral("%1(%2)").arg(name).arg(static_cast<double>(m_app.DisplayFont.Size)));
+    for (int g = 0; g < 4; ++g)
+        setButtonColour(cmdOptionDisp[size_t(g + 1)], m_app.GraphColors[size_t(g)]);
+}
+
+void frmMain::ApplyDisplayFont()
+{
+    const QFont font = modMain::DisplayFontOf(m_app.DisplayFont, QApplication::font());
+    modMain::ApplyDisplayFont(this, font);
+    // The view frames' captions stand out; the controls inside keep the display font.
+    for (QGroupBox* frame : fraMenu) {
+        QFont bold = frame->font();
+        bold.setBold(true);
+        frame->setFont(bold);
+    }
+}
+
+void frmMain::ApplyWindowSize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const double screenWidth = platform::PixelsToTwipsX(area.width());
+    const double screenHeight = platform::PixelsToTwipsY(area.height());
+    double width = m_app.MainWindowWidth;
+    double height = m_app.MainWindowHeight;
+    if (m_app.ExecuteCount == 1) {
+        width = 0.8 * screenWidth > kMinWidth ? 0.8 * screenWidth : kMinWidth;
+        height = 0.6 * screenHeight > kMinHeight ? 0.6 * screenHeight : kMinHeight;
+    }
+    width = std::max<double>(width, kMinWidth);
+    height = std::max<double>(height, kMinHeight);
+    resize(platform::TwipsToPixelsX(width), platform::TwipsToPixelsY(height));
+    move(area.left() + (area.width() - frameGeometry().width()) / 2,
+         area.top() + (area.height() - frameGeometry().height()) / 2);
+    if (m_app.MainWindowState == 2)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void frmMain::RotateSerialLogs()
+{
+    QString reason;
+    if (!modMain::RotateSerialLogs(m_app.AppFolder, &reason)) {
+        qWarning().noquote() << reason;
+        AppendInfoLog(reason, Settings::Rgb(255, 0, 0));
+    }
+}
+
+void frmMain::DeleteSerialLog()
+{
+    QString reason;
+    if (!modMain::DeleteAndWait(modMain::SerialLogPath(m_app.AppFolder, 0), modMain::kFileGoneBoundMs, &reason)) {
+        qWarning().noquote() << reason;
+        AppendInfoLog(reason, Settings::Rgb(255, 0, 0));
+    }
+}

@@ -1,0 +1,40 @@
+// Small helpers the main window's files share to make and place controls in twips.
+#pragma once
+
+#include <QCheckBox>
+#include <QColor>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRectF>
+#include <QString>
+
+namespace frmMainWidgets {
+
+// A rectangle in twips (left, top, width, height); fractions are kept until the control is placed.
+using TwipsRect = QRectF;
+
+// Places a control by twips; the reverse reads its place back in twips.
+void Place(QWidget* control, const TwipsRect& rect);
+void Place(QWidget* control, double left, double top, double width, double height);
+void Move(QWidget* control, double left, double top);
+TwipsRect PlaceOf(const QWidget* control);
+
+// A colour as the settings hold it (red + 256 x green + 65536 x blue) and back.
+QColor ToColor(qint32 colour);
+qint32 FromColor(const QColor& color);
+
+// Controls of the window design; name is the control's name in the design ("cmdDown(0)").
+QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption = {});
+QWidget* MakePanel(QWidget* parent, const char* name); // a frame without border or caption
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption = {});
+// A white, bordered label that shows a value.
+QLabel* MakeValueBox(QWidget* parent, const char* name, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption = {});
+QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption = {});
+QRadioButton* MakeOption(QWidget* parent, const char* name, const QString& caption = {});
+// "name(index)", the design name of a member of a control array.
+QByteArray Indexed(const char* name, int index);
+
+} // namespace frmMainWidgets

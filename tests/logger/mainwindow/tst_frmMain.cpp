@@ -1,0 +1,518 @@
+// The main window's shell: start-up in a folder of its own (database, lock file, serial logs), captions,
+// closing, the restart after power-off, the information log and the grid-row fill.
+#include "instrument/clsInstrument.h"
+#include "logger/core/AppContext.h"
+#include "logger/core/CreateDatabase.h"
+#include "logger/core/SettingsFile.h"
+#include "logger/core/modMain.h"
+#include "logger/mainwindow/MenuButton.h"
+#include "logger/mainwindow/frmMain.h"
+#include "platform/Db.h"
+#include "platform/LockFile.h"
+#include "platform/StringTable.h"
+#include "platform/widgets/Grid.h"
+#include "platform/widgets/LampShape.h"
+#include "platform/widgets/MessageBoxes.h"
+#include "platform/widgets/Twips.h"
+#include "tests/link/FakeTransport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <cstdio>
+
+using platform::MsgRequest;
+using platform::MsgResult;
+
+Q_DECLARE_METATYPE(platform::Language)
+Q_DECLARE_METATYPE(platform::MsgResult)
+
+class tst_frmMain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { platform::SetLanguage(platform::Language::English); }
+    void cleanupTestCase() { platform::SetLanguage(std::nullopt); }
+
+    void startInEmptyFolder();
+    void oldDatabaseGetsMissingUpgrades();
+    void lockHeldByAnotherProcess();
+    void staleLockRewritten();
+    void missingDataLocation();
+    void serialLogsAtStart_data();
+    void serialLogsAtStart();
+    void captions_data();
+    void captions();
+    void closeRefused_data();
+    void closeRefused();
+    void closeAnswered_data();
+    void closeAnswered();
+    void restartAfterPowerOff();
+    void menuShowsPages();
+    void infoLogLines();
+    void fillGridRow_data();
+    void fillGridRow();
+};
+
+namespace {
+
+// A main window started in a temporary folder of its own, with in-process link transports and message
+// boxes answered by the test.
+struct Fixture
+{
+    QTemporaryDir dir;
+    AppContext app;
+    FakeTransport* serial = new FakeTransport;
+    FakeTransport* irda = new FakeTransport;
+    std::unique_ptr<frmMain> window;
+    QList<MsgRequest> boxes;
+    MsgResult answer = MsgResult::Yes;
+    platform::ScopedMessageBoxHandler handler{[this](const MsgRequest& request) {
+        boxes << request;
+        return answer;
+    }};
+
+    Fixture()
+    {
+        window = std::make_unique<frmMain>(
+            app, std::make_unique<uclNvif>(std::unique_ptr<clsTransport>(serial), std::unique_ptr<clsTransport>(irda)));
+        window->setStartFolder(dir.path());
+    }
+    ~Fixture()
+    {
+        // Whatever a test left open: let the window go without asking.
+        window.reset();
+    }
+
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    // Nivora.ini with the given changes to the default settings.
+    void WriteSettings(const std::function<void(Settings&)>& change)
+    {
+        Settings s;
+        change(s);
+        QVERIFY(modMain::WriteSettingsFile(dir.path(), s));
+    }
+
+    qint32 ExecuteCountInFile() const
+    {
+        Settings s;
+        s.ExecuteCount = -1;
+        modMain::ReadSettingsFile(dir.path(), s);
+        return s.ExecuteCount;
+    }
+};
+
+QByteArray Content(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray OwnLockLines()
+{
+    return (platform::LockFile::HostName() + QStringLiteral("\r\n") + platform::LockFile::LoginName() +
+            QStringLiteral("\r\n"))
+        .toUtf8();
+}
+
+// The child's side of lockHeldByAnotherProcess: takes the lock, says so, and holds it until its input ends.
+int HoldLock(const char* path)
+{
+    platform::LockFile lock;
+    if (lock.Acquire(QString::fromLocal8Bit(path), {QStringLiteral("CHILDHOST"), QStringLiteral("childuser")}) !=
+        platform::LockFile::Result::Acquired)
+        return 2;
+    std::fputs("locked\n", stdout);
+    std::fflush(stdout);
+    while (std::fgetc(stdin) != EOF) {
+    }
+    return 0;
+}
+
+} // namespace
+
+void tst_frmMain::startInEmptyFolder()
+{
+    Fixture f;
+    QVERIFY(f.window->Form_Load());
+    QVERIFY(f.boxes.isEmpty());
+    QCOMPARE(f.app.AppFolder, f.dir.path());
+    QVERIFY(QFileInfo(f.Path(QStringLiteral("Data"))).isDir());
+    QCOMPARE(f.app.DataFolder, f.Path(QStringLiteral("Data")));
+    QCOMPARE(f.app.DatabasePath, f.Path(QStringLiteral("Nivora.mdb")));
+    QCOMPARE(f.app.DumpFilePath, f.Path(QStringLiteral("Nivora.DAT")));
+    QCOMPARE(Content(f.Path(QStringLiteral("Nivora.LCK"))), OwnLockLines());
+    QVERIFY(f.window->DatabaseLock().IsHeld());
+    {
+        platform::Db db(f.app.DatabasePath);
+        QVERIFY(db.hasTable(QStringLiteral("SensorHistory")));
+        QVERIFY(db.hasColumn(QStringLiteral("cHistory"), QStringLiteral("Gas5SensorNo")));
+    }
+    // Defaults of the window: lamps, the local import only with -DEBUG, the link at its settings.
+    QCOMPARE(f.window->shpStatus[0]->FillColor(), QColor(0, 255, 0));
+    QCOMPARE(f.window->shpStatus[1]->FillColor(), QColor(160, 160, 160));
+    QVERIFY(f.window->shpStatus[2]->isHidden());
+    QVERIFY(f.window->cmdInportDat->isHidden());
+    QVERIFY(f.window->tmrInter.isActive());
+    QCOMPARE(f.window->uclOstrel().Retry(), qint16(3));
+    QCOMPARE(f.window->uclOstrel().LogPath(), f.Path(QStringLiteral("SerialLog.log")));
+    QCOMPARE(f.app.LoginPassword, QStringLiteral("pmu"));
+}
+
+void tst_frmMain::oldDatabaseGetsMissingUpgrades()
+{
+    Fixture f;
+    const QString path = f.Path(QStringLiteral("Nivora.mdb"));
+    QVERIFY(modMain::CreateDatabase(path));
+    {
+        // An older file: no Bump table, no Last column, one stored log.
+        platform::Db db(path);
+        QVERIFY(db.exec(QStringLiteral("DROP TABLE Bump")));
+        QVERIFY(db.exec(QStringLiteral("ALTER TABLE Log_Head DROP COLUMN Last")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO Log_Head (SeqNo, Names) VALUES (?, ?)"), {7, QStringLiteral("kept")}));
+    }
+    QVERIFY(f.window->Form_Load());
+    QVERIFY(f.boxes.isEmpty());
+    platform::Db db(path);
+    QVERIFY(db.hasTable(QStringLiteral("Bump")));
+    QVERIFY(db.hasTable(QStringLiteral("SensorHistory")));
+    QVERIFY(db.hasColumn(QStringLiteral("Log_Head"), QStringLiteral("Last")));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT Names FROM Log_Head WHERE SeqNo = ?"), {7}).toString(),
+             QStringLiteral("kept"));
+}
+
+void tst_frmMain::lockHeldByAnotherProcess()
+{
+    Fixture f;
+    const QString lockPath = f.Path(QStringLiteral("Nivora.LCK"));
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), lockPath});
+    QVERIFY(child.waitForStarted(10000));
+    QVERIFY(child.waitForReadyRead(30000));
+    QCOMPARE(child.readLine().trimmed(), QByteArray("locked"));
+    const QByteArray holderFile = Content(lockPath);
+
+    QVERIFY(!f.window->Form_Load());
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes.front().text, QStringLiteral("A data base is being used for childuser on CHILDHOST."));
+    QCOMPARE(Content(lockPath), holderFile);
+    QVERIFY(!f.window->DatabaseLock().IsHeld());
+    // Nothing of this run is written at the end: no settings file.
+    f.window.reset();
+    QVERIFY(!QFile::exists(f.Path(QStringLiteral("Nivora.ini"))));
+    QCOMPARE(Content(lockPath), holderFile);
+
+    child.closeWriteChannel();
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 0);
+}
+
+void tst_frmMain::staleLockRewritten()
+{
+    Fixture f;
+    WriteFile(f.Path(QStringLiteral("Nivora.LCK")), "GONE-PC\r\nformer\r\n");
+    QVERIFY(f.window->Form_Load());
+    QVERIFY(f.boxes.isEmpty());
+    QCOMPARE(Content(f.Path(QStringLiteral("Nivora.LCK"))), OwnLockLines());
+}
+
+void tst_frmMain::missingDataLocation()
+{
+    Fixture f;
+    const QString missing = f.Path(QStringLiteral("no-such-folder"));
+    f.WriteSettings([&missing](Settings& s) { s.DataLocation = missing; });
+    const QByteArray settings = Content(f.Path(QStringLiteral("Nivora.ini")));
+    QVERIFY(!f.window->Form_Load());
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes.front().text, missing + QStringLiteral(" is to confirm that you can access it."));
+    f.window.reset();
+    QCOMPARE(Content(f.Path(QStringLiteral("Nivora.ini"))), settings);
+    QVERIFY(!QFileInfo::exists(missing));
+}
+
+void tst_frmMain::serialLogsAtStart_data()
+{
+    QTest::addColumn<bool>("rotate");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("rotation on") << true << QStringList{"SerialLog1.log", "SerialLog2.log"};
+    QTest::newRow("rotation off") << false << QStringList{"SerialLog1.log"};
+}
+
+void tst_frmMain::serialLogsAtStart()
+{
+    QFETCH(bool, rotate);
+    QFETCH(QStringList, after);
+    Fixture f;
+    f.WriteSettings([rotate](Settings& s) { s.SerialLogEnabled = rotate; });
+    WriteFile(f.Path(QStringLiteral("SerialLog.log")), "current");
+    WriteFile(f.Path(QStringLiteral("SerialLog1.log")), "previous");
+    QVERIFY(f.window->Form_Load());
+    QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("SerialLog*.log")}, QDir::Files, QDir::Name), after);
+}
+
+void tst_frmMain::captions_data()
+{
+    QTest::addColumn<platform::Language>("language");
+    QTest::addColumn<QString>("partNumber");
+    QTest::newRow("English") << platform::Language::English << QStringLiteral(NIVORA_PART_NUMBER);
+    QTest::newRow("Japanese") << platform::Language::Japanese << QStringLiteral(NIVORA_PART_NUMBER_JP);
+}
+
+void tst_frmMain::captions()
+{
+    QFETCH(platform::Language, language);
+    QFETCH(QString, partNumber);
+    platform::SetLanguage(language);
+    Fixture f;
+    QVERIFY(f.window->Form_Load());
+
+    QCOMPARE(f.window->windowTitle(), modMain::GetMessage(5001) + QStringLiteral(" [P.No.") + partNumber + "]");
+    // Every captioned control and the text number it reads.
+    const std::pair<const char*, int> expected[] = {
+        {"cmdInst(0)", 5002}, {"cmdInst(1)", 5003}, {"cmdInst(2)", 5004}, {"cmdInst(3)", 5009},
+        {"cmdInst(4)", 5006}, {"cmdInst(5)", 5007}, {"fraMenu(0)", 5002}, {"fraDown(0)", 5021},
+        {"lblStatus(0)", 5022}, {"lblStatus(1)", 5023}, {"lblTitle(0)", 5012}, {"fraDown(3)", 5025},
+        {"lblStatus(2)", 5026}, {"lblStatus(3)", 5027}, {"lblStatus(4)", 5028}, {"lblStatus(11)", 5048},
+        {"fraDown(1)", 5032}, {"chkAutoLoad(0)", 5033}, {"chkAutoLoad(1)", 5034}, {"fraDown(2)", 5035},
+        {"cmdDown(0)", 5036}, {"cmdDown(1)", 5037}, {"cmdDown(2)", 5038}, {"cmdDown(3)", 5040},
+        {"cmdDown(4)", 5041}, {"cmdDown(5)", 5047}, {"fraMenu(1)", 5051}, {"fraInst", 5052},
+        {"lblInst(0)", 5053}, {"lblInst(1)", 5054}, {"lblInst(2)", 5055}, {"lblInst(6)", 5056},
+        {"lblInst(8)", 5060}, {"fraMenu(2)", 5101}, {"chkLog(0)", 5102}, {"chkLog(1)", 5104},
+        {"chkLog(2)", 5103}, {"cmdDetail", 5005}, {"cmdLogInst", 5025}, {"fraMenu(3)", 5151},
+        {"optBrowse(0)", 5152}, {"optBrowse(1)", 5153}, {"chkBrowse(5)", 5154}, {"chkBrowse(6)", 5155},
+        {"lblTitle(1)", 5156}, {"cmdBrowse(0)", 5161}, {"cmdBrowse(1)", 5157}, {"cmdBrowse(2)", 5158},
+        {"cmdBrowse(3)", 5159}, {"cmdBrowse(4)", 9101}, {"chkEvent", 5160}, {"chkOutline", 5164},
+        {"fraMenu(4)", 5254}, {"fraMenu41", 5254}, {"optHistory(0)", 5251}, {"optHistory(1)", 5252},
+        {"optHistory(2)", 5253}, {"cmdLastCal", 5161}, {"fraMenu42", 5258}, {"optBumpHistory(0)", 5255},
+        {"optBumpHistory(1)", 5256}, {"optBumpHistory(2)", 5257}, {"cmdLastBump", 5161}, {"fraMenu(5)", 5201},
+        {"fraOption(0)", 5202}, {"cmdOptionDisp(1)", 5204}, {"cmdOptionDisp(2)", 5204}, {"cmdOptionDisp(3)", 5204},
+        {"cmdOptionDisp(4)", 5204}, {"fraOption(1)", 5208}, {"lblOption(0)", 5209}, {"lblOption(1)", 5210},
+        {"lblOption(2)", 5211}, {"lblOption(3)", 5212}, {"lblOption(4)", 5213}, {"lblOption(7)", 5223},
+        {"lblOption(8)", 5224}, {"cmdOption(0)", 5214}, {"cmdOption(1)", 5215}, {"cmdOption(2)", 5216},
+        {"cmdOption(3)", 5221}, {"fraOption(2)", 5216}, {"cmdCal(0)", 5218}, {"cmdCal(1)", 5219},
+        {"cmdCal(2)", 5220},
+    };
+    for (const auto& [name, number] : expected) {
+        const QWidget* control = f.window->findChild<QWidget*>(QString::fromLatin1(name));
+        QVERIFY2(control, name);
+        QString caption;
+        if (const auto* frame = qobject_cast<const QGroupBox*>(control))
+            caption = frame->title();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+            caption = button->text();
+        else if (const auto* label = qobject_cast<const QLabel*>(control))
+            caption = label->text();
+        QVERIFY2(!caption.isEmpty(), name);
+        QCOMPARE(caption, modMain::GetMessage(number));
+    }
+    // The browse page's gas boxes carry the default gases; the calibration grid's headings one per field.
+    for (int g = 0; g < 4; ++g)
+        QCOMPARE(f.window->chkBrowse[size_t(g)]->text(), f.app.DefaultSettings.GasName(g));
+    QCOMPARE(f.window->chkBrowse[0]->text(), QStringLiteral("CH4"));
+    const QStringList headings = modMain::GetMessage(5217).split(QLatin1Char('|'));
+    QCOMPARE(f.window->vfgCal->Cols(), int(headings.size()));
+    for (int c = 0; c < headings.size(); ++c)
+        QCOMPARE(f.window->vfgCal->TextMatrix(0, c), headings[c]);
+    // Captions the table leaves at their design texts.
+    QCOMPARE(f.window->chkBrowse[4]->text(), QStringLiteral("Temp"));
+    QCOMPARE(f.window->lblStatus[8]->text(), QStringLiteral("Cal.Unit"));
+}
+
+void tst_frmMain::closeRefused_data()
+{
+    QTest::addColumn<QString>("why");
+    QTest::newRow("exit button disabled") << "exit";
+    QTest::newRow("download running") << "download";
+    QTest::newRow("automatic sequence running") << "automatic";
+    QTest::newRow("link command waiting") << "link";
+}
+
+void tst_frmMain::closeRefused()
+{
+    QFETCH(QString, why);
+    Fixture f;
+    QVERIFY(f.window->Form_Load());
+    f.window->show();
+    std::optional<uclNvif::CommandLock> command;
+    if (why == QLatin1String("exit"))
+        f.window->cmdInst[frmMain::kExitButton]->setEnabled(false);
+    else if (why == QLatin1String("download"))
+        f.app.OperationState = 1;
+    else if (why == QLatin1String("automatic"))
+        f.app.OperationState = 6;
+    else
+        command.emplace(f.window->uclOstrel());
+
+    QVERIFY(!f.window->close());
+    QVERIFY(f.window->isVisible());
+    QVERIFY(f.boxes.isEmpty());
+    QVERIFY(f.window->tmrInter.isActive());
+    QVERIFY(f.window->DatabaseLock().IsHeld());
+    QVERIFY(!QFile::exists(f.Path(QStringLiteral("Nivora.ini"))));
+}
+
+void tst_frmMain::closeAnswered_data()
+{
+    QTest::addColumn<MsgResult>("answer");
+    QTest::newRow("Yes") << MsgResult::Yes;
+    QTest::newRow("No") << MsgResult::No;
+}
+
+void tst_frmMain::closeAnswered()
+{
+    QFETCH(MsgResult, answer);
+    Fixture f;
+    f.WriteSettings([](Settings& s) { s.ExecuteCount = 4; }); // the file says 5
+    QVERIFY(f.window->Form_Load());
+    f.window->show();
+    f.answer = answer;
+    // The Exit button closes through the same question.
+    f.window->cmdInst[frmMain::kExitButton]->click();
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes.front().text, QStringLiteral("End ?"));
+    QCOMPARE(f.boxes.front().title, QStringLiteral("Nivora"));
+    QCOMPARE(f.boxes.front().buttons, platform::MsgButtons::YesNo);
+    const bool closed = answer == MsgResult::Yes;
+    QCOMPARE(f.window->isVisible(), !closed);
+    QCOMPARE(f.window->tmrInter.isActive(), !closed);
+    QCOMPARE(f.ExecuteCountInFile(), closed ? 6 : 5);
+    QCOMPARE(QFile::exists(f.Path(QStringLiteral("Nivora.LCK"))), !closed);
+    QCOMPARE(f.window->DatabaseLock().IsHeld(), !closed);
+}
+
+void tst_frmMain::restartAfterPowerOff()
+{
+    Fixture f;
+    f.WriteSettings([](Settings& s) { s.ExecuteCount = 2; });
+    QVERIFY(f.window->Form_Load());
+    f.window->show();
+    f.window->cmdInst_Click(4);
+    f.window->AppendInfoLog(QStringLiteral("downloaded"), Settings::Rgb(0, 192, 0));
+    f.window->CurrentInstrument().setCommFlags(-1);
+    f.window->setLamp(f.window->shpStatus[0], f.window->LampGrey);
+    QFile::remove(f.Path(QStringLiteral("SerialLog.log")));
+    f.irda->Close();
+    const qint32 before = f.ExecuteCountInFile();
+
+    f.window->RestartAfterPowerOff();
+
+    QVERIFY(f.window->rtbLog->toPlainText().isEmpty());
+    QCOMPARE(f.window->VisiblePage(), int(frmMain::PageDownload));
+    QCOMPARE(f.window->CurrentInstrument().CommFlags(), qint16(0));
+    QCOMPARE(f.window->shpStatus[0]->FillColor(), QColor(0, 255, 0));
+    QVERIFY(!f.window->FirstActivation());
+    QVERIFY(QString::fromUtf8(Content(f.Path(QStringLiteral("SerialLog.log")))).contains(QStringLiteral("Serial Port Standby. Date = ")));
+    // The settings were written and read back: the counter in the file has grown by one.
+    QCOMPARE(f.ExecuteCountInFile(), before + 1);
+    QCOMPARE(f.app.ExecuteCount, before + 1);
+    QVERIFY(f.irda->IsOpen());
+}
+
+void tst_frmMain::menuShowsPages()
+{
+    Fixture f;
+    QVERIFY(f.window->Form_Load());
+    f.window->show();
+    QCOMPARE(f.window->VisiblePage(), int(frmMain::PageDownload));
+    const int pages[] = {frmMain::PageDownload, frmMain::PageInstruments, frmMain::PageData, frmMain::PageHistory,
+                         frmMain::PageOption};
+    for (int i = 0; i < 5; ++i) {
+        f.window->cmdInst[size_t(i)]->click();
+        QCOMPARE(f.window->VisiblePage(), pages[i]);
+        QVERIFY(f.window->cmdInst[size_t(i)]->isEnabled());
+    }
+    QVERIFY(f.boxes.isEmpty());
+}
+
+void tst_frmMain::infoLogLines()
+{
+    Fixture f;
+    QVERIFY(f.window->Form_Load());
+    QTextEdit* log = f.window->rtbLog;
+    f.window->AppendInfoLog(QStringLiteral("first"), Settings::Rgb(0, 192, 0));
+    // The user selects part of the first line: the next line still goes at the end and replaces nothing.
+    QTextCursor selection(log->document());
+    selection.setPosition(1);
+    selection.setPosition(3, QTextCursor::KeepAnchor);
+    log->setTextCursor(selection);
+    f.window->AppendInfoLog(QStringLiteral("second"), Settings::Rgb(255, 0, 0));
+    f.window->AppendInfoLog(modMain::ExpandMarkers(QStringLiteral("third~c"), {}), Settings::Rgb(0, 0, 192));
+    f.window->AppendInfoLog(QString(), Settings::Rgb(0, 0, 255));
+
+    // A text that ends in a line break leaves an empty line; an empty text adds one.
+    QCOMPARE(log->toPlainText(), QStringLiteral("first\nsecond\nthird\n\n\n"));
+    QTextBlock block = log->document()->begin();
+    for (const QColor& colour : {QColor(0, 192, 0), QColor(255, 0, 0), QColor(0, 0, 192)}) {
+        QCOMPARE(block.begin().fragment().charFormat().foreground().color(), colour);
+        block = block.next();
+    }
+    QCOMPARE(log->textCursor().position(), log->document()->characterCount() - 1);
+    QVERIFY(!log->textCursor().hasSelection());
+}
+
+void tst_frmMain::fillGridRow_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("fillRest");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QStringList>("row");
+
+    const QVariantList ab{QStringLiteral("A"), QStringLiteral("B")};
+    QTest::newRow("repeat") << 1 << true << ab << QStringList{"x0", "A", "B", "B", "B", "B"};
+    QTest::newRow("no repeat") << 1 << false << ab << QStringList{"x0", "A", "B", "x3", "x4", "x5"};
+    QTest::newRow("too many values") << 4 << true << QVariantList{1, 2.5, 3, 4} << QStringList{"x0", "x1", "x2", "x3", "1", "2.5"};
+    QTest::newRow("start at the last column") << 5 << true << ab << QStringList{"x0", "x1", "x2", "x3", "x4", "A"};
+    QTest::newRow("start beyond the columns") << 6 << true << ab << QStringList{"x0", "x1", "x2", "x3", "x4", "x5"};
+    QTest::newRow("nothing to write, repeat blank") << 3 << true << QVariantList{} << QStringList{"x0", "x1", "x2", "", "", ""};
+}
+
+void tst_frmMain::fillGridRow()
+{
+    QFETCH(int, start);
+    QFETCH(bool, fillRest);
+    QFETCH(QVariantList, values);
+    QFETCH(QStringList, row);
+    platform::Grid grid;
+    grid.setRows(3);
+    grid.setCols(6);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 6; ++c)
+            grid.setTextMatrix(r, c, QStringLiteral("x%1").arg(c));
+    frmMain::FillGridRow(grid, 1, start, fillRest, values);
+    QStringList got;
+    for (int c = 0; c < grid.Cols(); ++c)
+        got << grid.TextMatrix(1, c);
+    QCOMPARE(got, row);
+    QCOMPARE(grid.Cols(), 6);
+    QCOMPARE(grid.TextMatrix(0, 1), QStringLiteral("x1"));
+    QCOMPARE(grid.TextMatrix(2, 5), QStringLiteral("x5"));
+}
+
+int main(int argc, char* argv[])
+{
+    if (argc >= 3 && qstrcmp(argv[1], "--hold-lock") == 0)
+        return HoldLock(argv[2]);
+    QApplication app(argc, argv);
+    tst_frmMain test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_frmMain.moc"
