@@ -1,0 +1,231 @@
+// The history record's store (Log_Head, cHistory, Bump) and its reload for the views.
+#include "logger/logs/clsHistory.h"
+
+#include "logger/core/modMain.h"
+#include "logger/logs/LogHeadRow.h"
+#include "platform/Db.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+constexpr int kStoredGases = LogHeadRow::kStoredGases;
+
+struct KindTable
+{
+    qint32 types;
+    const char* names;
+    const char* table;
+};
+
+KindTable tableOf(HistoryKind kind)
+{
+    if (kind == HistoryKind::BumpTest)
+        return {LogHeadRow::LogType::BumpTest, "Bump Test", "Bump"};
+    return {LogHeadRow::LogType::Calibration, "Calibration Histories", "cHistory"};
+}
+
+// Detail columns after SeqNo and RelNo: identities and dates, then per gas its definition and results.
+QStringList detailColumns(bool bump)
+{
+    QStringList c{QStringLiteral("SeqNo"),     QStringLiteral("RelNo"),      QStringLiteral("UserID"),
+                  QStringLiteral("StationID"), QStringLiteral("SerialNo"),   QStringLiteral("WriteDates"),
+                  QStringLiteral("Dates")};
+    for (int g = 1; g <= kStoredGases; ++g) {
+        for (const char* n : {"Name", "Desit", "Point", "Unit", "Enable", "Before", "After"})
+            c << QStringLiteral("Gas%1%2").arg(g).arg(QLatin1String(n));
+        if (bump)
+            c << QStringLiteral("Gas%1Judge").arg(g);
+    }
+    return c;
+}
+
+QString marks(int n)
+{
+    QStringList m;
+    m.fill(QStringLiteral("?"), n);
+    return m.join(QStringLiteral(", "));
+}
+
+bool failWith(QString* error, const QString& why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+} // namespace
+
+bool clsHistory::FindLogHead(platform::Db& db, qint32 types, qint64& seqNo, QString* error) const
+{
+    bool ok = false;
+    // The lowest SeqNo, should a database edited by other means hold several.
+    const QVariant v = db.scalar(QStringLiteral("SELECT MIN(SeqNo) FROM Log_Head WHERE UserID = ? AND StationID = ? "
+                                                "AND SerialNo = ? AND Types = ?"),
+                                 {modMain::BlankToDashes(m_head.UserID, modMain::kUserId),
+                                  modMain::BlankToDashes(m_head.StationID, modMain::kStationId),
+                                  modMain::BlankToDashes(m_head.SerialNo, modMain::kSerialNo), types},
+                                 &ok);
+    if (!ok)
+        return failWith(error, db.lastError());
+    seqNo = v.isNull() || !v.isValid() ? -1 : v.toLongLong();
+    return true;
+}
+
+bool clsHistory::StoreKind(platform::Db& db, HistoryKind kind, QString* error) const
+{
+    const KindTable t = tableOf(kind);
+    const bool bump = kind == HistoryKind::BumpTest;
+
+    // The detector's row of this kind is replaced under its own SeqNo.
+    qint64 seqNo = -1;
+    if (!FindLogHead(db, t.types, seqNo, error))
+        return false;
+    if (seqNo < 0) {
+        seqNo = LogHeadRow::NextSeqNo(db, QStringLiteral("Log_Head"), error);
+        if (seqNo < 0)
+            return false;
+    } else if (!db.exec(QStringLiteral("DELETE FROM Log_Head WHERE SeqNo = ?"), {seqNo})) {
+        return failWith(error, db.lastError());
+    }
+    LogHeader head = m_head;
+    head.Names = QLatin1String(t.names);
+    head.Dates = OleDate::now();
+    head.FolderID = QStringLiteral("-----");
+    head.Sampling = bump ? 1 : 0;
+    if (!LogHeadRow::Insert(db, seqNo, LogHeadRow::RowClass::History, t.types, head,
+                            std::span<const GasListRecord>(m_gases.data(), kStoredGases), m_Instrument, error))
+        return false;
+
+    const QString table = QLatin1String(t.table);
+    qint64 next = LogHeadRow::NextSeqNo(db, table, error);
+    if (next < 0)
+        return false;
+    QSqlQuery exists = db.newQuery();
+    QSqlQuery insert = db.newQuery();
+    const QStringList columns = detailColumns(bump);
+    if (!db.prepare(exists, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RelNo = ? AND Dates = ?").arg(table))
+        || !db.prepare(insert, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(table, columns.join(QStringLiteral(", ")), marks(columns.size()))))
+        return failWith(error, db.lastError());
+    const QString user = modMain::BlankToDashes(m_head.UserID, modMain::kUserId);
+    const QString station = modMain::BlankToDashes(m_head.StationID, modMain::kStationId);
+    const QString serial = modMain::BlankToDashes(m_head.SerialNo, modMain::kSerialNo);
+    for (int i = 0; i < m_Dcount; ++i) {
+        const Row& row = m_rows[static_cast<size_t>(i)];
+        if (row.kind != kind)
+            continue;
+        // A date already stored under this header is not stored again.
+        const QString date = row.date.toIsoText();
+        if (!db.execPrepared(exists, {seqNo, date}) || !exists.next())
+            return failWith(error, db.lastError());
+        const bool stored = exists.value(0).toLongLong() > 0;
+        exists.finish();
+        if (stored)
+            continue;
+        QVariantList v{next, seqNo, user, station, serial, OleDate::now().toIsoText(), date};
+        for (int g = 0; g < kStoredGases; ++g) {
+            const GasListRecord& gas = m_gases[static_cast<size_t>(g)];
+            const HistoryCell& c = row.cells[static_cast<size_t>(g)];
+            v << gas.Name << gas.Desit << static_cast<int>(gas.Point) << gas.Unit << gas.Enable << c.Before << c.After;
+            if (bump)
+                v << static_cast<int>(c.Judge);
+        }
+        if (!db.execPrepared(insert, v))
+            return failWith(error, db.lastError());
+        ++next;
+    }
+    return true;
+}
+
+bool clsHistory::HistoryUpdate()
+{
+    if (!m_Instrument)
+        return Fail(QStringLiteral("The history %1 has no instrument; it cannot be stored.").arg(m_Key));
+    if (!QFileInfo(m_DatabasePath).isFile())
+        return Fail(QStringLiteral("The log database %1 does not exist.").arg(m_DatabasePath));
+    bool calibration = false;
+    bool bump = false;
+    for (int i = 0; i < m_Dcount; ++i)
+        (m_rows[static_cast<size_t>(i)].kind == HistoryKind::BumpTest ? bump : calibration) = true;
+    // A history without rows still renews the header of its kind.
+    if (!calibration && !bump)
+        (m_head.Sampling != 0 ? bump : calibration) = true;
+
+    platform::Db db(m_DatabasePath);
+    if (!db.isOpen())
+        return Fail(db.lastError());
+    platform::DbTransaction tx(db);
+    if (!tx.isActive())
+        return Fail(db.lastError());
+    QString why;
+    if (calibration && !StoreKind(db, HistoryKind::Calibration, &why))
+        return Fail(why);
+    if (bump && !StoreKind(db, HistoryKind::BumpTest, &why))
+        return Fail(why);
+    if (!tx.commit())
+        return Fail(db.lastError());
+    return true;
+}
+
+bool clsHistory::ReLoad()
+{
+    if (!QFileInfo(m_DatabasePath).isFile())
+        return true;
+    platform::Db db(m_DatabasePath);
+    if (!db.isOpen())
+        return Fail(db.lastError());
+    bool found = false;
+    qint32 types = 0;
+    QString why;
+    if (!LogHeadRow::Read(db, m_SeqNo, LogHeadRow::RowClass::History, m_head,
+                          std::span<GasListRecord>(m_gases.data(), kStoredGases), &found, &types, &why))
+        return Fail(why);
+
+    // Without a header row the rows are looked for in Bump.
+    const bool bump = types != LogHeadRow::LogType::Calibration;
+    const QString table = QLatin1String(bump ? "Bump" : "cHistory");
+    QStringList columns{QStringLiteral("Dates")};
+    for (int g = 1; g <= kStoredGases; ++g) {
+        columns << QStringLiteral("Gas%1Before").arg(g) << QStringLiteral("Gas%1After").arg(g)
+                << QStringLiteral("Gas%1Name").arg(g);
+        if (bump)
+            columns << QStringLiteral("Gas%1Judge").arg(g);
+    }
+    QSqlQuery q = db.newQuery();
+    // The newest rows when more are stored than the record holds.
+    if (!db.exec(q,
+                 QStringLiteral("SELECT %1 FROM %2 WHERE RelNo = ? ORDER BY Dates DESC, SeqNo DESC LIMIT %3")
+                     .arg(columns.join(QStringLiteral(", ")), table)
+                     .arg(kRows),
+                 {m_SeqNo}))
+        return Fail(db.lastError());
+    const auto real = [](const QVariant& v) { return v.isNull() ? -101.0f : v.toFloat(); };
+    int n = 0;
+    while (n < kRows && q.next()) {
+        Row& row = m_rows[static_cast<size_t>(n)];
+        bool ok = false;
+        const OleDate date = OleDate::fromIsoText(q.value(0).toString(), &ok);
+        row.date = q.value(0).isNull() || !ok ? OleDate::now() : date;
+        row.kind = bump ? HistoryKind::BumpTest : HistoryKind::Calibration;
+        int c = 1;
+        for (int g = 0; g < kStoredGases; ++g) {
+            HistoryCell& cell = row.cells[static_cast<size_t>(g)];
+            cell.Before = real(q.value(c++));
+            cell.After = real(q.value(c++));
+            const QVariant name = q.value(c++);
+            cell.GasName = name.isNull() ? QString() : name.toString();
+            if (bump) {
+                const QVariant judge = q.value(c++);
+                cell.Judge = judge.isNull() ? qint16(-101) : static_cast<qint16>(judge.toInt());
+            }
+        }
+        ++n;
+    }
+    // A header without rows shows none, never the rows of the history loaded before.
+    if (n > 0 || found)
+        m_DataCount = n;
+    return true;
+}
