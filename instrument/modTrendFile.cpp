@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <bit>
 
 namespace modTrendFile {
@@ -134,7 +135,7 @@ TrendFileWriter::TrendFileWriter(QIODevice& file, qint32 windowRecords)
 {
 }
 
-bool TrendFileWriter::Put(qint32 n, qint16 gas, float value, OleDate date)
+bool TrendFileWriter::putSlow(qint32 n, qint16 gas, float value, OleDate date)
 {
     if (!validRecord(n, gas) || m_failed)
         return false;
@@ -144,14 +145,17 @@ bool TrendFileWriter::Put(qint32 n, qint16 gas, float value, OleDate date)
     }
     const qint32 index = n - m_base;
     if (index >= m_used) {
-        // Records between the last one used and this one read as no data, as in a lengthened file.
-        m_bytes.append(QByteArray(qsizetype(index + 1 - m_used) * kRecordSize, '\0'));
+        // Bytes beyond the records in use are always zero: records between the last one used and this
+        // one read as no data, as in a lengthened file.
+        const size_t needed = size_t(index + 1) * kRecordSize;
+        if (m_bytes.size() < needed) {
+            constexpr size_t kFirstBytes = size_t(1024) * kRecordSize;
+            const size_t limit = size_t(m_windowRecords) * kRecordSize;
+            m_bytes.resize(std::max(needed, std::min(std::max(m_bytes.size() * 2, kFirstBytes), limit)));
+        }
         m_used = index + 1;
     }
-    char* record = m_bytes.data() + qsizetype(index) * kRecordSize;
-    qToLittleEndian<quint64>(std::bit_cast<quint64>(date.value()), record);
-    qToLittleEndian<quint32>(std::bit_cast<quint32>(toStored(value)), record + kDateSize + (gas - 1) * kValueSize);
-    m_dirty = true;
+    putAt(m_bytes.data() + size_t(index) * kRecordSize, gas, value, date);
     return true;
 }
 
@@ -163,7 +167,7 @@ bool TrendFileWriter::Flush()
         return true;
     const qint64 start = recordOffset(m_base);
     const bool ok = m_file.isOpen() && m_file.isWritable() && !m_file.isSequential() && ensureLength(m_file, start)
-        && writeAt(m_file, start, m_bytes.constData(), m_bytes.size());
+        && writeAt(m_file, start, m_bytes.data(), qint64(m_used) * kRecordSize);
     m_failed = !ok;
     m_dirty = false;
     return ok;
@@ -172,24 +176,20 @@ bool TrendFileWriter::Flush()
 bool TrendFileWriter::moveWindow(qint32 first)
 {
     m_base = first;
+    std::fill(m_bytes.begin(), m_bytes.begin() + qsizetype(m_used) * kRecordSize, '\0');
     m_used = 0;
-    m_bytes.clear();
-    m_bytes.reserve(qsizetype(qMin<qint32>(m_windowRecords, 4096)) * kRecordSize);
     // What the file already holds inside the new window is kept: one sequential read.
     const qint64 start = recordOffset(first);
     const qint64 end = qMin<qint64>(m_file.size(), start + qint64(m_windowRecords) * kRecordSize);
     if (end > start) {
-        if (!m_file.isReadable() || !m_file.seek(start)) {
+        const qint64 length = end - start;
+        m_used = static_cast<qint32>((length + kRecordSize - 1) / kRecordSize);
+        if (m_bytes.size() < size_t(m_used) * kRecordSize)
+            m_bytes.resize(size_t(m_used) * kRecordSize);
+        if (!m_file.isReadable() || !m_file.seek(start) || m_file.read(m_bytes.data(), length) != length) {
             m_failed = true;
             return false;
         }
-        m_bytes = m_file.read(end - start);
-        if (m_bytes.size() != end - start) {
-            m_failed = true;
-            return false;
-        }
-        m_used = static_cast<qint32>((m_bytes.size() + kRecordSize - 1) / kRecordSize);
-        m_bytes.append(QByteArray(qsizetype(m_used) * kRecordSize - m_bytes.size(), '\0'));
     }
     return true;
 }

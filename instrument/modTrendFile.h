@@ -4,9 +4,12 @@
 #include "instrument/OleDate.h"
 
 #include <QIODevice>
+#include <QtEndian>
 #include <QString>
 
 #include <array>
+#include <bit>
+#include <vector>
 
 // Record n (from 1) lies at offsets (n - 1) * 24 to (n - 1) * 24 + 23:
 //   0  8 bytes  date and time, OLE day count (double)
@@ -53,25 +56,43 @@ qint32 DatedRecordCount(qint64 size);
 class TrendFileWriter
 {
 public:
-    static constexpr qint32 kDefaultWindowRecords = 1 << 16;
+    static constexpr qint32 kDefaultWindowRecords = 1 << 13; // 192 KiB: stays in cache, written in one piece
 
     explicit TrendFileWriter(QIODevice& file, qint32 windowRecords = kDefaultWindowRecords);
     TrendFileWriter(const TrendFileWriter&) = delete;
     TrendFileWriter& operator=(const TrendFileWriter&) = delete;
 
     // As PutTrendSample. False when n < 1, the gas is outside 1 to 4, or moving the window failed.
-    [[nodiscard]] bool Put(qint32 n, qint16 gas, float value, OleDate date);
+    [[nodiscard]] bool Put(qint32 n, qint16 gas, float value, OleDate date)
+    {
+        // The usual case, a record already in use in the window, stays inline.
+        const qint32 index = n - m_base;
+        if (m_base > 0 && index >= 0 && index < m_used && gas >= 1 && gas <= kGasCount) {
+            putAt(m_bytes.data() + size_t(index) * kRecordSize, gas, value, date);
+            return true;
+        }
+        return putSlow(n, gas, value, date);
+    }
     // Writes what the window holds. False when the file refused it (and after any earlier failure).
     [[nodiscard]] bool Flush();
 
 private:
+    bool putSlow(qint32 n, qint16 gas, float value, OleDate date);
     bool moveWindow(qint32 first);
+    void putAt(char* record, qint16 gas, float value, OleDate date)
+    {
+        // A measured 0 is stored as -100, as PutTrendSample stores it.
+        const float stored = value == 0.0f ? -100.0f : value;
+        qToLittleEndian<quint64>(std::bit_cast<quint64>(date.value()), record);
+        qToLittleEndian<quint32>(std::bit_cast<quint32>(stored), record + kDateSize + (gas - 1) * kValueSize);
+        m_dirty = true;
+    }
 
     QIODevice& m_file;
     qint32 m_windowRecords;
     qint32 m_base = 0;  // record number of the window's first record; 0 before the first put
     qint32 m_used = 0;  // records of the window in use
-    QByteArray m_bytes; // m_used records
+    std::vector<char> m_bytes; // the window's records; zero beyond the first m_used
     bool m_dirty = false;
     bool m_failed = false;
 };

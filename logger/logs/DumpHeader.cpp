@@ -87,7 +87,10 @@ bool readGasBlock(QByteArrayView page, int p, GasListRecord& gas, QString* error
 
 bool Scaled(quint16 raw, int decimals, float& out)
 {
-    const double v = static_cast<double>(raw) / std::pow(10.0, decimals);
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double divisor = decimals >= 0 && decimals < 16 ? kPowers[decimals] : std::pow(10.0, decimals);
+    const double v = static_cast<double>(raw) / divisor;
     const auto f = static_cast<float>(v);
     if (!std::isfinite(f))
         return false;

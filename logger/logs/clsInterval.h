@@ -24,10 +24,10 @@ class TrendFileWriter;
 // A value row: samples of one moment in row form (filled by the reload and by AddValue).
 struct IntervalValueRow
 {
-    qint32 RowNo = 0;
     OleDate DateTimes;
-    std::array<float, 5> GasValue{}; // gas cells 0 to 4
     OleDate StartTime;
+    std::array<float, 5> GasValue{}; // gas cells 0 to 4
+    qint32 RowNo = 0;
 };
 
 // An event row: the status codes of the gases at one moment, -101 for no event of a gas.

@@ -82,19 +82,26 @@ clsInterval::DataResult clsInterval::SetData(QByteArrayView page, int& pos, modT
     const qint64 start = secondsOf(m_head.Dates);
 
     if (b2 & kRunBit) {
-        if (b3 > 0 && g >= kCells)
+        if (b3 == 0)
+            return DataResult::Applied;
+        if (g >= kCells)
             return DataResult::Skipped;
-        for (int i = 0; i < b3; ++i) {
-            qint32& n = m_SampleIndex[static_cast<size_t>(g)];
+        qint32& n = m_SampleIndex[static_cast<size_t>(g)];
+        // One value for the whole run; a value no real can hold still counts its first sample.
+        float value = 0;
+        if (!reading(b0, b1, m_gases[static_cast<size_t>(g)].Point, value)) {
             ++n;
-            float value = 0;
-            if (!reading(b0, b1, m_gases[static_cast<size_t>(g)].Point, value))
-                return DataResult::Skipped;
-            // A fifth gas is counted but has no column in the trend file.
-            if (g >= modTrendFile::kGasCount)
-                continue;
-            const OleDate time = dateOfSeconds(start + qint64(n) * m_head.Interval);
-            if (!file.Put(n, static_cast<qint16>(g + 1), value, time)) {
+            return DataResult::Skipped;
+        }
+        // A fifth gas is counted but has no column in the trend file.
+        if (g >= modTrendFile::kGasCount) {
+            n += b3;
+            return DataResult::Applied;
+        }
+        const qint64 interval = m_head.Interval;
+        for (int i = 0; i < b3; ++i) {
+            ++n;
+            if (!file.Put(n, static_cast<qint16>(g + 1), value, dateOfSeconds(start + qint64(n) * interval))) {
                 m_LastError = QStringLiteral("The trend file of %1 could not be written.").arg(m_head.Names);
                 return DataResult::Bad;
             }

@@ -118,10 +118,15 @@ bool clsInterval::ReLoad()
         const qint32 n = reader.Count();
         const bool condensed = m_ctx.CondensedView;
         qint32 k = 0;
+        // Whole, the file needs one row a record (up to the table's end); thinned, it is not known.
+        if (!condensed)
+            m_values.reserve(static_cast<size_t>(qMin(n, kValueRows)));
         const auto store = [&](const modTrendFile::TrendRecord& rec) {
             if (k >= kValueRows)
                 return; // the table is full: the rows end here
-            IntervalValueRow& row = valueRow(k);
+            if (static_cast<size_t>(k) == m_values.size())
+                m_values.emplace_back();
+            IntervalValueRow& row = m_values[static_cast<size_t>(k)];
             row.RowNo = k;
             row.DateTimes = rec.date;
             for (int g = 0; g < kStoredGases; ++g)

@@ -1,0 +1,313 @@
+// libs: nivora_logs
+// Interval trends: importing a dense memory image into a new database, and reloading a large trend file,
+// each beside the least the same work can cost (one prepared statement in one transaction plus one
+// sequential write; one sequential read), with the ratio of the two.
+#include "tests/logger/logs/DumpImageBuilder.h"
+
+#include "instrument/clsInstrument.h"
+#include "instrument/modTrendFile.h"
+#include "logger/core/CreateDatabase.h"
+#include "logger/logs/DumpHeader.h"
+#include "logger/logs/LogHeadRow.h"
+#include "logger/logs/clsIntervals.h"
+#include "platform/Db.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <benchmark/benchmark.h>
+
+#include <bit>
+#include <cstdio>
+
+namespace {
+
+using namespace dumpimage;
+
+constexpr int kSamples = 86400; // one day at 1 s
+constexpr int kRun = 30;        // each gas holds its value 30 s
+constexpr int kEvents = 200;
+constexpr int kGases = 4;
+const OleDate kStart = OleDate::fromParts(2024, 5, 1, 0, 0, 0);
+
+quint16 rawValue(int block, int gas) { return static_cast<quint16>((block * 7 + gas * 13) % 500 + 1); }
+
+// The dense image: one log of 4 gases (1 decimal) sampled every second for a day, 200 events.
+QByteArray denseImage()
+{
+    QByteArray image = BlankImage();
+    Header h;
+    h.interval = 1;
+    h.start = DateBytes(24, 5, 1, 0, 0, 0);
+    h.gases.clear();
+    for (int g = 0; g < kGases; ++g) {
+        GasBlock b;
+        b.type = static_cast<quint8>(0x02 + g);
+        b.name = QByteArray("G") + QByteArray::number(g + 1);
+        h.gases << b;
+    }
+    QList<QByteArray> records;
+    const int blocks = kSamples / kRun;
+    const int eventEvery = blocks / kEvents;
+    int events = 0;
+    for (int b = 0; b < blocks; ++b) {
+        for (int g = 0; g < kGases; ++g)
+            records << Run(g, rawValue(b, g), kRun);
+        if (events < kEvents && b % eventEvery == eventEvery - 1) {
+            records << Event(b % kGases == 0 ? 0x10 : b % kGases, 5, 2);
+            ++events;
+        }
+    }
+    PageWriter(image).Element(h.Bytes()).Section(records).Element(Trailer({Summary{}}));
+    return image;
+}
+
+// The bytes the import writes into the log's trend file.
+QByteArray denseTrendFile()
+{
+    QByteArray bytes(qsizetype(kSamples) * modTrendFile::kRecordSize, '\0');
+    for (int n = 1; n <= kSamples; ++n) {
+        char* r = bytes.data() + qsizetype(n - 1) * modTrendFile::kRecordSize;
+        const OleDate date(kStart.value() + n / 86400.0);
+        qToLittleEndian<quint64>(std::bit_cast<quint64>(date.value()), r);
+        for (int g = 0; g < kGases; ++g) {
+            const float v = rawValue((n - 1) / kRun, g) / 10.0f;
+            qToLittleEndian<quint32>(std::bit_cast<quint32>(v), r + 8 + 4 * g);
+        }
+    }
+    return bytes;
+}
+
+struct Rig
+{
+    QTemporaryDir dir;
+    QString templateDb;
+    QByteArray image;
+    QByteArray trendBytes;
+
+    bool Prepare()
+    {
+        templateDb = dir.filePath(QStringLiteral("template.mdb"));
+        image = denseImage();
+        trendBytes = denseTrendFile();
+        return modMain::CreateDatabase(templateDb) && WriteImage(dir.filePath(QStringLiteral("Nivora.DAT")), image);
+    }
+
+    // A fresh context with its own copy of the empty database.
+    std::unique_ptr<AppContext> FreshContext(int run)
+    {
+        auto ctx = std::make_unique<AppContext>();
+        const QString folder = dir.filePath(QStringLiteral("run%1").arg(run));
+        QDir().mkpath(folder + QStringLiteral("/Data"));
+        ctx->AppFolder = folder;
+        ctx->DataFolder = folder + QStringLiteral("/Data");
+        ctx->DatabasePath = folder + QStringLiteral("/Nivora.mdb");
+        QFile::copy(templateDb, ctx->DatabasePath);
+        return ctx;
+    }
+};
+
+Rig* g_rig = nullptr;
+
+double seconds(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) * 1e-9; }
+
+// The same rows by one prepared statement per table in one transaction, and the trend file in one write.
+bool baselineImport(const AppContext& ctx, const clsInterval& stored)
+{
+    platform::Db db(ctx.DatabasePath);
+    platform::DbTransaction tx(db);
+    QSqlQuery head = db.newQuery();
+    QStringList marks;
+    const QStringList columns = LogHeadRow::InsertColumns(LogHeadRow::RowClass::IntervalTrend);
+    marks.fill(QStringLiteral("?"), columns.size());
+    QVariantList row{1, stored.Header().Names, stored.Header().Dates.toIsoText(), stored.Header().Last.toIsoText()};
+    while (row.size() < columns.size())
+        row << 1;
+    if (!db.prepare(head, QStringLiteral("INSERT INTO Log_Head (%1) VALUES (%2)")
+                              .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))))
+        || !db.execPrepared(head, row))
+        return false;
+    QSqlQuery events = db.newQuery();
+    if (!db.prepare(events, QStringLiteral("INSERT INTO Interval_Event (SeqNo, RelNo, Datetimes, BaseDate, Gas1Event, "
+                                           "Gas2Event, Gas3Event, Gas4Event) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
+        return false;
+    for (qint32 e = 0; e < stored.EventCount(); ++e) {
+        const IntervalEventRow* r = stored.EventRow(e);
+        if (!db.execPrepared(events, {e + 1, 1, r->DateTimes.toIsoText(), r->BaseDate.toIsoText(), r->GasEvent[0],
+                                      r->GasEvent[1], r->GasEvent[2], r->GasEvent[3]}))
+            return false;
+    }
+    if (!tx.commit())
+        return false;
+    QFile file(QDir(ctx.DataFolder).filePath(QStringLiteral("baseline.Dat")));
+    return file.open(QIODevice::WriteOnly) && file.write(g_rig->trendBytes) == g_rig->trendBytes.size();
+}
+
+void BM_ImportDenseImage(benchmark::State& state)
+{
+    clsInstrument instrument;
+    double importSeconds = 0, baselineSeconds = 0;
+    int run = 0;
+    for (auto _ : state) {
+        auto ctx = g_rig->FreshContext(run++);
+        QElapsedTimer t;
+        t.start();
+        clsIntervals logs(*ctx);
+        bool ok = logs.ReadBinaryLog(g_rig->dir.filePath(QStringLiteral("Nivora.DAT"))) && logs.Count() == 1;
+        clsInterval* log = ok ? logs.Item(1) : nullptr;
+        if (log) {
+            log->setInstrument(&instrument);
+            ok = log->Update() && !log->Error();
+        }
+        const double took = seconds(t);
+        state.SetIterationTime(took);
+        importSeconds += took;
+        if (!ok || log->Header().Dcount != kSamples + log->EventCount() || log->EventCount() != kEvents) {
+            state.SkipWithError("the import did not store the log whole");
+            return;
+        }
+        auto base = g_rig->FreshContext(run++);
+        t.restart();
+        if (!baselineImport(*base, *log)) {
+            state.SkipWithError("the baseline failed");
+            return;
+        }
+        baselineSeconds += seconds(t);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["import_ms"] = importSeconds / n * 1e3;
+    state.counters["baseline_ms"] = baselineSeconds / n * 1e3;
+    state.counters["ratio"] = importSeconds / baselineSeconds;
+    state.SetItemsProcessed(state.iterations() * kSamples);
+}
+
+// A trend file of n records whose values change every 100 records, stored as log SeqNo 1.
+std::unique_ptr<AppContext> storedLog(int run, qint32 records, QString& path)
+{
+    auto ctx = g_rig->FreshContext(run);
+    clsInstrument instrument;
+    clsInterval log(*ctx);
+    log.setInstrument(&instrument);
+    LogHeader& h = log.Header();
+    h.Dates = kStart;
+    h.Names = QStringLiteral("iv01000000_BENCH");
+    h.FolderID = DumpHeader::FolderIdOf(kStart);
+    h.Interval = 1;
+    if (!DumpHeader::MakeTrendFolder(ctx->DataFolder, h.FolderID))
+        return nullptr;
+    path = DumpHeader::TrendFilePath(ctx->DataFolder, h.FolderID, h.Names);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return nullptr;
+    QByteArray chunk;
+    for (qint32 n = 0; n < records; ++n) {
+        char r[modTrendFile::kRecordSize];
+        qToLittleEndian<quint64>(std::bit_cast<quint64>(kStart.value() + n / 86400.0), r);
+        for (int g = 0; g < kGases; ++g)
+            qToLittleEndian<quint32>(std::bit_cast<quint32>(float((n / 100 + g) % 50 + 1)), r + 8 + 4 * g);
+        chunk.append(r, sizeof r);
+        if (chunk.size() >= (1 << 20) || n == records - 1) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    file.close();
+    if (!log.Update())
+        return nullptr;
+    return ctx;
+}
+
+// One sequential read of the whole file, touching every byte.
+bool plainRead(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    quint64 sum = 0;
+    for (;;) {
+        const QByteArray b = file.read(1 << 20);
+        if (b.isEmpty())
+            break;
+        for (char c : b)
+            sum += static_cast<quint8>(c);
+    }
+    benchmark::DoNotOptimize(sum);
+    return true;
+}
+
+void Reload(benchmark::State& state, qint32 records, bool condensedBefore)
+{
+    QString path;
+    auto ctx = storedLog(1000 + records + (condensedBefore ? 1 : 0), records, path);
+    if (!ctx) {
+        state.SkipWithError("the log could not be stored");
+        return;
+    }
+    double reloadSeconds = 0, plainSeconds = 0;
+    qint32 rows = 0;
+    // The browse page keeps one record and reloads it in place.
+    clsInterval log(*ctx);
+    for (auto _ : state) {
+        ctx->CondensedView = condensedBefore;
+        QElapsedTimer t;
+        t.start();
+        log.ClearDatas();
+        log.setSeqNo(1);
+        const bool ok = log.ReLoad();
+        const double took = seconds(t);
+        state.SetIterationTime(took);
+        reloadSeconds += took;
+        rows = log.DataCount();
+        if (!ok || rows == 0) {
+            state.SkipWithError("the reload failed");
+            return;
+        }
+        t.restart();
+        if (!plainRead(path)) {
+            state.SkipWithError("the plain read failed");
+            return;
+        }
+        plainSeconds += seconds(t);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["rows"] = rows;
+    state.counters["condensed_after"] = ctx->CondensedView ? 1 : 0;
+    state.counters["reload_ms"] = reloadSeconds / n * 1e3;
+    state.counters["plain_read_ms"] = plainSeconds / n * 1e3;
+    state.counters["ratio"] = reloadSeconds / plainSeconds;
+    state.SetItemsProcessed(state.iterations() * records);
+}
+
+// A million records: the reload reads the whole file and keeps the changes.
+void BM_ReloadMillionCondensed(benchmark::State& state) { Reload(state, 1'000'000, true); }
+// The same with the view not condensed before: a log this large is thinned all the same.
+void BM_ReloadMillionNotCondensed(benchmark::State& state) { Reload(state, 1'000'000, false); }
+// The largest log the view shows whole: every record becomes a row.
+void BM_ReloadWhole54000(benchmark::State& state) { Reload(state, 54'000, false); }
+
+} // namespace
+
+BENCHMARK(BM_ImportDenseImage)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadMillionCondensed)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadMillionNotCondensed)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadWhole54000)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Rig rig;
+    if (!rig.Prepare()) {
+        std::fprintf(stderr, "bench_logs: the image or the database could not be made\n");
+        return 1;
+    }
+    g_rig = &rig;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
