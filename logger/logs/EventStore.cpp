@@ -122,8 +122,8 @@ bool EventRecord::Update()
                                 std::span<const GasListRecord>(m_gases.data(), LogHeadRow::kStoredGases), m_Instrument,
                                 &why))
             return Fail(why);
-    } else if (!db.exec(QStringLiteral("UPDATE Log_Head SET Dates = ? WHERE UserID = ? AND StationID = ? AND SerialNo = ? "
-                                       "AND Types = ?"),
+    } else if (!db.exec(QStringLiteral("UPDATE Log_Head SET Dates = ? WHERE UserID = ? AND StationID = ? "
+                                       "AND SerialNo = ? AND Types = ?"),
                         {OleDate::now().toIsoText(), modMain::BlankToDashes(m_head.UserID, modMain::kUserId),
                          modMain::BlankToDashes(m_head.StationID, modMain::kStationId),
                          modMain::BlankToDashes(m_head.SerialNo, modMain::kSerialNo), m_traits.types})) {

@@ -1,4 +1,4 @@
-// One calibration or bump-test history of a detector: header, gases, dated rows of results, page parsing, store, reload.
+// One calibration or bump-test history of a detector: header, gases, dated results, page parsing, store, reload.
 #pragma once
 
 #include "logger/logs/DumpHeader.h"
