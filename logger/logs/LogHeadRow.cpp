@@ -42,7 +42,7 @@ bool writes(RowClass cls, QLatin1String column)
     if (column == QLatin1String("Last"))
         return cls == RowClass::IntervalTrend;
     if (column == QLatin1String("LogNo"))
-        return cls != RowClass::TroubleEvent;
+        return cls != RowClass::TroubleEvent && cls != RowClass::PowerEvent;
     return true;
 }
 
@@ -52,6 +52,9 @@ bool readsHead(RowClass cls, QLatin1String c)
     switch (cls) {
     case RowClass::IntervalTrend:
         return c != QLatin1String("LogNo") && c != QLatin1String("Types") && c != QLatin1String("RomNum");
+    case RowClass::PowerEvent:
+        return c != QLatin1String("LogNo") && c != QLatin1String("Types") && c != QLatin1String("RomNum")
+               && c != QLatin1String("Last");
     case RowClass::AlarmTrend:
         for (const char* n : {"Names", "Dates", "UserID", "StationID", "SerialNo", "Interval", "Sampling", "FolderID"})
             if (c == QLatin1String(n))
@@ -76,6 +79,7 @@ bool readsGas(RowClass cls, int kind)
 {
     switch (cls) {
     case RowClass::IntervalTrend:
+    case RowClass::PowerEvent:
         return true;
     case RowClass::AlarmTrend:
         return kind != GasListKind::Ratio;

@@ -30,6 +30,7 @@ enum class RowClass
     History,       // no Last; reads Types, identities, FolderID, Dates, gas Name/Full/Desit/Point/Enable/Unit
     AlarmEvent,    // no Last; reads Names, Dates, identities, Interval, FolderID, gas definition and summary
     TroubleEvent,  // as AlarmEvent, and no LogNo written
+    PowerEvent,    // no Last, no LogNo; reads all but LogNo, Types, RomNum
 };
 
 // LogType values of the column Types.
