@@ -1,0 +1,111 @@
+// Scanning the history and event areas of the memory image, and walking one page of records.
+#include "logger/logs/HistoryEventScan.h"
+
+#include "instrument/modBinaryDump.h"
+#include "logger/logs/DumpHeader.h"
+#include "logger/logs/EventRecord.h"
+#include "logger/logs/clsHistory.h"
+
+#include <QFile>
+
+namespace HistoryEventScan {
+
+namespace {
+
+constexpr quint8 kMarker = 0xEE;
+constexpr quint8 kErased = 0xFF;
+// Two bytes behind a page's header are not read.
+constexpr int kSpare = 2;
+
+quint8 at(const QByteArray& b, int i) { return static_cast<quint8>(b[i]); }
+
+bool taken(const QByteArray& unit, Unit kind)
+{
+    if (kind == Unit::Page)
+        return at(unit, 0) == kMarker && at(unit, 1) == kMarker;
+    return !(at(unit, 0) == kErased && at(unit, 1) == kErased);
+}
+
+bool fail(QString* why, const QString& reason)
+{
+    if (why)
+        *why = reason;
+    return false;
+}
+
+const QString kNoEndMark = QStringLiteral("Its records run to the end of the page without an end mark.");
+
+// Header and spare bytes; pos ends on the first record.
+template <class Record>
+bool header(Record& record, const QByteArray& page, int& pos, QString* why)
+{
+    pos = 0;
+    if (!record.SetHeader(page, pos))
+        return fail(why, record.LastError());
+    pos += kSpare;
+    return true;
+}
+
+} // namespace
+
+bool Scan(const QString& path, const Area& area, const QString& appFolder, const FillUnit& fill)
+{
+    const auto failed = [&](const QString& reason) {
+        DumpHeader::AppendSerialLog(appFolder, reason);
+        return false;
+    };
+    QFile image(path);
+    if (!image.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("The memory image %1 cannot be opened: %2").arg(path, image.errorString()));
+    if (image.size() < modBinaryDump::kImageSize)
+        return failed(QStringLiteral("The memory image %1 holds %2 bytes, not a whole image; nothing is read from it.")
+                          .arg(path)
+                          .arg(image.size()));
+    for (int u = 0; u < kUnitCount; ++u) {
+        const qint32 offset = area.start + u * kUnitSize;
+        const std::optional<QByteArray> unit = modBinaryDump::ReadBytes(image, offset, kUnitSize);
+        if (!unit)
+            return failed(QStringLiteral("The memory image %1 cannot be read at %2.").arg(path).arg(offset));
+        if (!taken(*unit, area.unit))
+            continue;
+        QString why;
+        if (!fill(offset, *unit, &why))
+            return failed(QStringLiteral("The log at %1 of the memory image is bad: %2").arg(offset).arg(why));
+    }
+    return true;
+}
+
+bool FillEventPage(EventRecord& record, const QByteArray& page, QString* why)
+{
+    int pos = 0;
+    if (!header(record, page, pos, why))
+        return false;
+    for (;;) {
+        if (pos >= page.size())
+            return fail(why, kNoEndMark);
+        if (at(page, pos) == kErased)
+            return true;
+        if (!record.SetData(page, pos))
+            return fail(why, record.LastError());
+    }
+}
+
+bool FillHistoryPage(clsHistory& record, const QByteArray& page, QString* why)
+{
+    int pos = 0;
+    if (!header(record, page, pos, why))
+        return false;
+    for (;;) {
+        // The detector may put a marker pair between records.
+        if (pos + 1 < page.size() && at(page, pos) == kMarker && at(page, pos + 1) == kMarker)
+            pos += 2;
+        if (pos >= page.size())
+            return fail(why, kNoEndMark);
+        if (at(page, pos) == kErased)
+            return true;
+        if (!record.SetData(page, pos))
+            return fail(why, record.LastError());
+    }
+}
+
+} // namespace HistoryEventScan
