@@ -35,6 +35,7 @@ void clsInterval::ClearDatas()
     m_EventCount = 0;
     m_stage->Discard();
     m_eventsOverflowLogged = false;
+    m_orphanSamplesLogged = false;
 }
 
 QVariant clsInterval::GasListInfo(int gas, int kind) const

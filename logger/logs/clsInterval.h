@@ -154,6 +154,18 @@ public:
     // Spoils the log: Error set, reason kept, its staged trend file deleted.
     void Spoil(const QString& reason);
 
+    // Reply lines of the interval-trend download, each the record text (log number and tag first, the
+    // "/" removed). AD: start (a strict calendar date and time) and interval; an improper one sets Error
+    // and, when stored, writes a serial-log line; the store pass names the log, makes its folders and
+    // asks whether it is stored already (Duplicate). AE to AI: a gas's average and peak with its time.
+    // AC: gases 4 and 5. A0 to A7: A1 to A5 events of gases 1 to 5 (24 characters or more) and the
+    // samples of the continuation lines that follow (A0, A6 and A7 keep none; A5 only counts them). A
+    // failure while storing samples or events sets Error and writes "<<< error catch in SetDataA0() >>> ".
+    bool SetDataAD(const QString& text, bool checkOnly);
+    bool SetDataAE(const QString& text, bool checkOnly);
+    bool SetDataAC(const QString& text, bool checkOnly);
+    bool SetDataA0(const QString& text, bool checkOnly, bool continuation);
+
     // Appends text as one line to "SerialLog.log" in the context's AppFolder.
     void SetSerialLog(const QString& text) const;
 
@@ -176,9 +188,12 @@ protected:
     QString m_SampleTag;
     std::unique_ptr<TrendFileStage> m_stage;
     bool m_eventsOverflowLogged = false;
+    bool m_orphanSamplesLogged = false;
 
 private:
     bool StoreDetailRows(platform::Db& db, qint64 seqNo, QString* error) const;
+    bool CheckDuplicate(bool& duplicate);
+    bool SampleFailure(int number, const QString& description);
     IntervalValueRow& valueRow(qint32 row);
     IntervalEventRow& eventRow(qint32 row);
 };

@@ -1,12 +1,13 @@
 // The interval-trend logs of one import: filled from the memory image's ring (or reply lines), then stored.
 #pragma once
 
+#include "link/LogCollections.h"
 #include "link/clsBinaryLogReader.h"
 #include "logger/logs/LogCollection.h"
 #include "logger/logs/clsInterval.h"
 
 // Clear keeps a record whose Key has been emptied.
-class clsIntervals : public LogCollection<clsInterval>, public clsBinaryLogReader
+class clsIntervals : public LogCollection<clsInterval>, public clsIntervalLines, public clsBinaryLogReader
 {
 public:
     explicit clsIntervals(AppContext& ctx = App());
@@ -20,4 +21,14 @@ public:
     // goes on at the next header. False when the image is missing or shorter than a whole image, the
     // ring holds nothing, or the image could not be read; the logs read before a read failure stay.
     bool ReadBinaryLog(const QString& path) override;
+
+    // One reply line ("DR,R"). "/" heads a line of its own log number and tag when its third character
+    // is "A", else of the latest line's; other lines carry samples of the latest one. AA and AB (user
+    // and station ID, serial number and sampling digit) are taken here, the rest by the record's parsers.
+    // A failing line of the check pass is added to FailLine after a CR LF.
+    bool SetDatas(const QString& line, bool& checkOnly) override;
+
+private:
+    QString m_PreviousLogNo;
+    QString m_PreviousTag;
 };

@@ -209,4 +209,38 @@ private:
     int m_pos = 0;
 };
 
+// Alarm trends: block k (0 to 9) at 0x10000 + k x 0x3000. A log's header stands at the start of a block;
+// its log number names the block whose bytes 384 on hold its 720 samples of 16 bytes (the raw values of
+// gases 1 to 4 at bytes 2 to 9 of each).
+constexpr qint32 AlarmBlock(int k) { return modBinaryDump::kAlarmAreaStart + k * modBinaryDump::kAlarmSlotSize; }
+
+inline void PutAlarmHeader(QByteArray& image, int block, const Header& h)
+{
+    const QByteArray b = h.Bytes();
+    image.replace(AlarmBlock(block), b.size(), b);
+}
+
+// Sample i (1 to 720) of the samples block.
+inline void PutAlarmSample(QByteArray& image, int samplesBlock, int i, const std::array<quint16, 4>& raw)
+{
+    QByteArray b = ByteList({0, 0});
+    for (quint16 r : raw)
+        b += Be16(r);
+    b += QByteArray(6, '\0');
+    image.replace(AlarmBlock(samplesBlock) + 0x180 + 16 * (i - 1), b.size(), b);
+}
+
+// A whole alarm trend: header in `block`, log number and samples in `samplesBlock`. Every sample of gas
+// g (from 0) holds the raw value base + g while the header defines g gases or more, else FF FF (no value).
+inline void PutAlarmLog(QByteArray& image, int block, int samplesBlock, Header h, quint16 base)
+{
+    h.logNo = static_cast<quint16>(samplesBlock);
+    PutAlarmHeader(image, block, h);
+    std::array<quint16, 4> raw{};
+    for (int g = 0; g < 4; ++g)
+        raw[size_t(g)] = g < h.gases.size() ? quint16(base + g) : quint16(0xFFFF);
+    for (int i = 1; i <= 720; ++i)
+        PutAlarmSample(image, samplesBlock, i, raw);
+}
+
 } // namespace dumpimage

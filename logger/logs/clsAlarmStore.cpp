@@ -1,0 +1,109 @@
+// The alarm-trend record's store (Log_Head and Alarm_Data) and its reload for the views.
+#include "logger/logs/clsAlarm.h"
+
+#include "instrument/modTrendFile.h"
+#include "logger/logs/LogHeadRow.h"
+#include "logger/logs/TrendFileStage.h"
+#include "logger/logs/TrendStore.h"
+#include "platform/Db.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int kStoredGases = 4;
+
+} // namespace
+
+bool clsAlarm::StoreDetailRows(platform::Db& db, qint64 seqNo, QString* error) const
+{
+    const qint64 first = LogHeadRow::NextSeqNo(db, QStringLiteral("Alarm_Data"), error);
+    if (first < 0)
+        return false;
+    const int rows = qBound(0, m_DataCount, kRows);
+    if (rows == 0)
+        return true;
+    QSqlQuery q = db.newQuery();
+    if (!db.prepare(q, QStringLiteral("INSERT INTO Alarm_Data (SeqNo, RelNo, Datetimes, Gas1Value, Gas2Value, "
+                                      "Gas3Value, Gas4Value) VALUES (?, ?, ?, ?, ?, ?, ?)"))) {
+        *error = db.lastError();
+        return false;
+    }
+    for (int i = 0; i < rows; ++i) {
+        const AlarmSampleRow& r = m_rows[static_cast<size_t>(i)];
+        QVariantList v{first + i, seqNo, r.DateTimes.toIsoText()};
+        for (int g = 0; g < kStoredGases; ++g)
+            v << r.Value[static_cast<size_t>(g)];
+        if (!db.execPrepared(q, v)) {
+            *error = db.lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool clsAlarm::Update()
+{
+    if (m_Error) {
+        m_stage->Discard();
+        return true;
+    }
+    const TrendStore::Log log{m_DatabasePath,
+                              m_ctx.DataFolder,
+                              LogHeadRow::RowClass::AlarmTrend,
+                              LogHeadRow::LogType::AlarmTrend,
+                              m_head,
+                              std::span<const GasListRecord>(m_gases.data(), kStoredGases),
+                              m_Instrument,
+                              *m_stage,
+                              // Without a name there is no file to count: the count stays.
+                              [this](qint32 records) { return m_head.Names.isEmpty() ? m_head.Dcount : records; },
+                              [this](platform::Db& db, qint64 seqNo, QString* error) {
+                                  return StoreDetailRows(db, seqNo, error);
+                              },
+                              {QStringLiteral("Alarm_Data")}};
+    QString why;
+    if (!TrendStore::Store(log, nullptr, &why)) {
+        m_Error = true;
+        return Fail(why);
+    }
+    return true;
+}
+
+bool clsAlarm::ReLoad()
+{
+    if (!QFileInfo(m_DatabasePath).isFile())
+        return true;
+    platform::Db db(m_DatabasePath);
+    if (!db.isOpen())
+        return Fail(db.lastError());
+    QString why;
+    if (!LogHeadRow::Read(db, m_SeqNo, LogHeadRow::RowClass::AlarmTrend, m_head,
+                          std::span<GasListRecord>(m_gases.data(), kStoredGases), nullptr, nullptr, &why))
+        return Fail(why);
+    QFile file(DumpHeader::TrendFilePath(m_ctx.DataFolder, m_head.FolderID, m_head.Names));
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("The trend file %1 cannot be opened: %2").arg(file.fileName(), file.errorString()));
+    modTrendFile::TrendFileReader reader(file);
+    const qint32 records = reader.Count();
+    if (records > kRows)
+        SetSerialLog(QStringLiteral("Alarm trend %1 holds %2 samples; the first %3 are shown.")
+                         .arg(m_head.Names)
+                         .arg(records)
+                         .arg(kRows));
+    const int rows = qMin(records, kRows);
+    modTrendFile::TrendRecord rec;
+    for (int r = 0; r < rows; ++r) {
+        if (!reader.Next(rec))
+            return Fail(QStringLiteral("The trend file %1 cannot be read.").arg(file.fileName()));
+        AlarmSampleRow& row = m_rows[static_cast<size_t>(r)];
+        row.RowNo = r;
+        row.DateTimes = rec.date;
+        for (int g = 0; g < kStoredGases; ++g)
+            row.Value[static_cast<size_t>(g)] = rec.values[static_cast<size_t>(g)];
+    }
+    m_DataCount = rows;
+    return true;
+}
