@@ -588,6 +588,15 @@ void Grid::setRowHeight(int row, int twips)
 }
 
 int Grid::WidthTwips() const { return PixelsToTwipsX(width()); }
+
+bool Grid::ExtendLastCol() const { return m_view->horizontalHeader()->stretchLastSection(); }
+
+void Grid::setExtendLastCol(bool extend)
+{
+    // The fixed rows' overlay stretches with the body, so headings stay over their columns.
+    m_view->horizontalHeader()->setStretchLastSection(extend);
+    m_fixedView->horizontalHeader()->setStretchLastSection(extend);
+}
 int Grid::HeightTwips() const { return PixelsToTwipsY(height()); }
 
 Qt::Alignment Grid::ColAlignment(int col) const { return m_model->ColAlignment(col); }

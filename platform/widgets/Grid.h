@@ -69,6 +69,9 @@ public:
     void setRowHeight(int row, int twips);
     int WidthTwips() const;
     int HeightTwips() const;
+    // The last column stretches over the room the others leave; its own width is then its least.
+    bool ExtendLastCol() const;
+    void setExtendLastCol(bool extend);
 
     // Alignment of a column (col -1: every column) and of single cells.
     Qt::Alignment ColAlignment(int col) const;

@@ -22,6 +22,7 @@ private slots:
     void merges();
     void defaultColourIsItsOwnValue();
     void columnWidthsInTwips();
+    void lastColumnExtends();
     void refusedBeforeEdit();
     void refusedValidationKeepsEditorOpen();
     void keyHookDropsKeys();
@@ -181,6 +182,20 @@ void tst_Grid::columnWidthsInTwips()
     grid.setColWidth(2, 0);
     QVERIFY(grid.View()->isColumnHidden(2));
     QCOMPARE(grid.ColWidth(2), 0);
+}
+
+void tst_Grid::lastColumnExtends()
+{
+    // A narrow last column takes the room the others leave.
+    ShownGrid g(2, 3);
+    g.grid.setExtendLastCol(true);
+    g.grid.setColWidth(0, 1500);
+    g.grid.setColWidth(1, 1500);
+    g.grid.setColWidth(2, 100);
+    QTableView* view = g.grid.View();
+    QTRY_COMPARE(view->columnWidth(0) + view->columnWidth(1) + view->columnWidth(2), view->viewport()->width());
+    QVERIFY(view->columnWidth(2) > platform::TwipsToPixelsX(100));
+    QCOMPARE(g.grid.ColWidth(2), 100);
 }
 
 void tst_Grid::refusedBeforeEdit()
