@@ -27,9 +27,13 @@ frmMain::frmMain(AppContext& app, std::unique_ptr<uclNvif> link, QWidget* parent
 
     for (int i = 0; i < kPages; ++i)
         fraMenu[size_t(i)] = MakeFrame(m_client, Indexed("fraMenu", i).constData());
-    // The history page draws no frame of its own: its two inner frames carry the lines and captions.
-    fraMenu[PageHistory]->setFlat(true);
-    fraMenu[PageHistory]->setStyleSheet(QStringLiteral("QGroupBox#fraMenu\\(4\\) { border: none; }"));
+    // Frames draw their caption over the top line, so that a control 240 twips down clears it. The history
+    // page draws no frame or caption of its own: its two inner frames carry them.
+    setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }"
+        "QGroupBox#fraMenu\\(4\\) { border: none; }"
+        "QGroupBox#fraMenu\\(4\\)::title { color: transparent; }"));
 
     BuildMenu();
     BuildDownloadPage();

@@ -116,13 +116,25 @@ public:
     static void FillGridRow(platform::Grid& grid, int row, int startColumn, bool fillRest, const QVariantList& values);
 
     // --- Pages filled by their own routines ---
-    void ShowInstrumentStatus();                  // frmMainInstrumentsPage.cpp
-    void ShowInstrumentInfo(clsInstrument& instrument); // frmMainInstrumentsPage.cpp
-    void ShowSettings();                          // frmMainOptionPage.cpp
-    void BuildLogTree();                          // frmMainDataPage.cpp
-    void RefreshLogPage();                        // frmMainDataPage.cpp
-    void ShowCalHistory();                        // frmMainHistoryPages.cpp
-    void ShowBumpHistory();                       // frmMainHistoryPages.cpp
+    // Instruments page and the Download page's identity box (frmMainInstrumentsPage.cpp).
+    void ShowInstrumentStatus();
+    void ShowInstrumentInfo(clsInstrument& instrument);
+    // Option page, its checks and the calibration table (frmMainOptionPage.cpp).
+    void ShowSettings();
+    // True when the warning and alarm points of the channel are in order (unset points pass).
+    bool CheckAlarmOrder(int channel);
+    // True when value is an acceptable auto-calibration concentration for the channel (unset passes).
+    bool CheckAutoCalRange(int channel, float value);
+    // Red marks on the option grid's cells that fail the checks; the others back to the default.
+    void MarkOptionErrors();
+    void ShowCalibrationTable();
+    void ShowCurrentReadings();
+    // Data page (frmMainDataPage.cpp).
+    void BuildLogTree();
+    void RefreshLogPage();
+    // Calibration history page (frmMainHistoryPages.cpp).
+    void ShowCalHistory();
+    void ShowBumpHistory();
 
     // --- State others read ---
     AppContext& Context() const { return m_app; }
@@ -134,6 +146,12 @@ public:
     void setLogTreeStale(bool stale) { m_logTreeStale = stale; }
     bool AutoLoadClickArmed() const { return m_autoLoadClickArmed; }
     bool ShowingStoredInstrument() const { return m_showingStoredInstrument; }
+    void setShowingStoredInstrument(bool showing) { m_showingStoredInstrument = showing; }
+    // Set once the bump-test list was found without rows; the history page then shows one list.
+    bool BumpHistoryEmpty() const { return m_bumpHistoryEmpty; }
+    void setBumpHistoryEmpty(bool empty) { m_bumpHistoryEmpty = empty; }
+    // A detector read over the link: the link past its idle states and the instrument marked read.
+    bool DetectorRead();
     bool CalibrationTableLive() const { return m_calibrationTableLive; }
     QString ExportFolder() const { return m_exportFolder; }
     const platform::LockFile& DatabaseLock() const { return m_lock; }
@@ -142,6 +160,10 @@ public:
     // "now" of the due rules and the clock labels; tests fix it.
     void setClock(std::function<OleDate()> clock) { m_clock = std::move(clock); }
     OleDate Now() const { return m_clock ? m_clock() : OleDate::now(); }
+
+    // Gases chosen for the running span calibration, and the reading a failed span row shows as "Before".
+    std::array<bool, 5> SpanGasSelected{};
+    std::array<float, 5> SpanFailBefore{};
 
     // Lamp colours.
     LampColours LampGreen;
@@ -265,6 +287,19 @@ private:
     void SaveDisplaySettings();
     void tmrInter_Timer();
 
+    // Design places that follow the display font: value columns right of their captions, the automatic
+    // mode's frame high enough for its boxes (frmMainLayout.cpp).
+    void FitDesignToFont();
+
+    // Page fills (frmMainInstrumentsPage.cpp, frmMainOptionPage.cpp).
+    using CellSet = std::set<std::pair<int, int>>;
+    void ApplyDueRule(platform::Grid& grid, int row, int column, OleDate date, int limitDays);
+    bool SpanFailed(const clsInstrument& instrument, int gas) const;
+    void LockCell(platform::Grid& grid, CellSet& locks, int row, int column);
+    void cmbInterval_Click(int index);
+    void vfgOption_BeforeEdit(int row, int column, bool& cancel);
+    void vfgCal_BeforeEdit(int row, int column, bool& cancel);
+
     // Page layouts (frmMainLayout.cpp).
     void LayoutDownloadPage();
     void LayoutInstrumentsPage();
@@ -289,6 +324,9 @@ private:
     bool m_calibrationTableLive = false;
     bool m_optionGridFilling = false;
     bool m_historyGridBusy = false;
-    bool m_inResize = false;
+    bool m_bumpHistoryEmpty = false;
+    // Cells no edit may change, by grid; their colour only shows it.
+    CellSet m_optionLocks;
+    CellSet m_calibrationLocks;
     QString m_exportFolder;
 };

@@ -25,6 +25,7 @@ void frmMain::BuildDataPage()
     lvwLog = new QTreeWidget(page);
     lvwLog->setObjectName(QStringLiteral("lvwLog"));
     lvwLog->setRootIsDecorated(false);
+    lvwLog->setHeaderHidden(true); // until the page gives it its columns
     vfgLog = new platform::Grid(page);
     vfgLog->setObjectName(QStringLiteral("vfgLog"));
     cmdDetail = MakeButton(page, "cmdDetail");

@@ -1,11 +1,61 @@
 // Instruments page: the current (or a stored) detector's identity, latest calibration, latest bump test
-// and alarm points.
+// and alarm points; and the Download page's identity box.
 #include "logger/mainwindow/frmMain.h"
 
+#include "instrument/clsInstrument.h"
+#include "instrument/modGasCommon.h"
+#include "logger/core/AppContext.h"
+#include "logger/core/DueRules.h"
+#include "logger/core/modMain.h"
 #include "logger/mainwindow/frmMainWidgets.h"
 #include "platform/widgets/Grid.h"
 
+#include <QLineEdit>
+
 using namespace frmMainWidgets;
+
+namespace {
+
+const QString kNoValue = QStringLiteral("-----");
+const QColor kRed(255, 0, 0);
+const QColor kOrange(255, 128, 0);
+
+// How the page shows the instrument it is given.
+enum class InstrumentMode
+{
+    NotConnected,
+    Connected,
+    SampleData,
+};
+
+QString Value(float value, const clsInstrument& instrument, int gas)
+{
+    return modGasCommon::FormatGasValue(value, instrument.GasPoint(gas), false);
+}
+
+// Empties the table and gives it its shape: a title over every column but the first, the headings
+// under it, and four gas rows.
+void SetUpTable(platform::Grid& grid, const QString& title, const QList<int>& headings, bool unmergeOtherRows)
+{
+    grid.Clear();
+    grid.setCols(int(headings.size()));
+    grid.setRows(6);
+    grid.setFixedRows(2);
+    grid.setFixedCols(0);
+    grid.setMergeCells(platform::Grid::Merge::Free);
+    grid.setMergeRow(0, true);
+    if (unmergeOtherRows) {
+        for (int r = 1; r < 6; ++r)
+            grid.setMergeRow(r, false);
+    }
+    frmMain::FillGridRow(grid, 0, 0, true, {QString(), title});
+    QVariantList texts;
+    for (int number : headings)
+        texts << modMain::GetMessage(number);
+    frmMain::FillGridRow(grid, 1, 0, false, texts);
+}
+
+} // namespace
 
 void frmMain::BuildInstrumentsPage()
 {
@@ -28,6 +78,7 @@ void frmMain::BuildInstrumentsPage()
         lblInst[size_t(values[k])] = value;
     }
 
+    // The three tables show; nothing in them is edited.
     vfgInst = new platform::Grid(page);
     vfgInst->setObjectName(QStringLiteral("vfgInst"));
     Place(vfgInst, 3000, 420, 4935, 1455);
@@ -36,9 +87,154 @@ void frmMain::BuildInstrumentsPage()
     Place(vfgBump, 3000, 1920, 4935, 855);
     vfgInstSensor = new platform::Grid(page);
     vfgInstSensor->setObjectName(QStringLiteral("vfgInstSensor"));
+    // Its last column is given a least width only; it takes the rest of the row.
+    vfgInstSensor->setExtendLastCol(true);
     Place(vfgInstSensor, 120, 2880, 6972, 2292);
 }
 
-void frmMain::ShowInstrumentStatus() {}
+bool frmMain::DetectorRead()
+{
+    const qint32 status = m_link->status();
+    return status != 0 && status != 1 && CurrentInstrument().CommFlags() != 0;
+}
 
-void frmMain::ShowInstrumentInfo(clsInstrument&) {}
+void frmMain::ShowInstrumentStatus()
+{
+    const bool shown = !fraMenu[PageDownload]->isHidden();
+    fraMenu[PageDownload]->hide();
+    clsInstrument& instrument = CurrentInstrument();
+    const bool identity = DetectorRead() || m_showingStoredInstrument;
+    lblStatus[5]->setText(identity ? instrument.SerialNo() : QString());
+    lblStatus[6]->setText(identity ? instrument.StationID() : QString());
+    lblStatus[7]->setText(identity ? instrument.UserID() : QString());
+    fraMenu[PageDownload]->setVisible(shown);
+    cmdDown[5]->setVisible(shown);
+    txtSuffix->setText(m_app.FactoryRecordSuffix);
+}
+
+void frmMain::ApplyDueRule(platform::Grid& grid, int row, int column, OleDate date, int limitDays)
+{
+    const OleDate now = Now();
+    const qint16 daysLeft = modMain::DueDaysLeft(date, limitDays, now);
+    switch (modMain::GetDueState(date, limitDays, m_app.LimitDays, now)) {
+    case modMain::DueSoon:
+        grid.setTextMatrix(row, column, modMain::GetMessage(5638, {daysLeft}));
+        grid.setCellBackColor(row, column, kOrange);
+        break;
+    case modMain::DueOverdue:
+        grid.setTextMatrix(row, column, modMain::GetMessage(5637));
+        grid.setCellBackColor(row, column, kRed);
+        break;
+    default:
+        grid.setTextMatrix(row, column, QString::number(daysLeft));
+        grid.setCellBackColor(row, column, QColor());
+        break;
+    }
+}
+
+bool frmMain::SpanFailed(const clsInstrument& instrument, int gas) const
+{
+    if (m_app.OperationState != 4 || !SpanGasSelected[size_t(gas)])
+        return false;
+    // A calibration within the last two hours (and not in the future) is the one just made.
+    const double now = Now().value();
+    const double date = instrument.CalibDate(gas).value();
+    return !(date > now - 2.0 / 24.0 && date <= now);
+}
+
+void frmMain::ShowInstrumentInfo(clsInstrument& instrument)
+{
+    const bool shown = !fraMenu[PageInstruments]->isHidden();
+    fraMenu[PageInstruments]->hide();
+
+    InstrumentMode mode = InstrumentMode::Connected;
+    const qint32 status = m_link->status();
+    if (m_showingStoredInstrument)
+        mode = InstrumentMode::SampleData;
+    else if (instrument.CommFlags() == 0 || status == 0 || status == 1)
+        mode = InstrumentMode::NotConnected;
+
+    const int caption = mode == InstrumentMode::NotConnected ? 5057 : mode == InstrumentMode::SampleData ? 5058 : 5059;
+    fraMenu[PageInstruments]->setTitle(modMain::GetMessage(caption));
+    for (int k : {6, 7, 8, 9})
+        lblInst[size_t(k)]->hide();
+    if (mode == InstrumentMode::NotConnected) {
+        for (int k : {3, 4, 5, 7, 9})
+            lblInst[size_t(k)]->clear();
+    } else {
+        lblInst[3]->setText(instrument.SerialNo());
+        lblInst[4]->setText(instrument.StationID());
+        lblInst[5]->setText(instrument.UserID());
+        lblInst[7]->setText(QStringLiteral("%1").arg(instrument.RomNumber(), 5, 10, QLatin1Char('0')));
+        lblInst[9]->setText(instrument.SUM());
+    }
+
+    const bool sample = mode == InstrumentMode::SampleData;
+    SetUpTable(*vfgInst, modMain::GetMessage(5626),
+               sample ? QList<int>{5631, 5632, 5633, 5634, 5635} : QList<int>{5631, 5632, 5633, 5634, 5635, 5636},
+               true);
+    SetUpTable(*vfgBump, modMain::GetMessage(5684), {5631, 5685, 5682, 5681, 5686}, true);
+    SetUpTable(*vfgInstSensor, modMain::GetMessage(5672), {5640, 5642, 5643, 5644, 5645}, false);
+
+    const clsInstrument& defaults = m_app.DefaultSettings;
+    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
+        const int row = g + 2;
+        if (mode == InstrumentMode::NotConnected) {
+            const QString name = modGasCommon::GasCaptionOf(defaults.GasName(g), defaults.GasUnit(g),
+                                                            defaults.GasFullScale(g), defaults.GasPoint(g));
+            FillGridRow(*vfgInst, row, 0, false, {name, QString(), kNoValue, kNoValue, kNoValue, QString()});
+            FillGridRow(*vfgBump, row, 0, false, {name, QString(), kNoValue, kNoValue, QString()});
+            FillGridRow(*vfgInstSensor, row, 0, true, {name, kNoValue});
+            continue;
+        }
+        const QString name = modGasCommon::GasCaption(instrument, g, true);
+        const QString calibDate = modMain::FormatLogDate(instrument.CalibDate(g));
+        const QString bumpDate = modMain::FormatLogDate(instrument.BumpDates(g));
+        FillGridRow(*vfgInstSensor, row, 0, false,
+                    {name, Value(instrument.Warning(g), instrument, g), Value(instrument.Alarm(g), instrument, g),
+                     Value(instrument.Stel(g), instrument, g), Value(instrument.Twa(g), instrument, g)});
+        if (sample) {
+            FillGridRow(*vfgInst, row, 0, false,
+                        {name, calibDate, Value(instrument.CalibBefore(g), instrument, g),
+                         Value(instrument.CalibAfter(g), instrument, g), Value(instrument.AutoCalib(g), instrument, g)});
+            FillGridRow(*vfgBump, row, 0, false,
+                        {name, bumpDate, Value(instrument.BumpResult(g), instrument, g),
+                         Value(instrument.BumpConcentration(g), instrument, g)});
+            continue;
+        }
+        if (!instrument.GasEnabled(g)) {
+            FillGridRow(*vfgInst, row, 0, true, {name, kNoValue});
+            FillGridRow(*vfgBump, row, 0, true, {name, kNoValue});
+            continue;
+        }
+        if (SpanFailed(instrument, g)) {
+            for (int c = 1; c < vfgInst->Cols(); ++c)
+                vfgInst->setCellBackColor(row, c, kRed);
+            FillGridRow(*vfgInst, row, 0, false,
+                        {name, calibDate, Value(SpanFailBefore[size_t(g)], instrument, g), QStringLiteral("FAIL"),
+                         Value(instrument.AutoCalib(g), instrument, g)});
+        } else {
+            FillGridRow(*vfgInst, row, 0, false,
+                        {name, calibDate, Value(instrument.CalibBefore(g), instrument, g),
+                         Value(instrument.CalibAfter(g), instrument, g), Value(instrument.AutoCalib(g), instrument, g)});
+        }
+        if (!calibDate.isEmpty())
+            ApplyDueRule(*vfgInst, row, 5, instrument.CalibDate(g), instrument.CalLimit());
+        FillGridRow(*vfgBump, row, 0, false,
+                    {name, bumpDate, Value(instrument.BumpResult(g), instrument, g),
+                     Value(instrument.BumpConcentration(g), instrument, g)});
+        if (!bumpDate.isEmpty())
+            ApplyDueRule(*vfgBump, row, 4, instrument.BumpDates(g), instrument.BumpLimit());
+    }
+
+    // Headings and values centred; the gas captions and dates keep the table's own alignment.
+    for (platform::Grid* grid : {vfgInst, vfgBump}) {
+        grid->setCellAlignment(0, 0, 1, grid->Cols() - 1, Qt::AlignCenter);
+        grid->setCellAlignment(2, 2, 5, grid->Cols() - 1, Qt::AlignCenter);
+    }
+    vfgInstSensor->setCellAlignment(0, 1, 0, 1, Qt::AlignCenter);
+    vfgInstSensor->setCellAlignment(1, 0, 1, 0, Qt::AlignCenter);
+    vfgInstSensor->setCellAlignment(1, 1, 5, vfgInstSensor->Cols() - 1, Qt::AlignCenter);
+
+    fraMenu[PageInstruments]->setVisible(shown);
+}

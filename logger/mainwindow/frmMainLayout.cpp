@@ -1,15 +1,63 @@
 // Layout of the main window: the minimum size, the view frames, the visible page and the menu column.
+// The rules are MainLayout's; this file reads the sizes they need and applies their places.
 #include "logger/mainwindow/frmMain.h"
 
+#include "instrument/clsInstrument.h"
 #include "logger/core/frmHelpers.h"
+#include "logger/core/modMain.h"
 #include "logger/mainwindow/MainLayout.h"
 #include "logger/mainwindow/MenuButton.h"
 #include "logger/mainwindow/frmMainWidgets.h"
+#include "platform/widgets/Grid.h"
+#include "platform/widgets/LampShape.h"
 #include "platform/widgets/Twips.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QTreeWidget>
 
 using namespace frmMainWidgets;
+
+namespace {
+
+QSizeF SizeOf(const QWidget* control)
+{
+    return control ? PlaceOf(control).size() : QSizeF();
+}
+
+// A control that shows one line of text is never made lower than its text needs: it grows about the
+// middle of the place the rule gave it.
+void PlaceText(QWidget* control, const MainLayout::Rect& rect)
+{
+    if (!control)
+        return;
+    const double need = platform::PixelsToTwipsY(control->sizeHint().height());
+    if (rect.height() >= need) {
+        Place(control, rect);
+        return;
+    }
+    Place(control, rect.adjusted(0, -(need - rect.height()) / 2, 0, (need - rect.height()) / 2));
+}
+
+void SetWidths(platform::Grid* grid, const MainLayout::ColumnWidths& widths)
+{
+    if (!grid)
+        return;
+    for (const auto& [column, twips] : widths)
+        grid->setColWidth(column, twips);
+}
+
+// The text of message 101, the interface language.
+QString Language()
+{
+    return modMain::GetMessage(101);
+}
+
+} // namespace
 
 void frmMain::Form_Resize()
 {
@@ -19,12 +67,11 @@ void frmMain::Form_Resize()
     const QSize frameExtra = frameGeometry().size() - geometry().size();
     const QSizeF outer(platform::PixelsToTwipsX(frameGeometry().width()),
                        platform::PixelsToTwipsY(frameGeometry().height()));
-    const QSizeF clamped = MainLayout::ClampOuterSize(outer);
     const QSize minimum(platform::TwipsToPixelsX(MainLayout::kMinOuterWidth) - frameExtra.width(),
                         platform::TwipsToPixelsY(MainLayout::kMinOuterHeight) - frameExtra.height());
     if (minimumSize() != minimum)
         setMinimumSize(minimum);
-    if (clamped != outer && !isMaximized() && !isFullScreen())
+    if (MainLayout::ClampOuterSize(outer) != outer && !isMaximized() && !isFullScreen())
         resize(std::max(width(), minimum.width()), std::max(height(), minimum.height()));
 
     int clientWidth = 0;
@@ -48,9 +95,241 @@ void frmMain::Form_Resize()
         Place(cmdInst[size_t(i)], frame.Menu[size_t(i)]);
 }
 
-void frmMain::LayoutDownloadPage() {}
-void frmMain::LayoutInstrumentsPage() {}
-void frmMain::LayoutDataPage() {}
-void frmMain::LayoutBrowsePage() {}
-void frmMain::LayoutHistoryPage() {}
-void frmMain::LayoutOptionPage() {}
+void frmMain::LayoutDownloadPage()
+{
+    MainLayout::DownloadInput in;
+    in.Page = SizeOf(fraMenu[PageDownload]);
+    in.StatusHeight = SizeOf(fraDown[0]).height();
+    in.Lamp = SizeOf(shpStatus[0]);
+    const int captions[4] = {0, 1, 8, 9};
+    for (size_t k = 0; k < 4; ++k)
+        in.LampCaptionText[k] = platform::PixelsToTwipsX(lblStatus[size_t(captions[k])]->sizeHint().width());
+    in.TitleHeight = SizeOf(lblTitle[0]).height();
+    in.AutoHeight = SizeOf(fraDown[1]).height();
+    in.IdentityPanel = SizeOf(fraDown3Ceneter);
+    const MainLayout::DownloadLayout l = MainLayout::LayOutDownloadPage(in);
+
+    Place(fraDown[0], l.Status);
+    for (size_t k = 0; k < 4; ++k) {
+        Place(shpStatus[k], l.Lamps[k]);
+        Move(lblStatus[size_t(captions[k])], l.LampCaptionLeft[k], 240);
+    }
+    Move(lblTitle[0], l.Title.x(), l.Title.y());
+    Place(rtbLog, l.Log);
+    Place(fraDown[3], l.Identity);
+    Place(fraDown[1], l.Auto);
+    for (size_t k = 0; k < 2; ++k)
+        PlaceText(chkAutoLoad[k], l.AutoBoxes[k]);
+    Place(fraDown[2], l.Commands);
+    for (size_t k = 0; k < cmdDown.size(); ++k)
+        Place(cmdDown[k], l.CommandButtons[k]);
+    Place(fraDown3Ceneter, l.IdentityPanel);
+    picOptionToMorvath->hide();
+    cmdDown[5]->hide();
+    Place(cmdInportDat, l.Import);
+}
+
+void frmMain::LayoutInstrumentsPage()
+{
+    MainLayout::InstrumentsInput in;
+    in.Page = SizeOf(fraMenu[PageInstruments]);
+    in.IdentityPanel = SizeOf(fraInstCeneter);
+    in.BumpSupported = BumpSupported();
+    in.Language = Language();
+    in.CalibrationColumns = vfgInst->Cols();
+    in.BumpWidthNow = SizeOf(vfgBump).width();
+    in.SensorColumns = vfgInstSensor->Cols();
+    const MainLayout::InstrumentsLayout l = MainLayout::LayOutInstrumentsPage(in);
+
+    Place(fraInst, l.Status);
+    Place(fraInstCeneter, l.IdentityPanel);
+    Place(vfgInst, l.Calibration);
+    if (l.BumpVisible)
+        Place(vfgBump, l.Bump);
+    vfgBump->setVisible(l.BumpVisible);
+    SetWidths(vfgInst, l.CalibrationWidths);
+    SetWidths(vfgBump, l.BumpWidths);
+    Place(vfgInstSensor, l.Sensor);
+    SetWidths(vfgInstSensor, l.SensorWidths);
+}
+
+void frmMain::LayoutDataPage()
+{
+    MainLayout::DataInput in;
+    in.Page = SizeOf(fraMenu[PageData]);
+    in.GroupPanel = SizeOf(fraLogCenter);
+    in.Language = Language();
+    in.DetailColumns = vfgLog->Cols();
+    const MainLayout::DataLayout l = MainLayout::LayOutDataPage(in);
+
+    Place(tvwLog, l.Tree);
+    Place(fraLog, l.Group);
+    Place(fraLogCenter, l.GroupPanel);
+    Place(lvwLog, l.List);
+    Place(vfgLog, l.Detail);
+    Place(cmdDetail, l.View);
+    SetWidths(vfgLog, l.DetailWidths);
+}
+
+void frmMain::LayoutBrowsePage()
+{
+    MainLayout::BrowseInput in;
+    in.Page = SizeOf(fraMenu[PageBrowse]);
+    in.TableView = optBrowse[0]->isChecked();
+    in.GraphView = optBrowse[1]->isChecked();
+    in.SummaryVisible = !vfgSummary->isHidden();
+    in.TableOption = SizeOf(optBrowse[0]);
+    in.GraphOption = SizeOf(optBrowse[1]);
+    in.EventOnly = SizeOf(chkEvent);
+    in.Condensed = SizeOf(chkOutline);
+    for (size_t k = 0; k < chkBrowse.size(); ++k)
+        in.Boxes[k] = SizeOf(chkBrowse[k]);
+    in.ZoomLabel = SizeOf(lblTitle[1]);
+    in.Zoom = SizeOf(cmbBrowse);
+    in.TableColumns = vfgBrowse->Cols();
+    in.SummaryColumns = vfgSummary->Cols();
+    const MainLayout::BrowseLayout l = MainLayout::LayOutBrowsePage(in);
+
+    vfgBrowse->setVisible(l.TableShown);
+    if (mvkGraph)
+        mvkGraph->setVisible(l.GraphShown);
+    if (l.HideGasBoxes) {
+        for (QCheckBox* box : chkBrowse)
+            box->hide();
+    }
+    lblTitle[1]->setVisible(l.GraphShown);
+    cmbBrowse->setVisible(l.GraphShown);
+    chkEvent->setVisible(l.TableShown);
+    chkOutline->setVisible(l.TableShown);
+
+    Place(optBrowse[0], l.TableOption);
+    Place(optBrowse[1], l.GraphOption);
+    Place(chkEvent, l.EventOnly);
+    Place(chkOutline, l.Condensed);
+    if (l.SummaryPlaced)
+        Place(vfgSummary, l.Summary);
+    Place(vfgBrowse, l.Table);
+    Place(mvkGraph, l.Graph);
+    for (size_t k = 0; k < chkBrowse.size(); ++k)
+        Place(chkBrowse[k], l.Boxes[k]);
+    Place(lblTitle[1], l.ZoomLabel);
+    Place(cmbBrowse, l.Zoom);
+    for (size_t k : {size_t(4), size_t(3), size_t(2), size_t(0)})
+        Place(cmdBrowse[k], l.Buttons[k]);
+    SetWidths(vfgBrowse, l.TableWidths);
+    SetWidths(vfgSummary, l.SummaryWidths);
+}
+
+void frmMain::LayoutHistoryPage()
+{
+    MainLayout::HistoryInput in;
+    in.Page = SizeOf(fraMenu[PageHistory]);
+    in.PageOrigin = PlaceOf(fraMenu[PageHistory]).topLeft();
+    in.BumpHistoryEmpty = m_bumpHistoryEmpty;
+    in.ModeHeight = SizeOf(optHistory[0]).height();
+    in.CalibrationColumns = vfgHistory->Cols();
+    in.BumpColumns = vfgBumpHistory->Cols();
+    const MainLayout::HistoryLayout l = MainLayout::LayOutHistoryPage(in);
+
+    const auto apply = [](const MainLayout::HistoryFrameLayout& f, QGroupBox* frame,
+                          const std::array<QRadioButton*, 3>& modes, platform::Grid* grid, QPushButton* print) {
+        Place(frame, f.Frame);
+        for (size_t k = 0; k < modes.size(); ++k)
+            PlaceText(modes[k], f.Modes[k]);
+        Place(grid, f.Grid);
+        SetWidths(grid, f.GridWidths);
+        Place(print, f.Print);
+    };
+    apply(l.Calibration, fraMenu41, optHistory, vfgHistory, cmdLastCal);
+    if (l.BumpShown)
+        apply(l.Bump, fraMenu42, optBumpHistory, vfgBumpHistory, cmdLastBump);
+    fraMenu42->setVisible(l.BumpShown);
+}
+
+void frmMain::LayoutOptionPage()
+{
+    MainLayout::OptionInput in;
+    in.Page = SizeOf(fraMenu[PageOption]);
+    in.IdentityMode = !fraOption[1]->isHidden();
+    in.CommandHeight = SizeOf(cmdOption[0]).height();
+    in.DisplayPanel = SizeOf(fraOptionCenter0);
+    in.IdentityPanel = SizeOf(fraOptionCenter1);
+    in.Language = Language();
+    in.OptionColumns = vfgOption->Cols();
+    in.CalibrationWidthNow = SizeOf(vfgCal).width();
+    const MainLayout::OptionLayout l = MainLayout::LayOutOptionPage(in);
+
+    Place(fraOption[0], l.Display);
+    Place(fraOptionCenter0, l.DisplayPanel);
+    if (in.IdentityMode) {
+        Place(fraOption[1], l.Identity);
+        for (size_t k = 0; k < cmdOption.size(); ++k)
+            Place(cmdOption[k], l.Commands[k]);
+        Place(fraOptionCenter1, l.IdentityPanel);
+    } else {
+        Place(fraOption[2], l.Calibration);
+        Place(vfgCal, l.CalibrationGrid);
+        for (size_t k = 0; k < cmdCal.size(); ++k)
+            Place(cmdCal[k], l.CalibrationCommands[k]);
+    }
+    Place(vfgOption, l.Options);
+    SetWidths(vfgOption, l.OptionWidths);
+    SetWidths(vfgCal, l.CalibrationWidths);
+    vfgOption->Refresh();
+}
+
+void frmMain::FitDesignToFont()
+{
+    const auto textWidth = [](const QWidget* w) { return double(platform::PixelsToTwipsX(w->sizeHint().width())); };
+    const auto textHeight = [](const QWidget* w) { return double(platform::PixelsToTwipsY(w->sizeHint().height())); };
+
+    // Download page: each lamp caption as wide as its text needs at least.
+    for (int k : {0, 1, 8, 9}) {
+        const TwipsRect caption = PlaceOf(lblStatus[size_t(k)]);
+        Place(lblStatus[size_t(k)], caption.left(), caption.top(), std::max(k == 0 ? 1092.0 : 852.0, textWidth(lblStatus[size_t(k)])),
+              caption.height());
+    }
+    // Captions at 240, their values at 2400 or right of the widest caption.
+    double widest = 0;
+    for (int k = 2; k <= 4; ++k)
+        widest = std::max(widest, textWidth(lblStatus[size_t(k)]));
+    const double statusValues = std::max(2400.0, 240 + widest + 120);
+    for (int k = 0; k < 3; ++k)
+        Place(lblStatus[size_t(5 + k)], statusValues, 180 + 240 * k, 2415, 255);
+    const TwipsRect statusPanel = PlaceOf(fraDown3Ceneter);
+    Place(fraDown3Ceneter, statusPanel.left(), statusPanel.top(), std::max(5055.0, statusValues + 2415 + 240),
+          statusPanel.height());
+
+    // The automatic mode's frame: each box gets a fifth of it, and needs its text's height.
+    const TwipsRect autoFrame = PlaceOf(fraDown[1]);
+    const double autoHeight = std::max(852.0, 5 * textHeight(chkAutoLoad[0]));
+    Place(fraDown[1], autoFrame.left(), autoFrame.top(), autoFrame.width(), autoHeight);
+
+    // Log Browse page: the option buttons and check boxes keep their size, but never less than their text.
+    std::vector<QWidget*> boxes{optBrowse[0], optBrowse[1], chkEvent, chkOutline};
+    boxes.insert(boxes.end(), chkBrowse.begin(), chkBrowse.end());
+    for (QWidget* box : boxes) {
+        const TwipsRect place = PlaceOf(box);
+        Place(box, place.left(), place.top(), std::max(place.width(), textWidth(box)),
+              std::max(place.height(), textHeight(box)));
+    }
+
+    // Option page: the value column at 2280 or right of the widest caption.
+    widest = 0;
+    for (int k : {0, 1, 2, 3, 4, 7})
+        widest = std::max(widest, textWidth(lblOption[size_t(k)]));
+    const double optionValues = std::max(2280.0, widest + 120);
+    for (int k = 0; k < 3; ++k)
+        Move(txtOption[size_t(k)], optionValues, 360 * k);
+    Move(cmbInterval, optionValues, 1080);
+    Move(cmbIntermittence, optionValues, 1455);
+    Move(lblOption[5], optionValues, 1920);
+    Move(lblOption[6], optionValues, 2280);
+    for (int k : {0, 1, 2, 7, 8, 3, 4}) {
+        const TwipsRect caption = PlaceOf(lblOption[size_t(k)]);
+        Place(lblOption[size_t(k)], caption.left(), caption.top(), optionValues - 120, caption.height());
+    }
+    const TwipsRect optionPanel = PlaceOf(fraOptionCenter1);
+    Place(fraOptionCenter1, optionPanel.left(), optionPanel.top(), std::max(5895.0, optionValues + 3495 + 120),
+          optionPanel.height());
+}

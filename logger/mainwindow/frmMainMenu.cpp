@@ -99,6 +99,7 @@ void frmMain::RestartAfterPowerOff()
     modMain::ApplyConversion(m_app);
     ApplyDisplaySettingsToButtons();
     ApplyDisplayFont();
+    FitDesignToFont();
     ShowInstrumentStatus();
     m_firstActivation = true;
     chkAutoLoad[0]->setEnabled(true);

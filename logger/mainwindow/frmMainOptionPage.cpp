@@ -2,6 +2,11 @@
 // the calibration table.
 #include "logger/mainwindow/frmMain.h"
 
+#include "instrument/clsInstrument.h"
+#include "instrument/modGasCommon.h"
+#include "logger/core/AppContext.h"
+#include "logger/core/modMain.h"
+#include "logger/mainwindow/MainLayout.h"
 #include "logger/mainwindow/frmMainWidgets.h"
 #include "platform/widgets/Grid.h"
 
@@ -54,6 +59,8 @@ void frmMain::BuildOptionPage()
     cmbInterval->addItems({QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("60"),
                            QStringLiteral("180"), QStringLiteral("300"), QStringLiteral("600")});
     Place(cmbInterval, 2280, 1080, 1455, 345);
+    // Only the user's choice changes the instrument; the page's own selection shows, it does not store.
+    connect(cmbInterval, &QComboBox::activated, this, &frmMain::cmbInterval_Click);
     cmbIntermittence = new QComboBox(fraOptionCenter1);
     cmbIntermittence->setObjectName(QStringLiteral("cmbIntermittence"));
     cmbIntermittence->addItems({QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("120"),
@@ -72,12 +79,241 @@ void frmMain::BuildOptionPage()
     fraOption[2] = MakeFrame(page, "fraOption(2)");
     vfgCal = new platform::Grid(fraOption[2]);
     vfgCal->setObjectName(QStringLiteral("vfgCal"));
+    vfgCal->setEditable(platform::Grid::EditMode::KeyboardMouse);
+    connect(vfgCal, &platform::Grid::BeforeEdit, this, &frmMain::vfgCal_BeforeEdit);
     for (int k = 0; k < 3; ++k)
         cmdCal[size_t(k)] = MakeButton(fraOption[2], Indexed("cmdCal", k).constData());
     fraOption[2]->hide();
 
     vfgOption = new platform::Grid(page);
     vfgOption->setObjectName(QStringLiteral("vfgOption"));
+    vfgOption->setEditable(platform::Grid::EditMode::KeyboardMouse);
+    // Its last column is given a least width only; it takes the rest of the row.
+    vfgOption->setExtendLastCol(true);
+    connect(vfgOption, &platform::Grid::BeforeEdit, this, &frmMain::vfgOption_BeforeEdit);
 }
 
-void frmMain::ShowSettings() {}
+
+// ---------------------------------------------------------------------------------------------------
+// Filling the page.
+
+namespace {
+
+const QString kDashes = QStringLiteral("-----");
+const QColor kMarkRed(255, 0, 0);
+
+// Default auto-calibration limits by channel, for a gas without a warning point.
+float DefaultAutoCalLimit(int channel)
+{
+    switch (channel) {
+    case 0: return 10.0f;
+    case 1: return 19.5f;
+    case 2: return 10.0f;
+    case 3: return 25.0f;
+    default: return 0.0f;
+    }
+}
+
+QString OptionValue(float value, const clsInstrument& instrument, int gas)
+{
+    return modGasCommon::FormatGasValue(value, instrument.GasPoint(gas), false);
+}
+
+QString DefaultCaption(const clsInstrument& defaults, int gas)
+{
+    return modGasCommon::GasCaptionOf(defaults.GasName(gas), defaults.GasUnit(gas), defaults.GasFullScale(gas),
+                                      defaults.GasPoint(gas));
+}
+
+} // namespace
+
+void frmMain::LockCell(platform::Grid& grid, CellSet& locks, int row, int column)
+{
+    locks.insert({row, column});
+    // The colour only shows the lock; the edit hook reads the set.
+    grid.setCellBackColor(row, column, vfgOption->BackColorFixed());
+}
+
+void frmMain::ShowSettings()
+{
+    const bool shown = !fraMenu[PageOption]->isHidden();
+    fraMenu[PageOption]->hide();
+    m_optionGridFilling = true;
+
+    vfgOption->show();
+    cmdOptionDisp[5]->hide();
+    cmdOptionDisp[6]->hide();
+    cmdOption[2]->hide();
+    const bool connected = m_link->Connected();
+    for (QPushButton* button : cmdOption)
+        button->setEnabled(connected);
+
+    clsInstrument& instrument = CurrentInstrument();
+    const bool read = DetectorRead();
+
+    // The lists are set without their click handler: only the user's choice changes the instrument, so an
+    // interval the list does not hold is shown as 300 but kept.
+    if (read) {
+        txtOption[0]->setText(instrument.SerialNo());
+        txtOption[1]->setText(instrument.StationID());
+        txtOption[2]->setText(instrument.UserID());
+        cmbInterval->setCurrentIndex(modGasCommon::IntervalIndex(instrument.Intervals()));
+    } else {
+        for (QLineEdit* box : txtOption)
+            box->clear();
+        cmbInterval->setCurrentIndex(5);
+        cmbIntermittence->setCurrentIndex(5);
+    }
+
+    platform::Grid& grid = *vfgOption;
+    grid.Clear();
+    m_optionLocks.clear();
+    grid.setRows(6);
+    grid.setCols(6);
+    grid.setFixedRows(2);
+    grid.setFixedCols(0);
+    grid.setMergeCells(platform::Grid::Merge::Free);
+    grid.setMergeRow(0, true);
+    if (read) {
+        FillGridRow(grid, 0, 0, true, {QString(), modMain::GetMessage(5647)});
+    } else {
+        const QString title = modMain::GetMessage(5672);
+        FillGridRow(grid, 0, 0, false, {QString(), title, title, title, title, QString()});
+    }
+    FillGridRow(grid, 1, 0, false,
+                {modMain::GetMessage(5648), modMain::GetMessage(5650), modMain::GetMessage(5651),
+                 modMain::GetMessage(5652), modMain::GetMessage(5653), modMain::GetMessage(5654)});
+    grid.setCellAlignment(0, 1, 0, 1, Qt::AlignCenter);
+
+    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
+        const int row = g + 2;
+        if (!read) {
+            FillGridRow(grid, row, 0, true, {DefaultCaption(m_app.DefaultSettings, g), kDashes});
+            continue;
+        }
+        FillGridRow(grid, row, 0, false,
+                    {modGasCommon::GasCaption(instrument, g, true), OptionValue(instrument.Warning(g), instrument, g),
+                     OptionValue(instrument.Alarm(g), instrument, g), OptionValue(instrument.Stel(g), instrument, g),
+                     OptionValue(instrument.Twa(g), instrument, g), OptionValue(instrument.AutoCalib(g), instrument, g)});
+    }
+    // Gases 1 and 2 have no STEL or TWA of their own.
+    for (int row : {2, 3})
+        for (int column : {3, 4})
+            LockCell(grid, m_optionLocks, row, column);
+    if (read) {
+        for (int g = 0; g < clsInstrument::kGasCount; ++g) {
+            if (!CheckAlarmOrder(g)) {
+                grid.setCellBackColor(g + 2, 1, kMarkRed);
+                grid.setCellBackColor(g + 2, 2, kMarkRed);
+            }
+        }
+    }
+    grid.setCellAlignment(1, 1, grid.Rows() - 1, grid.Cols() - 1, Qt::AlignCenter);
+
+    ShowCalibrationTable();
+    m_optionGridFilling = false;
+    fraMenu[PageOption]->setVisible(shown);
+}
+
+bool frmMain::CheckAlarmOrder(int channel)
+{
+    const clsInstrument& instrument = CurrentInstrument();
+    const float warning = instrument.Warning(channel);
+    const float alarm = instrument.Alarm(channel);
+    if (warning < 0 || alarm < 0)
+        return true;
+    // Oxygen alarming on a falling concentration has its alarm point below the warning point.
+    if (channel == 1 && instrument.AlarmO2() != 0)
+        return warning >= alarm;
+    return warning <= alarm;
+}
+
+bool frmMain::CheckAutoCalRange(int channel, float value)
+{
+    if (value < 0)
+        return true;
+    const clsInstrument& instrument = CurrentInstrument();
+    const float limit = DefaultAutoCalLimit(channel);
+    const float warning = instrument.Warning(channel);
+    // Oxygen is told by its name; the default limit by the channel.
+    if (instrument.GasName(channel) == QLatin1String("OXY"))
+        return warning < 0 ? value <= limit : value <= warning;
+    return warning < 0 ? value >= limit : value >= warning;
+}
+
+void frmMain::MarkOptionErrors()
+{
+    clsInstrument& instrument = CurrentInstrument();
+    for (int c = 0; c < clsInstrument::kGasCount; ++c) {
+        const int row = c + 2;
+        const QColor order = CheckAlarmOrder(c) ? QColor() : kMarkRed;
+        vfgOption->setCellBackColor(row, 1, order);
+        vfgOption->setCellBackColor(row, 2, order);
+        vfgOption->setCellBackColor(row, 5, CheckAutoCalRange(c, instrument.AutoCalib(c)) ? QColor() : kMarkRed);
+    }
+}
+
+void frmMain::ShowCalibrationTable()
+{
+    platform::Grid& grid = *vfgCal;
+    grid.Clear();
+    m_calibrationLocks.clear();
+    grid.setCols(4);
+    grid.setRows(5);
+    grid.setFixedRows(1);
+    grid.setFixedCols(0);
+    const clsInstrument& instrument = CurrentInstrument();
+    const bool read = DetectorRead();
+    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
+        const int row = g + 1;
+        const bool enabled = instrument.GasEnabled(g);
+        grid.setCellChecked(row, 1, enabled ? platform::GridCheck::Checked : platform::GridCheck::Unchecked);
+        if (read) {
+            grid.setTextMatrix(row, 0,
+                               modGasCommon::GasCaptionOf(instrument.GasName(g), instrument.GasUnit(g),
+                                                          instrument.GasFullScale(g), instrument.GasPoint(g)));
+            if (!enabled)
+                LockCell(grid, m_calibrationLocks, row, 1);
+            grid.setTextMatrix(row, 2, OptionValue(instrument.AutoCalib(g), instrument, g));
+        } else {
+            grid.setTextMatrix(row, 0, DefaultCaption(m_app.DefaultSettings, g));
+            LockCell(grid, m_calibrationLocks, row, 1);
+            LockCell(grid, m_calibrationLocks, row, 2);
+            grid.setTextMatrix(row, 2, kDashes);
+        }
+    }
+    grid.setFormatString(modMain::GetMessage(5656));
+    const double width = grid.WidthTwips();
+    grid.setColWidth(0, MainLayout::ColumnWidth(width * 0.3));
+    grid.setColWidth(1, MainLayout::ColumnWidth(width * 0.1));
+    grid.setColWidth(2, MainLayout::ColumnWidth(width * 0.3));
+    grid.Refresh();
+}
+
+void frmMain::ShowCurrentReadings()
+{
+    const clsInstrument& instrument = CurrentInstrument();
+    for (int g = 0; g < clsInstrument::kGasCount; ++g)
+        vfgCal->setTextMatrix(g + 1, 3, OptionValue(m_app.LiveGasValues[size_t(g)], instrument, g));
+    vfgCal->Refresh();
+}
+
+void frmMain::cmbInterval_Click(int index)
+{
+    bool ok = false;
+    const int seconds = cmbInterval->itemText(index).toInt(&ok);
+    if (ok)
+        CurrentInstrument().setIntervals(qint16(seconds));
+}
+
+void frmMain::vfgOption_BeforeEdit(int row, int column, bool& cancel)
+{
+    if (m_optionGridFilling || row < 2 || m_optionLocks.count({row, column}))
+        cancel = true;
+}
+
+void frmMain::vfgCal_BeforeEdit(int row, int column, bool& cancel)
+{
+    if (column == 3 || row < 1 || m_calibrationLocks.count({row, column}))
+        cancel = true;
+}

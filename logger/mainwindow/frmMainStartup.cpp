@@ -74,7 +74,10 @@ bool frmMain::Form_Load()
     Guarded("automatic mode", [this] { SetAutoLoadBoxes(); });
     Guarded("display buttons", [this] { ApplyDisplaySettingsToButtons(); });
     Guarded("display font", [this] { ApplyDisplayFont(); });
-    Guarded("captions", [this] { LoadCaptions(); });
+    Guarded("captions", [this] {
+        LoadCaptions();
+        FitDesignToFont();
+    });
     Guarded("link", [this] {
         m_link->setRetry(m_app.LinkRetry);
         m_link->setTimeout(m_app.LinkTimeout);

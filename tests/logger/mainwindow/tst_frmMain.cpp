@@ -14,7 +14,6 @@
 #include "platform/widgets/LampShape.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"
-#include "tests/link/FakeTransport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,6 +28,8 @@
 #include <QtTest>
 
 #include <cstdio>
+
+#include "MainWindowFixture.h"
 
 using platform::MsgRequest;
 using platform::MsgResult;
@@ -59,6 +60,7 @@ private slots:
     void closeAnswered();
     void restartAfterPowerOff();
     void menuShowsPages();
+    void layoutFollowsTheClientArea();
     void infoLogLines();
     void fillGridRow_data();
     void fillGridRow();
@@ -66,52 +68,7 @@ private slots:
 
 namespace {
 
-// A main window started in a temporary folder of its own, with in-process link transports and message
-// boxes answered by the test.
-struct Fixture
-{
-    QTemporaryDir dir;
-    AppContext app;
-    FakeTransport* serial = new FakeTransport;
-    FakeTransport* irda = new FakeTransport;
-    std::unique_ptr<frmMain> window;
-    QList<MsgRequest> boxes;
-    MsgResult answer = MsgResult::Yes;
-    platform::ScopedMessageBoxHandler handler{[this](const MsgRequest& request) {
-        boxes << request;
-        return answer;
-    }};
-
-    Fixture()
-    {
-        window = std::make_unique<frmMain>(
-            app, std::make_unique<uclNvif>(std::unique_ptr<clsTransport>(serial), std::unique_ptr<clsTransport>(irda)));
-        window->setStartFolder(dir.path());
-    }
-    ~Fixture()
-    {
-        // Whatever a test left open: let the window go without asking.
-        window.reset();
-    }
-
-    QString Path(const QString& name) const { return dir.filePath(name); }
-
-    // Nivora.ini with the given changes to the default settings.
-    void WriteSettings(const std::function<void(Settings&)>& change)
-    {
-        Settings s;
-        change(s);
-        QVERIFY(modMain::WriteSettingsFile(dir.path(), s));
-    }
-
-    qint32 ExecuteCountInFile() const
-    {
-        Settings s;
-        s.ExecuteCount = -1;
-        modMain::ReadSettingsFile(dir.path(), s);
-        return s.ExecuteCount;
-    }
-};
+using Fixture = MainWindowFixture;
 
 QByteArray Content(const QString& path)
 {
@@ -440,6 +397,31 @@ void tst_frmMain::menuShowsPages()
         QVERIFY(f.window->cmdInst[size_t(i)]->isEnabled());
     }
     QVERIFY(f.boxes.isEmpty());
+}
+
+void tst_frmMain::layoutFollowsTheClientArea()
+{
+    Fixture f;
+    QVERIFY(f.window->Form_Load());
+    f.window->show();
+    f.window->resize(platform::TwipsToPixelsX(14000), platform::TwipsToPixelsY(9000));
+    QTRY_COMPARE(f.window->m_client->width(), platform::TwipsToPixelsX(14000));
+    f.window->Form_Resize();
+    // View frames from the left edge and 120 down; the menu column 120 right of them, down to 60 above
+    // the bottom, as the view frames are.
+    const QRect page = f.window->fraMenu[frmMain::PageDownload]->geometry();
+    QCOMPARE(page.topLeft(), QPoint(0, platform::TwipsToPixelsY(120)));
+    const QRect first = f.window->cmdInst[0]->geometry();
+    const QRect last = f.window->cmdInst[frmMain::kExitButton]->geometry();
+    QCOMPARE(first.left() - (page.left() + page.width()), platform::TwipsToPixelsX(120));
+    QCOMPARE(first.width(), platform::TwipsToPixelsX(0.12 * 14000));
+    QVERIFY(qAbs((last.top() + last.height()) - (page.top() + page.height())) <= 1);
+    // The visible page is laid out: the information log takes 0.6 of the page's width.
+    QVERIFY(qAbs(f.window->rtbLog->width() - int(0.6 * page.width())) <= 1);
+    // The window does not go below its least outer size.
+    f.window->resize(100, 100);
+    QTRY_VERIFY(f.window->frameGeometry().width() >= platform::TwipsToPixelsX(11640) - 1);
+    QVERIFY(f.window->frameGeometry().height() >= platform::TwipsToPixelsY(8250) - 1);
 }
 
 void tst_frmMain::infoLogLines()
