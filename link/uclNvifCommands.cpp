@@ -144,9 +144,13 @@ bool uclNvif::ReadEntries(clsInstrument* instrument, int lastEntry)
         const QByteArray command = ReadCommandList()[static_cast<size_t>(entry)];
         if (command.isEmpty())
             continue;
-        // The first read that fails ends the sequence; status keeps what ended it.
-        if (ExchangeRelaying(StatusRead, command, *instrument, &uclNvif::InstMessage) != StatusDone)
+        // The first read that fails ends the sequence; status keeps what ended it, FailLine its head
+        // ("HC,R") unless the reply checking named the failing item itself.
+        if (ExchangeRelaying(StatusRead, command, *instrument, &uclNvif::InstMessage) != StatusDone) {
+            if (instrument->FailLine().isEmpty())
+                instrument->setFailLine(QString::fromLatin1(command.left(4)));
             return false;
+        }
     }
     return true;
 }

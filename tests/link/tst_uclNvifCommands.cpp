@@ -151,6 +151,8 @@ private slots:
         QCOMPARE(inst.Intervals(), qint16(60));
         QCOMPARE(inst.GasName(0), clsInstrument().GasName(0));
         QCOMPARE(inst.Warning(0), clsInstrument().Warning(0));
+        // The failing read names itself, so that the window can say which one it was.
+        QCOMPARE(inst.FailLine(), QStringLiteral("GJ,R"));
     }
 
     void latestHistories()
