@@ -42,19 +42,21 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Places the frame, the buttons and the offered options; a program may lay the dialog out its own way.
+    virtual void Relayout();
 
-private:
-    void LayoutButtons();
-    void Relayout();
-
-    const GasTable& m_table;
     QGroupBox* fraGasSel = nullptr;
     QRadioButton* optGasList[kOptions] = {};
     QPushButton* cmdGasSel[2] = {nullptr, nullptr};
-    int m_gasNo = 0;
-    int m_selNum = -1;
-    bool m_flags = false;
     int m_columns = 0;
     int m_rows = 0;
     bool m_resizing = false;
+
+private:
+    void LayoutButtons();
+
+    const GasTable& m_table;
+    int m_gasNo = 0;
+    int m_selNum = -1;
+    bool m_flags = false;
 };
