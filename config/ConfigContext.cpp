@@ -14,14 +14,14 @@ ConfigContext::ConfigContext()
 clsInstrument& ConfigContext::DetectorInstrument()
 {
     if (!m_detector)
-        m_detector.emplace();
+        m_detector.emplace(clsInstrument::Variant::Config);
     return *m_detector;
 }
 
 clsInstrument& ConfigContext::MasterInstrument()
 {
     if (!m_master)
-        m_master.emplace();
+        m_master.emplace(clsInstrument::Variant::Config);
     return *m_master;
 }
 

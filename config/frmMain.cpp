@@ -1,38 +1,316 @@
-// The configuration program's main window (frame only).
+// Life cycle of the configuration program's main window: load, start-up defaults, activation, the clock,
+// the link's events, the exit.
 #include "config/frmMain.h"
 
 #include "config/ConfigContext.h"
 #include "config/SettingsFile.h"
 #include "config/modMain.h"
 #include "config/modMainForms.h"
+#include "instrument/clsInstrument.h"
+#include "link/clsSerialLog.h"
+#include "link/modAddLib.h"
+#include "link/modConfigLink.h"
+#include "link/modLinkPort.h"
+#include "link/uclNvif.h"
+#include "logger/core/SerialLogFiles.h"
+#include "logger/core/frmHelpers.h"
+#include "logger/core/frmUpload.h"
+#include "platform/widgets/LampShape.h"
+#include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QtDebug>
+
+#include <algorithm>
 
 namespace config {
+
+namespace {
+
+QString GeneralDate(const QDateTime& when)
+{
+    return clsSerialLog::DateTimeText(when);
+}
+
+} // namespace
 
 frmMain::frmMain(ConfigContext& app, QWidget* parent) : QMainWindow(parent), m_app(app)
 {
     setObjectName(QStringLiteral("frmMain"));
-    modMain::HookWindow(this, platform::TwipsToPixelsX(kMinWidthTwips), platform::TwipsToPixelsY(kMinHeightTwips));
-    modMain::SetStartUpValues(app);
-    modMain::ReadSettingsFile(app.AppFolder, app);
-    setWindowTitle(modMain::AppTitle());
-    resize(platform::TwipsToPixelsX(app.MainWindowWidth), platform::TwipsToPixelsY(app.MainWindowHeight));
-    if (app.MainWindowState == 2)
-        setWindowState(Qt::WindowMaximized);
+    // Initialize: the converter's line settings, before the load.
+    modAddLib::SetUsbSettings();
+    m_link = std::make_unique<uclNvif>();
+    modConfigLink::Install(*m_link);
+    BuildForm();
+    ConnectLink();
+    Load();
 }
 
-void frmMain::closeEvent(QCloseEvent* event)
+frmMain::~frmMain()
 {
-    modMain::UnhookWindow();
-    // The size of the normal window, also while it is maximised.
+    // Children that lose the focus while they are taken down must not call back into a window that is gone.
+    for (QObject* child : findChildren<QObject*>()) {
+        child->removeEventFilter(this);
+        QObject::disconnect(child, nullptr, this, nullptr);
+    }
+    // The progress window is a window of its own; it never outlives a command, nor this window.
+    delete m_upload.data();
+}
+
+void frmMain::ConnectLink()
+{
+    uclNvif* link = m_link.get();
+    connect(link, &uclNvif::OnConnect, this, &frmMain::OnConnect);
+    connect(link, &uclNvif::Densty, this, &frmMain::OnDensty);
+    connect(link, &uclNvif::OnDisconnect, this, &frmMain::OnDisconnect);
+    connect(link, &uclNvif::IrDAError, this, &frmMain::OnIrDAError);
+    connect(link, &uclNvif::ConnectRetry, this,
+            [this](qint16 count) { AddInfo(modMain::GetMessage(5412, {count}), kGreen); });
+    for (auto signal : {&uclNvif::InstMessage, &uclNvif::InterMessage, &uclNvif::AlarmMessage})
+        connect(link, signal, this, [this](const QString& text) { AddInfo(text, kDarkBlue); });
+    connect(link, &uclNvif::DumpMessage, this, &frmMain::OnDumpMessage);
+
+    connect(&tmrInter, &QTimer::timeout, this, &frmMain::ClockTick);
+    for (size_t i = 0; i < cmdDown.size(); ++i) {
+        if (cmdDown[i])
+            connect(cmdDown[i], &QPushButton::clicked, this, [this, i] { cmdDown_Click(static_cast<int>(i)); });
+    }
+    for (size_t i = 0; i < cmdOption.size(); ++i)
+        connect(cmdOption[i], &QPushButton::clicked, this, [this, i] { cmdOption_Click(static_cast<int>(i)); });
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(txtSuffix, &QLineEdit::editingFinished, this, &frmMain::SuffixValidate);
+}
+
+void frmMain::Load()
+{
+    modMain::HookWindow(this, platform::TwipsToPixelsX(kMinWidthTwips), platform::TwipsToPixelsY(kMinHeightTwips));
+    if (m_app.AppFolder.isEmpty())
+        m_app.AppFolder = QDir::currentPath();
+    m_firstActivation = true;
+    m_app.AutoCalValues.fill(-101.0f);
+    modMain::FillGasTable(m_app.GasTable);
+    InitDefaults();
+    m_app.TrendSearchWindow = {-30, 45};
+    m_app.LinkRetry = 3;
+    m_app.LinkTimeout = 3;
+    ::modMain::ApplyDisplayFont(this, ::modMain::DisplayFontOf(m_app.DisplayFont, QApplication::font()));
+    modMain::ReadSettingsFile(m_app.AppFolder, m_app);
+    LoadCaptions();
+
+    m_link->setRetry(m_app.LinkRetry);
+    m_link->setTimeout(m_app.LinkTimeout);
+    m_link->setSerialComm(false);
+    m_link->setLogFolder(m_app.AppFolder);
+    OpenLinkPort();
+
+    // Window size: the first run takes a share of the screen, every run is centred.
+    QSizeF outer(m_app.MainWindowWidth, m_app.MainWindowHeight);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    if (m_app.ExecuteCount == 1) {
+        outer = QSizeF(std::max(0.8 * platform::PixelsToTwipsX(area.width()), double(kMinWidthTwips)),
+                       std::max(0.6 * platform::PixelsToTwipsY(area.height()), double(kMinHeightTwips)));
+    }
+    outer = QSizeF(std::max(outer.width(), double(kMinWidthTwips)), std::max(outer.height(), double(kMinHeightTwips)));
+    resize(platform::TwipsToPixelsX(outer.width()), platform::TwipsToPixelsY(outer.height()));
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    if (m_app.MainWindowState == 2)
+        setWindowState(Qt::WindowMaximized);
+
+    m_clockTag = GeneralDate(QDateTime::currentDateTime());
+    fraStatus->show();
+    m_app.GridUpdating = false;
+
+    if (m_app.SerialLogEnabled) {
+        QString reason;
+        if (!::modMain::RotateSerialLogs(m_app.AppFolder, &reason))
+            qWarning("The serial logs were not rotated: %s", qPrintable(reason));
+    }
+    QString reason;
+    if (!::modMain::DeleteAndWait(::modMain::SerialLogPath(m_app.AppFolder, 0), ::modMain::kFileGoneBoundMs, &reason))
+        qWarning("The last serial log stays: %s", qPrintable(reason));
+
+    txtSuffix->setText(m_app.FactoryRecordSuffix);
+    // Commands this program never offers.
+    cmdDown[2]->hide();
+    cmdFRAMDump->hide();
+    cmdOption[3]->hide();
+    // Commands whose windows this build does not have yet.
+    for (QPushButton* b : {cmdImportSetting, cmdExportSetting, cmdCompareMaster, cmdFactorySetting, cmdOption[2]})
+        b->hide();
+}
+
+void frmMain::InitDefaults()
+{
+    modMain::InitDefaults(m_app);
+    tmrInter.setInterval(100);
+    tmrInter.start();
+    LampOn = {QColor(0, 255, 0), QColor(0, 192, 0)};
+    LampOff = {QColor(160, 160, 160), QColor(128, 128, 128)};
+    LampError = {QColor(254, 0, 0), QColor(192, 0, 0)};
+    SetLamp(shpStatus[0], LampOn);
+    for (size_t i = 1; i < shpStatus.size(); ++i)
+        SetLamp(shpStatus[i], LampOff);
+    rtbLog->clear();
+    EnableCommands();
+    for (const size_t i : {2u, 3u}) {
+        shpStatus[i]->hide();
+        lblStatus[i]->hide();
+    }
+}
+
+void frmMain::OpenLinkPort()
+{
+    modLinkPort::OpenLinkPort(*m_link, [](const QString& text, const QString& title) {
+        platform::MessageBoxes::Show(text, title, platform::MsgIcon::Critical);
+    });
+}
+
+void frmMain::SaveIniFile()
+{
     const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
     m_app.MainWindowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
     m_app.MainWindowWidth = static_cast<float>(platform::PixelsToTwipsX(normal.width()));
     m_app.MainWindowHeight = static_cast<float>(platform::PixelsToTwipsY(normal.height()));
-    modMain::WriteSettingsFile(m_app.AppFolder, m_app);
+    m_app.UsbComPort = modAddLib::UsbComPort();
+    m_app.UsbLineSettings = modAddLib::UsbLineSettings();
+    QString error;
+    if (!modMain::WriteSettingsFile(m_app.AppFolder, m_app, QDateTime::currentDateTime(), &error))
+        AddInfo(error, kRed);
+}
+
+void frmMain::Activate()
+{
+    if (m_firstActivation) {
+        m_link->AddLog(modMain::GetMessage(5541, {GeneralDate(QDateTime::currentDateTime())}));
+        clsInstrument& master = m_app.MasterInstrument();
+        master.SetChangeFlags(false);
+        master.setImportFlag(false);
+        clsInstrument& detector = m_app.DetectorInstrument();
+        detector.SetChangeFlags(true);
+        detector.setImportFlag(true);
+        m_link->setInstrument(&detector);
+        m_link->setStatus(uclNvif::StatusDone);
+        ShowSettings();
+        LayOut();
+        m_firstActivation = false;
+    }
+    LayOut();
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    Activate();
+}
+
+void frmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Activate();
+}
+
+void frmMain::ClockTick()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (m_link->status() == uclNvif::StatusIdle || m_app.DetectorInstrument().CommFlags() == 0) {
+        lblOption[5]->setText(GeneralDate(now));
+        lblOption[6]->clear();
+        return;
+    }
+    const QString text = GeneralDate(now);
+    if (text == m_clockTag)
+        return;
+    m_clockTag = text;
+    lblOption[5]->setText(text);
+    const OleDate detector(OleDate::fromDateTime(now).value() - m_app.DetectorInstrument().SysDateOffset().value());
+    lblOption[6]->setText(GeneralDate(detector.toDateTime()));
+}
+
+void frmMain::OnConnect()
+{
+    if (!m_link->Connected())
+        return;
+    // Another detector may stand before the adapter now: its settings must be read before Update.
+    m_detectorRead = false;
+    AddInfo(modMain::GetMessage(5432), kBlue);
+    SetLamp(shpStatus[0], LampOn);
+    SetLamp(shpStatus[1], LampOn);
+    EnableCommands();
+}
+
+void frmMain::OnDensty(float gas1, float gas2, float gas3, float gas4)
+{
+    m_app.LiveGasValues = {gas1, gas2, gas3, gas4};
+    if (m_app.CalibrationWindowOpen)
+        RefreshCalibrationWindow();
+}
+
+void frmMain::RefreshCalibrationWindow()
+{
+    if (QWidget* window = modMain::FindForm(QStringLiteral("frmCalibration")))
+        QMetaObject::invokeMethod(window, "Refresh_InstMoment");
+}
+
+void frmMain::OnDisconnect()
+{
+    m_detectorRead = false;
+    SetLamp(shpStatus[0], LampOn);
+    SetLamp(shpStatus[1], LampOff);
+    EnableCommands();
+    for (const size_t i : {2u, 3u}) {
+        shpStatus[i]->hide();
+        lblStatus[i]->hide();
+    }
+}
+
+void frmMain::OnIrDAError(qint16 errorNumber)
+{
+    // Only a socket time-out or an address in use leaves the port unusable.
+    if (errorNumber != 10060 && errorNumber != 10048)
+        return;
+    AddInfo(modMain::GetMessage(5371), kRed);
+    SetLamp(shpStatus[0], LampError);
+    SetLamp(shpStatus[1], LampOff);
+    platform::MessageBoxes::Show(modMain::GetMessage(5371), modMain::GetMessage(5372), platform::MsgIcon::None,
+                                 platform::MsgButtons::Ok, this);
+}
+
+void frmMain::OnDumpMessage(const QString& text)
+{
+    // This program downloads no memory image; the text goes to a progress window that is up.
+    if (m_upload) {
+        m_upload->setUploadText(text);
+        m_upload->repaint();
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    // Never in the middle of a command: the detector and the files would be left half done.
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
+    if (platform::MessageBoxes::Show(modMain::GetMessage(5373), QStringLiteral("Nivora"), platform::MsgIcon::Question,
+                                     platform::MsgButtons::YesNo, this) != platform::MsgResult::Yes) {
+        event->ignore();
+        return;
+    }
+    // Unload.
+    modMain::UnhookWindow();
+    m_link->setTimerEnabled(false);
+    SaveIniFile();
     event->accept();
 }
 

@@ -1,9 +1,34 @@
-// The configuration program's main window. For now only its frame: the start-up values and settings file
-// at load, the minimum size, and the settings file written at unload; pages, commands and the link come
-// with the window itself.
+// The configuration program's main window: link lamps and clocks, the information log, the read, write and
+// setting commands, and the settings page of the connected detector. The rules that need no window live
+// beside it (MainWindowLayout, CommandStates, SettingsPage, SettingsCsv, InstrumentReport); the handlers
+// here are thin.
 #pragma once
 
+#include <QColor>
 #include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+class clsInstrument;
+class frmUpload;
+class uclNvif;
+
+namespace platform {
+class Grid;
+class LampShape;
+} // namespace platform
 
 namespace config {
 
@@ -17,16 +42,160 @@ public:
     static constexpr int kMinWidthTwips = 11640;
     static constexpr int kMinHeightTwips = 8250;
 
-    // Load: hooks the minimum size, sets the start-up values, reads the settings file and takes the
-    // window state and size it gives.
+    // Colours of the information log.
+    static inline const QColor kBlue{0, 0, 255};
+    static inline const QColor kGreen{0, 192, 0};
+    static inline const QColor kDarkBlue{0, 0, 192};
+    static inline const QColor kRed{255, 0, 0};
+    static inline const QColor kBrightGreen{0, 255, 0};
+    static inline const QColor kDarkGreen{0, 128, 64};
+
+    // Load: start-up values, the settings file, captions, the link and its port, the window's size, the
+    // serial logs. The link is this machine's serial port (tests point NIVORA_SERIAL_PORT at a simulator).
     explicit frmMain(ConfigContext& app, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    ConfigContext& App() const { return m_app; }
+    uclNvif& Link() const { return *m_link; }
+
+    // Activation: the first one after the load (and after each power-off) marks the settings page open
+    // for editing and fills it; every one lays the window out.
+    void Activate();
+
+    // Appends one line in its colour to the information log, whatever the user has selected there.
+    void AddInfo(const QString& text, const QColor& colour);
+    QString InfoLogText() const;
+
+    // Commands: cmdDown 1 Instrument Information, 4 Power Off, 5 Information Get & Save; cmdOption 0
+    // Update, 1 Date/Time Set, 2 Calibration. Each returns when it has ended. A command asked for while
+    // another runs is refused.
+    void cmdDown_Click(int index);
+    void cmdOption_Click(int index);
+    bool Busy() const { return m_busy; }
+
+    // Settings page.
+    void ShowSettings();
+    void ApplyGasMask();
+    void MarkOptionErrors();
+    void EnableCommands();
+    void ResetSuffix();
+    // Whether the text may stand in identity field index (0 serial number, 1 station ID, 2 user ID).
+    bool FilterIdKey(int index, const QString& text) const;
+
+    // The settings of the connected detector came from a read of it (the only state in which Update may
+    // write them).
+    bool DetectorRead() const { return m_detectorRead; }
+
+    // Hooks of the modal dialogs this window opens, so that tests can answer them; empty: the dialog.
+    // The gas choice returns the chosen alternative of the channel, or nothing for Cancel.
+    using GasChoice = std::function<std::optional<int>(int channel)>;
+    void setGasChoice(GasChoice choice) { m_gasChoice = std::move(choice); }
 
 protected:
-    // Unload: unhooks and writes the settings file with the window's state and size.
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    class BusyGuard;
+    friend class BusyGuard;
+
+    // Building the designed window (frmMainForm.cpp).
+    void BuildForm();
+    QPushButton* Button(QWidget* parent, const QString& name);
+
+    // Life cycle (frmMain.cpp).
+    void Load();
+    void InitDefaults();
+    void ClockTick();
+    void SaveIniFile();
+    void OpenLinkPort();
+    void RefreshCalibrationWindow();
+    void ConnectLink();
+    void OnConnect();
+    void OnDensty(float gas1, float gas2, float gas3, float gas4);
+    void OnDisconnect();
+    void OnIrDAError(qint16 errorNumber);
+    void OnDumpMessage(const QString& text);
+
+    // Layout, captions, input filters (frmMainLayout.cpp).
+    void LayOut();
+    void LoadCaptions();
+    bool IdKeyPress(int index, QKeyEvent* event);
+    void IdValidate(int index);
+    void SuffixValidate();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Settings page and grid (frmMainSettings.cpp).
+    void SetUpGrid();
+    void cmbInterval_Click();
+    void OnBeforeEdit(int row, int col, bool& cancel);
+    void OnValidateEdit(int row, int col, bool& cancel);
+    void OnAfterEdit(int row, int col);
+    std::optional<int> ChooseGas(int channel);
+
+    // Read and write commands (frmMainCommands.cpp).
+    void InstrumentInformation(bool save);
+    bool DownloadInstrument();
+    void ShowAdcValues();
+    void PowerOff();
+    void ClockCheck();
+    void Update();
+    void DateTimeSet();
+    void deviceUpdateLog(const clsInstrument& instrument);
+    void ShowProgress(int captionNumber, int labelNumber);
+    void HideProgress();
+
     ConfigContext& m_app;
+    std::unique_ptr<uclNvif> m_link;
+    QTimer tmrInter;
+    QPointer<frmUpload> m_upload;
+    GasChoice m_gasChoice;
+    bool m_firstActivation = true;
+    bool m_busy = false;
+    bool m_detectorRead = false;
+    bool m_closing = false;
+    QString m_clockTag; // the Tag of lblOption(5): the time the clocks last changed together
+
+    // Status frame, log, commands.
+    QGroupBox* fraTransStatus = nullptr;
+    std::array<platform::LampShape*, 4> shpStatus{};
+    std::array<QLabel*, 4> lblStatus{};
+    QLabel* lblTitle = nullptr;
+    QTextEdit* rtbLog = nullptr;
+    std::array<QGroupBox*, 3> fraCommand{};
+    std::array<QWidget*, 3> fraInCommand{};
+    std::array<QPushButton*, 6> cmdDown{};
+    QPushButton* cmdFRAMDump = nullptr;
+    QLabel* lblSuffix = nullptr;
+    QLineEdit* txtSuffix = nullptr;
+    std::array<QPushButton*, 4> cmdOption{};
+    QPushButton* cmdImportSetting = nullptr;
+    QPushButton* cmdExportSetting = nullptr;
+    QPushButton* cmdFactorySetting = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QPushButton* cmdCompareMaster = nullptr;
+
+    // Settings page.
+    QGroupBox* fraStatus = nullptr;
+    QWidget* fraIdentity = nullptr; // the fields above the grid
+    std::array<QLineEdit*, 3> txtOption{};
+    std::array<QLabel*, 8> lblOption{};
+    QComboBox* cmbInterval = nullptr;
+    std::array<QLabel*, 10> lblInst{};
+    platform::Grid* vfgOption = nullptr;
+
+    // Lamp colours: fill and border.
+    struct LampColours
+    {
+        QColor Fill;
+        QColor Border;
+    };
+    LampColours LampOn;
+    LampColours LampOff;
+    LampColours LampError;
+    static void SetLamp(platform::LampShape* lamp, const LampColours& colours);
 };
 
 } // namespace config

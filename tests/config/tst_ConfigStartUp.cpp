@@ -340,6 +340,7 @@ private slots:
         app.AppFolder = dir.path();
         app.LoginPassword = cm::ReadLoginPassword(dir.path());
         {
+            Boxes boxes(MsgResult::Yes); // "End ?"
             config::frmMain w(app);
             QCOMPARE(w.objectName(), QStringLiteral("frmMain"));
             QCOMPARE(w.minimumSize(), QSize(platform::TwipsToPixelsX(11640), platform::TwipsToPixelsY(8250)));

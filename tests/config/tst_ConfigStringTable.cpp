@@ -23,9 +23,11 @@ Table ToMap(std::span<const platform::StringTableEntry> entries)
     return t;
 }
 
+// The argument and tab markers of a text. Line breaks may differ: a Japanese text breaks its line where
+// the English one runs on ("Update Ready?" against two lines).
 QStringList Markers(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("~[0-9cCtT]"));
+    static const QRegularExpression re(QStringLiteral("~[0-9tT]"));
     QStringList found;
     for (const auto& m : re.globalMatch(text))
         found << m.captured().toLower();

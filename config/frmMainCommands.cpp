@@ -1,0 +1,322 @@
+// The read, write and power-off commands of the main window, and the settings record they append to.
+#include "config/frmMain.h"
+
+#include "config/ConfigContext.h"
+#include "config/InstrumentReport.h"
+#include "config/SettingsCsv.h"
+#include "config/SettingsFile.h"
+#include "config/SettingsPage.h"
+#include "config/modMain.h"
+#include "instrument/clsInstrument.h"
+#include "link/clsSerialLog.h"
+#include "link/uclNvif.h"
+#include "logger/core/frmHelpers.h"
+#include "logger/core/frmUpload.h"
+#include "platform/widgets/MessageBoxes.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace config {
+
+// Keeps the window's commands out of reach while one runs, and gives them back on every way out.
+class frmMain::BusyGuard
+{
+public:
+    explicit BusyGuard(frmMain& window, bool hourglass = false) : m_window(window)
+    {
+        if (window.m_busy)
+            return;
+        m_acquired = true;
+        window.m_busy = true;
+        window.centralWidget()->setEnabled(false);
+        if (hourglass) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            m_hourglass = true;
+        }
+    }
+    ~BusyGuard()
+    {
+        if (!m_acquired)
+            return;
+        m_window.centralWidget()->setEnabled(true);
+        m_window.m_busy = false;
+        if (m_hourglass)
+            QApplication::restoreOverrideCursor();
+    }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+    explicit operator bool() const { return m_acquired; }
+
+private:
+    frmMain& m_window;
+    bool m_acquired = false;
+    bool m_hourglass = false;
+};
+
+namespace {
+
+QString Now()
+{
+    return clsSerialLog::DateTimeText(QDateTime::currentDateTime());
+}
+
+// Hours, minutes and seconds since start, two digits each.
+QString Elapsed(const QDateTime& start)
+{
+    const qint64 s = std::max<qint64>(start.secsTo(QDateTime::currentDateTime()), 0);
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / 3600, 2, 10, QLatin1Char('0'))
+        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+void frmMain::cmdDown_Click(int index)
+{
+    switch (index) {
+    case 1: InstrumentInformation(false); break;
+    case 4: PowerOff(); break;
+    case 5: InstrumentInformation(true); break;
+    default: break;
+    }
+}
+
+void frmMain::cmdOption_Click(int index)
+{
+    switch (index) {
+    case 0: Update(); break;
+    case 1: DateTimeSet(); break;
+    default: break;
+    }
+}
+
+void frmMain::ShowProgress(int captionNumber, int labelNumber)
+{
+    delete m_upload.data();
+    m_upload = new frmUpload(m_app);
+    m_upload->setWindowTitle(modMain::GetMessage(captionNumber));
+    m_upload->setUploadText(modMain::GetMessage(labelNumber));
+    m_upload->show();
+}
+
+void frmMain::HideProgress()
+{
+    delete m_upload.data();
+}
+
+void frmMain::InstrumentInformation(bool save)
+{
+    if (m_busy)
+        return;
+    if (save) {
+        // The suffix box's text is the suffix, also when the box still has the focus.
+        SuffixValidate();
+        if (!SettingsCsv::SuffixIsSafe(m_app.FactoryRecordSuffix)) {
+            platform::MessageBoxes::Show(modMain::GetMessage(5382), modMain::AppTitle(), platform::MsgIcon::Critical,
+                                         platform::MsgButtons::Ok, this);
+            txtSuffix->setFocus();
+            return;
+        }
+    }
+    {
+        BusyGuard guard(*this);
+        ShowProgress(6056, 6004);
+        if (DownloadInstrument()) {
+            EnableCommands();
+            if (save)
+                deviceUpdateLog(m_app.DetectorInstrument());
+        }
+        HideProgress();
+    }
+    ClockCheck();
+}
+
+bool frmMain::DownloadInstrument()
+{
+    if (!m_link->Connected()) {
+        AddInfo(modMain::GetMessage(5417), kRed);
+        m_link->AddLog(modMain::GetMessage(5522, {Now()}));
+        return false;
+    }
+    AddInfo(modMain::GetMessage(5414), kGreen);
+    m_link->AddLog(modMain::GetMessage(5517, {Now()}));
+    const QDateTime start = QDateTime::currentDateTime();
+    clsInstrument& d = m_app.DetectorInstrument();
+    if (m_link->GetInstrument(&d)) {
+        d.setCommFlags(-1);
+        d.setImportFlag(false);
+        m_detectorRead = true;
+        ApplyGasMask();
+        m_link->GetLatestHistory(&d);
+        m_link->GetLatestBumpHistory(&d);
+        ShowAdcValues();
+        AddInfo(modMain::GetMessage(5415), kGreen);
+        m_link->AddLog(modMain::GetMessage(5519, {Now(), Elapsed(start)}));
+        return true;
+    }
+    // The object now holds part of a read: Update must wait for a whole one.
+    m_detectorRead = false;
+    EnableCommands();
+    if (m_link->Cancel()) {
+        AddInfo(modMain::GetMessage(5462), kRed);
+        m_link->AddLog(modMain::GetMessage(5589, {Now()}));
+        return false;
+    }
+    // A read that fails is a failure, also when the detector answered some of it.
+    AddInfo(modMain::GetMessage(5416), kRed);
+    m_link->AddLog(modMain::GetMessage(5520));
+    if (d.FailLine() == QLatin1String("HC,R"))
+        AddInfo(modMain::GetMessage(5590), kRed);
+    m_link->AddLog(modMain::GetMessage(5521, {Now(), Elapsed(start)}));
+    return false;
+}
+
+void frmMain::ShowAdcValues()
+{
+    for (const QString& line : InstrumentReport::AdcValueLines(m_app.DetectorInstrument()))
+        AddInfo(line, kDarkGreen);
+}
+
+void frmMain::ClockCheck()
+{
+    if (InstrumentReport::ClockIsOff(m_app.DetectorInstrument().SysDateOffset()))
+        AddInfo(modMain::GetMessage(5591), kRed);
+}
+
+void frmMain::PowerOff()
+{
+    if (m_busy)
+        return;
+    if (platform::MessageBoxes::Show(modMain::GetMessage(5347), modMain::GetMessage(5348), platform::MsgIcon::Question,
+                                     platform::MsgButtons::YesNo, this) != platform::MsgResult::Yes)
+        return;
+    {
+        BusyGuard guard(*this, true);
+        if (!m_link->Connected()) {
+            AddInfo(modMain::GetMessage(5409), kRed);
+        } else {
+            AddInfo(modMain::GetMessage(5406), kGreen);
+            const bool acknowledged = m_link->BodyPowerOff();
+
+            // The window starts afresh, whatever the detector said.
+            clsInstrument& d = m_app.DetectorInstrument();
+            d.setCommFlags(0);
+            d.setImportFlag(false);
+            d.ClearDatas();
+            m_detectorRead = false;
+            SaveIniFile();
+            InitDefaults();
+            modMain::ReadSettingsFile(m_app.AppFolder, m_app);
+            ::modMain::ApplyDisplayFont(this, ::modMain::DisplayFontOf(m_app.DisplayFont, QApplication::font()));
+            ResetSuffix();
+            m_firstActivation = true;
+            Activate();
+            OpenLinkPort();
+            // The fresh start empties the log; the outcome stands at its top.
+            if (acknowledged)
+                AddInfo(modMain::GetMessage(5407), kGreen);
+            else
+                AddInfo(modMain::GetMessage(5409), kRed);
+        }
+    }
+    ClockCheck();
+}
+
+void frmMain::Update()
+{
+    if (m_busy)
+        return;
+    clsInstrument& d = m_app.DetectorInstrument();
+    // A page that was not read from the detector now connected would overwrite it with blank or foreign
+    // settings.
+    if (!m_detectorRead || !m_link->Connected()) {
+        AddInfo(modMain::GetMessage(5472), kRed);
+        return;
+    }
+    d.SetChangeFlags(true);
+    bool inOrder = true;
+    bool autoCal = true;
+    bool anyGas = false;
+    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
+        inOrder = SettingsPage::CheckAlarmOrder(d, g) && inOrder;
+        autoCal = modMain::CheckAutoCalRange(m_app, g, d.AutoCalib(g)) && autoCal;
+        anyGas = anyGas || d.GasEnabled(g);
+    }
+    const auto refuse = [this](int prompt, int title) {
+        platform::MessageBoxes::Show(modMain::GetMessage(prompt), modMain::GetMessage(title),
+                                     platform::MsgIcon::Critical, platform::MsgButtons::Ok, this);
+    };
+    if (!inOrder)
+        return refuse(5361, 5362);
+    if (!autoCal)
+        return refuse(5380, 5381);
+    if (!anyGas)
+        return refuse(5365, 5366);
+    if (platform::MessageBoxes::Show(modMain::GetMessage(5309), modMain::GetMessage(5310), platform::MsgIcon::Question,
+                                     platform::MsgButtons::YesNo, this) != platform::MsgResult::Yes)
+        return;
+
+    bool written = false;
+    {
+        BusyGuard guard(*this);
+        SuffixValidate();
+        ShowProgress(6057, 6001);
+        m_link->AddLog(modMain::GetMessage(5535, {Now()}));
+        AddInfo(modMain::GetMessage(5428), kGreen);
+        written = m_link->SetInstrument(&d);
+        if (written) {
+            deviceUpdateLog(d);
+            AddInfo(modMain::GetMessage(5429), kGreen);
+        } else {
+            AddInfo(modMain::GetMessage(5470), kRed);
+        }
+        HideProgress();
+    }
+    if (written) {
+        platform::MessageBoxes::Show(modMain::GetMessage(5311), modMain::GetMessage(5312),
+                                     platform::MsgIcon::Information, platform::MsgButtons::Ok, this);
+    }
+}
+
+void frmMain::DateTimeSet()
+{
+    if (m_busy)
+        return;
+    if (platform::MessageBoxes::Show(modMain::GetMessage(5309), modMain::GetMessage(5310), platform::MsgIcon::Question,
+                                     platform::MsgButtons::YesNo, this) != platform::MsgResult::Yes)
+        return;
+    bool set = false;
+    {
+        BusyGuard guard(*this);
+        ShowProgress(6057, 6001);
+        m_link->AddLog(modMain::GetMessage(5535, {Now()}));
+        AddInfo(modMain::GetMessage(5428), kGreen);
+        set = m_link->SetDateTime(OleDate::now());
+        if (set) {
+            // The detector's clock now is the PC's.
+            m_app.DetectorInstrument().setSysDateOffset(OleDate(0.0));
+            AddInfo(modMain::GetMessage(5429), kGreen);
+        } else {
+            AddInfo(modMain::GetMessage(5471), kRed);
+        }
+        HideProgress();
+    }
+    if (set) {
+        platform::MessageBoxes::Show(modMain::GetMessage(5311), modMain::GetMessage(5312),
+                                     platform::MsgIcon::Information, platform::MsgButtons::Ok, this);
+    }
+}
+
+void frmMain::deviceUpdateLog(const clsInstrument& instrument)
+{
+    QString error;
+    if (!SettingsCsv::AppendRecord(m_app.AppFolder, m_app.FactoryRecordSuffix, instrument,
+                                   QDateTime::currentDateTime(), BumpSupported(), &error))
+        AddInfo(modMain::GetMessage(5473, {error}), kRed);
+}
+
+} // namespace config

@@ -1,0 +1,272 @@
+// The settings page of the main window: identity fields, interval, ROM and SUM, and the gas grid with its
+// edit handlers, the enabling and disabling of gases and the gas choice.
+#include "config/frmMain.h"
+
+#include "config/ConfigContext.h"
+#include "config/SettingsPage.h"
+#include "config/frmGasSel.h"
+#include "config/modMain.h"
+#include "config/modMainForms.h"
+#include "instrument/clsInstrument.h"
+#include "instrument/modGasCommon.h"
+#include "instrument/modGasCommonConfig.h"
+#include "link/uclNvif.h"
+#include "logger/core/frmHelpers.h"
+#include "platform/widgets/Grid.h"
+#include "platform/widgets/MessageBoxes.h"
+#include "platform/widgets/Twips.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace config {
+
+namespace {
+
+namespace P = SettingsPage;
+
+const QColor kErrorColour(255, 0, 0);
+
+int RowOf(int gas)
+{
+    return P::kFirstGasRow + gas;
+}
+
+} // namespace
+
+void frmMain::SetUpGrid()
+{
+    vfgOption->setEditable(platform::Grid::EditMode::KeyboardMouse);
+    vfgOption->setBackColorFixed(QApplication::palette().color(QPalette::Button));
+    vfgOption->setMergeCells(platform::Grid::Merge::Free);
+    // The layout keeps the last column narrow; it takes the room the others leave.
+    vfgOption->setExtendLastCol(true);
+    connect(vfgOption, &platform::Grid::BeforeEdit, this, &frmMain::OnBeforeEdit);
+    connect(vfgOption, &platform::Grid::ValidateEdit, this, &frmMain::OnValidateEdit);
+    connect(vfgOption, &platform::Grid::AfterEdit, this, &frmMain::OnAfterEdit);
+    connect(cmbInterval, &QComboBox::currentIndexChanged, this, [this] { cmbInterval_Click(); });
+
+    // Both states of the page start from the same grid.
+    vfgOption->setRows(P::kRows);
+    vfgOption->setCols(P::kCols);
+    vfgOption->setFixedRows(2);
+    vfgOption->setFixedCols(1);
+    vfgOption->setMergeRow(0, true);
+}
+
+void frmMain::cmbInterval_Click()
+{
+    m_app.DetectorInstrument().setIntervals(cmbInterval->currentText().toShort());
+}
+
+void frmMain::ShowSettings()
+{
+    m_app.GridUpdating = true;
+    EnableCommands();
+    clsInstrument& d = m_app.DetectorInstrument();
+    const bool settings = P::ShowsSettings(m_link->status(), d);
+    platform::Grid& grid = *vfgOption;
+    grid.setRedraw(false);
+
+    // Grid set-up of both states.
+    grid.Clear();
+    grid.setRows(P::kRows);
+    grid.setCols(P::kCols);
+    grid.setFixedRows(2);
+    grid.setFixedCols(1);
+    grid.setMergeRow(0, true);
+    const QString points = modMain::GetMessage(5672);
+    modMain::SetGridRow(grid, 0, 0, {QString(), QString(), points, points, points, points, QString()});
+    QVariantList headers;
+    for (int n = 5648; n <= 5654; ++n)
+        headers << modMain::GetMessage(n);
+    modMain::SetGridRow(grid, 1, 0, headers);
+    grid.setCellAlignment(0, 2, 0, 5, Qt::AlignCenter);
+
+    // The interval list always shows the value the settings hold from now on: an interval the list does
+    // not offer becomes the list's "300".
+    const auto selectInterval = [this](int index) {
+        {
+            const QSignalBlocker quiet(cmbInterval);
+            cmbInterval->setCurrentIndex(index);
+        }
+        cmbInterval_Click();
+    };
+
+    const QColor readOnly = grid.BackColorFixed();
+    if (!settings) {
+        for (QLineEdit* box : txtOption)
+            box->clear();
+        selectInterval(5);
+        lblInst[7]->clear();
+        lblInst[9]->clear();
+        P::KeepAutoCalValues(m_app);
+        const clsInstrument& def = m_app.DefaultSettings;
+        for (int g = 0; g < clsInstrument::kGasCount; ++g) {
+            grid.setTextMatrix(RowOf(g), P::ColGas,
+                               modGasCommon::GasCaptionOf(def.GasName(g), def.GasUnit(g), def.GasFullScale(g),
+                                                          def.GasPoint(g)));
+            for (int c = P::ColEnable; c < P::kCols; ++c)
+                grid.setCellBackColor(RowOf(g), c, readOnly);
+        }
+    } else {
+        txtOption[0]->setText(d.SerialNo());
+        txtOption[1]->setText(d.StationID());
+        txtOption[2]->setText(d.UserID());
+        selectInterval(modGasCommon::IntervalIndex(d.Intervals()));
+        if (d.CommFlags() != 0) {
+            lblInst[7]->setText(QStringLiteral("%1").arg(d.RomNumber(), 5, 10, QLatin1Char('0')));
+            lblInst[9]->setText(d.SUM());
+        } else {
+            lblInst[7]->clear();
+            lblInst[9]->clear();
+        }
+        P::KeepAutoCalValues(m_app);
+        for (int g = 0; g < clsInstrument::kGasCount; ++g) {
+            const int row = RowOf(g);
+            const int decimals = d.GasPoint(g);
+            const auto value = [decimals](float v) { return modGasCommon::FormatGasValue(v, decimals, false); };
+            grid.setTextMatrix(row, P::ColGas,
+                               modGasCommon::GasCaptionOf(d.GasName(g), d.GasUnit(g), d.GasFullScale(g), decimals));
+            modMain::SetGridRow(grid, row, P::ColEnable,
+                                {QString(), value(d.Warning(g)), value(d.Alarm(g)), value(d.Stel(g)), value(d.Twa(g)),
+                                 value(d.AutoCalib(g))});
+            grid.setCellChecked(row, P::ColEnable,
+                                d.GasEnabled(g) ? platform::GridCheck::Checked : platform::GridCheck::Unchecked);
+            if (m_app.GasLocked[size_t(g)])
+                grid.setCellBackColor(row, P::ColEnable, readOnly);
+        }
+        // Oxygen and the combustible gas have no STEL or TWA.
+        for (const int g : {0, 1}) {
+            grid.setCellBackColor(RowOf(g), P::ColStel, readOnly);
+            grid.setCellBackColor(RowOf(g), P::ColTwa, readOnly);
+        }
+        MarkOptionErrors();
+    }
+    grid.setCellAlignment(1, P::ColEnable, P::kRows - 1, P::kCols - 1, Qt::AlignCenter);
+    // Rows as low as the text allows, so that the four gases fit the smallest window.
+    const int rowTwips = platform::PixelsToTwipsY(grid.fontMetrics().height() + 5);
+    for (int row = 0; row < P::kRows; ++row)
+        grid.setRowHeight(row, rowTwips);
+    grid.setRedraw(true);
+    m_app.GridUpdating = false;
+    LayOut(); // the gas captions may need another width
+}
+
+void frmMain::MarkOptionErrors()
+{
+    const clsInstrument& d = m_app.DetectorInstrument();
+    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
+        const int row = RowOf(g);
+        const QColor order = P::CheckAlarmOrder(d, g) ? QColor() : kErrorColour;
+        vfgOption->setCellBackColor(row, P::ColWarning, order);
+        vfgOption->setCellBackColor(row, P::ColAlarm, order);
+        const QColor autoCal = modMain::CheckAutoCalRange(m_app, g, d.AutoCalib(g)) ? QColor() : kErrorColour;
+        vfgOption->setCellBackColor(row, P::ColAutoCal, autoCal);
+    }
+}
+
+void frmMain::ApplyGasMask()
+{
+    clsInstrument& d = m_app.DetectorInstrument();
+    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
+        if (!d.GasEnabled(g) && m_app.GasLocked[size_t(g)])
+            d.setGasEnabled(g, true);
+    }
+    ResetSuffix();
+    ShowSettings();
+}
+
+void frmMain::OnBeforeEdit(int row, int col, bool& cancel)
+{
+    if (m_app.GridUpdating) {
+        cancel = true;
+        return;
+    }
+    m_app.GridUpdating = true;
+    vfgOption->setRow(row);
+    vfgOption->setCol(col);
+    cancel = vfgOption->CellBackColor(row, col) == vfgOption->BackColorFixed() || row < P::kFirstGasRow;
+    m_app.GridUpdating = false;
+}
+
+void frmMain::OnValidateEdit(int row, int col, bool& cancel)
+{
+    if (m_app.GridUpdating)
+        return;
+    cancel = false;
+    m_app.GridUpdating = true;
+    const std::optional<QString> text = P::ApplyValueEdit(m_app, row - P::kFirstGasRow, col, vfgOption->EditText());
+    if (text)
+        vfgOption->setEditText(*text);
+    else
+        cancel = true;
+    m_app.GridUpdating = false;
+    // The colours follow once the cell holds its new text (AfterEdit): repainting the cell now would put
+    // the old text back into the open editor.
+}
+
+void frmMain::OnAfterEdit(int row, int col)
+{
+    if (m_app.GridUpdating)
+        return;
+    if (col != P::ColEnable) {
+        MarkOptionErrors();
+        return;
+    }
+    m_app.GridUpdating = true;
+    const int g = row - P::kFirstGasRow;
+    clsInstrument& d = m_app.DetectorInstrument();
+    const auto setBox = [&](bool checked) {
+        vfgOption->setCellChecked(row, col, checked ? platform::GridCheck::Checked : platform::GridCheck::Unchecked);
+    };
+    if (g >= 0 && g < clsInstrument::kGasCount) {
+        if (m_app.GasLocked[size_t(g)]) {
+            platform::MessageBoxes::Show(modMain::GetMessage(5331), modMain::GetMessage(5332),
+                                         platform::MsgIcon::Information, platform::MsgButtons::Ok, this);
+            setBox(true);
+        } else if (vfgOption->CellChecked(row, col) == platform::GridCheck::Unchecked) {
+            if (platform::MessageBoxes::Show(modMain::GetMessage(5335), modMain::GetMessage(5336),
+                                             platform::MsgIcon::Question, platform::MsgButtons::YesNo,
+                                             this) == platform::MsgResult::Yes) {
+                for (int h = 0; h < clsInstrument::kGasCount; ++h)
+                    d.setGasEnabled(h, vfgOption->CellChecked(RowOf(h), col) == platform::GridCheck::Checked);
+                d.setWarning(g, -101.0f);
+                d.setAlarm(g, -101.0f);
+                d.setStel(g, -101.0f);
+                d.setTwa(g, -101.0f);
+                d.setAutoCalib(g, -101.0f);
+                ShowSettings();
+            } else {
+                setBox(true);
+            }
+        } else {
+            if (const std::optional<int> variant = ChooseGas(g)) {
+                modMain::SetGasDefaults(m_app, g, *variant);
+                if (modGasCommon::Config::GasCaption(d, g).startsWith(QLatin1String("OXY")))
+                    d.setAlarmO2(0);
+                m_app.AutoCalValues[size_t(g)] = d.AutoCalib(g);
+                d.setOverScale(g, 1);
+            } else {
+                setBox(false);
+            }
+            ShowSettings();
+        }
+    }
+    m_app.GridUpdating = false;
+}
+
+std::optional<int> frmMain::ChooseGas(int channel)
+{
+    if (m_gasChoice)
+        return m_gasChoice(channel);
+    config::frmGasSel dialog(m_app.GasTable, ::modMain::DisplayFontOf(m_app.DisplayFont, QApplication::font()), this);
+    dialog.setGasNo(channel);
+    dialog.exec();
+    return dialog.ChosenAlternative();
+}
+
+} // namespace config

@@ -1,0 +1,561 @@
+// The configuration program's main window, offscreen: its settings page and grid, and its read, write and
+// power-off commands against the detector simulator on a pseudo-terminal.
+#include "tests/link/SimFixture.h"
+
+#include "config/ConfigContext.h"
+#include "config/SettingsFile.h"
+#include "config/SettingsPage.h"
+#include "config/StringTable.h"
+#include "config/frmMain.h"
+#include "config/modMain.h"
+#include "instrument/clsInstrument.h"
+#include "link/clsSerialLog.h"
+#include "link/uclNvif.h"
+#include "platform/widgets/Grid.h"
+#include "platform/widgets/MessageBoxes.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using config::ConfigContext;
+using config::frmMain;
+using platform::MsgRequest;
+using platform::MsgResult;
+namespace P = config::SettingsPage;
+
+namespace {
+
+QString Text(int number, const QVariantList& args = {})
+{
+    return config::modMain::GetMessage(number, args);
+}
+
+// The lines of the information log; the blank lines that texts ending in a line break leave are dropped.
+QStringList LogLines(const frmMain& w)
+{
+    return w.InfoLogText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A main window in a folder of its own; with the simulator it is connected before the test goes on.
+struct Window
+{
+    explicit Window(MsgResult answer = MsgResult::Yes)
+        : answer(answer), handler([this](const MsgRequest& r) {
+              boxes << r;
+              return this->answer;
+          })
+    {
+    }
+
+    bool Open(bool simulator, const QStringList& controls = {})
+    {
+        if (simulator) {
+            if (!sim.Start())
+                return false;
+            for (const QString& c : controls) {
+                if (!sim.Control(c))
+                    return false;
+            }
+            qputenv(modAddLib::SerialPortVariable, sim.PtyPath().toLocal8Bit());
+        } else {
+            qunsetenv(modAddLib::SerialPortVariable);
+        }
+        app.AppFolder = dir.path();
+        w = std::make_unique<frmMain>(app);
+        w->Link().setTimeout(1);
+        w->show();
+        // Focus moves between the fields only in the active window.
+        QApplication::setActiveWindow(w.get());
+        return !simulator || platform::WaitFor([this] { return w->Link().Connected(); }, 5000);
+    }
+
+    // Frames the detector received after the connect, once it has reported all of them.
+    QStringList Sent()
+    {
+        sim.Get(QStringLiteral("VP"));
+        QStringList sent = sim.Received();
+        sent.removeAll(QStringLiteral("RC,R,"));
+        return sent;
+    }
+
+    QString SerialLog() const
+    {
+        QFile file(w->Link().LogPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    platform::Grid& Grid() const { return *w->findChild<platform::Grid*>(QStringLiteral("vfgOption")); }
+    QLineEdit* Field(int i) const { return w->findChild<QLineEdit*>(QStringLiteral("txtOption(%1)").arg(i)); }
+    // Toggles the enable box of a gas as a click would.
+    void ToggleGas(int gas)
+    {
+        Grid().setRow(P::kFirstGasRow + gas);
+        Grid().setCol(P::ColEnable);
+        Grid().EditCell();
+    }
+
+    QTemporaryDir dir;
+    ConfigContext app;
+    SimFixture sim;
+    MsgResult answer;
+    QList<MsgRequest> boxes;
+    platform::ScopedMessageBoxHandler handler;
+    std::unique_ptr<frmMain> w;
+};
+
+// The settings of a detector that Update accepts: the simulator's, with oxygen alarming low ("L-LL") and
+// an oxygen auto-calibration value below its warning level.
+const QStringList kWritable{QStringLiteral("set AT 1"), QStringLiteral("set SA    50, 12.0, 25.0,   50")};
+
+} // namespace
+
+class tst_ConfigMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        platform::SetLanguage(platform::Language::English);
+        config::UseStringTables();
+    }
+    void init() { setBumpSupported(false); }
+    void cleanup() { setBumpSupported(false); }
+
+    void firstActivationOpensTheBlankPage()
+    {
+        Window t;
+        QVERIFY(t.Open(false));
+        clsInstrument& d = t.app.DetectorInstrument();
+        QVERIFY(d.ImportFlag());
+        QVERIFY(d.Change_UserID() && d.Change_Warn(0));
+        QVERIFY(!t.app.MasterInstrument().ImportFlag());
+        QCOMPARE(t.w->Link().status(), qint32(uclNvif::StatusDone));
+        // Commands that need a detector wait for one; the page is open for editing.
+        for (const char* name : {"cmdDown(1)", "cmdDown(5)", "cmdDown(4)", "cmdOption(0)", "cmdOption(1)"})
+            QVERIFY2(!t.w->findChild<QWidget*>(QLatin1String(name))->isEnabled(), name);
+        QVERIFY(t.Field(2)->isEnabled());
+        QVERIFY(t.w->findChild<QWidget*>(QStringLiteral("cmdImportSetting"))->isEnabled());
+        QVERIFY(!t.w->findChild<QWidget*>(QStringLiteral("cmdCompareMaster"))->isEnabled());
+        for (const char* name : {"cmdDown(2)", "cmdFRAMDump", "cmdOption(3)"})
+            QVERIFY2(t.w->findChild<QWidget*>(QLatin1String(name))->isHidden(), name);
+        QCOMPARE(t.Field(2)->text(), QString(16, u'-'));
+        QVERIFY(t.SerialLog().contains(Text(5541, {QString()}).trimmed()));
+    }
+
+    void emptyPageWithoutDetector()
+    {
+        Window t;
+        QVERIFY(t.Open(false));
+        t.w->Link().setStatus(uclNvif::StatusIdle);
+        t.w->ShowSettings();
+        platform::Grid& grid = t.Grid();
+        QCOMPARE(grid.TextMatrix(2, 0), QStringLiteral("CH4(100%LEL)"));
+        QCOMPARE(grid.TextMatrix(3, 0), QStringLiteral("OXY(40.0VOL%)"));
+        for (int row = 2; row < 6; ++row) {
+            QCOMPARE(grid.CellChecked(row, P::ColEnable), platform::GridCheck::None);
+            for (int col = 1; col < 7; ++col) {
+                QCOMPARE(grid.CellBackColor(row, col), grid.BackColorFixed());
+                grid.setRow(row);
+                grid.setCol(col);
+                QVERIFY(!grid.EditCell());
+            }
+        }
+        QCOMPARE(t.w->findChild<QComboBox*>(QStringLiteral("cmbInterval"))->currentText(), QStringLiteral("300"));
+        QCOMPARE(t.Field(0)->text(), QString());
+        QCOMPARE(t.w->findChild<QLabel*>(QStringLiteral("lblInst(7)"))->text(), QString());
+        // The merged caption stands over the four alarm-point columns.
+        QCOMPARE(grid.MergedRange(0, 3), QRect(2, 0, 4, 1));
+    }
+
+    void intervalNotInTheListBecomes300()
+    {
+        Window t;
+        QVERIFY(t.Open(false));
+        t.app.DetectorInstrument().setIntervals(120);
+        t.w->ShowSettings();
+        QCOMPARE(t.w->findChild<QComboBox*>(QStringLiteral("cmbInterval"))->currentText(), QStringLiteral("300"));
+        QCOMPARE(t.app.DetectorInstrument().Intervals(), qint16(300));
+    }
+
+    void lockedGasStaysEnabled()
+    {
+        Window t;
+        QVERIFY(t.Open(false));
+        config::modMain::SetGasDefaults(t.app, 0, 0);
+        t.app.GasLocked[0] = true;
+        t.w->ShowSettings();
+        // The box of a locked gas is read-only; a toggle that gets there anyway is turned back.
+        QCOMPARE(t.Grid().CellBackColor(2, P::ColEnable), t.Grid().BackColorFixed());
+        t.Grid().setCellBackColor(2, P::ColEnable, QColor());
+        t.ToggleGas(0);
+        QCOMPARE(t.boxes.size(), 1);
+        QCOMPARE(t.boxes[0].text, Text(5331));
+        QCOMPARE(t.Grid().CellChecked(2, P::ColEnable), platform::GridCheck::Checked);
+        QVERIFY(t.app.DetectorInstrument().GasEnabled(0));
+    }
+
+    void disablingAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No keeps the gas") << false;
+        QTest::newRow("Yes disables it") << true;
+    }
+
+    void disablingAsksFirst()
+    {
+        QFETCH(bool, yes);
+        Window t(yes ? MsgResult::Yes : MsgResult::No);
+        QVERIFY(t.Open(false));
+        config::modMain::SetGasDefaults(t.app, 3, 0);
+        t.w->ShowSettings();
+        t.ToggleGas(3);
+        QCOMPARE(t.boxes.size(), 1);
+        QCOMPARE(t.boxes[0].text, Text(5335));
+        QCOMPARE(t.boxes[0].buttons, platform::MsgButtons::YesNo);
+        const clsInstrument& d = t.app.DetectorInstrument();
+        QCOMPARE(d.GasEnabled(3), !yes);
+        QCOMPARE(t.Grid().CellChecked(5, P::ColEnable), yes ? platform::GridCheck::Unchecked : platform::GridCheck::Checked);
+        QCOMPARE(t.Grid().TextMatrix(5, P::ColWarning), yes ? QStringLiteral("-----") : QStringLiteral("25"));
+        QCOMPARE(d.AutoCalib(3), yes ? -101.0f : 50.0f);
+    }
+
+    void gasChoice_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("OK with oxygen") << true;
+        QTest::newRow("Cancel") << false;
+    }
+
+    void gasChoice()
+    {
+        QFETCH(bool, chosen);
+        Window t;
+        QVERIFY(t.Open(false));
+        clsInstrument& d = t.app.DetectorInstrument();
+        d.setAlarmO2(1);
+        t.w->ShowSettings();
+        QVERIFY(!d.GasEnabled(1));
+        int offered = -1;
+        t.w->setGasChoice([&](int channel) -> std::optional<int> {
+            offered = channel;
+            return chosen ? std::optional<int>(0) : std::nullopt;
+        });
+        t.ToggleGas(1);
+        QCOMPARE(offered, 1);
+        QVERIFY(t.boxes.isEmpty());
+        QCOMPARE(d.GasEnabled(1), chosen);
+        QCOMPARE(t.Grid().CellChecked(3, P::ColEnable),
+                 chosen ? platform::GridCheck::Checked : platform::GridCheck::Unchecked);
+        QCOMPARE(d.AlarmO2(), chosen ? qint16(0) : qint16(1));
+        QCOMPARE(d.OverScale(1), chosen ? qint16(1) : qint16(0));
+        QCOMPARE(t.app.AutoCalValues[1], chosen ? 12.0f : t.app.DefaultSettings.AutoCalib(1));
+        QCOMPARE(t.Grid().TextMatrix(3, 0), chosen ? QStringLiteral("OXY(40.0VOL%)") : QStringLiteral("----(---)"));
+    }
+
+    void editedValueIsStoredRounded()
+    {
+        Window t;
+        QVERIFY(t.Open(false));
+        config::modMain::SetGasDefaults(t.app, 2, 0);
+        t.w->ShowSettings();
+        platform::Grid& grid = t.Grid();
+        grid.setRow(4);
+        grid.setCol(P::ColWarning);
+        QVERIFY(grid.EditCell());
+        grid.setEditText(QStringLiteral("35"));
+        QVERIFY(grid.FinishEditing());
+        // Above the alarm level: taken, shown red.
+        QCOMPARE(t.app.DetectorInstrument().Warning(2), 35.0f);
+        QCOMPARE(grid.TextMatrix(4, P::ColWarning), QStringLiteral("35.0"));
+        QCOMPARE(grid.CellBackColor(4, P::ColWarning), QColor(255, 0, 0));
+        QVERIFY(grid.EditCell());
+        grid.setEditText(QStringLiteral("abc"));
+        QVERIFY(!grid.FinishEditing());
+        grid.CancelEditing();
+        QCOMPARE(t.app.DetectorInstrument().Warning(2), 35.0f);
+        // STEL and TWA of the first two gases cannot be edited.
+        grid.setRow(3);
+        grid.setCol(P::ColStel);
+        QVERIFY(!grid.EditCell());
+    }
+
+    void identityFieldFilter()
+    {
+        Window t;
+        QVERIFY(t.Open(false));
+        QLineEdit* user = t.Field(2);
+        user->setFocus();
+        user->clear();
+        QTest::keyClicks(user, QStringLiteral("ab.c_1"));
+        QCOMPARE(user->text(), QStringLiteral("ABC1"));
+        QLineEdit* station = t.Field(1);
+        station->setText(QString(16, u'S'));
+        station->setCursorPosition(16);
+        QTest::keyClick(station, Qt::Key_X);
+        QCOMPARE(station->text(), QString(16, u'S'));
+        // Leaving a field stores what it holds; a pasted text the filter refuses gives the stored one back.
+        t.Field(0)->setFocus();
+        QCOMPARE(t.app.DetectorInstrument().UserID(), QStringLiteral("ABC1"));
+        t.Field(0)->insert(QStringLiteral("bad,text"));
+        user->setFocus();
+        QCOMPARE(t.Field(0)->text(), t.app.DetectorInstrument().SerialNo());
+    }
+
+    void readLogsItsSteps()
+    {
+        Window t;
+        QVERIFY2(t.Open(true), qPrintable(t.sim.PtyPath()));
+        t.w->cmdDown_Click(1);
+        const QStringList lines = LogLines(*t.w);
+        const qsizetype start = lines.indexOf(Text(5414));
+        const qsizetype adc = lines.indexOf(QStringLiteral("Nivora Analog to Digital Converter Values List"));
+        const qsizetype done = lines.indexOf(Text(5415).trimmed());
+        QVERIFY2(start >= 0 && adc > start && done == adc + 9, qPrintable(lines.join(u'|')));
+        QCOMPARE(lines[adc + 1], QStringLiteral("ch0 HC  AMP(L)\t: 0.256V"));
+        const clsInstrument& d = t.app.DetectorInstrument();
+        QVERIFY(d.CommFlags() != 0 && !d.ImportFlag());
+        QVERIFY(t.w->DetectorRead());
+        QCOMPARE(t.Field(2)->text(), QStringLiteral("USER-A"));
+        QVERIFY(t.w->findChild<QWidget*>(QStringLiteral("cmdOption(0)"))->isEnabled());
+        QVERIFY(t.SerialLog().contains(QLatin1String("---Instrument Download Finished---")));
+        // The simulator's clock is months behind the PC's.
+        QCOMPARE(lines.count(Text(5591)), 1);
+        QVERIFY(!QFile::exists(QDir(t.dir.path()).filePath(QStringLiteral("Nivora_Setting.csv"))));
+    }
+
+    void refusedClockReadFails()
+    {
+        Window t;
+        QVERIFY(t.Open(true, {QStringLiteral("refuse HC,R")}));
+        t.w->cmdDown_Click(5);
+        const QStringList lines = LogLines(*t.w);
+        const qsizetype failed = lines.indexOf(Text(5416).trimmed());
+        QVERIFY2(failed >= 0 && lines.indexOf(Text(5590)) == failed + 1, qPrintable(lines.join(u'|')));
+        QVERIFY(!lines.contains(Text(5415).trimmed()));
+        QVERIFY(!t.w->DetectorRead());
+        QVERIFY(!t.w->findChild<QWidget*>(QStringLiteral("cmdOption(0)"))->isEnabled());
+        QVERIFY(!QFile::exists(QDir(t.dir.path()).filePath(QStringLiteral("Nivora_Setting.csv"))));
+        QVERIFY(t.SerialLog().contains(QLatin1String("---Instrument Download Fail Line---")));
+    }
+
+    void getAndSaveRecordsTheRead()
+    {
+        Window t;
+        QVERIFY(t.Open(true));
+        t.w->findChild<QLineEdit*>(QStringLiteral("txtSuffix"))->setText(QStringLiteral("_L1"));
+        t.w->cmdDown_Click(5);
+        QCOMPARE(t.app.FactoryRecordSuffix, QStringLiteral("_L1"));
+        QFile csv(QDir(t.dir.path()).filePath(QStringLiteral("Nivora_Setting_L1.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[1].contains(",NV2403150001,DUMMY-0001,STATION-7,USER-A,"));
+    }
+
+    void getAndSaveRefusesABadSuffix()
+    {
+        Window t;
+        QVERIFY(t.Open(true));
+        t.w->findChild<QLineEdit*>(QStringLiteral("txtSuffix"))->setText(QStringLiteral("A:B"));
+        t.w->cmdDown_Click(5);
+        QCOMPARE(t.boxes.size(), 1);
+        QCOMPARE(t.boxes[0].text, Text(5382));
+        QCOMPARE(t.boxes[0].icon, platform::MsgIcon::Critical);
+        QVERIFY(t.Sent().isEmpty());
+        QVERIFY(!LogLines(*t.w).contains(Text(5414)));
+    }
+
+    void updateIsRefusedBeforeARead()
+    {
+        Window t;
+        QVERIFY(t.Open(true, kWritable));
+        QVERIFY(!t.w->findChild<QWidget*>(QStringLiteral("cmdOption(0)"))->isEnabled());
+        t.w->cmdOption_Click(0);
+        QVERIFY(t.boxes.isEmpty());
+        QVERIFY(LogLines(*t.w).contains(Text(5472)));
+        QVERIFY(t.Sent().isEmpty());
+    }
+
+    void updateWritesEverySetting()
+    {
+        Window t;
+        QVERIFY(t.Open(true, kWritable));
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.w->DetectorRead());
+        const qsizetype reads = t.Sent().size();
+        t.boxes.clear();
+        t.w->cmdOption_Click(0);
+        const QStringList golden = {
+            "XZ,W,USER-A          ",
+            "XS,W,STATION-7       ",
+            "IN,W,NV2403150001        ",
+            "HN,W,DUMMY-0001          ",
+            "GJ,W,HC    100    1%LEL,OXY  25.0  0.1VOL%,H2S 100.0  0.1ppm ,CO    500    1ppm ",
+            "AP,W,1",
+            "SD,W,1",
+            "SC,W,005A",
+            "SM,W,1",
+            "BV,W,1",
+            "BJ,W,1",
+            "BK,W,001E",
+            "BL,W,0",
+            "XW,W,0",
+            "XT,W,000A",
+            "AT,W,1",
+            "A1,W,   10, 19.5, 10.0,   25",
+            "A2,W,   50, 18.0, 15.0,   50",
+            "SA,W,   50, 12.0, 25.0,   50",
+            "AS,W,*****,*****,  5.0,  200",
+            "AW,W,*****,*****,  1.0,   25",
+            "XP,W,003C",
+            "UJ,W,0",
+            "SJ,W,1",
+            "SG,W,0",
+            "MP,W,0,",
+            "BU,W,2,3,1,0",
+            "DW,W,",
+        };
+        QCOMPARE(t.Sent().mid(reads), golden);
+        // Confirmation, then the closing box.
+        QCOMPARE(t.boxes.size(), 2);
+        QCOMPARE(t.boxes[0].text, Text(5309));
+        QCOMPARE(t.boxes[1].text, Text(5311));
+        const QStringList lines = LogLines(*t.w);
+        QVERIFY(lines.indexOf(Text(5429).trimmed()) > lines.indexOf(Text(5428)));
+        QVERIFY(QFile::exists(QDir(t.dir.path()).filePath(QStringLiteral("Nivora_Setting.csv"))));
+        QVERIFY(t.SerialLog().contains(QLatin1String("---Instrument Upload Start Sequence---")));
+    }
+
+    void updateChecksComeFirst_data()
+    {
+        QTest::addColumn<QStringList>("controls");
+        QTest::addColumn<int>("prompt");
+        QTest::newRow("oxygen in H-L order with a falling pair, and a bad auto-cal")
+            << QStringList{QStringLiteral("set AT 0")} << 5361;
+        QTest::newRow("oxygen auto-cal above its warning") << QStringList{QStringLiteral("set AT 1")} << 5380;
+        QTest::newRow("no gas")
+            << QStringList{QStringLiteral("set AT 1"), QStringLiteral("set SA *****,*****,*****,*****"),
+                           QStringLiteral("set GJ ******************,******************,******************,"
+                                          "******************")}
+            << 5365;
+    }
+
+    void updateChecksComeFirst()
+    {
+        QFETCH(QStringList, controls);
+        QFETCH(int, prompt);
+        Window t;
+        QVERIFY(t.Open(true, controls));
+        t.w->cmdDown_Click(1);
+        const qsizetype reads = t.Sent().size();
+        t.boxes.clear();
+        t.w->cmdOption_Click(0);
+        QCOMPARE(t.boxes.size(), 1);
+        QCOMPARE(t.boxes[0].text, Text(prompt));
+        QCOMPARE(t.boxes[0].icon, platform::MsgIcon::Critical);
+        QCOMPARE(t.Sent().size(), reads);
+        QVERIFY(t.app.DetectorInstrument().Change_UserID());
+    }
+
+    void refusedWriteIsAFailure()
+    {
+        Window t;
+        QVERIFY(t.Open(true, kWritable));
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.sim.Control(QStringLiteral("refuse GJ,W")));
+        t.boxes.clear();
+        t.w->cmdOption_Click(0);
+        const QStringList lines = LogLines(*t.w);
+        QVERIFY2(lines.contains(Text(5470).trimmed()), qPrintable(lines.join(u'|')));
+        QVERIFY(!lines.contains(Text(5429).trimmed()));
+        QCOMPARE(t.boxes.size(), 1); // only the confirmation
+        QVERIFY(!QFile::exists(QDir(t.dir.path()).filePath(QStringLiteral("Nivora_Setting.csv"))));
+    }
+
+    void dateTimeSetsTheClock()
+    {
+        Window t;
+        QVERIFY(t.Open(true));
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.app.DetectorInstrument().SysDateOffset().value() > 1.0);
+        const qsizetype reads = t.Sent().size();
+        const QDateTime before = QDateTime::currentDateTime();
+        t.w->cmdOption_Click(1);
+        const QDateTime after = QDateTime::currentDateTime();
+        const QStringList sent = t.Sent().mid(reads);
+        QCOMPARE(sent.size(), 1);
+        const QDateTime sentTime = QDateTime::fromString(sent[0].mid(5), QStringLiteral("yyMMddHHmmss")).addYears(100);
+        QVERIFY2(sent[0].startsWith(QLatin1String("HC,W,")) && sentTime >= before.addSecs(-1) && sentTime <= after,
+                 qPrintable(sent[0]));
+        QCOMPARE(t.app.DetectorInstrument().SysDateOffset().value(), 0.0);
+        QVERIFY(LogLines(*t.w).contains(Text(5429).trimmed()));
+    }
+
+    void refusedClockWriteKeepsTheOffset()
+    {
+        Window t;
+        QVERIFY(t.Open(true, {QStringLiteral("refuse HC,W")}));
+        t.w->cmdDown_Click(1);
+        const double offset = t.app.DetectorInstrument().SysDateOffset().value();
+        t.boxes.clear();
+        t.w->cmdOption_Click(1);
+        QCOMPARE(t.app.DetectorInstrument().SysDateOffset().value(), offset);
+        QVERIFY(LogLines(*t.w).contains(Text(5471).trimmed()));
+        QCOMPARE(t.boxes.size(), 1);
+    }
+
+    void powerOffStartsAfresh()
+    {
+        Window t;
+        QVERIFY(t.Open(true));
+        t.w->cmdDown_Click(1);
+        QCOMPARE(t.Field(2)->text(), QStringLiteral("USER-A"));
+        const QString ini = config::modMain::SettingsFilePath(t.dir.path());
+        QVERIFY(!QFile::exists(ini));
+        t.w->cmdDown_Click(4);
+        QCOMPARE(t.boxes.size(), 1);
+        QCOMPARE(t.boxes[0].text, Text(5347));
+        QVERIFY(t.Sent().contains(QStringLiteral("RO,W,")));
+        QVERIFY(QFile::exists(ini));
+        const clsInstrument& d = t.app.DetectorInstrument();
+        QCOMPARE(d.CommFlags(), qint16(0));
+        QVERIFY(d.ImportFlag()); // the first-time block ran again
+        QCOMPARE(t.Field(2)->text(), QString(16, u'-'));
+        QVERIFY(!t.w->DetectorRead());
+        QCOMPARE(LogLines(*t.w).first(), Text(5407).trimmed());
+        QVERIFY(!t.w->Busy());
+        QVERIFY(t.w->centralWidget()->isEnabled());
+    }
+
+    void powerOffAnsweredNoDoesNothing()
+    {
+        Window t(MsgResult::No);
+        QVERIFY(t.Open(true));
+        t.w->cmdDown_Click(4);
+        QVERIFY(t.Sent().isEmpty());
+        QVERIFY(!QFile::exists(config::modMain::SettingsFilePath(t.dir.path())));
+    }
+
+    void exitAsksFirst()
+    {
+        Window t(MsgResult::No);
+        QVERIFY(t.Open(false));
+        QVERIFY(!t.w->close());
+        QCOMPARE(t.boxes.size(), 1);
+        QCOMPARE(t.boxes[0].text, Text(5373));
+        QCOMPARE(t.boxes[0].title, QStringLiteral("Nivora"));
+        QVERIFY(!QFile::exists(config::modMain::SettingsFilePath(t.dir.path())));
+        t.answer = MsgResult::Yes;
+        QVERIFY(t.w->close());
+        QVERIFY(QFile::exists(config::modMain::SettingsFilePath(t.dir.path())));
+    }
+};
+
+QTEST_MAIN(tst_ConfigMainWindow)
+#include "tst_ConfigMainWindow.moc"
