@@ -87,6 +87,9 @@ void frmMain::ConnectLink()
     for (size_t i = 0; i < cmdOption.size(); ++i)
         connect(cmdOption[i], &QPushButton::clicked, this, [this, i] { cmdOption_Click(static_cast<int>(i)); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdImportSetting, &QPushButton::clicked, this, &frmMain::cmdImportSetting_Click);
+    connect(cmdExportSetting, &QPushButton::clicked, this, &frmMain::cmdExportSetting_Click);
+    connect(cmdCompareMaster, &QPushButton::clicked, this, &frmMain::cmdCompareMaster_Click);
     connect(txtSuffix, &QLineEdit::editingFinished, this, &frmMain::SuffixValidate);
 }
 
@@ -145,7 +148,7 @@ void frmMain::Load()
     cmdFRAMDump->hide();
     cmdOption[3]->hide();
     // Commands whose windows this build does not have yet.
-    for (QPushButton* b : {cmdImportSetting, cmdExportSetting, cmdCompareMaster, cmdFactorySetting, cmdOption[2]})
+    for (QPushButton* b : {cmdFactorySetting, cmdOption[2]})
         b->hide();
 }
 

@@ -71,6 +71,10 @@ public:
     // another runs is refused.
     void cmdDown_Click(int index);
     void cmdOption_Click(int index);
+    // Master files: Load local file, Store local file, Compare Master.
+    void cmdImportSetting_Click();
+    void cmdExportSetting_Click();
+    void cmdCompareMaster_Click();
     bool Busy() const { return m_busy; }
 
     // Settings page.
@@ -145,6 +149,9 @@ private:
     void DateTimeSet();
     void deviceUpdateLog(const clsInstrument& instrument);
     void ShowProgress(int captionNumber, int labelNumber);
+
+    // Master files (frmMainMaster.cpp).
+    QString ChooseMasterFile(bool save);
     void HideProgress();
 
     ConfigContext& m_app;
@@ -156,6 +163,7 @@ private:
     bool m_busy = false;
     bool m_detectorRead = false;
     bool m_closing = false;
+    QString m_masterPath; // the master file either file command chose last
     QString m_clockTag; // the Tag of lblOption(5): the time the clocks last changed together
 
     // Status frame, log, commands.

@@ -1,0 +1,226 @@
+// Master settings files: lines from the link's write rows, and the reader.
+#include "config/MasterFile.h"
+
+#include "instrument/clsInstrument.h"
+#include "instrument/clsToken.h"
+#include "instrument/modGasCommon.h"
+#include "instrument/modGasCommonConfig.h"
+#include "link/modSettingsWrite.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+
+namespace config::MasterFile {
+
+namespace {
+
+using modSettingsWrite::WriteItem;
+
+// The file's order; the last five only while the detector has bump tests.
+constexpr WriteItem kLines[] = {
+    WriteItem::UserID,       WriteItem::StationID,    WriteItem::GasInfo,   WriteItem::AlarmMode,
+    WriteItem::DispCalLimit, WriteItem::CalCheck,     WriteItem::LogOverWrite, WriteItem::LcdBackLight,
+    WriteItem::AlarmO2,      WriteItem::Warning,      WriteItem::Alarm,     WriteItem::Stel,
+    WriteItem::Twa,          WriteItem::AutoCalib,    WriteItem::CalLimit,  WriteItem::Intervals,
+    WriteItem::SpecType,     WriteItem::AutoZero,     WriteItem::DemandZero, WriteItem::UserPasswordText,
+};
+constexpr WriteItem kBumpLines[] = {WriteItem::BumpFunction, WriteItem::DispBumpLimit, WriteItem::BumpLimit,
+                                    WriteItem::BumpCheck, WriteItem::BumpSettings};
+
+// A conversion that failed, with what the reader says about it.
+struct Refused
+{
+    QString Reason;
+};
+
+// The system's reading of a whole number: a decimal number, rounded, that fits 16 bits.
+qint16 Integer(const QString& text)
+{
+    double value = 0;
+    if (!modGasCommon::ParseDecimal(text, value))
+        throw Refused{QStringLiteral("\"%1\" is no number").arg(text)};
+    const double whole = std::nearbyint(value);
+    if (whole < std::numeric_limits<qint16>::min() || whole > std::numeric_limits<qint16>::max())
+        throw Refused{QStringLiteral("%1 does not fit 16 bits").arg(text)};
+    return static_cast<qint16>(whole);
+}
+
+// Hexadecimal digits read as a 16-bit integer, FFFF as -1.
+qint16 Hex(const QString& text)
+{
+    bool ok = false;
+    const QString digits = text.trimmed();
+    const uint value = digits.toUInt(&ok, 16);
+    if (!ok || digits.isEmpty() || digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-')) ||
+        value > 0xFFFF)
+        throw Refused{QStringLiteral("\"%1\" is no four-digit hexadecimal number").arg(text)};
+    return static_cast<qint16>(static_cast<quint16>(value));
+}
+
+struct Kind
+{
+    const char* Head;
+    int Fields; // fields the line needs, head and "W" included
+    std::function<void(clsInstrument&, const QStringList&)> Apply;
+};
+
+const std::vector<Kind>& Kinds()
+{
+    using I = clsInstrument;
+    static const std::vector<Kind> kinds = {
+        {"XZ", 3, [](I& i, const QStringList& f) { i.setUserID(f[2].trimmed()); }},
+        {"XS", 3, [](I& i, const QStringList& f) { i.setStationID(f[2].trimmed()); }},
+        {"GJ", 6,
+         [](I& i, const QStringList& f) {
+             for (int g = 0; g < clsInstrument::kGasCount; ++g) {
+                 if (!modGasCommon::SetGasInfo(f[2 + g], i, g))
+                     throw Refused{QStringLiteral("\"%1\" is no gas definition").arg(f[2 + g])};
+             }
+         }},
+        {"AP", 3, [](I& i, const QStringList& f) { i.setAlarmMode(Integer(f[2])); }},
+        {"SD", 3, [](I& i, const QStringList& f) { i.setDispCalLimit(Integer(f[2])); }},
+        {"SM", 3, [](I& i, const QStringList& f) { i.setCalCheck(Integer(f[2])); }},
+        {"XW", 3, [](I& i, const QStringList& f) { i.setLogOverWrite(Integer(f[2])); }},
+        {"XT", 3, [](I& i, const QStringList& f) { i.setLcdBackLight(Hex(f[2])); }},
+        {"AT", 3, [](I& i, const QStringList& f) { i.setAlarmO2(Integer(f[2])); }},
+        {"A1", 6, [](I& i, const QStringList& f) { for (int g = 0; g < 4; ++g) i.setWarning(g, modGasCommon::Config::TextToValue(f[2 + g])); }},
+        {"A2", 6, [](I& i, const QStringList& f) { for (int g = 0; g < 4; ++g) i.setAlarm(g, modGasCommon::Config::TextToValue(f[2 + g])); }},
+        {"AS", 6, [](I& i, const QStringList& f) { for (int g = 0; g < 4; ++g) i.setStel(g, modGasCommon::Config::TextToValue(f[2 + g])); }},
+        {"AW", 6, [](I& i, const QStringList& f) { for (int g = 0; g < 4; ++g) i.setTwa(g, modGasCommon::Config::TextToValue(f[2 + g])); }},
+        {"SA", 6, [](I& i, const QStringList& f) { for (int g = 0; g < 4; ++g) i.setAutoCalib(g, modGasCommon::Config::TextToValue(f[2 + g])); }},
+        {"SC", 3, [](I& i, const QStringList& f) { i.setCalLimit(Hex(f[2])); }},
+        {"XP", 3, [](I& i, const QStringList& f) { i.setIntervals(Hex(f[2])); }},
+        {"UJ", 3, [](I& i, const QStringList& f) { i.setSpecType(f[2]); }},
+        {"SJ", 3, [](I& i, const QStringList& f) { i.setAutoZero(Integer(f[2])); }},
+        {"SG", 3, [](I& i, const QStringList& f) { i.setDemandZero(Integer(f[2])); }},
+        {"MP", 4,
+         [](I& i, const QStringList& f) {
+             i.setUserPassword(Integer(f[2]));
+             i.setUserPassword2(f[3]);
+         }},
+        {"BV", 3, [](I& i, const QStringList& f) { i.setBumpFunction(Integer(f[2])); }},
+        {"BJ", 3, [](I& i, const QStringList& f) { i.setDispBumpLimit(Integer(f[2])); }},
+        {"BK", 3, [](I& i, const QStringList& f) { i.setBumpLimit(Hex(f[2])); }},
+        {"BL", 3, [](I& i, const QStringList& f) { i.setBumpCheck(Integer(f[2])); }},
+        {"BU", 6,
+         [](I& i, const QStringList& f) {
+             // Values in the write's order: time, threshold, fail calibration time, fail after.
+             const qint16 time = Integer(f[2]);
+             const qint16 threshold = Integer(f[3]);
+             const qint16 failCalTime = Integer(f[4]);
+             const qint16 failAfter = Integer(f[5]);
+             i.setBumpTime(time);
+             i.setBumpThreshold(threshold);
+             i.setBumpFailCalTime(failCalTime);
+             i.setBumpFailAfter(failAfter);
+         }},
+    };
+    return kinds;
+}
+
+} // namespace
+
+QStringList Lines(const clsInstrument& instrument, bool bumpSupported, QStringList* problems)
+{
+    // Every line, whatever the flags: the rows are built from a copy with all of them raised.
+    clsInstrument all = instrument;
+    all.SetChangeFlags(true);
+    all.setBumpFunction(instrument.BumpFunction() != 0 ? 1 : 0);
+    all.setDispBumpLimit(instrument.DispBumpLimit() != 0 ? 1 : 0);
+
+    std::vector<modSettingsWrite::WriteRow> rows;
+    QStringList reasons;
+    for (const WriteItem item : kLines)
+        modSettingsWrite::AddRow(rows, item, all, bumpSupported, reasons);
+    if (bumpSupported) {
+        for (const WriteItem item : kBumpLines)
+            modSettingsWrite::AddRow(rows, item, all, true, reasons);
+    }
+    if (problems)
+        *problems = reasons;
+    if (!reasons.isEmpty())
+        return {};
+    QStringList lines;
+    for (const modSettingsWrite::WriteRow& row : rows)
+        lines << QString::fromLatin1(row.Text) + QLatin1Char(',');
+    return lines;
+}
+
+bool WriteSettingFile(const clsInstrument& instrument, const QString& path, bool bumpSupported, QString* error)
+{
+    QStringList problems;
+    const QStringList lines = Lines(instrument, bumpSupported, &problems);
+    if (lines.isEmpty()) {
+        if (error)
+            *error = problems.join(QLatin1Char(' '));
+        return false;
+    }
+    QByteArray text;
+    for (const QString& line : lines)
+        text += line.toLatin1() + "\r\n";
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    clsInstrument read = instrument;
+    int number = 0;
+    for (QByteArray bytes : lines) {
+        ++number;
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+        if (bytes.isEmpty())
+            continue;
+        // A new tokenizer for every line: a field a line does not reach is empty, never an earlier line's.
+        clsToken token(clsToken::kConfigStoreSize);
+        token.AddDelimiters(QStringLiteral(","));
+        token.AddComments(QStringLiteral(";"));
+        if (!token.setSource(QString::fromLatin1(bytes))) {
+            if (error)
+                *error = QStringLiteral("%1, line %2: more than %3 fields").arg(path).arg(number).arg(token.StoreSize());
+            return false;
+        }
+        QStringList fields;
+        for (int i = 0; i < token.TokenCount(); ++i)
+            fields << token.Tokens(i);
+        if (fields.isEmpty())
+            continue;
+        const QString head = fields[0].toUpper();
+        for (const Kind& kind : Kinds()) {
+            if (head != QLatin1String(kind.Head))
+                continue;
+            if (fields.size() < kind.Fields)
+                break;
+            try {
+                kind.Apply(read, fields);
+            } catch (const Refused& refused) {
+                if (error)
+                    *error = QStringLiteral("%1, line %2: %3").arg(path).arg(number).arg(refused.Reason);
+                return false;
+            }
+            break;
+        }
+    }
+    instrument = read;
+    return true;
+}
+
+} // namespace config::MasterFile

@@ -1,0 +1,590 @@
+// Master settings files: golden files, the round trip, the reader's rules, Compare Master, and the three
+// commands of the main window with their file dialogs and sounds.
+#include "tests/link/ChangeFlags.h"
+
+#include "config/CompareMaster.h"
+#include "config/ConfigContext.h"
+#include "config/MasterFile.h"
+#include "config/StringTable.h"
+#include "config/frmMain.h"
+#include "config/modMain.h"
+#include "instrument/clsInstrument.h"
+#include "instrument/modGasCommon.h"
+#include "link/modAddLib.h"
+#include "platform/widgets/FileDialogs.h"
+#include "platform/widgets/MessageBoxes.h"
+#include "platform/widgets/Sound.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+
+using config::ConfigContext;
+namespace Master = config::MasterFile;
+namespace Compare = config::CompareMaster;
+
+namespace {
+
+constexpr auto kConfig = clsInstrument::Variant::Config;
+
+void SetGas(clsInstrument& in, int g, const char* name, const char* unit, float fullScale, float step, qint16 points)
+{
+    in.setGasName(g, QString::fromLatin1(name));
+    in.setGasUnit(g, QString::fromLatin1(unit));
+    in.setGasFullScale(g, fullScale);
+    in.setGasDesit(g, step);
+    in.setGasPoint(g, points);
+    in.setGasEnabled(g, true);
+}
+
+// A detector's settings with gas 2 disabled, a blank station ID and no user password.
+clsInstrument MasterSettings()
+{
+    clsInstrument in(kConfig);
+    in.setUserID(QStringLiteral("USER-A"));
+    in.setStationID(QString());
+    SetGas(in, 0, "CH4", "%LEL", 100, 1, 0);
+    SetGas(in, 1, "OXY", "VOL%", 25, 0.1f, 1);
+    modGasCommon::SetGasInfo(QStringLiteral("******************"), in, 2);
+    SetGas(in, 3, "CO ", "ppm", 500, 1, 0);
+    in.setAlarmMode(1);
+    in.setDispCalLimit(1);
+    in.setCalCheck(0);
+    in.setLogOverWrite(1);
+    in.setLcdBackLight(30);
+    in.setAlarmO2(0);
+    const float warning[] = {10, 19.5f, -101, 25}, alarm[] = {50, 18, -101, 50}, stel[] = {-101, -101, -101, 200},
+                twa[] = {-101, -101, -101, 25}, autoCal[] = {50, 12, -101, 50};
+    for (int g = 0; g < 4; ++g) {
+        in.setWarning(g, warning[g]);
+        in.setAlarm(g, alarm[g]);
+        in.setStel(g, stel[g]);
+        in.setTwa(g, twa[g]);
+        in.setAutoCalib(g, autoCal[g]);
+    }
+    in.setCalLimit(180);
+    in.setIntervals(60);
+    in.setSpecType(QStringLiteral("0"));
+    in.setAutoZero(1);
+    in.setDemandZero(0);
+    in.setUserPassword(0);
+    in.setUserPassword2(QString());
+    in.setBumpFunction(5); // any non-zero value is "on"
+    in.setDispBumpLimit(0);
+    in.setBumpLimit(30);
+    in.setBumpCheck(2);
+    in.setBumpTime(2);
+    in.setBumpThreshold(3);
+    in.setBumpFailCalTime(1);
+    in.setBumpFailAfter(0);
+    in.SetChangeFlags(false);
+    return in;
+}
+
+const QStringList kGolden = {
+    "XZ,W,USER-A          ,",
+    "XS,W,----------------,",
+    "GJ,W,CH4   100    1%LEL,OXY  25.0  0.1VOL%,******************,CO    500    1ppm ,",
+    "AP,W,1,",
+    "SD,W,1,",
+    "SM,W,0,",
+    "XW,W,1,",
+    "XT,W,001E,",
+    "AT,W,0,",
+    "A1,W,   10, 19.5,*****,   25,",
+    "A2,W,   50, 18.0,*****,   50,",
+    "AS,W,*****,*****,*****,  200,",
+    "AW,W,*****,*****,*****,   25,",
+    "SA,W,   50, 12.0,*****,   50,",
+    "SC,W,00B4,",
+    "XP,W,003C,",
+    "UJ,W,0,",
+    "SJ,W,1,",
+    "SG,W,0,",
+    "MP,W,0,,",
+};
+const QStringList kGoldenBump = {"BV,W,1,", "BJ,W,0,", "BK,W,001E,", "BL,W,2,", "BU,W,2,3,1,0,"};
+
+QByteArray FileBytes(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    return bytes;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteLines(const QString& path, const QStringList& lines)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(FileBytes(lines)) >= 0;
+}
+
+// The names of every raised change flag.
+QStringList RaisedFlags(const clsInstrument& i)
+{
+    QStringList raised;
+    for (const ChangeFlag& flag : kChangeFlags) {
+        if ((i.*flag.Get)())
+            raised << QString::fromLatin1(flag.Name);
+    }
+    if (i.Change_UserPassword2())
+        raised << QStringLiteral("Change_UserPassword2");
+    // clang-format off
+#define GAS(X) for (int g = 0; g < clsInstrument::kGasCount; ++g) if (i.X(g)) raised << QStringLiteral(#X "(%1)").arg(g)
+    GAS(Change_GasEnable); GAS(Change_GasPoint); GAS(Change_Warn); GAS(Change_Alarm); GAS(Change_Stel);
+    GAS(Change_Twa); GAS(Change_AutoCal); GAS(Change_Zero); GAS(Change_OverScale); GAS(Change_Ratio);
+#undef GAS
+    // clang-format on
+    return raised;
+}
+
+// What a reader test looks at: the settings its lines touch, with their flags.
+QString Summary(const clsInstrument& i)
+{
+    return QStringLiteral("UserID=%1;Warning0=%2;Intervals=%3;LcdBackLight=%4;UseUserPassword=%5%6;Password=%7%8")
+        .arg(i.UserID())
+        .arg(i.Warning(0))
+        .arg(i.Intervals())
+        .arg(i.LcdBackLight())
+        .arg(i.UserPassword())
+        .arg(i.Change_UserPassword() ? QStringLiteral("!") : QString())
+        .arg(i.UserPassword2())
+        .arg(i.Change_UserPassword2() ? QStringLiteral("!") : QString());
+}
+
+} // namespace
+
+class tst_ConfigMasterFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        platform::SetLanguage(platform::Language::English);
+        config::UseStringTables();
+    }
+    void init() { setBumpSupported(false); }
+    void cleanup() { setBumpSupported(false); }
+
+    void goldenFile_data()
+    {
+        QTest::addColumn<bool>("bump");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("20 lines without bump tests") << false << kGolden;
+        QTest::newRow("25 lines with them") << true << kGolden + kGoldenBump;
+    }
+
+    void goldenFile()
+    {
+        QFETCH(bool, bump);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("golden.seq"));
+        // Written whatever the flags: none is raised here.
+        QVERIFY(Master::WriteSettingFile(MasterSettings(), path, bump));
+        QCOMPARE(ReadAll(path), FileBytes(lines));
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<bool>("bump");
+        QTest::addColumn<qint16>("heldInterval");
+        QTest::addColumn<bool>("intervalFlag");
+        QTest::newRow("with bump tests, new interval") << true << qint16(0) << true;
+        QTest::newRow("without, the interval held already") << false << qint16(60) << false;
+    }
+
+    void roundTrip()
+    {
+        QFETCH(bool, bump);
+        QFETCH(qint16, heldInterval);
+        QFETCH(bool, intervalFlag);
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("first.seq"));
+        const QString second = dir.filePath(QStringLiteral("second.seq"));
+        // A password this time: an empty one is passed over on reading and would keep the fresh object's.
+        clsInstrument written = MasterSettings();
+        written.setUserPassword(1);
+        written.setUserPassword2(QStringLiteral("0042"));
+        QVERIFY(Master::WriteSettingFile(written, first, bump));
+        clsInstrument read(kConfig);
+        read.setIntervals(heldInterval);
+        read.ClearChangeFlags();
+        QString error;
+        QVERIFY2(Master::ReadSettingFile(read, first, &error), qPrintable(error));
+        QVERIFY(Master::WriteSettingFile(read, second, bump));
+        QCOMPARE(ReadAll(second), ReadAll(first));
+
+        // Exactly the file's settings are flagged.
+        QStringList expected{"Change_UserID", "Change_StationID", "Change_AlarmMode"};
+        if (intervalFlag)
+            expected << "Change_Interval";
+        expected << "Change_DispCalLimit" << "Change_CalLimit" << "Change_CalCheck";
+        if (bump)
+            expected << "Change_BumpFunction" << "Change_DispBumpLimit" << "Change_BumpLimit" << "Change_BumpCheck"
+                     << "Change_BumpTime" << "Change_BumpThreshold" << "Change_BumpFailAfter" << "Change_BumpFailCalTime";
+        expected << "Change_LogOverWrite" << "Change_LcdBackLight" << "Change_AlarmO2" << "Change_AutoZero"
+                 << "Change_DemandZero" << "Change_UserPassword" << "Change_SpecType" << "Change_UserPassword2";
+        for (const char* item : {"Change_GasEnable", "Change_GasPoint", "Change_Warn", "Change_Alarm", "Change_Stel",
+                                 "Change_Twa", "Change_AutoCal"})
+            for (int g = 0; g < 4; ++g)
+                expected << QStringLiteral("%1(%2)").arg(QLatin1String(item)).arg(g);
+        QCOMPARE(RaisedFlags(read), expected);
+        QVERIFY(!read.GasEnabled(2));
+        QCOMPARE(read.GasFullScale(2), -101.0f);
+        QCOMPARE(read.GasPoint(2), qint16(-101));
+        QCOMPARE(read.Warning(2), -101.0f);
+    }
+
+    void reader_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("summary");
+        const QString untouched = Summary(clsInstrument(kConfig));
+        QTest::newRow("head in lower case") << QStringList{"xz,w,user-b  ,"} << true
+                                            << "UserID=user-b;Warning0=-101;Intervals=0;LcdBackLight=0;UseUserPassword=0;"
+                                               "Password=7305";
+        QTest::newRow("no value") << QStringList{"A1,W,*****,   10, 19.5,   25,"} << true
+                                  << "UserID=----------------;Warning0=-101;Intervals=0;LcdBackLight=0;"
+                                     "UseUserPassword=0;Password=7305";
+        QTest::newRow("value with a point") << QStringList{"A1,W, 12.5,   10, 19.5,   25,"} << true
+                                            << "UserID=----------------;Warning0=12.5;Intervals=0;LcdBackLight=0;"
+                                               "UseUserPassword=0;Password=7305";
+        QTest::newRow("hexadecimal") << QStringList{"XP,W,003C,", "XT,W,FFFF,"} << true
+                                     << "UserID=----------------;Warning0=-101;Intervals=60;LcdBackLight=-1;"
+                                        "UseUserPassword=0;Password=7305";
+        QTest::newRow("password") << QStringList{"MP,W,1,0042,"} << true
+                                  << "UserID=----------------;Warning0=-101;Intervals=0;LcdBackLight=0;"
+                                     "UseUserPassword=1!;Password=0042!";
+        QTest::newRow("a \";\" in the password cuts the line short") << QStringList{"MP,W,1,00;42,"} << true << untouched;
+        QTest::newRow("no password") << QStringList{"MP,W,1,,"} << true << untouched;
+        QTest::newRow("short line") << QStringList{"A1,W,   10,   20,"} << true << untouched;
+        // An empty line is no repetition of the line before it, nor takes its fields.
+        QTest::newRow("empty line, short line after a long one")
+            << QStringList{"XZ,W,USER-C,", "", "A1,W,   12,", "XP,W,0014,"} << true
+            << "UserID=USER-C;Warning0=-101;Intervals=20;LcdBackLight=0;UseUserPassword=0;Password=7305";
+        QTest::newRow("unknown heads, serial numbers and comments")
+            << QStringList{"ZZ,W,1,", "IN,W,NV1,", "; XZ,W,NOT-ME,", "DW,W,"} << true << untouched;
+        QTest::newRow("bad hexadecimal field") << QStringList{"XZ,W,USER-D,", "XP,W,00G1,"} << false << untouched;
+        QTest::newRow("bad number") << QStringList{"AP,W,one,"} << false << untouched;
+        QTest::newRow("bad gas definition")
+            << QStringList{"GJ,W,CH4   1x0    1%LEL,******************,******************,******************,"} << false
+            << untouched;
+    }
+
+    void reader()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, ok);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("in.seq"));
+        QVERIFY(WriteLines(path, lines));
+        clsInstrument read(kConfig);
+        QString error;
+        QCOMPARE(Master::ReadSettingFile(read, path, &error), ok);
+        QTEST(Summary(read), "summary");
+        QCOMPARE(error.isEmpty(), ok);
+        if (!ok) {
+            QVERIFY2(error.contains(QStringLiteral("line %1").arg(lines.size())), qPrintable(error));
+            QVERIFY(RaisedFlags(read).isEmpty());
+        }
+    }
+
+    void missingFile()
+    {
+        clsInstrument read(kConfig);
+        QString error;
+        QVERIFY(!Master::ReadSettingFile(read, QStringLiteral("/nonexistent/x.seq"), &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void writerRefusesAValueThatDoesNotFit()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.seq"));
+        QVERIFY(Master::WriteSettingFile(MasterSettings(), path, false));
+        clsInstrument in = MasterSettings();
+        in.setWarning(0, 123456.0f); // six digits: no room in a field of five
+        QString error;
+        QVERIFY(!Master::WriteSettingFile(in, path, false, &error));
+        QVERIFY(!error.isEmpty());
+        // The file written before stays whole.
+        QCOMPARE(ReadAll(path), FileBytes(kGolden));
+    }
+
+    void compare_data()
+    {
+        using Change = std::function<void(clsInstrument& detector, clsInstrument& master)>;
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("bump");
+        QTest::addColumn<QStringList>("lines");
+        const Change none = [](clsInstrument&, clsInstrument&) {};
+        QTest::newRow("equal") << none << true << QStringList{};
+        QTest::newRow("user ID, caption alone")
+            << Change([](clsInstrument& d, clsInstrument&) { d.setUserID(QStringLiteral("OTHER")); }) << false
+            << QStringList{"User ID"};
+        QTest::newRow("letter case counts")
+            << Change([](clsInstrument& d, clsInstrument&) { d.setUserID(QStringLiteral("user-a")); }) << false
+            << QStringList{"User ID"};
+        QTest::newRow("station ID") << Change([](clsInstrument& d, clsInstrument&) { d.setStationID(QStringLiteral("S")); })
+                                    << false << QStringList{"Station ID"};
+        QTest::newRow("serial number, flag raised by hand")
+            << Change([](clsInstrument& d, clsInstrument& m) {
+                   d.setSerialNo(QStringLiteral("NV1"));
+                   m.setChange_SerialNo(true);
+               })
+            << false << QStringList{"Serial No. <> MASTER"};
+        QTest::newRow("serial number the master does not hold")
+            << Change([](clsInstrument& d, clsInstrument&) { d.setSerialNo(QStringLiteral("NV1")); }) << false
+            << QStringList{};
+        QTest::newRow("a gas switched on") << Change([](clsInstrument& d, clsInstrument&) { d.setGasEnabled(2, true); })
+                                           << false << QStringList{"Gas <> MASTER"};
+        QTest::newRow("one gas, three values") << Change([](clsInstrument& d, clsInstrument&) {
+            d.setGasName(1, QStringLiteral("O2"));
+            d.setGasFullScale(1, 30);
+            d.setGasUnit(1, QStringLiteral("%"));
+        }) << false << QStringList(3, QStringLiteral("Gas <> MASTER"));
+        QTest::newRow("the last bit counts")
+            << Change([](clsInstrument& d, clsInstrument&) { d.setWarning(0, std::nextafter(10.0f, 11.0f)); }) << false
+            << QStringList{"Warning <> MASTER"};
+        QTest::newRow("values of a disabled gas count") << Change([](clsInstrument& d, clsInstrument&) {
+            d.setTwa(2, 5);
+            d.setAlarm(2, 7);
+        }) << false << QStringList{"Alarm <> MASTER", "TWA <> MASTER"};
+        QTest::newRow("bump rows without bump tests")
+            << Change([](clsInstrument& d, clsInstrument&) {
+                   d.setBumpTime(0);
+                   d.setBumpLimit(7);
+               })
+            << false << QStringList{};
+        QTest::newRow("bump rows with them") << Change([](clsInstrument& d, clsInstrument&) {
+            d.setBumpTime(0);
+            d.setBumpLimit(7);
+        }) << true << QStringList{"Bump Test Time Limit(0-30days) <> MASTER", "Bump Test Time(sec) <> MASTER"};
+        QTest::newRow("an interval the master file did not change")
+            << Change([](clsInstrument& d, clsInstrument& m) {
+                   d.setIntervals(300);
+                   m.setChange_Interval(false);
+               })
+            << false << QStringList{};
+        QTest::newRow("several, in order") << Change([](clsInstrument& d, clsInstrument&) {
+            d.setSpecType(QStringLiteral("1"));
+            d.setAlarmMode(0);
+            d.setStationID(QStringLiteral("S"));
+        }) << false << QStringList{"Station ID", "Alarm pattern <> MASTER", "Destination <> MASTER"};
+    }
+
+    void compare()
+    {
+        using Change = std::function<void(clsInstrument&, clsInstrument&)>;
+        QFETCH(Change, change);
+        QFETCH(bool, bump);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("m.seq"));
+        QVERIFY(Master::WriteSettingFile(MasterSettings(), path, true));
+        clsInstrument master(kConfig);
+        clsInstrument detector(kConfig);
+        QVERIFY(Master::ReadSettingFile(master, path));
+        QVERIFY(Master::ReadSettingFile(detector, path));
+        change(detector, master);
+        const Compare::Result r = Compare::Compare(detector, master, bump);
+        QCOMPARE(r.Differences, lines);
+        QCOMPARE(r.Sound(), QLatin1String(lines.isEmpty() ? "OK.wav" : "NG.wav"));
+    }
+
+    void captionsInJapanese()
+    {
+        platform::SetLanguage(platform::Language::Japanese);
+        clsInstrument master = MasterSettings();
+        master.SetChangeFlags(true);
+        clsInstrument detector = master;
+        detector.setUserID(QStringLiteral("X"));
+        detector.setCalLimit(1);
+        const Compare::Result r = Compare::Compare(detector, master, false);
+        platform::SetLanguage(platform::Language::English);
+        QCOMPARE(r.Differences, (QStringList{QStringLiteral("ﾕｰｻﾞｰID"), QStringLiteral("校正周期（日） <> MASTER")}));
+    }
+
+    void soundsLieBesideTheProgram()
+    {
+        for (const char* name : {"OK.wav", "NG.wav"}) {
+            QFile wav(QDir(QStringLiteral(NIVORA_CONFIG_PROGRAM_DIR)).filePath(QLatin1String(name)));
+            QVERIFY2(wav.open(QIODevice::ReadOnly), name);
+            const QByteArray head = wav.read(44);
+            QCOMPARE(head.left(4), QByteArray("RIFF"));
+            QCOMPARE(head.mid(8, 8), QByteArray("WAVEfmt "));
+            // Short: under a second of 16-bit mono at 22050 samples a second.
+            QVERIFY(wav.size() > 44 && wav.size() < 44 + 2 * 22050);
+        }
+    }
+};
+
+// --- The commands of the main window ---------------------------------------------------------------------
+
+namespace {
+
+struct Window
+{
+    Window()
+        : boxes([](const platform::MsgRequest&) { return platform::MsgResult::Yes; }),
+          dialogs([this](const platform::FileDialogRequest& r) {
+              requests << r;
+              return answer;
+          }),
+          sounds([this](const QString& path) { played << path; })
+    {
+        qunsetenv(modAddLib::SerialPortVariable);
+        app.AppFolder = dir.path();
+        w = std::make_unique<config::frmMain>(app);
+        w->show();
+    }
+
+    QPushButton* Compare() const { return w->findChild<QPushButton*>(QStringLiteral("cmdCompareMaster")); }
+    QStringList Log() const { return w->InfoLogText().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+    QTemporaryDir dir;
+    ConfigContext app;
+    platform::ScopedMessageBoxHandler boxes;
+    platform::ScopedFileDialogHandler dialogs;
+    platform::ScopedSoundHandler sounds;
+    QString answer;
+    QList<platform::FileDialogRequest> requests;
+    QStringList played;
+    std::unique_ptr<config::frmMain> w;
+};
+
+} // namespace
+
+class tst_ConfigMasterCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        platform::SetLanguage(platform::Language::English);
+        config::UseStringTables();
+    }
+    void cleanup() { setBumpSupported(false); }
+
+    void compareNeedsAnImport()
+    {
+        Window t;
+        QVERIFY(!t.Compare()->isEnabled());
+        const QStringList before = t.Log();
+        t.w->cmdCompareMaster_Click();
+        QCOMPARE(t.Log(), before);
+        QVERIFY(t.played.isEmpty());
+    }
+
+    void importThenCompare()
+    {
+        Window t;
+        t.answer = t.dir.filePath(QStringLiteral("m.seq"));
+        QVERIFY(Master::WriteSettingFile(MasterSettings(), t.answer, false));
+        t.w->cmdImportSetting_Click();
+        QCOMPARE(t.requests.size(), 1);
+        QCOMPARE(t.requests[0].kind, platform::FileDialogRequest::Kind::Open);
+        QCOMPARE(t.requests[0].filter, QStringLiteral("All files (*.*)|*.*|Config Data (*.seq)|*.seq|"));
+        QCOMPARE(t.requests[0].filterIndex, 2);
+        const clsInstrument& d = t.app.DetectorInstrument();
+        QCOMPARE(d.UserID(), QStringLiteral("USER-A"));
+        QVERIFY(d.ImportFlag() && d.Change_SerialNo()); // every flag, ready for Update
+        QVERIFY(t.app.MasterInstrument().ImportFlag());
+        QVERIFY(!t.app.MasterInstrument().Change_SerialNo());
+        QVERIFY(t.Compare()->isEnabled());
+
+        t.w->cmdCompareMaster_Click();
+        QCOMPARE(t.Log().last(), QStringLiteral(" Compare MASTER OK"));
+        QCOMPARE(t.played, QStringList{QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("OK.wav"))});
+        // The export dialog starts from the file chosen last.
+        t.answer.clear();
+        t.w->cmdExportSetting_Click();
+        QCOMPARE(t.requests.last().kind, platform::FileDialogRequest::Kind::Save);
+        QCOMPARE(t.requests.last().startPath, t.dir.filePath(QStringLiteral("m.seq")));
+    }
+
+    void maskSwitchesALockedGasOn()
+    {
+        Window t;
+        t.app.GasLocked[2] = true;
+        t.answer = t.dir.filePath(QStringLiteral("m.seq"));
+        QVERIFY(Master::WriteSettingFile(MasterSettings(), t.answer, false));
+        t.w->cmdImportSetting_Click();
+        QVERIFY(t.app.DetectorInstrument().GasEnabled(2));
+        t.w->cmdCompareMaster_Click();
+        QCOMPARE(t.Log().last(), QStringLiteral("Gas <> MASTER"));
+        QCOMPARE(t.played.size(), 1);
+        QVERIFY(t.played[0].endsWith(QLatin1String("/NG.wav")));
+    }
+
+    void failedImportChangesNothing()
+    {
+        Window t;
+        t.answer = t.dir.filePath(QStringLiteral("bad.seq"));
+        QVERIFY(WriteLines(t.answer, {"XZ,W,NEW-USER,", "XP,W,00G1,"}));
+        const QString userBefore = t.app.DetectorInstrument().UserID();
+        t.w->cmdImportSetting_Click();
+        QCOMPARE(t.app.DetectorInstrument().UserID(), userBefore);
+        QVERIFY(!t.app.MasterInstrument().ImportFlag());
+        QVERIFY(!t.Compare()->isEnabled());
+        QVERIFY(t.Log().last().startsWith(QLatin1String("The master file could not be read: ")));
+        QVERIFY(t.w->centralWidget()->isEnabled());
+    }
+
+    void cancelledDialogsDoNothing()
+    {
+        Window t;
+        const QStringList before = t.Log();
+        t.w->cmdImportSetting_Click();
+        t.w->cmdExportSetting_Click();
+        QCOMPARE(t.requests.size(), 2);
+        QCOMPARE(t.Log(), before);
+        QVERIFY(!t.app.MasterInstrument().ImportFlag());
+    }
+
+    void exportWritesThePageOrSaysWhy()
+    {
+        Window t;
+        config::modMain::SetGasDefaults(t.app, 0, 0);
+        t.answer = t.dir.filePath(QStringLiteral("out.seq"));
+        t.w->cmdExportSetting_Click();
+        QVERIFY(ReadAll(t.answer).startsWith("XZ,W,----------------,\r\nXS,W,"));
+        t.answer = t.dir.filePath(QStringLiteral("no/such/folder/out.seq"));
+        t.w->cmdExportSetting_Click();
+        QVERIFY(t.Log().last().startsWith(QLatin1String("The master file could not be written: ")));
+        QVERIFY(!QFile::exists(t.answer));
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    int failures = 0;
+    {
+        tst_ConfigMasterFile file;
+        failures += QTest::qExec(&file, argc, argv);
+    }
+    {
+        tst_ConfigMasterCommands commands;
+        failures += QTest::qExec(&commands, argc, argv);
+    }
+    return failures;
+}
+
+#include "tst_ConfigMasterFile.moc"
