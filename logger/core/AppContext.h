@@ -23,6 +23,9 @@ struct AppContext : Settings
     std::array<float, 4> LiveGasValues{-101.0f, -101.0f, -101.0f, -101.0f};
     long TickCounter = 0;
     bool PasswordPassed = false;
+    // The log chosen on the data page, which "View Data" opens: its Log_Head Types and SeqNo; 0 and 0 for none.
+    qint32 SelectedLogType = 0;
+    qint64 SelectedSeqNo = 0;
     // Browse page: show a large interval trend thinned to its changes. A reload switches it on for a log
     // too large to show whole, never off.
     bool CondensedView = false;

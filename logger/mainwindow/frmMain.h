@@ -11,6 +11,7 @@
 //   frmMainDownloadPage.cpp  Download page controls
 //   frmMainInstrumentsPage.cpp  Instruments page controls and fill
 //   frmMainDataPage.cpp      Data page controls, tree and list
+//   frmMainDataDetail.cpp    Data page detail grid (sheets built by LogDetail.h)
 //   frmMainBrowsePage.cpp    Log Browse page controls
 //   frmMainHistoryPages.cpp  Calibration and bump-test history page controls and fills
 //   frmMainOptionPage.cpp    Option page controls, fill, checks and calibration table
@@ -132,6 +133,10 @@ public:
     // Data page (frmMainDataPage.cpp).
     void BuildLogTree();
     void RefreshLogPage();
+    // Fills the detail grid for a list item's key and selects the log it names (frmMainDataDetail.cpp).
+    void ShowLogDetail(const QString& key);
+    // Reads the readings at an alarm trend's alarm moment into AlarmPointValues (frmMainDataDetail.cpp).
+    void ReadAlarmPointValues(qint64 seqNo);
     // Calibration history page (frmMainHistoryPages.cpp).
     void ShowCalHistory();
     void ShowBumpHistory();
@@ -164,6 +169,8 @@ public:
     // Gases chosen for the running span calibration, and the reading a failed span row shows as "Before".
     std::array<bool, 5> SpanGasSelected{};
     std::array<float, 5> SpanFailBefore{};
+    // Readings of gases 1 to 4 at the alarm moment of the alarm trend shown last (-101: no data).
+    std::array<float, 4> AlarmPointValues{-101.0f, -101.0f, -101.0f, -101.0f};
 
     // Lamp colours.
     LampColours LampGreen;

@@ -28,6 +28,7 @@ void frmMain::BuildDataPage()
     lvwLog->setHeaderHidden(true); // until the page gives it its columns
     vfgLog = new platform::Grid(page);
     vfgLog->setObjectName(QStringLiteral("vfgLog"));
+    vfgLog->setFixedRows(1);
     cmdDetail = MakeButton(page, "cmdDetail");
     cmdLogInst = MakeButton(page, "cmdLogInst");
     cmdLogInst->hide();
