@@ -200,6 +200,7 @@ constexpr platform::StringTableEntry kTable[] = {
     {5381, "Auto Cal."},
     {5382, "Delete Bump History : SerialNo=~1"},
     {5383, "Delete Bump History"},
+    {5390, "The report could not be printed.~c~1"},
     {5400, "frmMain_Addinfo"},
     {5401, "Nivora Start Automatic Download.~c"},
     {5402, "Nivora Removal Datas."},
