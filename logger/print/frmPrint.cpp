@@ -126,6 +126,10 @@ void frmPrint::ShowFailure(const PrintFailure& failure)
 void frmPrint::PrintReport(PrintTarget& target)
 {
     switch (DataType()) {
+    case PrintKind::CalibrationHistory:
+    case PrintKind::BumpTest:
+        PrintHistoryReport(target);
+        break;
     case PrintKind::LastCalibration:
         PrintLastCalibration(target);
         break;

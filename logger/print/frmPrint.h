@@ -20,7 +20,7 @@ class PrinterList;
 
 // Files: frmPrint.cpp (load, run, unload), frmPrintRows.cpp (page title, rows, rules, page breaks),
 // frmPrintLists.cpp (latest calibration and bump-test lists), frmPrintEvents.cpp (event and sensor-history
-// reports).
+// reports), frmPrintHistory.cpp (calibration and bump-test history reports).
 class frmPrint : public QWidget
 {
     Q_OBJECT
@@ -77,6 +77,7 @@ public:
     void PrintLastCalibration(PrintTarget& target);
     void PrintLastBumpTest(PrintTarget& target);
     void PrintEventReport(PrintTarget& target);
+    void PrintHistoryReport(PrintTarget& target);
 
 private:
     // A black rule across the printable width 30 twips below the print position, in pen width w.
