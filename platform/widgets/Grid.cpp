@@ -199,6 +199,9 @@ public:
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
+        // A validation hook that colours its own cell must not have the view put the old text back.
+        if (m_grid->m_validating && editor == m_grid->m_editor)
+            return;
         const QString text = index.data(Qt::EditRole).toString();
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             const int found = combo->findText(text, Qt::MatchExactly);

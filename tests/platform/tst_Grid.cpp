@@ -25,6 +25,7 @@ private slots:
     void lastColumnExtends();
     void refusedBeforeEdit();
     void refusedValidationKeepsEditorOpen();
+    void validationMayColourItsCell();
     void keyHookDropsKeys();
     void checkBoxToggleAndRefusal();
     void dropDownOffersItsListWithEmptyEntries();
@@ -261,6 +262,23 @@ void tst_Grid::refusedValidationKeepsEditorOpen()
     QVERIFY(!g.grid.IsEditing());
     QCOMPARE(g.grid.TextMatrix(1, 1), QStringLiteral("fixed"));
     QCOMPARE(validated.size(), 3);
+}
+
+void tst_Grid::validationMayColourItsCell()
+{
+    ShownGrid g(2, 2);
+    g.grid.setTextMatrix(1, 1, QStringLiteral("old"));
+    connect(&g.grid, &Grid::ValidateEdit, this, [&](int r, int c, bool&) {
+        g.grid.setEditText(g.grid.EditText().toUpper());
+        g.grid.setCellBackColor(r, c, QColor(255, 0, 0));
+    });
+    g.grid.setRow(1);
+    g.grid.setCol(1);
+    QVERIFY(g.grid.EditCell());
+    g.grid.setEditText(QStringLiteral("new"));
+    QVERIFY(g.grid.FinishEditing());
+    QCOMPARE(g.grid.TextMatrix(1, 1), QStringLiteral("NEW"));
+    QCOMPARE(g.grid.CellBackColor(1, 1), QColor(255, 0, 0));
 }
 
 void tst_Grid::keyHookDropsKeys()
