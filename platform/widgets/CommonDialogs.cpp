@@ -1,0 +1,81 @@
+// Real font and colour dialogs on QFontDialog and QColorDialog, or the installed handlers.
+#include "platform/widgets/CommonDialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QFontInfo>
+
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+CommonDialogs::Handlers& CurrentHandlers()
+{
+    static CommonDialogs::Handlers handlers;
+    return handlers;
+}
+
+QWidget* ParentOr(QWidget* parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+
+} // namespace
+
+FontChoice CommonDialogs::ChooseFont(const FontChoice& start, QWidget* parent)
+{
+    // Copy: the handler may replace itself while it runs.
+    const auto handler = CurrentHandlers().Font;
+    if (handler)
+        return handler(start);
+
+    QFont initial = QApplication::font();
+    if (!start.Name.isEmpty())
+        initial.setFamilies({start.Name});
+    if (start.Size > 0)
+        initial.setPointSizeF(start.Size);
+    initial.setBold(start.Bold);
+    initial.setItalic(start.Italic);
+    initial.setUnderline(start.Underline);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, ParentOr(parent));
+    if (!ok)
+        return start;
+    FontChoice choice;
+    choice.Name = QFontInfo(chosen).family();
+    choice.Size = chosen.pointSizeF();
+    choice.Bold = chosen.bold();
+    choice.Italic = chosen.italic();
+    choice.Underline = chosen.underline();
+    return choice;
+}
+
+QColor CommonDialogs::ChooseColor(const QColor& start, QWidget* parent)
+{
+    const auto handler = CurrentHandlers().Color;
+    if (handler)
+        return handler(start);
+    const QColor chosen = QColorDialog::getColor(start, ParentOr(parent));
+    // An invalid colour is the dialog's Cancel.
+    return chosen.isValid() ? chosen : start;
+}
+
+CommonDialogs::Handlers CommonDialogs::SetHandlers(Handlers handlers)
+{
+    return std::exchange(CurrentHandlers(), std::move(handlers));
+}
+
+ScopedDialogHandlers::ScopedDialogHandlers(CommonDialogs::Handlers handlers)
+    : m_previous(CommonDialogs::SetHandlers(std::move(handlers)))
+{
+}
+
+ScopedDialogHandlers::~ScopedDialogHandlers()
+{
+    CommonDialogs::SetHandlers(std::move(m_previous));
+}
+
+} // namespace platform
