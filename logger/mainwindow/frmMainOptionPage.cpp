@@ -7,6 +7,7 @@
 #include "logger/core/AppContext.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/MainLayout.h"
+#include "logger/mainwindow/OptionEdit.h"
 #include "logger/mainwindow/frmMainWidgets.h"
 #include "platform/widgets/Grid.h"
 
@@ -91,6 +92,7 @@ void frmMain::BuildOptionPage()
     // Its last column is given a least width only; it takes the rest of the row.
     vfgOption->setExtendLastCol(true);
     connect(vfgOption, &platform::Grid::BeforeEdit, this, &frmMain::vfgOption_BeforeEdit);
+    ConnectOptionCommands();
 }
 
 
@@ -101,18 +103,6 @@ namespace {
 
 const QString kDashes = QStringLiteral("-----");
 const QColor kMarkRed(255, 0, 0);
-
-// Default auto-calibration limits by channel, for a gas without a warning point.
-float DefaultAutoCalLimit(int channel)
-{
-    switch (channel) {
-    case 0: return 10.0f;
-    case 1: return 19.5f;
-    case 2: return 10.0f;
-    case 3: return 25.0f;
-    default: return 0.0f;
-    }
-}
 
 QString OptionValue(float value, const clsInstrument& instrument, int gas)
 {
@@ -217,28 +207,12 @@ void frmMain::ShowSettings()
 
 bool frmMain::CheckAlarmOrder(int channel)
 {
-    const clsInstrument& instrument = CurrentInstrument();
-    const float warning = instrument.Warning(channel);
-    const float alarm = instrument.Alarm(channel);
-    if (warning < 0 || alarm < 0)
-        return true;
-    // Oxygen alarming on a falling concentration has its alarm point below the warning point.
-    if (channel == 1 && instrument.AlarmO2() != 0)
-        return warning >= alarm;
-    return warning <= alarm;
+    return OptionEdit::AlarmOrderOk(CurrentInstrument(), channel);
 }
 
 bool frmMain::CheckAutoCalRange(int channel, float value)
 {
-    if (value < 0)
-        return true;
-    const clsInstrument& instrument = CurrentInstrument();
-    const float limit = DefaultAutoCalLimit(channel);
-    const float warning = instrument.Warning(channel);
-    // Oxygen is told by its name; the default limit by the channel.
-    if (instrument.GasName(channel) == QLatin1String("OXY"))
-        return warning < 0 ? value <= limit : value <= warning;
-    return warning < 0 ? value >= limit : value >= warning;
+    return OptionEdit::AutoCalInRange(CurrentInstrument(), channel, value);
 }
 
 void frmMain::MarkOptionErrors()
@@ -308,7 +282,7 @@ void frmMain::cmbInterval_Click(int index)
 
 void frmMain::vfgOption_BeforeEdit(int row, int column, bool& cancel)
 {
-    if (m_optionGridFilling || row < 2 || m_optionLocks.count({row, column}))
+    if (m_optionGridFilling || !OptionEdit::CellEditable(row, column, m_optionLocks.count({row, column}) > 0))
         cancel = true;
 }
 
