@@ -15,6 +15,7 @@
 //   frmMainBrowsePage.cpp    Log Browse page controls
 //   frmMainHistoryPages.cpp  Calibration and bump-test history page controls and fills
 //   frmMainOptionPage.cpp    Option page controls, fill, checks and calibration table
+//   frmMainOptionCommands.cpp  Option page commands and editing, display options, settings record
 #pragma once
 
 #include "instrument/OleDate.h"
@@ -130,6 +131,13 @@ public:
     void MarkOptionErrors();
     void ShowCalibrationTable();
     void ShowCurrentReadings();
+    // Option page commands (frmMainOptionCommands.cpp): "Update" (0) and "Date/Time Set" (1); display
+    // font (0) and trace colours of gases 1 to 4 (1 to 4). Other indexes do nothing.
+    void cmdOption_Click(int index);
+    void cmdOptionDisp_Click(int index);
+    // Appends the instrument's settings to the settings record file (the "Get && Save" command). False,
+    // with the reason in *reason, when the line was not written.
+    bool deviceUpdateLog(const clsInstrument& instrument, QString* reason = nullptr);
     // Data page (frmMainDataPage.cpp).
     void BuildLogTree();
     void RefreshLogPage();
@@ -306,6 +314,16 @@ private:
     void cmbInterval_Click(int index);
     void vfgOption_BeforeEdit(int row, int column, bool& cancel);
     void vfgCal_BeforeEdit(int row, int column, bool& cancel);
+
+    // Option page commands and editing (frmMainOptionCommands.cpp).
+    void ConnectOptionCommands();
+    void txtOption_Validate(int index);
+    void vfgOption_ValidateEdit(int row, int column, bool& cancel);
+    void UpdateInstrument();
+    void SetDetectorClock();
+    bool ConfirmUpload();
+    // The progress window and the log lines around one write to the detector; the write's result.
+    bool RunUpload(const std::function<bool()>& write);
 
     // Page layouts (frmMainLayout.cpp).
     void LayoutDownloadPage();

@@ -1,0 +1,270 @@
+// Option page commands: "Update" and "Date/Time Set", the editing of the identity boxes, the interval
+// and the alarm grid, the display font and trace colours, and the settings record of "Get && Save".
+#include "logger/mainwindow/frmMain.h"
+
+#include "graph/uclMvkGraph.h"
+#include "instrument/clsInstrument.h"
+#include "link/uclNvif.h"
+#include "logger/core/AppContext.h"
+#include "logger/core/DueRules.h"
+#include "logger/core/frmUpload.h"
+#include "logger/core/modMain.h"
+#include "logger/mainwindow/OptionEdit.h"
+#include "logger/mainwindow/SettingsRecord.h"
+#include "logger/mainwindow/frmMainWidgets.h"
+#include "platform/widgets/CommonDialogs.h"
+#include "platform/widgets/Grid.h"
+#include "platform/widgets/MessageBoxes.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QValidator>
+
+#include <memory>
+
+using namespace frmMainWidgets;
+
+namespace {
+
+constexpr frmMain::Colour kGreen = Settings::Rgb(0, 192, 0);
+constexpr frmMain::Colour kRed = Settings::Rgb(255, 0, 0);
+
+// An identity box takes only an identifier's characters, letters in upper case, whether typed or pasted.
+class IdentityValidator : public QValidator
+{
+public:
+    IdentityValidator(int box, QObject* parent) : QValidator(parent), m_box(box) {}
+
+    State validate(QString& input, int&) const override
+    {
+        return OptionEdit::IdentityText(m_box, input) ? Acceptable : Invalid;
+    }
+
+private:
+    int m_box;
+};
+
+// Runs a callback when the watched control loses the focus.
+class FocusOutWatcher : public QObject
+{
+public:
+    FocusOutWatcher(QObject* parent, std::function<void()> onFocusOut)
+        : QObject(parent), m_onFocusOut(std::move(onFocusOut))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            m_onFocusOut();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onFocusOut;
+};
+
+QString NowText(OleDate now)
+{
+    return modMain::GeneralDateText(now.toDateTime());
+}
+
+} // namespace
+
+void frmMain::ConnectOptionCommands()
+{
+    for (int k = 0; k < 4; ++k)
+        connect(cmdOption[size_t(k)], &QPushButton::clicked, this, [this, k] { cmdOption_Click(k); });
+    for (int k = 0; k < 7; ++k)
+        connect(cmdOptionDisp[size_t(k)], &QPushButton::clicked, this, [this, k] { cmdOptionDisp_Click(k); });
+    for (int k = 0; k < 3; ++k) {
+        QLineEdit* box = txtOption[size_t(k)];
+        box->setMaxLength(OptionEdit::kIdentityLimits[k]);
+        box->setValidator(new IdentityValidator(k, box));
+        connect(box, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
+        // Every accepted edit stores the whole text, so no command ever sees a text one key short; the
+        // page's own fill does not count as an edit.
+        connect(box, &QLineEdit::textEdited, this, [this, k] { txtOption_Validate(k); });
+        box->installEventFilter(new FocusOutWatcher(box, [this, k] { txtOption_Validate(k); }));
+    }
+    connect(vfgOption, &platform::Grid::ValidateEdit, this, &frmMain::vfgOption_ValidateEdit);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Editing.
+
+void frmMain::txtOption_Validate(int index)
+{
+    clsInstrument& instrument = CurrentInstrument();
+    const QString text = txtOption[size_t(index)]->text();
+    switch (index) {
+    case 0: instrument.setSerialNo(text); break;
+    case 1: instrument.setStationID(text); break;
+    case 2: instrument.setUserID(text); break;
+    default: break;
+    }
+}
+
+void frmMain::vfgOption_ValidateEdit(int row, int column, bool& cancel)
+{
+    if (m_optionGridFilling)
+        return;
+    m_optionGridFilling = true;
+    const int gas = row - OptionEdit::kFirstGasRow;
+    clsInstrument& instrument = CurrentInstrument();
+    const OptionEdit::EditResult result = OptionEdit::ApplyOptionEdit(instrument, vfgOption->EditText(), column, gas);
+    if (result.accepted) {
+        OptionEdit::StoreOptionValue(instrument, column, gas, result.value);
+        vfgOption->setEditText(result.shownText);
+    } else {
+        cancel = true;
+    }
+    m_optionGridFilling = false;
+    MarkOptionErrors();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Commands.
+
+void frmMain::cmdOption_Click(int index)
+{
+    if (index != 0 && index != 1)
+        return;
+    // Neither command may start again while the link still waits for the detector.
+    cmdOption[0]->setEnabled(false);
+    cmdOption[1]->setEnabled(false);
+    const std::shared_ptr<void> unlock(nullptr, [this](void*) {
+        const bool connected = m_link->Connected();
+        cmdOption[0]->setEnabled(connected);
+        cmdOption[1]->setEnabled(connected);
+    });
+    if (index == 0)
+        UpdateInstrument();
+    else
+        SetDetectorClock();
+}
+
+void frmMain::UpdateInstrument()
+{
+    using platform::MessageBoxes;
+    using platform::MsgButtons;
+    using platform::MsgIcon;
+    clsInstrument& instrument = CurrentInstrument();
+    int text = 0;
+    int title = 0;
+    switch (OptionEdit::CheckUpdate(instrument)) {
+    case OptionEdit::UpdateRefusal::AlarmOrder: text = 5361, title = 5362; break;
+    case OptionEdit::UpdateRefusal::AutoCal: text = 5380, title = 5381; break;
+    case OptionEdit::UpdateRefusal::NoSensor: text = 5365, title = 5366; break;
+    case OptionEdit::UpdateRefusal::None: break;
+    }
+    if (text != 0) {
+        MessageBoxes::Show(modMain::GetMessage(text), modMain::GetMessage(title), MsgIcon::Critical, MsgButtons::Ok,
+                           this);
+        return;
+    }
+    if (!ConfirmUpload())
+        return;
+    const bool written = RunUpload([this, &instrument] { return m_link->SetInstrument(&instrument); });
+    if (written)
+        MessageBoxes::Show(modMain::GetMessage(5311), modMain::GetMessage(5312), MsgIcon::Information,
+                           MsgButtons::Ok, this);
+}
+
+void frmMain::SetDetectorClock()
+{
+    using platform::MessageBoxes;
+    if (!ConfirmUpload())
+        return;
+    clsInstrument& instrument = CurrentInstrument();
+    const bool set = RunUpload([this] { return m_link->SetDateTime(Now()); });
+    if (!set)
+        return;
+    // Only a clock the detector took makes the page's detector clock show PC time.
+    instrument.setSysDateOffset(OleDate(0.0));
+    MessageBoxes::Show(modMain::GetMessage(5311), modMain::GetMessage(5312), platform::MsgIcon::Information,
+                       platform::MsgButtons::Ok, this);
+}
+
+bool frmMain::ConfirmUpload()
+{
+    return platform::MessageBoxes::Show(modMain::GetMessage(5309), modMain::GetMessage(5310),
+                                        platform::MsgIcon::Question, platform::MsgButtons::YesNo,
+                                        this) == platform::MsgResult::Yes;
+}
+
+bool frmMain::RunUpload(const std::function<bool()>& write)
+{
+    auto progress = std::make_unique<frmUpload>(m_app, this);
+    progress->setLinkHooks({[this] { m_link->setCancel(true); }, [this](const QString& line) { m_link->AddLog(line); }});
+    progress->show();
+    progress->setUploadText(modMain::GetMessage(6001));
+    progress->setWindowTitle(modMain::GetMessage(6057));
+    m_link->AddLog(modMain::GetMessage(5535, {NowText(Now())}));
+    AppendInfoLog(modMain::GetMessage(5428), kGreen);
+    const bool ok = write();
+    if (ok)
+        AppendInfoLog(modMain::GetMessage(5429), kGreen);
+    else
+        AppendInfoLog(modMain::GetMessage(5430), kRed);
+    progress->close();
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Display font and trace colours.
+
+void frmMain::cmdOptionDisp_Click(int index)
+{
+    if (index == 0) {
+        platform::FontChoice start;
+        const QFont current = cmdOptionDisp[0]->font();
+        start.Name = m_app.DisplayFont.Name.isEmpty() ? QFontInfo(current).family() : m_app.DisplayFont.Name;
+        start.Size = m_app.DisplayFont.Size > 0 ? m_app.DisplayFont.Size : current.pointSizeF();
+        start.Bold = m_app.DisplayFont.Bold;
+        start.Italic = m_app.DisplayFont.Italic;
+        start.Underline = m_app.DisplayFont.Underline;
+        const platform::FontChoice chosen = platform::CommonDialogs::ChooseFont(start, this);
+        // Cancel (or the same choice) changes nothing.
+        if (chosen == start)
+            return;
+        QFont font = current;
+        font.setFamilies({chosen.Name});
+        if (chosen.Size > 0)
+            font.setPointSizeF(chosen.Size);
+        font.setBold(chosen.Bold);
+        font.setItalic(chosen.Italic);
+        font.setUnderline(chosen.Underline);
+        cmdOptionDisp[0]->setFont(font);
+        cmdOptionDisp[0]->setText(QStringLiteral("%1(%2)").arg(chosen.Name, QString::number(chosen.Size)));
+        m_app.DisplayFont.Name = chosen.Name;
+        m_app.DisplayFont.Size = static_cast<float>(chosen.Size);
+        m_app.DisplayFont.Bold = chosen.Bold;
+        m_app.DisplayFont.Italic = chosen.Italic;
+        m_app.DisplayFont.Underline = chosen.Underline;
+        return;
+    }
+    if (index < 1 || index > 4)
+        return;
+    QPushButton* button = cmdOptionDisp[size_t(index)];
+    const Colour start = ButtonColour(button);
+    const Colour colour = FromColor(platform::CommonDialogs::ChooseColor(ToColor(start), this));
+    if (colour == start)
+        return;
+    setButtonColour(button, colour);
+    // A graph on the window shows the new colour at once; a trace it does not hold is left alone.
+    if (auto* graph = qobject_cast<uclMvkGraph*>(mvkGraph); graph && graph->setValueColor(index - 1, colour))
+        graph->Refresh();
+    m_app.GraphColors[size_t(index - 1)] = colour;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Settings record.
+
+bool frmMain::deviceUpdateLog(const clsInstrument& instrument, QString* reason)
+{
+    return SettingsRecord::Append(m_app.AppFolder, m_app.FactoryRecordSuffix, instrument, Now().toDateTime(), reason);
+}

@@ -1,0 +1,533 @@
+// The Option page's commands against the detector simulator on a pseudo-terminal ("Update" and its
+// checks, "Date/Time Set"), the identity boxes and the alarm grid as a user types into them, and the
+// display font and trace colours.
+#include "graph/uclMvkGraph.h"
+#include "instrument/clsInstrument.h"
+#include "link/modAddLib.h"
+#include "logger/core/DueRules.h"
+#include "logger/core/modMain.h"
+#include "platform/BoundedWait.h"
+#include "platform/StringTable.h"
+#include "platform/widgets/CommonDialogs.h"
+#include "platform/widgets/Grid.h"
+#include "tests/link/SimFixture.h"
+
+#include "MainWindowFixture.h"
+
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextEdit>
+
+using platform::MsgIcon;
+using platform::MsgRequest;
+
+class tst_frmMainOptionCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { platform::SetLanguage(platform::Language::English); }
+
+    void updateRefusedByCheck_data();
+    void updateRefusedByCheck();
+    void updateWritesEditedWarning();
+    void updateNotConfirmed();
+    void updateRefusedByDetector();
+    void dateTimeSet();
+    void dateTimeSetUnanswered();
+
+    void identityTyping();
+    void identityFocusOutMarksChanged();
+    void gridEdit_data();
+    void gridEdit();
+
+    void fontChosen();
+    void fontCancelled();
+    void colourRecoloursTrace_data();
+    void colourRecoloursTrace();
+};
+
+namespace {
+
+const OleDate kNow = OleDate::fromParts(2024, 6, 15, 12, 0, 0);
+constexpr qint32 kGreen = Settings::Rgb(0, 192, 0);
+constexpr qint32 kRed = Settings::Rgb(255, 0, 0);
+
+// The detector's defaults of the simulator, put in order: oxygen alarms falling, its calibration gas
+// below its warning point.
+const QStringList kValidDetector = {QStringLiteral("set AT 1"), QStringLiteral("set SA    50, 18.0, 25.0,   50")};
+
+struct Line
+{
+    QString text;
+    qint32 colour = 0;
+};
+
+// A main window on the simulator, its link in command mode, the detector read into its instrument and
+// the Option page shown.
+struct SimWindow
+{
+    SimFixture sim;
+    QTemporaryDir dir;
+    AppContext app;
+    std::unique_ptr<frmMain> window;
+    QList<MsgRequest> boxes;
+    platform::MsgResult answer = platform::MsgResult::Yes;
+    // What the command buttons showed while a box was up.
+    QList<bool> buttonsEnabled;
+    platform::ScopedMessageBoxHandler handler{[this](const MsgRequest& request) {
+        boxes << request;
+        buttonsEnabled << (window->cmdOption[0]->isEnabled() || window->cmdOption[1]->isEnabled());
+        return answer;
+    }};
+
+    bool Start(const QStringList& controls = kValidDetector)
+    {
+        if (!sim.Start())
+            return false;
+        for (const QString& c : controls) {
+            if (!sim.Control(c))
+                return false;
+        }
+        qputenv(modAddLib::SerialPortVariable, sim.PtyPath().toLocal8Bit());
+        Settings settings;
+        settings.LinkTimeout = 1;
+        settings.LinkRetry = 1;
+        if (!modMain::WriteSettingsFile(dir.path(), settings))
+            return false;
+        window = std::make_unique<frmMain>(app);
+        window->setStartFolder(dir.path());
+        window->setClock([] { return kNow; });
+        if (!window->Form_Load())
+            return false;
+        window->show();
+        uclNvif& link = window->uclOstrel();
+        if (!platform::WaitFor([&link] { return link.Connected(); }, 5000))
+            return false;
+        clsInstrument& instrument = window->CurrentInstrument();
+        if (!link.GetInstrument(&instrument))
+            return false;
+        instrument.setCommFlags(-1);
+        instrument.ClearChangeFlags();
+        window->cmdInst_Click(4);
+        Sent(); // what the connect and the read sent is not the commands'
+        m_seen = sim.Received().size();
+        return true;
+    }
+
+    // Command frames the detector received since the page was shown.
+    QStringList Sent()
+    {
+        sim.Get(QStringLiteral("VP")); // a barrier: the simulator reports in order
+        return sim.Received().mid(m_seen);
+    }
+
+    QList<Line> InfoLog() const
+    {
+        QList<Line> lines;
+        for (QTextBlock b = window->rtbLog->document()->begin(); b.isValid(); b = b.next()) {
+            if (b.text().isEmpty())
+                continue;
+            const QColor c = b.begin().fragment().charFormat().foreground().color();
+            lines << Line{b.text(), Settings::Rgb(c.red(), c.green(), c.blue())};
+        }
+        return lines;
+    }
+
+    QStringList BoxTexts() const
+    {
+        QStringList texts;
+        for (const MsgRequest& r : boxes)
+            texts << r.text;
+        return texts;
+    }
+
+    qsizetype m_seen = 0;
+};
+
+QString Message(int number)
+{
+    return modMain::GetMessage(number);
+}
+
+// Types into a cell of the option grid and commits it; the commit's result.
+bool TypeIntoCell(platform::Grid* grid, int row, int column, const QString& text)
+{
+    grid->setRow(row);
+    grid->setCol(column);
+    if (!grid->EditCell())
+        return false;
+    grid->setEditText(text);
+    return grid->FinishEditing();
+}
+
+} // namespace
+
+void tst_frmMainOptionCommands::updateRefusedByCheck_data()
+{
+    QTest::addColumn<QStringList>("controls");
+    QTest::addColumn<bool>("disableAll");
+    QTest::addColumn<int>("text");
+    QTest::addColumn<int>("title");
+    QTest::newRow("oxygen alarm order") << QStringList{kValidDetector.last()} << false << 5361 << 5362;
+    QTest::newRow("oxygen calibration gas above its warning") << QStringList{kValidDetector.first()} << false << 5380
+                                                              << 5381;
+    QTest::newRow("no sensor") << kValidDetector << true << 5365 << 5366;
+}
+
+void tst_frmMainOptionCommands::updateRefusedByCheck()
+{
+    QFETCH(QStringList, controls);
+    QFETCH(bool, disableAll);
+    QFETCH(int, text);
+    QFETCH(int, title);
+    SimWindow f;
+    QVERIFY2(f.Start(controls), "no window on the simulator");
+    clsInstrument& instrument = f.window->CurrentInstrument();
+    for (int g = 0; g < clsInstrument::kGasCount && disableAll; ++g)
+        instrument.setGasEnabled(g, false);
+    instrument.setIntervals(600); // something to write
+    f.window->cmdOption[0]->click();
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes[0].text, Message(text));
+    QCOMPARE(f.boxes[0].title, Message(title));
+    QCOMPARE(f.boxes[0].icon, MsgIcon::Critical);
+    QVERIFY(f.Sent().isEmpty());
+    QVERIFY(f.InfoLog().isEmpty());
+    QVERIFY(instrument.Change_Interval());
+    QVERIFY(f.window->cmdOption[0]->isEnabled());
+}
+
+void tst_frmMainOptionCommands::updateWritesEditedWarning()
+{
+    SimWindow f;
+    QVERIFY2(f.Start(), "no window on the simulator");
+    QVERIFY(TypeIntoCell(f.window->vfgOption, 2, 1, QStringLiteral("20")));
+    f.window->cmdOption[0]->click();
+
+    QCOMPARE(f.BoxTexts(), (QStringList{Message(5309), Message(5311)}));
+    QCOMPARE(f.boxes[0].icon, MsgIcon::Question);
+    QCOMPARE(f.boxes[1].title, Message(5312));
+    // Both commands stay locked while the write runs.
+    QCOMPARE(f.buttonsEnabled, (QList<bool>{false, false}));
+    QCOMPARE(f.Sent(), (QStringList{"A1,W,   20, 19.5, 10.0,   25", "DW,W,"}));
+    QCOMPARE(f.sim.Get(QStringLiteral("A1")), QStringLiteral("   20, 19.5, 10.0,   25"));
+    const QList<Line> log = f.InfoLog();
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log[0].text, Message(5428));
+    QCOMPARE(log[0].colour, kGreen);
+    QCOMPARE(log[1].text, Message(5429).trimmed());
+    QCOMPARE(log[1].colour, kGreen);
+    QVERIFY(!f.window->CurrentInstrument().Change_Warn(0));
+    QVERIFY(f.window->cmdOption[0]->isEnabled() && f.window->cmdOption[1]->isEnabled());
+    QFile serialLog(f.window->uclOstrel().LogPath());
+    QVERIFY(serialLog.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(serialLog.readAll())
+                .contains(modMain::GetMessage(5535, {modMain::GeneralDateText(kNow.toDateTime())})));
+}
+
+void tst_frmMainOptionCommands::updateNotConfirmed()
+{
+    SimWindow f;
+    QVERIFY2(f.Start(), "no window on the simulator");
+    f.answer = platform::MsgResult::No;
+    f.window->CurrentInstrument().setIntervals(600);
+    f.window->cmdOption[0]->click();
+    f.window->cmdOption[1]->click();
+    QCOMPARE(f.BoxTexts(), (QStringList{Message(5309), Message(5309)}));
+    QVERIFY(f.Sent().isEmpty());
+    QVERIFY(f.InfoLog().isEmpty());
+    QVERIFY(f.window->CurrentInstrument().Change_Interval());
+}
+
+void tst_frmMainOptionCommands::updateRefusedByDetector()
+{
+    SimWindow f;
+    QVERIFY2(f.Start(), "no window on the simulator");
+    QVERIFY(f.sim.Control(QStringLiteral("refuse A1,W")));
+    QVERIFY(TypeIntoCell(f.window->vfgOption, 3, 1, QStringLiteral("20")));
+    f.window->cmdOption[0]->click();
+    // Only the question: no completion box.
+    QCOMPARE(f.BoxTexts(), QStringList{Message(5309)});
+    QVERIFY(f.Sent().startsWith(QStringLiteral("A1,W,   10, 20.0, 10.0,   25")));
+    QVERIFY(!f.Sent().contains(QStringLiteral("DW,W,")));
+    const QList<Line> log = f.InfoLog();
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log[1].text, Message(5430));
+    QCOMPARE(log[1].colour, kRed);
+    // The next "Update" writes it again.
+    QVERIFY(f.window->CurrentInstrument().Change_Warn(1));
+    QVERIFY(f.window->cmdOption[0]->isEnabled());
+}
+
+void tst_frmMainOptionCommands::dateTimeSet()
+{
+    SimWindow f;
+    QVERIFY2(f.Start(), "no window on the simulator");
+    clsInstrument& instrument = f.window->CurrentInstrument();
+    instrument.setSysDateOffset(OleDate(0.25));
+    f.window->cmdOption[1]->click();
+    QCOMPARE(f.BoxTexts(), (QStringList{Message(5309), Message(5311)}));
+    QCOMPARE(f.buttonsEnabled, (QList<bool>{false, false}));
+    QCOMPARE(f.Sent(), QStringList{"HC,W,240615120000"});
+    QCOMPARE(f.sim.Get(QStringLiteral("HC")), QStringLiteral("240615120000"));
+    QCOMPARE(instrument.SysDateOffset(), OleDate(0.0));
+    const QList<Line> log = f.InfoLog();
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log[1].text, Message(5429).trimmed());
+    QCOMPARE(log[1].colour, kGreen);
+}
+
+void tst_frmMainOptionCommands::dateTimeSetUnanswered()
+{
+    SimWindow f;
+    QVERIFY2(f.Start(), "no window on the simulator");
+    QVERIFY(f.sim.Control(QStringLiteral("silence on")));
+    clsInstrument& instrument = f.window->CurrentInstrument();
+    instrument.setSysDateOffset(OleDate(0.25));
+    f.window->cmdOption[1]->click();
+    QCOMPARE(f.BoxTexts(), QStringList{Message(5309)});
+    QCOMPARE(instrument.SysDateOffset(), OleDate(0.25));
+    const QList<Line> log = f.InfoLog();
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log[1].text, Message(5430));
+    QCOMPARE(log[1].colour, kRed);
+    QVERIFY(f.window->cmdOption[1]->isEnabled());
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+struct Started : MainWindowFixture
+{
+    Started()
+    {
+        window->setClock([] { return kNow; });
+        [this] { QVERIFY(window->Form_Load()); }();
+    }
+};
+
+} // namespace
+
+void tst_frmMainOptionCommands::identityTyping()
+{
+    Started f;
+    f.window->show();
+    f.window->cmdInst_Click(4);
+    clsInstrument& instrument = f.window->CurrentInstrument();
+    instrument.ClearChangeFlags();
+    QLineEdit* user = f.window->txtOption[2];
+    QSignalSpy beeps(user, &QLineEdit::inputRejected);
+
+    QTest::keyClicks(user, QStringLiteral("ab-1 *"));
+    QCOMPARE(user->text(), QStringLiteral("AB-1 *"));
+    // Each key stores the whole text: a command run straight after sees all of it.
+    QCOMPARE(instrument.UserID(), QStringLiteral("AB-1 *"));
+    QVERIFY(instrument.Change_UserID());
+    QCOMPARE(beeps.size(), 0);
+
+    QTest::keyClicks(user, QStringLiteral("_,"));
+    QCOMPARE(user->text(), QStringLiteral("AB-1 *"));
+    QCOMPARE(beeps.size(), 2);
+
+    QTest::keyClicks(user, QStringLiteral("cdefghijklmn"));
+    QCOMPARE(user->text().size(), 16);
+    QCOMPARE(beeps.size(), 4);
+    QCOMPARE(instrument.UserID(), QStringLiteral("AB-1 *CDEFGHIJKL"));
+
+    QTest::keyClick(user, Qt::Key_Backspace);
+    QCOMPARE(instrument.UserID(), QStringLiteral("AB-1 *CDEFGHIJK"));
+
+    // A paste obeys the same rule.
+    user->clear();
+    QApplication::clipboard()->setText(QStringLiteral("north,2"));
+    user->paste();
+    QVERIFY(user->text().isEmpty());
+    QApplication::clipboard()->setText(QStringLiteral("north-2"));
+    user->paste();
+    QCOMPARE(user->text(), QStringLiteral("NORTH-2"));
+
+    // A cleared box is a blank ID.
+    QLineEdit* station = f.window->txtOption[1];
+    station->setText(QStringLiteral("X"));
+    QTest::keyClick(station, Qt::Key_Backspace);
+    QCOMPARE(instrument.StationID(), QString(16, QLatin1Char('-')));
+
+    QLineEdit* serial = f.window->txtOption[0];
+    QTest::keyClicks(serial, QString(21, QLatin1Char('9')));
+    QCOMPARE(serial->text(), QString(20, QLatin1Char('9')));
+}
+
+void tst_frmMainOptionCommands::identityFocusOutMarksChanged()
+{
+    Started f;
+    clsInstrument& instrument = f.window->CurrentInstrument();
+    instrument.setSerialNo(QStringLiteral("NV1"));
+    instrument.setCommFlags(-1);
+    f.window->uclOstrel().setStatus(uclNvif::StatusReady);
+    f.window->cmdInst_Click(4);
+    // The page's own fill marks nothing.
+    instrument.ClearChangeFlags();
+    f.window->cmdInst_Click(4);
+    QCOMPARE(f.window->txtOption[0]->text(), QStringLiteral("NV1"));
+    QVERIFY(!instrument.Change_SerialNo());
+    // Leaving the box marks it, changed or not, so that "Update" writes it again.
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(f.window->txtOption[0], &out);
+    QVERIFY(instrument.Change_SerialNo());
+    QVERIFY(!instrument.Change_StationID());
+    QCOMPARE(instrument.SerialNo(), QStringLiteral("NV1"));
+}
+
+void tst_frmMainOptionCommands::gridEdit_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("committed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<float>("stored");
+    QTest::addColumn<QColor>("mark");
+    const QColor red(255, 0, 0);
+    // Gas 1 (row 2): full scale 100, warning 10, alarm 20, Auto Cal. 50. Gas 2 (row 3): oxygen.
+    QTest::newRow("warning within the order") << 2 << 1 << "15" << true << "15" << 15.0f << QColor();
+    QTest::newRow("warning above the alarm: kept, marked") << 2 << 1 << "30" << true << "30" << 30.0f << red;
+    QTest::newRow("cleared") << 2 << 2 << "" << true << "-----" << -101.0f << QColor();
+    QTest::newRow("above full scale: editor stays") << 2 << 1 << "150" << false << "" << 10.0f << QColor();
+    QTest::newRow("letters: editor stays") << 2 << 1 << "abc" << false << "" << 10.0f << QColor();
+    QTest::newRow("oxygen one decimal") << 3 << 5 << "15" << true << "15.0" << 15.0f << QColor();
+    QTest::newRow("Auto Cal. below the warning: editor stays") << 2 << 5 << "5" << false << "" << 50.0f << QColor();
+}
+
+void tst_frmMainOptionCommands::gridEdit()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(bool, committed);
+    QFETCH(QString, shown);
+    QFETCH(float, stored);
+    QFETCH(QColor, mark);
+    Started f;
+    clsInstrument& instrument = f.window->CurrentInstrument();
+    f.window->uclOstrel().setStatus(uclNvif::StatusReady);
+    instrument.setCommFlags(-1);
+    const char* names[4] = {"CH4", "OXY", "H2S", "CO"};
+    const float scales[4] = {100, 25, 100, 500};
+    const float steps[4] = {1, 0.1f, 0.1f, 1};
+    for (int g = 0; g < 4; ++g) {
+        instrument.setGasName(g, QString::fromLatin1(names[g]));
+        instrument.setGasFullScale(g, scales[g]);
+        instrument.setGasDesit(g, steps[g]);
+        instrument.setGasPoint(g, g == 1 || g == 2 ? 1 : 0);
+        instrument.setGasEnabled(g, true);
+        instrument.setWarning(g, 10);
+        instrument.setAlarm(g, 20);
+        instrument.setAutoCalib(g, 50);
+    }
+    instrument.setAlarmO2(1);
+    instrument.setWarning(1, 19.5f);
+    instrument.setAlarm(1, 18);
+    instrument.setAutoCalib(1, 18);
+    instrument.ClearChangeFlags();
+    f.window->show();
+    f.window->cmdInst_Click(4);
+    platform::Grid* grid = f.window->vfgOption;
+
+    QCOMPARE(TypeIntoCell(grid, row, column, typed), committed);
+    const int gas = row - 2;
+    const float values[6] = {0, instrument.Warning(gas), instrument.Alarm(gas), instrument.Stel(gas),
+                             instrument.Twa(gas), instrument.AutoCalib(gas)};
+    QCOMPARE(values[column], stored);
+    QCOMPARE(grid->IsEditing(), !committed);
+    if (committed)
+        QCOMPARE(grid->TextMatrix(row, column), shown);
+    else
+        grid->CancelEditing();
+    QCOMPARE(grid->CellBackColor(row, 1), mark);
+    QCOMPARE(grid->CellBackColor(row, 2), mark);
+}
+
+void tst_frmMainOptionCommands::fontChosen()
+{
+    Started f;
+    platform::FontChoice asked;
+    platform::ScopedDialogHandlers dialogs({[&asked](const platform::FontChoice& start) {
+                                                asked = start;
+                                                return platform::FontChoice{QStringLiteral("Serif"), 10.5, true, false,
+                                                                            true};
+                                            },
+                                            {}});
+    f.window->cmdOptionDisp_Click(0);
+    QCOMPARE(asked.Size, 9.0);
+    QPushButton* button = f.window->cmdOptionDisp[0];
+    QCOMPARE(button->text(), QStringLiteral("Serif(10.5)"));
+    QCOMPARE(button->font().pointSizeF(), 10.5);
+    QVERIFY(button->font().bold() && button->font().underline() && !button->font().italic());
+    QCOMPARE(f.app.DisplayFont.Name, QStringLiteral("Serif"));
+    QCOMPARE(f.app.DisplayFont.Size, 10.5f);
+    QVERIFY(f.app.DisplayFont.Bold && f.app.DisplayFont.Underline && !f.app.DisplayFont.Italic);
+    // Kept at exit.
+    f.window->close();
+    Settings saved;
+    modMain::ReadSettingsFile(f.dir.path(), saved);
+    QCOMPARE(saved.DisplayFont.Size, 10.5f);
+    QVERIFY(saved.DisplayFont.Bold);
+}
+
+void tst_frmMainOptionCommands::fontCancelled()
+{
+    Started f;
+    QPushButton* button = f.window->cmdOptionDisp[0];
+    const QString caption = button->text();
+    const QFont font = button->font();
+    const DisplayFontSetting before = f.app.DisplayFont;
+    platform::ScopedDialogHandlers dialogs({[](const platform::FontChoice& start) { return start; }, {}});
+    f.window->cmdOptionDisp_Click(0);
+    QCOMPARE(button->text(), caption);
+    QCOMPARE(button->font(), font);
+    QCOMPARE(f.app.DisplayFont.Name, before.Name);
+    QCOMPARE(f.app.DisplayFont.Size, before.Size);
+}
+
+void tst_frmMainOptionCommands::colourRecoloursTrace_data()
+{
+    QTest::addColumn<int>("traces");
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("four traces") << 4 << false;
+    QTest::newRow("two traces: the colour only kept") << 2 << false;
+    QTest::newRow("cancelled") << 4 << true;
+}
+
+void tst_frmMainOptionCommands::colourRecoloursTrace()
+{
+    QFETCH(int, traces);
+    QFETCH(bool, cancelled);
+    Started f;
+    auto* graph = new uclMvkGraph(f.window->fraMenu[frmMain::PageBrowse]);
+    for (int t = 0; t < traces; ++t)
+        graph->AddSample(QStringLiteral("G%1").arg(t), f.app.GraphColors[size_t(t)]);
+    f.window->mvkGraph = graph;
+    const qint32 before = f.app.GraphColors[3];
+    const QColor chosen(10, 20, 30);
+    platform::ScopedDialogHandlers dialogs(
+        {{}, [&](const QColor& start) {
+             return cancelled ? start : chosen;
+         }});
+    f.window->cmdOptionDisp_Click(4);
+    const qint32 expected = cancelled ? before : Settings::Rgb(10, 20, 30);
+    QCOMPARE(frmMain::ButtonColour(f.window->cmdOptionDisp[4]), expected);
+    QCOMPARE(f.app.GraphColors[3], expected);
+    if (traces == 4)
+        QCOMPARE(graph->ValueColor(3), expected);
+    for (int t = 0; t < std::min(traces, 3); ++t)
+        QCOMPARE(graph->ValueColor(t), f.app.GraphColors[size_t(t)]);
+}
+
+QTEST_MAIN(tst_frmMainOptionCommands)
+#include "tst_frmMainOptionCommands.moc"
