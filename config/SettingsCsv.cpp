@@ -5,10 +5,6 @@
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 namespace config::SettingsCsv {
 
 namespace {
@@ -54,20 +50,6 @@ QString Reading(float value, int decimals)
 }
 
 } // namespace
-
-QString FileName(const QString& suffix)
-{
-    return QStringLiteral("Nivora_Setting") + suffix + QStringLiteral(".csv");
-}
-
-bool SuffixIsSafe(const QString& suffix)
-{
-    for (const QChar c : suffix) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("\"\\/:|<>*?").contains(c))
-            return false;
-    }
-    return true;
-}
 
 QStringList HeaderFields()
 {
@@ -124,24 +106,8 @@ QStringList RecordFields(const clsInstrument& in, const QDateTime& now, bool bum
 bool AppendRecord(const QString& appFolder, const QString& suffix, const clsInstrument& instrument,
                   const QDateTime& now, bool bumpSupported, QString* error)
 {
-    if (!SuffixIsSafe(suffix)) {
-        if (error)
-            *error = QStringLiteral("The file name suffix holds a character a file name cannot hold.");
-        return false;
-    }
-    const QString path = QDir(appFolder).filePath(FileName(suffix));
-    QByteArray text;
-    if (!QFileInfo::exists(path))
-        text += HeaderFields().join(QLatin1Char(',')).toUtf8() + "\r\n";
-    text += RecordFields(instrument, now, bumpSupported).join(QLatin1Char(',')).toUtf8() + "\r\n";
-
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(text) != text.size() || !file.flush()) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    return true;
+    return SettingsRecordFile::Append(appFolder, suffix, HeaderFields(), RecordFields(instrument, now, bumpSupported),
+                                      error);
 }
 
 } // namespace config::SettingsCsv

@@ -3,6 +3,8 @@
 // interface language that a new file starts with.
 #pragma once
 
+#include "instrument/SettingsRecordFile.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -13,12 +15,9 @@ namespace config::SettingsCsv {
 
 inline constexpr int kFieldCount = 75; // 27 of the detector, then 12 for each of gases 0 to 3
 
-// "Nivora_Setting.csv" with the suffix before ".csv".
-QString FileName(const QString& suffix);
-
-// False when the suffix holds a character that file names cannot hold (" \ / : | < > * ?) or a control
-// character: such a suffix could name a file outside the program's folder or no file at all.
-bool SuffixIsSafe(const QString& suffix);
+// The file's name and the suffix check are those of the file both programs write.
+using ::SettingsRecordFile::FileName;
+using ::SettingsRecordFile::SuffixIsSafe;
 
 // The 75 captions, in the interface language.
 QStringList HeaderFields();
@@ -29,9 +28,9 @@ QStringList HeaderFields();
 // all twelve fields of a disabled gas. now is the PC clock; the detector's clock is now less its offset.
 QStringList RecordFields(const clsInstrument& instrument, const QDateTime& now, bool bumpSupported);
 
-// Appends one record to the file of the suffix in appFolder; a file that does not exist yet gets the
-// header first, in the same write. False, with the reason in *error, for an unsafe suffix or a file that
-// cannot be written.
+// Appends one record to the file of the suffix in appFolder by the rules of SettingsRecordFile::Append
+// (header for a new or empty file, fields quoted where needed, the logger's shorter record refused).
+// False, with the reason in *error, when nothing was written.
 bool AppendRecord(const QString& appFolder, const QString& suffix, const clsInstrument& instrument,
                   const QDateTime& now, bool bumpSupported, QString* error = nullptr);
 

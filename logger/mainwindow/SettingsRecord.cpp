@@ -2,13 +2,10 @@
 #include "logger/mainwindow/SettingsRecord.h"
 
 #include "instrument/OleDate.h"
+#include "instrument/SettingsRecordFile.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
 #include "logger/core/modMain.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace SettingsRecord {
 
@@ -53,41 +50,7 @@ QString GasNumber(float value, int decimals)
     return whole.size() > five.size() ? whole : five;
 }
 
-QString Quoted(const QString& field)
-{
-    static const QString special = QStringLiteral(",\"\r\n");
-    for (const QChar c : field) {
-        if (special.contains(c)) {
-            QString inner = field;
-            inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            return QLatin1Char('"') + inner + QLatin1Char('"');
-        }
-    }
-    return field;
-}
-
-QString Fail(QString* reason, const QString& text)
-{
-    if (reason)
-        *reason = text;
-    return text;
-}
-
 } // namespace
-
-QString FileName(const QString& suffix)
-{
-    return QStringLiteral("Nivora_Setting") + suffix + QStringLiteral(".csv");
-}
-
-bool SuffixIsSafe(const QString& suffix)
-{
-    for (const QChar c : suffix) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("\"\\/:|<>*?").contains(c))
-            return false;
-    }
-    return true;
-}
 
 QStringList HeaderFields()
 {
@@ -133,97 +96,14 @@ QStringList RecordFields(const clsInstrument& in, const QDateTime& now)
     return f;
 }
 
-QString CsvLine(const QStringList& fields)
-{
-    QStringList quoted;
-    quoted.reserve(fields.size());
-    for (const QString& field : fields)
-        quoted << Quoted(field);
-    return quoted.join(QLatin1Char(','));
-}
-
-QStringList SplitCsvLine(const QString& line)
-{
-    QStringList fields;
-    QString field;
-    bool inQuotes = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (inQuotes) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    inQuotes = false;
-                }
-            } else {
-                field += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            inQuotes = true;
-        } else if (c == QLatin1Char(',')) {
-            fields << field;
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields << field;
-    return fields;
-}
-
 bool Append(const QString& appFolder, const QString& suffix, const clsInstrument& instrument, const QDateTime& now,
             QString* reason)
 {
-    if (!SuffixIsSafe(suffix)) {
-        Fail(reason, QStringLiteral("The settings record was not written: the file name suffix \"%1\" holds a "
-                                    "character a file name cannot hold.")
-                         .arg(suffix));
-        return false;
-    }
-    const QString path = QDir(appFolder).filePath(FileName(suffix));
-    const QString shownPath = QDir::toNativeSeparators(path);
-    const bool existed = QFileInfo::exists(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
-        Fail(reason, QStringLiteral("The settings record was not written: %1: %2").arg(shownPath, file.errorString()));
-        return false;
-    }
-    const qint64 size = file.size();
-    QByteArray text;
-    if (size == 0) {
-        text += CsvLine(HeaderFields()).toUtf8() + "\r\n";
-    } else {
-        // Another program's record (the configuration program writes more fields) must not get ours mixed in.
-        file.seek(0);
-        QByteArray header = file.readLine();
-        while (header.endsWith('\n') || header.endsWith('\r'))
-            header.chop(1);
-        const qsizetype fields = SplitCsvLine(QString::fromUtf8(header)).size();
-        if (fields != kFieldCount) {
-            Fail(reason, QStringLiteral("The settings record was not written: %1 holds records of %2 fields, "
-                                        "not of %3.")
-                             .arg(shownPath)
-                             .arg(fields)
-                             .arg(kFieldCount));
-            return false;
-        }
-        file.seek(size);
-    }
-    text += CsvLine(RecordFields(instrument, now)).toUtf8() + "\r\n";
-
-    if (file.write(text) != text.size() || !file.flush()) {
-        const QString error = file.errorString();
-        // Nothing half-written stays behind.
-        if (existed)
-            file.resize(size);
-        else
-            file.remove();
-        Fail(reason, QStringLiteral("The settings record was not written: %1: %2").arg(shownPath, error));
-        return false;
-    }
-    return true;
+    if (SettingsRecordFile::Append(appFolder, suffix, HeaderFields(), RecordFields(instrument, now), reason))
+        return true;
+    if (reason)
+        reason->prepend(QStringLiteral("The settings record was not written: "));
+    return false;
 }
 
 } // namespace SettingsRecord

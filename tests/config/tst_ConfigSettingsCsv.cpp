@@ -218,15 +218,48 @@ private slots:
         QCOMPARE(suffixed.readAll().count("\r\n"), 2);
     }
 
-    void existingEmptyFileGetsNoHeader()
+    void existingEmptyFileGetsHeader()
     {
+        // An empty file has no header to append under: it is started like a new one.
         QTemporaryDir dir;
         QFile file(dir.filePath(QStringLiteral("Nivora_Setting.csv")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         QVERIFY(Csv::AppendRecord(dir.path(), QString(), Detector(), kNow, true));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().startsWith("2024/03/15 10:00:00,"));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], HeaderEn().toUtf8() + '\r');
+        QVERIFY(lines[1].startsWith("2024/03/15 10:00:00,"));
+    }
+
+    void loggersShorterRecordRefused()
+    {
+        // The logger writes 54 fields to a file of the same name: 75 under its header would garble it.
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("Nivora_Setting.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray theirs = QByteArray(53, ',') + "\r\n" + QByteArray(53, ',') + "\r\n";
+        file.write(theirs);
+        file.close();
+        QString error;
+        QVERIFY(!Csv::AppendRecord(dir.path(), QString(), Detector(), kNow, true, &error));
+        QVERIFY2(error.contains(QLatin1String("54")), qPrintable(error));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), theirs);
+    }
+
+    void fieldHoldingACommaQuoted()
+    {
+        QTemporaryDir dir;
+        clsInstrument in = Detector();
+        in.setStationID(QStringLiteral("NORTH,2"));
+        QVERIFY(Csv::AppendRecord(dir.path(), QString(), in, kNow, true));
+        QFile file(dir.filePath(QStringLiteral("Nivora_Setting.csv")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QVERIFY(lines[1].contains(",DUMMY-0001,\"NORTH,2\",USER-A,"));
+        QCOMPARE(SettingsRecordFile::SplitCsvLine(QString::fromUtf8(lines[1].chopped(1))).size(), Csv::kFieldCount);
     }
 
     void unsafeSuffix_data()

@@ -1,6 +1,7 @@
 // The settings record of "Get && Save": the file byte for byte for a fixed detector and clock, the
 // Japanese header, quoting, a file of another program refused, the detector's clock, and the main
 // window's entry point with its suffix.
+#include "instrument/SettingsRecordFile.h"
 #include "instrument/clsInstrument.h"
 #include "logger/mainwindow/SettingsRecord.h"
 #include "platform/StringTable.h"
@@ -129,7 +130,7 @@ QStringList WrittenRecord(const QTemporaryDir& dir, const clsInstrument& instrum
     if (!SettingsRecord::Append(dir.path(), QString(), instrument, kNoon, &reason))
         return {reason};
     const QList<QByteArray> lines = ReadAll(dir.filePath(QStringLiteral("Nivora_Setting.csv"))).split('\n');
-    return SettingsRecord::SplitCsvLine(QString::fromUtf8(lines.value(1)).chopped(1));
+    return SettingsRecordFile::SplitCsvLine(QString::fromUtf8(lines.value(1)).chopped(1));
 }
 
 } // namespace
@@ -144,7 +145,7 @@ void tst_SettingsRecord::goldenFile()
     const QByteArray expected = kHeader + Record("2024/06/15 12:00:00") + Record("2024/06/15 12:00:05");
     QCOMPARE(ReadAll(dir.filePath(QStringLiteral("Nivora_Setting.csv"))), expected);
     for (const QByteArray& line : expected.split('\n').mid(0, 3))
-        QCOMPARE(SettingsRecord::SplitCsvLine(QString::fromUtf8(line.chopped(1))).size(), SettingsRecord::kFieldCount);
+        QCOMPARE(SettingsRecordFile::SplitCsvLine(QString::fromUtf8(line.chopped(1))).size(), SettingsRecord::kFieldCount);
 }
 
 void tst_SettingsRecord::japaneseHeader()
@@ -153,12 +154,12 @@ void tst_SettingsRecord::japaneseHeader()
     QTemporaryDir dir;
     QVERIFY(SettingsRecord::Append(dir.path(), QString(), Detector(), kNoon));
     const QList<QByteArray> lines = ReadAll(dir.filePath(QStringLiteral("Nivora_Setting.csv"))).split('\n');
-    const QStringList header = SettingsRecord::SplitCsvLine(QString::fromUtf8(lines[0]).chopped(1));
+    const QStringList header = SettingsRecordFile::SplitCsvLine(QString::fromUtf8(lines[0]).chopped(1));
     QCOMPARE(header.size(), SettingsRecord::kFieldCount);
     QCOMPARE(header.first(), QStringLiteral("PCの日時"));
     QCOMPARE(header[18], QStringLiteral("ガス"));
     QCOMPARE(header.last(), QStringLiteral("最終校正後"));
-    const QStringList record = SettingsRecord::SplitCsvLine(QString::fromUtf8(lines[1]).chopped(1));
+    const QStringList record = SettingsRecordFile::SplitCsvLine(QString::fromUtf8(lines[1]).chopped(1));
     QCOMPARE(record[6], QStringLiteral("自己保持"));
     QCOMPARE(record[12], QStringLiteral("国内"));
     // A Japanese file goes on in Japanese; the same count of fields lets an English run append too.
@@ -189,7 +190,7 @@ void tst_SettingsRecord::fieldsNeedingQuotes()
     QVERIFY(file.contains(",STATION-7," + written + ",Latch,"));
     // Read back by the same rule, the record keeps its 54 fields and the ID.
     const QByteArray record = file.mid(kHeader.size()).chopped(2);
-    const QStringList fields = SettingsRecord::SplitCsvLine(QString::fromUtf8(record));
+    const QStringList fields = SettingsRecordFile::SplitCsvLine(QString::fromUtf8(record));
     QCOMPARE(fields.size(), SettingsRecord::kFieldCount);
     QCOMPARE(fields[5], userId);
 }
