@@ -12,7 +12,7 @@
 #include "logger/mainwindow/OptionEdit.h"
 #include "logger/mainwindow/SettingsRecord.h"
 #include "logger/mainwindow/frmMainWidgets.h"
-#include "platform/widgets/CommonDialogs.h"
+#include "platform/widgets/FontColorDialogs.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/MessageBoxes.h"
 
@@ -227,7 +227,7 @@ void frmMain::cmdOptionDisp_Click(int index)
         start.Bold = m_app.DisplayFont.Bold;
         start.Italic = m_app.DisplayFont.Italic;
         start.Underline = m_app.DisplayFont.Underline;
-        const platform::FontChoice chosen = platform::CommonDialogs::ChooseFont(start, this);
+        const platform::FontChoice chosen = platform::FontColorDialogs::ChooseFont(start, this);
         // Cancel (or the same choice) changes nothing.
         if (chosen == start)
             return;
@@ -251,7 +251,7 @@ void frmMain::cmdOptionDisp_Click(int index)
         return;
     QPushButton* button = cmdOptionDisp[size_t(index)];
     const Colour start = ButtonColour(button);
-    const Colour colour = FromColor(platform::CommonDialogs::ChooseColor(ToColor(start), this));
+    const Colour colour = FromColor(platform::FontColorDialogs::ChooseColor(ToColor(start), this));
     if (colour == start)
         return;
     setButtonColour(button, colour);

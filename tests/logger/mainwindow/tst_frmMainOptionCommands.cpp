@@ -8,7 +8,7 @@
 #include "logger/core/modMain.h"
 #include "platform/BoundedWait.h"
 #include "platform/StringTable.h"
-#include "platform/widgets/CommonDialogs.h"
+#include "platform/widgets/FontColorDialogs.h"
 #include "platform/widgets/Grid.h"
 #include "tests/link/SimFixture.h"
 
@@ -457,7 +457,7 @@ void tst_frmMainOptionCommands::fontChosen()
 {
     Started f;
     platform::FontChoice asked;
-    platform::ScopedDialogHandlers dialogs({[&asked](const platform::FontChoice& start) {
+    platform::ScopedFontColorHandlers dialogs({[&asked](const platform::FontChoice& start) {
                                                 asked = start;
                                                 return platform::FontChoice{QStringLiteral("Serif"), 10.5, true, false,
                                                                             true};
@@ -487,7 +487,7 @@ void tst_frmMainOptionCommands::fontCancelled()
     const QString caption = button->text();
     const QFont font = button->font();
     const DisplayFontSetting before = f.app.DisplayFont;
-    platform::ScopedDialogHandlers dialogs({[](const platform::FontChoice& start) { return start; }, {}});
+    platform::ScopedFontColorHandlers dialogs({[](const platform::FontChoice& start) { return start; }, {}});
     f.window->cmdOptionDisp_Click(0);
     QCOMPARE(button->text(), caption);
     QCOMPARE(button->font(), font);
@@ -515,7 +515,7 @@ void tst_frmMainOptionCommands::colourRecoloursTrace()
     f.window->mvkGraph = graph;
     const qint32 before = f.app.GraphColors[3];
     const QColor chosen(10, 20, 30);
-    platform::ScopedDialogHandlers dialogs(
+    platform::ScopedFontColorHandlers dialogs(
         {{}, [&](const QColor& start) {
              return cancelled ? start : chosen;
          }});

@@ -1,4 +1,5 @@
-// The font and colour dialogs behind one small interface, so that tests can answer them without a screen.
+// The font and colour dialogs behind one small interface, so that tests can answer them without a screen
+// (the open and save dialogs are FileDialogs).
 #pragma once
 
 #include <QColor>
@@ -22,7 +23,7 @@ struct FontChoice
     friend bool operator==(const FontChoice&, const FontChoice&) = default;
 };
 
-class CommonDialogs
+class FontColorDialogs
 {
 public:
     // What a handler does in place of a dialog: takes the start value, returns the choice (the start
@@ -42,16 +43,16 @@ public:
 };
 
 // Installs handlers for the lifetime of the object and restores the previous ones afterwards.
-class ScopedDialogHandlers
+class ScopedFontColorHandlers
 {
 public:
-    explicit ScopedDialogHandlers(CommonDialogs::Handlers handlers);
-    ~ScopedDialogHandlers();
-    ScopedDialogHandlers(const ScopedDialogHandlers&) = delete;
-    ScopedDialogHandlers& operator=(const ScopedDialogHandlers&) = delete;
+    explicit ScopedFontColorHandlers(FontColorDialogs::Handlers handlers);
+    ~ScopedFontColorHandlers();
+    ScopedFontColorHandlers(const ScopedFontColorHandlers&) = delete;
+    ScopedFontColorHandlers& operator=(const ScopedFontColorHandlers&) = delete;
 
 private:
-    CommonDialogs::Handlers m_previous;
+    FontColorDialogs::Handlers m_previous;
 };
 
 } // namespace platform

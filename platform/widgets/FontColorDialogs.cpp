@@ -1,5 +1,5 @@
 // Real font and colour dialogs on QFontDialog and QColorDialog, or the installed handlers.
-#include "platform/widgets/CommonDialogs.h"
+#include "platform/widgets/FontColorDialogs.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -12,9 +12,9 @@ namespace platform {
 
 namespace {
 
-CommonDialogs::Handlers& CurrentHandlers()
+FontColorDialogs::Handlers& CurrentHandlers()
 {
-    static CommonDialogs::Handlers handlers;
+    static FontColorDialogs::Handlers handlers;
     return handlers;
 }
 
@@ -25,7 +25,7 @@ QWidget* ParentOr(QWidget* parent)
 
 } // namespace
 
-FontChoice CommonDialogs::ChooseFont(const FontChoice& start, QWidget* parent)
+FontChoice FontColorDialogs::ChooseFont(const FontChoice& start, QWidget* parent)
 {
     // Copy: the handler may replace itself while it runs.
     const auto handler = CurrentHandlers().Font;
@@ -53,7 +53,7 @@ FontChoice CommonDialogs::ChooseFont(const FontChoice& start, QWidget* parent)
     return choice;
 }
 
-QColor CommonDialogs::ChooseColor(const QColor& start, QWidget* parent)
+QColor FontColorDialogs::ChooseColor(const QColor& start, QWidget* parent)
 {
     const auto handler = CurrentHandlers().Color;
     if (handler)
@@ -63,19 +63,19 @@ QColor CommonDialogs::ChooseColor(const QColor& start, QWidget* parent)
     return chosen.isValid() ? chosen : start;
 }
 
-CommonDialogs::Handlers CommonDialogs::SetHandlers(Handlers handlers)
+FontColorDialogs::Handlers FontColorDialogs::SetHandlers(Handlers handlers)
 {
     return std::exchange(CurrentHandlers(), std::move(handlers));
 }
 
-ScopedDialogHandlers::ScopedDialogHandlers(CommonDialogs::Handlers handlers)
-    : m_previous(CommonDialogs::SetHandlers(std::move(handlers)))
+ScopedFontColorHandlers::ScopedFontColorHandlers(FontColorDialogs::Handlers handlers)
+    : m_previous(FontColorDialogs::SetHandlers(std::move(handlers)))
 {
 }
 
-ScopedDialogHandlers::~ScopedDialogHandlers()
+ScopedFontColorHandlers::~ScopedFontColorHandlers()
 {
-    CommonDialogs::SetHandlers(std::move(m_previous));
+    FontColorDialogs::SetHandlers(std::move(m_previous));
 }
 
 } // namespace platform
