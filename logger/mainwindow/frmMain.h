@@ -20,6 +20,7 @@
 
 #include "instrument/OleDate.h"
 #include "link/uclNvif.h"
+#include "logger/mainwindow/LogTree.h"
 #include "platform/LockFile.h"
 
 #include <QMainWindow>
@@ -38,13 +39,17 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QAction;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTextEdit;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 class clsInstrument;
+class frmPassword;
 struct AppContext;
 
 namespace platform {
@@ -139,8 +144,39 @@ public:
     // with the reason in *reason, when the line was not written.
     bool deviceUpdateLog(const clsInstrument& instrument, QString* reason = nullptr);
     // Data page (frmMainDataPage.cpp).
+    // Rebuilds the tree from the database while LogTreeStale is set (a failure keeps it set), then repaints.
     void BuildLogTree();
     void RefreshLogPage();
+    // The list of a tree node: its child folders, or a type folder's logs.
+    void ShowLogList(const QString& key);
+    // The condition that selects the Log_Head rows below a tree node.
+    LogTree::NodeFilter GetNodeWhere(const QString& key) const;
+    const LogTree::Model& LogTreeModel() const { return m_logTreeModel; }
+    // The page's handlers; positions are in the viewport of the tree or list.
+    void chkLog_Click(int index);
+    void tvwLog_NodeClick(QTreeWidgetItem* node);
+    void tvwLog_MouseDown(Qt::MouseButton button, const QPoint& position);
+    void lvwLog_ItemClick(QTreeWidgetItem* item);
+    void lvwLog_MouseDown(Qt::MouseButton button, const QPoint& position);
+    void lvwLog_DblClick();
+    void lvwLog_ColumnClick(int column);
+    void mnuDelete_Click();
+    void cmdLogInst_Click();
+    // The tree node or list item with the key; nullptr when there is none.
+    QTreeWidgetItem* LogTreeNode(const QString& key) const;
+    QTreeWidgetItem* LogListItem(const QString& key) const;
+    static QString KeyOf(const QTreeWidgetItem* item);
+    // The node or item that carries the page's second ("drop") highlight; nullptr when none does.
+    QTreeWidgetItem* TreeDropHighlight() const;
+    QTreeWidgetItem* ListDropHighlight() const;
+    // The key under the last press of a button other than the right one, on the tree or the list.
+    const QString& PressedKey() const { return m_pressedKey; }
+    // The list's sort state: sorted at all, and ascending.
+    bool LogListSorted() const { return m_listSorted; }
+    bool LogListAscending() const { return m_listAscending; }
+    // The password dialog before a deletion is shown modally; tests answer it through this hook instead.
+    using PasswordEntry = std::function<void(frmPassword&)>;
+    void setPasswordEntry(PasswordEntry entry) { m_passwordEntry = std::move(entry); }
     // Fills the detail grid for a list item's key and selects the log it names (frmMainDataDetail.cpp).
     void ShowLogDetail(const QString& key);
     // Reads the readings at an alarm trend's alarm moment into AlarmPointValues (frmMainDataDetail.cpp).
@@ -231,6 +267,8 @@ public:
     platform::Grid* vfgLog = nullptr;
     QPushButton* cmdDetail = nullptr;
     QPushButton* cmdLogInst = nullptr;
+    QMenu* mnuDeletes = nullptr; // right-button menu of tree and list
+    QAction* mnuDelete = nullptr; // its data carries the target key
 
     // Log Browse page (frmMainBrowsePage.cpp).
     std::array<QRadioButton*, 2> optBrowse{};
@@ -333,6 +371,14 @@ private:
     void LayoutHistoryPage();
     void LayoutOptionPage();
 
+    // Data page pieces (frmMainDataPage.cpp).
+    void SetListColumns(const QStringList& headers, const std::vector<double>& shares);
+    void ShowEmptyFolderDetail(const QString& key);
+    void SetDropHighlight(QTreeWidget* view, QTreeWidgetItem* item);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void ShowDataPageError(const QString& reason);
+    clsInstrument& StoredInstrument();
+
     AppContext& m_app;
     std::unique_ptr<uclNvif> m_link;
     std::unique_ptr<clsInstrument> m_currentInstrument;
@@ -354,4 +400,13 @@ private:
     CellSet m_optionLocks;
     CellSet m_calibrationLocks;
     QString m_exportFolder;
+    // Data page.
+    LogTree::Model m_logTreeModel;
+    QString m_pressedKey;
+    bool m_listSorted = false;
+    bool m_listAscending = true;
+    Qt::MouseButton m_lastTreeButton = Qt::NoButton;
+    Qt::MouseButton m_lastListButton = Qt::NoButton;
+    PasswordEntry m_passwordEntry;
+    std::unique_ptr<clsInstrument> m_storedInstrument;
 };

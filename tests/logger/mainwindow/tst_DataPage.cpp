@@ -1,0 +1,480 @@
+// The data page in the main window, offscreen: the tree and list against a stored database, the clicks
+// that select a log, sorting, the grouping boxes, and deletion behind the password and a confirmation.
+#include "DataPageFixture.h"
+#include "MainWindowFixture.h"
+
+#include "logger/core/frmPassword.h"
+#include "logger/mainwindow/LogTypeLetter.h"
+#include "logger/mainwindow/MenuButton.h"
+#include "platform/StringTable.h"
+#include "platform/widgets/Grid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QtTest>
+
+namespace {
+
+const QChar kSep(0x1F);
+const QString kPassword = QStringLiteral("Secret");
+
+QString Path(std::initializer_list<QString> values, QChar letter)
+{
+    QStringList parts(values);
+    return parts.join(kSep) + u' ' + letter;
+}
+
+QStringList Column(const QTreeWidget* view, int column)
+{
+    QStringList texts;
+    for (int i = 0; i < view->topLevelItemCount(); ++i)
+        texts << view->topLevelItem(i)->text(column);
+    return texts;
+}
+
+QStringList Headers(const QTreeWidget* view)
+{
+    QStringList texts;
+    for (int c = 0; c < view->columnCount(); ++c)
+        texts << view->headerItem()->text(c);
+    return texts;
+}
+
+int NodeCount(const QTreeWidget* tree)
+{
+    int n = 0;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it)
+        ++n;
+    return n;
+}
+
+// A main window on the fixture's database, its data page shown.
+struct Page
+{
+    DataPageFixture db;
+    MainWindowFixture main;
+    frmMain& w = *main.window;
+    QString typed = kPassword; // what the password dialog is given
+    int passwordShown = 0;
+
+    explicit Page(const LogTree::Boxes& boxes = {false, false, false}, bool fill = true) : db(fill)
+    {
+        main.app.DatabasePath = db.DatabasePath;
+        main.app.DataFolder = db.DataFolder;
+        main.app.DataSelect = boxes;
+        main.app.LoginPassword = kPassword;
+        for (size_t k = 0; k < 3; ++k)
+            w.chkLog[k]->setChecked(boxes[k]);
+        w.setPasswordEntry([this](frmPassword& dialog) {
+            ++passwordShown;
+            dialog.findChild<QLineEdit*>(QStringLiteral("txtPass"))->setText(typed);
+            dialog.Continue();
+        });
+        w.resize(1000, 700);
+        w.show();
+        w.cmdInst_Click(frmMain::PageData);
+    }
+
+    QTreeWidgetItem* Node(const QString& key) const { return w.LogTreeNode(key); }
+    QTreeWidgetItem* Item(const QString& key) const { return w.LogListItem(key); }
+    void Click(const QString& key) { w.tvwLog_NodeClick(Node(key)); }
+    // A right click on a tree node or list item, then Delete.
+    void DeleteNode(const QString& key)
+    {
+        QTreeWidgetItem* node = Node(key);
+        QVERIFY(node);
+        w.tvwLog->scrollToItem(node);
+        w.tvwLog_MouseDown(Qt::RightButton, w.tvwLog->visualItemRect(node).center());
+        w.mnuDeletes->hide();
+        QCOMPARE(w.mnuDelete->data().toString(), key);
+        w.mnuDelete_Click();
+    }
+    void DeleteItem(const QString& key)
+    {
+        QTreeWidgetItem* item = Item(key);
+        QVERIFY(item);
+        w.lvwLog_MouseDown(Qt::RightButton, w.lvwLog->visualItemRect(item).center());
+        w.mnuDeletes->hide();
+        QCOMPARE(w.mnuDelete->data().toString(), key);
+        w.mnuDelete_Click();
+    }
+    QStringList Questions() const
+    {
+        QStringList titles;
+        for (const platform::MsgRequest& r : main.boxes) {
+            if (r.icon == platform::MsgIcon::Question)
+                titles << r.title;
+        }
+        return titles;
+    }
+};
+
+} // namespace
+
+class tst_DataPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { platform::SetLanguage(platform::Language::English); }
+    void cleanupTestCase() { platform::SetLanguage(std::nullopt); }
+    void treeOnDataButton();
+    void rootClickListsMonths();
+    void typeFolderSelectsFirstLog();
+    void emptyTypeFolders();
+    void headerClicksToggleOrder();
+    void itemClicks();
+    void doubleClicks();
+    void groupingBoxes();
+    void boxesWaitForTheDatabase();
+    void staleFlagOnlyRepaints();
+    void mouseReachesTheHandlers();
+    void deletion_data();
+    void deletion();
+    void failedDeletionKeepsEverything();
+    void firstLevelFolderSelectsRoot();
+    void oneLogLeavesTheTree();
+};
+
+void tst_DataPage::treeOnDataButton()
+{
+    Page p;
+    QCOMPARE(p.w.tvwLog->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = p.w.tvwLog->topLevelItem(0);
+    QCOMPARE(root->text(0), QStringLiteral("Nivora Data"));
+    QCOMPARE(frmMain::KeyOf(root), QStringLiteral("0 #"));
+    QVERIFY(root->isExpanded());
+    QCOMPARE(root->childCount(), 3);
+    QVERIFY(!root->child(0)->isExpanded());
+    QVERIFY(!p.w.LogTreeStale());
+    QVERIFY(p.main.boxes.isEmpty());
+}
+
+void tst_DataPage::rootClickListsMonths()
+{
+    Page p;
+    p.main.app.SelectedLogType = 5;
+    p.main.app.SelectedSeqNo = 18;
+    p.Click(QStringLiteral("0 #"));
+    QCOMPARE(Headers(p.w.lvwLog), (QStringList{"(MM/YY)", "Type", "Date/Time"}));
+    QCOMPARE(Column(p.w.lvwLog, 0), (QStringList{"08/09", "09/09", "10/09"}));
+    QCOMPARE(frmMain::KeyOf(p.w.lvwLog->topLevelItem(0)), QStringLiteral("08/09 M"));
+    QCOMPARE(p.w.ListDropHighlight(), p.w.lvwLog->topLevelItem(0));
+    QCOMPARE(p.main.app.SelectedLogType, 0);
+    QCOMPARE(p.main.app.SelectedSeqNo, 0);
+    // The detail grid shows the first folder.
+    QCOMPARE(p.w.vfgLog->TextMatrix(1, 1), QStringLiteral("Folder"));
+    QVERIFY(!p.w.cmdDetail->isEnabled());
+
+    // A month lists its type folders under "Folder".
+    p.Click(QStringLiteral("08/09 M"));
+    QCOMPARE(Headers(p.w.lvwLog)[0], QStringLiteral("Folder"));
+    QCOMPARE(Column(p.w.lvwLog, 0).mid(0, 3), (QStringList{"Interval Trend", "BumpTest", "Alarm Trend"}));
+}
+
+void tst_DataPage::typeFolderSelectsFirstLog()
+{
+    Page p;
+    p.Click(QStringLiteral("08/09 I"));
+    QCOMPARE(Headers(p.w.lvwLog), (QStringList{"Name", "SerialNo", "StationID", "UserID", "Date/Time"}));
+    QCOMPARE(Column(p.w.lvwLog, 0), (QStringList{"iv_a", "iv_b", "iv_c"}));
+    QCOMPARE(frmMain::KeyOf(p.w.lvwLog->topLevelItem(0)), QStringLiteral("12 G"));
+    QCOMPARE(p.w.lvwLog->currentItem(), p.w.lvwLog->topLevelItem(0));
+    QCOMPARE(p.w.ListDropHighlight(), p.w.lvwLog->topLevelItem(0));
+    QCOMPARE(p.main.app.SelectedLogType, 1);
+    QCOMPARE(p.main.app.SelectedSeqNo, 12);
+    QCOMPARE(p.w.vfgLog->TextMatrix(1, 1), QStringLiteral("iv_a"));
+    QVERIFY(p.w.cmdDetail->isEnabled());
+    // Each interval trend has the picture of its sampling; a bump test its own.
+    QVERIFY(!p.w.lvwLog->topLevelItem(0)->icon(0).isNull());
+    p.Click(QStringLiteral("08/09 N"));
+    QCOMPARE(Column(p.w.lvwLog, 0), QStringList{"bump"});
+    QCOMPARE(frmMain::KeyOf(p.w.lvwLog->topLevelItem(0)), QStringLiteral("14 b"));
+    QCOMPARE(p.main.app.SelectedLogType, 10);
+}
+
+void tst_DataPage::emptyTypeFolders()
+{
+    Page p;
+    // Alarm trends of sampling 2 only: no row, the folder form, the selection reset.
+    p.db.Add(QStringLiteral("Log_Head"),
+             {{"SeqNo", 40}, {"Types", 2}, {"FolderID", "11/09"}, {"SerialNo", "SN0001"}, {"Sampling", 2}, {"Names", "x"}});
+    p.w.setLogTreeStale(true);
+    p.w.BuildLogTree();
+    p.Click(QStringLiteral("08/09 I"));
+    QCOMPARE(p.main.app.SelectedSeqNo, 12);
+    p.Click(QStringLiteral("11/09 A"));
+    QCOMPARE(p.w.lvwLog->topLevelItemCount(), 0);
+    QCOMPARE(p.w.lvwLog->columnCount(), 5);
+    QCOMPARE(p.w.vfgLog->Rows(), 2);
+    QCOMPARE(p.w.vfgLog->TextMatrix(1, 0), QStringLiteral("Type"));
+    QVERIFY(!p.w.cmdDetail->isEnabled());
+    QVERIFY(!p.w.ListDropHighlight());
+    QCOMPARE(p.main.app.SelectedLogType, 0);
+    QCOMPARE(p.main.app.SelectedSeqNo, 0);
+
+    // A type folder whose logs are all gone keeps the selection.
+    p.Click(QStringLiteral("08/09 I"));
+    platform::Db(p.db.DatabasePath).exec(QStringLiteral("DELETE FROM Log_Head WHERE Types = 3"));
+    p.Click(QStringLiteral("08/09 D"));
+    QCOMPARE(p.w.lvwLog->topLevelItemCount(), 0);
+    QCOMPARE(p.main.app.SelectedLogType, 1);
+    QCOMPARE(p.main.app.SelectedSeqNo, 12);
+    QVERIFY(!p.w.cmdDetail->isEnabled());
+}
+
+void tst_DataPage::headerClicksToggleOrder()
+{
+    Page p;
+    p.Click(QStringLiteral("08/09 I"));
+    QVERIFY(p.w.LogListSorted());
+    p.w.lvwLog->header()->sectionClicked(3);
+    QCOMPARE(Column(p.w.lvwLog, 0), (QStringList{"iv_c", "iv_b", "iv_a"}));
+    p.w.lvwLog_ColumnClick(1);
+    QCOMPARE(Column(p.w.lvwLog, 0), (QStringList{"iv_a", "iv_b", "iv_c"}));
+    // A folder list is unsorted until a header is clicked.
+    p.Click(QStringLiteral("0 #"));
+    QVERIFY(!p.w.LogListSorted());
+    p.w.lvwLog_ColumnClick(2);
+    QVERIFY(p.w.LogListSorted());
+    QVERIFY(p.w.LogListAscending());
+}
+
+void tst_DataPage::itemClicks()
+{
+    Page p;
+    p.Click(QStringLiteral("08/09 I"));
+    p.w.lvwLog_ItemClick(p.Item(QStringLiteral("11 G")));
+    QCOMPARE(p.main.app.SelectedLogType, 1);
+    QCOMPARE(p.main.app.SelectedSeqNo, 11);
+    QVERIFY(!p.w.ListDropHighlight());
+    QCOMPARE(p.w.vfgLog->TextMatrix(1, 1), QStringLiteral("iv_c"));
+    // A folder item changes no selection.
+    p.Click(QStringLiteral("08/09 M"));
+    p.main.app.SelectedLogType = 3;
+    p.main.app.SelectedSeqNo = 17;
+    p.w.lvwLog_ItemClick(p.Item(QStringLiteral("08/09 A")));
+    QCOMPARE(p.main.app.SelectedLogType, 3);
+    QCOMPARE(p.main.app.SelectedSeqNo, 17);
+}
+
+void tst_DataPage::doubleClicks()
+{
+    Page p({true, false, false});
+    QSignalSpy opened(p.w.cmdDetail, &QPushButton::clicked);
+    // Nothing pressed yet, or the root pressed: nothing happens.
+    p.w.lvwLog_DblClick();
+    p.w.tvwLog_MouseDown(Qt::LeftButton, p.w.tvwLog->visualItemRect(p.Node("0 #")).center());
+    QCOMPARE(p.w.PressedKey(), QStringLiteral("0 #"));
+    p.w.lvwLog_DblClick();
+    QCOMPARE(opened.count(), 0);
+
+    // A month folder row of a serial folder: its parent opens in the tree, the list shows its content.
+    const QString serial = QStringLiteral("SN0001 S");
+    const QString month = Path({"SN0001", "08/09"}, u'M');
+    p.Click(serial);
+    QVERIFY(!p.Node(serial)->isExpanded());
+    QTreeWidgetItem* current = p.w.tvwLog->currentItem();
+    p.w.lvwLog_MouseDown(Qt::LeftButton, p.w.lvwLog->visualItemRect(p.Item(month)).center());
+    QCOMPARE(p.w.PressedKey(), month);
+    p.w.lvwLog_DblClick();
+    QVERIFY(p.Node(serial)->isExpanded());
+    QCOMPARE(Headers(p.w.lvwLog)[0], QStringLiteral("Folder"));
+    QCOMPARE(p.w.tvwLog->currentItem(), current);
+
+    // The bump-test folder row lists its log; a double click on the log opens it.
+    const QString bump = Path({"SN0001", "08/09"}, u'N');
+    p.w.lvwLog_MouseDown(Qt::LeftButton, p.w.lvwLog->visualItemRect(p.Item(bump)).center());
+    p.w.lvwLog_DblClick();
+    QCOMPARE(Column(p.w.lvwLog, 0), QStringList{"bump"});
+    p.w.lvwLog_MouseDown(Qt::LeftButton, p.w.lvwLog->visualItemRect(p.Item("14 b")).center());
+    p.w.lvwLog_ItemClick(p.Item("14 b"));
+    p.w.lvwLog_DblClick();
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(p.main.app.SelectedLogType, 10);
+    QCOMPARE(p.main.app.SelectedSeqNo, 14);
+}
+
+void tst_DataPage::groupingBoxes()
+{
+    Page p;
+    p.w.chkLog[2]->click();
+    QCOMPARE(p.main.app.DataSelect, (LogTree::Boxes{false, false, true}));
+    QTreeWidgetItem* root = p.w.tvwLog->topLevelItem(0);
+    QCOMPARE(root->childCount(), 2);
+    QCOMPARE(root->child(1)->text(0), QStringLiteral("USER1"));
+    // The root was clicked for the user: its folders are listed.
+    QCOMPARE(Headers(p.w.lvwLog)[0], QStringLiteral("User ID"));
+    QVERIFY(p.w.chkLog[0]->isEnabled());
+    QVERIFY(p.w.cmdInst[0]->isEnabled());
+    p.w.chkLog[2]->click();
+    QCOMPARE(p.w.tvwLog->topLevelItem(0)->child(0)->text(0), QStringLiteral("08/09"));
+}
+
+void tst_DataPage::boxesWaitForTheDatabase()
+{
+    Page p;
+    const int before = NodeCount(p.w.tvwLog);
+    p.main.app.DatabasePath.clear();
+    p.w.chkLog[0]->click();
+    QCOMPARE(NodeCount(p.w.tvwLog), before);
+    QVERIFY(!p.w.LogTreeStale());
+    QVERIFY(p.main.app.DataSelect[0]);
+}
+
+void tst_DataPage::staleFlagOnlyRepaints()
+{
+    Page p;
+    const int before = NodeCount(p.w.tvwLog);
+    p.db.AddLog({50, 5, "SN0009", "X", "Y", "12/09", "new"});
+    p.w.BuildLogTree();
+    QCOMPARE(NodeCount(p.w.tvwLog), before);
+    p.w.setLogTreeStale(true);
+    p.w.BuildLogTree();
+    QCOMPARE(NodeCount(p.w.tvwLog), before + 2);
+
+    // An empty table: the root alone, expanded; a database that cannot be read keeps the flag.
+    Page empty({true, true, true}, false);
+    QCOMPARE(NodeCount(empty.w.tvwLog), 1);
+    QVERIFY(empty.w.tvwLog->topLevelItem(0)->isExpanded());
+    empty.main.app.DatabasePath = empty.db.dir.filePath(QStringLiteral("gone.mdb"));
+    empty.w.setLogTreeStale(true);
+    empty.w.BuildLogTree();
+    QVERIFY(empty.w.LogTreeStale());
+    QCOMPARE(empty.main.boxes.size(), 1);
+    QCOMPARE(empty.main.boxes[0].icon, platform::MsgIcon::Critical);
+}
+
+void tst_DataPage::mouseReachesTheHandlers()
+{
+    Page p;
+    QWidget* tree = p.w.tvwLog->viewport();
+    const QString month = QStringLiteral("08/09 M");
+    QTest::mouseClick(tree, Qt::LeftButton, {}, p.w.tvwLog->visualItemRect(p.Node(month)).center());
+    QCOMPARE(p.w.PressedKey(), month);
+    QCOMPARE(Headers(p.w.lvwLog)[0], QStringLiteral("Folder"));
+    QTest::mouseClick(tree, Qt::RightButton, {}, p.w.tvwLog->visualItemRect(p.Node("0 #")).center());
+    QCOMPARE(p.w.mnuDelete->data().toString(), QStringLiteral("0 #"));
+    QCOMPARE(Headers(p.w.lvwLog)[0], QStringLiteral("(MM/YY)"));
+    p.w.mnuDeletes->hide();
+    // A double click on a folder row of the list opens it.
+    QWidget* list = p.w.lvwLog->viewport();
+    const QPoint row = p.w.lvwLog->visualItemRect(p.Item(month)).center();
+    QTest::mouseDClick(list, Qt::LeftButton, {}, row);
+    QCOMPARE(Headers(p.w.lvwLog)[0], QStringLiteral("Folder"));
+}
+
+void tst_DataPage::deletion_data()
+{
+    QTest::addColumn<QString>("key");           // right-clicked node ("list:" for a list item of 08/09 I)
+    QTest::addColumn<bool>("rightPassword");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QList<qint64>>("gone");    // logs deleted with their rows and files
+    QTest::addColumn<QString>("question");      // title of the confirmation, empty when none is asked
+
+    const QList<qint64> all{11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 31, 32};
+    const QList<qint64> august1{11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+    QTest::newRow("all data") << "0 #" << true << true << all << "Delete Samples";
+    QTest::newRow("all data, no") << "0 #" << true << false << QList<qint64>{} << "Delete Samples";
+    QTest::newRow("all data, wrong password") << "0 #" << false << true << QList<qint64>{} << "";
+    QTest::newRow("month of a serial") << Path({"SN0001", "08/09"}, u'M') << true << true << august1
+                                       << "Delete Data in Folder";
+    QTest::newRow("month, no") << Path({"SN0001", "08/09"}, u'M') << true << false << QList<qint64>{}
+                               << "Delete Data in Folder";
+    QTest::newRow("bump folder") << Path({"SN0001", "08/09"}, u'N') << true << true << QList<qint64>{14}
+                                 << "Delete Data in Folder";
+    QTest::newRow("events of the second detector") << "SN0002" + QString(kSep) + "08/09 E" << true << true << QList<qint64>{31}
+                                          << "Delete Data in Folder";
+    QTest::newRow("one interval trend") << "list:11 G" << true << true << QList<qint64>{11} << "Delete Sample";
+    QTest::newRow("one log, wrong password") << "list:11 G" << false << true << QList<qint64>{} << "";
+}
+
+void tst_DataPage::deletion()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, rightPassword);
+    QFETCH(bool, yes);
+    QFETCH(QList<qint64>, gone);
+    QFETCH(QString, question);
+    Page p({true, false, false});
+    QVERIFY(p.db.ok);
+    p.typed = rightPassword ? QStringLiteral("secret") : QStringLiteral("nope");
+    p.main.answer = yes ? platform::MsgResult::Yes : platform::MsgResult::No;
+    if (key.startsWith(QStringLiteral("list:"))) {
+        p.Click(Path({"SN0001", "08/09"}, u'I'));
+        p.DeleteItem(key.mid(5));
+    } else {
+        p.DeleteNode(key);
+    }
+    QCOMPARE(p.passwordShown, 1);
+    QCOMPARE(p.Questions(), question.isEmpty() ? QStringList() : QStringList{question});
+    for (const StoredLog& log : DataPageFixture::Logs()) {
+        const bool deleted = gone.contains(log.SeqNo);
+        QVERIFY2(p.db.HasHead(log.SeqNo) != deleted, qPrintable(log.Names));
+        QCOMPARE(p.db.DetailRows(log.SeqNo) == 0, deleted);
+        if (log.Types == 1 || log.Types == 2)
+            QVERIFY2(p.db.HasTrendFile(log) != deleted, qPrintable(log.Names));
+    }
+    // The latest calibration and bump test stay, and so does the data folder.
+    QCOMPARE(p.db.Count(QStringLiteral("cLatestHist")), 1);
+    QCOMPARE(p.db.Count(QStringLiteral("cLatestBumpHist")), 1);
+    QVERIFY(QFileInfo(p.db.DataFolder).isDir());
+    if (gone.size() == 14)
+        QCOMPARE(NodeCount(p.w.tvwLog), 1);
+}
+
+void tst_DataPage::failedDeletionKeepsEverything()
+{
+    Page p({true, false, false});
+    QVERIFY(platform::Db(p.db.DatabasePath)
+                .exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Bump BEGIN SELECT RAISE(ABORT, 'kept'); END")));
+    for (const QString& key : {Path({"SN0001", "08/09"}, u'M'), QStringLiteral("0 #")}) {
+        p.main.boxes.clear();
+        p.DeleteNode(key);
+        QCOMPARE(p.main.boxes.size(), 2); // the question and one critical box
+        QCOMPARE(p.main.boxes[1].icon, platform::MsgIcon::Critical);
+        QVERIFY(p.main.boxes[1].text.contains(QStringLiteral("kept")));
+        for (const StoredLog& log : DataPageFixture::Logs()) {
+            QVERIFY(p.db.HasHead(log.SeqNo));
+            QVERIFY(p.db.DetailRows(log.SeqNo) > 0);
+            if (log.Types == 1 || log.Types == 2)
+                QVERIFY(p.db.HasTrendFile(log));
+        }
+    }
+}
+
+void tst_DataPage::firstLevelFolderSelectsRoot()
+{
+    Page p({true, false, false});
+    p.DeleteNode(QStringLiteral("SN0002 S"));
+    QTreeWidgetItem* root = p.w.tvwLog->topLevelItem(0);
+    QCOMPARE(p.w.tvwLog->currentItem(), root);
+    QCOMPARE(p.w.TreeDropHighlight(), root);
+    QCOMPARE(Column(p.w.lvwLog, 0), QStringList{"SN0001"});
+    QCOMPARE(Headers(p.w.lvwLog)[0], QStringLiteral("Serial No."));
+    QVERIFY(!p.w.LogTreeStale());
+}
+
+void tst_DataPage::oneLogLeavesTheTree()
+{
+    Page p;
+    p.Click(QStringLiteral("08/09 I"));
+    const int nodes = NodeCount(p.w.tvwLog);
+    p.DeleteItem(QStringLiteral("13 G"));
+    QCOMPARE(p.Questions(), QStringList{"Delete Sample"});
+    QVERIFY(p.main.boxes.last().text.startsWith(QStringLiteral("Delete sample iv_b.")));
+    QCOMPARE(Column(p.w.lvwLog, 0), (QStringList{"iv_a", "iv_c"}));
+    QCOMPARE(NodeCount(p.w.tvwLog), nodes);
+    QVERIFY(!p.w.LogTreeStale());
+    QVERIFY(!p.db.HasHead(13));
+    QVERIFY(!p.db.HasTrendFile(DataPageFixture::LogOf(13)));
+}
+
+QTEST_MAIN(tst_DataPage)
+#include "tst_DataPage.moc"
