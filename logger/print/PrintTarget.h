@@ -66,6 +66,9 @@ public:
     virtual void NewPage() = 0;
     virtual void EndDoc() = 0;
 
+    // The open painter for drawing that brings its own painting code (the trend graph); none by default.
+    virtual QPainter* GraphPainter() { return nullptr; }
+
 protected:
     PrintTarget() = default;
     virtual void DrawText(double x, double y, const QString& text) = 0;
@@ -98,8 +101,7 @@ public:
     void NewPage() override;
     void EndDoc() override;
 
-    // The open painter, for drawing that comes with its own painting code (the trend graph).
-    QPainter& Painter() { return *m_painter; }
+    QPainter* GraphPainter() override { return m_painter.get(); }
     QPrinter& Printer() { return m_printer; }
     bool Ended() const { return m_ended; }
 

@@ -1,6 +1,7 @@
 // Print window: load, the print run and unload, and the service windows send their requests to.
 #include "logger/print/frmPrint.h"
 
+#include "graph/uclMvkGraph.h"
 #include "logger/core/AppContext.h"
 #include "logger/core/frmHelpers.h"
 #include "logger/core/modMain.h"
@@ -38,6 +39,9 @@ frmPrint::frmPrint(AppContext& ctx, platform::PrinterList& printers, QWidget* pa
 {
     setObjectName(QStringLiteral("frmPrint"));
     setAttribute(Qt::WA_DontShowOnScreen);
+    m_mvkPrint = new uclMvkGraph(this);
+    m_mvkPrint->setObjectName(QStringLiteral("mvkPrint"));
+    m_mvkPrint->hide();
     FindCurrentPrinter();
     modMain::ApplyDisplayFont(this, modMain::DisplayFontOf(m_ctx.DisplayFont, QApplication::font()));
 }
@@ -67,8 +71,29 @@ void frmPrint::Unload()
         m_printers.setCurrent(m_savedPrinterIndex);
 }
 
+bool frmPrint::IsTrendGraph() const
+{
+    return PrintType() && (DataType() == PrintKind::IntervalTrend || DataType() == PrintKind::AlarmTrend);
+}
+
 void frmPrint::GoPrinter()
 {
+    if (IsTrendGraph()) {
+        // The graph is ready before the user is asked for a printer; a trend that cannot be drawn asks nothing.
+        std::optional<PrintFailure> failure;
+        try {
+            LoadTrendGraph();
+        } catch (const PrintFailure& f) {
+            failure = f;
+        } catch (const std::exception& e) {
+            failure = PrintFailure{QString::fromUtf8(e.what())};
+        }
+        if (failure) {
+            ShowFailure(*failure);
+            Unload();
+            return;
+        }
+    }
     cmdPrint_Click();
 }
 
@@ -126,6 +151,14 @@ void frmPrint::ShowFailure(const PrintFailure& failure)
 void frmPrint::PrintReport(PrintTarget& target)
 {
     switch (DataType()) {
+    case PrintKind::IntervalTrend:
+    case PrintKind::AlarmTrend:
+        PrintTrendHeader(target);
+        if (PrintType())
+            PrintTrendGraph(target);
+        else
+            PrintTrendTable(target);
+        break;
     case PrintKind::CalibrationHistory:
     case PrintKind::BumpTest:
         PrintHistoryReport(target);

@@ -11,7 +11,9 @@
 #include <array>
 #include <functional>
 
+class LogRecord;
 class PrintTarget;
+class uclMvkGraph;
 struct AppContext;
 struct PrintFailure;
 namespace platform {
@@ -20,7 +22,8 @@ class PrinterList;
 
 // Files: frmPrint.cpp (load, run, unload), frmPrintRows.cpp (page title, rows, rules, page breaks),
 // frmPrintLists.cpp (latest calibration and bump-test lists), frmPrintEvents.cpp (event and sensor-history
-// reports), frmPrintHistory.cpp (calibration and bump-test history reports).
+// reports), frmPrintHistory.cpp (calibration and bump-test history reports), frmPrintTrend.cpp (trend header
+// block and trend tables), frmPrintGraph.cpp (the trend graph).
 class frmPrint : public QWidget
 {
     Q_OBJECT
@@ -43,8 +46,9 @@ public:
     qint64 SeqNo() const { return m_request.SeqNo; }
     void setSeqNo(qint64 v) { m_request.SeqNo = v; }
 
-    // Runs the request: printer choice, orientation, title, report, document end, unload. A failure
-    // after the printer was chosen discards the document and tells the user why.
+    // Runs the request: for a trend graph the graph is filled first, then printer choice, orientation,
+    // title, report, document end, unload. A failure while the graph is filled, or after the printer was
+    // chosen, prints nothing (the document is discarded) and tells the user why.
     void GoPrinter();
     // Makes the remembered printer current again; the first call only.
     void Unload();
@@ -78,8 +82,20 @@ public:
     void PrintLastBumpTest(PrintTarget& target);
     void PrintEventReport(PrintTarget& target);
     void PrintHistoryReport(PrintTarget& target);
+    void PrintTrendHeader(PrintTarget& target);
+    void PrintTrendTable(PrintTarget& target);
+    // The graph filled from the request's trend, drawn on the target below the header block.
+    void LoadTrendGraph();
+    void PrintTrendGraph(PrintTarget& target);
+    // The hidden graph the trend graph is drawn with.
+    uclMvkGraph& mvkPrint() { return *m_mvkPrint; }
 
 private:
+    // The request's trend: IntervalData for an interval trend, AlarmData otherwise; a failure when missing.
+    const LogRecord& TrendLog() const;
+    // An alarm trend recorded at interval sampling, titled as an interval trend.
+    bool AlarmSampledAsInterval() const;
+    bool IsTrendGraph() const;
     // A black rule across the printable width 30 twips below the print position, in pen width w.
     void Rule(PrintTarget& target, float width);
     // After a record that was not the last, past 95 % of the page: true when a new page was begun with
@@ -96,6 +112,7 @@ private:
     bool m_loaded = true;
     std::function<OleDate()> m_now;
     PrinterChooser m_chooser;
+    uclMvkGraph* m_mvkPrint = nullptr;
     std::array<float, kColumns> m_columnLeft{};
     std::array<qint32, kColumns> m_columnAlign{};
 };

@@ -47,7 +47,7 @@ QString frmPrint::TitleKindText() const
     case PrintKind::IntervalTrend:
         return QStringLiteral("  (Interval Trend)");
     case PrintKind::AlarmTrend:
-        return QStringLiteral("  (Alarm Trend)");
+        return AlarmSampledAsInterval() ? QStringLiteral("  (Interval Trend)") : QStringLiteral("  (Alarm Trend)");
     case PrintKind::CalibrationHistory:
         return QStringLiteral("  (Calibration History)");
     case PrintKind::LastCalibration:

@@ -207,6 +207,11 @@ struct PrintFixture
 
     explicit PrintFixture(const QStringList& names = {QStringLiteral("PDF")})
     {
+        // NIVORA_KEEP_PRINTS keeps the folder with the printed files, to look at them.
+        if (qEnvironmentVariableIsSet("NIVORA_KEEP_PRINTS")) {
+            dir.setAutoRemove(false);
+            qInfo().noquote() << "Printed files in" << dir.filePath(QStringLiteral("out"));
+        }
         ctx.AppFolder = dir.path();
         ctx.DataLocation = dir.path();
         ctx.DatabasePath = dir.filePath(QStringLiteral("Nivora.mdb"));

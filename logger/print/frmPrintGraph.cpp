@@ -1,0 +1,163 @@
+// The trend graph of a trend report: the hidden graph control filled from the trend, then drawn on the page
+// by the control's own painting.
+#include "logger/print/frmPrint.h"
+
+#include "graph/uclMvkGraph.h"
+#include "instrument/modGasCommon.h"
+#include "logger/core/AppContext.h"
+#include "logger/core/MediumDate.h"
+#include "logger/core/modMain.h"
+#include "logger/logs/clsAlarm.h"
+#include "logger/logs/clsInterval.h"
+#include "logger/print/PrintTarget.h"
+#include "platform/widgets/Twips.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr int kGases = 4;
+// The trace index that addresses the graph's shared flags.
+constexpr int kSharedFlags = 1000;
+// An alarm trend longer than this marks its alarm moment, the middle sample of a full one.
+constexpr int kAlarmMomentRows = 361;
+constexpr int kAlarmMomentSample = 360;
+
+QString BottomDate(OleDate date)
+{
+    const QDateTime when = date.toDateTime();
+    return modMain::MediumDateText(when.date()) + when.time().toString(QStringLiteral(" HH:mm:ss"));
+}
+
+// What the graph plots for a sample: readings clamped to the full scale and carried with the gas's
+// display decimals; no data, codes and words are no value.
+float PlottedValue(float v, float full, int decimals)
+{
+    float shown = v;
+    if (v > full && full != -101.0f)
+        shown = full;
+    else if (!(v > -101.0f))
+        return graph::GraphNoValue;
+    double read = 0;
+    if (!modGasCommon::ParseDecimal(modGasCommon::FormatGasValue(shown, decimals, false), read))
+        return graph::GraphNoValue;
+    return static_cast<float>(read);
+}
+
+} // namespace
+
+void frmPrint::LoadTrendGraph()
+{
+    uclMvkGraph& graph = *m_mvkPrint;
+    graph.Clear();
+    graph.setCursorVisible(false);
+    QFont font = graph.Font();
+    font.setBold(true);
+    graph.picGraph()->setFont(font);
+    graph.setDrawLineWidth(m_ctx.PrintLineWidths[0]);
+    graph.setScaleLineWidth(m_ctx.PrintLineWidths[1]);
+
+    const bool interval = DataType() == PrintKind::IntervalTrend;
+    const LogRecord& log = TrendLog();
+    std::array<float, kGases> full{};
+    std::array<int, kGases> decimals{};
+    for (int g = 0; g < kGases; ++g) {
+        full[size_t(g)] = log.GasListInfo(g, GasListKind::Full).toFloat();
+        decimals[size_t(g)] = static_cast<qint16>(log.GasListInfo(g, GasListKind::Point).toInt());
+        graph.AddSample(log.GasListInfo(g, GasListKind::Name).toString(), m_ctx.GraphColors[size_t(g)],
+                        QStringLiteral("#") + modGasCommon::PointFormat(decimals[size_t(g)]), full[size_t(g)]);
+        graph.setEventVisible(g, false);
+    }
+
+    const int kind = interval || AlarmSampledAsInterval() ? 5624 : 5625;
+    graph.setTitleTop(modMain::GetMessage(5602, {log.GasBaseInfo(LogHeadKind::Names).toString()}) +
+                      QStringLiteral(" - ") + modMain::GetMessage(kind));
+    const int rows = interval ? m_request.IntervalData->DataCount() : m_request.AlarmData->DataCount();
+    const auto rowDate = [&](int row) {
+        return interval ? m_request.IntervalData->DateTimes(row) : m_request.AlarmData->DateTimes(row);
+    };
+    graph.setTitleBottom(modMain::GetMessage(5603, {BottomDate(rowDate(0)), BottomDate(rowDate(rows - 1))}));
+    graph.setFormatX(QStringLiteral("hh:nn:ss"));
+
+    int placed = 0;
+    const auto place = [&](OleDate when, const std::array<float, kGases>& values) {
+        graph.setValueX(placed, when);
+        for (int g = 0; g < kGases; ++g)
+            graph.setValueY(g, placed, PlottedValue(values[size_t(g)], full[size_t(g)], decimals[size_t(g)]));
+        ++placed;
+    };
+    if (interval) {
+        const clsInterval& trend = *m_request.IntervalData;
+        const auto valuesOf = [&](int row) {
+            std::array<float, kGases> v{};
+            const IntervalValueRow* r = trend.ValueRow(row);
+            for (int g = 0; g < kGases; ++g)
+                v[size_t(g)] = r ? r->GasValue[size_t(g)] : -101.0f;
+            return v;
+        };
+        // Of a run of equal rows only its first and last are plotted: the line stays level between them.
+        std::array<float, kGases> last{};
+        for (int i = 0; i < rows; ++i) {
+            const std::array<float, kGases> values = valuesOf(i);
+            const bool plot = i == 0 || i == rows - 1 || values != last || valuesOf(i + 1) != last;
+            if (plot) {
+                place(trend.DateTimes(i), values);
+                last = values;
+            }
+            if (placed > graph::kMaxSamples)
+                break;
+        }
+    } else {
+        const clsAlarm& trend = *m_request.AlarmData;
+        for (int i = 0; i < rows; ++i) {
+            std::array<float, kGases> values{};
+            for (int g = 0; g < kGases; ++g)
+                values[size_t(g)] = trend.Value(g, i);
+            place(trend.DateTimes(i), values);
+        }
+    }
+    graph.setSampleCount(placed);
+    for (int g = 0; g < kGases; ++g)
+        graph.setSampleVisible(g, log.GasListInfo(g, GasListKind::Enable).toBool());
+    if (!interval && rows > kAlarmMomentRows) {
+        graph.setEventFlag(kSharedFlags, kAlarmMomentSample, QStringLiteral("Alarm"));
+        graph.setEventVisible(kSharedFlags, true);
+    }
+    graph.setZoom(1);
+    graph.setMinX(0);
+    graph.setMaxX(0);
+    graph.setMinY(0.0f);
+    graph.setMaxY(0.0f);
+    graph.Refresh();
+}
+
+void frmPrint::PrintTrendGraph(PrintTarget& target)
+{
+    QPainter* painter = target.GraphPainter();
+    if (!painter)
+        throw PrintFailure{QStringLiteral("This printer cannot draw the trend graph.")};
+    uclMvkGraph& graph = *m_mvkPrint;
+    // The control's own size follows the paper; what is drawn follows the printable area.
+    const double tppX = platform::TwipsPerPixelX();
+    const double tppY = platform::TwipsPerPixelY();
+    graph.setGeometry(static_cast<int>(std::lround(0.02 * target.ScaleWidth() / tppX)),
+                      static_cast<int>(std::lround(0.4 * target.ScaleHeight() / tppY)),
+                      static_cast<int>(std::lround(0.95 * target.Width() / tppX)),
+                      static_cast<int>(std::lround(0.45 * target.Height() / tppY)));
+    const auto whole = [](float v) { return static_cast<float>(std::lround(v)); };
+    const float scaleWidth = static_cast<float>(target.ScaleWidth());
+    const float scaleHeight = static_cast<float>(target.ScaleHeight());
+    graph.setSetDrawLeft(whole(0.02f * scaleWidth));
+    graph.setSetDrawTop(whole(0.4f * scaleHeight));
+    graph.setSetDrawWidth(whole(0.95f * scaleWidth));
+    graph.setSetDrawHeight(whole(0.45f * scaleHeight));
+    // The graph writes in its own font on paper as on the screen.
+    target.setFont(graph.Font());
+    uclMvkGraph::DrawTarget onPaper;
+    onPaper.Kind = graph::TargetKind::Printer;
+    onPaper.Painter = painter;
+    graph.setDrawObj(onPaper);
+    graph.Refresh();
+    graph.setDrawObj(uclMvkGraph::DrawTarget{});
+}

@@ -1,0 +1,87 @@
+// Trend logs made in memory for the trend report tests: an interval trend of given rows and an alarm trend
+// of given samples, four gases with names, full scales and decimals.
+#pragma once
+
+#include "logger/logs/clsAlarm.h"
+#include "logger/logs/clsInterval.h"
+#include "tests/logger/print/PrintFixture.h"
+
+#include <memory>
+#include <vector>
+
+namespace printtest {
+
+struct GasDef
+{
+    QString name;
+    float full;
+    qint16 point;
+    QString unit;
+    bool enable = true;
+};
+
+inline std::vector<GasDef> FourGases()
+{
+    return {{QStringLiteral("HC"), 100.0f, 0, QStringLiteral("%LEL")},
+            {QStringLiteral("OXY"), 25.0f, 1, QStringLiteral("vol%")},
+            {QStringLiteral("H2S"), 30.0f, 1, QStringLiteral("ppm")},
+            {QStringLiteral("CO"), 150.0f, 0, QStringLiteral("ppm")}};
+}
+
+inline void SetGases(std::array<GasListRecord, DumpHeader::kSlotCount>& gases, const std::vector<GasDef>& defs)
+{
+    for (size_t g = 0; g < defs.size(); ++g) {
+        GasListRecord& r = gases[g];
+        r.Name = defs[g].name;
+        r.Full = defs[g].full;
+        r.Point = defs[g].point;
+        r.Unit = defs[g].unit;
+        r.Enable = defs[g].enable;
+    }
+}
+
+inline void SetHeader(LogHeader& h, const QString& name, OleDate start)
+{
+    h.Names = name;
+    h.Dates = start;
+    h.SerialNo = QStringLiteral("SN-0042");
+    h.StationID = QStringLiteral("ST-7");
+    h.UserID = QStringLiteral("USER-3");
+    h.Interval = 10;
+}
+
+inline OleDate RowTime(OleDate start, int i)
+{
+    return OleDate(start.value() + i * 10.0 / 86400.0);
+}
+
+// rows[i] holds the four gas values of row i, ten seconds apart from start.
+inline std::unique_ptr<clsInterval> MakeInterval(AppContext& ctx, const std::vector<std::array<float, 4>>& rows,
+                                                 const std::vector<GasDef>& gases = FourGases(),
+                                                 OleDate start = OleDate::fromParts(2024, 5, 1, 8, 0, 0))
+{
+    auto log = std::make_unique<clsInterval>(ctx);
+    SetHeader(log->Header(), QStringLiteral("Tank 3"), start);
+    SetGases(log->Gases(), gases);
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (int g = 0; g < 4; ++g)
+            log->AddValue(g, RowTime(start, int(i)), rows[i][size_t(g)]);
+    return log;
+}
+
+inline std::unique_ptr<clsAlarm> MakeAlarm(AppContext& ctx, int samples, const std::vector<GasDef>& gases = FourGases(),
+                                           OleDate start = OleDate::fromParts(2024, 5, 2, 9, 0, 0))
+{
+    auto log = std::make_unique<clsAlarm>(ctx);
+    SetHeader(log->Header(), QStringLiteral("Alarm 1"), start);
+    SetGases(log->Gases(), gases);
+    log->setDataCount(samples);
+    for (int i = 0; i < samples; ++i) {
+        log->setDateTimes(i, RowTime(start, i));
+        for (int g = 0; g < 4; ++g)
+            log->setValue(g, i, float(i % 20));
+    }
+    return log;
+}
+
+} // namespace printtest

@@ -1,0 +1,314 @@
+// The trend graph of a trend report: what the hidden graph holds after it was filled from the trend, and the
+// printed graph page.
+#include "tests/logger/print/TrendFixture.h"
+
+#include "graph/uclMvkGraph.h"
+#include "logger/core/MediumDate.h"
+#include "logger/print/frmPrint.h"
+
+#include <QImage>
+#include <QTest>
+
+using namespace printtest;
+
+namespace {
+
+std::vector<std::array<float, 4>> Rows(const QList<float>& gas1, const QList<float>& gas4 = {})
+{
+    std::vector<std::array<float, 4>> rows;
+    for (int i = 0; i < gas1.size(); ++i)
+        rows.push_back({gas1[i], 20.9f, 0.0f, gas4.isEmpty() ? 0.0f : gas4[i]});
+    return rows;
+}
+
+// The rows of the trend whose dates the graph's time axis holds.
+QList<int> PlottedRows(const uclMvkGraph& graph, OleDate start)
+{
+    QList<int> rows;
+    for (int n = 0; n < graph.SampleCount(); ++n)
+        rows << int(std::lround((graph.valueX(n).value() - start.value()) * 86400.0 / 10.0));
+    return rows;
+}
+
+} // namespace
+
+class tst_PrintTrendGraph : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void plottedRows_data();
+    void plottedRows();
+    void plottedValue_data();
+    void plottedValue();
+    void tracesAndView();
+    void alarmFlag_data();
+    void alarmFlag();
+    void titles_data();
+    void titles();
+    void sampleCapacity();
+    void graphPage();
+    void fillFailure();
+};
+
+void tst_PrintTrendGraph::initTestCase()
+{
+    modMain::UseLoggerStringTable();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void tst_PrintTrendGraph::plottedRows_data()
+{
+    QTest::addColumn<QList<float>>("gas1");
+    QTest::addColumn<QList<float>>("gas4");
+    QTest::addColumn<QList<int>>("plotted");
+    QTest::newRow("runs") << QList<float>{5, 5, 5, 7, 7, 7, 5} << QList<float>{} << QList<int>{0, 2, 3, 5, 6};
+    QTest::newRow("constant") << QList<float>{5, 5, 5, 5, 5} << QList<float>{} << QList<int>{0, 4};
+    QTest::newRow("one row") << QList<float>{5} << QList<float>{} << QList<int>{0};
+    // Gas 4 is not enabled in this case, and still its change is plotted.
+    QTest::newRow("disabled gas changes") << QList<float>{5, 5, 5, 5, 5} << QList<float>{1, 1, 1, 2, 2}
+                                          << QList<int>{0, 2, 3, 4};
+    QTest::newRow("codes count as values")
+        << QList<float>{-104, -104, -104, 5} << QList<float>{} << QList<int>{0, 2, 3};
+}
+
+void tst_PrintTrendGraph::plottedRows()
+{
+    QFETCH(QList<float>, gas1);
+    QFETCH(QList<float>, gas4);
+    QFETCH(QList<int>, plotted);
+    PrintFixture f;
+    std::vector<GasDef> gases = FourGases();
+    gases[3].enable = false;
+    const OleDate start = OleDate::fromParts(2024, 5, 1, 8, 0, 0);
+    auto log = MakeInterval(f.ctx, Rows(gas1, gas4), gases, start);
+    auto w = f.Window();
+    w->setRequest(PrintRequest{PrintKind::IntervalTrend, true, 1, log.get(), nullptr, nullptr});
+    w->LoadTrendGraph();
+    QCOMPARE(PlottedRows(w->mvkPrint(), start), plotted);
+    QCOMPARE(w->mvkPrint().SampleVisible(3), false);
+    QCOMPARE(w->mvkPrint().SampleVisible(0), true);
+}
+
+void tst_PrintTrendGraph::plottedValue_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<float>("full");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<float>("plotted");
+    QTest::newRow("above full scale") << 150.0f << 100.0f << 1 << 100.0f;
+    QTest::newRow("no full scale, unclamped") << 150.0f << -101.0f << 1 << 150.0f;
+    QTest::newRow("no data") << -101.0f << 100.0f << 1 << graph::GraphNoValue;
+    QTest::newRow("ALARM code") << -104.0f << 100.0f << 1 << graph::GraphNoValue;
+    QTest::newRow("failure code") << -131.0f << 100.0f << 1 << graph::GraphNoValue;
+    QTest::newRow("negative reading") << -0.5f << 100.0f << 1 << -0.5f;
+    QTest::newRow("two decimals") << 1.234f << 100.0f << 2 << 1.23f;
+    QTest::newRow("one decimal") << 12.34f << 100.0f << 1 << 12.3f;
+    QTest::newRow("no decimals") << 19.6f << 100.0f << 0 << 20.0f;
+}
+
+void tst_PrintTrendGraph::plottedValue()
+{
+    QFETCH(float, value);
+    QFETCH(float, full);
+    QFETCH(int, decimals);
+    QFETCH(float, plotted);
+    PrintFixture f;
+    std::vector<GasDef> gases = FourGases();
+    gases[0].full = full;
+    gases[0].point = qint16(decimals);
+    auto log = MakeInterval(f.ctx, {{value, 20.9f, 0.0f, 0.0f}}, gases);
+    auto w = f.Window();
+    w->setRequest(PrintRequest{PrintKind::IntervalTrend, true, 1, log.get(), nullptr, nullptr});
+    w->LoadTrendGraph();
+    QCOMPARE(w->mvkPrint().SampleCount(), 1);
+    QCOMPARE(w->mvkPrint().valueY(0, 0), plotted);
+}
+
+void tst_PrintTrendGraph::tracesAndView()
+{
+    PrintFixture f;
+    f.ctx.PrintLineWidths = {3.0f, 2.0f};
+    auto log = MakeInterval(f.ctx, Rows({1, 2, 3}));
+    auto w = f.Window();
+    w->setRequest(PrintRequest{PrintKind::IntervalTrend, true, 1, log.get(), nullptr, nullptr});
+    w->LoadTrendGraph();
+    const uclMvkGraph& g = w->mvkPrint();
+    QCOMPARE(g.SampleDataCount(), 4);
+    const QStringList names{QStringLiteral("HC"), QStringLiteral("OXY"), QStringLiteral("H2S"), QStringLiteral("CO")};
+    const QStringList formats{QStringLiteral("##0"), QStringLiteral("##0.0"), QStringLiteral("##0.0"),
+                              QStringLiteral("##0")};
+    for (int t = 0; t < 4; ++t) {
+        QCOMPARE(g.ValueName(t), names[t]);
+        QCOMPARE(g.ValueColor(t), f.ctx.GraphColors[size_t(t)]);
+        QCOMPARE(g.FormatY(t), formats[t]);
+        QCOMPARE(g.EventVisible(t), false);
+    }
+    QCOMPARE(g.Trace(3).FullScale, 150.0f);
+    QCOMPARE(g.DrawLineWidth(), 3.0f);
+    QCOMPARE(g.ScaleLineWidth(), 2.0f);
+    QCOMPARE(g.CursorVisible(), false);
+    QVERIFY(g.Font().bold());
+    QCOMPARE(g.Zoom(), 1);
+    QCOMPARE(g.SharedFlagsVisible(), false);
+}
+
+void tst_PrintTrendGraph::alarmFlag_data()
+{
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<bool>("flagged");
+    QTest::newRow("361 samples") << 361 << false;
+    QTest::newRow("362 samples") << 362 << true;
+    QTest::newRow("a full alarm trend") << int(clsAlarm::kSamples) << true;
+}
+
+void tst_PrintTrendGraph::alarmFlag()
+{
+    QFETCH(int, samples);
+    QFETCH(bool, flagged);
+    PrintFixture f;
+    auto log = MakeAlarm(f.ctx, samples);
+    auto w = f.Window();
+    w->setRequest(PrintRequest{PrintKind::AlarmTrend, true, 1, nullptr, log.get(), nullptr});
+    w->LoadTrendGraph();
+    const uclMvkGraph& g = w->mvkPrint();
+    // Every alarm sample is plotted, equal or not.
+    QCOMPARE(g.SampleCount(), samples);
+    QCOMPARE(g.SharedFlagsVisible(), flagged);
+    QCOMPARE(g.SharedFlag(360), flagged ? QStringLiteral("Alarm") : QString());
+}
+
+void tst_PrintTrendGraph::titles_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("sampling");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("titleKind");
+    QTest::newRow("interval") << int(PrintKind::IntervalTrend) << 0
+                              << QStringLiteral("Data Browse (Tank 3) - Interval Trend")
+                              << QStringLiteral("  (Interval Trend)");
+    QTest::newRow("alarm") << int(PrintKind::AlarmTrend) << 0 << QStringLiteral("Data Browse (Alarm 1) - Alarm Trend")
+                           << QStringLiteral("  (Alarm Trend)");
+    QTest::newRow("alarm sampled as interval")
+        << int(PrintKind::AlarmTrend) << 2 << QStringLiteral("Data Browse (Alarm 1) - Interval Trend")
+        << QStringLiteral("  (Interval Trend)");
+}
+
+void tst_PrintTrendGraph::titles()
+{
+    QFETCH(int, kind);
+    QFETCH(int, sampling);
+    QFETCH(QString, top);
+    QFETCH(QString, titleKind);
+    PrintFixture f;
+    auto interval = MakeInterval(f.ctx, Rows({1, 2, 3}));
+    interval->Header().Sampling = qint16(sampling);
+    auto alarm = MakeAlarm(f.ctx, 3);
+    alarm->Header().Sampling = qint16(sampling);
+    auto w = f.Window();
+    w->setRequest(PrintRequest{kind, true, 1, interval.get(), alarm.get(), nullptr});
+    w->LoadTrendGraph();
+    QCOMPARE(w->mvkPrint().TitleTop(), top);
+    QCOMPARE(w->TitleKindText(), titleKind);
+    const OleDate first = kind == PrintKind::IntervalTrend ? interval->DateTimes(0) : alarm->DateTimes(0);
+    const OleDate last = kind == PrintKind::IntervalTrend ? interval->DateTimes(2) : alarm->DateTimes(2);
+    const auto text = [](OleDate d) {
+        return modMain::MediumDateText(d.date()) + d.time().toString(QStringLiteral(" HH:mm:ss"));
+    };
+    QCOMPARE(w->mvkPrint().TitleBottom(),
+             QStringLiteral("Sampling Date/Time: %1 to %2").arg(text(first), text(last)));
+}
+
+void tst_PrintTrendGraph::sampleCapacity()
+{
+    PrintFixture f;
+    std::vector<std::array<float, 4>> rows;
+    for (int i = 0; i < 20000; ++i)
+        rows.push_back({float(i % 50), 20.9f, 0.0f, 0.0f});
+    const OleDate start = OleDate::fromParts(2024, 5, 1, 8, 0, 0);
+    auto log = MakeInterval(f.ctx, rows, FourGases(), start);
+    auto w = f.Window();
+    w->setRequest(PrintRequest{PrintKind::IntervalTrend, true, 1, log.get(), nullptr, nullptr});
+    w->LoadTrendGraph();
+    const uclMvkGraph& g = w->mvkPrint();
+    QCOMPARE(g.SampleCount(), 16361);
+    QCOMPARE(g.valueX(16360), log->DateTimes(16360));
+    // The bottom title still names the trend's last row.
+    const OleDate last = log->DateTimes(19999);
+    QVERIFY2(g.TitleBottom().endsWith(modMain::MediumDateText(last.date()) +
+                                      last.time().toString(QStringLiteral(" HH:mm:ss"))),
+             qPrintable(g.TitleBottom()));
+}
+
+void tst_PrintTrendGraph::graphPage()
+{
+    PrintFixture f;
+    std::vector<std::array<float, 4>> rows;
+    const float gas1[] = {0, 10, 20, 40, 60, 55, 30, 20, 10, 5};
+    const float gas2[] = {20.9f, 20.9f, 20.5f, 19.8f, 19.0f, 18.5f, 19.0f, 20.0f, 20.9f, 20.9f};
+    for (int i = 0; i < 10; ++i)
+        rows.push_back({gas1[i], gas2[i], 0.0f, 0.0f});
+    std::vector<GasDef> gases = FourGases();
+    gases[2].enable = false;
+    gases[3].enable = false;
+    auto log = MakeInterval(f.ctx, rows, gases);
+    log->Header().Last = log->DateTimes(9);
+    const QString pdf = f.Print(PrintRequest{PrintKind::IntervalTrend, true, 1, log.get(), nullptr, nullptr});
+    QVERIFY(!pdf.isEmpty());
+    QCOMPARE(PdfPageCount(pdf), 1);
+    QCOMPARE(PdfPageSize(pdf).toSize(), QSize(595, 842));
+    const QString text = PdfPages(pdf).join(QString());
+    QVERIFY(text.contains(QStringLiteral("Nivora Data Logger (Interval Trend)")));
+    QVERIFY(text.contains(QStringLiteral("Data Browse (Tank 3) - Interval Trend")));
+    // The graph lies between 40 % and 85 % of the printable height, below the header block.
+    const QList<Word> words = PdfWords(pdf);
+    const QList<Word> top = WordsNamed(words, QStringLiteral("Browse"));
+    QCOMPARE(top.size(), 1);
+    const double printableHeightPt = 842 - 2 * kMarginPt;
+    QVERIFY2(top[0].yMin > kMarginPt + 0.4 * printableHeightPt - 1, qPrintable(QString::number(top[0].yMin)));
+    const QList<Word> twa = WordsNamed(words, QStringLiteral("TWA"));
+    QVERIFY(!twa.isEmpty());
+    QVERIFY(twa[0].yMax < top[0].yMin);
+
+    const QString prefix = f.dir.filePath(QStringLiteral("page"));
+    Run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-gray"), pdf, prefix});
+    const QImage page = QImage(prefix + QStringLiteral("-1.png")).convertToFormat(QImage::Format_Grayscale8);
+    QVERIFY(!page.isNull());
+    if (qEnvironmentVariableIsSet("NIVORA_UPDATE_GOLDEN")) {
+        page.save(QStringLiteral(NIVORA_TEST_SOURCE_DIR "/data/trend_graph_two_gases.png"));
+        QSKIP("golden picture written");
+    }
+    const QImage golden =
+        QImage(QFINDTESTDATA("data/trend_graph_two_gases.png")).convertToFormat(QImage::Format_Grayscale8);
+    QCOMPARE(page.size(), golden.size());
+    int differing = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        const uchar* a = page.constScanLine(y);
+        const uchar* b = golden.constScanLine(y);
+        for (int x = 0; x < page.width(); ++x)
+            differing += qAbs(int(a[x]) - int(b[x])) > 64;
+    }
+    QVERIFY2(differing < page.width() * page.height() / 1000, qPrintable(QString::number(differing)));
+}
+
+void tst_PrintTrendGraph::fillFailure()
+{
+    // A graph request without its trend ends before the printer is chosen, with the print-failure box.
+    PrintFixture f;
+    bool asked = false;
+    auto w = std::make_unique<frmPrint>(f.ctx, *f.printers);
+    w->setPrinterChooser([&asked](platform::PrinterList&, const QFont&) {
+        asked = true;
+        return 0;
+    });
+    w->setRequest(PrintRequest{PrintKind::AlarmTrend, true, 1, nullptr, nullptr, nullptr});
+    w->GoPrinter();
+    QVERIFY(!asked);
+    QCOMPARE(f.OutputFiles(), QStringList());
+    QCOMPARE(f.boxes.size(), 1);
+    QVERIFY(f.boxes[0].text.startsWith(modMain::GetMessage(frmPrint::kPrintFailedText).left(20)));
+}
+
+QTEST_MAIN(tst_PrintTrendGraph)
+#include "tst_PrintTrendGraph.moc"
