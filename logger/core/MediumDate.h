@@ -2,12 +2,13 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 namespace modMain {
 
-// Day, abbreviated month and two-digit year in the system's language ("15-Jun-24"); a Japanese system,
-// whose months have no short names, writes the year first ("24/06/15").
-QString MediumDateText(const QDate& date);
+// Day, abbreviated month and two-digit year in the locale's language ("15-Jun-24"); in Japanese, whose
+// months have no short names, the year comes first ("24/06/15").
+QString MediumDateText(const QDate& date, const QLocale& locale = QLocale::system());
 
 } // namespace modMain

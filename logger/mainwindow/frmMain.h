@@ -14,6 +14,7 @@
 //   frmMainDataDetail.cpp    Data page detail grid (sheets built by LogDetail.h)
 //   frmMainBrowsePage.cpp    Log Browse page controls
 //   frmMainHistoryPages.cpp  Calibration and bump-test history page controls and fills
+//   frmMainPrint.cpp         print commands of the pages
 //   frmMainOptionPage.cpp    Option page controls, fill, checks and calibration table
 //   frmMainOptionCommands.cpp  Option page commands and editing, display options, settings record
 #pragma once
@@ -49,6 +50,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class clsInstrument;
+class PrintService;
 class frmPassword;
 struct AppContext;
 
@@ -206,6 +208,12 @@ public:
     const platform::LockFile& DatabaseLock() const { return m_lock; }
     // The visible page, -1 when none is.
     int VisiblePage() const;
+    // Where the print commands send their requests: the print window unless set (tests record).
+    void setPrintService(PrintService* service) { m_printService = service; }
+    // Print buttons of the history page's two lists.
+    void cmdLastCal_Click();
+    void cmdLastBump_Click();
+
     // "now" of the due rules and the clock labels; tests fix it.
     void setClock(std::function<OleDate()> clock) { m_clock = std::move(clock); }
     OleDate Now() const { return m_clock ? m_clock() : OleDate::now(); }
@@ -384,6 +392,7 @@ private:
     std::unique_ptr<clsInstrument> m_currentInstrument;
     platform::LockFile m_lock;
     std::function<OleDate()> m_clock;
+    PrintService* m_printService = nullptr;
     QString m_startFolder;
 
     bool m_loaded = false;

@@ -4,6 +4,8 @@
 #include "logger/mainwindow/frmMainWidgets.h"
 #include "platform/widgets/Grid.h"
 
+#include <QPushButton>
+
 using namespace frmMainWidgets;
 
 void frmMain::BuildHistoryPage()
@@ -22,6 +24,8 @@ void frmMain::BuildHistoryPage()
     vfgBumpHistory->setObjectName(QStringLiteral("vfgBumpHistory"));
     cmdLastCal = MakeButton(fraMenu41, "cmdLastCal");
     cmdLastBump = MakeButton(fraMenu42, "cmdLastBump");
+    connect(cmdLastCal, &QPushButton::clicked, this, &frmMain::cmdLastCal_Click);
+    connect(cmdLastBump, &QPushButton::clicked, this, &frmMain::cmdLastBump_Click);
 }
 
 // Both lists are filled from the database by the history views; until then they stay empty.
