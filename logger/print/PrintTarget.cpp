@@ -94,14 +94,12 @@ int PrinterTarget::Orientation() const
 
 double PrinterTarget::TextWidth(const QString& text) const
 {
-    const QFontMetricsF fm(Font(), &m_printer);
-    return fm.horizontalAdvance(text) * m_unitX;
+    return m_metrics->horizontalAdvance(text) * m_unitX;
 }
 
 double PrinterTarget::TextHeight(const QString&) const
 {
-    const QFontMetricsF fm(Font(), &m_printer);
-    return fm.height() * m_unitY;
+    return m_metrics->height() * m_unitY;
 }
 
 void PrinterTarget::NewPage()
@@ -121,9 +119,8 @@ void PrinterTarget::DrawText(double x, double y, const QString& text)
 {
     if (text.isEmpty())
         return;
-    const QFontMetricsF fm(Font(), &m_printer);
     m_painter->setPen(ToColor(ForeColor()));
-    m_painter->drawText(QPointF(x / m_unitX, y / m_unitY + fm.ascent()), text);
+    m_painter->drawText(QPointF(x / m_unitX, y / m_unitY + m_metrics->ascent()), text);
 }
 
 void PrinterTarget::DrawLine(double x1, double y1, double x2, double y2)
@@ -137,6 +134,7 @@ void PrinterTarget::DrawLine(double x1, double y1, double x2, double y2)
 
 void PrinterTarget::FontChanged()
 {
+    m_metrics.emplace(Font(), &m_printer);
     if (m_painter && m_painter->isActive())
         m_painter->setFont(Font());
 }

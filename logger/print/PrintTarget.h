@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QPrinter;
@@ -113,6 +115,8 @@ protected:
 private:
     QPrinter& m_printer;
     std::unique_ptr<QPainter> m_painter;
+    // Measures of the current font on the printer, made once per font change.
+    std::optional<QFontMetricsF> m_metrics;
     double m_unitX = 1; // twips per device dot
     double m_unitY = 1;
     double m_scaleWidth = 0;
