@@ -4,6 +4,7 @@
 
 #include "config/ConfigContext.h"
 #include "config/SettingsFile.h"
+#include "config/frmFsDialog.h"
 #include "config/modMain.h"
 #include "config/modMainForms.h"
 #include "instrument/clsInstrument.h"
@@ -90,6 +91,7 @@ void frmMain::ConnectLink()
     connect(cmdImportSetting, &QPushButton::clicked, this, &frmMain::cmdImportSetting_Click);
     connect(cmdExportSetting, &QPushButton::clicked, this, &frmMain::cmdExportSetting_Click);
     connect(cmdCompareMaster, &QPushButton::clicked, this, &frmMain::cmdCompareMaster_Click);
+    connect(cmdFactorySetting, &QPushButton::clicked, this, &frmMain::cmdFactorySetting_Click);
     connect(txtSuffix, &QLineEdit::editingFinished, this, &frmMain::SuffixValidate);
 }
 
@@ -148,8 +150,7 @@ void frmMain::Load()
     cmdFRAMDump->hide();
     cmdOption[3]->hide();
     // Commands whose windows this build does not have yet.
-    for (QPushButton* b : {cmdFactorySetting, cmdOption[2]})
-        b->hide();
+    cmdOption[2]->hide();
 }
 
 void frmMain::InitDefaults()
@@ -238,6 +239,19 @@ void frmMain::ClockTick()
     lblOption[5]->setText(text);
     const OleDate detector(OleDate::fromDateTime(now).value() - m_app.DetectorInstrument().SysDateOffset().value());
     lblOption[6]->setText(GeneralDate(detector.toDateTime()));
+}
+
+void frmMain::cmdFactorySetting_Click()
+{
+    if (m_busy)
+        return;
+    {
+        // The dialog edits the object itself; nothing goes to the detector before Update.
+        frmFsDialog dialog(m_app, this);
+        dialog.setInstrument(&m_app.DetectorInstrument());
+        dialog.exec();
+    }
+    ShowSettings();
 }
 
 void frmMain::OnConnect()

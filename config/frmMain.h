@@ -75,6 +75,8 @@ public:
     void cmdImportSetting_Click();
     void cmdExportSetting_Click();
     void cmdCompareMaster_Click();
+    // Factory Setting: the function-settings dialog on DetectorInstrument, then the page shows what it changed.
+    void cmdFactorySetting_Click();
     bool Busy() const { return m_busy; }
 
     // Settings page.

@@ -6,6 +6,7 @@
 #include "config/SettingsFile.h"
 #include "config/SettingsPage.h"
 #include "config/StringTable.h"
+#include "config/frmFsDialog.h"
 #include "config/frmMain.h"
 #include "config/modMain.h"
 #include "instrument/clsInstrument.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -540,6 +542,38 @@ private slots:
         t.w->cmdDown_Click(4);
         QVERIFY(t.Sent().isEmpty());
         QVERIFY(!QFile::exists(config::modMain::SettingsFilePath(t.dir.path())));
+    }
+
+    void factorySettingEditsTheDetectorObject()
+    {
+        Window t;
+        QVERIFY(t.Open(false));
+        clsInstrument& d = t.app.DetectorInstrument();
+        d.ClearChangeFlags();
+        auto* button = t.w->findChild<QPushButton*>(QStringLiteral("cmdFactorySetting"));
+        QVERIFY(button && button->isVisible() && button->isEnabled());
+        bool shown = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<config::frmFsDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            shown = dialog->Instrument() == &d;
+            platform::Grid& g = *dialog->DataGrid();
+            g.setRow(7);
+            g.setCol(1);
+            if (g.EditCell()) {
+                for (QLineEdit* line : g.findChildren<QLineEdit*>()) {
+                    if (!line->isHidden())
+                        line->setText(QStringLiteral("30"));
+                }
+            }
+            dialog->Ok();
+        });
+        button->click();
+        QVERIFY(shown);
+        QCOMPARE(d.LcdBackLight(), qint16(30));
+        QVERIFY(d.Change_LcdBackLight());
+        QVERIFY(!d.Change_UserID());
     }
 
     void exitAsksFirst()
