@@ -149,8 +149,6 @@ void frmMain::Load()
     cmdDown[2]->hide();
     cmdFRAMDump->hide();
     cmdOption[3]->hide();
-    // Commands whose windows this build does not have yet.
-    cmdOption[2]->hide();
 }
 
 void frmMain::InitDefaults()

@@ -149,6 +149,7 @@ private:
     void ClockCheck();
     void Update();
     void DateTimeSet();
+    void Calibration();
     void deviceUpdateLog(const clsInstrument& instrument);
     void ShowProgress(int captionNumber, int labelNumber);
 

@@ -7,6 +7,7 @@
 #include "config/SettingsCsv.h"
 #include "config/SettingsFile.h"
 #include "config/SettingsPage.h"
+#include "config/frmCalibration.h"
 #include "config/modMain.h"
 #include "instrument/clsInstrument.h"
 #include "link/clsSerialLog.h"
@@ -56,6 +57,7 @@ void frmMain::cmdOption_Click(int index)
     switch (index) {
     case 0: Update(); break;
     case 1: DateTimeSet(); break;
+    case 2: Calibration(); break;
     default: break;
     }
 }
@@ -275,6 +277,17 @@ void frmMain::DateTimeSet()
         platform::MessageBoxes::Show(modMain::GetMessage(5311), modMain::GetMessage(5312),
                                      platform::MsgIcon::Information, platform::MsgButtons::Ok, this);
     }
+}
+
+void frmMain::Calibration()
+{
+    if (m_busy)
+        return;
+    BusyGuard guard(*this);
+    // The window starts and stops the live readings itself; each opening reads the detector afresh.
+    frmCalibration window(m_app, *m_link, [this](const QString& text, const QColor& colour) { AddInfo(text, colour); },
+                          this);
+    window.exec();
 }
 
 void frmMain::deviceUpdateLog(const clsInstrument& instrument)

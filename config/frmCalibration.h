@@ -1,0 +1,95 @@
+// The calibration window: the four gases with a selection box, the auto-calibration concentration and
+// the live reading; Zero calibrates all four, Span the selected ones, each behind its progress window.
+#pragma once
+
+#include "config/CalibrationRules.h"
+#include "instrument/clsInstrument.h"
+
+#include <QColor>
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class QGroupBox;
+class QPushButton;
+class uclNvif;
+
+namespace platform {
+class Grid;
+}
+
+namespace config {
+
+struct ConfigContext;
+
+class frmCalibration : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidthTwips = 7110;
+    static constexpr int kHeightTwips = 4020;
+
+    // Writes a line to the main window's information log.
+    using InfoLog = std::function<void(const QString& text, const QColor& colour)>;
+
+    // Load: captions, the grid of what is known now, the live-reading poll on.
+    frmCalibration(ConfigContext& app, uclNvif& link, InfoLog addInfo, QWidget* parent = nullptr);
+
+    // First activation after the load: reads the detector's gases and concentrations into the window's own
+    // object and selects every available gas.
+    void Activate();
+
+    // cmdCal: 0 Zero, 1 Span, 2 Return.
+    void cmdCal_Click(int index);
+
+    // The outcome of a calibration, recorded by its progress window before it closes.
+    void SetCalibResult(bool done, const CalibrationRules::GasFlags& results);
+    bool CalibResultReady() const { return m_resultReady; }
+    QString CalibResultText() const { return m_resultText; }
+
+    // The latest readings into the grid; the main window calls it on every reading.
+    Q_INVOKABLE void Refresh_InstMoment();
+
+    // A line in the main window's information log (the progress window reports its failures there).
+    void AddInfo(const QString& text, const QColor& colour) const
+    {
+        if (m_addInfo)
+            m_addInfo(text, colour);
+    }
+
+    const clsInstrument& CalibInstrument() const { return m_instrument; }
+    const CalibrationRules::GasFlags& CalibAvailable() const { return m_available; }
+    platform::Grid* Grid() const { return vfgCal; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void LoadCaptions();
+    void FillGrid();
+    void LayOut();
+    void SetColumnWidths();
+    void OnBeforeEdit(int row, int col, bool& cancel);
+    void OnAfterEdit(int row, int col);
+    void Calibrate(int operationState);
+    void ShowResult();
+
+    ConfigContext& m_app;
+    uclNvif& m_link;
+    InfoLog m_addInfo;
+    clsInstrument m_instrument{clsInstrument::Variant::Config};
+    CalibrationRules::GasFlags m_available{};
+    bool m_resultReady = false;
+    QString m_resultText;
+    bool m_firstActivation = true;
+    bool m_returning = false;
+
+    QGroupBox* fraCalibration = nullptr;
+    platform::Grid* vfgCal = nullptr;
+    std::array<QPushButton*, 3> cmdCal{};
+};
+
+} // namespace config

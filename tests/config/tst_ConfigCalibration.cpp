@@ -1,0 +1,339 @@
+// The configuration program's calibration window and its progress window, offscreen, against the detector
+// simulator on a pseudo-terminal: what the window reads and shows, what Zero and Span send, and the outcome
+// each leaves in the result box, the information log and the serial log.
+#include "tests/link/SimFixture.h"
+
+#include "config/CalibrationRules.h"
+#include "config/ConfigContext.h"
+#include "config/StringTable.h"
+#include "config/frmCalibration.h"
+#include "config/frmMain.h"
+#include "config/modMain.h"
+#include "instrument/clsInstrument.h"
+#include "instrument/modGasCommon.h"
+#include "link/uclNvif.h"
+#include "platform/widgets/Grid.h"
+#include "platform/widgets/MessageBoxes.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+using config::ConfigContext;
+using config::frmCalibration;
+using config::frmMain;
+using platform::MsgRequest;
+using platform::MsgResult;
+namespace R = config::CalibrationRules;
+
+namespace {
+
+QString Text(int number)
+{
+    return config::modMain::GetMessage(number);
+}
+
+// A connected main window on the simulator, whose link the calibration window uses.
+struct Rig
+{
+    Rig()
+        : handler([this](const MsgRequest& r) {
+              boxes << r;
+              return MsgResult::Ok;
+          })
+    {
+    }
+
+    bool Open(const QStringList& controls = {})
+    {
+        if (!sim.Start())
+            return false;
+        for (const QString& c : controls) {
+            if (!sim.Control(c))
+                return false;
+        }
+        qputenv(modAddLib::SerialPortVariable, sim.PtyPath().toLocal8Bit());
+        app.AppFolder = dir.path();
+        w = std::make_unique<frmMain>(app);
+        w->Link().setTimeout(1);
+        w->Link().setCompletionTimeout(3);
+        w->show();
+        return platform::WaitFor([this] { return w->Link().Connected(); }, 5000);
+    }
+
+    // The calibration window, loaded and activated (so the detector was read).
+    std::unique_ptr<frmCalibration> Calibration()
+    {
+        auto c = std::make_unique<frmCalibration>(
+            app, w->Link(), [this](const QString& text, const QColor& colour) { w->AddInfo(text, colour); }, w.get());
+        c->show();
+        c->Activate();
+        return c;
+    }
+
+    QStringList Sent()
+    {
+        sim.Get(QStringLiteral("VP"));
+        QStringList sent = sim.Received();
+        sent.removeAll(QStringLiteral("RC,R,"));
+        sent.removeAll(QStringLiteral("DN,R,"));
+        return sent;
+    }
+
+    QString SerialLog() const
+    {
+        QFile file(w->Link().LogPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    QTemporaryDir dir;
+    ConfigContext app;
+    SimFixture sim;
+    QList<MsgRequest> boxes;
+    platform::ScopedMessageBoxHandler handler;
+    std::unique_ptr<frmMain> w;
+};
+
+void Tick(frmCalibration& c, int gas, bool on)
+{
+    platform::Grid& g = *c.Grid();
+    if ((g.CellChecked(gas + 1, 1) == platform::GridCheck::Checked) == on)
+        return;
+    g.setRow(gas + 1);
+    g.setCol(1);
+    g.EditCell();
+}
+
+} // namespace
+
+class tst_ConfigCalibration : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        platform::SetLanguage(platform::Language::English);
+        config::UseStringTables();
+    }
+
+    void gasWithoutConcentrationStandsStill()
+    {
+        Rig t;
+        QVERIFY(t.Open({QStringLiteral("set SA    50, 20.9,*****,   50")}));
+        auto c = t.Calibration();
+        const platform::Grid& g = *c->Grid();
+        QCOMPARE(g.Rows(), 5);
+        QCOMPARE(g.TextMatrix(0, 3), QStringLiteral("Current Reading"));
+        QCOMPARE(g.TextMatrix(1, 0), QStringLiteral("HC (100%LEL)"));
+        QCOMPARE(g.TextMatrix(2, 2), QStringLiteral("20.9"));
+        QCOMPARE(g.CellBackColor(2, 2), QColor(192, 255, 255));
+        // H2S is enabled but has no concentration.
+        QVERIFY(c->CalibInstrument().GasEnabled(2));
+        QVERIFY(!c->CalibAvailable()[2]);
+        QCOMPARE(g.CellChecked(3, 1), platform::GridCheck::Unchecked);
+        QCOMPARE(g.CellBackColor(3, 1), QColor(192, 192, 192));
+        QCOMPARE(g.TextMatrix(3, 2), QStringLiteral("-----"));
+        QCOMPARE(t.app.CalibSelection, (std::array<bool, 4>{true, true, false, true}));
+        Tick(*c, 2, true);
+        QCOMPARE(g.CellChecked(3, 1), platform::GridCheck::Unchecked);
+        QVERIFY(!t.app.CalibSelection[2]);
+        // Live readings: the unavailable gas shows none.
+        t.app.LiveGasValues = {12.0f, 20.9f, 5.5f, 3.0f};
+        c->Refresh_InstMoment();
+        QCOMPARE(g.TextMatrix(2, 3), QStringLiteral("20.9"));
+        QCOMPARE(g.TextMatrix(3, 3), QStringLiteral("-----"));
+        QCOMPARE(g.TextMatrix(4, 3), QStringLiteral("3"));
+        QVERIFY(t.app.CalibrationWindowOpen);
+        QVERIFY(t.w->Link().RunDensty());
+    }
+
+    void refusedGasInfoLeavesNothingToSpan()
+    {
+        Rig t;
+        QVERIFY(t.Open({QStringLiteral("refuse GJ,R")}));
+        auto c = t.Calibration();
+        const platform::Grid& g = *c->Grid();
+        for (int row = 1; row <= 4; ++row) {
+            QCOMPARE(g.TextMatrix(row, 0), QStringLiteral("----(---)"));
+            QCOMPARE(g.CellBackColor(row, 1), QColor(192, 192, 192));
+            QCOMPARE(g.TextMatrix(row, 2), QStringLiteral("-----"));
+        }
+        c->cmdCal_Click(1);
+        QCOMPARE(t.boxes.size(), 1);
+        QCOMPARE(t.boxes[0].text, Text(5345));
+        QCOMPARE(t.boxes[0].title, Text(5346));
+        QCOMPARE(t.boxes[0].icon, platform::MsgIcon::Critical);
+        QVERIFY(!t.Sent().contains(QStringLiteral("S1,W,0000")));
+        // Zero still runs, for every gas.
+        c->cmdCal_Click(0);
+        QVERIFY(t.Sent().contains(QStringLiteral("SZ,W,1111")));
+        QCOMPARE(t.app.OperationState, 0);
+    }
+
+    void zeroCalibratesAllFour()
+    {
+        Rig t;
+        QVERIFY(t.Open());
+        auto c = t.Calibration();
+        Tick(*c, 0, false);
+        Tick(*c, 2, false);
+        c->cmdCal_Click(0);
+        QVERIFY(t.Sent().contains(QStringLiteral("SZ,W,1111")));
+        QVERIFY(c->CalibResultReady());
+        // Only the gases selected for span are listed.
+        QCOMPARE(t.boxes.size(), 1);
+        QCOMPARE(t.boxes[0].title, Text(5355));
+        QCOMPARE(t.boxes[0].icon, platform::MsgIcon::Information);
+        QCOMPARE(t.boxes[0].text, QStringLiteral("OXY  Adjustment Complete.\r\nCO   Adjustment Complete.\r\n"));
+        QVERIFY(t.w->Link().RunDensty());
+    }
+
+    void spanSendsTheSelection()
+    {
+        Rig t;
+        QVERIFY(t.Open({QStringLiteral("result S1 0100")}));
+        auto c = t.Calibration();
+        Tick(*c, 0, false);
+        Tick(*c, 2, false);
+        QCOMPARE(t.app.CalibSelection, (std::array<bool, 4>{false, true, false, true}));
+        t.app.LiveGasValues = {1.0f, 20.4f, 2.0f, 48.0f};
+        t.w->Link().setRunDensty(false); // the readings above stay as they are
+        c->cmdCal_Click(1);
+        const QStringList sent = t.Sent();
+        QVERIFY(sent.contains(QStringLiteral("S1,W,0101")));
+        // The newest calibration record follows the span.
+        QVERIFY(sent.indexOf(QStringLiteral("SO,R,")) > sent.indexOf(QStringLiteral("S1,W,0101")));
+        QCOMPARE(t.boxes.size(), 1);
+        QCOMPARE(t.boxes[0].text, QStringLiteral("OXY(20.4) Failed\r\nCO   Adjustment Complete.\r\n"));
+        QVERIFY(t.SerialLog().contains(QStringLiteral("---Calibration Upload Started---")));
+        QVERIFY(t.w->Link().RunDensty());
+    }
+
+    void refusedZeroIsAFailure()
+    {
+        Rig t;
+        QVERIFY(t.Open({QStringLiteral("refuse SZ,W")}));
+        auto c = t.Calibration();
+        c->cmdCal_Click(0);
+        QVERIFY(!c->CalibResultReady());
+        QVERIFY(t.boxes.isEmpty());
+        QCOMPARE(t.SerialLog().count(QStringLiteral("---Calibration Upload Failed---")), 2);
+        QVERIFY(t.w->InfoLogText().contains(Text(5413)));
+        QVERIFY(t.w->findChild<QTextEdit*>()->toHtml().contains(QStringLiteral("#ff0000")));
+        QVERIFY(t.w->Link().RunDensty());
+    }
+
+    void zeroThatNeverCompletesEnds()
+    {
+        Rig t;
+        // The detector stays busy far longer than the link waits.
+        QVERIFY(t.Open({QStringLiteral("busy SZ 1000")}));
+        auto c = t.Calibration();
+        c->cmdCal_Click(0);
+        QVERIFY(!c->CalibResultReady());
+        QVERIFY(t.boxes.isEmpty());
+        QVERIFY(t.w->InfoLogText().contains(Text(5413)));
+        QVERIFY(t.w->Link().RunDensty());
+    }
+
+    void returnStopsThePollAndReopeningReadsAgain()
+    {
+        Rig t;
+        QVERIFY(t.Open());
+        {
+            auto c = t.Calibration();
+            Tick(*c, 1, false);
+            c->cmdCal_Click(2);
+            QVERIFY(!t.w->Link().RunDensty());
+            QVERIFY(!c->isVisible());
+        }
+        auto again = t.Calibration();
+        QCOMPARE(t.Sent().count(QStringLiteral("GJ,R,")), 2);
+        QCOMPARE(t.Sent().count(QStringLiteral("SA,R,")), 2);
+        QCOMPARE(t.app.CalibSelection, (std::array<bool, 4>{true, true, true, true}));
+        again->cmdCal_Click(2);
+    }
+
+    void mainWindowOpensTheWindowAndPassesReadings()
+    {
+        Rig t;
+        QVERIFY(t.Open());
+        t.w->cmdDown_Click(1);
+        auto* button = t.w->findChild<QPushButton*>(QStringLiteral("cmdOption(2)"));
+        QVERIFY(button && button->isVisible() && button->isEnabled());
+        QString reading;
+        QTimer::singleShot(0, this, [&] {
+            auto* c = qobject_cast<frmCalibration*>(QApplication::activeModalWidget());
+            if (!c)
+                return;
+            c->Activate();
+            // The poll's next reading reaches the window through the main window.
+            platform::WaitFor([&] { return c->Grid()->TextMatrix(2, 3) == QStringLiteral("20.9"); }, 5000);
+            reading = c->Grid()->TextMatrix(2, 3);
+            c->cmdCal_Click(2);
+        });
+        button->click();
+        QCOMPARE(reading, QStringLiteral("20.9"));
+        QVERIFY(!t.w->Link().RunDensty());
+    }
+
+    // Names are the detector's three-character fields, blanks kept.
+    void resultText_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("results");
+        QTest::addColumn<QString>("available");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing selected") << "0000" << "1111" << "1111" << "";
+        QTest::newRow("all passed") << "1111" << "1111" << "1111"
+                                    << "HC   Adjustment Complete.\r\nOXY  Adjustment Complete.\r\n"
+                                       "H2S  Adjustment Complete.\r\nCO   Adjustment Complete.\r\n";
+        QTest::newRow("one failed") << "0110" << "0010" << "1111"
+                                    << "OXY(20.8) Failed\r\nH2S  Adjustment Complete.\r\n";
+        QTest::newRow("failed, not available") << "1000" << "0000" << "0111" << "HC (-----) Failed\r\n";
+        QTest::newRow("decimals of the gas") << "0011" << "0000" << "1111"
+                                             << "H2S(1.3) Failed\r\nCO (49) Failed\r\n";
+    }
+    void resultText()
+    {
+        QFETCH(QString, selection);
+        QFETCH(QString, results);
+        QFETCH(QString, available);
+        QFETCH(QString, text);
+        auto flags = [](const QString& s) {
+            R::GasFlags f{};
+            for (int i = 0; i < 4; ++i)
+                f[size_t(i)] = s.at(i) == u'1';
+            return f;
+        };
+        clsInstrument i(clsInstrument::Variant::Config);
+        auto def = [](const char* name, const char* fullScale, const char* step, const char* unit) {
+            return QString::fromLatin1(name).leftJustified(3) + QLatin1Char(' ') +
+                   QString::fromLatin1(fullScale).rightJustified(5) + QString::fromLatin1(step).rightJustified(5) +
+                   QString::fromLatin1(unit).leftJustified(4);
+        };
+        modGasCommon::SetGasInfo(def("HC", "100", "1", "%LEL"), i, 0);
+        modGasCommon::SetGasInfo(def("OXY", "25.0", "0.1", "VOL%"), i, 1);
+        modGasCommon::SetGasInfo(def("H2S", "100.0", "0.1", "ppm"), i, 2);
+        modGasCommon::SetGasInfo(def("CO", "500", "1", "ppm"), i, 3);
+        const std::array<float, 4> readings{3.0f, 20.8f, 1.26f, 48.6f};
+        QCOMPARE(R::ResultText(i, flags(selection), flags(results), flags(available), readings), text);
+    }
+
+    void layOut()
+    {
+        const R::Layout l = R::LayOut(6990, 3600);
+        QCOMPARE(l.Frame, QRectF(120, 120, 6750, 3360));
+        QCOMPARE(l.Grid, QRectF(120, 360, 6510, 2280));
+        // slot 2170, gap 135, button 2080 wide, 2640 to 3120 high.
+        QCOMPARE(l.Buttons[0], QRectF(120, 2760, 2080, 480));
+        QCOMPARE(l.Buttons[1], QRectF(2335, 2760, 2080, 480));
+        QCOMPARE(l.Buttons[2], QRectF(4550, 2760, 2080, 480));
+    }
+};
+
+QTEST_MAIN(tst_ConfigCalibration)
+#include "tst_ConfigCalibration.moc"
