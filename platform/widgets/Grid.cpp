@@ -31,6 +31,12 @@ public:
 
     bool StartEdit(const QModelIndex& index) { return edit(index, QAbstractItemView::AllEditTriggers, nullptr); }
     int FixedHeight() const { return m_fixedHeight; }
+    // Lays out rows and scroll ranges now rather than at the next event.
+    void LayOutNow()
+    {
+        executeDelayedItemsLayout();
+        updateGeometries();
+    }
     void setFixedHeightPx(int height) { m_fixedHeight = height; }
 
 protected:
@@ -654,6 +660,41 @@ QColor Grid::ForeColorFixed() const
                                                : m_view->palette().color(QPalette::ButtonText);
 }
 void Grid::setForeColorFixed(const QColor& color) { m_model->setForeColorFixed(color); }
+
+QVariant Grid::CellData(int row, int col) const { return m_model->CellData(row, col); }
+void Grid::setCellData(int row, int col, const QVariant& value) { m_model->setCellData(row, col, value); }
+
+void Grid::setRowSource(int firstRow, int count, GridRowSource source)
+{
+    if (IsEditing())
+        CancelEditing();
+    m_model->setRowSource(firstRow, count, std::move(source));
+    m_mergeRow.resize(size_t(Rows()), false);
+    SyncFixedView();
+}
+
+int Grid::TopRow() const
+{
+    const int row = m_view->rowAt(m_view->FixedHeight());
+    return row < 0 ? std::max(0, Rows() - 1) : row;
+}
+
+void Grid::setTopRow(int row)
+{
+    if (Rows() == 0)
+        return;
+    row = std::clamp(row, 0, Rows() - 1);
+    m_view->LayOutNow();
+    const int fixed = std::min(FixedRows(), Rows());
+    const int y = row < fixed ? 0 : m_view->verticalHeader()->sectionPosition(row) - m_view->FixedHeight();
+    m_view->verticalScrollBar()->setValue(std::max(0, y));
+}
+
+int Grid::BottomRow() const
+{
+    const int row = m_view->rowAt(std::max(0, m_view->viewport()->height() - 1));
+    return row < 0 ? Rows() - 1 : row;
+}
 
 GridCheck Grid::CellChecked(int row, int col) const { return m_model->CellChecked(row, col); }
 void Grid::setCellChecked(int row, int col, GridCheck check) { m_model->setCellChecked(row, col, check); }

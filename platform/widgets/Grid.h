@@ -95,6 +95,19 @@ public:
 
     GridCheck CellChecked(int row, int col) const;
     void setCellChecked(int row, int col, GridCheck check);
+    // A value kept with a cell beside its text; readers that need a cell's date take it from here.
+    QVariant CellData(int row, int col) const;
+    void setCellData(int row, int col, const QVariant& value);
+
+    // Rows firstRow to firstRow + count - 1 come from source, each formatted when first read and kept; the
+    // grid gets firstRow + count rows at once. Every other call sees them as ordinary rows.
+    void setRowSource(int firstRow, int count, GridRowSource source);
+
+    // Scrolling: the first row shown below the fixed rows, and the last row in view (partly shown counts).
+    // A first row past what can be scrolled stops at the grid's end.
+    int TopRow() const;
+    void setTopRow(int row);
+    int BottomRow() const;
 
     Merge MergeCells() const { return m_merge; }
     void setMergeCells(Merge merge);

@@ -22,6 +22,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     const int col = index.column();
     if (!index.isValid() || !Contains(row, col))
         return {};
+    Fetch(row);
     const CellFormat* format = Format(row, col);
     const bool fixed = IsFixed(row, col);
     switch (role) {
@@ -81,6 +82,10 @@ void GridModel::setRowCount(int rows)
         m_rows = rows;
         m_text.resize(size_t(m_rows) * size_t(m_cols));
         DropFormatsOutside();
+        if (m_sourceFirst + m_sourceCount > m_rows) {
+            m_sourceCount = std::max(0, m_rows - m_sourceFirst);
+            m_fetched.resize(size_t(m_sourceCount));
+        }
         endRemoveRows();
     }
 }
@@ -133,6 +138,7 @@ QString GridModel::Text(int row, int col) const
 {
     if (!Contains(row, col))
         return {};
+    Fetch(row);
     return m_text[size_t(row) * size_t(m_cols) + size_t(col)];
 }
 
@@ -140,6 +146,7 @@ void GridModel::setText(int row, int col, const QString& text)
 {
     if (!Contains(row, col))
         return;
+    Fetch(row);
     m_text[size_t(row) * size_t(m_cols) + size_t(col)] = text;
     Changed(row, col);
 }
@@ -154,6 +161,7 @@ void GridModel::setCellBackColor(int row, int col, const QColor& color)
 {
     if (!Contains(row, col))
         return;
+    Fetch(row);
     EditFormat(row, col).back = color;
     DropFormatIfEmpty(row, col);
     Changed(row, col);
@@ -169,6 +177,7 @@ void GridModel::setCellForeColor(int row, int col, const QColor& color)
 {
     if (!Contains(row, col))
         return;
+    Fetch(row);
     EditFormat(row, col).fore = color;
     DropFormatIfEmpty(row, col);
     Changed(row, col);
@@ -184,6 +193,7 @@ void GridModel::setCellAlignment(int row, int col, Qt::Alignment alignment)
 {
     if (!Contains(row, col))
         return;
+    Fetch(row);
     EditFormat(row, col).alignment = alignment;
     DropFormatIfEmpty(row, col);
     Changed(row, col);
@@ -199,6 +209,7 @@ void GridModel::setCellChecked(int row, int col, GridCheck check)
 {
     if (!Contains(row, col))
         return;
+    Fetch(row);
     EditFormat(row, col).check = check;
     DropFormatIfEmpty(row, col);
     Changed(row, col);
@@ -225,8 +236,62 @@ void GridModel::setForeColor(const QColor& color) { m_foreColor = color; Announc
 void GridModel::setBackColorFixed(const QColor& color) { m_backColorFixed = color; Announce(); }
 void GridModel::setForeColorFixed(const QColor& color) { m_foreColorFixed = color; Announce(); }
 
+QVariant GridModel::CellData(int row, int col) const
+{
+    const CellFormat* format = Format(row, col);
+    return format ? format->value : QVariant();
+}
+
+void GridModel::setCellData(int row, int col, const QVariant& value)
+{
+    if (!Contains(row, col))
+        return;
+    Fetch(row);
+    EditFormat(row, col).value = value;
+    DropFormatIfEmpty(row, col);
+}
+
+void GridModel::setRowSource(int firstRow, int count, GridRowSource source)
+{
+    m_source = {};
+    m_sourceCount = 0;
+    m_fetched.clear();
+    setRowCount(std::max(0, firstRow) + std::max(0, count));
+    if (!source || count <= 0 || firstRow < 0)
+        return;
+    m_source = std::move(source);
+    m_sourceFirst = firstRow;
+    m_sourceCount = count;
+    m_fetched.assign(size_t(count), 0);
+}
+
+void GridModel::FetchRow(int row) const
+{
+    m_fetched[size_t(row - m_sourceFirst)] = 1;
+    const GridRowCells cells = m_source(row - m_sourceFirst);
+    // The row was never shown, so nothing needs telling; the cells are written as if they had been there.
+    auto* self = const_cast<GridModel*>(this);
+    for (int c = 0; c < m_cols; ++c) {
+        const size_t k = size_t(c);
+        if (k < cells.Texts.size())
+            self->m_text[size_t(row) * size_t(m_cols) + k] = cells.Texts[k];
+        const QColor back = k < cells.BackColors.size() ? cells.BackColors[k] : QColor();
+        const Qt::Alignment alignment = k < cells.Alignments.size() ? cells.Alignments[k] : Qt::Alignment();
+        const QVariant value = k < cells.Values.size() ? cells.Values[k] : QVariant();
+        if (back.isValid() || alignment || value.isValid()) {
+            CellFormat& format = self->m_formats[Key(row, c)];
+            format.back = back;
+            format.alignment = alignment;
+            format.value = value;
+        }
+    }
+}
+
 void GridModel::Clear()
 {
+    m_source = {};
+    m_sourceCount = 0;
+    m_fetched.clear();
     std::fill(m_text.begin(), m_text.end(), QString());
     m_formats.clear();
     Announce();
@@ -240,6 +305,7 @@ void GridModel::Announce()
 
 const GridModel::CellFormat* GridModel::Format(int row, int col) const
 {
+    Fetch(row);
     if (m_formats.empty())
         return nullptr;
     const auto it = m_formats.find(Key(row, col));

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +13,18 @@ namespace platform {
 
 // Check box of a cell: none, ticked or not ticked.
 enum class GridCheck { None, Checked, Unchecked };
+
+// One row as a row source gives it: a text per column and, where given, each cell's background, alignment
+// and value. Lists shorter than the row leave the remaining cells plain.
+struct GridRowCells
+{
+    std::vector<QString> Texts;
+    std::vector<QColor> BackColors;         // invalid: the grid's own colour
+    std::vector<Qt::Alignment> Alignments;  // none: the column's alignment
+    std::vector<QVariant> Values;           // invalid: no value
+};
+// Gives the row at index (0 for the first row the source serves).
+using GridRowSource = std::function<GridRowCells(int index)>;
 
 class GridModel : public QAbstractTableModel
 {
@@ -45,6 +58,13 @@ public:
     void setCellAlignment(int row, int col, Qt::Alignment alignment);
     GridCheck CellChecked(int row, int col) const;
     void setCellChecked(int row, int col, GridCheck check);
+    // A value kept with a cell beside its text (a date behind its shown text, for instance).
+    QVariant CellData(int row, int col) const;
+    void setCellData(int row, int col, const QVariant& value);
+
+    // Rows firstRow to firstRow + count - 1 come from source: each is asked for when first read or
+    // written, and kept. The model then has firstRow + count rows. Clear() drops the source.
+    void setRowSource(int firstRow, int count, GridRowSource source);
 
     Qt::Alignment ColAlignment(int col) const;
     void setColAlignment(int col, Qt::Alignment alignment);
@@ -72,9 +92,11 @@ private:
         QColor fore;
         Qt::Alignment alignment;
         GridCheck check = GridCheck::None;
+        QVariant value;
         bool IsEmpty() const
         {
-            return !back.isValid() && !fore.isValid() && alignment == Qt::Alignment() && check == GridCheck::None;
+            return !back.isValid() && !fore.isValid() && alignment == Qt::Alignment() && check == GridCheck::None &&
+                   !value.isValid();
         }
     };
 
@@ -84,6 +106,14 @@ private:
     void DropFormatIfEmpty(int row, int col);
     void Changed(int row, int col);
     void DropFormatsOutside();
+    // Takes the row from the row source when it serves it and has not given it yet.
+    void Fetch(int row) const
+    {
+        if (m_sourceCount > 0 && row >= m_sourceFirst && row < m_sourceFirst + m_sourceCount &&
+            !m_fetched[size_t(row - m_sourceFirst)])
+            FetchRow(row);
+    }
+    void FetchRow(int row) const;
 
     int m_rows = 0;
     int m_cols = 0;
@@ -98,6 +128,11 @@ private:
     QColor m_foreColor;
     QColor m_backColorFixed;
     QColor m_foreColorFixed;
+
+    GridRowSource m_source;
+    int m_sourceFirst = 0;
+    int m_sourceCount = 0;
+    mutable std::vector<char> m_fetched;
 };
 
 } // namespace platform
