@@ -116,11 +116,10 @@ QString withSystemSeparator(const std::string& text)
     return s.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
 }
 
-// The value with a fixed count of decimals, a half rounded away from zero, without grouping.
-QString fixedText(double v, int decimals)
+// The value with a fixed count of decimals, a half rounded away from zero, without grouping, "." as the
+// point. The value must be finite.
+std::string fixedPlain(double v, int decimals)
 {
-    if (!std::isfinite(v))
-        return QString::number(v);
     std::string s = shortestPlain(v);
     const bool negative = !s.empty() && s[0] == '-';
     if (negative)
@@ -157,7 +156,14 @@ QString fixedText(double v, int decimals)
     // A value that rounds to zero shows no sign.
     if (negative && out.find_first_not_of("0.") != std::string::npos)
         out.insert(out.begin(), '-');
-    return withSystemSeparator(out);
+    return out;
+}
+
+QString fixedText(double v, int decimals)
+{
+    if (!std::isfinite(v))
+        return QString::number(v);
+    return withSystemSeparator(fixedPlain(v, decimals));
 }
 
 // The decimals of a value shown as a gas reading: 1 to 3, any other count none.
@@ -190,6 +196,21 @@ QString FormatGasValue(double value, int decimals, bool convert)
         return QStringLiteral("-----");
     const double shown = convert ? value * Conversion().ConversionFactor : value;
     return fixedText(shown, readingDecimals(decimals));
+}
+
+bool ShowsNumber(double value)
+{
+    return !findCode(value) && value != 56797.0 && value != 65287.0 && value != 65535.0 && std::isfinite(value);
+}
+
+double RoundAsShown(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    const std::string text = fixedPlain(value, readingDecimals(decimals));
+    double rounded = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    return rounded;
 }
 
 QString StatusShortText(qint32 code)

@@ -65,6 +65,10 @@ bool ParseDecimal(const QString& text, double& value);
 // The display text of a code (exact match), of the raw readings 56797, 65287 and 65535, or of a
 // measurement with 1 to 3 decimals (any other count: none), multiplied by ConversionFactor when convert.
 QString FormatGasValue(double value, int decimals, bool convert);
+// Whether FormatGasValue writes the value as a number (not as a code's word or a raw reading's dashes).
+bool ShowsNumber(double value);
+// The number FormatGasValue shows for a value that ShowsNumber, rounded as it rounds, without conversion.
+double RoundAsShown(double value, int decimals);
 // The short word of a code; empty for -101 and everything that is not a code.
 QString StatusShortText(qint32 code);
 // A number text gives its number; otherwise the code named by the first three letters of the trimmed,

@@ -2,6 +2,7 @@
 #include "platform/DateText.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace platform {
 
@@ -32,6 +33,17 @@ QString MonthDayTimeText(const QDateTime& at)
     const QString timeSeparator = separatorOf(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
     return two(at.date().month()) + dateSeparator + two(at.date().day()) + u' ' + two(at.time().hour()) +
            timeSeparator + two(at.time().minute()) + timeSeparator + two(at.time().second());
+}
+
+QString MediumDateText(const QDate& date)
+{
+    const QLocale locale;
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    // The weekday with the separators that join it to the rest, before or after it.
+    static const QRegularExpression weekday(QStringLiteral("^dddd[,.\\s]*|[,\\s]*dddd"));
+    format.remove(weekday);
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return locale.toString(date, format.trimmed());
 }
 
 } // namespace platform

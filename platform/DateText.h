@@ -10,4 +10,8 @@ namespace platform {
 // ":" are the user's date and time separators.
 QString MonthDayTimeText(const QDateTime& at);
 
+// The medium date form of titles: the user's long date without its weekday and with short month names
+// ("Mar 5, 2009", "2009年3月5日").
+QString MediumDateText(const QDate& date);
+
 } // namespace platform
