@@ -12,7 +12,8 @@
 //   frmMainInstrumentsPage.cpp  Instruments page controls and fill
 //   frmMainDataPage.cpp      Data page controls, tree and list
 //   frmMainDataDetail.cpp    Data page detail grid (sheets built by LogDetail.h)
-//   frmMainBrowsePage.cpp    Log Browse page controls
+//   frmMainBrowsePage.cpp    Log Browse page controls and option handlers
+//   frmMainBrowseOpen.cpp    opening a log on the Log Browse page, its tables and graph
 //   frmMainHistoryPages.cpp  Calibration and bump-test history page controls and fills
 //   frmMainPrint.cpp         print commands of the pages
 //   frmMainOptionPage.cpp    Option page controls, fill, checks and calibration table
@@ -49,9 +50,16 @@ class QTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class clsAlarm;
+class clsAlarmEvent;
+class clsHistory;
 class clsInstrument;
 class PrintService;
 class frmPassword;
+class clsInterval;
+class clsPowerEvent;
+class clsTroubleEvent;
+class uclMvkGraph;
 struct AppContext;
 
 namespace platform {
@@ -183,6 +191,28 @@ public:
     void ShowLogDetail(const QString& key);
     // Reads the readings at an alarm trend's alarm moment into AlarmPointValues (frmMainDataDetail.cpp).
     void ReadAlarmPointValues(qint64 seqNo);
+    // Log Browse page (frmMainBrowsePage.cpp, frmMainBrowseOpen.cpp): opens the data page's selection.
+    void cmdDetail_Click();
+    void OpenLogBrowse();
+    void ShowLogTable();
+    void ShowTrendGraph();
+    void optBrowse_Click(int index);
+    void chkBrowse_Click(int index);
+    void chkEvent_Click();
+    void chkOutline_Click();
+    void cmbBrowse_Click();
+    // Whether a view switch has built its view since the log was opened.
+    bool ViewRebuilt() const { return m_viewRebuilt; }
+    // How many table and graph builds the page has run.
+    int TableBuilds() const { return m_tableBuilds; }
+    int GraphBuilds() const { return m_graphBuilds; }
+    // The page's record objects, created on first use and kept until the next opening of their kind.
+    clsInterval& BrowseInterval();
+    clsAlarm& BrowseAlarm();
+    clsHistory& BrowseHistory();
+    clsAlarmEvent& BrowseAlarmEvents();
+    clsTroubleEvent& BrowseTroubleEvents();
+    clsPowerEvent& BrowsePowerEvents();
     // Calibration history page (frmMainHistoryPages.cpp).
     void ShowCalHistory();
     void ShowBumpHistory();
@@ -284,7 +314,7 @@ public:
     QCheckBox* chkOutline = nullptr;
     platform::Grid* vfgSummary = nullptr;
     platform::Grid* vfgBrowse = nullptr;
-    QWidget* mvkGraph = nullptr; // the trend graph control; the layout places it once it is there
+    uclMvkGraph* mvkGraph = nullptr;
     std::array<QCheckBox*, 7> chkBrowse{};
     QComboBox* cmbBrowse = nullptr;
     std::array<QPushButton*, 5> cmdBrowse{};
@@ -418,4 +448,15 @@ private:
     Qt::MouseButton m_lastListButton = Qt::NoButton;
     PasswordEntry m_passwordEntry;
     std::unique_ptr<clsInstrument> m_storedInstrument;
+
+    // Log Browse page.
+    std::unique_ptr<clsInterval> m_browseInterval;
+    std::unique_ptr<clsAlarm> m_browseAlarm;
+    std::unique_ptr<clsHistory> m_browseHistory;
+    std::unique_ptr<clsAlarmEvent> m_browseAlarmEvents;
+    std::unique_ptr<clsTroubleEvent> m_browseTroubleEvents;
+    std::unique_ptr<clsPowerEvent> m_browsePowerEvents;
+    bool m_viewRebuilt = false;
+    int m_tableBuilds = 0;
+    int m_graphBuilds = 0;
 };

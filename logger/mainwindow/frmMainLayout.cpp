@@ -2,6 +2,7 @@
 // The rules are MainLayout's; this file reads the sizes they need and applies their places.
 #include "logger/mainwindow/frmMain.h"
 
+#include "graph/uclMvkGraph.h"
 #include "instrument/clsInstrument.h"
 #include "logger/core/frmHelpers.h"
 #include "logger/core/modMain.h"
@@ -191,8 +192,7 @@ void frmMain::LayoutBrowsePage()
     const MainLayout::BrowseLayout l = MainLayout::LayOutBrowsePage(in);
 
     vfgBrowse->setVisible(l.TableShown);
-    if (mvkGraph)
-        mvkGraph->setVisible(l.GraphShown);
+    mvkGraph->setVisible(l.GraphShown);
     if (l.HideGasBoxes) {
         for (QCheckBox* box : chkBrowse)
             box->hide();

@@ -2,6 +2,8 @@
 // window size, serial logs.
 #include "logger/mainwindow/frmMain.h"
 
+#include "graph/uclMvkGraph.h"
+
 #include "link/modAddLib.h"
 #include "link/modLinkPort.h"
 #include "link/uclNvif.h"
@@ -168,6 +170,9 @@ void frmMain::ApplyDisplaySettingsToButtons()
     cmdOptionDisp[0]->setText(QStringLiteral("%1(%2)").arg(name).arg(static_cast<double>(m_app.DisplayFont.Size)));
     for (int g = 0; g < 4; ++g)
         setButtonColour(cmdOptionDisp[size_t(g + 1)], m_app.GraphColors[size_t(g)]);
+    mvkGraph->setBackColor(m_app.GraphBackColor);
+    mvkGraph->setScaleColor(m_app.GraphScaleColor);
+    mvkGraph->setCursorColor(m_app.GraphCursorColor);
 }
 
 void frmMain::ApplyDisplayFont()
