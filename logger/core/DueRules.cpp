@@ -1,12 +1,19 @@
 // Due rules of calibrations and bump tests, and the display form of stored dates.
 #include "logger/core/DueRules.h"
 
+#include "logger/core/modMain.h"
+
 #include <QLocale>
 
 #include <cmath>
 #include <limits>
 
 namespace modMain {
+
+bool IsValidLogDate(OleDate date)
+{
+    return date.value() >= kFirstValidDay;
+}
 
 qint16 DueDaysLeft(OleDate date, int limitDays, OleDate now)
 {
@@ -28,9 +35,27 @@ int GetDueState(OleDate date, int limitDays, int soonDays, OleDate now)
     return DueDaysLeft(date, limitDays, now) < soonDays ? DueSoon : DueNot;
 }
 
+qint32 GetDueColor(OleDate date, int limitDays, bool enabled, int soonDays, OleDate now)
+{
+    if (!enabled || !IsValidLogDate(date))
+        return kDueNoColour;
+    if (date.value() + limitDays < now.value() || now.value() < date.value())
+        return kDueRed;
+    return DueDaysLeft(date, limitDays, now) < soonDays ? kDueOrange : kDueNoColour;
+}
+
+QString GetDueText(OleDate date, int limitDays, OleDate now)
+{
+    if (!IsValidLogDate(date))
+        return {};
+    if (date.value() + limitDays < now.value() || now.value() < date.value())
+        return GetMessage(5637);
+    return GetMessage(5638, {int(DueDaysLeft(date, limitDays, now))});
+}
+
 QString GeneralDateText(const QDateTime& when)
 {
-    const QLocale locale = QLocale::system();
+    const QLocale locale;
     QString text = locale.toString(when.date(), QLocale::ShortFormat);
     if (when.time() != QTime(0, 0))
         text += QLatin1Char(' ') + when.time().toString(QStringLiteral("HH:mm:ss"));
@@ -39,10 +64,10 @@ QString GeneralDateText(const QDateTime& when)
 
 QString FormatLogDate(OleDate date)
 {
-    if (!(date.value() > 0.0))
+    if (!IsValidLogDate(date))
         return {};
     const QDateTime when = date.toDateTime();
-    if (!when.isValid() || when.date().year() < 2000)
+    if (!when.isValid())
         return {};
     return GeneralDateText(when);
 }

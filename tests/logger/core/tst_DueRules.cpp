@@ -1,5 +1,7 @@
-// Due rules: whole days left (halves to even, clamped to 16 bits), the due state, and the date text.
+// Due rules: whole days left (halves to even, clamped to 16 bits), the due state, colour and text, and
+// the date text.
 #include "logger/core/DueRules.h"
+#include "platform/StringTable.h"
 
 #include <QtTest>
 
@@ -10,10 +12,13 @@ class tst_DueRules : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { platform::SetLanguage(platform::Language::English); }
     void dueState_data();
     void dueState();
     void formatLogDate_data();
     void formatLogDate();
+    void stateColourText_data();
+    void stateColourText();
 };
 
 namespace {
@@ -84,6 +89,58 @@ void tst_DueRules::formatLogDate()
     if (shown)
         QVERIFY(text.startsWith(QLocale::system().toString(date.date(), QLocale::ShortFormat)));
     QCOMPARE(text.contains(QStringLiteral("13:45:10")), withTime);
+}
+
+void tst_DueRules::stateColourText_data()
+{
+    QTest::addColumn<OleDate>("date");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("soonDays");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("colour");
+    QTest::addColumn<QString>("text");
+
+    const int none = modMain::kDueNoColour;
+    const int red = modMain::kDueRed;
+    const int orange = modMain::kDueOrange;
+    // Dates whose due moment (limit 90) lies the given days after now.
+    const auto ahead = [](double days) { return OleDate(kNow.value() - 90 + days); };
+    QTest::newRow("0.4 left") << ahead(0.4) << 90 << true << 0 << 0 << none << "Remaining 0 Day";
+    QTest::newRow("0.6 left") << ahead(0.6) << 90 << true << 0 << 0 << none << "Remaining 1 Day";
+    QTest::newRow("2.5 left: even 2") << ahead(2.5) << 90 << true << 0 << 0 << none << "Remaining 2 Day";
+    QTest::newRow("3.5 left: even 4") << ahead(3.5) << 90 << true << 0 << 0 << none << "Remaining 4 Day";
+    QTest::newRow("0.4 left, margin 30") << ahead(0.4) << 90 << true << 30 << 1 << orange << "Remaining 0 Day";
+    QTest::newRow("29.4 left, margin 30: soon") << ahead(29.4) << 90 << true << 30 << 1 << orange << "Remaining 29 Day";
+    QTest::newRow("29.5 left, margin 30: 30") << ahead(29.5) << 90 << true << 30 << 0 << none << "Remaining 30 Day";
+    QTest::newRow("due moment is now") << ahead(0) << 90 << true << 0 << 0 << none << "Remaining 0 Day";
+    QTest::newRow("due moment is now, margin 30") << ahead(0) << 90 << true << 30 << 1 << orange << "Remaining 0 Day";
+    QTest::newRow("overdue by a second") << ahead(-1.0 / 86400) << 90 << true << 30 << 2 << red << "Now";
+    QTest::newRow("date in the future") << OleDate(kNow.value() + 1) << 90 << true << 30 << 0 << red << "Now";
+    QTest::newRow("future and due soon") << OleDate(kNow.value() + 1) << 10 << true << 30 << 1 << red << "Now";
+    QTest::newRow("1900-01-01") << OleDate::noDate() << 90 << true << 30 << 2 << none << "";
+    QTest::newRow("1999-12-31 23:59") << OleDate::fromParts(1999, 12, 31, 23, 59) << 90 << true << 0 << 2 << none << "";
+    QTest::newRow("2000-01-01") << OleDate::fromParts(2000, 1, 1) << 90 << true << 0 << 2 << red << "Now";
+    QTest::newRow("disabled: no colour, text all the same") << ahead(-5) << 90 << false << 0 << 2 << none << "Now";
+    QTest::newRow("disabled, not due") << ahead(10) << 90 << false << 30 << 1 << none << "Remaining 10 Day";
+    QTest::newRow("limit 0: a past date is overdue") << OleDate(kNow.value() - 0.01) << 0 << true << 0 << 2 << red << "Now";
+    // Far beyond 16 bits of days left: never wrapped round into "due soon".
+    QTest::newRow("far future due moment") << OleDate::fromParts(2024, 6, 1) << 32767 << true << 30 << 0 << none << "Remaining 32752 Day";
+    QTest::newRow("far future date") << OleDate::fromParts(2200, 1, 1) << 90 << true << 30 << 0 << red << "Now";
+}
+
+void tst_DueRules::stateColourText()
+{
+    QFETCH(OleDate, date);
+    QFETCH(int, limit);
+    QFETCH(bool, enabled);
+    QFETCH(int, soonDays);
+    QFETCH(int, state);
+    QFETCH(int, colour);
+    QFETCH(QString, text);
+    QCOMPARE(modMain::GetDueState(date, limit, soonDays, kNow), state);
+    QCOMPARE(modMain::GetDueColor(date, limit, enabled, soonDays, kNow), colour);
+    QCOMPARE(modMain::GetDueText(date, limit, kNow), text);
 }
 
 QTEST_GUILESS_MAIN(tst_DueRules)
