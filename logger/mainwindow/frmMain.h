@@ -37,6 +37,7 @@
 #include <set>
 #include <utility>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -65,6 +66,9 @@ struct AppContext;
 namespace platform {
 class Grid;
 class LampShape;
+}
+namespace HistoryLists {
+enum class Kind;
 }
 class MenuButton;
 
@@ -213,9 +217,23 @@ public:
     clsAlarmEvent& BrowseAlarmEvents();
     clsTroubleEvent& BrowseTroubleEvents();
     clsPowerEvent& BrowsePowerEvents();
-    // Calibration history page (frmMainHistoryPages.cpp).
+    // Calibration history page (frmMainHistoryPages.cpp): the two lists in the mode of their option buttons.
     void ShowCalHistory();
     void ShowBumpHistory();
+    // Due rules on the window's clock and LimitDays (the gas number plays no part).
+    int GetDueState(int gas, OleDate date, int limitDays) const;
+    qint32 GetDueColor(OleDate date, int limitDays, bool enabled) const;
+    static QString FormatLogDate(OleDate date);
+    QString GetDueText(OleDate date, int limitDays) const;
+    // The page's commands: mode choice, the pop-up menu of a list, deletion of the current row's detector
+    // behind the password, and the calibration list's selection kept to one row.
+    void optHistory_Click(int index);
+    void optBumpHistory_Click(int index);
+    void vfgHistory_MouseDown(Qt::MouseButton button, const QPoint& pos);
+    void vfgBumpHistory_MouseDown(Qt::MouseButton button, const QPoint& pos);
+    void mnuHistDel_Click();
+    void mnuBumpHistDel_Click();
+    void vfgHistory_SelChange();
 
     // --- State others read ---
     AppContext& Context() const { return m_app; }
@@ -328,6 +346,10 @@ public:
     platform::Grid* vfgBumpHistory = nullptr;
     QPushButton* cmdLastCal = nullptr;
     QPushButton* cmdLastBump = nullptr;
+    QMenu* mnuHistDels = nullptr; // pop-up menus with their one command, "Delete"
+    QAction* mnuHistDel = nullptr;
+    QMenu* mnuBumpHistDels = nullptr;
+    QAction* mnuBumpHistDel = nullptr;
 
     // Option page (frmMainOptionPage.cpp).
     std::array<QGroupBox*, 3> fraOption{}; // 0 font and colours, 1 identity, 2 calibration
@@ -400,6 +422,13 @@ private:
     bool ConfirmUpload();
     // The progress window and the log lines around one write to the detector; the write's result.
     bool RunUpload(const std::function<bool()>& write);
+
+    // History page (frmMainHistoryPages.cpp).
+    void ShowHistory(HistoryLists::Kind kind);
+    void HistoryMode_Click(HistoryLists::Kind kind, int index);
+    void HistoryMouseDown(HistoryLists::Kind kind, Qt::MouseButton button, const QPoint& pos);
+    void DeleteHistoryRow(HistoryLists::Kind kind);
+    int HistoryMode(HistoryLists::Kind kind) const;
 
     // Page layouts (frmMainLayout.cpp).
     void LayoutDownloadPage();

@@ -1,12 +1,55 @@
-// Calibration History page: the latest calibration and the latest bump test of every detector.
+// Calibration History page: the latest calibration and the latest bump test of every detector, the due
+// rules on the window's clock, and the page's commands.
 #include "logger/mainwindow/frmMain.h"
 
+#include "logger/core/AppContext.h"
+#include "logger/core/DueRules.h"
+#include "logger/core/frmPassword.h"
+#include "logger/core/modMain.h"
+#include "logger/mainwindow/HistoryLists.h"
 #include "logger/mainwindow/frmMainWidgets.h"
 #include "platform/widgets/Grid.h"
+#include "platform/widgets/MessageBoxes.h"
+#include "platform/widgets/Twips.h"
 
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 
 using namespace frmMainWidgets;
+using HistoryLists::Kind;
+
+namespace {
+
+// Texts of a list that cannot be read and of a deletion that failed, with the reason as "~1".
+constexpr int kReadFailedText = 5393;
+constexpr int kDeleteFailedText = 5394;
+
+bool IsCalibration(Kind kind)
+{
+    return kind == Kind::Calibration;
+}
+
+void KeepLonger(QString& longest, const QVariant& text)
+{
+    const QString s = text.toString();
+    if (s.size() > longest.size())
+        longest = s;
+}
+
+// The layout sizes every column but the last, which stretches over the room left. It is never made
+// narrower than its heading and its longest text: a narrow window scrolls rather than cut the due texts.
+void FitLastColumn(platform::Grid& grid, const QString& longest)
+{
+    const int last = grid.Cols() - 1;
+    const QFontMetrics metrics(grid.View()->font());
+    const int widest = std::max(metrics.horizontalAdvance(grid.TextMatrix(0, last)), metrics.horizontalAdvance(longest));
+    constexpr int kCellPadding = 12; // pixels: the cell's margins and grid line
+    grid.setColWidth(last, platform::PixelsToTwipsX(widest + kCellPadding));
+}
+
+} // namespace
 
 void frmMain::BuildHistoryPage()
 {
@@ -17,24 +60,299 @@ void frmMain::BuildHistoryPage()
     for (int k = 0; k < 3; ++k) {
         optHistory[size_t(k)] = MakeOption(fraMenu41, Indexed("optHistory", k).constData());
         optBumpHistory[size_t(k)] = MakeOption(fraMenu42, Indexed("optBumpHistory", k).constData());
+        connect(optHistory[size_t(k)], &QRadioButton::toggled, this, [this, k](bool on) {
+            if (on)
+                optHistory_Click(k);
+        });
+        connect(optBumpHistory[size_t(k)], &QRadioButton::toggled, this, [this, k](bool on) {
+            if (on)
+                optBumpHistory_Click(k);
+        });
     }
     vfgHistory = new platform::Grid(fraMenu41);
     vfgHistory->setObjectName(QStringLiteral("vfgHistory"));
     vfgBumpHistory = new platform::Grid(fraMenu42);
     vfgBumpHistory->setObjectName(QStringLiteral("vfgBumpHistory"));
+    // The layout sizes every column but the last; the last takes the share that is left.
+    vfgHistory->setExtendLastCol(true);
+    vfgBumpHistory->setExtendLastCol(true);
+    // The print buttons hand the list to the print window.
     cmdLastCal = MakeButton(fraMenu41, "cmdLastCal");
     cmdLastBump = MakeButton(fraMenu42, "cmdLastBump");
     connect(cmdLastCal, &QPushButton::clicked, this, &frmMain::cmdLastCal_Click);
     connect(cmdLastBump, &QPushButton::clicked, this, &frmMain::cmdLastBump_Click);
+
+    mnuHistDels = new QMenu(QStringLiteral("HistoryDeletes"), this);
+    mnuHistDels->setObjectName(QStringLiteral("mnuHistDels"));
+    mnuHistDel = mnuHistDels->addAction(QStringLiteral("Delete"));
+    mnuHistDel->setObjectName(QStringLiteral("mnuHistDel"));
+    mnuBumpHistDels = new QMenu(QStringLiteral("BumpHistoryDeletes"), this);
+    mnuBumpHistDels->setObjectName(QStringLiteral("mnuBumpHistDels"));
+    mnuBumpHistDel = mnuBumpHistDels->addAction(QStringLiteral("Delete"));
+    mnuBumpHistDel->setObjectName(QStringLiteral("mnuBumpHistDel"));
+    connect(mnuHistDel, &QAction::triggered, this, &frmMain::mnuHistDel_Click);
+    connect(mnuBumpHistDel, &QAction::triggered, this, &frmMain::mnuBumpHistDel_Click);
+
+    connect(vfgHistory, &platform::Grid::MouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& pos) { vfgHistory_MouseDown(button, pos); });
+    connect(vfgBumpHistory, &platform::Grid::MouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& pos) { vfgBumpHistory_MouseDown(button, pos); });
+    connect(vfgHistory, &platform::Grid::RowColChange, this, &frmMain::vfgHistory_SelChange);
+    connect(vfgHistory, &platform::Grid::SelChange, this, &frmMain::vfgHistory_SelChange);
 }
 
-// Both lists are filled from the database by the history views; until then they stay empty.
+// --- Due rules ---
+
+int frmMain::GetDueState(int /*gas*/, OleDate date, int limitDays) const
+{
+    return modMain::GetDueState(date, limitDays, m_app.LimitDays, Now());
+}
+
+qint32 frmMain::GetDueColor(OleDate date, int limitDays, bool enabled) const
+{
+    return modMain::GetDueColor(date, limitDays, enabled, m_app.LimitDays, Now());
+}
+
+QString frmMain::FormatLogDate(OleDate date)
+{
+    return modMain::FormatLogDate(date);
+}
+
+QString frmMain::GetDueText(OleDate date, int limitDays) const
+{
+    return modMain::GetDueText(date, limitDays, Now());
+}
+
+// --- The two lists ---
+
 void frmMain::ShowCalHistory()
 {
-    Form_Resize();
+    ShowHistory(Kind::Calibration);
 }
 
 void frmMain::ShowBumpHistory()
 {
+    ShowHistory(Kind::Bump);
+}
+
+int frmMain::HistoryMode(Kind kind) const
+{
+    const std::array<QRadioButton*, 3>& options = IsCalibration(kind) ? optHistory : optBumpHistory;
+    for (int k = 0; k < 3; ++k) {
+        if (options[size_t(k)]->isChecked())
+            return k;
+    }
+    return -1;
+}
+
+void frmMain::ShowHistory(Kind kind)
+{
+    using namespace HistoryLists;
+    platform::Grid& grid = IsCalibration(kind) ? *vfgHistory : *vfgBumpHistory;
+    const int mode = HistoryMode(kind);
+    if (mode < 0) {
+        // No mode chosen: the list keeps what it shows.
+        Form_Resize();
+        return;
+    }
+
+    grid.setRedraw(false);
+    const bool full = mode == ModeFull;
+    grid.Clear();
+    grid.setCols(full ? FullColumns(kind) : kListColumns);
+    grid.setRows(1);
+    const auto writeHeader = [&grid](const QStringList& fields) {
+        FillGridRow(grid, 0, 0, false, QVariantList(fields.cbegin(), fields.cend()));
+    };
+    if (full) {
+        writeHeader(HeaderFields(kind, mode, nullptr));
+        grid.setSelection(platform::Grid::SelectionMode::Free);
+        grid.setHighlight(platform::Grid::HighLight::Never);
+    } else {
+        grid.setSelection(platform::Grid::SelectionMode::ByRow);
+        grid.setHighlight(platform::Grid::HighLight::Always);
+    }
+
+    std::vector<LatestRow> rows;
+    QString reason;
+    if (!ReadLatestRows(m_app.DatabasePath, kind, rows, &reason)) {
+        FitLastColumn(grid, {});
+        grid.setRedraw(true);
+        Form_Resize();
+        platform::MessageBoxes::Show(modMain::GetMessage(kReadFailedText, {reason}),
+                                     modMain::GetMessage(IsCalibration(kind) ? 5254 : 5258),
+                                     platform::MsgIcon::Critical, platform::MsgButtons::Ok, this);
+        return;
+    }
+    // Each refill says again whether there are bump tests: ones stored later bring the section back.
+    if (!IsCalibration(kind))
+        m_bumpHistoryEmpty = rows.empty();
+    if (rows.empty()) {
+        FitLastColumn(grid, {});
+        grid.setRedraw(true);
+        Form_Resize();
+        if (IsCalibration(kind))
+            platform::MessageBoxes::Show(modMain::GetMessage(5352), modMain::GetMessage(5353), platform::MsgIcon::Critical,
+                                         platform::MsgButtons::Ok, this);
+        return;
+    }
+
+    const DueRules rules{[this] { return Now(); }, m_app.LimitDays};
+    const int n = static_cast<int>(rows.size());
+    int lastRow = 0;
+    int lastColumn = 0;
+    QString longest; // of the last column
+    if (full) {
+        grid.setRows(5 * n + 1);
+        const int dueColumn = DueColumn(kind);
+        for (int p = 1; p <= n; ++p) {
+            for (int g = 0; g < kGases; ++g) {
+                const int row = 5 * p - 4 + g;
+                const GasRow cells = MakeGasRow(rows[size_t(p - 1)], p, g, kind, rules);
+                FillGridRow(grid, row, 0, false, cells.Texts);
+                KeepLonger(longest, cells.Texts.constLast());
+                if (cells.DueColour > 0)
+                    grid.setCellBackColor(row, dueColumn, ToColor(cells.DueColour));
+            }
+        }
+        lastRow = 5 * n - 1;
+        lastColumn = dueColumn;
+    } else {
+        writeHeader(HeaderFields(kind, mode, &rows.front()));
+        grid.setRows(n + 1);
+        int kept = 0;
+        for (int p = 1; p <= n; ++p) {
+            const ListRow cells = MakeListRow(rows[size_t(p - 1)], p, rules);
+            if (mode == ModeTimeLimit && !cells.AnyGasColoured)
+                continue;
+            const int row = mode == ModeTimeLimit ? kept + 1 : p;
+            FillGridRow(grid, row, 0, false, cells.Texts);
+            KeepLonger(longest, cells.Texts.constLast());
+            for (size_t c = 0; c < cells.Colours.size(); ++c) {
+                if (cells.Colours[c] > 0)
+                    grid.setCellBackColor(row, kFirstGasColumn + int(c), ToColor(cells.Colours[c]));
+            }
+            ++kept;
+            lastRow = row;
+        }
+        if (mode == ModeTimeLimit)
+            grid.setRows(kept + 1);
+        lastColumn = kLastDownloadColumn;
+    }
+    FitLastColumn(grid, longest);
+    // The last row written becomes the current one (a Delete names it); the list still opens at its
+    // top-left corner, the newest detector and its identity in sight, also when it is shown later.
+    if (lastRow > 0) {
+        QTableView* view = grid.View();
+        const bool autoScroll = view->hasAutoScroll();
+        view->setAutoScroll(false);
+        grid.setRow(lastRow);
+        grid.setCol(lastColumn);
+        view->setAutoScroll(autoScroll);
+    }
+    grid.setRedraw(true);
+    grid.View()->verticalScrollBar()->setValue(0);
+    grid.View()->horizontalScrollBar()->setValue(0);
     Form_Resize();
+}
+
+// --- Commands ---
+
+void frmMain::optHistory_Click(int index)
+{
+    HistoryMode_Click(Kind::Calibration, index);
+}
+
+void frmMain::optBumpHistory_Click(int index)
+{
+    HistoryMode_Click(Kind::Bump, index);
+}
+
+void frmMain::HistoryMode_Click(Kind kind, int index)
+{
+    // The grids are built when the page is first opened, not while the window starts.
+    if (!m_firstActivation)
+        ShowHistory(kind);
+    (IsCalibration(kind) ? cmdLastCal : cmdLastBump)->setEnabled(index == 0 || index == 1);
+}
+
+void frmMain::vfgHistory_MouseDown(Qt::MouseButton button, const QPoint& pos)
+{
+    HistoryMouseDown(Kind::Calibration, button, pos);
+}
+
+void frmMain::vfgBumpHistory_MouseDown(Qt::MouseButton button, const QPoint& pos)
+{
+    HistoryMouseDown(Kind::Bump, button, pos);
+}
+
+void frmMain::HistoryMouseDown(Kind kind, Qt::MouseButton button, const QPoint& pos)
+{
+    if (button != Qt::RightButton)
+        return;
+    const int mode = HistoryMode(kind);
+    if (mode != HistoryLists::ModeTimeLimit && mode != HistoryLists::ModeDate)
+        return;
+    platform::Grid& grid = IsCalibration(kind) ? *vfgHistory : *vfgBumpHistory;
+    // The row under the mouse becomes current first, so that Delete names the row clicked. The header
+    // lies on its own view over the table's top: a press there changes nothing.
+    QWidget* viewport = grid.View()->viewport();
+    QWidget* under = grid.childAt(pos);
+    if (under == viewport || viewport->isAncestorOf(under)) {
+        const int row = grid.View()->rowAt(viewport->mapFrom(&grid, pos).y());
+        if (row > 0)
+            grid.setRow(row);
+    }
+    (IsCalibration(kind) ? mnuHistDels : mnuBumpHistDels)->popup(grid.mapToGlobal(pos));
+}
+
+void frmMain::mnuHistDel_Click()
+{
+    DeleteHistoryRow(Kind::Calibration);
+}
+
+void frmMain::mnuBumpHistDel_Click()
+{
+    DeleteHistoryRow(Kind::Bump);
+}
+
+void frmMain::DeleteHistoryRow(Kind kind)
+{
+    const bool calibration = IsCalibration(kind);
+    platform::Grid& grid = calibration ? *vfgHistory : *vfgBumpHistory;
+    if (grid.Row() <= 0)
+        return;
+    m_app.PasswordPassed = false;
+    {
+        frmPassword password(m_app, this);
+        password.exec();
+    }
+    if (!m_app.PasswordPassed)
+        return;
+    const QString title = modMain::GetMessage(calibration ? 5358 : 5383);
+    const platform::MsgResult answer =
+        platform::MessageBoxes::Show(modMain::GetMessage(calibration ? 5357 : 5382, {grid.TextMatrix(grid.Row(), 1)}),
+                                     title, platform::MsgIcon::Information, platform::MsgButtons::YesNo, this);
+    if (answer != platform::MsgResult::Yes)
+        return;
+
+    // The stored identifiers are dashes where blank; an empty cell names them too.
+    const int row = grid.Row();
+    const QString serialNo = modMain::BlankToDashes(grid.TextMatrix(row, 1), modMain::kSerialNo);
+    const QString userId = modMain::BlankToDashes(grid.TextMatrix(row, 2), modMain::kUserId);
+    QString reason;
+    if (!HistoryLists::DeleteLatestRows(m_app.DatabasePath, kind, serialNo, userId, &reason))
+        platform::MessageBoxes::Show(modMain::GetMessage(kDeleteFailedText, {reason}), title, platform::MsgIcon::Critical,
+                                     platform::MsgButtons::Ok, this);
+    ShowHistory(kind);
+}
+
+void frmMain::vfgHistory_SelChange()
+{
+    // The correction below raises the notification again.
+    if (m_historyGridBusy)
+        return;
+    m_historyGridBusy = true;
+    vfgHistory->setRowSel(vfgHistory->Row());
+    m_historyGridBusy = false;
 }

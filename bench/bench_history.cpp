@@ -1,0 +1,137 @@
+// libs: nivora_logger_mainwindow
+// The calibration list of 6,000 detectors in its full-option mode (five grid rows each, due rules and
+// value formats), beside a bare loop that writes the same query's texts into a grid with redraw off.
+#include "logger/core/AppContext.h"
+#include "logger/core/CreateDatabase.h"
+#include "logger/mainwindow/frmMain.h"
+#include "platform/Db.h"
+#include "platform/StringTable.h"
+#include "platform/widgets/Grid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kDetectors = 6000;
+
+bool StoreDetectors(const QString& path)
+{
+    platform::Db db(path);
+    platform::DbTransaction tx(db);
+    QSqlQuery q = db.newQuery();
+    QStringList columns{"SeqNo", "SerialNo", "UserID", "StationID", "WriteDates", "CalLimit"};
+    for (int g = 1; g <= 4; ++g) {
+        for (const char* c : {"Name", "Enable", "CalDate", "Point", "Before", "After", "AutoCal"})
+            columns << QStringLiteral("Gas%1%2").arg(g).arg(QLatin1String(c));
+    }
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), columns.size());
+    if (!db.prepare(q, QStringLiteral("INSERT INTO cLatestHist (%1) VALUES (%2)").arg(columns.join(','), marks.join(','))))
+        return false;
+    const OleDate start = OleDate::fromParts(2023, 1, 1, 8, 30, 0);
+    const char* names[4] = {"CH4", "OXY", "H2S", "CO"};
+    for (int d = 1; d <= kDetectors; ++d) {
+        QVariantList v{d, QStringLiteral("SN%1").arg(d, 6, 10, QLatin1Char('0')), QStringLiteral("USER%1").arg(d % 37),
+                       QStringLiteral("ST%1").arg(d % 11), OleDate(start.value() + d * 0.09).toIsoText(), 90};
+        for (int g = 0; g < 4; ++g) {
+            // Every fifth gas disabled; dates spread over overdue, due soon and not due.
+            v << QString::fromLatin1(names[g]) << ((d + g) % 5 != 0) << OleDate(start.value() + 400 + (d * 7 + g * 13) % 200).toIsoText()
+              << (g == 1 || g == 2 ? 1 : 0) << 0.1 * g << 50.0 + 0.3 * g << 50.0;
+        }
+        if (!db.execPrepared(q, v))
+            return false;
+    }
+    return tx.commit();
+}
+
+// The same query, each gas row's texts written as the database gives them.
+void BareFill(const QString& path, platform::Grid& grid)
+{
+    platform::Db db(path);
+    QSqlQuery q = db.newQuery();
+    q.setForwardOnly(true);
+    db.exec(q, QStringLiteral("Select * From cLatestHist Order By WriteDates DESC;"));
+    std::vector<QSqlRecord> rows;
+    while (q.next())
+        rows.push_back(q.record());
+    grid.setRedraw(false);
+    grid.Clear();
+    grid.setCols(9);
+    grid.setRows(int(rows.size()) * 5 + 1);
+    int r = 0;
+    for (const QSqlRecord& rec : rows) {
+        for (int g = 1; g <= 4; ++g) {
+            const int row = r * 5 + g;
+            if (g == 1) {
+                grid.setTextMatrix(row, 0, QString::number(r + 1));
+                grid.setTextMatrix(row, 1, rec.value(QStringLiteral("SerialNo")).toString());
+                grid.setTextMatrix(row, 2, rec.value(QStringLiteral("UserID")).toString());
+                grid.setTextMatrix(row, 3, rec.value(QStringLiteral("StationID")).toString());
+            }
+            int c = 4;
+            for (const char* col : {"Name", "Before", "After", "AutoCal", "CalDate"})
+                grid.setTextMatrix(row, c++, rec.value(QStringLiteral("Gas%1%2").arg(g).arg(QLatin1String(col))).toString());
+        }
+        ++r;
+    }
+    grid.setRedraw(true);
+}
+
+void BM_FullOptionRefill(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Nivora.mdb"));
+    if (!modMain::CreateDatabase(path) || !StoreDetectors(path)) {
+        state.SkipWithError("database not made");
+        return;
+    }
+    AppContext app;
+    app.DatabasePath = path;
+    frmMain window(app);
+    window.setClock([] { return OleDate::fromParts(2024, 6, 15, 12, 0, 0); });
+    window.optHistory[2]->setChecked(true);
+    platform::Grid bare;
+
+    double refillSeconds = 0, bareSeconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        window.ShowCalHistory();
+        refillSeconds += double(t.nsecsElapsed()) * 1e-9;
+        t.restart();
+        BareFill(path, bare);
+        bareSeconds += double(t.nsecsElapsed()) * 1e-9;
+    }
+    if (window.vfgHistory->Rows() != kDetectors * 5 + 1 || bare.Rows() != kDetectors * 5 + 1) {
+        state.SkipWithError("wrong row count");
+        return;
+    }
+    const double n = double(state.iterations());
+    state.counters["refill_ms"] = refillSeconds / n * 1e3;
+    state.counters["bare_ms"] = bareSeconds / n * 1e3;
+    // At most 2: the refill costs no more than twice the bare writing of the query's texts.
+    state.counters["ratio_to_bare"] = refillSeconds / bareSeconds;
+    state.SetItemsProcessed(state.iterations() * kDetectors);
+}
+BENCHMARK(BM_FullOptionRefill)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    platform::SetLanguage(platform::Language::English);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
