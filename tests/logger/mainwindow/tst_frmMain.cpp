@@ -396,7 +396,9 @@ void tst_frmMain::menuShowsPages()
         QCOMPARE(f.window->VisiblePage(), pages[i]);
         QVERIFY(f.window->cmdInst[size_t(i)]->isEnabled());
     }
-    QVERIFY(f.boxes.isEmpty());
+    // The only box: the Calibration History page says that the new database holds no calibration.
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes[0].text, modMain::GetMessage(5352));
 }
 
 void tst_frmMain::layoutFollowsTheClientArea()
