@@ -1,5 +1,6 @@
 // The Calibration History page on a real database: both lists in their three modes with due colours and
 // texts, empty tables, mode switching, the pop-up menu, deletion behind the password, and the selection.
+#include "logger/core/DueRules.h"
 #include "logger/core/frmPassword.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/HistoryLists.h"
@@ -35,6 +36,7 @@ private slots:
     }
     void cleanupTestCase() { QLocale::setDefault(QLocale::system()); }
 
+    void dueRulesOnWindowClock();
     void calibrationLists_data();
     void calibrationLists();
     void calibrationFullOption_data();
@@ -255,6 +257,29 @@ QStringList Blank(int columns)
 }
 
 } // namespace
+
+void tst_HistoryPages::dueRulesOnWindowClock()
+{
+    Started f(30);
+    // 20 days left of a 90-day limit, within the 30-day margin.
+    const OleDate date(kNow.value() - 70);
+    QCOMPARE(f.window->GetDueState(1, date, 90), int(modMain::DueSoon));
+    QCOMPARE(f.window->GetDueColor(date, 90, true), modMain::kDueOrange);
+    QCOMPARE(f.window->GetDueText(date, 90), QStringLiteral("Remaining 20 Day"));
+    QCOMPARE(frmMain::FormatLogDate(date), QStringLiteral("06/04/2024 12:00:00"));
+
+    // The clock is read at each call, and the margin as it stands.
+    OleDate now = kNow;
+    f.window->setClock([&now] { return now; });
+    now = OleDate(kNow.value() + 21);
+    QCOMPARE(f.window->GetDueState(1, date, 90), int(modMain::DueOverdue));
+    QCOMPARE(f.window->GetDueColor(date, 90, true), modMain::kDueRed);
+    QCOMPARE(f.window->GetDueText(date, 90), QStringLiteral("Now"));
+    now = kNow;
+    f.app.LimitDays = 0;
+    QCOMPARE(f.window->GetDueState(1, date, 90), int(modMain::DueNot));
+    QCOMPARE(f.window->GetDueColor(date, 90, true), modMain::kDueNoColour);
+}
 
 void tst_HistoryPages::calibrationLists_data()
 {
