@@ -198,6 +198,19 @@ QString FormatGasValue(double value, int decimals, bool convert)
     return fixedText(shown, readingDecimals(decimals));
 }
 
+QString FormatGasValuePlain(double value, int decimals)
+{
+    if (const CodeInfo* c = findCode(value))
+        return QString::fromLatin1(c->display);
+    if (value == 56797.0)
+        return QStringLiteral("*****");
+    if (value == 65287.0 || value == 65535.0)
+        return QStringLiteral("-----");
+    if (!std::isfinite(value))
+        return QString::number(value);
+    return QString::fromStdString(fixedPlain(value, readingDecimals(decimals)));
+}
+
 bool ShowsNumber(double value)
 {
     return !findCode(value) && value != 56797.0 && value != 65287.0 && value != 65535.0 && std::isfinite(value);
@@ -338,6 +351,31 @@ QString GasCaption(const GasListInfoSource& log, int gas, bool withFullScale)
         return caption(name, unit);
     const int decimals = log.GasListInfo(gas, GasListKind::Point).toInt();
     return caption(name, FormatNumber(fullScale, PointFormat(decimals)) + unit);
+}
+
+QString GasCaptionPlain(const GasListInfoSource& log, int gas)
+{
+    const QString name = log.GasListInfo(gas, GasListKind::Name).toString();
+    if (name.trimmed().isEmpty())
+        return kNoCaption;
+    double fullScale = log.GasListInfo(gas, GasListKind::Full).toDouble();
+    QString unit = log.GasListInfo(gas, GasListKind::Unit).toString();
+    if (gas == 0 && log.UsesUnitConversion() && Conversion().ConvertUnits) {
+        fullScale *= Conversion().ConversionFactor;
+        unit = Conversion().ConversionUnitNames[1];
+    }
+    if (gas == 4)
+        return caption(name, unit);
+    const int decimals = log.GasListInfo(gas, GasListKind::Point).toInt();
+    // As PointFormat's formats write it: fixed for 0 to 9 decimals, else the shortest form.
+    QString text;
+    if (!std::isfinite(fullScale))
+        text = QString::number(fullScale);
+    else if (decimals >= 0 && decimals <= 9)
+        text = QString::fromStdString(fixedPlain(fullScale, decimals));
+    else
+        text = QString::fromStdString(shortestPlain(fullScale));
+    return caption(name, text + unit);
 }
 
 QString GasCaptionOf(const QString& name, const QString& unit, double fullScale, int decimals)

@@ -65,6 +65,8 @@ bool ParseDecimal(const QString& text, double& value);
 // The display text of a code (exact match), of the raw readings 56797, 65287 and 65535, or of a
 // measurement with 1 to 3 decimals (any other count: none), multiplied by ConversionFactor when convert.
 QString FormatGasValue(double value, int decimals, bool convert);
+// FormatGasValue without conversion, with "." as the decimal point whatever the locale (exported texts).
+QString FormatGasValuePlain(double value, int decimals);
 // Whether FormatGasValue writes the value as a number (not as a code's word or a raw reading's dashes).
 bool ShowsNumber(double value);
 // The number FormatGasValue shows for a value that ShowsNumber, rounded as it rounds, without conversion.
@@ -94,6 +96,8 @@ QString FormatNumber(double value, const QString& format);
 QString GasCaption(const clsInstrument& instrument, int gas, bool withFullScale);
 QString GasCaption(const GasListInfoSource& log, int gas, bool withFullScale);
 // "----(---)" for a blank name, name(unit) for a full scale of exactly -1, else name(full scale unit).
+// GasCaption with the full scale, with "." as the decimal point whatever the locale (exported texts).
+QString GasCaptionPlain(const GasListInfoSource& log, int gas);
 QString GasCaptionOf(const QString& name, const QString& unit, double fullScale, int decimals);
 
 // Fills gas slot `gas` of the instrument from an 18-character GasInfoField through its write accessors.

@@ -28,6 +28,12 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+void RunPendingEvents()
+{
+    QEventLoop loop;
+    loop.processEvents(QEventLoop::AllEvents);
+}
+
 void RunEventsFor(int ms)
 {
     WaitFor([] { return false; }, ms);

@@ -10,6 +10,9 @@ namespace platform {
 // Never returns without either condition: no wait is without a bound.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs);
 
+// Lets the events already waiting run once, without waiting for more (a long loop's breather).
+void RunPendingEvents();
+
 // Lets events run for the given time (a bounded stand-in for a sleep that keeps windows alive).
 void RunEventsFor(int ms);
 

@@ -48,9 +48,14 @@ QString FileDialogs::Show(const FileDialogRequest& request, QWidget* parent)
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    if (request.chosenFilterIndex) {
+        const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+        *request.chosenFilterIndex = chosen >= 0 ? int(chosen) + 1 : request.filterIndex;
+    }
     return dialog.selectedFiles().first();
 }
 

@@ -14,7 +14,7 @@ struct FileDialogRequest
     enum class Kind
     {
         Open, // only an existing file can be chosen
-        Save, // asks before an existing file is replaced; the folder must exist
+        Save, // asks before an existing file is replaced (see confirmOverwrite); the folder must exist
     };
     Kind kind = Kind::Open;
     QString title;
@@ -22,6 +22,10 @@ struct FileDialogRequest
     // Filters as "All files (*.*)|*.*|Config Data (*.seq)|*.seq|": pairs of a caption and its patterns.
     QString filter;
     int filterIndex = 1; // the pair chosen at first, from 1
+    // Save only: the dialog asks before an existing file is replaced; off where the caller asks itself.
+    bool confirmOverwrite = true;
+    // When set, receives the pair chosen when the dialog was closed (from 1).
+    int* chosenFilterIndex = nullptr;
 };
 
 class FileDialogs
