@@ -201,6 +201,7 @@ constexpr platform::StringTableEntry kTable[] = {
     {5382, "Delete Bump History : SerialNo=~1"},
     {5383, "Delete Bump History"},
     {5390, "The report could not be printed.~c~1"},
+    {5391, "The file could not be saved.~c~1"},
     {5393, "The history list could not be read.~c~1"},
     {5394, "The history could not be deleted.~c~1"},
     {5400, "frmMain_Addinfo"},

@@ -14,6 +14,7 @@
 //   frmMainDataDetail.cpp    Data page detail grid (sheets built by LogDetail.h)
 //   frmMainBrowsePage.cpp    Log Browse page controls and option handlers
 //   frmMainBrowseOpen.cpp    opening a log on the Log Browse page, its tables and graph
+//   frmMainBrowseCommands.cpp  the Log Browse page's buttons: print, copy, export, summary, return
 //   frmMainHistoryPages.cpp  Calibration and bump-test history page controls and fills
 //   frmMainPrint.cpp         print commands of the pages
 //   frmMainOptionPage.cpp    Option page controls, fill, checks and calibration table
@@ -51,6 +52,7 @@ class QTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class QIODevice;
 class clsAlarm;
 class clsAlarmEvent;
 class clsHistory;
@@ -62,6 +64,10 @@ class clsPowerEvent;
 class clsTroubleEvent;
 class uclMvkGraph;
 struct AppContext;
+namespace LogTextExport {
+struct Source;
+struct Result;
+} // namespace LogTextExport
 
 namespace platform {
 class Grid;
@@ -217,6 +223,19 @@ public:
     clsAlarmEvent& BrowseAlarmEvents();
     clsTroubleEvent& BrowseTroubleEvents();
     clsPowerEvent& BrowsePowerEvents();
+    // The page's buttons (frmMainBrowseCommands.cpp): 0 print, 1 copy, 2 export, 3 summary, 4 return.
+    void cmdBrowse_Click(int index);
+    // The opened log as export text with the separator; with a file, an interval trend is written into it
+    // line by line and the text is empty.
+    LogTextExport::Result MakeLogText(const QString& separator, QIODevice* file);
+    // Runs once inside each save while the page refuses other commands (tests).
+    void setBrowseSaveHook(std::function<void()> hook) { m_browseSaveHook = std::move(hook); }
+    // A save is under way: the page's commands and options and the data page's opening are refused.
+    bool BrowseBusy() const { return m_browseBusy; }
+    // Message of a save that could not be finished.
+    static constexpr int kSaveFailedText = 5391;
+    // The full name of the page's last successful save; empty until the first.
+    QString LastExportPath;
     // Calibration history page (frmMainHistoryPages.cpp): the two lists in the mode of their option buttons.
     void ShowCalHistory();
     void ShowBumpHistory();
@@ -486,6 +505,14 @@ private:
     std::unique_ptr<clsTroubleEvent> m_browseTroubleEvents;
     std::unique_ptr<clsPowerEvent> m_browsePowerEvents;
     bool m_viewRebuilt = false;
+    bool m_browseBusy = false;
+    std::function<void()> m_browseSaveHook;
+    LogTextExport::Source BrowseExportSource();
+    PrintService& PrintServiceOf();
+    void BrowsePrint(bool tableView);
+    void BrowseCopy(bool tableView);
+    bool BrowseSaveFile(bool tableView);
+    LogTextExport::Result ExportText(const LogTextExport::Source& source, const QString& separator, QIODevice* file);
     int m_tableBuilds = 0;
     int m_graphBuilds = 0;
 };

@@ -103,6 +103,9 @@ clsPowerEvent& frmMain::BrowsePowerEvents()
 
 void frmMain::cmdDetail_Click()
 {
+    // A running save reads the opened log: it is not reloaded under it.
+    if (m_browseBusy)
+        return;
     if (m_app.SelectedLogType == 0) {
         NoSelectionBox(this);
         return;
@@ -128,6 +131,8 @@ void frmMain::cmdDetail_Click()
 
 void frmMain::OpenLogBrowse()
 {
+    if (m_browseBusy)
+        return;
     const platform::WaitPointer wait(this);
     QGroupBox* page = fraMenu[PageBrowse];
     {

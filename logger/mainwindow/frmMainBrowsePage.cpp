@@ -58,8 +58,10 @@ void frmMain::BuildBrowsePage()
     Place(cmbBrowse, 0, 0, 1452, 345);
     cmbBrowse->hide();
     connect(cmbBrowse, &QComboBox::activated, this, [this] { cmbBrowse_Click(); });
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < 5; ++k) {
         cmdBrowse[size_t(k)] = MakeButton(page, Indexed("cmdBrowse", k).constData());
+        connect(cmdBrowse[size_t(k)], &QPushButton::clicked, this, [this, k] { cmdBrowse_Click(k); });
+    }
     cmdBrowse[1]->hide();
     // The data page's "View Data" opens its selection here.
     connect(cmdDetail, &QPushButton::clicked, this, [this] { cmdDetail_Click(); });
@@ -67,6 +69,8 @@ void frmMain::BuildBrowsePage()
 
 void frmMain::optBrowse_Click(int /*index*/)
 {
+    if (m_browseBusy)
+        return;
     const platform::WaitPointer wait(this);
     const qint32 kind = m_app.SelectedLogType;
     if (optBrowse[0]->isChecked()) {
@@ -101,6 +105,8 @@ void frmMain::optBrowse_Click(int /*index*/)
 
 void frmMain::chkBrowse_Click(int index)
 {
+    if (m_browseBusy)
+        return;
     if (!mvkGraph)
         return;
     const bool on = chkBrowse[size_t(index)]->isChecked();
@@ -123,12 +129,16 @@ void frmMain::chkBrowse_Click(int index)
 
 void frmMain::chkEvent_Click()
 {
+    if (m_browseBusy)
+        return;
     ShowLogTable();
     chkOutline->setEnabled(!chkEvent->isChecked());
 }
 
 void frmMain::chkOutline_Click()
 {
+    if (m_browseBusy)
+        return;
     m_app.CondensedView = chkOutline->isChecked();
     OpenLogBrowse();
     Form_Resize();
@@ -136,6 +146,8 @@ void frmMain::chkOutline_Click()
 
 void frmMain::cmbBrowse_Click()
 {
+    if (m_browseBusy)
+        return;
     mvkGraph->setZoom(static_cast<qint16>(cmbBrowse->currentText().toInt()));
     if (mvkGraph->isVisible()) {
         mvkGraph->Refresh();

@@ -1,0 +1,50 @@
+// The save command's rules that need no window.
+#include "logger/mainwindow/BrowseSave.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace BrowseSave {
+
+QString ProposedName(const QString& lastExportPath, const QString& appFolder, bool graphView)
+{
+    const QString extension = graphView ? QStringLiteral("bmp") : QStringLiteral("csv");
+    if (lastExportPath.isEmpty()) {
+        QString folder = appFolder;
+        if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QDir::separator()))
+            folder += QLatin1Char('/');
+        return folder + QStringLiteral("Sample.") + extension;
+    }
+    if (lastExportPath.right(3).compare(extension, Qt::CaseInsensitive) == 0)
+        return lastExportPath;
+    return lastExportPath.left(std::max<qsizetype>(0, lastExportPath.size() - 3)) + extension;
+}
+
+QString SeparatorOf(int filterIndex)
+{
+    return filterIndex == 2 ? QStringLiteral("\t") : QStringLiteral(",");
+}
+
+bool WriteWhole(const QString& path, const std::function<bool(QIODevice&, QString&)>& write, QString& error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    if (!write(file, error)) {
+        if (error.isEmpty())
+            error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace BrowseSave

@@ -1,0 +1,229 @@
+// Log Browse page: the commands of its buttons (print, copy, export, summary, return).
+#include "logger/mainwindow/frmMain.h"
+
+#include "graph/uclMvkGraph.h"
+#include "logger/core/AppContext.h"
+#include "logger/core/frmUpload.h"
+#include "logger/core/modMain.h"
+#include "logger/logs/clsAlarm.h"
+#include "logger/logs/clsHistory.h"
+#include "logger/logs/clsInterval.h"
+#include "logger/mainwindow/BrowseSave.h"
+#include "logger/print/PrintRequest.h"
+#include "logger/mainwindow/LogTextExport.h"
+#include "platform/BoundedWait.h"
+#include "platform/widgets/FileDialogs.h"
+#include "platform/widgets/Grid.h"
+#include "platform/widgets/MessageBoxes.h"
+#include "platform/widgets/WaitPointer.h"
+
+#include <QApplication>
+
+#include <array>
+#include <QPushButton>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QRadioButton>
+
+using modMain::GetMessage;
+
+namespace {
+
+// Back to "no operation" however the save ends.
+struct OperationReset
+{
+    AppContext& app;
+    ~OperationReset() { app.OperationState = 0; }
+};
+
+// Refuses the page's commands and options and the data page's opening for the life of a save.
+struct BusyScope
+{
+    bool& busy;
+    std::array<QWidget*, 2> widgets;
+    std::array<bool, 2> enabled{};
+    BusyScope(bool& flag, QWidget* page, QWidget* opening) : busy(flag), widgets{page, opening}
+    {
+        busy = true;
+        for (size_t k = 0; k < widgets.size(); ++k) {
+            enabled[k] = widgets[k]->isEnabled();
+            widgets[k]->setEnabled(false);
+        }
+    }
+    ~BusyScope()
+    {
+        for (size_t k = 0; k < widgets.size(); ++k)
+            widgets[k]->setEnabled(enabled[k]);
+        busy = false;
+    }
+};
+
+} // namespace
+
+PrintService& frmMain::PrintServiceOf()
+{
+    return m_printService ? *m_printService : PrintService::Default();
+}
+
+LogTextExport::Source frmMain::BrowseExportSource()
+{
+    LogTextExport::Source source;
+    source.LogType = m_app.SelectedLogType;
+    source.SeqNo = m_app.SelectedSeqNo;
+    source.DatabasePath = m_app.DatabasePath;
+    switch (source.LogType) {
+    case 1: source.Interval = &BrowseInterval(); break;
+    case 2: source.Alarm = &BrowseAlarm(); break;
+    case 3:
+    case 10: source.History = &BrowseHistory(); break;
+    default: break;
+    }
+    return source;
+}
+
+LogTextExport::Result frmMain::MakeLogText(const QString& separator, QIODevice* file)
+{
+    return ExportText(BrowseExportSource(), separator, file);
+}
+
+LogTextExport::Result frmMain::ExportText(const LogTextExport::Source& source, const QString& separator, QIODevice* file)
+{
+    LogTextExport::Options options;
+    options.Separator = separator;
+    options.File = file;
+    // The windows stay alive during a long write, without paying for it on every line.
+    QElapsedTimer since;
+    since.start();
+    options.BeforeLine = [since]() mutable {
+        if (since.elapsed() >= 50) {
+            platform::RunPendingEvents();
+            since.restart();
+        }
+    };
+    return LogTextExport::MakeLogText(source, options);
+}
+
+void frmMain::cmdBrowse_Click(int index)
+{
+    // A save that lets events run must not see its record reloaded or another command start.
+    if (m_browseBusy)
+        return;
+    const bool tableView = optBrowse[0]->isChecked();
+    bool done = true;
+    switch (index) {
+    case 0: BrowsePrint(tableView); break;
+    case 1: BrowseCopy(tableView); break;
+    case 2: done = BrowseSaveFile(tableView); break;
+    case 3:
+        vfgSummary->setVisible(vfgSummary->isHidden());
+        Form_Resize();
+        break;
+    case 4:
+        cmdInst_Click(2);
+        return;
+    default: return;
+    }
+    if (done && !tableView && mvkGraph->isVisible()) {
+        mvkGraph->Refresh();
+        mvkGraph->setFocus();
+    }
+}
+
+void frmMain::BrowsePrint(bool tableView)
+{
+    const platform::WaitPointer wait(this);
+    PrintRequest request;
+    request.PrintType = !tableView;
+    request.DataType = m_app.SelectedLogType;
+    request.SeqNo = m_app.SelectedSeqNo;
+    if (m_app.SelectedLogType == 1)
+        request.IntervalData = &BrowseInterval();
+    else
+        request.AlarmData = &BrowseAlarm();
+    // The interval trend's table print reads the rows as the data grid shows them.
+    if (m_app.SelectedLogType == 1 && tableView)
+        request.Grid = vfgBrowse;
+    PrintServiceOf().GoPrinter(request);
+}
+
+void frmMain::BrowseCopy(bool tableView)
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    if (tableView) {
+        const LogTextExport::Result text = MakeLogText(QStringLiteral("\t"), nullptr);
+        if (text.Ok)
+            clipboard->setText(text.Text);
+    } else {
+        clipboard->setImage(mvkGraph->Picture());
+    }
+}
+
+bool frmMain::BrowseSaveFile(bool tableView)
+{
+    const QString proposed = BrowseSave::ProposedName(LastExportPath, m_app.AppFolder, !tableView);
+    platform::FileDialogRequest request;
+    request.kind = platform::FileDialogRequest::Kind::Save;
+    request.confirmOverwrite = false; // the command asks itself
+    request.startPath = proposed;
+    request.filter = GetMessage(tableView ? 5701 : 5712);
+    request.filterIndex = 1;
+    int chosenFilter = 1;
+    request.chosenFilterIndex = &chosenFilter;
+    const QString path = platform::FileDialogs::Show(request, this);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo::exists(path)) {
+        const platform::MsgResult answer = platform::MessageBoxes::Show(
+            GetMessage(5307), GetMessage(5308), platform::MsgIcon::Question, platform::MsgButtons::YesNo, this);
+        if (answer != platform::MsgResult::Yes)
+            return true;
+    }
+
+    // The log as it is now: what changes while the save lets events run does not reach the file.
+    const LogTextExport::Source source = BrowseExportSource();
+    QString error;
+    const bool written = [&] {
+        const BusyScope busy(m_browseBusy, fraMenu[PageBrowse], cmdDetail);
+        if (m_browseSaveHook)
+            m_browseSaveHook();
+        if (!tableView) {
+            return BrowseSave::WriteWhole(path, [&](QIODevice& file, QString& why) {
+                if (mvkGraph->Picture().save(&file, "BMP"))
+                    return true;
+                why = QStringLiteral("The picture could not be written as a bitmap.");
+                return false;
+            }, error);
+        }
+        const platform::WaitPointer wait(this);
+        const OperationReset reset{m_app};
+        m_app.OperationState = 8;
+        frmUpload progress(m_app, this);
+        progress.setWindowFlag(Qt::Window);
+        progress.show();
+        const QString separator = BrowseSave::SeparatorOf(chosenFilter);
+        return BrowseSave::WriteWhole(path, [&](QIODevice& file, QString& why) {
+            // An interval trend goes into the file line by line; every other log as one text and a line end.
+            const bool lineByLine = source.LogType == 1;
+            const LogTextExport::Result result = ExportText(source, separator, lineByLine ? &file : nullptr);
+            why = result.Error;
+            if (!result.Ok || lineByLine)
+                return result.Ok;
+            const QByteArray bytes = (result.Text + QStringLiteral("\r\n")).toUtf8();
+            return file.write(bytes) == bytes.size();
+        }, error);
+    }();
+    if (!written) {
+        const QString why = QDir::toNativeSeparators(path) + QStringLiteral(": ") + error;
+        platform::MessageBoxes::Show(GetMessage(kSaveFailedText, {why}), GetMessage(5158), platform::MsgIcon::Critical,
+                                     platform::MsgButtons::Ok, this);
+        return false;
+    }
+    LastExportPath = path;
+    return true;
+}

@@ -1,0 +1,318 @@
+// The Log Browse page's commands: the save with its proposal, file types, overwrite question and failures,
+// the bitmap of the graph, print requests, Summary and Return, and the busy guard of a running save.
+#include "BrowseFixture.h"
+#include "ExportCases.h"
+
+#include "logger/core/AppContext.h"
+#include "logger/mainwindow/BrowseSave.h"
+#include "logger/print/PrintRequest.h"
+#include "platform/widgets/FileDialogs.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace browsefixture;
+
+namespace {
+
+struct RecordingPrint : PrintService
+{
+    QList<PrintRequest> requests;
+    void GoPrinter(const PrintRequest& request) override { requests << request; }
+};
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Answers the save dialog with a path and a file type, and records what it was asked.
+struct SaveAnswer
+{
+    QString path;
+    int filter = 1;
+    QList<platform::FileDialogRequest> asked;
+    platform::ScopedFileDialogHandler handler{[this](const platform::FileDialogRequest& request) {
+        asked << request;
+        if (request.chosenFilterIndex)
+            *request.chosenFilterIndex = filter;
+        return path;
+    }};
+};
+
+} // namespace
+
+class tst_BrowseCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void proposal_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("appFolder");
+        QTest::addColumn<bool>("graph");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("first, table") << "" << "/opt/nivora" << false << "/opt/nivora/Sample.csv";
+        QTest::newRow("first, folder with separator") << "" << "/opt/nivora/" << false << "/opt/nivora/Sample.csv";
+        QTest::newRow("first, root") << "" << "/" << true << "/Sample.bmp";
+        QTest::newRow("txt becomes csv") << "/data/day1.txt" << "/opt" << false << "/data/day1.csv";
+        QTest::newRow("CSV kept") << "/data/day1.CSV" << "/opt" << false << "/data/day1.CSV";
+        QTest::newRow("csv becomes bmp") << "/data/day1.csv" << "/opt" << true << "/data/day1.bmp";
+        QTest::newRow("Bmp kept") << "/data/day1.Bmp" << "/opt" << true << "/data/day1.Bmp";
+        QTest::newRow("short name") << "ab" << "/opt" << false << "csv";
+    }
+
+    void proposal()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, appFolder);
+        QFETCH(bool, graph);
+        QFETCH(QString, proposed);
+        QCOMPARE(BrowseSave::ProposedName(last, appFolder, graph), proposed);
+    }
+
+    // The file type chosen in the dialog gives the separator, whatever the name's extension.
+    void fileTypeGivesTheSeparator_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("comma csv") << 1 << "a.csv" << ",";
+        QTest::newRow("tab csv") << 2 << "a.csv" << "\t";
+        QTest::newRow("comma text") << 3 << "a.txt" << ",";
+        QTest::newRow("comma csv named txt") << 1 << "a.txt" << ",";
+    }
+
+    void fileTypeGivesTheSeparator()
+    {
+        QFETCH(int, filter);
+        QFETCH(QString, name);
+        QFETCH(QString, separator);
+        BrowseFixture f;
+        f.Open(3, exportcases::Store(f, 3));
+        SaveAnswer answer;
+        answer.path = f.Path(name);
+        answer.filter = filter;
+        f.window->cmdBrowse[2]->click();
+        const QString whole = f.window->MakeLogText(separator, nullptr).Text;
+        QCOMPARE(Read(answer.path), (whole + QStringLiteral("\r\n")).toUtf8());
+        QCOMPARE(f.window->LastExportPath, answer.path);
+        QCOMPARE(answer.asked.size(), 1);
+        QCOMPARE(answer.asked[0].filter, QStringLiteral("Comma csv (*.csv)|*.csv|Tab csv (*.csv)|*.csv|Text Comma (*.txt)|*.txt"));
+        QCOMPARE(answer.asked[0].filterIndex, 1);
+        QVERIFY(!answer.asked[0].confirmOverwrite);
+        QVERIFY(f.boxes.isEmpty());
+        QCOMPARE(f.app.OperationState, 0);
+    }
+
+    // An interval trend is written line by line: the file holds the whole text and no extra line end.
+    void intervalTrendLineByLine()
+    {
+        BrowseFixture f;
+        f.Open(1, exportcases::Store(f, 1));
+        SaveAnswer answer;
+        answer.path = f.Path(QStringLiteral("trend.csv"));
+        f.window->cmdBrowse[2]->click();
+        QCOMPARE(Read(answer.path), f.window->MakeLogText(QStringLiteral(","), nullptr).Text.toUtf8());
+        QCOMPARE(f.app.OperationState, 0);
+    }
+
+    // The first proposal is in the program's folder; the next follows the last save.
+    void proposalFollowsTheLastSave()
+    {
+        BrowseFixture f;
+        f.Open(3, exportcases::Store(f, 3));
+        SaveAnswer answer;
+        answer.path = f.Path(QStringLiteral("history.txt"));
+        f.window->cmdBrowse[2]->click();
+        QCOMPARE(answer.asked[0].startPath, QDir(f.app.AppFolder).filePath(QStringLiteral("Sample.csv")));
+        f.window->cmdBrowse[2]->click();
+        QCOMPARE(answer.asked[1].startPath, f.Path(QStringLiteral("history.csv")));
+    }
+
+    void overwrite_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes replaces") << true;
+        QTest::newRow("No keeps") << false;
+    }
+
+    void overwrite()
+    {
+        QFETCH(bool, yes);
+        BrowseFixture f;
+        f.Open(3, exportcases::Store(f, 3));
+        SaveAnswer answer;
+        answer.path = f.Path(QStringLiteral("old.csv"));
+        QVERIFY(Write(answer.path, "OLD"));
+        f.answer = yes ? platform::MsgResult::Yes : platform::MsgResult::No;
+        f.window->cmdBrowse[2]->click();
+        QCOMPARE(f.boxes.size(), 1);
+        QCOMPARE(f.boxes[0].text, QStringLiteral("File Found. Over Write OK?"));
+        QCOMPARE(f.boxes[0].title, QStringLiteral("Override"));
+        QCOMPARE(f.boxes[0].buttons, platform::MsgButtons::YesNo);
+        if (yes) {
+            QVERIFY(Read(answer.path).startsWith("Nivora Data Sample (Cal. History)\r\n"));
+            QCOMPARE(f.window->LastExportPath, answer.path);
+        } else {
+            QCOMPARE(Read(answer.path), QByteArray("OLD"));
+            QVERIFY(f.window->LastExportPath.isEmpty());
+        }
+    }
+
+    void cancelKeepsEverything()
+    {
+        BrowseFixture f;
+        f.Open(3, exportcases::Store(f, 3));
+        f.window->LastExportPath = f.Path(QStringLiteral("before.csv"));
+        SaveAnswer answer; // an empty path: Cancel
+        f.window->cmdBrowse[2]->click();
+        QCOMPARE(answer.asked.size(), 1);
+        QCOMPARE(f.window->LastExportPath, f.Path(QStringLiteral("before.csv")));
+        QVERIFY(f.boxes.isEmpty());
+        QVERIFY(QDir(f.dir.path()).entryList({QStringLiteral("*.csv")}).isEmpty());
+    }
+
+    // A save that cannot finish keeps the old file, says so once, and leaves pointer, progress window and
+    // operation state as they were.
+    void failureKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("logDeleted");
+        QTest::newRow("log deleted since it was opened") << true;
+        QTest::newRow("file cannot be replaced") << false;
+    }
+
+    void failureKeepsTheOldFile()
+    {
+        QFETCH(bool, logDeleted);
+        BrowseFixture f;
+        const qint64 seqNo = exportcases::Store(f, 5);
+        f.Open(5, seqNo);
+        SaveAnswer answer;
+        answer.path = f.Path(QStringLiteral("old.csv"));
+        QString keep;
+        if (logDeleted) {
+            QVERIFY(Write(answer.path, "OLD"));
+            platform::Db db(f.app.DatabasePath);
+            QVERIFY(db.exec(QStringLiteral("DELETE FROM Log_Head WHERE SeqNo = ?"), {seqNo}));
+        } else {
+            // A folder of that name with a file in it: nothing can take its place.
+            QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("old.csv")));
+            keep = QDir(answer.path).filePath(QStringLiteral("keep.txt"));
+            QVERIFY(Write(keep, "KEEP"));
+        }
+        f.answer = platform::MsgResult::Yes;
+        f.window->cmdBrowse[2]->click();
+        QCOMPARE(f.boxes.size(), 2); // the overwrite question, then the failure
+        QCOMPARE(f.boxes[1].icon, platform::MsgIcon::Critical);
+        QVERIFY(f.boxes[1].text.startsWith(QStringLiteral("The file could not be saved.")));
+        if (logDeleted)
+            QCOMPARE(Read(answer.path), QByteArray("OLD"));
+        else
+            QCOMPARE(Read(keep), QByteArray("KEEP"));
+        QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("old.csv*")}, QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
+        QVERIFY(f.window->LastExportPath.isEmpty());
+        QCOMPARE(f.app.OperationState, 0);
+        QVERIFY(f.window->cursor().shape() == Qt::ArrowCursor);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!w->inherits("frmUpload") || !w->isVisible());
+    }
+
+    // The graph view saves the plot as a bitmap of its size.
+    void bitmapOfThePlot()
+    {
+        BrowseFixture f;
+        f.window->show();
+        f.Open(2, f.Store(AlarmSpec{}));
+        f.window->optBrowse[1]->setChecked(true);
+        SaveAnswer answer;
+        answer.path = f.Path(QStringLiteral("graph.bmp"));
+        f.window->cmdBrowse[2]->click();
+        QCOMPARE(answer.asked[0].filter, QStringLiteral("Bitmap bmp (*.bmp)|*.bmp| "));
+        const QByteArray bytes = Read(answer.path);
+        QVERIFY(bytes.startsWith("BM"));
+        QImage image;
+        QVERIFY(image.loadFromData(bytes, "BMP"));
+        QCOMPARE(image.size(), f.Graph().Picture().size());
+        QCOMPARE(f.window->LastExportPath, answer.path);
+    }
+
+    void printRequests()
+    {
+        BrowseFixture f;
+        RecordingPrint print;
+        f.window->setPrintService(&print);
+        f.Open(1, exportcases::Store(f, 1));
+        f.window->optBrowse[1]->setChecked(true);
+        f.window->cmdBrowse[0]->click();
+        const qint64 history = exportcases::Store(f, 3);
+        f.Open(3, history);
+        f.window->cmdBrowse[0]->click();
+
+        QCOMPARE(print.requests.size(), 2);
+        QCOMPARE(print.requests[0].DataType, 1);
+        QVERIFY(print.requests[0].PrintType);
+        QCOMPARE(print.requests[0].IntervalData, static_cast<const clsInterval*>(&f.window->BrowseInterval()));
+        QCOMPARE(print.requests[1].DataType, 3);
+        QVERIFY(!print.requests[1].PrintType);
+        QCOMPARE(print.requests[1].SeqNo, history);
+        QVERIFY(f.window->cursor().shape() == Qt::ArrowCursor);
+    }
+
+    void summaryAndReturn()
+    {
+        BrowseFixture f;
+        f.window->show();
+        f.Open(3, exportcases::Store(f, 3));
+        const bool shown = f.window->vfgSummary->isVisible();
+        const QRect table = f.window->vfgBrowse->geometry();
+        f.window->cmdBrowse[3]->click();
+        QCOMPARE(f.window->vfgSummary->isVisible(), !shown);
+        f.window->cmdBrowse[3]->click();
+        QCOMPARE(f.window->vfgSummary->isVisible(), shown);
+        QCOMPARE(f.window->vfgBrowse->geometry(), table);
+
+        f.window->cmdBrowse[4]->click();
+        QCOMPARE(f.window->VisiblePage(), int(frmMain::PageData));
+    }
+
+    // While the save lets events run, the page refuses its commands and options and the data page's opening.
+    void busySaveRefusesOtherCommands()
+    {
+        BrowseFixture f;
+        f.Open(1, exportcases::Store(f, 1));
+        const qint64 other = exportcases::Store(f, 3);
+        SaveAnswer answer;
+        answer.path = f.Path(QStringLiteral("busy.csv"));
+        int tries = 0;
+        f.window->setBrowseSaveHook([&] {
+            ++tries;
+            f.app.SelectedLogType = 3;
+            f.app.SelectedSeqNo = other;
+            f.window->cmdDetail_Click();
+            f.window->cmdBrowse[3]->click();
+            f.window->chkOutline->click();
+        });
+        const int builds = f.window->TableBuilds();
+        const bool summary = f.window->vfgSummary->isHidden();
+        f.window->cmdBrowse[2]->click();
+        QVERIFY(tries > 0);
+        QCOMPARE(f.window->TableBuilds(), builds);
+        QCOMPARE(f.window->vfgSummary->isHidden(), summary);
+        QVERIFY(Read(answer.path).startsWith("Nivora Data Sample (Interval Trend)\r\n"));
+        QVERIFY(f.window->cmdBrowse[3]->isEnabled());
+    }
+};
+
+QTEST_MAIN(tst_BrowseCommands)
+#include "tst_BrowseCommands.moc"
