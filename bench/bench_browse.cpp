@@ -1,0 +1,270 @@
+// libs: nivora_logger_mainwindow Qt6::Test
+// The Log Browse page on large interval trends, each beside the least the same work costs, with the ratio:
+// opening 1,000,000 records (values changing every 20 records) and 2,048 events until the table has been
+// painted once, beside a sequential read of the trend file decoded into an array; the CSV export of a
+// loaded trend of 54,001 samples and 2,049 events, beside a loop writing the same lines from plain arrays
+// through one buffered file.
+#include "tests/link/FakeTransport.h"
+
+#include "instrument/clsInstrument.h"
+#include "instrument/modTrendFile.h"
+#include "logger/core/AppContext.h"
+#include "logger/logs/DumpHeader.h"
+#include "logger/logs/clsInterval.h"
+#include "logger/mainwindow/LogTextExport.h"
+#include "logger/mainwindow/frmMain.h"
+#include "platform/Db.h"
+#include "platform/StringTable.h"
+#include "platform/widgets/Grid.h"
+#include "platform/widgets/MessageBoxes.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <benchmark/benchmark.h>
+
+#include <bit>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr qint32 kRecords = 1'000'000;
+constexpr int kRun = 20;
+constexpr int kEvents = 2048;
+constexpr int kGases = 4;
+const OleDate kStart = OleDate::fromParts(2024, 5, 1, 0, 0, 0);
+
+OleDate At(qint64 seconds) { return OleDate(kStart.value() + double(seconds) / 86400.0); }
+
+double Seconds(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) * 1e-9; }
+
+struct Rig
+{
+    QTemporaryDir dir;
+    AppContext app;
+    std::unique_ptr<frmMain> window;
+    QString trendPath;
+    qint64 seqNo = 0;
+    qint64 exportSeqNo = 0;
+    platform::ScopedMessageBoxHandler boxes{[](const platform::MsgRequest&) { return platform::MsgResult::Ok; }};
+
+    bool Prepare()
+    {
+        platform::SetLanguage(platform::Language::English);
+        window = std::make_unique<frmMain>(
+            app, std::make_unique<uclNvif>(std::make_unique<FakeTransport>(), std::make_unique<FakeTransport>()));
+        window->setStartFolder(dir.path());
+        if (!window->Form_Load())
+            return false;
+        window->resize(1280, 960);
+        return Store(QStringLiteral("iv01000000_BENCH"), kRecords, kRun, kEvents, seqNo, &trendPath) &&
+               Store(QStringLiteral("iv00054001_BENCH"), 54'001, 1, 2049, exportSeqNo, nullptr);
+    }
+
+    // The trend file written whole, one record a second, then the header and events stored.
+    bool Store(const QString& name, qint32 records, int run, int events, qint64& stored, QString* path)
+    {
+        clsInstrument instrument;
+        clsInterval log(app);
+        log.setInstrument(&instrument);
+        LogHeader& h = log.Header();
+        h.Names = name;
+        h.FolderID = DumpHeader::FolderIdOf(kStart);
+        h.Dates = kStart;
+        h.SerialNo = QStringLiteral("BENCH1");
+        h.Interval = 1;
+        const char* names[kGases] = {"CH4", "OXY", "H2S", "CO"};
+        for (int g = 0; g < kGases; ++g) {
+            GasListRecord& gas = log.Gases()[size_t(g)];
+            gas.Name = QString::fromLatin1(names[g]);
+            gas.Unit = QStringLiteral("ppm");
+            gas.Full = 100;
+            gas.Point = 1;
+            gas.Enable = true;
+        }
+        if (!DumpHeader::MakeTrendFolder(app.DataFolder, h.FolderID))
+            return false;
+        const QString filePath = DumpHeader::TrendFilePath(app.DataFolder, h.FolderID, h.Names);
+        if (path)
+            *path = filePath;
+        QFile file(filePath);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        QByteArray chunk;
+        for (qint32 n = 0; n < records; ++n) {
+            char r[modTrendFile::kRecordSize];
+            qToLittleEndian<quint64>(std::bit_cast<quint64>(At(n).value()), r);
+            for (int g = 0; g < kGases; ++g)
+                qToLittleEndian<quint32>(std::bit_cast<quint32>(float((n / run + g) % 50 + 1)), r + 8 + 4 * g);
+            chunk.append(r, sizeof r);
+            if (chunk.size() >= (1 << 20) || n == records - 1) {
+                file.write(chunk);
+                chunk.clear();
+            }
+        }
+        file.close();
+        for (int e = 0; e < events; ++e)
+            log.AddEvents(e % kGases, At(qint64(e) * (records / events) + 7), e % 2 ? -103 : -104, kStart);
+        if (!log.Update())
+            return false;
+        platform::Db db(app.DatabasePath);
+        stored = db.scalar(QStringLiteral("SELECT MAX(SeqNo) FROM Log_Head")).toLongLong();
+        return stored > 0;
+    }
+};
+
+Rig* g_rig = nullptr;
+
+struct Decoded
+{
+    double date;
+    float values[kGases];
+};
+
+// One sequential read of the file, each record decoded into an array.
+bool PlainRead(const QString& path, std::vector<Decoded>& out)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    out.clear();
+    out.reserve(size_t(file.size() / modTrendFile::kRecordSize));
+    for (;;) {
+        const QByteArray b = file.read(qint64(modTrendFile::kRecordSize) * 65536);
+        if (b.isEmpty())
+            break;
+        for (qsizetype k = 0; k + modTrendFile::kRecordSize <= b.size(); k += modTrendFile::kRecordSize) {
+            const char* r = b.constData() + k;
+            Decoded d;
+            d.date = std::bit_cast<double>(qFromLittleEndian<quint64>(r));
+            for (int g = 0; g < kGases; ++g)
+                d.values[g] = std::bit_cast<float>(qFromLittleEndian<quint32>(r + 8 + 4 * g));
+            out.push_back(d);
+        }
+    }
+    return true;
+}
+
+void BM_OpenMillionIntervalTrend(benchmark::State& state)
+{
+    Rig& rig = *g_rig;
+    double openSeconds = 0, plainSeconds = 0;
+    std::vector<Decoded> decoded;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        rig.app.SelectedLogType = 1;
+        rig.app.SelectedSeqNo = rig.seqNo;
+        rig.window->cmdDetail_Click();
+        const QImage painted = rig.window->vfgBrowse->grab().toImage();
+        benchmark::DoNotOptimize(painted.constBits());
+        const double took = Seconds(t);
+        state.SetIterationTime(took);
+        openSeconds += took;
+        if (rig.window->vfgBrowse->Rows() < 2) {
+            state.SkipWithError("the log did not open");
+            return;
+        }
+        t.restart();
+        if (!PlainRead(rig.trendPath, decoded)) {
+            state.SkipWithError("the plain read failed");
+            return;
+        }
+        plainSeconds += Seconds(t);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["table_rows"] = rig.window->vfgBrowse->Rows() - 1;
+    state.counters["open_ms"] = openSeconds / n * 1e3;
+    state.counters["plain_read_ms"] = plainSeconds / n * 1e3;
+    state.counters["ratio"] = openSeconds / plainSeconds;
+}
+
+// The lines of the export's data part from plain arrays, through one buffered file.
+bool PlainExport(const QString& path, const std::vector<Decoded>& samples)
+{
+    FILE* out = std::fopen(path.toLocal8Bit().constData(), "wb");
+    if (!out)
+        return false;
+    char line[256];
+    for (size_t k = 0; k < samples.size(); ++k) {
+        const QDateTime at = OleDate(samples[k].date).toDateTime();
+        const QDate d = at.date();
+        const QTime t = at.time();
+        const int n = std::snprintf(line, sizeof line, "%zu,%04d/%02d/%02d %02d:%02d:%02d,%.1f,%.1f,%.1f,%.1f\r\n", k + 1,
+                                    d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(),
+                                    double(samples[k].values[0]), double(samples[k].values[1]),
+                                    double(samples[k].values[2]), double(samples[k].values[3]));
+        std::fwrite(line, 1, size_t(n), out);
+    }
+    return std::fclose(out) == 0;
+}
+
+void BM_ExportIntervalCsv(benchmark::State& state)
+{
+    Rig& rig = *g_rig;
+    rig.app.SelectedLogType = 1;
+    rig.app.SelectedSeqNo = rig.exportSeqNo;
+    rig.window->cmdDetail_Click();
+    const clsInterval& log = rig.window->BrowseInterval();
+    // The same samples as plain arrays.
+    std::vector<Decoded> samples(size_t(log.DataCount()));
+    for (qint32 r = 0; r < log.DataCount(); ++r) {
+        samples[size_t(r)].date = log.ValueRow(r)->DateTimes.value();
+        for (int g = 0; g < kGases; ++g)
+            samples[size_t(r)].values[g] = log.ValueRow(r)->GasValue[size_t(g)];
+    }
+    const QString path = rig.dir.filePath(QStringLiteral("export.csv"));
+    const QString plainPath = rig.dir.filePath(QStringLiteral("plain.csv"));
+    double exportSeconds = 0, plainSeconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !rig.window->MakeLogText(QStringLiteral(","), &file).Ok) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+        file.close();
+        const double took = Seconds(t);
+        state.SetIterationTime(took);
+        exportSeconds += took;
+        t.restart();
+        if (!PlainExport(plainPath, samples)) {
+            state.SkipWithError("the plain write failed");
+            return;
+        }
+        plainSeconds += Seconds(t);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["samples"] = log.DataCount();
+    state.counters["events"] = log.EventCount();
+    state.counters["export_ms"] = exportSeconds / n * 1e3;
+    state.counters["plain_write_ms"] = plainSeconds / n * 1e3;
+    state.counters["ratio"] = exportSeconds / plainSeconds;
+}
+
+} // namespace
+
+BENCHMARK(BM_ExportIntervalCsv)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenMillionIntervalTrend)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Rig rig;
+    if (!rig.Prepare()) {
+        std::fprintf(stderr, "bench_browse: the window or the log could not be made\n");
+        return 1;
+    }
+    g_rig = &rig;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
