@@ -68,8 +68,8 @@ void tst_StringTable::numbers()
 {
     const auto en = modMain::LoggerStringTableEn();
     const auto ja = modMain::LoggerStringTableJa();
-    QCOMPARE(en.size(), std::size_t(539));
-    QCOMPARE(ja.size(), std::size_t(540));
+    QCOMPARE(en.size(), std::size_t(540));
+    QCOMPARE(ja.size(), std::size_t(541));
     const Table enMap = toMap(en);
     const Table jaMap = toMap(ja);
     QCOMPARE(enMap.size(), en.size()); // no number twice
