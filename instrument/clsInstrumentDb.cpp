@@ -97,7 +97,7 @@ OleDate DateOr(const QVariant& v, OleDate fallback)
 
 } // namespace
 
-bool clsInstrument::HistoryUpdate(const QString& databasePath)
+bool clsInstrument::HistoryUpdate(const QString& databasePath, bool storeBump)
 {
     if (!QFileInfo(databasePath).isFile())
         return false;
@@ -124,7 +124,7 @@ bool clsInstrument::HistoryUpdate(const QString& databasePath)
     if (!ReplaceLatestRow(db, latestCalibration, userId, stationId, serialNo, calibration))
         return false;
 
-    if (BumpFunction() == 1 && BumpSupported()) {
+    if (storeBump && BumpFunction() == 1 && BumpSupported()) {
         QVariantList bump{userId, serialNo, stationId, now, BumpLimit()};
         for (int g = 0; g < kStoredGases; ++g) {
             bump << GasName(g) << GasDesit(g) << GasPoint(g) << GasUnit(g) << GasEnabled(g) << BumpConcentration(g)
