@@ -1,0 +1,217 @@
+// The import of a downloaded memory image into stored logs, kind by kind.
+#include "logger/logs/Importers.h"
+
+#include "instrument/modBinaryDump.h"
+#include "link/LogCollections.h"
+#include "link/clsReplyParser.h"
+#include "link/uclNvif.h"
+#include "logger/core/AppContext.h"
+#include "logger/core/DueRules.h"
+#include "logger/core/modMain.h"
+#include "logger/logs/clsAlarmEvents.h"
+#include "logger/logs/clsAlarms.h"
+#include "logger/logs/clsHistorys.h"
+#include "logger/logs/clsIntervals.h"
+#include "logger/logs/clsPowerEvents.h"
+#include "logger/logs/clsTroubleEvents.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+namespace Importers {
+
+namespace {
+
+// Message numbers of one kind; 0 where the kind writes no line.
+struct KindLines
+{
+    int Start;        // information log, before the read
+    int Items;        // information log, before the logs are stored
+    int Done;         // information log, every log stored
+    int None;         // information log, the area holds no log
+    int SerialStart;  // serial log, before the read
+    int SerialDone;   // serial log, the kind succeeded
+    int SerialFailed; // serial log, the kind failed
+    bool ErrorCopy;   // a log reporting Error keeps the serial log as an error log
+    bool TreeStale;   // the data tree is rebuilt afterwards
+};
+
+// By LogKind. Histories write no lines of their own but a failure's.
+constexpr KindLines kLines[] = {
+    {5418, 5419, 5420, 5443, 5523, 5525, 5527, true, true},
+    {5423, 5424, 5425, 5444, 5530, 5531, 5533, true, true},
+    {5447, 5448, 5449, 5451, 5571, 5573, 5575, false, true},
+    {5452, 5453, 5454, 5456, 5577, 5579, 5581, false, true},
+    {0, 0, 0, 0, 0, 0, 0, true, false},
+    {5457, 5458, 5459, 5461, 5583, 5585, 5587, false, false},
+};
+
+constexpr int kFailedLine = 5466; // "Data Download Failed."
+
+QString Now()
+{
+    return modMain::GeneralDateText(QDateTime::currentDateTime());
+}
+
+QString Elapsed(const QElapsedTimer& since)
+{
+    const qint64 s = since.elapsed() / 1000;
+    return QString::asprintf("%02lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);
+}
+
+// While an import runs the link holds its collection for reply lines; the reference is dropped before the
+// collection goes, so that no later reply reaches it.
+class LinkReference
+{
+public:
+    LinkReference(uclNvif& link, const clsBinaryLogReader& collection) : m_link(link), m_collection(&collection) {}
+    ~LinkReference()
+    {
+        clsReplyParser* parser = m_link.Parser();
+        if (!parser)
+            return;
+        LogCollections refs = parser->Collections();
+        const void* mine = dynamic_cast<const void*>(m_collection);
+        auto drop = [mine](auto*& ref) {
+            if (ref && dynamic_cast<const void*>(ref) == mine)
+                ref = nullptr;
+        };
+        drop(refs.Intervals);
+        drop(refs.Alarms);
+        drop(refs.Historys);
+        drop(refs.AlarmEvents);
+        drop(refs.TroubleEvents);
+        drop(refs.PowerEvents);
+        parser->setCollections(refs);
+    }
+    LinkReference(const LinkReference&) = delete;
+    LinkReference& operator=(const LinkReference&) = delete;
+
+private:
+    uclNvif& m_link;
+    const clsBinaryLogReader* m_collection;
+};
+
+} // namespace
+
+clsLogImport::clsLogImport(AppContext& ctx, uclNvif& link, clsInstrument& instrument, Hooks hooks)
+    : m_ctx(ctx), m_link(link), m_instrument(instrument), m_hooks(std::move(hooks))
+{
+}
+
+bool clsLogImport::ImageWhole(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() == modBinaryDump::kImageSize;
+}
+
+bool clsLogImport::AreaEmpty(LogKind kind) const
+{
+    // The trend readers report an empty area as a failed read; the area finders they use tell the two apart.
+    qint32 first = 0;
+    qint32 last = modBinaryDump::kAlarmLastSlot;
+    qint16 state = modBinaryDump::DumpAreaState::NotWrapped;
+    switch (kind) {
+    case LogKind::IntervalTrends:
+        return modBinaryDump::FindIntervalTrendArea(m_ctx.DumpFilePath, first, last, state) &&
+               state == modBinaryDump::DumpAreaState::Nothing;
+    case LogKind::AlarmTrends:
+        return modBinaryDump::FindAlarmTrendArea(m_ctx.DumpFilePath, first, last, state) && first >= 0 &&
+               state == modBinaryDump::DumpAreaState::Nothing;
+    default:
+        return false;
+    }
+}
+
+template <class Collection> bool clsLogImport::Run(LogKind kind)
+{
+    const KindLines& k = kLines[static_cast<size_t>(kind)];
+    auto info = [this](int number, qint32 colour) {
+        if (number != 0 && m_hooks.InfoLog)
+            m_hooks.InfoLog(modMain::GetMessage(number), colour);
+    };
+    info(k.Start, kGreen);
+    if (k.SerialStart != 0)
+        m_link.AddLog(modMain::GetMessage(k.SerialStart, {Now()}));
+    QElapsedTimer started;
+    started.start();
+
+    Collection logs(m_ctx);
+    logs.setInstruments(&m_instrument);
+    const LinkReference reference(m_link, logs);
+    const bool read = AreaEmpty(kind) || m_link.ReadBinDump(m_ctx.DumpFilePath, logs);
+
+    bool stored = true;
+    bool anyError = false;
+    const int n = logs.Count();
+    if (n >= 1) {
+        info(k.Items, kGreen);
+        for (int i = 1; i <= n; ++i) {
+            auto* log = logs.Item(i);
+            log->setInstrument(&m_instrument);
+            if (!log->Update()) {
+                stored = false;
+                m_link.AddLog(QStringLiteral("Log %1 was not stored: %2").arg(log->Key(), log->LastError()));
+            }
+            anyError = anyError || log->Error();
+        }
+    }
+
+    // A log reporting Error was not stored whole (the reader or the store said why in the serial log).
+    const bool ok = read && stored && !anyError;
+    if (ok)
+        info(n >= 1 ? k.Done : k.None, n >= 1 ? kGreen : kNoDataColour);
+    else if (m_hooks.InfoLog)
+        m_hooks.InfoLog(modMain::GetMessage(kFailedLine), kRed);
+    if (k.SerialDone != 0)
+        m_link.AddLog(modMain::GetMessage(ok ? k.SerialDone : k.SerialFailed, {Now(), Elapsed(started)}));
+    else if (!ok)
+        m_link.AddLog(QStringLiteral("Calibration and bump-test histories: not every history was read and stored."));
+
+    if (k.TreeStale && m_hooks.TreeStale)
+        m_hooks.TreeStale();
+    if (k.ErrorCopy && anyError && m_hooks.SaveErrorLog)
+        m_hooks.SaveErrorLog();
+    return ok;
+}
+
+bool clsLogImport::Import(LogKind kind)
+{
+    switch (kind) {
+    case LogKind::IntervalTrends:
+        return Run<clsIntervals>(kind);
+    case LogKind::AlarmTrends:
+        return Run<clsAlarms>(kind);
+    case LogKind::AlarmEvents:
+        return Run<clsAlarmEvents>(kind);
+    case LogKind::TroubleEvents:
+        return Run<clsTroubleEvents>(kind);
+    case LogKind::Histories:
+        return Run<clsHistorys>(kind);
+    case LogKind::PowerEvents:
+        return Run<clsPowerEvents>(kind);
+    }
+    return false;
+}
+
+bool clsLogImport::ImportAll()
+{
+    if (!ImageWhole(m_ctx.DumpFilePath)) {
+        const QString why = QStringLiteral("The memory image %1 is missing or not %2 bytes long; nothing was imported.")
+                                .arg(m_ctx.DumpFilePath)
+                                .arg(modBinaryDump::kImageSize);
+        m_link.AddLog(why);
+        if (m_hooks.InfoLog) {
+            m_hooks.InfoLog(modMain::GetMessage(kFailedLine), kRed);
+            m_hooks.InfoLog(why, kRed);
+        }
+        return false;
+    }
+    bool all = true;
+    for (LogKind kind : kImportOrder)
+        all = Import(kind) && all;
+    return all;
+}
+
+} // namespace Importers

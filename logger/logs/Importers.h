@@ -1,0 +1,73 @@
+// The import of a downloaded memory image: each of the six log kinds read from the image, stamped with the
+// detector it came from and stored, with its lines in the information log and the serial log.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <functional>
+
+class clsInstrument;
+class uclNvif;
+struct AppContext;
+
+namespace Importers {
+
+// The kinds in the order a download imports them.
+enum class LogKind
+{
+    IntervalTrends,
+    AlarmTrends,
+    AlarmEvents,
+    TroubleEvents,
+    Histories,
+    PowerEvents,
+};
+inline constexpr std::array<LogKind, 6> kImportOrder{LogKind::IntervalTrends, LogKind::AlarmTrends,
+                                                     LogKind::AlarmEvents,    LogKind::TroubleEvents,
+                                                     LogKind::Histories,      LogKind::PowerEvents};
+
+// Colours of the information-log lines, as the settings hold colours.
+inline constexpr qint32 kGreen = 0 + 256 * 192;
+inline constexpr qint32 kRed = 255;
+inline constexpr qint32 kNoDataColour = 192 + 256 * 64 + 65536 * 64;
+
+// What an import tells the window it runs for.
+struct Hooks
+{
+    std::function<void(const QString& text, qint32 colour)> InfoLog; // one line of the information log
+    std::function<void()> TreeStale;                                 // the stored logs changed
+    std::function<bool()> SaveErrorLog;                              // keep the serial log as an error log
+};
+
+// The image at the context's DumpFilePath, read through the link into the log collections and stored under
+// the context's paths.
+class clsLogImport
+{
+public:
+    clsLogImport(AppContext& ctx, uclNvif& link, clsInstrument& instrument, Hooks hooks);
+
+    // One kind. True only when its area was read without fault (an empty area is no fault) and every log
+    // it holds was stored whole; a failure shows "Data Download Failed." in red in place of the kind's
+    // "Complete" line, and the serial log ends the kind with its failure line.
+    bool Import(LogKind kind);
+
+    // The six kinds in order, each whatever the one before did; True only when all six succeeded. An image
+    // that is missing or not whole (the remains of a failed download) imports nothing and gives False.
+    bool ImportAll();
+
+    // Whether the file at path is a whole memory image.
+    static bool ImageWhole(const QString& path);
+
+private:
+    template <class Collection> bool Run(LogKind kind);
+    bool AreaEmpty(LogKind kind) const;
+
+    AppContext& m_ctx;
+    uclNvif& m_link;
+    clsInstrument& m_instrument;
+    Hooks m_hooks;
+};
+
+} // namespace Importers
