@@ -270,6 +270,7 @@ constexpr platform::StringTableEntry kTable[] = {
     {5464, "Dump List Download (~1) Finished."},
     {5465, "Nivora Log Data Download"},
     {5466, "Data Download Failed.~c"},
+    {5467, "The detector keeps its data: the download did not succeed.~c"},
     {5500, "frmMain_SetSerialLog"},
     {5501, "---Start Automatic Download---. Date = ~1"},
     {5502, "---Auto Data Remove Start Sequence---."},

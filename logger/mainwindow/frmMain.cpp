@@ -10,6 +10,7 @@
 #include "logger/logs/clsInterval.h"
 #include "logger/logs/clsPowerEvent.h"
 #include "logger/logs/clsTroubleEvent.h"
+#include "logger/core/frmUpload.h"
 #include "logger/mainwindow/MenuButton.h"
 #include "logger/mainwindow/frmMainWidgets.h"
 #include "platform/widgets/LampShape.h"
@@ -51,6 +52,8 @@ frmMain::frmMain(AppContext& app, std::unique_ptr<uclNvif> link, QWidget* parent
 
     tmrInter.setInterval(100);
     connect(&tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
+    ConnectDownloadCommands();
+    ConnectLinkEvents();
 
     Place(this, 0, 0, kDesignWidth, kDesignHeight);
     Form_Initialize();
@@ -115,12 +118,6 @@ void frmMain::setLamp(platform::LampShape* lamp, const LampColours& colours)
 {
     if (lamp)
         lamp->setColors(ToColor(colours.Fill), ToColor(colours.Border));
-}
-
-void frmMain::tmrInter_Timer()
-{
-    // Counts the ticks the automatic sequence waits on; the Option page's clocks join with the link events.
-    ++m_app.TickCounter;
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

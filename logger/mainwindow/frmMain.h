@@ -19,6 +19,9 @@
 //   frmMainPrint.cpp         print commands of the pages
 //   frmMainOptionPage.cpp    Option page controls, fill, checks and calibration table
 //   frmMainOptionCommands.cpp  Option page commands and editing, display options, settings record
+//   frmMainDownload.cpp      download commands, memory-image download and imports, progress window
+//   frmMainAutomatic.cpp     instrument download and the automatic sequence on connect
+//   frmMainLinkEvents.cpp    link events and the main timer's clocks
 #pragma once
 
 #include "instrument/OleDate.h"
@@ -63,6 +66,7 @@ class clsInterval;
 class clsPowerEvent;
 class clsTroubleEvent;
 class uclMvkGraph;
+class frmUpload;
 struct AppContext;
 namespace LogTextExport {
 struct Source;
@@ -254,6 +258,55 @@ public:
     void mnuBumpHistDel_Click();
     void vfgHistory_SelChange();
 
+    // --- Download commands (frmMainDownload.cpp) ---
+    // A command of the Download page by its button index (0 all, 1 instrument, 2 logs, 3 data clear,
+    // 4 power-off, 5 settings record). A click while another command or the automatic sequence runs is
+    // refused.
+    void cmdDown_Click(int index);
+    void cmdInportDat_Click();
+    void chkAutoLoad_Click(int index);
+    void txtSuffix_Validate();
+    void LockDownloadButtons();
+    void RestoreDownloadButtons();
+    void AbortAllDownload();
+    // The detector's memory image read into DumpFilePath, then the six imports. True only when the image
+    // was read and every import succeeded.
+    bool DownloadLogData();
+    // Each True only when its logs were read from the image and stored whole.
+    bool ImportIntervalTrends();
+    bool ImportAlarmTrends();
+    bool ImportAlarmEvents();
+    bool ImportTroubleEvents();
+    bool ImportHistories();
+    bool ImportPowerEvents();
+    // The six in order, each whatever the one before did; True only when all six succeeded.
+    bool ImportLogs();
+
+    // --- Instrument download and the automatic sequence (frmMainAutomatic.cpp) ---
+    // True when the instrument information was read; the latest calibration and bump test are stored too.
+    bool DownloadInstrument();
+    void ShowInstrument();
+    // Download, removal (when asked and everything succeeded) and power-off of a detector that connected.
+    void RunAutomaticMode();
+
+    // --- Link events and the main timer (frmMainLinkEvents.cpp) ---
+    void uclOstrel_OnConnect();
+    void uclOstrel_ConnectRetry(qint16 count);
+    void uclOstrel_InstMessage(const QString& text);
+    void uclOstrel_InterMessage(const QString& text);
+    void uclOstrel_AlarmMessage(const QString& text);
+    void uclOstrel_DumpMessage(const QString& text);
+    void uclOstrel_OnDisconnect();
+    void uclOstrel_IrDAError(qint16 errorNumber);
+    void tmrInter_Timer();
+
+    // The progress window while it is open, else nothing.
+    frmUpload* Upload() const;
+    // Whether Cancel was pressed on the progress window; kept after it closed, until it opens again.
+    bool UploadCanceled() const;
+    // A command or the automatic sequence is running.
+    bool CommandRunning() const { return m_commandRunning; }
+
     // --- State others read ---
     AppContext& Context() const { return m_app; }
     uclNvif& uclOstrel() const { return *m_link; }
@@ -417,7 +470,6 @@ private:
     bool QueryClose();
     void Form_Unload();
     void SaveDisplaySettings();
-    void tmrInter_Timer();
 
     // Design places that follow the display font: value columns right of their captions, the automatic
     // mode's frame high enough for its boxes (frmMainLayout.cpp).
@@ -448,6 +500,18 @@ private:
     void HistoryMouseDown(HistoryLists::Kind kind, Qt::MouseButton button, const QPoint& pos);
     void DeleteHistoryRow(HistoryLists::Kind kind);
     int HistoryMode(HistoryLists::Kind kind) const;
+
+    // Download commands, progress window and link events (frmMainDownload.cpp, frmMainLinkEvents.cpp).
+    void ConnectDownloadCommands();
+    void ConnectLinkEvents();
+    void UnlockAfterInstrumentDownload();
+    void CheckClock();
+    // Loads the progress window anew (caption, text and Cancel by OperationState) and shows it.
+    void OpenUpload();
+    void CloseUpload();
+    // Lets events run for 2 s counted in ticks of tmrInter. False when the window closed meanwhile.
+    bool WaitTwoSeconds();
+    void ShowOptionClocks();
 
     // Page layouts (frmMainLayout.cpp).
     void LayoutDownloadPage();
@@ -515,4 +579,11 @@ private:
     LogTextExport::Result ExportText(const LogTextExport::Source& source, const QString& separator, QIODevice* file);
     int m_tableBuilds = 0;
     int m_graphBuilds = 0;
+
+    std::unique_ptr<frmUpload> m_upload;
+    bool m_uploadOpen = false;
+    bool m_commandRunning = false;
+    // Enabled states LockDownloadButtons kept: cmdInst(4), then cmdDown(0) to cmdDown(5).
+    bool m_keptOptionButton = false;
+    std::array<bool, 6> m_keptDownButtons{};
 };

@@ -76,6 +76,8 @@ void frmMain::BuildDownloadPage()
     for (int k = 0; k < 6; ++k) {
         cmdDown[size_t(k)] = MakeButton(fraDown[2], Indexed("cmdDown", k).constData());
         Place(cmdDown[size_t(k)], 120, 240 + 492 * k, 2412, 372);
+        // Only "Instruments" is usable before a detector connects; the link events enable the rest.
+        cmdDown[size_t(k)]->setEnabled(k == 1);
     }
     cmdDown[5]->hide();
     cmdInportDat = MakeButton(fraDown[2], "cmdInportDat", QStringLiteral("LOCAL BIN.DAT IMPORT"));

@@ -68,8 +68,8 @@ void tst_StringTable::numbers()
 {
     const auto en = modMain::LoggerStringTableEn();
     const auto ja = modMain::LoggerStringTableJa();
-    QCOMPARE(en.size(), std::size_t(540));
-    QCOMPARE(ja.size(), std::size_t(541));
+    QCOMPARE(en.size(), std::size_t(541));
+    QCOMPARE(ja.size(), std::size_t(542));
     const Table enMap = toMap(en);
     const Table jaMap = toMap(ja);
     QCOMPARE(enMap.size(), en.size()); // no number twice

@@ -114,6 +114,11 @@ struct SimWindow
         instrument.setCommFlags(-1);
         instrument.ClearChangeFlags();
         window->cmdInst_Click(4);
+        // The connect handler and the read write their own lines first; the commands' lines are what these
+        // tests read.
+        if (!platform::WaitFor([this] { return window->cmdDown[0]->isEnabled(); }, 5000))
+            return false;
+        window->rtbLog->clear();
         Sent(); // what the connect and the read sent is not the commands'
         m_seen = sim.Received().size();
         return true;

@@ -1,0 +1,145 @@
+// The link's events on the main window (connection lamps, buttons, relayed texts, the automatic sequence on
+// connect) and the 100 ms timer with the Option page's PC and detector clocks.
+#include "logger/mainwindow/frmMain.h"
+
+#include "instrument/clsInstrument.h"
+#include "link/uclNvif.h"
+#include "logger/core/AppContext.h"
+#include "logger/core/DueRules.h"
+#include "logger/core/frmUpload.h"
+#include "logger/core/modMain.h"
+#include "platform/widgets/LampShape.h"
+#include "platform/widgets/MessageBoxes.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr qint32 kGreen = Settings::Rgb(0, 192, 0);
+constexpr qint32 kRed = Settings::Rgb(255, 0, 0);
+constexpr qint32 kBlue = Settings::Rgb(0, 0, 255);
+constexpr qint32 kDarkBlue = Settings::Rgb(0, 0, 192);
+
+// Windows Sockets errors of the IrDA socket that make the port unusable: timed out, address in use.
+constexpr qint16 kSocketTimedOut = 10060;
+constexpr qint16 kAddressInUse = 10048;
+
+} // namespace
+
+void frmMain::ConnectLinkEvents()
+{
+    uclNvif* link = m_link.get();
+    // The link raises OnConnect while it handles the connect reply; the handler, which may run the whole
+    // automatic sequence, runs once the link has finished with that reply.
+    connect(link, &uclNvif::OnConnect, this, &frmMain::uclOstrel_OnConnect, Qt::QueuedConnection);
+    connect(link, &uclNvif::ConnectRetry, this, &frmMain::uclOstrel_ConnectRetry);
+    connect(link, &uclNvif::InstMessage, this, &frmMain::uclOstrel_InstMessage);
+    connect(link, &uclNvif::InterMessage, this, &frmMain::uclOstrel_InterMessage);
+    connect(link, &uclNvif::AlarmMessage, this, &frmMain::uclOstrel_AlarmMessage);
+    connect(link, &uclNvif::DumpMessage, this, &frmMain::uclOstrel_DumpMessage);
+    connect(link, &uclNvif::OnDisconnect, this, &frmMain::uclOstrel_OnDisconnect);
+    connect(link, &uclNvif::IrDAError, this, &frmMain::uclOstrel_IrDAError);
+}
+
+void frmMain::uclOstrel_OnConnect()
+{
+    if (!m_link->Connected())
+        return;
+    AppendInfoLog(modMain::GetMessage(5432), kBlue);
+    setLamp(shpStatus[0], LampGreen);
+    setLamp(shpStatus[1], LampGreen);
+    if (m_app.AutoLoadEnabled) {
+        RunAutomaticMode();
+    } else {
+        // "log data" and "Data Clear" wait for an instrument download.
+        for (int i : {0, 1, 4})
+            cmdDown[size_t(i)]->setEnabled(true);
+    }
+    for (int i = 0; i < 3; ++i)
+        cmdOption[size_t(i)]->setEnabled(true);
+}
+
+void frmMain::uclOstrel_ConnectRetry(qint16 count)
+{
+    AppendInfoLog(modMain::GetMessage(5412, {count}), kGreen);
+}
+
+void frmMain::uclOstrel_InstMessage(const QString& text)
+{
+    AppendInfoLog(text, kDarkBlue);
+}
+
+void frmMain::uclOstrel_InterMessage(const QString& text)
+{
+    AppendInfoLog(text, kDarkBlue);
+}
+
+void frmMain::uclOstrel_AlarmMessage(const QString& text)
+{
+    AppendInfoLog(text, kDarkBlue);
+}
+
+void frmMain::uclOstrel_DumpMessage(const QString& text)
+{
+    if (frmUpload* window = Upload()) {
+        window->setUploadText(text);
+        window->repaint();
+    }
+}
+
+void frmMain::uclOstrel_OnDisconnect()
+{
+    setLamp(shpStatus[0], LampGreen);
+    setLamp(shpStatus[1], LampGrey);
+    for (QPushButton* button : cmdDown)
+        button->setEnabled(false);
+    cmdOption[0]->setEnabled(false);
+    // From now on the automatic-mode boxes change only their check marks.
+    m_autoLoadClickArmed = false;
+    for (QWidget* w : {static_cast<QWidget*>(shpStatus[2]), static_cast<QWidget*>(shpStatus[3]),
+                       static_cast<QWidget*>(lblStatus[8]), static_cast<QWidget*>(lblStatus[9])})
+        w->hide();
+}
+
+void frmMain::uclOstrel_IrDAError(qint16 errorNumber)
+{
+    if (errorNumber != kSocketTimedOut && errorNumber != kAddressInUse)
+        return;
+    const QString text = modMain::GetMessage(5371);
+    AppendInfoLog(text, kRed);
+    setLamp(shpStatus[0], LampRed);
+    setLamp(shpStatus[1], LampGrey);
+    platform::MessageBoxes::Show(text, modMain::GetMessage(5372), platform::MsgIcon::Critical, platform::MsgButtons::Ok,
+                                 this);
+}
+
+void frmMain::tmrInter_Timer()
+{
+    // The automatic sequence's waits count these ticks.
+    ++m_app.TickCounter;
+    if (fraMenu[PageOption]->isHidden())
+        return;
+    ShowOptionClocks();
+}
+
+void frmMain::ShowOptionClocks()
+{
+    const OleDate now = Now();
+    const QString shown = modMain::GeneralDateText(now.toDateTime());
+    if (m_link->status() == uclNvif::StatusIdle) {
+        lblOption[5]->setText(shown);
+        lblOption[6]->setText(QString());
+        return;
+    }
+    // Once a second: the tag keeps the time last shown.
+    const QString tag = now.toIsoText();
+    if (lblOption[5]->property("Tag").toString() == tag)
+        return;
+    lblOption[5]->setProperty("Tag", tag);
+    lblOption[5]->setText(shown);
+    // The detector's clock: the PC's less the offset measured when the detector was read.
+    const OleDate detector(now.value() - CurrentInstrument().SysDateOffset().value());
+    lblOption[6]->setText(modMain::GeneralDateText(detector.toDateTime()));
+}

@@ -1,0 +1,169 @@
+// A main window started in a temporary folder of its own whose link opens the detector simulator on a
+// pseudo-terminal as it opens the converter; the serial port notes when each frame went out and plays a
+// detector that is off once it acknowledged the power-off.
+#pragma once
+
+#include "link/clsIrDATransport.h"
+#include "link/clsSerialTransport.h"
+#include "link/modAddLib.h"
+#include "logger/core/AppContext.h"
+#include "logger/core/SerialLogFiles.h"
+#include "logger/core/SettingsFile.h"
+#include "logger/mainwindow/frmMain.h"
+#include "platform/BoundedWait.h"
+#include "platform/widgets/MessageBoxes.h"
+#include "tests/link/SimFixture.h"
+#include "tests/logger/logs/DumpImageBuilder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+// A frame the PC wrote: when (ms since the rig started) and its text ("RO,W,", "EP,R,0000").
+struct SentFrame
+{
+    qint64 At = 0;
+    QByteArray Command;
+    bool Delivered = true; // false: the detector was off
+};
+
+class TimedSerial : public clsSerialTransport
+{
+public:
+    TimedSerial(QList<SentFrame>& sent, const QElapsedTimer& clock) : m_sent(sent), m_clock(clock) {}
+
+    bool Write(const QByteArray& bytes) override
+    {
+        // STX and the station "0001", the text, then ETX, two checksum digits and the terminator.
+        const QByteArray command = bytes.size() > 9 ? bytes.mid(5, bytes.size() - 9) : bytes;
+        const bool delivered = !m_off;
+        m_sent.append({m_clock.elapsed(), command, delivered});
+        if (OnWrite)
+            OnWrite(command);
+        if (command.startsWith("RO,W,"))
+            m_off = OffAfterPowerOff;
+        return delivered ? clsSerialTransport::Write(bytes) : true;
+    }
+
+    // Called for each frame as it goes out.
+    std::function<void(const QByteArray& command)> OnWrite;
+    bool OffAfterPowerOff = true;
+
+private:
+    QList<SentFrame>& m_sent;
+    const QElapsedTimer& m_clock;
+    bool m_off = false;
+};
+
+struct SimWindow
+{
+    QTemporaryDir dir;
+    AppContext app;
+    SimFixture sim;
+    QElapsedTimer clock;
+    QList<SentFrame> sent;
+    QList<qint64> infoLogChanges; // when the information log changed, ms since the rig started
+    TimedSerial* serial = nullptr;
+    std::unique_ptr<frmMain> window;
+    QList<platform::MsgRequest> boxes;
+    platform::MsgResult answer = platform::MsgResult::Yes;
+    platform::ScopedMessageBoxHandler handler{[this](const platform::MsgRequest& request) {
+        boxes << request;
+        return answer;
+    }};
+
+    SimWindow() { clock.start(); }
+    ~SimWindow() { qunsetenv(modAddLib::SerialPortVariable); }
+
+    // Starts the simulator with the image as its flash and the control lines, then the window with the
+    // settings changed as asked (link time-out 1 s).
+    bool Start(const QByteArray& image, const QStringList& controls = {},
+               const std::function<void(Settings&)>& change = {})
+    {
+        const QString flash = dir.filePath(QStringLiteral("flash.bin"));
+        if (!dumpimage::WriteImage(flash, image) || !sim.Start())
+            return false;
+        // The detector's clock is the PC's, unless a control line sets it.
+        const QString clockNow = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
+        for (const QString& c :
+             QStringList{QStringLiteral("flash ") + flash, QStringLiteral("set HC ") + clockNow} + controls)
+            if (!sim.Control(c))
+                return false;
+        qputenv(modAddLib::SerialPortVariable, sim.PtyPath().toLocal8Bit());
+        Settings s;
+        s.ExecuteCount = 2;
+        s.LinkTimeout = 1;
+        if (change)
+            change(s);
+        if (!modMain::WriteSettingsFile(dir.path(), s))
+            return false;
+
+        auto port = std::make_unique<TimedSerial>(sent, clock);
+        serial = port.get();
+        window = std::make_unique<frmMain>(
+            app, std::make_unique<uclNvif>(std::move(port), std::make_unique<clsIrDATransport>()));
+        window->setStartFolder(dir.path());
+        window->uclOstrel().setPowerOffTicks(1);
+        QObject::connect(window->rtbLog, &QTextEdit::textChanged, [this] { infoLogChanges << clock.elapsed(); });
+        if (!window->Form_Load())
+            return false;
+        window->show();
+        return true;
+    }
+
+    // Lets events run (bounded) until the condition holds.
+    static bool Until(const std::function<bool()>& done, int ms = 60000) { return platform::WaitFor(done, ms); }
+
+    int Sent(const QByteArray& command) const
+    {
+        int n = 0;
+        for (const SentFrame& f : sent)
+            n += f.Command == command ? 1 : 0;
+        return n;
+    }
+    // Index of the first (or last) frame sent with this command, -1 when none.
+    qsizetype IndexOf(const QByteArray& command, bool last = false) const
+    {
+        qsizetype found = -1;
+        for (qsizetype i = 0; i < sent.size(); ++i)
+            if (sent[i].Command.startsWith(command)) {
+                found = i;
+                if (!last)
+                    break;
+            }
+        return found;
+    }
+    // Milliseconds from the last change of the information log before frame i to the frame.
+    qint64 QuietBefore(qsizetype i) const
+    {
+        qint64 last = 0;
+        for (qint64 t : infoLogChanges)
+            if (t <= sent[i].At)
+                last = t;
+        return sent[i].At - last;
+    }
+
+    QString SerialLog() const
+    {
+        QFile f(window->uclOstrel().LogPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // The error-log copies an import made (oldest first), then the serial log they were taken from.
+    QString WholeSerialLog() const
+    {
+        QString out;
+        const QDir errors(QDir(app.AppFolder).filePath(QString::fromLatin1(modMain::kErrorLogFolder)));
+        for (const QString& name : errors.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)) {
+            QFile f(errors.filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                out += QString::fromUtf8(f.readAll());
+        }
+        return out + SerialLog();
+    }
+};

@@ -1,0 +1,359 @@
+// The download commands and the automatic sequence end to end: the main window's link on a pseudo-terminal
+// against the detector simulator serving a memory image built in code.
+#include "instrument/clsInstrument.h"
+#include "logger/core/frmUpload.h"
+#include "logger/mainwindow/MenuButton.h"
+#include "platform/Db.h"
+#include "platform/StringTable.h"
+#include "tests/logger/logs/DownloadImage.h"
+#include "tests/logger/logs/SerialLogLines.h"
+
+#include "InfoLogLines.h"
+#include "SimWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTimer>
+
+using dumpimage::DownloadImage;
+
+namespace {
+
+QStringList Numbers(const QList<int>& numbers)
+{
+    QStringList out;
+    for (int n : numbers)
+        out << QString::number(n);
+    return out;
+}
+
+QStringList Column(const SimWindow& w, const QString& sql)
+{
+    platform::Db db(w.app.DatabasePath);
+    QSqlQuery q = db.newQuery();
+    QStringList out;
+    if (!db.exec(q, sql, {}))
+        return {QStringLiteral("query failed")};
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+qint64 Rows(const SimWindow& w, const QString& table)
+{
+    return Column(w, QStringLiteral("SELECT COUNT(*) FROM ") + table).value(0).toLongLong();
+}
+
+QList<bool> DownEnabled(const SimWindow& w)
+{
+    QList<bool> out;
+    for (QPushButton* b : w.window->cmdDown)
+        out << b->isEnabled();
+    return out;
+}
+
+// What the download of DownloadImage stores, as the Log_Head types in store order.
+const QStringList kAllTypes{"1", "2", "5", "6", "3", "10", "7"};
+
+// Every numbered serial-log line a download or the automatic sequence writes.
+const QList<int> kSequenceLines{5554, 5501, 5517, 5519, 5520, 5521, 5589, 5523, 5525, 5527, 5530, 5531, 5533, 5571,
+                                5573, 5575, 5577, 5579, 5581, 5583, 5585, 5587, 5557, 5558, 5510, 5511, 5555};
+
+bool NoRedLine(const QTextEdit* log)
+{
+    for (const InfoLine& line : InfoLines(log))
+        if (line.second == kInfoRed)
+            return false;
+    return true;
+}
+
+} // namespace
+
+class tst_frmMainDownload : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        platform::SetLanguage(platform::Language::English);
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void completeDownload()
+    {
+        SimWindow w;
+        QVERIFY(w.Start(DownloadImage{}.Build()));
+        QVERIFY(w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000));
+        w.window->cmdDown_Click(0);
+
+        // Exactly the logs the image holds.
+        QCOMPARE(Column(w, QStringLiteral("SELECT Types FROM Log_Head ORDER BY SeqNo")), kAllTypes);
+        QCOMPARE(Rows(w, QStringLiteral("Interval_Event")), qint64(2));
+        QCOMPARE(Rows(w, QStringLiteral("Alarm_Event")), qint64(2));
+        QCOMPARE(Rows(w, QStringLiteral("Trouble_Event")), qint64(1));
+        QCOMPARE(Rows(w, QStringLiteral("cHistory")), qint64(1));
+        QCOMPARE(Rows(w, QStringLiteral("Bump")), qint64(1));
+        QCOMPARE(Rows(w, QStringLiteral("Power_Event")), qint64(2));
+        // Stamped with the detector just read, whose latest calibration is stored too.
+        QCOMPARE(Column(w, QStringLiteral("SELECT SerialNo FROM Log_Head WHERE Types = 7")),
+                 QStringList{"NV2403150001"});
+        QCOMPARE(Rows(w, QStringLiteral("cLatestHist")), qint64(1));
+
+        QCOMPARE(SerialLines(w.SerialLog(), kSequenceLines),
+                 Numbers({5554, 5517, 5519, 5523, 5523, 5525, 5530, 5531, 5571, 5573, 5577, 5579, 5583, 5585, 5555}));
+        QVERIFY(NoRedLine(w.window->rtbLog));
+        QVERIFY(InfoLines(w.window->rtbLog).contains(Line(5459, kInfoGreen)));
+        QCOMPARE(DownEnabled(w), QList<bool>(6, true));
+        QVERIFY(w.window->cmdInst[4]->isEnabled());
+        QVERIFY(w.window->chkAutoLoad[0]->isEnabled());
+        QVERIFY(w.window->LogTreeStale());
+        QCOMPARE(w.app.OperationState, 0);
+        QVERIFY(!w.window->Upload());
+        // The fast read: no block of the unused area.
+        QCOMPARE(w.Sent("EP,R,0190"), 0);
+    }
+
+    void automaticSequence_data()
+    {
+        QTest::addColumn<bool>("removal");
+        QTest::newRow("removal off") << false;
+        QTest::newRow("removal on") << true;
+    }
+    void automaticSequence()
+    {
+        QFETCH(bool, removal);
+        SimWindow w;
+        QVERIFY(w.Start(DownloadImage{}.Build(), {}, [&](Settings& s) {
+            s.AutoLoadEnabled = true;
+            s.AutoRemoveEnabled = removal;
+        }));
+        QVERIFY(w.Until([&] { return w.Sent("RO,W,") > 0 && !w.window->CommandRunning(); }));
+
+        QCOMPARE(Column(w, QStringLiteral("SELECT Types FROM Log_Head ORDER BY SeqNo")), kAllTypes);
+        const qsizetype lastBlock = w.IndexOf("EP,R,", true);
+        const qsizetype clear = w.IndexOf("XC,W,");
+        const qsizetype off = w.IndexOf("RO,W,");
+        QVERIFY(lastBlock > 0);
+        QCOMPARE(clear >= 0, removal);
+        QVERIFY(off > std::max(clear, lastBlock));
+        QCOMPARE(w.Sent("RO,W,"), 1);
+        // At least 2 s after the last step before the removal and before the power-off.
+        if (removal) {
+            QVERIFY(clear > lastBlock);
+            QVERIFY2(w.QuietBefore(clear) >= 2000, qPrintable(QString::number(w.QuietBefore(clear))));
+        }
+        QVERIFY2(w.QuietBefore(off) >= 2000, qPrintable(QString::number(w.QuietBefore(off))));
+
+        const QList<int> expected = removal ? QList<int>{5501, 5517, 5519, 5523, 5523, 5525, 5530, 5531, 5571,
+                                                         5573, 5577, 5579, 5583, 5585, 5557, 5557, 5510}
+                                            : QList<int>{5501, 5517, 5519, 5523, 5523, 5525, 5530, 5531,
+                                                         5571, 5573, 5577, 5579, 5583, 5585, 5510};
+        const QStringList got = SerialLines(w.SerialLog(), kSequenceLines);
+        QVERIFY2(got == Numbers(expected), qPrintable(got.join(QLatin1Char(' '))));
+        // The restart after the power-off emptied the log; the summary follows it.
+        QCOMPARE(InfoLines(w.window->rtbLog), QList<InfoLine>{Line(5410, kInfoDarkGreen)});
+        QCOMPARE(w.app.OperationState, 0);
+        QVERIFY(w.window->chkAutoLoad[0]->isEnabled());
+        QCOMPARE(w.window->chkAutoLoad[1]->isEnabled(), true);
+        QVERIFY(w.window->LogTreeStale());
+        QVERIFY(!w.window->Upload());
+    }
+
+    void removalOnlyWhenEverythingWasKept_data()
+    {
+        QTest::addColumn<bool>("spoiled");
+        QTest::newRow("a spoiled log") << true;
+        QTest::newRow("a refused store") << false;
+    }
+    void removalOnlyWhenEverythingWasKept()
+    {
+        QFETCH(bool, spoiled);
+        SimWindow w;
+        DownloadImage image;
+        image.spoiledIntervals = spoiled ? 1 : 0;
+        // The detector answers the connect check only once the database is spoiled as the case asks.
+        QVERIFY(w.Start(image.Build(), {QStringLiteral("silence on")}, [](Settings& s) {
+            s.AutoLoadEnabled = true;
+            s.AutoRemoveEnabled = true;
+        }));
+        if (!spoiled) {
+            platform::Db db(w.app.DatabasePath);
+            QVERIFY(db.exec(QStringLiteral("DROP TABLE Power_Event")));
+        }
+        QVERIFY(w.sim.Control(QStringLiteral("silence off")));
+        QVERIFY(w.Until([&] { return w.Sent("RO,W,") > 0 && !w.window->CommandRunning(); }));
+
+        QCOMPARE(w.Sent("XC,W,"), 0);
+        QCOMPARE(w.Sent("RO,W,"), 1);
+        QCOMPARE(InfoLines(w.window->rtbLog), (QList<InfoLine>{Line(5411, kInfoRed), Line(5467, kInfoRed)}));
+        // A spoiled trend keeps the serial log so far as an error log.
+        const QStringList lines = SerialLines(w.WholeSerialLog(), kSequenceLines);
+        QVERIFY(lines.contains(spoiled ? QStringLiteral("5527") : QStringLiteral("5587")));
+        QCOMPARE(lines.last(), QStringLiteral("5511"));
+        QVERIFY(w.SerialLog().contains(QStringLiteral("Data removal skipped")));
+        // What could be stored was stored.
+        QVERIFY(Column(w, QStringLiteral("SELECT Types FROM Log_Head ORDER BY SeqNo")).contains(QStringLiteral("1")));
+    }
+
+    void cancelDuringInstrumentRead()
+    {
+        SimWindow w;
+        QVERIFY(w.Start(DownloadImage{}.Build()));
+        QVERIFY(w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000));
+        const QList<bool> before = DownEnabled(w);
+        w.serial->OnWrite = [&](const QByteArray& command) {
+            if (command.startsWith("GJ,R,"))
+                QTimer::singleShot(0, w.window.get(), [&] { w.window->Upload()->Cancel(); });
+        };
+        w.window->cmdDown_Click(0);
+
+        QCOMPARE(w.IndexOf("EP,R,"), qsizetype(-1));
+        QCOMPARE(SerialLines(w.SerialLog(), kSequenceLines), Numbers({5554, 5517, 5589, 5555}));
+        QVERIFY(InfoLines(w.window->rtbLog).contains(Line(5462, kInfoRed)));
+        QCOMPARE(DownEnabled(w), before);
+        QCOMPARE(Rows(w, QStringLiteral("Log_Head")), qint64(0));
+        QCOMPARE(w.app.OperationState, 0);
+        QVERIFY(!w.window->Upload());
+    }
+
+    void blockTimeOut_data()
+    {
+        QTest::addColumn<bool>("twice");
+        QTest::newRow("once: read again") << false;
+        QTest::newRow("twice: failed") << true;
+    }
+    void blockTimeOut()
+    {
+        QFETCH(bool, twice);
+        SimWindow w;
+        QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("block 0 silent")}));
+        QVERIFY(w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000));
+        int starts = 0;
+        QObject::connect(&w.window->uclOstrel(), &uclNvif::DumpMessage, [&](const QString& text) {
+            if (text == QLatin1String("Initialize Local Image") && ++starts == 2 && !twice)
+                QVERIFY(w.sim.Control(QStringLiteral("block 0 ok")));
+        });
+        w.window->cmdDown_Click(2);
+
+        QCOMPARE(starts, 2);
+        QCOMPARE(w.Sent("EP,R,0000"), 2);
+        QVERIFY(w.SerialLog().contains(QStringLiteral("= timeout =")));
+        const bool failed = InfoLines(w.window->rtbLog).contains(Line(5466, kInfoRed));
+        QCOMPARE(failed, twice);
+        QCOMPARE(Rows(w, QStringLiteral("Log_Head")), twice ? qint64(0) : qint64(7));
+        QCOMPARE(w.app.OperationState, 0);
+        QVERIFY(!w.window->Upload());
+    }
+
+    void closingDuringAWaitSendsNothingMore()
+    {
+        SimWindow w;
+        bool asked = false;
+        QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("silence on")}, [](Settings& s) {
+            s.AutoLoadEnabled = true;
+            s.AutoRemoveEnabled = true;
+        }));
+        QObject::connect(w.window->rtbLog, &QTextEdit::textChanged, [&] {
+            if (!asked && w.window->rtbLog->toPlainText().contains(modMain::GetMessage(5459).trimmed())) {
+                asked = true;
+                QTimer::singleShot(300, w.window.get(), [&] { w.window->close(); });
+            }
+        });
+        QVERIFY(w.sim.Control(QStringLiteral("silence off")));
+        QVERIFY(w.Until([&] { return asked && !w.window->CommandRunning(); }));
+
+        QVERIFY(!w.window->isVisible());
+        QCOMPARE(w.Sent("XC,W,"), 0);
+        QCOMPARE(w.Sent("RO,W,"), 0);
+        QCOMPARE(SerialLines(w.SerialLog(), kSequenceLines).last(), QStringLiteral("5511"));
+        QCOMPARE(Column(w, QStringLiteral("SELECT Types FROM Log_Head ORDER BY SeqNo")), kAllTypes);
+    }
+
+    void powerOff_data()
+    {
+        QTest::addColumn<bool>("acknowledged");
+        QTest::newRow("acknowledged") << true;
+        QTest::newRow("refused") << false;
+    }
+    void powerOff()
+    {
+        QFETCH(bool, acknowledged);
+        SimWindow w;
+        QVERIFY(w.Start(DownloadImage{}.Build(), acknowledged ? QStringList{} : QStringList{"refuse RO,W"}));
+        w.serial->OffAfterPowerOff = acknowledged;
+        QVERIFY(w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000));
+        const QList<bool> before = DownEnabled(w);
+        w.window->cmdDown_Click(4);
+
+        QCOMPARE(w.boxes.size(), 1);
+        QCOMPARE(w.boxes[0].text, modMain::GetMessage(5347));
+        QVERIFY(w.window->cmdInst[5]->isEnabled());
+        if (acknowledged) {
+            // Restarted: the log emptied, the buttons wait for the next detector.
+            QVERIFY(InfoLines(w.window->rtbLog).isEmpty());
+            QCOMPARE(DownEnabled(w), QList<bool>(6, false));
+            return;
+        }
+        QCOMPARE(InfoLines(w.window->rtbLog),
+                 (QList<InfoLine>{Line(5432, kInfoBlue), Line(5406, kInfoGreen), Line(5408, kInfoRed)}));
+        QCOMPARE(DownEnabled(w), before);
+        // The port is open again and meets the detector that is still on.
+        QVERIFY(w.Until([&] { return w.window->uclOstrel().Connected(); }, 10000));
+    }
+
+    void dataClearRefused()
+    {
+        SimWindow w;
+        QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("refuse XC,W")}));
+        QVERIFY(w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000));
+        w.window->cmdDown_Click(3);
+        // The detector answered, but refused: a failure all the same.
+        QCOMPARE(InfoLines(w.window->rtbLog),
+                 (QList<InfoLine>{Line(5432, kInfoBlue), Line(5433, kInfoGreen), Line(5435, kInfoRed)}));
+        QVERIFY(w.SerialLog().contains(modMain::GetMessage(5559).trimmed()));
+    }
+
+    void improperDetectorClock()
+    {
+        SimWindow w;
+        QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("set HC 241345093000")}));
+        QVERIFY(w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000));
+        w.window->cmdDown_Click(1);
+        const QList<InfoLine> lines = InfoLines(w.window->rtbLog);
+        QCOMPARE(lines.mid(1, 3),
+                 (QList<InfoLine>{Line(5414, kInfoGreen), Line(5416, kInfoRed), Line(5590, kInfoRed)}));
+        QCOMPARE(SerialLines(w.SerialLog(), kSequenceLines), Numbers({5517, 5520, 5521}));
+        QCOMPARE(DownEnabled(w), (QList<bool>{true, true, false, false, true, false}));
+    }
+
+    void unreadBumpTestKeepsTheStoredOne()
+    {
+        SimWindow w;
+        QVERIFY(w.Start(DownloadImage{}.Build()));
+        QVERIFY(w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000));
+        w.window->cmdDown_Click(1);
+        const QString bump = QStringLiteral("SELECT Gas1BumpDate || ' ' || Gas1Concentration FROM cLatestBumpHist");
+        const QStringList stored = Column(w, bump);
+        QCOMPARE(stored.size(), 1);
+        QVERIFY(stored[0].startsWith(QStringLiteral("2024-03-10 08:00:00")));
+
+        // The latest bump test times out; the latest calibration after it is read.
+        w.serial->OnWrite = [&](const QByteArray& command) {
+            if (command.startsWith("BO,R,"))
+                QVERIFY(w.sim.Control(QStringLiteral("silence on")));
+            else if (command.startsWith("SO,R,"))
+                QVERIFY(w.sim.Control(QStringLiteral("silence off")));
+        };
+        QVERIFY(w.sim.Control(QStringLiteral(
+            "set SO 240402101500  0.0 50.0,240402101500 20.9 20.9,240402101500  0.0 25.0,240402101500    0   50")));
+        w.window->cmdDown_Click(1);
+        QCOMPARE(Column(w, QStringLiteral("SELECT Gas1CalDate FROM cLatestHist")), QStringList{"2024-04-02 10:15:00"});
+        QCOMPARE(Column(w, bump), stored);
+    }
+};
+
+QTEST_MAIN(tst_frmMainDownload)
+#include "tst_frmMainDownload.moc"
