@@ -219,6 +219,75 @@ private slots:
         QVERIFY(!w.window->Upload());
     }
 
+    void cancelDuringImageRead()
+    {
+        SimWindow w;
+        QVERIFY(w.Start(DownloadImage{}.Build()));
+        QVERIFY(w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000));
+        const QList<bool> before = DownEnabled(w);
+        bool canceled = false;
+        w.serial->OnWrite = [&](const QByteArray& command) {
+            if (command.startsWith("EP,R,") && !canceled) {
+                canceled = true;
+                QTimer::singleShot(0, w.window.get(), [&] {
+                    if (frmUpload* upload = w.window->Upload())
+                        upload->Cancel();
+                });
+            }
+        };
+        w.window->cmdDown_Click(0);
+
+        QVERIFY(canceled);
+        // No import, one 5555, the buttons as before the click.
+        QCOMPARE(SerialLines(w.SerialLog(), kSequenceLines), Numbers({5554, 5517, 5519, 5523, 5555}));
+        QCOMPARE(Rows(w, QStringLiteral("Log_Head")), qint64(0));
+        QVERIFY(!InfoLines(w.window->rtbLog).contains(Line(5418, kInfoGreen)));
+        QCOMPARE(DownEnabled(w), before);
+        QCOMPARE(w.app.OperationState, 0);
+        QVERIFY(!w.window->Upload());
+    }
+
+    void completelyReadAsksForEveryBlock()
+    {
+        SimWindow w;
+        QVERIFY(w.Start(DownloadImage{}.Build(), {}, [](Settings& s) { s.CompletelyRead = true; }));
+        QVERIFY(w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000));
+        w.window->cmdDown_Click(0);
+        QCOMPARE(w.Sent("EP,R,0000"), 1);
+        QCOMPARE(w.Sent("EP,R,0190"), 1);
+        QCOMPARE(w.Sent("EP,R,03FF"), 1);
+        QCOMPARE(w.Sent("EP,R,0400"), 0);
+        QCOMPARE(Column(w, QStringLiteral("SELECT Types FROM Log_Head ORDER BY SeqNo")), kAllTypes);
+    }
+
+    void automaticSequenceCanceledStillSwitchesOff()
+    {
+        SimWindow w;
+        QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("silence on")}, [](Settings& s) {
+            s.AutoLoadEnabled = true;
+            s.AutoRemoveEnabled = true;
+        }));
+        w.serial->OnWrite = [&](const QByteArray& command) {
+            if (command.startsWith("GJ,R,"))
+                QTimer::singleShot(0, w.window.get(), [&] {
+                    if (frmUpload* upload = w.window->Upload())
+                        upload->Cancel();
+                });
+        };
+        QVERIFY(w.sim.Control(QStringLiteral("silence off")));
+        QVERIFY(w.Until([&] { return w.Sent("RO,W,") > 0 && !w.window->CommandRunning(); }));
+
+        QCOMPARE(w.IndexOf("EP,R,"), qsizetype(-1));
+        QCOMPARE(w.Sent("XC,W,"), 0);
+        QCOMPARE(w.Sent("RO,W,"), 1);
+        const qsizetype off = w.IndexOf("RO,W,");
+        QVERIFY2(w.QuietBefore(off) >= 2000, qPrintable(QString::number(w.QuietBefore(off))));
+        QCOMPARE(SerialLines(w.SerialLog(), kSequenceLines), Numbers({5501, 5517, 5589, 5511}));
+        QCOMPARE(InfoLines(w.window->rtbLog), (QList<InfoLine>{Line(5411, kInfoRed), Line(5467, kInfoRed)}));
+        QCOMPARE(w.app.OperationState, 0);
+        QVERIFY(!w.window->Upload());
+    }
+
     void blockTimeOut_data()
     {
         QTest::addColumn<bool>("twice");
