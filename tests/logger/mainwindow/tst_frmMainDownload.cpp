@@ -288,6 +288,22 @@ private slots:
         QVERIFY(!w.window->Upload());
     }
 
+    void getAndSaveWritesOneRecord()
+    {
+        SimWindow w;
+        QVERIFY(w.Start(DownloadImage{}.Build()));
+        QVERIFY(w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000));
+        w.window->cmdDown_Click(5);
+        QFile record(QDir(w.app.AppFolder).filePath(QStringLiteral("Nivora_Setting.csv")));
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = record.readAll().split('\n');
+        // The header, one record, and the end of the last line.
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[1].contains("NV2403150001"));
+        QVERIFY(NoRedLine(w.window->rtbLog));
+        QCOMPARE(DownEnabled(w), QList<bool>(6, true));
+    }
+
     void blockTimeOut_data()
     {
         QTest::addColumn<bool>("twice");
