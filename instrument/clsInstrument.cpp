@@ -2,7 +2,7 @@
 #include "instrument/clsInstrument.h"
 
 #include "instrument/modGasCommon.h"
-#include "logger/core/modMain.h"
+#include "messages/Messages.h"
 
 #include <stdexcept>
 #include <string>

@@ -2,7 +2,7 @@
 // loading of a stored log's header.
 #include "instrument/clsInstrument.h"
 
-#include "logger/core/modMain.h"
+#include "messages/Messages.h"
 #include "platform/Db.h"
 
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "instrument/modGasCommon.h"
 #include "link/modLinkFrame.h"
 #include "link/uclNvif.h"
-#include "logger/core/modMain.h"
+#include "messages/Messages.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 // Finding the USB-serial converter of the infrared adapter, and the COM numbers the link uses for device paths.
 #include "link/modAddLib.h"
 
-#include "logger/core/modMain.h"
+#include "messages/Messages.h"
 
 #include <QRegularExpression>
 #include <QSerialPortInfo>

@@ -8,7 +8,7 @@
 #include "link/clsSerialTransport.h"
 #include "link/clsWritePlan.h"
 #include "link/modLinkFrame.h"
-#include "logger/core/modMain.h"
+#include "messages/Messages.h"
 #include "platform/BoundedWait.h"
 
 #include <QDateTime>

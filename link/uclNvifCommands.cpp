@@ -7,7 +7,7 @@
 #include "link/clsReplyParser.h"
 #include "link/clsWritePlan.h"
 #include "link/modLinkFrame.h"
-#include "logger/core/modMain.h"
+#include "messages/Messages.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

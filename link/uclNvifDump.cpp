@@ -8,7 +8,7 @@
 #include "link/clsDumpListing.h"
 #include "link/clsReplyParser.h"
 #include "link/modLinkFrame.h"
-#include "logger/core/modMain.h"
+#include "messages/Messages.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

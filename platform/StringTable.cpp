@@ -6,6 +6,8 @@
 #include <QMutexLocker>
 #include <QtDebug>
 
+#include <initializer_list>
+
 namespace platform {
 
 namespace {
@@ -17,6 +19,8 @@ struct Registry
     std::optional<Language> override;
     QHash<int, QString> english;
     QHash<int, QString> japanese;
+    QHash<int, QString> sharedEnglish;
+    QHash<int, QString> sharedJapanese;
 };
 
 Registry& registry()
@@ -70,6 +74,16 @@ void RegisterStringTables(std::span<const StringTableEntry> english, std::span<c
     r.registered = true;
 }
 
+void RegisterSharedStringTables(std::span<const StringTableEntry> english, std::span<const StringTableEntry> japanese)
+{
+    QHash<int, QString> en = toHash(english);
+    QHash<int, QString> ja = toHash(japanese);
+    Registry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    r.sharedEnglish = std::move(en);
+    r.sharedJapanese = std::move(ja);
+}
+
 bool HasStringTables()
 {
     Registry& r = registry();
@@ -82,17 +96,25 @@ QString StringTableText(int number, bool* found)
     const Language language = CurrentLanguage();
     Registry& r = registry();
     QMutexLocker lock(&r.mutex);
-    const QHash<int, QString>& table = language == Language::Japanese ? r.japanese : r.english;
-    const auto it = table.constFind(number);
+    const bool japanese = language == Language::Japanese;
+    const QString* text = nullptr;
+    for (const QHash<int, QString>* table :
+         {japanese ? &r.japanese : &r.english, japanese ? &r.sharedJapanese : &r.sharedEnglish}) {
+        const auto it = table->constFind(number);
+        if (it != table->cend()) {
+            text = &*it;
+            break;
+        }
+    }
     if (found)
-        *found = it != table.cend();
-    if (it == table.cend()) {
+        *found = text != nullptr;
+    if (!text) {
         // Every number the program asks for is in both tables; a miss is a programming fault,
         // reported without taking the caller down.
         qWarning("String table (%s): no text %d", language == Language::Japanese ? "Japanese" : "English", number);
         return QString();
     }
-    return *it;
+    return *text;
 }
 
 } // namespace platform

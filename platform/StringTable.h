@@ -35,8 +35,12 @@ void SetLanguage(std::optional<Language> language);
 void RegisterStringTables(std::span<const StringTableEntry> english, std::span<const StringTableEntry> japanese);
 bool HasStringTables();
 
-// The text of a number in the current language. A number the table lacks gives an empty text,
-// a warning naming the number and found = false.
+// The texts of the code both programs share (the link's log lines and messages). They are read for a
+// number the program's tables lack, so a program needs no copy of them; a later call replaces both.
+void RegisterSharedStringTables(std::span<const StringTableEntry> english, std::span<const StringTableEntry> japanese);
+
+// The text of a number in the current language, from the program's table, else the shared one. A number
+// neither holds gives an empty text, a warning naming the number and found = false.
 QString StringTableText(int number, bool* found = nullptr);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 // The logger program: one copy at a time, the splash, then the main window.
 #include "logger/core/AppContext.h"
 #include "logger/core/frmOpen.h"
+#include "logger/core/modMain.h"
 #include "logger/mainwindow/frmMain.h"
 #include "platform/widgets/SingleInstance.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nivora"));
+    modMain::UseLoggerStringTable();
 
     platform::SingleInstance instance(QStringLiteral("Nivora"));
     frmOpen splash;

@@ -1,4 +1,5 @@
-// The logger's string tables, English and Japanese: number -> UTF-8 text.
+// The logger's string tables, English and Japanese: number -> UTF-8 text. The shared link code's texts
+// (messages/SharedStringTable.h) complete them; the two never hold the same number.
 #pragma once
 
 #include "platform/StringTable.h"

@@ -1,4 +1,4 @@
-// Message texts and common helpers.
+// The logger's string tables and its common helpers.
 #include "logger/core/modMain.h"
 
 #include "logger/core/StringTable.h"
@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QMetaType>
 
 namespace modMain {
 
@@ -27,14 +26,6 @@ QString trimBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-// The standard conversion of an argument; Booleans read "True" and "False" as the callers expect.
-QString argumentText(const QVariant& arg)
-{
-    if (arg.typeId() == QMetaType::Bool)
-        return arg.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    return arg.toString();
-}
-
 QString formatExtremeDate(float value, OleDate date)
 {
     // -118 is the value code of a reading that has no extreme.
@@ -50,61 +41,6 @@ QString formatExtremeDate(float value, OleDate date)
 void UseLoggerStringTable()
 {
     platform::RegisterStringTables(LoggerStringTableEn(), LoggerStringTableJa());
-}
-
-QString GetMessage(int number, const QVariantList& args)
-{
-    if (!platform::HasStringTables())
-        UseLoggerStringTable();
-    return ExpandMarkers(platform::StringTableText(number), args);
-}
-
-QString ExpandMarkers(const QString& text, const QVariantList& args)
-{
-    // One pass over the table's text: argument texts are copied as they are, so a "~" inside an
-    // argument (a short folder name such as "PROGRA~1") stays and the substitution always ends.
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != u'~') {
-            out.append(c);
-            continue;
-        }
-        if (i + 1 >= text.size())
-            break; // a lone "~" at the end is dropped like any other marker
-        const QChar next = text.at(++i);
-        if (next.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i; // the character after "~" is one code point
-        const char16_t m = next.toLower().unicode();
-        if (m == u'c') {
-            out.append(QStringLiteral("\r\n"));
-        } else if (m == u't') {
-            out.append(u'\t');
-        } else if (m >= u'0' && m <= u'9') {
-            const int d = m - u'0';
-            if (d >= 1 && d <= args.size())
-                out.append(argumentText(args.at(d - 1)));
-        }
-    }
-    return out;
-}
-
-QString BlankToDashes(const QString& text, qint32 kind)
-{
-    const QString trimmed = trimBlanks(text);
-    if (!trimmed.isEmpty())
-        return trimmed;
-    switch (kind) {
-    case kUserId:
-    case kStationId:
-        return QString(16, u'-');
-    case kSerialNo:
-    case kSensorSerialNo:
-        return QString(20, u'-');
-    default:
-        return QStringLiteral("*");
-    }
 }
 
 QString FormatMaxDate(float value, OleDate date)

@@ -1,37 +1,17 @@
-// Message texts of the string tables and the small helpers every part of the logger uses.
+// The logger's string tables and the small helpers every part of the logger uses; the message texts and
+// BlankToDashes come from messages/, below the model and the link.
 #pragma once
 
 #include "instrument/OleDate.h"
+#include "messages/Messages.h"
 
 #include <QString>
-#include <QVariant>
-#include <QVariantList>
 
 namespace modMain {
 
-// The text of a string-table number with its markers replaced by the arguments. Registers the
-// logger's tables first when no program has registered any.
-QString GetMessage(int number, const QVariantList& args = {});
-
-// The marker step of GetMessage: "~c" line break (CR LF), "~t" tab, "~d" argument d (nothing when
-// missing or d is 0), "~" with any other character nothing. Marker letters match in either case.
-QString ExpandMarkers(const QString& text, const QVariantList& args);
-
-// Makes the logger's English and Japanese tables the ones GetMessage reads.
+// Makes the logger's English and Japanese tables the ones GetMessage reads. The program calls it at start,
+// before the first text is shown; so does every test of logger code that reads texts.
 void UseLoggerStringTable();
-
-// Identifier kinds of BlankToDashes.
-enum IdKind : qint32
-{
-    kUserId = 0,
-    kStationId = 1,
-    kSerialNo = 2,
-    kSensorSerialNo = 3
-};
-
-// The identifier without surrounding blanks; a blank one becomes 16 dashes (user and station ID),
-// 20 dashes (serial numbers) or "*" (any other kind).
-QString BlankToDashes(const QString& text, qint32 kind);
 
 // Read-out of the time of a maximum or minimum: "-----" for the value -118, "*****" for the no-date
 // 1900-01-01 00:00:00, otherwise "mm/dd hh:nn:ss" with the user's date and time separators.

@@ -1,7 +1,7 @@
 // Finding the USB-serial converter and the COM numbers that stand for device paths.
 #include "link/modAddLib.h"
 
-#include "logger/core/modMain.h"
+#include "messages/Messages.h"
 
 #include <QtTest>
 

@@ -4,7 +4,7 @@
 
 #include "link/modLinkFrame.h"
 #include "link/uclNvif.h"
-#include "logger/core/modMain.h"
+#include "messages/Messages.h"
 
 #include <QFile>
 #include <QSignalSpy>

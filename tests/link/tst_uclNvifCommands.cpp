@@ -8,7 +8,7 @@
 #include "link/clsReplyParser.h"
 #include "link/modLinkFrame.h"
 #include "link/uclNvif.h"
-#include "logger/core/modMain.h"
+#include "messages/Messages.h"
 #include "platform/BoundedWait.h"
 
 #include <QtTest>

@@ -3,6 +3,7 @@
 
 #include "instrument/modGasCommon.h"
 #include "logger/core/AppContext.h"
+#include "logger/core/modMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -266,6 +267,8 @@ class tst_SettingsFile : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { modMain::UseLoggerStringTable(); }
+
     void goldenFile()
     {
         const QStringList actual = WrittenLines(Known());

@@ -1,6 +1,7 @@
 // The logger's English and Japanese string tables and the choice of table by language.
 #include "logger/core/StringTable.h"
 #include "logger/core/modMain.h"
+#include "messages/SharedStringTable.h"
 #include "platform/StringTable.h"
 
 #include <QProcess>
@@ -18,6 +19,16 @@ Table toMap(std::span<const platform::StringTableEntry> entries)
     Table t;
     for (const auto& e : entries)
         t.emplace(e.number, QString::fromUtf8(e.text));
+    return t;
+}
+
+// What the logger shows: its own table completed by the shared link code's texts.
+Table loggerTexts(platform::Language language)
+{
+    const bool en = language == platform::Language::English;
+    Table t = toMap(en ? modMain::LoggerStringTableEn() : modMain::LoggerStringTableJa());
+    for (const auto& [n, text] : toMap(en ? messages::SharedStringTableEn() : messages::SharedStringTableJa()))
+        t.emplace(n, text);
     return t;
 }
 
@@ -44,7 +55,7 @@ private slots:
     void cleanup() { platform::SetLanguage(std::nullopt); }
 
     // First: nothing is registered yet in this process.
-    void getMessageRegistersLoggerTables();
+    void loggerTablesRegisteredAtStart();
     void numbers();
     void sameMarkersInBothTables();
     void languageText_data();
@@ -56,24 +67,31 @@ private slots:
     void probeSystemLanguage();
 };
 
-void tst_StringTable::getMessageRegistersLoggerTables()
+void tst_StringTable::loggerTablesRegisteredAtStart()
 {
+    // Reading a text registers nothing of the logger's: the program does that at start.
     QVERIFY(!platform::HasStringTables());
     platform::SetLanguage(platform::Language::English);
+    QTest::ignoreMessage(QtWarningMsg, "String table (English): no text 99");
+    QCOMPARE(modMain::GetMessage(99), QString());
+    QCOMPARE(modMain::GetMessage(5552, {"x"}), QStringLiteral("W : x"));
+    QVERIFY(!platform::HasStringTables());
+    modMain::UseLoggerStringTable();
     QCOMPARE(modMain::GetMessage(99), QStringLiteral("It has already started."));
-    QVERIFY(platform::HasStringTables());
+    QCOMPARE(modMain::GetMessage(5552, {"x"}), QStringLiteral("W : x"));
 }
 
 void tst_StringTable::numbers()
 {
-    const auto en = modMain::LoggerStringTableEn();
-    const auto ja = modMain::LoggerStringTableJa();
-    QCOMPARE(en.size(), std::size_t(541));
-    QCOMPARE(ja.size(), std::size_t(542));
-    const Table enMap = toMap(en);
-    const Table jaMap = toMap(ja);
-    QCOMPARE(enMap.size(), en.size()); // no number twice
-    QCOMPARE(jaMap.size(), ja.size());
+    const std::size_t enSize = modMain::LoggerStringTableEn().size() + messages::SharedStringTableEn().size();
+    const std::size_t jaSize = modMain::LoggerStringTableJa().size() + messages::SharedStringTableJa().size();
+    QCOMPARE(enSize, std::size_t(541));
+    QCOMPARE(jaSize, std::size_t(542));
+    const Table enMap = loggerTexts(platform::Language::English);
+    const Table jaMap = loggerTexts(platform::Language::Japanese);
+    QCOMPARE(enMap.size(), enSize); // no number twice, neither in one table nor in both
+    QCOMPARE(jaMap.size(), jaSize);
+    QCOMPARE(toMap(messages::SharedStringTableEn()).size(), toMap(messages::SharedStringTableJa()).size());
 
     QList<int> extra;
     for (const auto& [n, text] : jaMap) {
@@ -91,8 +109,8 @@ void tst_StringTable::numbers()
 
 void tst_StringTable::sameMarkersInBothTables()
 {
-    const Table en = toMap(modMain::LoggerStringTableEn());
-    const Table ja = toMap(modMain::LoggerStringTableJa());
+    const Table en = loggerTexts(platform::Language::English);
+    const Table ja = loggerTexts(platform::Language::Japanese);
     static const QRegularExpression anyMarker(QStringLiteral("~(.|$)"));
     QSet<int> gains;
     QSet<int> loses;
@@ -205,6 +223,7 @@ void tst_StringTable::probeSystemLanguage()
     const QString expected = qEnvironmentVariable("NIVORA_LANGUAGE_PROBE");
     if (expected.isEmpty())
         QSKIP("runs only as the child of systemLanguageFromEnvironment");
+    modMain::UseLoggerStringTable();
     QCOMPARE(modMain::GetMessage(101), expected);
 }
 

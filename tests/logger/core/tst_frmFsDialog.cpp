@@ -2,6 +2,7 @@
 // of changed items only.
 #include "instrument/clsInstrument.h"
 #include "logger/core/frmFsDialog.h"
+#include "logger/core/modMain.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/Grid.h"
 
@@ -20,7 +21,11 @@ class tst_frmFsDialog : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { platform::SetLanguage(platform::Language::English); }
+    void initTestCase()
+    {
+        modMain::UseLoggerStringTable();
+        platform::SetLanguage(platform::Language::English);
+    }
     void gridShowsTheInstrument();
     void validation_data();
     void validation();

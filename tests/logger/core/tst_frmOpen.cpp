@@ -20,7 +20,11 @@ class tst_frmOpen : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { platform::SetLanguage(platform::Language::English); }
+    void initTestCase()
+    {
+        modMain::UseLoggerStringTable();
+        platform::SetLanguage(platform::Language::English);
+    }
     void secondCopyRefused();
     void switches_data();
     void switches();

@@ -1,6 +1,7 @@
 // Password dialog: Continue and the change steps as a table of key strokes and outcomes.
 #include "logger/core/AppContext.h"
 #include "logger/core/frmPassword.h"
+#include "logger/core/modMain.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/MessageBoxes.h"
 
@@ -13,7 +14,11 @@ class tst_frmPassword : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { platform::SetLanguage(platform::Language::English); }
+    void initTestCase()
+    {
+        modMain::UseLoggerStringTable();
+        platform::SetLanguage(platform::Language::English);
+    }
     void steps_data();
     void steps();
 };

@@ -1,6 +1,7 @@
 // Progress window: texts and Cancel per operation state, the cancel sequence, fresh state per load.
 #include "logger/core/AppContext.h"
 #include "logger/core/frmUpload.h"
+#include "logger/core/modMain.h"
 #include "platform/StringTable.h"
 
 #include <QLabel>
@@ -12,7 +13,11 @@ class tst_frmUpload : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { platform::SetLanguage(platform::Language::English); }
+    void initTestCase()
+    {
+        modMain::UseLoggerStringTable();
+        platform::SetLanguage(platform::Language::English);
+    }
     void textsPerState_data();
     void textsPerState();
     void lowerWithoutCancel();

@@ -9,7 +9,11 @@ class tst_modMain : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { platform::SetLanguage(platform::Language::English); }
+    void initTestCase()
+    {
+        modMain::UseLoggerStringTable();
+        platform::SetLanguage(platform::Language::English);
+    }
     void cleanupTestCase() { platform::SetLanguage(std::nullopt); }
 
     void expandMarkers_data();

@@ -1,0 +1,31 @@
+// Message texts by number with their markers replaced, and the dashed form of blank identifiers:
+// the part of modMain that the model and the link use as much as the programs.
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+namespace modMain {
+
+// The text of a string-table number with its markers replaced by the arguments: from the tables the
+// program registered, else from the shared code's own texts (see SharedStringTable.h).
+QString GetMessage(int number, const QVariantList& args = {});
+
+// The marker step of GetMessage: "~c" line break (CR LF), "~t" tab, "~d" argument d (nothing when
+// missing or d is 0), "~" with any other character nothing. Marker letters match in either case.
+QString ExpandMarkers(const QString& text, const QVariantList& args);
+
+// Identifier kinds of BlankToDashes.
+enum IdKind : qint32
+{
+    kUserId = 0,
+    kStationId = 1,
+    kSerialNo = 2,
+    kSensorSerialNo = 3
+};
+
+// The identifier without surrounding blanks; a blank one becomes 16 dashes (user and station ID),
+// 20 dashes (serial numbers) or "*" (any other kind).
+QString BlankToDashes(const QString& text, qint32 kind);
+
+} // namespace modMain
