@@ -102,7 +102,7 @@ void ApplyLine(const QString& key, const LineValues& v, Settings& s)
         d.setLcdBackLight(v.Int16(2, 30));
         d.setAlarmMode(v.Int16(3, 1));
         d.setIntervals(v.Int16(4, 5));
-        d.setDispCalLimit(v.Flag(5) ? 1 : 0); // the detector's code: 1 on, 0 off
+        d.setDispCalLimit(v.Flag(5) ? -1 : 0); // on is -1, as the detector's reply stores it
         d.setCalCheck(v.Int16(6, 0));
     } else if (key == QLatin1String("DEFAULTVALUE2")) {
         clsInstrument& d = s.DefaultSettings;

@@ -248,10 +248,12 @@ void frmFsDialog::ReadGrid()
     numberRow(RowCalLimit, e.CalLimit(), [&e](qint16 v) { e.setCalLimit(v); });
     numberRow(RowLcdBackLight, e.LcdBackLight(), [&e](qint16 v) { e.setLcdBackLight(v); });
 
+    // On is -1 as the detector's reply stores it; any other non-zero value counts as on too, so a box
+    // unticked always switches it off.
     const platform::GridCheck check = vfgDatas->CellChecked(RowDispCalLimit, ValueCol);
     if (check == platform::GridCheck::Checked && e.DispCalLimit() == 0)
         e.setDispCalLimit(-1);
-    else if (check == platform::GridCheck::Unchecked && e.DispCalLimit() == -1)
+    else if (check == platform::GridCheck::Unchecked && e.DispCalLimit() != 0)
         e.setDispCalLimit(0);
 
     if (m_edited[RowSpecType] && IsChoiceOf(RowSpecType, vfgDatas->TextMatrix(RowSpecType, ValueCol))) {

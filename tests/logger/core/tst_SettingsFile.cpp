@@ -45,7 +45,7 @@ Settings Known()
     d.setLcdBackLight(30);
     d.setAlarmMode(1);
     d.setIntervals(5);
-    d.setDispCalLimit(1);
+    d.setDispCalLimit(-1);
     d.setCalCheck(0);
     d.setLogOverWrite(1);
     d.setFlowValue(128);
@@ -257,6 +257,8 @@ QString Field(const Settings& s, const QString& name)
         return b(s.LoginPassword == StartUp().LoginPassword);
     if (name == QLatin1String("ExecuteCount"))
         return n(s.ExecuteCount);
+    if (name == QLatin1String("DispCalLimit"))
+        return n(d.DispCalLimit());
     return QStringLiteral("(unknown field)");
 }
 
@@ -304,6 +306,7 @@ private slots:
         QVERIFY(ReadSettingsFile(dir.path(), back));
         QCOMPARE(back.ExecuteCount, s.ExecuteCount + 1);
         QVERIFY(back.LoginPassword == s.LoginPassword);
+        QCOMPARE(back.DefaultSettings.DispCalLimit(), qint16(-1));
         back.ExecuteCount = s.ExecuteCount;
         back.UsbComPort = s.UsbComPort; // recorded for readers of the file only
         QCOMPARE(WrittenLines(back), first);
@@ -394,6 +397,11 @@ private slots:
                                                 << "true";
         QTest::newRow("limitdays") << QByteArray("LIMITDAYS\t30") << "LimitDays"
                                    << "30";
+        QTest::newRow("cal limit display on is -1")
+            << QByteArray("DefaultValue1\t90\t30\t1\t5\tTrue\t0") << "DispCalLimit"
+            << "-1";
+        QTest::newRow("cal limit display off") << QByteArray("DefaultValue1\t90\t30\t1\t5\tFalse\t0") << "DispCalLimit"
+                                               << "0";
         QTest::newRow("comments and blanks")
             << QByteArray(";Timeout\t8\r\n\r\nTimeout\r\n  \r\nTimeout\t5;note\r\nTimeout\t4\t;note") << "LinkTimeout"
             << "4";

@@ -1,13 +1,16 @@
 // Factory-settings dialog: edit validation, the key filter of the manufacture number, and the copy back
 // of changed items only.
 #include "instrument/clsInstrument.h"
+#include "logger/core/SettingsFile.h"
 #include "logger/core/frmFsDialog.h"
 #include "logger/core/modMain.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/Grid.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -32,6 +35,8 @@ private slots:
     void manufactureNumberKeys();
     void copyBack_data();
     void copyBack();
+    void calLimitDisplayThroughSettingsFile_data();
+    void calLimitDisplayThroughSettingsFile();
 };
 
 namespace {
@@ -106,11 +111,11 @@ QStringList RaisedFlags(const clsInstrument& i)
 // A shown dialog over a caller's instrument.
 struct Fixture
 {
-    clsInstrument instrument = Sample();
+    clsInstrument instrument;
     std::unique_ptr<frmFsDialog> dialog;
     Grid* grid = nullptr;
 
-    Fixture()
+    explicit Fixture(const clsInstrument& start = Sample()) : instrument(start)
     {
         dialog = std::make_unique<frmFsDialog>(QApplication::font());
         dialog->setInstrument(&instrument);
@@ -304,6 +309,59 @@ void tst_frmFsDialog::copyBack()
     QVERIFY(!f.dialog->isVisible());
     QCOMPARE(Values(f.instrument), expected);
     QCOMPARE(RaisedFlags(f.instrument), flags);
+}
+
+// The display of the calibration limit as the settings file holds it, through the dialog and back into the
+// file: on is -1 in the instrument, "True" in the file.
+void tst_frmFsDialog::calLimitDisplayThroughSettingsFile_data()
+{
+    QTest::addColumn<QString>("start"); // the file's flag, or a value put into the instrument directly
+    QTest::addColumn<bool>("toggle");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("flag");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("on, switched off") << "True" << true << 0 << true << "False";
+    QTest::newRow("on, left alone") << "True" << false << -1 << false << "True";
+    QTest::newRow("off, switched on") << "False" << true << -1 << true << "True";
+    QTest::newRow("1 counts as on, switched off") << "1" << true << 0 << true << "False";
+}
+
+void tst_frmFsDialog::calLimitDisplayThroughSettingsFile()
+{
+    QFETCH(QString, start);
+    QFETCH(bool, toggle);
+    QFETCH(int, value);
+    QFETCH(bool, flag);
+    QFETCH(QString, written);
+
+    QTemporaryDir dir;
+    Settings s;
+    modMain::InitDefaults(s, dir.path(), QStringLiteral("EN"));
+    bool direct = false;
+    const qint16 value0 = qint16(start.toShort(&direct));
+    {
+        QFile file(modMain::SettingsFilePath(dir.path()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("DefaultValue1\t90\t30\t1\t5\t" + (direct ? QByteArray("True") : start.toLatin1()) + "\t0\r\n");
+    }
+    QVERIFY(modMain::ReadSettingsFile(dir.path(), s));
+    if (direct)
+        s.DefaultSettings.setDispCalLimit(value0);
+    s.DefaultSettings.ClearChangeFlags();
+
+    Fixture f(s.DefaultSettings);
+    if (toggle)
+        QVERIFY(f.Edit(5, QStringLiteral("toggle")));
+    QVERIFY(f.dialog->Ok());
+    QCOMPARE(f.instrument.DispCalLimit(), qint16(value));
+    QCOMPARE(f.instrument.Change_DispCalLimit(), flag);
+
+    s.DefaultSettings = f.instrument;
+    QVERIFY(modMain::WriteSettingsFile(dir.path(), s));
+    QFile file(modMain::SettingsFilePath(dir.path()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList line = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n")).filter("DefaultValue1");
+    QCOMPARE(line, QStringList{"DefaultValue1\t90\t30\t1\t5\t" + written + "\t0"});
 }
 
 QTEST_MAIN(tst_frmFsDialog)
