@@ -12,6 +12,8 @@
 // fraction still counts forward from midnight (-1.25 is 1899-12-29 06:00), as OLE dates do.
 // Conversions are exact to the second both ways. Date-times are naive: the detector's clock has no zone,
 // so QDateTime values here carry Qt::UTC only as a neutral holder.
+// A day count outside the years 100 to 9999 (OLE's own range), infinite or NaN, as a damaged file can
+// hold, reads as the no-date 1900-01-01 00:00:00.
 class OleDate
 {
 public:
@@ -42,10 +44,17 @@ public:
     qint64 dayNumber() const;
     int secondOfDay() const;
 
+    // False for a day count outside the years 100 to 9999, infinite or NaN; such a date converts as noDate().
+    constexpr bool isInRange() const { return m_days > kBeforeFirstDay && m_days < kEndDay; }
+
     friend constexpr bool operator==(OleDate a, OleDate b) { return a.m_days == b.m_days; }
     friend constexpr bool operator<(OleDate a, OleDate b) { return a.m_days < b.m_days; }
 
 private:
+    // Open bounds: 0099-12-31 and 10000-01-01. Before the epoch the time of day makes a day's count more
+    // negative, so the whole of 0100-01-01 lies above the first bound.
+    static constexpr double kBeforeFirstDay = -657435.0;
+    static constexpr double kEndDay = 2958466.0;
     double m_days = 0.0;
 };
 
@@ -56,9 +65,12 @@ namespace oledate_detail {
 inline QDate epoch() { return QDate(1899, 12, 30); }
 constexpr int kSecondsPerDay = 86400;
 
-// Splits the day count into a whole day and a second of the day, rounding to the second.
+// Splits the day count into a whole day and a second of the day, rounding to the second. A count out of
+// range (NaN included) is the no-date: no conversion below may see it.
 inline void split(double v, qint64& day, int& sec)
 {
+    if (!OleDate(v).isInRange())
+        v = OleDate::noDate().value();
     double whole = std::trunc(v);
     double frac = std::fabs(v - whole);
     auto s = static_cast<qint64>(std::llround(frac * oledate_detail::kSecondsPerDay));

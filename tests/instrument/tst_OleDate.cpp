@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 class tst_OleDate : public QObject
 {
     Q_OBJECT
@@ -37,6 +39,36 @@ private slots:
     {
         const double almostNextDay = 36526.0 + 86399.6 / 86400.0;
         QCOMPARE(OleDate(almostNextDay).toIsoText(), QString("2000-01-02 00:00:00"));
+    }
+    // A damaged file's date converts as the no-date, never as undefined behaviour.
+    void outOfRange_data()
+    {
+        QTest::addColumn<double>("days");
+        QTest::addColumn<bool>("inRange");
+        QTest::addColumn<QString>("iso");
+        const QString noDate = QStringLiteral("1900-01-01 00:00:00");
+        QTest::newRow("NaN") << std::nan("") << false << noDate;
+        QTest::newRow("infinite") << HUGE_VAL << false << noDate;
+        QTest::newRow("minus infinite") << -HUGE_VAL << false << noDate;
+        QTest::newRow("beyond 64-bit days") << 1e300 << false << noDate;
+        QTest::newRow("far before") << -9.3e18 << false << noDate;
+        QTest::newRow("year 10000") << 2958466.0 << false << noDate;
+        QTest::newRow("year 99") << -657435.0 << false << noDate;
+        QTest::newRow("last second of 9999") << 2958465.0 + 86399.0 / 86400.0 << true << "9999-12-31 23:59:59";
+        QTest::newRow("noon of the first day") << -657434.5 << true << "0100-01-01 12:00:00";
+    }
+    void outOfRange()
+    {
+        QFETCH(double, days);
+        QFETCH(bool, inRange);
+        QFETCH(QString, iso);
+        const OleDate date(days);
+        QCOMPARE(date.isInRange(), inRange);
+        QCOMPARE(date.toIsoText(), iso);
+        if (!inRange) {
+            QCOMPARE(date.dayNumber(), OleDate::noDate().dayNumber());
+            QCOMPARE(date.secondOfDay(), 0);
+        }
     }
     void badTextIsRefused()
     {
