@@ -64,15 +64,23 @@ bool writeAt(QIODevice& file, qint64 pos, const char* data, qint64 len)
     return file.write(data, len) == len;
 }
 
-bool readAt(QIODevice& file, qint64 pos, char* data, qint64 len)
+// Reads up to len bytes at pos, as many as the file holds there; -1 when the file cannot be read.
+qint64 readAt(QIODevice& file, qint64 pos, char* data, qint64 len)
 {
-    if (!file.isOpen() || !file.isReadable() || file.isSequential())
-        return false;
-    if (pos < 0 || pos + len > file.size())
-        return false;
+    if (!file.isOpen() || !file.isReadable() || file.isSequential() || pos < 0)
+        return -1;
+    const qint64 available = qBound<qint64>(0, file.size() - pos, len);
+    if (available == 0)
+        return 0;
     if (file.pos() != pos && !file.seek(pos))
-        return false;
-    return file.read(data, len) == len;
+        return -1;
+    return file.read(data, available) == available ? available : -1;
+}
+
+// A record counts when its date is in the file.
+bool recordCounts(const QIODevice& file, qint32 n)
+{
+    return n >= 1 && recordOffset(n) + kDateSize <= file.size();
 }
 
 } // namespace
@@ -96,30 +104,35 @@ bool PutTrendSample(qint32 n, QIODevice& file, qint16 gas, float value, OleDate 
 bool GetTrendValue(qint32 n, QIODevice& file, qint16 gas, float& value)
 {
     value = kNoData;
-    if (!validRecord(n, gas))
+    if (!validRecord(n, gas) || !recordCounts(file, n))
         return false;
     char bytes[kValueSize];
-    if (!readAt(file, valueOffset(n, gas), bytes, kValueSize))
+    const qint64 got = readAt(file, valueOffset(n, gas), bytes, kValueSize);
+    if (got < 0)
         return false;
-    value = fromStored(floatFromLe(bytes));
+    if (got == kValueSize)
+        value = fromStored(floatFromLe(bytes));
     return true;
 }
 
 qint32 TrendRecordCount(const QIODevice& file)
 {
-    return static_cast<qint32>(file.size() / kRecordSize);
+    return DatedRecordCount(file.size());
 }
 
 bool GetTrendRecord(qint32 n, QIODevice& file, TrendRecord& record)
 {
-    if (n < 1)
+    if (!recordCounts(file, n))
         return false;
     char bytes[kRecordSize];
-    if (!readAt(file, recordOffset(n), bytes, kRecordSize))
+    const qint64 got = readAt(file, recordOffset(n), bytes, kRecordSize);
+    if (got < kDateSize)
         return false;
     record.date = OleDate(std::bit_cast<double>(qFromLittleEndian<quint64>(bytes)));
-    for (int g = 0; g < kGasCount; ++g)
-        record.values[static_cast<size_t>(g)] = fromStored(floatFromLe(bytes + kDateSize + g * kValueSize));
+    for (int g = 0; g < kGasCount; ++g) {
+        const qint64 at = kDateSize + g * kValueSize;
+        record.values[static_cast<size_t>(g)] = got >= at + kValueSize ? fromStored(floatFromLe(bytes + at)) : kNoData;
+    }
     return true;
 }
 

@@ -15,6 +15,8 @@
 //   0  8 bytes  date and time, OLE day count (double)
 //   8  4 bytes  gas 1 value (single)   12 gas 2   16 gas 3   20 gas 4
 // No header. A stored 0 means "nothing written" and reads as -101 (no data); a measured 0 is stored as -100.
+// A file cut short (a damaged copy) keeps what it holds: a record counts when its 8 date bytes are in the
+// file, a value when its 4 bytes are; a missing value reads as -101 like one never written.
 namespace modTrendFile {
 
 constexpr int kRecordSize = 24;
@@ -34,14 +36,15 @@ struct TrendRecord
 // is outside 1 to 4 (nothing written), or the file cannot be positioned or written.
 [[nodiscard]] bool PutTrendSample(qint32 n, QIODevice& file, qint16 gas, float value, OleDate date);
 
-// Reads the value of one gas (1 to 4) of record n. False when the arguments are outside the record or
-// the record lies beyond the end of the file; the value is then -101 (no data).
+// Reads the value of one gas (1 to 4) of record n. False when the arguments are outside the record, the
+// record does not count (its date is not in the file) or the file cannot be read; the value is then -101
+// (no data), as it is for a counted record whose value is cut off.
 [[nodiscard]] bool GetTrendValue(qint32 n, QIODevice& file, qint16 gas, float& value);
 
-// Number of whole records in the file.
+// Number of records in the file: DatedRecordCount of its length.
 qint32 TrendRecordCount(const QIODevice& file);
 
-// Reads record n whole. False when it lies beyond the end of the file or cannot be read.
+// Reads record n: false when it does not count or cannot be read. Values cut off read as -101.
 [[nodiscard]] bool GetTrendRecord(qint32 n, QIODevice& file, TrendRecord& record);
 
 // Records whose date lies in a file of size bytes: the whole records, and one more when at least the

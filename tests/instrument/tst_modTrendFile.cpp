@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <bit>
+#include <cmath>
 
 using namespace modTrendFile;
 
@@ -129,6 +130,88 @@ private slots:
             QVERIFY(!PutTrendSample(record, rw, static_cast<qint16>(gas), 1.0f, kSampleDate));
             QCOMPARE(bytes, QByteArray(48, '\0'));
         }
+    }
+
+    // A file cut short: a record counts when its date is in the file, a value when its 4 bytes are; the
+    // count, the record reader and the value reader agree.
+    void cutShort_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<float>>("second"); // record 2's values; empty when it does not count
+        using V = QList<float>;
+        QTest::newRow("whole") << 48 << 2 << V{5, 6, 7, 8};
+        QTest::newRow("date and two values") << 24 + 8 + 8 << 2 << V{5, 6, -101, -101};
+        QTest::newRow("half a value") << 24 + 8 + 6 << 2 << V{5, -101, -101, -101};
+        QTest::newRow("date only") << 24 + 8 << 2 << V{-101, -101, -101, -101};
+        QTest::newRow("7 bytes of a date") << 24 + 7 << 1 << V{};
+        QTest::newRow("no whole date") << 7 << 0 << V{};
+    }
+    void cutShort()
+    {
+        QFETCH(int, size);
+        QFETCH(int, count);
+        QFETCH(QList<float>, second);
+        QByteArray bytes;
+        {
+            QBuffer w(&bytes);
+            QVERIFY(w.open(QIODevice::ReadWrite));
+            for (qint16 g = 1; g <= 4; ++g) {
+                QVERIFY(PutTrendSample(1, w, g, float(g), kSampleDate));
+                QVERIFY(PutTrendSample(2, w, g, float(4 + g), kSampleDate));
+            }
+        }
+        bytes.truncate(size);
+        QBuffer buf(&bytes);
+        QVERIFY(buf.open(QIODevice::ReadOnly));
+        QCOMPARE(TrendRecordCount(buf), count);
+        TrendFileReader reader(buf);
+        QCOMPARE(reader.Count(), count);
+        for (qint32 n = 1; n <= 3; ++n) {
+            const bool counts = n <= count;
+            TrendRecord r;
+            QCOMPARE(GetTrendRecord(n, buf, r), counts);
+            TrendRecord front;
+            QCOMPARE(reader.Next(front), counts);
+            for (qint16 g = 1; g <= 4; ++g) {
+                float v = 1;
+                QCOMPARE(GetTrendValue(n, buf, g, v), counts);
+                QCOMPARE(v, counts ? r.values[size_t(g - 1)] : -101.0f);
+            }
+            if (counts) {
+                QCOMPARE(r.date, kSampleDate);
+                QCOMPARE(front.date, r.date);
+                QCOMPARE(front.values, r.values);
+                if (n == 2)
+                    QCOMPARE(QList<float>(r.values.begin(), r.values.end()), second);
+            }
+        }
+        QCOMPARE(second.isEmpty(), count < 2);
+    }
+
+    // Fuzzed files of 31 bytes (one record and 7 stray bytes) whose date is damaged: the record reads,
+    // its date is the no-date.
+    void damagedDate_data()
+    {
+        QTest::addColumn<double>("days");
+        QTest::newRow("NaN") << std::nan("");
+        QTest::newRow("infinite") << HUGE_VAL;
+        QTest::newRow("minus infinite") << -HUGE_VAL;
+        QTest::newRow("huge") << 1.7e308;
+        QTest::newRow("beyond 64-bit days") << -1e19;
+    }
+    void damagedDate()
+    {
+        QFETCH(double, days);
+        QByteArray bytes(31, '\x5a');
+        qToLittleEndian<quint64>(std::bit_cast<quint64>(days), bytes.data());
+        QBuffer buf(&bytes);
+        QVERIFY(buf.open(QIODevice::ReadOnly));
+        QCOMPARE(TrendRecordCount(buf), 1);
+        TrendRecord r;
+        QVERIFY(GetTrendRecord(1, buf, r));
+        QCOMPARE(r.date.toIsoText(), QStringLiteral("1900-01-01 00:00:00"));
+        QCOMPARE(r.date.toDateTime(), OleDate::noDate().toDateTime());
     }
 
     void unusableFileFails()
