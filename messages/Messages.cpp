@@ -35,15 +35,20 @@ QString argumentText(const QVariant& arg)
 
 } // namespace
 
+void UseSharedStringTables()
+{
+    static const bool registered = [] {
+        platform::RegisterSharedStringTables(messages::SharedStringTableEn(), messages::SharedStringTableJa());
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 QString GetMessage(int number, const QVariantList& args)
 {
     // The shared texts are there from the first call on, whichever program runs and whether or not it has
     // registered its own tables yet.
-    static const bool shared = [] {
-        platform::RegisterSharedStringTables(messages::SharedStringTableEn(), messages::SharedStringTableJa());
-        return true;
-    }();
-    Q_UNUSED(shared);
+    UseSharedStringTables();
     return ExpandMarkers(platform::StringTableText(number), args);
 }
 

@@ -11,6 +11,10 @@ namespace modMain {
 // program registered, else from the shared code's own texts (see SharedStringTable.h).
 QString GetMessage(int number, const QVariantList& args = {});
 
+// Makes the shared code's own texts readable beside the program's tables. GetMessage does it on first use;
+// a program does it when it registers its tables, so that the texts are there from the start.
+void UseSharedStringTables();
+
 // The marker step of GetMessage: "~c" line break (CR LF), "~t" tab, "~d" argument d (nothing when
 // missing or d is 0), "~" with any other character nothing. Marker letters match in either case.
 QString ExpandMarkers(const QString& text, const QVariantList& args);

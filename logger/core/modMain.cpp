@@ -41,6 +41,7 @@ QString formatExtremeDate(float value, OleDate date)
 void UseLoggerStringTable()
 {
     platform::RegisterStringTables(LoggerStringTableEn(), LoggerStringTableJa());
+    UseSharedStringTables();
 }
 
 QString FormatMaxDate(float value, OleDate date)

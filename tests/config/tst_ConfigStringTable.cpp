@@ -108,6 +108,17 @@ private slots:
         platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
         QCOMPARE(platform::StringTableText(number), text);
     }
+
+    // The logger's own texts are not this program's.
+    void loggerTextsStayOut()
+    {
+        config::UseStringTables();
+        platform::SetLanguage(platform::Language::English);
+        QTest::ignoreMessage(QtWarningMsg, "String table (English): no text 5343");
+        bool found = true;
+        QCOMPARE(platform::StringTableText(5343, &found), QString());
+        QVERIFY(!found);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_ConfigStringTable)
