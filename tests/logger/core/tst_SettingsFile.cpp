@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -347,6 +348,37 @@ private slots:
         QString error;
         QVERIFY(!WriteSettingsFile(dir.filePath(QStringLiteral("missing")), StartUp(), &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // A write that cannot finish leaves the old file byte for byte.
+    void failedWriteKeepsOldFile()
+    {
+        QTemporaryDir dir;
+        // A folder so deep that Nivora.ini's path just fits the system's path limit (4095) and the new
+        // file written beside it does not: this fails for every user, root included.
+        QString folder = dir.path();
+        const qsizetype target = QStringLiteral("/Nivora.ini").size();
+        const auto rest = [&] { return int(4095 - target - folder.size() - 1); };
+        while (rest() > 255)
+            folder += QLatin1Char('/') + QString(199, u'd');
+        folder += QLatin1Char('/') + QString(rest(), u'e');
+        QCOMPARE(modMain::SettingsFilePath(folder).size(), 4095);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(WriteSettingsFile(folder, Known()));
+        QFile file(modMain::SettingsFilePath(folder));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray old = file.readAll();
+        file.close();
+
+        Settings changed = Known();
+        changed.LinkRetry = 9;
+        QString error;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be written")));
+        QVERIFY(!WriteSettingsFile(folder, changed, &error));
+        QVERIFY(error.contains(QLatin1String("cannot be written")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Nivora.ini"});
     }
 
     // Lines that read; the named value afterwards.
