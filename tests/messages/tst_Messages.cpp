@@ -4,9 +4,41 @@
 #include "messages/SharedStringTable.h"
 #include "platform/StringTable.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
+
+// Every text number the link's and the model's sources name: as GetMessage's argument, as the two sides of
+// a choice in its argument, or assigned to a variable named message.
+QSet<int> NumbersUsedBelowTheLogger()
+{
+    static const QRegularExpression call(QStringLiteral("GetMessage\\((\\d+)"));
+    static const QRegularExpression choice(QStringLiteral("GetMessage\\([^,)]*\\? (\\d+) : (\\d+)"));
+    static const QRegularExpression chosen(QStringLiteral("message = (\\d{4,5});"));
+    QSet<int> numbers;
+    for (const char* folder : {"/link", "/instrument"}) {
+        QDirIterator it(QStringLiteral(NIVORA_SOURCE_DIR) + QLatin1String(folder),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QString source = QString::fromUtf8(f.readAll());
+            for (const QRegularExpression* re : {&call, &choice, &chosen}) {
+                for (const auto& m : re->globalMatch(source)) {
+                    for (int i = 1; i <= re->captureCount(); ++i) {
+                        if (!m.captured(i).isEmpty())
+                            numbers.insert(m.captured(i).toInt());
+                    }
+                }
+            }
+        }
+    }
+    return numbers;
+}
 
 // A program's own table that also holds one of the shared numbers.
 constexpr platform::StringTableEntry kProgramEn[] = {{101, "EN"}, {5552, "Sent ~1"}};
@@ -25,6 +57,7 @@ private slots:
     void sharedTextsWithoutProgramTables_data();
     void sharedTextsWithoutProgramTables();
     void programTableComesFirst();
+    void everyNumberBelowTheLoggerIsShared();
 };
 
 void tst_Messages::sharedTextsWithoutProgramTables_data()
@@ -64,6 +97,22 @@ void tst_Messages::programTableComesFirst()
     QCOMPARE(modMain::GetMessage(5552, {"x"}), QStringLiteral("W : x"));
     QTest::ignoreMessage(QtWarningMsg, "String table (Japanese): no text 99");
     QCOMPARE(modMain::GetMessage(99), QString());
+}
+
+// The link and the model find every text they ask for without any program's table.
+void tst_Messages::everyNumberBelowTheLoggerIsShared()
+{
+    QSet<int> en;
+    QSet<int> ja;
+    for (const auto& e : messages::SharedStringTableEn())
+        en.insert(e.number);
+    for (const auto& e : messages::SharedStringTableJa())
+        ja.insert(e.number);
+    QCOMPARE(ja, en);
+    const QSet<int> used = NumbersUsedBelowTheLogger();
+    QVERIFY(used.contains(5552) && used.contains(5508) && used.contains(5548) && used.contains(20015));
+    for (const int n : used)
+        QVERIFY2(en.contains(n), qPrintable(QString::number(n)));
 }
 
 QTEST_GUILESS_MAIN(tst_Messages)
