@@ -42,6 +42,7 @@ class tst_frmMain : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { modMain::UseLoggerStringTable(); }
     void init() { platform::SetLanguage(platform::Language::English); }
     void cleanupTestCase() { platform::SetLanguage(std::nullopt); }
 
