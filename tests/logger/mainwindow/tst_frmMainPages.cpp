@@ -22,7 +22,11 @@ class tst_frmMainPages : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { platform::SetLanguage(platform::Language::English); }
+    void initTestCase()
+    {
+        modMain::UseLoggerStringTable();
+        platform::SetLanguage(platform::Language::English);
+    }
 
     void instrumentsNotConnected();
     void instrumentsConnected();
