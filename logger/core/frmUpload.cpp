@@ -65,7 +65,9 @@ frmUpload::frmUpload(const AppContext& app, QWidget* parent)
     const QString text = modMain::GetMessage(CaptionNumberOf(state));
     setWindowTitle(text);
     lblUpload->setText(text);
-    cmdUpload->setText(modMain::GetMessage(6005));
+    // The caption only where the button shows: the configuration program's tables have no 6005.
+    if (m_cancelShown)
+        cmdUpload->setText(modMain::GetMessage(6005));
     cmdUpload->setVisible(m_cancelShown);
     Resize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

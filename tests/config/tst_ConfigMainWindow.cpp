@@ -126,7 +126,12 @@ private slots:
         platform::SetLanguage(platform::Language::English);
         config::UseStringTables();
     }
-    void init() { setBumpSupported(false); }
+    void init()
+    {
+        setBumpSupported(false);
+        // Every text this program shows, also in the dialogs it shares with the logger, is in its tables.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("String table .*no text")));
+    }
     void cleanup() { setBumpSupported(false); }
 
     void firstActivationOpensTheBlankPage()
