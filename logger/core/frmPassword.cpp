@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr int DesignInnerWidthPx = 300;
+// Room between the window's edges and its controls.
+constexpr int EdgeTwips = 120;
 
 bool UpperEqual(const QString& a, const QString& b)
 {
@@ -41,6 +44,8 @@ frmPassword::frmPassword(AppContext& app, QWidget* parent)
     txtPass = new QLineEdit(this);
     txtPass->setObjectName(QStringLiteral("txtPass"));
     txtPass->setEchoMode(QLineEdit::Password);
+    // Masked with "*" whatever the style's own mask character is.
+    txtPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     for (int i = 0; i < 2; ++i) {
         cmdPass[i] = new QPushButton(this);
         cmdPass[i]->setObjectName(QStringLiteral("cmdPass%1").arg(i));
@@ -156,21 +161,26 @@ void frmPassword::Relayout()
         buttonWidth = std::max(buttonWidth, w);
     }
     buttonHeight = std::max(cmdPass[0]->sizeHint().height(), cmdPass[1]->sizeHint().height());
-    const int innerPx = std::max(DesignInnerWidthPx, 2 * buttonWidth + 8);
-    const int inner = platform::PixelsToTwipsX(innerPx);
+    const int inner = platform::PixelsToTwipsX(std::max(DesignInnerWidthPx, 2 * buttonWidth + 8));
 
+    // The controls keep their places relative to each other, inside a margin of the window.
     const int labelHeight = platform::PixelsToTwipsY(lblPass->sizeHint().height());
     const int textHeight = platform::PixelsToTwipsY(txtPass->sizeHint().height());
-    const int buttonTop = labelHeight + textHeight + 60;
+    const int buttonTop = EdgeTwips + labelHeight + textHeight + 60;
     const int buttonBottom = buttonTop + platform::PixelsToTwipsY(buttonHeight);
 
     const auto place = [](QWidget* w, int left, int top, int width, int height) {
         w->setGeometry(platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top),
                        platform::TwipsToPixelsX(width), platform::TwipsToPixelsY(height));
     };
-    place(lblPass, 0, 0, inner, labelHeight);
-    place(txtPass, 0, labelHeight, inner, textHeight);
-    place(cmdPass[0], 0, buttonTop, inner / 2 - 60, buttonBottom - buttonTop);
-    place(cmdPass[1], inner / 2, buttonTop, inner / 2, buttonBottom - buttonTop);
-    setFixedSize(innerPx, platform::TwipsToPixelsY(std::lround(buttonBottom * 1.4)));
+    place(lblPass, EdgeTwips, EdgeTwips, inner, labelHeight);
+    place(txtPass, EdgeTwips, EdgeTwips + labelHeight, inner, textHeight);
+    place(cmdPass[0], EdgeTwips, buttonTop, inner / 2 - 60, buttonBottom - buttonTop);
+    place(cmdPass[1], EdgeTwips + inner / 2, buttonTop, inner / 2, buttonBottom - buttonTop);
+
+    // The height rule counts the whole window, its caption bar included; the part below the caption never
+    // cuts into the margin under the buttons.
+    const int caption = platform::PixelsToTwipsY(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    const int height = std::max(static_cast<int>(std::lround(buttonBottom * 1.4)) - caption, buttonBottom + EdgeTwips);
+    setFixedSize(platform::TwipsToPixelsX(inner + 2 * EdgeTwips), platform::TwipsToPixelsY(height));
 }

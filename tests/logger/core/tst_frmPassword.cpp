@@ -5,8 +5,10 @@
 #include "platform/StringTable.h"
 #include "platform/widgets/MessageBoxes.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QtTest>
 
 class tst_frmPassword : public QObject
@@ -19,8 +21,11 @@ private slots:
         modMain::UseLoggerStringTable();
         platform::SetLanguage(platform::Language::English);
     }
+    void cleanupTestCase() { platform::SetLanguage(std::nullopt); }
     void steps_data();
     void steps();
+    void layout_data();
+    void layout();
 };
 
 void tst_frmPassword::steps_data()
@@ -117,6 +122,60 @@ void tst_frmPassword::steps()
     QCOMPARE(change->text(), button);
     QCOMPARE(text->text(), box);
     QCOMPARE(shown, messages);
+}
+
+
+// The look in both languages: "*" for each typed character; label, box and buttons inside the window's edges
+// in their order; below the buttons a margin, not an empty band.
+void tst_frmPassword::layout_data()
+{
+    QTest::addColumn<bool>("japanese");
+    QTest::addColumn<bool>("changing"); // the second button at its longest caption
+    QTest::newRow("English") << false << false;
+    QTest::newRow("English, confirming") << false << true;
+    QTest::newRow("Japanese") << true << false;
+    QTest::newRow("Japanese, confirming") << true << true;
+}
+
+void tst_frmPassword::layout()
+{
+    QFETCH(bool, japanese);
+    QFETCH(bool, changing);
+    platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+    AppContext app;
+    app.LoginPassword = QStringLiteral("pw");
+    frmPassword dialog(app);
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("lblPass"));
+    auto* text = dialog.findChild<QLineEdit*>(QStringLiteral("txtPass"));
+    auto* cont = dialog.findChild<QPushButton*>(QStringLiteral("cmdPass0"));
+    auto* change = dialog.findChild<QPushButton*>(QStringLiteral("cmdPass1"));
+    if (changing) {
+        for (const QString& step : {QString(), QStringLiteral("pw"), QStringLiteral("new")}) {
+            text->setText(step);
+            dialog.ChangePassword();
+        }
+        QCOMPARE(dialog.Step(), frmPassword::ChangeStep::ConfirmNewPassword);
+    }
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    QCOMPARE(text->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, text), int(u'*'));
+
+    const QRect window = dialog.rect();
+    constexpr int edge = 4; // px kept free along the window's edges
+    for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(text), static_cast<QWidget*>(cont),
+                       static_cast<QWidget*>(change)}) {
+        const QRect g = w->geometry();
+        QVERIFY2(g.left() >= edge && g.top() >= edge && g.right() <= window.right() - edge,
+                 qPrintable(w->objectName()));
+    }
+    QVERIFY(label->geometry().bottom() < text->y());
+    QVERIFY(text->geometry().bottom() < cont->y());
+    QCOMPARE(cont->y(), change->y());
+    QVERIFY(cont->geometry().right() < change->x());
+    QVERIFY(change->width() >= change->sizeHint().width());
+    const int below = window.bottom() - cont->geometry().bottom();
+    QVERIFY2(below >= edge && below <= 16, qPrintable(QString::number(below)));
 }
 
 QTEST_MAIN(tst_frmPassword)
