@@ -17,6 +17,8 @@ namespace {
 
 constexpr int MinWidthTwips = 3000;
 constexpr int MinHeightTwips = 2500;
+// Room between the window's edges and the frame.
+constexpr int EdgeTwips = 90;
 
 void PlaceTwips(QWidget* w, double left, double top, double width, double height)
 {
@@ -32,6 +34,10 @@ frmGasSel::frmGasSel(const GasTable& table, const QFont& displayFont, QWidget* p
 {
     setWindowTitle(QStringLiteral("Gas Select"));
     fraGasSel = new QGroupBox(QStringLiteral("Select List"), this);
+    // The caption sits in the frame's top line, set in from its left end, as a frame with a caption looks.
+    fraGasSel->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 0.7em; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px; padding: 0 3px; }"));
     for (int k = 0; k < kOptions; ++k) {
         optGasList[k] = new QRadioButton(fraGasSel);
         connect(optGasList[k], &QRadioButton::clicked, this, [this, k] { m_selNum = k; });
@@ -114,7 +120,8 @@ void frmGasSel::Relayout()
     for (const QRadioButton* option : optGasList)
         widest = std::max(widest, option->isHidden() ? 0 : option->sizeHint().width());
     const double columnsForWidth = std::max(m_columns, 1) + 0.1;
-    const int needed = static_cast<int>(std::ceil(columnsForWidth * (platform::PixelsToTwipsX(widest) + 120)));
+    const int needed =
+        static_cast<int>(std::ceil(columnsForWidth * (platform::PixelsToTwipsX(widest) + 120))) + 2 * EdgeTwips;
     const int width = std::max(MinWidthTwips, needed);
     const int height = MinHeightTwips;
     setFixedSize(platform::TwipsToPixelsX(width), platform::TwipsToPixelsY(height));
@@ -123,14 +130,22 @@ void frmGasSel::Relayout()
     int clientHeight = 0;
     modMain::GetClientSizeTwips(this, clientWidth, clientHeight);
     const int buttonHeight = platform::PixelsToTwipsY(cmdGasSel[0]->sizeHint().height());
-    const double frameWidth = clientWidth;
-    const double frameHeight = clientHeight - buttonHeight - 180;
-    PlaceTwips(fraGasSel, 0, 0, frameWidth, frameHeight);
+    // The frame stands inside the window's edges, in line with the buttons below it.
+    const double frameWidth = clientWidth - 2 * EdgeTwips;
+    const double frameHeight = clientHeight - buttonHeight - 180 - EdgeTwips;
+    PlaceTwips(fraGasSel, EdgeTwips, EdgeTwips, frameWidth, frameHeight);
 
     const int n = 2;
     const double b = std::round(double(clientWidth - 90) / n - 90);
     for (int i = 0; i < n; ++i)
-        PlaceTwips(cmdGasSel[i], (b + 90) * i + 90, frameHeight + 90, b, buttonHeight);
+        PlaceTwips(cmdGasSel[i], (b + 90) * i + 90, EdgeTwips + frameHeight + 90, b, buttonHeight);
+
+    // Rows a third of the frame apart, the block of rows in the middle of the room below the frame's caption,
+    // at least 240 down from the frame's top.
+    const int optionHeight = platform::PixelsToTwipsY(optGasList[0]->sizeHint().height());
+    const double pitch = frameHeight / 3;
+    const double block = pitch * (std::max(m_rows, 1) - 1) + optionHeight;
+    const double firstTop = 240 + std::max(0.0, (frameHeight - 240 - 120 - block) / 2);
 
     // Indexes count over all eight buttons, hidden ones too: the offered alternatives come first.
     const double columnWidth = frameWidth / (m_columns + 0.1);
@@ -139,8 +154,7 @@ void frmGasSel::Relayout()
             const int k = c + r * m_columns;
             if (k >= kOptions)
                 continue;
-            PlaceTwips(optGasList[k], columnWidth * c + 60, frameHeight / 3 * r + 240, columnWidth,
-                       platform::PixelsToTwipsY(optGasList[k]->sizeHint().height()));
+            PlaceTwips(optGasList[k], columnWidth * c + 60, firstTop + pitch * r, columnWidth, optionHeight);
         }
     }
     m_resizing = false;

@@ -83,7 +83,18 @@ void tst_frmGasSel::layouts()
         QCOMPARE(option->x(), dialog.OptionButton(c)->x());
         if (r == 1)
             QVERIFY(option->y() > dialog.OptionButton(c)->y() + option->height() / 2);
-        QVERIFY(option->geometry().right() <= option->parentWidget()->width());
+        const QWidget* frame = option->parentWidget();
+        QVERIFY(option->geometry().right() <= frame->width());
+        // Inside the frame, clear of its caption; rows a third of the frame apart; a single row in the middle
+        // third, not at the top of an empty frame.
+        QVERIFY2(option->y() >= frame->fontMetrics().height() + 2, qPrintable(QString::number(option->y())));
+        QVERIFY(option->geometry().bottom() <= frame->height() - 4);
+        if (r == 1)
+            QVERIFY(qAbs(option->y() - dialog.OptionButton(c)->y() - frame->height() / 3) <= 1);
+        if (rows == 1) {
+            const int middle = option->y() + option->height() / 2;
+            QVERIFY(middle > frame->height() / 3 && middle < frame->height() * 2 / 3);
+        }
     }
     QCOMPARE(visible, shown);
 
@@ -92,6 +103,12 @@ void tst_frmGasSel::layouts()
     QCOMPARE(buttons.size(), 2);
     QCOMPARE(buttons[0]->y(), buttons[1]->y());
     QVERIFY(buttons[0]->x() < buttons[1]->x());
+    // The frame and the buttons keep off the window's edges, the buttons below the frame.
+    const QWidget* frame = dialog.OptionButton(0)->parentWidget();
+    QVERIFY(frame->x() >= 4 && frame->y() >= 4 && frame->geometry().right() <= dialog.width() - 5);
+    QVERIFY(buttons[0]->y() > frame->geometry().bottom());
+    QVERIFY(buttons[0]->x() >= 4 && buttons[1]->geometry().right() <= dialog.width() - 5);
+    QVERIFY(buttons[0]->geometry().bottom() <= dialog.height() - 3);
     int width = 0;
     int height = 0;
     modMain::GetClientSizeTwips(&dialog, width, height);
