@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 // Picture size in screen pixels.
@@ -93,6 +95,12 @@ frmOpen::frmOpen(const QString& title, QWidget* parent)
                              QStringLiteral("(C) %1").arg(QString::fromUtf8(NIVORA_COMPANY_EN)),
                              Arial(9, true), Qt::AlignRight);
 
+    fraOpen->setObjectName(QStringLiteral("fraOpen"));
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblBorder[0]->setObjectName(QStringLiteral("lblBorder0"));
+    lblBorder[1]->setObjectName(QStringLiteral("lblBorder1"));
+    imgLumvex->setObjectName(QStringLiteral("imgLumvex"));
+
     tmrTimer.setInterval(kTickMs);
     connect(&tmrTimer, &QTimer::timeout, this, &frmOpen::Tick);
 }
@@ -160,8 +168,13 @@ void frmOpen::LayoutSplash()
     const int pictureWidth = platform::PixelsToTwipsX(PictureWidthPx);
     const int pictureHeight = platform::PixelsToTwipsY(PictureHeightPx);
 
+    // The picture stands below the divider line, also where a taller font pushes the line down; the window
+    // grows by what the picture moves.
+    const int borderBottom = 240 + HeightTwips(lblTitle) + 60 + 30;
+    const int pictureTop = std::max(670, borderBottom + 60);
     const int windowWidth = WidthTwips(lblCompany) + pictureWidth + 360;
-    const int windowHeight = HeightTwips(lblTitle) + pictureHeight + 450;
+    const int windowHeight =
+        std::max(HeightTwips(lblTitle) + pictureHeight + 450, pictureTop + pictureHeight + 240);
     setFixedSize(platform::TwipsToPixelsX(windowWidth), platform::TwipsToPixelsY(windowHeight));
 
     const int frameWidth = windowWidth - 120;
@@ -177,7 +190,7 @@ void frmOpen::LayoutSplash()
     PlaceTwips(lblBorder[0], 120, borderTop, frameWidth - 240, 15);
     PlaceTwips(lblBorder[1], 120, borderTop + 15, frameWidth - 240, 15);
 
-    PlaceTwips(imgLumvex, 20, 670, pictureWidth, pictureHeight);
+    PlaceTwips(imgLumvex, 20, pictureTop, pictureWidth, pictureHeight);
 
     // The right-hand column, each label 120 inside the frame's right edge.
     const auto right = [&](QLabel* label, int top) {

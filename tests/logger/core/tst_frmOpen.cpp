@@ -8,6 +8,7 @@
 #include "platform/widgets/SingleInstance.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -31,6 +32,8 @@ private slots:
     void captions_data();
     void captions();
     void pauseHoldsTheMainWindowBack();
+    void pictureBelowTheLine_data();
+    void pictureBelowTheLine();
 };
 
 void tst_frmOpen::secondCopyRefused()
@@ -143,6 +146,39 @@ void tst_frmOpen::pauseHoldsTheMainWindowBack()
     QCOMPARE(splash.TickCount(), frmOpen::kTicks); // ticks during the pause do not pile up
     QVERIFY(!splash.isVisible());
     QVERIFY(!QApplication::overrideCursor());
+}
+
+// A taller title font (a Japanese system's fallback font draws the same title taller) pushes the divider down;
+// the picture stays below it and inside the frame.
+void tst_frmOpen::pictureBelowTheLine_data()
+{
+    QTest::addColumn<double>("titlePoints");
+    QTest::newRow("designed font") << 16.5;
+    QTest::newRow("taller font") << 24.0;
+    QTest::newRow("much taller font") << 36.0;
+}
+
+void tst_frmOpen::pictureBelowTheLine()
+{
+    QFETCH(double, titlePoints);
+    frmOpen splash;
+    auto* title = splash.findChild<QLabel*>(QStringLiteral("lblTitle"));
+    auto* line = splash.findChild<QLabel*>(QStringLiteral("lblBorder1"));
+    auto* picture = splash.findChild<QWidget*>(QStringLiteral("imgLumvex"));
+    auto* frame = splash.findChild<QFrame*>(QStringLiteral("fraOpen"));
+    QVERIFY(title && line && picture && frame);
+    QFont font = title->font();
+    font.setPointSizeF(titlePoints);
+    title->setFont(font);
+    title->adjustSize();
+    splash.LayoutSplash();
+
+    QVERIFY(line->geometry().bottom() < title->geometry().bottom() + 10); // the line follows the title
+    QVERIFY2(picture->y() > line->geometry().bottom() + 1, qPrintable(QStringLiteral("picture at %1, line ends at %2")
+                                                                          .arg(picture->y())
+                                                                          .arg(line->geometry().bottom())));
+    QVERIFY(picture->geometry().bottom() < frame->height() - 2);
+    QVERIFY(frame->geometry().bottom() < splash.height());
 }
 
 QTEST_MAIN(tst_frmOpen)
