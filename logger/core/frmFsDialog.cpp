@@ -69,8 +69,9 @@ frmFsDialog::frmFsDialog(const QFont& displayFont, QWidget* parent)
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdOK->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
-    // Designed places; the window keeps its size.
-    setFixedSize(platform::TwipsToPixelsX(5535), platform::TwipsToPixelsY(5400 + 492 + 120));
+    // Designed size and places; the window keeps its size. The window system's caption bar and border come
+    // around this size, so nothing of the designed controls is cut off by them.
+    setFixedSize(platform::TwipsToPixelsX(kWidthTwips), platform::TwipsToPixelsY(kHeightTwips));
     PlaceTwips(vfgDatas, 0, 0, 5535, 5115);
     PlaceTwips(cmdOK, 856, 5400, 1572, 492);
     PlaceTwips(cmdCancel, 3136, 5400, 1572, 492);

@@ -23,6 +23,9 @@ public:
     static constexpr int kRows = 13; // row 0 is the header, rows 1 to 12 the items
     static constexpr int kCols = 3;  // captions, values, the hidden list texts
     static constexpr int kSerialMaxLength = 20;
+    // The window's designed size in twips.
+    static constexpr int kWidthTwips = 5565;
+    static constexpr int kHeightTwips = 5985;
 
     enum class RowKind { Text, Check, List };
     enum class CopyMode { AllItems, ChangedItems };

@@ -6,6 +6,7 @@
 #include "logger/core/modMain.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/Grid.h"
+#include "platform/widgets/Twips.h"
 
 #include <QApplication>
 #include <QFile>
@@ -157,6 +158,10 @@ void tst_frmFsDialog::gridShowsTheInstrument()
 {
     Fixture f;
     QCOMPARE(f.dialog->windowTitle(), QStringLiteral("Nivora Factory Setting"));
+    // The designed size, 5565 x 5985 twips; the grid and the buttons inside it.
+    QCOMPARE(f.dialog->size(), QSize(platform::TwipsToPixelsX(5565), platform::TwipsToPixelsY(5985)));
+    for (const QWidget* w : f.dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        QVERIFY(f.dialog->rect().contains(w->geometry()));
     QCOMPARE(f.grid->Rows(), 13);
     QCOMPARE(f.grid->Cols(), 3);
     QCOMPARE(f.grid->ColWidth(0), qRound(f.grid->WidthTwips() * 0.6));
