@@ -11,7 +11,7 @@
 #include "logger/core/AppContext.h"
 #include "logger/logs/DumpHeader.h"
 #include "logger/logs/clsInterval.h"
-#include "logger/mainwindow/LogTextExport.h"
+#include "logger/trendwindow/LogTextExport.h"
 #include "logger/mainwindow/frmMain.h"
 #include "platform/Db.h"
 #include "platform/StringTable.h"

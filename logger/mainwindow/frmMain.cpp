@@ -12,7 +12,7 @@
 #include "logger/logs/clsTroubleEvent.h"
 #include "logger/core/frmUpload.h"
 #include "logger/mainwindow/MenuButton.h"
-#include "logger/mainwindow/frmMainWidgets.h"
+#include "platform/widgets/FormControls.h"
 #include "platform/widgets/LampShape.h"
 
 #include <QApplication>
@@ -21,7 +21,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-using namespace frmMainWidgets;
+using namespace platform::FormControls;
 
 frmMain::frmMain(AppContext& app, std::unique_ptr<uclNvif> link, QWidget* parent)
     : QMainWindow(parent), m_app(app), m_link(link ? std::move(link) : std::make_unique<uclNvif>())

@@ -5,13 +5,13 @@
 #include "graph/uclMvkGraph.h"
 #include "logger/logs/clsAlarm.h"
 #include "logger/logs/clsInterval.h"
-#include "logger/mainwindow/frmMainWidgets.h"
+#include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/WaitPointer.h"
 
 #include <QComboBox>
 
-using namespace frmMainWidgets;
+using namespace platform::FormControls;
 
 void frmMain::BuildBrowsePage()
 {

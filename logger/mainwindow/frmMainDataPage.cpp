@@ -13,7 +13,7 @@
 #include "logger/mainwindow/LogDetail.h"
 #include "logger/mainwindow/LogTypeLetter.h"
 #include "logger/mainwindow/MenuButton.h"
-#include "logger/mainwindow/frmMainWidgets.h"
+#include "platform/widgets/FormControls.h"
 #include "platform/Db.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -32,7 +32,7 @@
 #include <optional>
 #include <utility>
 
-using namespace frmMainWidgets;
+using namespace platform::FormControls;
 
 namespace {
 

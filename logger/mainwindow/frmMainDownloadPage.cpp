@@ -2,13 +2,13 @@
 // and the download commands.
 #include "logger/mainwindow/frmMain.h"
 
-#include "logger/mainwindow/frmMainWidgets.h"
+#include "platform/widgets/FormControls.h"
 #include "platform/widgets/LampShape.h"
 
 #include <QLineEdit>
 #include <QTextEdit>
 
-using namespace frmMainWidgets;
+using namespace platform::FormControls;
 
 void frmMain::BuildDownloadPage()
 {

@@ -7,7 +7,7 @@
 #include "logger/core/frmPassword.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/HistoryLists.h"
-#include "logger/mainwindow/frmMainWidgets.h"
+#include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"
@@ -17,7 +17,7 @@
 #include <QScrollBar>
 #include <QTableView>
 
-using namespace frmMainWidgets;
+using namespace platform::FormControls;
 using HistoryLists::Kind;
 
 namespace {

@@ -1,7 +1,7 @@
 // The information log of the Download page and the grid-row fill every page uses.
 #include "logger/mainwindow/frmMain.h"
 
-#include "logger/mainwindow/frmMainWidgets.h"
+#include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
 
 #include <QScrollBar>
@@ -14,7 +14,7 @@ void frmMain::AppendInfoLog(const QString& text, Colour colour)
     QTextCursor end(rtbLog->document());
     end.movePosition(QTextCursor::End);
     QTextCharFormat format;
-    format.setForeground(frmMainWidgets::ToColor(colour));
+    format.setForeground(platform::FormControls::ToColor(colour));
     QString line = text;
     line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -27,18 +27,5 @@ void frmMain::AppendInfoLog(const QString& text, Colour colour)
 
 void frmMain::FillGridRow(platform::Grid& grid, int row, int startColumn, bool fillRest, const QVariantList& values)
 {
-    const int columns = grid.Cols();
-    int last = startColumn + static_cast<int>(values.size()) - 1;
-    if (last >= columns)
-        last = columns - 1;
-    QString remembered;
-    int column = startColumn;
-    for (; column <= last; ++column) {
-        remembered = values.at(column - startColumn).toString();
-        grid.setTextMatrix(row, column, remembered);
-    }
-    if (column < grid.Cols() && fillRest) {
-        for (; column < grid.Cols(); ++column)
-            grid.setTextMatrix(row, column, remembered);
-    }
+    platform::FillGridRow(grid, row, startColumn, fillRest, values);
 }

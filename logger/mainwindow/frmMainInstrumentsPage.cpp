@@ -7,12 +7,12 @@
 #include "logger/core/AppContext.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/modMain.h"
-#include "logger/mainwindow/frmMainWidgets.h"
+#include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
 
 #include <QLineEdit>
 
-using namespace frmMainWidgets;
+using namespace platform::FormControls;
 
 namespace {
 

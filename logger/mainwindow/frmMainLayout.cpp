@@ -8,7 +8,7 @@
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/MainLayout.h"
 #include "logger/mainwindow/MenuButton.h"
-#include "logger/mainwindow/frmMainWidgets.h"
+#include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/LampShape.h"
 #include "platform/widgets/Twips.h"
@@ -21,7 +21,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
-using namespace frmMainWidgets;
+using namespace platform::FormControls;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/OptionEdit.h"
 #include "logger/mainwindow/SettingsRecord.h"
-#include "logger/mainwindow/frmMainWidgets.h"
+#include "platform/widgets/FormControls.h"
 #include "platform/widgets/FontColorDialogs.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -24,7 +24,7 @@
 
 #include <memory>
 
-using namespace frmMainWidgets;
+using namespace platform::FormControls;
 
 namespace {
 

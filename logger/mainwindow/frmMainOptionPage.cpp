@@ -8,13 +8,13 @@
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/MainLayout.h"
 #include "logger/mainwindow/OptionEdit.h"
-#include "logger/mainwindow/frmMainWidgets.h"
+#include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
-using namespace frmMainWidgets;
+using namespace platform::FormControls;
 
 void frmMain::BuildOptionPage()
 {

@@ -14,7 +14,7 @@
 #include "logger/core/SettingsFile.h"
 #include "logger/core/frmHelpers.h"
 #include "logger/core/modMain.h"
-#include "logger/mainwindow/frmMainWidgets.h"
+#include "platform/widgets/FormControls.h"
 #include "platform/widgets/LampShape.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"
@@ -32,7 +32,7 @@
 
 #include <exception>
 
-using namespace frmMainWidgets;
+using namespace platform::FormControls;
 
 namespace {
 

@@ -55,6 +55,7 @@ protected:
         }
         m_pressIndex = indexAt(event->position().toPoint());
         m_currentBeforePress = currentIndex();
+        NoteMouseCell(m_pressIndex);
         emit m_grid->MouseDown(event->button(), event->modifiers(),
                                mapTo(m_grid, event->position().toPoint()));
         if (m_fixed) {
@@ -62,6 +63,19 @@ protected:
             return;
         }
         QTableView::mousePressEvent(event);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        NoteMouseCell(indexAt(event->position().toPoint()));
+        emit m_grid->MouseMove(event->buttons(), event->modifiers(), mapTo(m_grid, event->position().toPoint()));
+        QTableView::mouseMoveEvent(event);
+    }
+
+    void NoteMouseCell(const QModelIndex& index)
+    {
+        m_grid->m_mouseRow = index.isValid() ? index.row() : -1;
+        m_grid->m_mouseCol = index.isValid() ? index.column() : -1;
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -350,6 +364,8 @@ namespace {
 void SetUpView(QTableView* view, QAbstractItemModel* model, QAbstractItemDelegate* delegate)
 {
     view->setModel(model);
+    // MouseMove reports moves without a button too.
+    view->viewport()->setMouseTracking(true);
     view->setItemDelegate(delegate);
     view->horizontalHeader()->hide();
     view->verticalHeader()->hide();
@@ -1040,6 +1056,24 @@ void Grid::SyncFixedView()
     m_view->setFixedHeightPx(height);
     m_fixedView->show();
     m_fixedView->raise();
+}
+
+void FillGridRow(Grid& grid, int row, int startColumn, bool fillRest, const QVariantList& values)
+{
+    const int columns = grid.Cols();
+    int last = startColumn + static_cast<int>(values.size()) - 1;
+    if (last >= columns)
+        last = columns - 1;
+    QString remembered;
+    int column = startColumn;
+    for (; column <= last; ++column) {
+        remembered = values.at(column - startColumn).toString();
+        grid.setTextMatrix(row, column, remembered);
+    }
+    if (fillRest) {
+        for (; column < columns; ++column)
+            grid.setTextMatrix(row, column, remembered);
+    }
 }
 
 } // namespace platform

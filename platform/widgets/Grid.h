@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QVariantList>
 #include <QWidget>
 
 #include <vector>
@@ -150,6 +151,10 @@ public:
     void setRedraw(bool redraw);
     void Refresh();
 
+    // The cell under the mouse as it last moved over or pressed on the grid; -1 outside the cells.
+    int MouseRow() const { return m_mouseRow; }
+    int MouseCol() const { return m_mouseCol; }
+
     QTableView* View() const;
     GridModel* Model() const { return m_model; }
 
@@ -164,6 +169,8 @@ signals:
     void Click();
     void DblClick();
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& pos);
+    // Every move over the cells, with or without a button held.
+    void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, const QPoint& pos);
 
 private:
     friend class GridView;
@@ -205,6 +212,12 @@ private:
     bool m_commitApproved = false;
     bool m_validating = false;
     bool m_redraw = true;
+    int m_mouseRow = -1;
+    int m_mouseCol = -1;
 };
+
+// Writes values along one row from startColumn, never past the last column; with fillRest the columns
+// left after the last value written take that value too.
+void FillGridRow(Grid& grid, int row, int startColumn, bool fillRest, const QVariantList& values);
 
 } // namespace platform

@@ -4,7 +4,7 @@
 #include "ExportCases.h"
 
 #include "logger/core/AppContext.h"
-#include "logger/mainwindow/BrowseSave.h"
+#include "logger/trendwindow/BrowseSave.h"
 #include "logger/print/PrintRequest.h"
 #include "platform/widgets/FileDialogs.h"
 

@@ -1,5 +1,5 @@
 // Window-free rules of the Log Browse page's trend views.
-#include "logger/mainwindow/BrowseRows.h"
+#include "logger/trendwindow/BrowseRows.h"
 
 #include "graph/GraphModel.h"
 #include "instrument/modGasCommon.h"

@@ -1,11 +1,11 @@
 // Making and placing the main window's controls.
-#include "logger/mainwindow/frmMainWidgets.h"
+#include "platform/widgets/FormControls.h"
 
 #include "platform/widgets/Twips.h"
 
 #include <cmath>
 
-namespace frmMainWidgets {
+namespace platform::FormControls {
 
 void Place(QWidget* control, const TwipsRect& rect)
 {
@@ -111,4 +111,4 @@ QRadioButton* MakeOption(QWidget* parent, const char* name, const QString& capti
     return Named(new QRadioButton(caption, parent), name);
 }
 
-} // namespace frmMainWidgets
+} // namespace platform::FormControls

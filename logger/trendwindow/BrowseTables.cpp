@@ -1,5 +1,5 @@
 // Summary and data tables of the Log Browse page (and of the trend detail window's alarm trend).
-#include "logger/mainwindow/BrowseTables.h"
+#include "logger/trendwindow/BrowseTables.h"
 
 #include "instrument/modGasCommon.h"
 #include "logger/core/DueRules.h"
@@ -7,7 +7,6 @@
 #include "logger/logs/clsAlarm.h"
 #include "logger/logs/clsHistory.h"
 #include "logger/logs/clsInterval.h"
-#include "logger/mainwindow/frmMain.h"
 #include "platform/Db.h"
 #include "platform/widgets/Grid.h"
 
@@ -46,7 +45,7 @@ void SetDate(Grid& grid, int row, int col, OleDate d)
 
 void Row(Grid& grid, int row, const QVariantList& values, bool fillRest = false)
 {
-    frmMain::FillGridRow(grid, row, 0, fillRest, values);
+    platform::FillGridRow(grid, row, 0, fillRest, values);
 }
 
 QString GasText(float value, int decimals, bool convert = false)

@@ -2,7 +2,7 @@
 // colours, and which rows and values a trend graph gets.
 #include "graph/GraphModel.h"
 #include "logger/logs/clsInterval.h"
-#include "logger/mainwindow/BrowseRows.h"
+#include "logger/trendwindow/BrowseRows.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // their loaded records, histories from theirs, event logs and sensor histories from the database.
 #pragma once
 
-#include "logger/mainwindow/BrowseRows.h"
+#include "logger/trendwindow/BrowseRows.h"
 
 #include <QString>
 

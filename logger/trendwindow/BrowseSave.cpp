@@ -1,5 +1,5 @@
 // The save command's rules that need no window.
-#include "logger/mainwindow/BrowseSave.h"
+#include "logger/trendwindow/BrowseSave.h"
 
 #include <QDir>
 #include <QSaveFile>

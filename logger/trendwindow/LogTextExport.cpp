@@ -1,5 +1,5 @@
 // The text export of a stored log, from its loaded record or, for event logs, from the database.
-#include "logger/mainwindow/LogTextExport.h"
+#include "logger/trendwindow/LogTextExport.h"
 
 #include "instrument/OleDate.h"
 #include "instrument/modGasCommon.h"

@@ -1,12 +1,12 @@
 // The trend graph view: traces, marks, titles, legend boxes and zoom steps of an interval or alarm trend.
-#include "logger/mainwindow/BrowseGraph.h"
+#include "logger/trendwindow/BrowseGraph.h"
 
 #include "graph/uclMvkGraph.h"
 #include "instrument/modGasCommon.h"
 #include "logger/core/modMain.h"
 #include "logger/logs/clsAlarm.h"
 #include "logger/logs/clsInterval.h"
-#include "logger/mainwindow/BrowseRows.h"
+#include "logger/trendwindow/BrowseRows.h"
 #include "platform/DateText.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-// Small helpers the main window's files share to make and place controls in twips.
+// Small helpers the forms share to make and place controls in twips.
 #pragma once
 
 #include <QCheckBox>
@@ -10,7 +10,7 @@
 #include <QRectF>
 #include <QString>
 
-namespace frmMainWidgets {
+namespace platform::FormControls {
 
 // A rectangle in twips (left, top, width, height); fractions are kept until the control is placed.
 using TwipsRect = QRectF;
@@ -37,4 +37,4 @@ QRadioButton* MakeOption(QWidget* parent, const char* name, const QString& capti
 // "name(index)", the design name of a member of a control array.
 QByteArray Indexed(const char* name, int index);
 
-} // namespace frmMainWidgets
+} // namespace platform::FormControls
