@@ -27,6 +27,7 @@
 #include "instrument/OleDate.h"
 #include "link/uclNvif.h"
 #include "logger/mainwindow/LogTree.h"
+#include "logger/trendwindow/BrowseSave.h"
 #include "platform/LockFile.h"
 
 #include <QMainWindow>
@@ -67,6 +68,7 @@ class clsPowerEvent;
 class clsTroubleEvent;
 class uclMvkGraph;
 class frmUpload;
+class frmIntermittence;
 struct AppContext;
 namespace LogTextExport {
 struct Source;
@@ -237,7 +239,17 @@ public:
     // A save is under way: the page's commands and options and the data page's opening are refused.
     bool BrowseBusy() const { return m_browseBusy; }
     // Message of a save that could not be finished.
-    static constexpr int kSaveFailedText = 5391;
+    static constexpr int kSaveFailedText = BrowseSave::kSaveFailedText;
+    // Trend search (frmMainTrendSearch.cpp): from an event of the opened interval trend to the alarm trend
+    // of the same detector that starts nearest it, shown in the trend detail window.
+    void mvkGraph_MouseDown(qint16 Button, qint16 Shift, float X, float Y);
+    void mvkGraph_MouseMove(qint16 Button, qint16 Shift, float X, float Y);
+    void vfgBrowse_MouseDown();
+    void vfgBrowse_MouseMove();
+    qint64 FindAlarmTrendNear(qint64 seqNo, const QString& serialNo, OleDate eventTime) const;
+    // The trend detail window is shown modally; tests get it loaded through this hook instead.
+    using TrendWindowHook = std::function<void(frmIntermittence&)>;
+    void setTrendWindowHook(TrendWindowHook hook) { m_trendWindowHook = std::move(hook); }
     // The full name of the page's last successful save; empty until the first.
     QString LastExportPath;
     // Calibration history page (frmMainHistoryPages.cpp): the two lists in the mode of their option buttons.
@@ -571,6 +583,10 @@ private:
     bool m_viewRebuilt = false;
     bool m_browseBusy = false;
     std::function<void()> m_browseSaveHook;
+    TrendWindowHook m_trendWindowHook;
+    // Looks for the alarm trend near the event and shows it; pointer is the control whose pointer is the
+    // hourglass meanwhile.
+    void SearchAlarmTrend(OleDate eventTime, const std::function<void(bool busy)>& pointer);
     LogTextExport::Source BrowseExportSource();
     PrintService& PrintServiceOf();
     void BrowsePrint(bool tableView);

@@ -63,6 +63,13 @@ void frmMain::BuildBrowsePage()
         connect(cmdBrowse[size_t(k)], &QPushButton::clicked, this, [this, k] { cmdBrowse_Click(k); });
     }
     cmdBrowse[1]->hide();
+    // The trend search: a press on an event mark or cell, and the pointer over them.
+    connect(mvkGraph, &uclMvkGraph::MouseDown, this,
+            [this](qint16& button, qint16& shift, float& x, float& y) { mvkGraph_MouseDown(button, shift, x, y); });
+    connect(mvkGraph, &uclMvkGraph::MouseMove, this,
+            [this](qint16& button, qint16& shift, float& x, float& y) { mvkGraph_MouseMove(button, shift, x, y); });
+    connect(vfgBrowse, &platform::Grid::MouseDown, this, [this] { vfgBrowse_MouseDown(); });
+    connect(vfgBrowse, &platform::Grid::MouseMove, this, [this] { vfgBrowse_MouseMove(); });
     // The data page's "View Data" opens its selection here.
     connect(cmdDetail, &QPushButton::clicked, this, [this] { cmdDetail_Click(); });
 }

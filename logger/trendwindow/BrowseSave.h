@@ -10,6 +10,9 @@ class QIODevice;
 
 namespace BrowseSave {
 
+// The message of a save that failed, with the file and the reason.
+inline constexpr int kSaveFailedText = 5391;
+
 // The name the dialog proposes: the last saved name with its last three characters made "csv" (table
 // view) or "bmp" (graph view) unless they already read so in any case; without one, "Sample.csv" or
 // "Sample.bmp" in appFolder, joined by one separator.
