@@ -13,18 +13,6 @@ namespace {
 
 constexpr QChar kBlank = u' ';
 
-// Removes leading and trailing blanks only; other white space belongs to the text.
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == kBlank)
-        ++begin;
-    while (end > begin && text.at(end - 1) == kBlank)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // The standard conversion of an argument; Booleans read "True" and "False" as the callers expect.
 QString argumentText(const QVariant& arg)
 {
@@ -34,6 +22,17 @@ QString argumentText(const QVariant& arg)
 }
 
 } // namespace
+
+QString TrimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == kBlank)
+        ++begin;
+    while (end > begin && text.at(end - 1) == kBlank)
+        --end;
+    return text.mid(begin, end - begin);
+}
 
 void UseSharedStringTables()
 {
@@ -85,7 +84,7 @@ QString ExpandMarkers(const QString& text, const QVariantList& args)
 
 QString BlankToDashes(const QString& text, qint32 kind)
 {
-    const QString trimmed = trimBlanks(text);
+    const QString trimmed = TrimBlanks(text);
     if (!trimmed.isEmpty())
         return trimmed;
     switch (kind) {

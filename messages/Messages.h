@@ -19,6 +19,9 @@ void UseSharedStringTables();
 // missing or d is 0), "~" with any other character nothing. Marker letters match in either case.
 QString ExpandMarkers(const QString& text, const QVariantList& args);
 
+// The text without leading and trailing blanks; other white space belongs to the text.
+QString TrimBlanks(const QString& text);
+
 // Identifier kinds of BlankToDashes.
 enum IdKind : qint32
 {

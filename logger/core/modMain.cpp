@@ -14,18 +14,6 @@ namespace {
 
 constexpr QChar kBlank = u' ';
 
-// Removes leading and trailing blanks only; other white space belongs to the text.
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == kBlank)
-        ++begin;
-    while (end > begin && text.at(end - 1) == kBlank)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QString formatExtremeDate(float value, OleDate date)
 {
     // -118 is the value code of a reading that has no extreme.
@@ -67,7 +55,7 @@ qint32 LeadingNumber(const QString& text, bool* ok)
     if (text.isEmpty())
         return 0;
     const qsizetype blank = text.indexOf(kBlank);
-    const QString word = trimBlanks(blank < 0 ? text : text.left(blank));
+    const QString word = TrimBlanks(blank < 0 ? text : text.left(blank));
     bool converted = false;
     const qint32 n = word.toInt(&converted);
     if (ok)
@@ -86,7 +74,7 @@ QString LastWord(const QString& text)
 {
     QString rest = text;
     for (qsizetype blank = rest.indexOf(kBlank); blank >= 0; blank = rest.indexOf(kBlank))
-        rest = trimBlanks(rest.mid(blank + 1));
+        rest = TrimBlanks(rest.mid(blank + 1));
     return rest;
 }
 
