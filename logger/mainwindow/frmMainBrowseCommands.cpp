@@ -9,12 +9,11 @@
 #include "logger/logs/clsHistory.h"
 #include "logger/logs/clsInterval.h"
 #include "logger/trendwindow/BrowseSave.h"
+#include "logger/trendwindow/BrowseSaveDialog.h"
 #include "logger/print/PrintRequest.h"
 #include "logger/trendwindow/LogTextExport.h"
 #include "platform/BoundedWait.h"
-#include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/Grid.h"
-#include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/WaitPointer.h"
 
 #include <QApplication>
@@ -23,9 +22,7 @@
 #include <QPushButton>
 #include <QBuffer>
 #include <QClipboard>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QRadioButton>
@@ -166,24 +163,10 @@ void frmMain::BrowseCopy(bool tableView)
 
 bool frmMain::BrowseSaveFile(bool tableView)
 {
-    const QString proposed = BrowseSave::ProposedName(LastExportPath, m_app.AppFolder, !tableView);
-    platform::FileDialogRequest request;
-    request.kind = platform::FileDialogRequest::Kind::Save;
-    request.confirmOverwrite = false; // the command asks itself
-    request.startPath = proposed;
-    request.filter = GetMessage(tableView ? 5701 : 5712);
-    request.filterIndex = 1;
-    int chosenFilter = 1;
-    request.chosenFilterIndex = &chosenFilter;
-    const QString path = platform::FileDialogs::Show(request, this);
-    if (path.isEmpty())
-        return false;
-    if (QFileInfo::exists(path)) {
-        const platform::MsgResult answer = platform::MessageBoxes::Show(
-            GetMessage(5307), GetMessage(5308), platform::MsgIcon::Question, platform::MsgButtons::YesNo, this);
-        if (answer != platform::MsgResult::Yes)
-            return true;
-    }
+    const BrowseSaveDialog::Choice choice = BrowseSaveDialog::AskPath(this, LastExportPath, m_app.AppFolder, !tableView);
+    if (choice.Result != BrowseSaveDialog::Choice::Outcome::Chosen)
+        return choice.Result == BrowseSaveDialog::Choice::Outcome::Kept;
+    const QString& path = choice.Path;
 
     // The log as it is now: what changes while the save lets events run does not reach the file.
     const LogTextExport::Source source = BrowseExportSource();
@@ -192,21 +175,15 @@ bool frmMain::BrowseSaveFile(bool tableView)
         const BusyScope busy(m_browseBusy, fraMenu[PageBrowse], cmdDetail);
         if (m_browseSaveHook)
             m_browseSaveHook();
-        if (!tableView) {
-            return BrowseSave::WriteWhole(path, [&](QIODevice& file, QString& why) {
-                if (mvkGraph->Picture().save(&file, "BMP"))
-                    return true;
-                why = QStringLiteral("The picture could not be written as a bitmap.");
-                return false;
-            }, error);
-        }
+        if (!tableView)
+            return BrowseSaveDialog::WriteBitmap(path, mvkGraph->Picture(), error);
         const platform::WaitPointer wait(this);
         const OperationReset reset{m_app};
         m_app.OperationState = 8;
         frmUpload progress(m_app, this);
         progress.setWindowFlag(Qt::Window);
         progress.show();
-        const QString separator = BrowseSave::SeparatorOf(chosenFilter);
+        const QString separator = BrowseSave::SeparatorOf(choice.FilterIndex);
         return BrowseSave::WriteWhole(path, [&](QIODevice& file, QString& why) {
             // An interval trend goes into the file line by line; every other log as one text and a line end.
             const bool lineByLine = source.LogType == 1;
@@ -219,9 +196,7 @@ bool frmMain::BrowseSaveFile(bool tableView)
         }, error);
     }();
     if (!written) {
-        const QString why = QDir::toNativeSeparators(path) + QStringLiteral(": ") + error;
-        platform::MessageBoxes::Show(GetMessage(kSaveFailedText, {why}), GetMessage(5158), platform::MsgIcon::Critical,
-                                     platform::MsgButtons::Ok, this);
+        BrowseSaveDialog::ReportFailure(this, path, error);
         return false;
     }
     LastExportPath = path;

@@ -5,6 +5,7 @@
 #include "graph/uclMvkGraph.h"
 #include "logger/logs/clsAlarm.h"
 #include "logger/logs/clsInterval.h"
+#include "logger/trendwindow/BrowseGraph.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/WaitPointer.h"
@@ -116,22 +117,7 @@ void frmMain::chkBrowse_Click(int index)
         return;
     if (!mvkGraph)
         return;
-    const bool on = chkBrowse[size_t(index)]->isChecked();
-    if (index <= 4) {
-        mvkGraph->setSampleVisible(index, on);
-        mvkGraph->setEventVisible(index, on && chkBrowse[5]->isChecked());
-    } else if (index == 5) {
-        for (int i = 0; i < mvkGraph->SampleDataCount(); ++i)
-            mvkGraph->setEventVisible(i, on);
-        // Past every trace: the shared flags, which carry an alarm trend's "Alarm" mark.
-        mvkGraph->setEventVisible(1000, on);
-    } else if (index == 6) {
-        mvkGraph->setCursorVisible(on);
-    }
-    if (mvkGraph->isVisible()) {
-        mvkGraph->Refresh();
-        mvkGraph->setFocus();
-    }
+    BrowseGraph::BoxClick(*mvkGraph, chkBrowse, index);
 }
 
 void frmMain::chkEvent_Click()
@@ -155,9 +141,5 @@ void frmMain::cmbBrowse_Click()
 {
     if (m_browseBusy)
         return;
-    mvkGraph->setZoom(static_cast<qint16>(cmbBrowse->currentText().toInt()));
-    if (mvkGraph->isVisible()) {
-        mvkGraph->Refresh();
-        mvkGraph->setFocus();
-    }
+    BrowseGraph::ZoomClick(*mvkGraph, *cmbBrowse);
 }

@@ -179,4 +179,39 @@ void ShowTrendGraph(const Controls& c, qint32 kind, const clsInterval* interval,
     graph.Refresh();
 }
 
+namespace {
+
+void RedrawShown(uclMvkGraph& graph)
+{
+    if (graph.isVisible()) {
+        graph.Refresh();
+        graph.setFocus();
+    }
+}
+
+} // namespace
+
+void BoxClick(uclMvkGraph& graph, const std::array<QCheckBox*, 7>& boxes, int index)
+{
+    const bool on = boxes[size_t(index)]->isChecked();
+    if (index <= 4) {
+        graph.setSampleVisible(index, on);
+        graph.setEventVisible(index, on && boxes[5]->isChecked());
+    } else if (index == 5) {
+        for (int i = 0; i < graph.SampleDataCount(); ++i)
+            graph.setEventVisible(i, on);
+        // Past every trace: the shared flags, which carry an alarm trend's "Alarm" mark.
+        graph.setEventVisible(1000, on);
+    } else if (index == 6) {
+        graph.setCursorVisible(on);
+    }
+    RedrawShown(graph);
+}
+
+void ZoomClick(uclMvkGraph& graph, const QComboBox& zoom)
+{
+    graph.setZoom(static_cast<qint16>(zoom.currentText().toInt()));
+    RedrawShown(graph);
+}
+
 } // namespace BrowseGraph

@@ -12,23 +12,20 @@
 #include "logger/trendwindow/BrowseGraph.h"
 #include "logger/trendwindow/BrowseRows.h"
 #include "logger/trendwindow/BrowseSave.h"
+#include "logger/trendwindow/BrowseSaveDialog.h"
 #include "logger/trendwindow/BrowseTables.h"
 #include "logger/trendwindow/IntermittenceLayout.h"
 #include "logger/trendwindow/LogTextExport.h"
 #include "logger/trendwindow/TrendIcons.h"
 #include "logger/trendwindow/TrendSearch.h"
-#include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
-#include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"
 #include "platform/widgets/WaitPointer.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -255,22 +252,7 @@ void frmIntermittence::optBrowse_Click(int /*index*/)
 
 void frmIntermittence::chkBrowse_Click(int index)
 {
-    const bool on = chkBrowse[size_t(index)]->isChecked();
-    if (index <= 4) {
-        mvkGraph->setSampleVisible(index, on);
-        mvkGraph->setEventVisible(index, on && chkBrowse[5]->isChecked());
-    } else if (index == 5) {
-        for (int i = 0; i < mvkGraph->SampleDataCount(); ++i)
-            mvkGraph->setEventVisible(i, on);
-        // Past every trace: the shared flags, which carry an alarm trend's "Alarm" mark.
-        mvkGraph->setEventVisible(1000, on);
-    } else if (index == 6) {
-        mvkGraph->setCursorVisible(on);
-    }
-    if (mvkGraph->isVisible()) {
-        mvkGraph->Refresh();
-        mvkGraph->setFocus();
-    }
+    BrowseGraph::BoxClick(*mvkGraph, chkBrowse, index);
 }
 
 void frmIntermittence::chkEvent_Click()
@@ -282,11 +264,7 @@ void frmIntermittence::chkEvent_Click()
 
 void frmIntermittence::cmbBrowse_Click()
 {
-    mvkGraph->setZoom(static_cast<qint16>(cmbBrowse->currentText().toInt()));
-    if (mvkGraph->isVisible()) {
-        mvkGraph->Refresh();
-        mvkGraph->setFocus();
-    }
+    BrowseGraph::ZoomClick(*mvkGraph, *cmbBrowse);
 }
 
 void frmIntermittence::showEvent(QShowEvent* event)
@@ -475,49 +453,29 @@ void frmIntermittence::BrowseCopy(bool tableView)
 
 bool frmIntermittence::BrowseSaveFile(bool tableView)
 {
-    const QString proposed = BrowseSave::ProposedName(LastExportPath(), m_app.AppFolder, !tableView);
-    platform::FileDialogRequest request;
-    request.kind = platform::FileDialogRequest::Kind::Save;
-    request.confirmOverwrite = false; // the command asks itself
-    request.startPath = proposed;
-    request.filter = GetMessage(tableView ? 5701 : 5712);
-    request.filterIndex = 1;
-    int chosenFilter = 1;
-    request.chosenFilterIndex = &chosenFilter;
-    const QString path = platform::FileDialogs::Show(request, this);
-    if (path.isEmpty())
-        return false;
-    if (QFileInfo::exists(path)) {
-        const platform::MsgResult answer = platform::MessageBoxes::Show(
-            GetMessage(5307), GetMessage(5308), platform::MsgIcon::Question, platform::MsgButtons::YesNo, this);
-        if (answer != platform::MsgResult::Yes)
-            return true;
-    }
+    const BrowseSaveDialog::Choice choice =
+        BrowseSaveDialog::AskPath(this, LastExportPath(), m_app.AppFolder, !tableView);
+    if (choice.Result != BrowseSaveDialog::Choice::Outcome::Chosen)
+        return choice.Result == BrowseSaveDialog::Choice::Outcome::Kept;
     QString error;
     bool written = false;
     if (tableView) {
         // The whole text at once and one more line end.
-        const QByteArray bytes = (MakeExportText(BrowseSave::SeparatorOf(chosenFilter)) + QStringLiteral("\r\n")).toUtf8();
-        written = BrowseSave::WriteWhole(path, [&](QIODevice& file, QString& why) {
+        const QByteArray bytes =
+            (MakeExportText(BrowseSave::SeparatorOf(choice.FilterIndex)) + QStringLiteral("\r\n")).toUtf8();
+        written = BrowseSave::WriteWhole(choice.Path, [&](QIODevice& file, QString& why) {
             if (file.write(bytes) == bytes.size())
                 return true;
             why = file.errorString();
             return false;
         }, error);
     } else {
-        written = BrowseSave::WriteWhole(path, [&](QIODevice& file, QString& why) {
-            if (mvkGraph->Picture().save(&file, "BMP"))
-                return true;
-            why = QStringLiteral("The picture could not be written as a bitmap.");
-            return false;
-        }, error);
+        written = BrowseSaveDialog::WriteBitmap(choice.Path, mvkGraph->Picture(), error);
     }
     if (!written) {
-        const QString why = QDir::toNativeSeparators(path) + QStringLiteral(": ") + error;
-        platform::MessageBoxes::Show(GetMessage(BrowseSave::kSaveFailedText, {why}), GetMessage(5158),
-                                     platform::MsgIcon::Critical, platform::MsgButtons::Ok, this);
+        BrowseSaveDialog::ReportFailure(this, choice.Path, error);
         return false;
     }
-    LastExportPath() = path;
+    LastExportPath() = choice.Path;
     return true;
 }
