@@ -509,6 +509,40 @@ private slots:
         QCOMPARE(asked[2].startPath, s.Path(QStringLiteral("first.bmp")));
     }
 
+    // A log that cannot be loaded still opens the frame: the window shows what there is, no blank window.
+    void missingLog()
+    {
+        Scene s;
+        TrendSearchTarget::Current() = TrendSearchTarget{2, 9999};
+        frmIntermittence w(s.app, frmIntermittence::PageState{false, true, {}, false, QSize(900, 700)});
+        w.Form_Load();
+        QVERIFY(!w.fraMenu->isHidden());
+        QCOMPARE(w.Alarm().DataCount(), 0);
+        QVERIFY(w.optBrowse[0]->isChecked());
+        QVERIFY(!w.optBrowse[1]->isEnabled());
+        QCOMPARE(w.vfgBrowse->Rows(), 1);
+        QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // Asked for an interval trend, the window shows it as the page does.
+    void intervalKind()
+    {
+        Scene s;
+        const Cells summary = CellsOf(s.Summary());
+        const Cells table = CellsOf(s.Table());
+        TrendSearchTarget::Current() = TrendSearchTarget{1, s.interval};
+        frmIntermittence w(s.app, frmIntermittence::PageState{true, false, {true, true, true, true, false, true, true},
+                                                               true, s.window->size()});
+        w.Form_Load();
+        QCOMPARE(w.Kind(), 1);
+        QVERIFY(w.chkEvent->isEnabled());
+        QVERIFY(w.optBrowse[1]->isEnabled());
+        QCOMPARE(w.fraMenu->title(), QStringLiteral("Data View(Interval Trend)"));
+        QCOMPARE(CellsOf(*w.vfgSummary), summary);
+        QCOMPARE(CellsOf(*w.vfgBrowse), table);
+        QVERIFY(w.MakeExportText(QStringLiteral(",")).startsWith(QStringLiteral("Nivora Data Sample (Interval Trend)")));
+    }
+
     // Shown for real: the search waits until Return closes the window.
     void modalReturn()
     {
