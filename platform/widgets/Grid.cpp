@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -264,6 +265,31 @@ public:
         } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             line->setText(text);
         }
+    }
+
+    // A check box without text stands where the cell's alignment puts it, as a centred cell asks.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const bool aligned = opt.displayAlignment & (Qt::AlignHCenter | Qt::AlignRight);
+        if (!(opt.features & QStyleOptionViewItem::HasCheckIndicator) || !opt.text.isEmpty() || !aligned) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        QStyleOptionViewItem cell = opt;
+        cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, opt.widget);
+        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, opt.widget);
+        QStyleOptionViewItem check = opt;
+        check.rect = QStyle::alignedRect(opt.direction, (opt.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                                         box.size(), opt.rect);
+        check.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
+        check.state |= opt.checkState == Qt::Checked            ? QStyle::State_On
+                       : opt.checkState == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                                : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, opt.widget);
     }
 
 protected:

@@ -28,6 +28,8 @@ private slots:
     void validationMayColourItsCell();
     void keyHookDropsKeys();
     void checkBoxToggleAndRefusal();
+    void checkBoxFollowsAlignment_data();
+    void checkBoxFollowsAlignment();
     void dropDownOffersItsListWithEmptyEntries();
     void redrawOffFillsLargeTable();
 };
@@ -332,6 +334,46 @@ void tst_Grid::checkBoxToggleAndRefusal()
     g.grid.setRow(0);
     QVERIFY(!g.grid.EditCell());
     QCOMPARE(g.grid.CellChecked(0, 1), GridCheck::Checked);
+}
+
+void tst_Grid::checkBoxFollowsAlignment_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<double>("share"); // where the box's middle stands across the cell
+    QTest::newRow("centred") << int(Qt::AlignCenter) << 0.5;
+    QTest::newRow("left") << int(Qt::AlignLeft | Qt::AlignVCenter) << 0.0;
+}
+
+// A check box without text is drawn where the cell's alignment puts it.
+void tst_Grid::checkBoxFollowsAlignment()
+{
+    QFETCH(int, alignment);
+    QFETCH(double, share);
+    ShownGrid g(2, 2);
+    g.grid.setColWidth(1, 3000);
+    g.grid.setCellAlignment(1, 1, 1, 1, Qt::Alignment(alignment));
+    QTableView* view = g.grid.View();
+    const QRect cell = view->visualRect(view->model()->index(1, 1));
+    g.grid.setCellChecked(1, 1, GridCheck::Unchecked);
+    const QImage before = view->viewport()->grab(cell).toImage();
+    g.grid.setCellChecked(1, 1, GridCheck::Checked);
+    const QImage after = view->viewport()->grab(cell).toImage();
+    // The columns where the tick changed the picture.
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < before.width(); ++x)
+        for (int y = 0; y < before.height(); ++y)
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+    QVERIFY(first >= 0);
+    const double middle = (first + last) / 2.0 / before.width();
+    if (share > 0)
+        QVERIFY2(qAbs(middle - share) < 0.1, qPrintable(QString::number(middle)));
+    else
+        QVERIFY2(middle < 0.25, qPrintable(QString::number(middle)));
 }
 
 void tst_Grid::dropDownOffersItsListWithEmptyEntries()
