@@ -106,12 +106,32 @@ inline OleDate OleDate::now()
 
 inline OleDate OleDate::fromIsoText(const QString& text, bool* ok)
 {
-    const QDateTime dt = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Read field by field: the text is a wall-clock time without a zone, so the local zone (its daylight
+    // saving gaps, its rules) must play no part.
+    const QString t = text.trimmed();
+    const auto number = [&t](int at, int digits, int& value) {
+        value = 0;
+        for (int k = at; k < at + digits; ++k) {
+            const QChar c = t.at(k);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+            value = value * 10 + (c.unicode() - '0');
+        }
+        return true;
+    };
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    const bool shaped = t.size() == 19 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-') &&
+                        t.at(10) == QLatin1Char(' ') && t.at(13) == QLatin1Char(':') && t.at(16) == QLatin1Char(':') &&
+                        number(0, 4, year) && number(5, 2, month) && number(8, 2, day) && number(11, 2, hour) &&
+                        number(14, 2, minute) && number(17, 2, second);
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    const bool valid = shaped && date.isValid() && time.isValid();
     if (ok)
-        *ok = dt.isValid();
-    if (!dt.isValid())
+        *ok = valid;
+    if (!valid)
         return OleDate();
-    return fromDateTime(QDateTime(dt.date(), dt.time(), Qt::UTC));
+    return fromDateTime(QDateTime(date, time, Qt::UTC));
 }
 
 inline qint64 OleDate::dayNumber() const

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <ctime>
 
 class tst_OleDate : public QObject
 {
@@ -70,11 +71,44 @@ private slots:
             QCOMPARE(date.secondOfDay(), 0);
         }
     }
+    void badTextIsRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("month 13") << "2000-13-01 00:00:00";
+        QTest::newRow("30 February") << "2024-02-30 12:00:00";
+        QTest::newRow("hour 24") << "2024-01-01 24:00:00";
+        QTest::newRow("one-digit month") << "2024-1-01 00:00:00";
+        QTest::newRow("T separator") << "2024-01-01T00:00:00";
+        QTest::newRow("letters") << "2024-0a-01 00:00:00";
+        QTest::newRow("empty") << "";
+        QTest::newRow("date alone") << "2024-01-01";
+    }
     void badTextIsRefused()
     {
+        QFETCH(QString, text);
         bool ok = true;
-        OleDate::fromIsoText("2000-13-01 00:00:00", &ok);
+        OleDate::fromIsoText(text, &ok);
         QVERIFY(!ok);
+    }
+    // A stored time is a wall-clock time without a zone: one the local zone skips at the start of daylight
+    // saving reads as written, as does any other, blanks around it left out.
+    void localZonePlaysNoPart()
+    {
+        const QByteArray before = qgetenv("TZ");
+        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        tzset();
+        bool ok = false;
+        const OleDate gap = OleDate::fromIsoText(QStringLiteral("2024-03-31 02:30:00"), &ok);
+        QVERIFY(ok);
+        QCOMPARE(gap.toIsoText(), QStringLiteral("2024-03-31 02:30:00"));
+        const OleDate twice = OleDate::fromIsoText(QStringLiteral(" 2024-10-27 02:30:00 "), &ok);
+        QVERIFY(ok);
+        QCOMPARE(twice.toIsoText(), QStringLiteral("2024-10-27 02:30:00"));
+        if (before.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", before);
+        tzset();
     }
 };
 
