@@ -8,6 +8,7 @@
 #include "logger/logs/clsAlarm.h"
 #include "logger/logs/clsHistory.h"
 #include "logger/logs/clsInterval.h"
+#include "logger/trendwindow/BrowseGraph.h"
 #include "logger/trendwindow/BrowseSave.h"
 #include "logger/trendwindow/BrowseSaveDialog.h"
 #include "logger/print/PrintRequest.h"
@@ -125,10 +126,8 @@ void frmMain::cmdBrowse_Click(int index)
         return;
     default: return;
     }
-    if (done && !tableView && mvkGraph->isVisible()) {
-        mvkGraph->Refresh();
-        mvkGraph->setFocus();
-    }
+    if (done && !tableView)
+        BrowseGraph::RedrawShown(*mvkGraph);
 }
 
 void frmMain::BrowsePrint(bool tableView)

@@ -57,48 +57,45 @@ struct ShownAgain
     ~ShownAgain() { widget->setVisible(shown); }
 };
 
+// A page's record object, made on first use.
+template <typename Record>
+Record& MadeOnce(std::unique_ptr<Record>& record, AppContext& app)
+{
+    if (!record)
+        record = std::make_unique<Record>(app);
+    return *record;
+}
+
 } // namespace
 
 clsInterval& frmMain::BrowseInterval()
 {
-    if (!m_browseInterval)
-        m_browseInterval = std::make_unique<clsInterval>(m_app);
-    return *m_browseInterval;
+    return MadeOnce(m_browseInterval, m_app);
 }
 
 clsAlarm& frmMain::BrowseAlarm()
 {
-    if (!m_browseAlarm)
-        m_browseAlarm = std::make_unique<clsAlarm>(m_app);
-    return *m_browseAlarm;
+    return MadeOnce(m_browseAlarm, m_app);
 }
 
 clsHistory& frmMain::BrowseHistory()
 {
-    if (!m_browseHistory)
-        m_browseHistory = std::make_unique<clsHistory>(m_app);
-    return *m_browseHistory;
+    return MadeOnce(m_browseHistory, m_app);
 }
 
 clsAlarmEvent& frmMain::BrowseAlarmEvents()
 {
-    if (!m_browseAlarmEvents)
-        m_browseAlarmEvents = std::make_unique<clsAlarmEvent>(m_app);
-    return *m_browseAlarmEvents;
+    return MadeOnce(m_browseAlarmEvents, m_app);
 }
 
 clsTroubleEvent& frmMain::BrowseTroubleEvents()
 {
-    if (!m_browseTroubleEvents)
-        m_browseTroubleEvents = std::make_unique<clsTroubleEvent>(m_app);
-    return *m_browseTroubleEvents;
+    return MadeOnce(m_browseTroubleEvents, m_app);
 }
 
 clsPowerEvent& frmMain::BrowsePowerEvents()
 {
-    if (!m_browsePowerEvents)
-        m_browsePowerEvents = std::make_unique<clsPowerEvent>(m_app);
-    return *m_browsePowerEvents;
+    return MadeOnce(m_browsePowerEvents, m_app);
 }
 
 void frmMain::cmdDetail_Click()
@@ -291,14 +288,10 @@ void frmMain::ShowLogTable()
         return;
     vfgBrowse->setRedraw(false);
     switch (kind) {
-    case kInterval: {
-        clsInterval& log = BrowseInterval();
-        const BrowseRows::IntervalTableRows rows =
-            BrowseTables::IntervalData(*vfgBrowse, log, chkEvent->isChecked(), m_app.CondensedView, convert);
-        if (rows.Cut && !(log.Header().Last == OleDate::noDate()))
-            BrowseTables::IntervalPeriod(*vfgSummary, log, rows.CutOff);
+    case kInterval:
+        BrowseTables::IntervalTable(*vfgBrowse, *vfgSummary, BrowseInterval(), chkEvent->isChecked(),
+                                    m_app.CondensedView, convert);
         break;
-    }
     case kAlarm: BrowseTables::AlarmData(*vfgBrowse, BrowseAlarm(), convert); break;
     case kCalibration: BrowseTables::CalibrationData(*vfgBrowse, BrowseHistory()); break;
     case kBumpTest: BrowseTables::BumpData(*vfgBrowse, BrowseHistory()); break;

@@ -25,11 +25,6 @@ using namespace platform::FormControls;
 
 namespace {
 
-QSizeF SizeOf(const QWidget* control)
-{
-    return control ? PlaceOf(control).size() : QSizeF();
-}
-
 // A control that shows one line of text is never made lower than its text needs: it grows about the
 // middle of the place the rule gave it.
 void PlaceText(QWidget* control, const MainLayout::Rect& rect)

@@ -179,8 +179,6 @@ void ShowTrendGraph(const Controls& c, qint32 kind, const clsInterval* interval,
     graph.Refresh();
 }
 
-namespace {
-
 void RedrawShown(uclMvkGraph& graph)
 {
     if (graph.isVisible()) {
@@ -188,8 +186,6 @@ void RedrawShown(uclMvkGraph& graph)
         graph.setFocus();
     }
 }
-
-} // namespace
 
 void BoxClick(uclMvkGraph& graph, const std::array<QCheckBox*, 7>& boxes, int index)
 {

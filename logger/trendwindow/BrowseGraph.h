@@ -34,6 +34,9 @@ struct Controls
 void ShowTrendGraph(const Controls& controls, qint32 kind, const clsInterval* interval, const clsAlarm* alarm,
                     const std::array<qint32, 4>& colors);
 
+// The graph, when shown, redrawn and given the input focus.
+void RedrawShown(uclMvkGraph& graph);
+
 // A legend box's click: a gas box (0 to 4) shows or hides its trace and, while "Event" is ticked, its
 // marks; "Event" (5) every trace's marks and the shared flags; "Cursor" (6) the cursor. Then the graph,
 // when shown, is redrawn and takes the focus.

@@ -343,6 +343,13 @@ void AlarmData(Grid& data, const clsAlarm& log, bool convert)
     data.setCellAlignment(0, 0, 0, 5, kCentre);
 }
 
+void IntervalTable(Grid& data, Grid& summary, clsInterval& log, bool eventOnly, bool condensed, bool convert)
+{
+    const BrowseRows::IntervalTableRows rows = IntervalData(data, log, eventOnly, condensed, convert);
+    if (rows.Cut && !(log.Header().Last == OleDate::noDate()))
+        IntervalPeriod(summary, log, rows.CutOff);
+}
+
 void ScrollToAlarmRow(Grid& data)
 {
     data.setTopRow(1);

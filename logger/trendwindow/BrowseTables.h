@@ -36,6 +36,10 @@ void IntervalPeriod(platform::Grid& summary, const clsInterval& log, OleDate end
 // listed, with the cut-off that ended the table.
 BrowseRows::IntervalTableRows IntervalData(platform::Grid& data, clsInterval& log, bool eventOnly, bool condensed,
                                            bool convert);
+// The interval trend's data table and, when the table was cut short of a known end, the summary's period
+// ending at the cut-off.
+void IntervalTable(platform::Grid& data, platform::Grid& summary, clsInterval& log, bool eventOnly, bool condensed,
+                   bool convert);
 // The alarm trend's data table, with the alarm moment's row marked red and centred in view.
 void AlarmData(platform::Grid& data, const clsAlarm& log, bool convert);
 // Centres the alarm moment's row in the data table's view, as far as the grid's rows allow.

@@ -95,7 +95,13 @@ QPixmap Picture(const QString& name)
 
 QCursor Pointer(const QString& name)
 {
-    return QCursor(Picture(name), 1, 1);
+    // Asked for on every mouse move over a mark or cell: made once.
+    static QHash<QString, QCursor> pointers;
+    if (const auto found = pointers.constFind(name); found != pointers.constEnd())
+        return found.value();
+    const QCursor pointer(Picture(name), 1, 1);
+    pointers.insert(name, pointer);
+    return pointer;
 }
 
 } // namespace TrendIcons

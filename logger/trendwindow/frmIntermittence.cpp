@@ -43,11 +43,6 @@ namespace {
 constexpr qint32 kInterval = 1;
 constexpr qint32 kAlarm = 2;
 
-QSizeF SizeOf(const QWidget* control)
-{
-    return PlaceOf(control).size();
-}
-
 // Shows the widget again when the scope ends, however it ends.
 struct ShownAgain
 {
@@ -359,12 +354,9 @@ void frmIntermittence::ShowTable()
         BrowseTables::AlarmSummary(*vfgSummary, *m_alarm, convert);
         BrowseTables::AlarmData(*vfgBrowse, *m_alarm, convert);
     } else if (m_kind == kInterval && m_interval) {
-        clsInterval& log = *m_interval;
-        BrowseTables::IntervalSummary(*vfgSummary, log, convert);
-        const BrowseRows::IntervalTableRows rows =
-            BrowseTables::IntervalData(*vfgBrowse, log, chkEvent->isChecked(), m_app.CondensedView, convert);
-        if (rows.Cut && !(log.Header().Last == OleDate::noDate()))
-            BrowseTables::IntervalPeriod(*vfgSummary, log, rows.CutOff);
+        BrowseTables::IntervalSummary(*vfgSummary, *m_interval, convert);
+        BrowseTables::IntervalTable(*vfgBrowse, *vfgSummary, *m_interval, chkEvent->isChecked(), m_app.CondensedView,
+                                    convert);
     }
     vfgBrowse->Refresh();
 }
@@ -403,10 +395,8 @@ void frmIntermittence::cmdBrowse_Click(int index)
         return;
     default: return;
     }
-    if (done && !tableView && mvkGraph->isVisible()) {
-        mvkGraph->Refresh();
-        mvkGraph->setFocus();
-    }
+    if (done && !tableView)
+        BrowseGraph::RedrawShown(*mvkGraph);
 }
 
 void frmIntermittence::BrowsePrint(bool tableView)

@@ -30,6 +30,11 @@ void Move(QWidget* control, double left, double top)
         control->move(platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top));
 }
 
+QSizeF SizeOf(const QWidget* control)
+{
+    return PlaceOf(control).size();
+}
+
 TwipsRect PlaceOf(const QWidget* control)
 {
     if (!control)

@@ -20,6 +20,8 @@ void Place(QWidget* control, const TwipsRect& rect);
 void Place(QWidget* control, double left, double top, double width, double height);
 void Move(QWidget* control, double left, double top);
 TwipsRect PlaceOf(const QWidget* control);
+// The size part of PlaceOf.
+QSizeF SizeOf(const QWidget* control);
 
 // A colour as the settings hold it (red + 256 x green + 65536 x blue) and back.
 QColor ToColor(qint32 colour);
