@@ -1,8 +1,11 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# Our code builds warning-free.
+# Our code builds warning-free; warnings stop the build only where we develop (NIVORA_WERROR), never a user's.
 function(nivora_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(NIVORA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # nivora_library(name SOURCES ... DEPS ...): one static library per folder.

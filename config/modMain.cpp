@@ -187,14 +187,15 @@ bool CheckAutoCalRange(ConfigContext& app, int channel, float concentration)
 {
     if (concentration < 0.0f)
         return true; // unset
-    // A channel the detector does not have: no warning level, no name, reference 0.
-    const bool gas = channel >= 0 && channel < clsInstrument::kGasCount;
+    // A channel the detector does not have compares with a reference of 0, which any set value passes.
+    if (channel < 0 || channel >= clsInstrument::kGasCount)
+        return true;
     clsInstrument& d = app.DetectorInstrument();
-    float reference = gas ? d.Warning(channel) : 0.0f;
+    float reference = d.Warning(channel);
     if (reference < 0.0f)
         reference = kAutoCalReferences[channel];
     // Oxygen alarms below its warning level, every other gas above it.
-    if (gas && d.GasName(channel) == QLatin1String("OXY"))
+    if (d.GasName(channel) == QLatin1String("OXY"))
         return concentration <= reference;
     return concentration >= reference;
 }

@@ -3,10 +3,7 @@
 # database and logs in the folder it starts in).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-BUILD=build/release
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIVORA_TESTS=OFF -DNIVORA_BENCH=OFF >/dev/null
-cmake --build "$BUILD" --parallel "$(nproc)" --target Nivora NivoraUserConfig
+bash scripts/build.sh programs Nivora NivoraUserConfig
 mkdir -p workdir
 cd workdir
-exec ../"$BUILD"/app/Nivora "$@"
+exec ../build/release/app/Nivora "$@"

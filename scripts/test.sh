@@ -1,17 +1,12 @@
 #!/usr/bin/env bash
-# Builds everything (Debug, AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test through CTest.
+# Builds the two programs as the start commands do (optimised, with the benchmarks) and every test
+# (Debug, AddressSanitizer + UndefinedBehaviorSanitizer), warnings as errors, then runs every test through CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-BUILD=build/test
+export NIVORA_WERROR=ON
 JOBS="${NIVORA_JOBS:-$(nproc)}"
-# A compiler cache, when the machine has one, only speeds up rebuilds.
-LAUNCHER=()
-if command -v ccache >/dev/null; then
-  export CCACHE_BASEDIR="$PWD"
-  LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNIVORA_SANITIZE=ON "${LAUNCHER[@]}" >/dev/null
-cmake --build "$BUILD" --parallel "$JOBS"
-cd "$BUILD"
+# The optimised build goes to a folder of its own so that a user's build/release keeps warnings as warnings.
+NIVORA_BUILD_DIR=build/check NIVORA_BENCH=ON bash scripts/build.sh programs
+bash scripts/build.sh test
+cd build/test
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$JOBS" --timeout 300

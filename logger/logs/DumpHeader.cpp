@@ -37,7 +37,6 @@ constexpr int kGasWarningAt = 16; // then alarm, STEL and TWA, two bytes each
 constexpr int kGasRatioAt = 24;
 
 constexpr int kDateLength = 6;
-constexpr float kNoValue = -101.0f;
 constexpr float kRawNoData = -121.0f;
 
 quint8 at(QByteArrayView b, int i) { return static_cast<quint8>(b[i]); }

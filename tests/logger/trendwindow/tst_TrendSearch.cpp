@@ -30,6 +30,8 @@ struct Row
 
 } // namespace
 
+Q_DECLARE_METATYPE(Row)
+
 class tst_TrendSearch : public QObject
 {
     Q_OBJECT
@@ -186,7 +188,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(Row)
 
 QTEST_MAIN(tst_TrendSearch)
 #include "tst_TrendSearch.moc"
