@@ -14,7 +14,9 @@ WERROR="${NIVORA_WERROR:-OFF}"
 case "$kind" in
   programs)
     BUILD="${NIVORA_BUILD_DIR:-build/release}"
-    ARGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIVORA_TESTS=OFF -DNIVORA_BENCH="${NIVORA_BENCH:-OFF}")
+    # Line tables are enough for a backtrace; full debug information makes the build a fifth slower.
+    ARGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+          -DNIVORA_TESTS=OFF -DNIVORA_BENCH="${NIVORA_BENCH:-OFF}")
     ;;
   test)
     BUILD="${NIVORA_BUILD_DIR:-build/test}"
