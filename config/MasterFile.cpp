@@ -1,5 +1,6 @@
 // Master settings files: lines from the link's write rows, and the reader.
 #include "config/MasterFile.h"
+#include "messages/Messages.h"
 
 #include "instrument/clsInstrument.h"
 #include "instrument/clsToken.h"
@@ -43,10 +44,10 @@ qint16 Integer(const QString& text)
 {
     double value = 0;
     if (!modGasCommon::ParseDecimal(text, value))
-        throw Refused{QStringLiteral("\"%1\" is no number").arg(text)};
+        throw Refused{::modMain::GetMessage(30381, {text})};
     const double whole = std::nearbyint(value);
     if (whole < std::numeric_limits<qint16>::min() || whole > std::numeric_limits<qint16>::max())
-        throw Refused{QStringLiteral("%1 does not fit 16 bits").arg(text)};
+        throw Refused{::modMain::GetMessage(30382, {text})};
     return static_cast<qint16>(whole);
 }
 
@@ -58,7 +59,7 @@ qint16 Hex(const QString& text)
     const uint value = digits.toUInt(&ok, 16);
     if (!ok || digits.isEmpty() || digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-')) ||
         value > 0xFFFF)
-        throw Refused{QStringLiteral("\"%1\" is no four-digit hexadecimal number").arg(text)};
+        throw Refused{::modMain::GetMessage(30383, {text})};
     return static_cast<qint16>(static_cast<quint16>(value));
 }
 
@@ -79,7 +80,7 @@ const std::vector<Kind>& Kinds()
          [](I& i, const QStringList& f) {
              for (int g = 0; g < clsInstrument::kGasCount; ++g) {
                  if (!modGasCommon::SetGasInfo(f[2 + g], i, g))
-                     throw Refused{QStringLiteral("\"%1\" is no gas definition").arg(f[2 + g])};
+                     throw Refused{::modMain::GetMessage(30384, {f[2 + g]})};
              }
          }},
         {"AP", 3, [](I& i, const QStringList& f) { i.setAlarmMode(Integer(f[2])); }},
@@ -195,7 +196,7 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
         token.AddComments(QStringLiteral(";"));
         if (!token.setSource(QString::fromLatin1(bytes))) {
             if (error)
-                *error = QStringLiteral("%1, line %2: more than %3 fields").arg(path).arg(number).arg(token.StoreSize());
+                *error = ::modMain::GetMessage(30380, {path, number, token.StoreSize()});
             return false;
         }
         QStringList fields;
@@ -213,7 +214,7 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
                 kind.Apply(read, fields);
             } catch (const Refused& refused) {
                 if (error)
-                    *error = QStringLiteral("%1, line %2: %3").arg(path).arg(number).arg(refused.Reason);
+                    *error = ::modMain::GetMessage(30385, {path, number, refused.Reason});
                 return false;
             }
             break;

@@ -157,6 +157,12 @@ constexpr platform::StringTableEntry kTable[] = {
     {9005, "Last Bump Test Result"},
     {9006, "Last Bump Test Concentration"},
     {9201, "Nivora Calibration"},
+    {30380, "~1, line ~2: more than ~3 fields"},
+    {30381, "\"~1\" is no number"},
+    {30382, "~1 does not fit 16 bits"},
+    {30383, "\"~1\" is no four-digit hexadecimal number"},
+    {30384, "\"~1\" is no gas definition"},
+    {30385, "~1, line ~2: ~3"},
 };
 // clang-format on
 } // namespace

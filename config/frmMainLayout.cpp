@@ -120,6 +120,8 @@ void frmMain::LayOut()
     }
     for (size_t c = 0; c < widths.size(); ++c)
         vfgOption->setColWidth(static_cast<int>(c), widths[c]);
+    vfgOption->FitColumnsToText();
+    vfgOption->FitRowsToView();
 
     for (size_t n = 0; n < fraCommand.size(); ++n) {
         Place(fraCommand[n], r.fraCommand[n]);

@@ -191,6 +191,14 @@ void DrawEventMark(GraphCanvas& canvas, double X, double Y, int Dir, double Size
     canvas.polygon(corners, Color);
 }
 
+// A mark's text is centred over the mark, but kept inside the canvas: a mark at the edge of the plot
+// would otherwise lose part of its word ("STEL" at the right end).
+double MarkTextLeft(const GraphCanvas& canvas, double x, const QString& text)
+{
+    const double width = canvas.TextWidth(text);
+    return std::clamp(x - width / 2, 0.0, std::max(0.0, canvas.ScaleWidth() - width));
+}
+
 void DrawEvents(GraphModel& model, GraphCanvas& canvas)
 {
     const QFont kept = canvas.Font();
@@ -220,7 +228,7 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
             const double x = model.xPos(seconds);
             DrawEventMark(canvas, x, y, 0, kMarkSize, color, model.DrawLineWidth());
             model.setMarkY(i, static_cast<float>(y));
-            canvas.print(x - canvas.TextWidth(flag) / 2, upper ? y - kTextAboveMark : y + kTextBelowMark, flag);
+            canvas.print(MarkTextLeft(canvas, x, flag), upper ? y - kTextAboveMark : y + kTextBelowMark, flag);
         }
     }
 
@@ -235,7 +243,7 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
             const double x = model.xPos(seconds);
             DrawEventMark(canvas, x, y, 1, kMarkSize, kSharedMarkColor, model.DrawLineWidth());
             model.setSharedMarkY(static_cast<float>(y));
-            canvas.print(x - canvas.TextWidth(flag) / 2, bottom - kSharedTextAbove, flag);
+            canvas.print(MarkTextLeft(canvas, x, flag), bottom - kSharedTextAbove, flag);
         }
     }
     canvas.setFont(kept);

@@ -1,5 +1,6 @@
 // The settings record file shared by both programs.
 #include "instrument/SettingsRecordFile.h"
+#include "messages/Messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,8 +90,7 @@ bool Append(const QString& appFolder, const QString& suffix, const QStringList& 
             QString* reason)
 {
     if (!SuffixIsSafe(suffix)) {
-        return Fail(reason, QStringLiteral("The file name suffix \"%1\" holds a character a file name cannot hold.")
-                                .arg(suffix));
+        return Fail(reason, ::modMain::GetMessage(30300, {suffix}));
     }
     const QString path = QDir(appFolder).filePath(FileName(suffix));
     const QString shownPath = QDir::toNativeSeparators(path);
@@ -110,10 +110,7 @@ bool Append(const QString& appFolder, const QString& suffix, const QStringList& 
             firstLine.chop(1);
         const qsizetype fields = SplitCsvLine(QString::fromUtf8(firstLine)).size();
         if (fields != header.size()) {
-            return Fail(reason, QStringLiteral("%1 holds records of %2 fields, not of %3.")
-                                    .arg(shownPath)
-                                    .arg(fields)
-                                    .arg(header.size()));
+            return Fail(reason, ::modMain::GetMessage(30301, {shownPath, fields, header.size()}));
         }
         file.seek(size);
     }

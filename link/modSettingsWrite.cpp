@@ -1,6 +1,7 @@
 // The frames of a settings write: one per flagged setting, in the detector's fixed order, each value
 // checked against its field before anything is sent.
 #include "link/modSettingsWrite.h"
+#include "messages/Messages.h"
 
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
@@ -60,7 +61,7 @@ public:
             if (FitPoint((m_in.*get)(g), m_in.GasPoint(g), out, reason))
                 values << out;
             else {
-                Refuse(QStringLiteral("%1 of gas %2").arg(QLatin1String(item)).arg(g + 1), reason);
+                Refuse(::modMain::GetMessage(30317, {QLatin1String(item), g + 1}), reason);
                 fits = false;
             }
         }
@@ -82,25 +83,23 @@ public:
                 fields << kEmptyGas;
                 continue;
             }
-            const QString gas = QStringLiteral("gas %1").arg(g + 1);
+            const int gas = g + 1;
             QString name, full, step, unit, reason;
             if (!FitText(m_in.GasName(g), 3, name, reason)) {
-                Refuse(QStringLiteral("The name of ") + gas, reason);
+                Refuse(::modMain::GetMessage(30313, {gas}), reason);
                 fits = false;
             }
             // A definition without a full scale or step would not read back as a gas.
             if (m_in.GasFullScale(g) < 0.0f || !FitPoint(m_in.GasFullScale(g), m_in.GasPoint(g), full, reason)) {
-                Refuse(QStringLiteral("The full scale of ") + gas,
-                       m_in.GasFullScale(g) < 0.0f ? QStringLiteral("has no value.") : reason);
+                Refuse(::modMain::GetMessage(30314, {gas}), m_in.GasFullScale(g) < 0.0f ? ::modMain::GetMessage(30318) : reason);
                 fits = false;
             }
             if (m_in.GasDesit(g) < 0.0f || !FitPoint(m_in.GasDesit(g), m_in.GasPoint(g), step, reason)) {
-                Refuse(QStringLiteral("The step of ") + gas,
-                       m_in.GasDesit(g) < 0.0f ? QStringLiteral("has no value.") : reason);
+                Refuse(::modMain::GetMessage(30315, {gas}), m_in.GasDesit(g) < 0.0f ? ::modMain::GetMessage(30318) : reason);
                 fits = false;
             }
             if (!FitText(m_in.GasUnit(g), 4, unit, reason)) {
-                Refuse(QStringLiteral("The unit of ") + gas, reason);
+                Refuse(::modMain::GetMessage(30316, {gas}), reason);
                 fits = false;
             }
             fields << name + QLatin1Char(' ') + full + step + unit;
@@ -112,7 +111,7 @@ public:
 
     void Refuse(const QString& item, const QString& reason)
     {
-        m_problems << QStringLiteral("Not written: %1 %2").arg(item, reason);
+        m_problems << ::modMain::GetMessage(30312, {item, reason});
     }
 
 private:
@@ -135,17 +134,17 @@ template <typename F> bool AnyGas(F flag)
 bool FitText(const QString& value, int width, QString& out, QString& reason)
 {
     if (value.size() > width) {
-        reason = QStringLiteral("is %1 characters long, its field holds %2.").arg(value.size()).arg(width);
+        reason = ::modMain::GetMessage(30319, {value.size(), width});
         return false;
     }
     for (QChar c : value) {
         // A comma would split the reply into fields; controls and non-ASCII do not survive the line.
         if (c == u',') {
-            reason = QStringLiteral("holds a comma.");
+            reason = ::modMain::GetMessage(30320);
             return false;
         }
         if (c.unicode() < 0x20 || c.unicode() > 0x7E) {
-            reason = QStringLiteral("holds a control character or a character outside ASCII.");
+            reason = ::modMain::GetMessage(30321);
             return false;
         }
     }
@@ -156,7 +155,7 @@ bool FitText(const QString& value, int width, QString& out, QString& reason)
 bool FitPoint(float value, int decimals, QString& out, QString& reason)
 {
     if (!std::isfinite(value)) {
-        reason = QStringLiteral("is no number.");
+        reason = ::modMain::GetMessage(30322);
         return false;
     }
     if (value < 0.0f) {
@@ -168,7 +167,7 @@ bool FitPoint(float value, int decimals, QString& out, QString& reason)
     // The detector reads a point whatever the PC's locale.
     text.replace(QLocale::system().decimalPoint(), QStringLiteral("."));
     if (text.size() > 5) {
-        reason = QStringLiteral("(%1) needs %2 characters, its field holds 5.").arg(text).arg(text.size());
+        reason = ::modMain::GetMessage(30323, {text, text.size()});
         return false;
     }
     out = text.rightJustified(5, QLatin1Char(' '));

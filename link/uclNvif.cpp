@@ -176,7 +176,7 @@ void uclNvif::DataSend(const QByteArray& frame, bool resetRetries)
         m_retryCount = 0;
     m_log.Write(modMain::GetMessage(5552, {ShowControls(HidePassword(frame))}));
     if (!written) {
-        m_log.Write(QStringLiteral("The frame was not written: %1.").arg(port.LastError()));
+        m_log.Write(::modMain::GetMessage(30302, {port.LastError()}));
         FailOutstanding();
     }
 }
@@ -222,7 +222,7 @@ void uclNvif::WriteBlockBytes(const QByteArray& bytes)
     QFile image(m_binDumpPath);
     if (!image.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || !image.seek(m_blockOffset) ||
         image.write(m_blockBuffer) != m_blockBuffer.size() || !image.flush()) {
-        m_log.Write(QStringLiteral("The image file %1 cannot be written: %2.").arg(m_binDumpPath, image.errorString()));
+        m_log.Write(::modMain::GetMessage(30303, {m_binDumpPath, image.errorString()}));
         FailOutstanding();
         return;
     }
@@ -543,7 +543,7 @@ bool uclNvif::WaitWhileStatus(qint32 value)
     const int bound = ExchangeBoundMs();
     if (WaitUntil([this, value] { return m_status != value; }, bound))
         return true;
-    m_log.Write(QStringLiteral("The exchange did not end within %1 ms and counts as failed.").arg(bound));
+    m_log.Write(::modMain::GetMessage(30304, {bound}));
     m_status = StatusFailed;
     m_linkGotReply = false;
     return false;

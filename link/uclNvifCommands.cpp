@@ -111,7 +111,7 @@ qint32 uclNvif::ExchangeRelaying(qint32 sendStatus, const QByteArray& commandTex
         },
         bound);
     if (!ended) {
-        m_log.Write(QStringLiteral("The exchange did not end within %1 ms and counts as failed.").arg(bound));
+        m_log.Write(::modMain::GetMessage(30304, {bound}));
         m_status = StatusFailed;
         m_linkGotReply = false;
     }
@@ -268,8 +268,7 @@ bool uclNvif::SetDateTime(OleDate date)
     const QDateTime when = date.toDateTime();
     // Two year digits: a year outside 2000 to 2099 would be read back as another one.
     if (!when.isValid() || when.date().year() < 2000 || when.date().year() > 2099) {
-        m_log.Write(QStringLiteral("Not written: the clock %1 is outside the years 2000 to 2099 the detector holds.")
-                        .arg(date.toIsoText()));
+        m_log.Write(::modMain::GetMessage(30305, {date.toIsoText()}));
         return false;
     }
     m_linkTicks = 0;
@@ -295,8 +294,7 @@ bool uclNvif::DataClearSequence()
         if (!PauseTicks(m_linkDelay))
             return false;
         if (elapsed.elapsed() > static_cast<qint64>(m_completionTimeout) * 1000) {
-            m_log.Write(QStringLiteral("The detector did not report the end of the data clear within %1 s.")
-                            .arg(m_completionTimeout));
+            m_log.Write(::modMain::GetMessage(30306, {m_completionTimeout}));
             return false;
         }
         if (Exchange(StatusWrite, "XC,C,") != StatusDone)
@@ -338,7 +336,7 @@ bool uclNvif::BodyPowerOff()
     m_status = StatusIdle;
     // The IrDA socket listens for the next detector; a serial port is opened again by the host.
     if (!m_serialComm && m_irda->Available() && !m_irda->Open())
-        m_log.Write(QStringLiteral("The IrDA socket could not be opened again: %1.").arg(m_irda->LastError()));
+        m_log.Write(::modMain::GetMessage(30307, {m_irda->LastError()}));
 
     m_log.Write(modMain::GetMessage(acknowledged ? 5507 : 5508));
     m_commandOk = acknowledged;
@@ -387,7 +385,7 @@ bool uclNvif::SetInitValue(clsInstrument* instrument)
     const bool clockSet = SetDateTime(OleDate::now());
     // The logs are erased only on a detector that took its new settings and clock.
     if (!written || !clockSet) {
-        m_log.Write(QStringLiteral("The detector's data was not cleared: its settings or its clock were not written."));
+        m_log.Write(::modMain::GetMessage(30308));
         return false;
     }
     return BodyDataClear();
@@ -407,7 +405,7 @@ bool uclNvif::ZeroCal(const QString& gasFlags)
     if (parser)
         parser->setZeroResult(QString());
     if (!IsGasFlags(gasFlags)) {
-        m_log.Write(QStringLiteral("Not sent: the gas flags \"%1\" are not four characters 0 or 1.").arg(gasFlags));
+        m_log.Write(::modMain::GetMessage(30309, {gasFlags}));
         m_commandOk = false;
         return false;
     }
@@ -425,8 +423,7 @@ bool uclNvif::ZeroCal(const QString& gasFlags)
             break;
         }
         if (elapsed.elapsed() > static_cast<qint64>(m_completionTimeout) * 1000) {
-            m_log.Write(QStringLiteral("The detector did not finish the zero calibration within %1 s.")
-                            .arg(m_completionTimeout));
+            m_log.Write(::modMain::GetMessage(30310, {m_completionTimeout}));
             m_commandOk = false;
             break;
         }
@@ -453,7 +450,7 @@ bool uclNvif::SpanCal(const QString& gasFlags)
     if (clsReplyParser* parser = Parser())
         parser->setSpanResult(QString());
     if (!IsGasFlags(gasFlags)) {
-        m_log.Write(QStringLiteral("Not sent: the gas flags \"%1\" are not four characters 0 or 1.").arg(gasFlags));
+        m_log.Write(::modMain::GetMessage(30309, {gasFlags}));
         m_commandOk = false;
         return false;
     }

@@ -54,7 +54,7 @@ bool RefuseBlocks(uclNvif& link, int first, int last)
     if (BlockInRange(first) && BlockInRange(last))
         return false;
     link.SetSerialLog(
-        QStringLiteral("Blocks %1 to %2 refused: the memory has blocks 0 to %3.").arg(first).arg(last).arg(kLastBlock));
+        ::modMain::GetMessage(30324, {first, last, kLastBlock}));
     return true;
 }
 
@@ -65,7 +65,7 @@ bool PrepareImage(uclNvif& link, const QString& path)
     if (modBinaryDump::CreateBlankFile(path, modBinaryDump::kImageSize) &&
         QFile::resize(path, modBinaryDump::kImageSize))
         return true;
-    link.SetSerialLog(QStringLiteral("The image %1 cannot be created.").arg(path));
+    link.SetSerialLog(::modMain::GetMessage(30325, {path}));
     return false;
 }
 
@@ -75,7 +75,7 @@ bool ImageReady(uclNvif& link, const QString& path)
     if (info.isFile() && info.size() == modBinaryDump::kImageSize)
         return true;
     link.SetSerialLog(
-        QStringLiteral("The image %1 is missing or not %2 bytes long.").arg(path).arg(modBinaryDump::kImageSize));
+        ::modMain::GetMessage(30326, {path, modBinaryDump::kImageSize}));
     return false;
 }
 
@@ -90,7 +90,7 @@ void RequestBlock(uclNvif& link, int n)
     link.DataSend(modLinkFrame::BuildFrame("EP,R," + Hex4(n).toLatin1(), modLinkFrame::EOT), true);
     const int bound = link.ExchangeBoundMs();
     if (!link.WaitUntil([&link] { return link.status() != uclNvif::StatusBlock || link.Cancel(); }, bound)) {
-        link.SetSerialLog(QStringLiteral("Block %1 did not end within %2 ms and counts as failed.").arg(n).arg(bound));
+        link.SetSerialLog(::modMain::GetMessage(30327, {n, bound}));
         link.setStatus(uclNvif::StatusFailed);
     }
     if (link.status() == uclNvif::StatusDone)
@@ -126,7 +126,7 @@ bool RunListing(uclNvif& link, const QString& path, const QByteArray& command, c
 
     clsDumpListing listing(link);
     if (!listing.Open(path, title)) {
-        link.SetSerialLog(QStringLiteral("The listing %1 cannot be written: %2.").arg(path, listing.Error()));
+        link.SetSerialLog(::modMain::GetMessage(30328, {path, listing.Error()}));
         return false;
     }
     clsListingLines* const previous = parser->Listing();
@@ -144,7 +144,7 @@ bool RunListing(uclNvif& link, const QString& path, const QByteArray& command, c
             [&] { return link.status() != uclNvif::StatusListing || link.Cancel() || listing.LinesOffered() != seen; },
             bound);
         if (link.status() == uclNvif::StatusListing && !link.Cancel() && listing.LinesOffered() == seen) {
-            link.SetSerialLog(QStringLiteral("The listing stopped within %1 ms and counts as failed.").arg(bound));
+            link.SetSerialLog(::modMain::GetMessage(30329, {bound}));
             link.setStatus(uclNvif::StatusFailed);
         }
     }
@@ -152,10 +152,10 @@ bool RunListing(uclNvif& link, const QString& path, const QByteArray& command, c
 
     const bool written = listing.Finish(Elapsed(started));
     if (!written)
-        link.SetSerialLog(QStringLiteral("The listing %1 cannot be written: %2.").arg(path, listing.Error()));
+        link.SetSerialLog(::modMain::GetMessage(30328, {path, listing.Error()}));
     if (listing.RefusedLines() > 0)
         link.SetSerialLog(
-            QStringLiteral("The listing is incomplete: %1 lines were refused.").arg(listing.RefusedLines()));
+            ::modMain::GetMessage(30330, {listing.RefusedLines()}));
     if (written && listing.RefusedLines() == 0 && !link.Cancel() && link.status() == uclNvif::StatusDone &&
         link.CommandOk())
         return true;
@@ -246,7 +246,7 @@ qint16 uclNvif::inRecord(qint32 address, int recordSize, bool stopAtBlank)
     if (image.open(QIODevice::ReadOnly))
         block = modBinaryDump::ReadBytes(image, address, kBlockSize);
     if (!block) {
-        SetSerialLog(QStringLiteral("The image %1 cannot be read at offset %2.").arg(m_binDumpPath).arg(address));
+        SetSerialLog(::modMain::GetMessage(30331, {m_binDumpPath, address}));
         return 0;
     }
     bool written = false;
@@ -393,7 +393,7 @@ bool uclNvif::ReadBinDump(const QString& path, clsBinaryLogReader& collection)
             parser->setCollections(refs);
         result = collection.ReadBinaryLog(path);
         if (!result)
-            SetSerialLog(QStringLiteral("The log collection could not read the image %1.").arg(path));
+            SetSerialLog(::modMain::GetMessage(30332, {path}));
     }
     SetSerialLog(modMain::GetMessage(5570, {Now()}));
     return result;

@@ -1,5 +1,6 @@
 // The link control's port properties: the active transport, opening, line settings and the saved properties.
 #include "link/uclNvif.h"
+#include "messages/Messages.h"
 
 #include <stdexcept>
 
@@ -42,7 +43,7 @@ void uclNvif::setPortOpen(bool open)
     if (port.IsOpen())
         return;
     if (!port.Open())
-        m_log.Write(QStringLiteral("The port %1 could not be opened: %2.").arg(port.CommPort()).arg(port.LastError()));
+        m_log.Write(::modMain::GetMessage(30311, {port.CommPort(), port.LastError()}));
 }
 
 bool uclNvif::DTREnable() const

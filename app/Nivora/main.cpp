@@ -3,6 +3,7 @@
 #include "logger/core/frmOpen.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/frmMain.h"
+#include "platform/QtTranslations.h"
 #include "platform/widgets/SingleInstance.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nivora"));
     modMain::UseLoggerStringTable();
+    platform::InstallQtTranslations();
 
     platform::SingleInstance instance(QStringLiteral("Nivora"));
     frmOpen splash;

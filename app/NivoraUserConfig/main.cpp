@@ -3,6 +3,7 @@
 #include "config/ConfigContext.h"
 #include "config/StringTable.h"
 #include "config/frmMain.h"
+#include "platform/QtTranslations.h"
 #include "platform/widgets/SingleInstance.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("NivoraUserConfig"));
     config::UseStringTables();
+    platform::InstallQtTranslations();
 
     config::ConfigContext& context = config::App();
     context.AppFolder = QDir::currentPath();

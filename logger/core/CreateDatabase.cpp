@@ -1,5 +1,6 @@
 // Table definitions of the log database, creation of a new file and the upgrade of older files.
 #include "logger/core/CreateDatabase.h"
+#include "messages/Messages.h"
 
 #include "platform/BoundedWait.h"
 #include "platform/Db.h"
@@ -108,7 +109,7 @@ bool CreateDatabase(const QString& path, QString* error)
     const QFileInfo target(path);
     if (!target.isFile()) {
         if (target.exists())
-            return Fail(error, QStringLiteral("%1 exists but is not a file.").arg(path));
+            return Fail(error, ::modMain::GetMessage(30366, {path}));
 
         // Build the file under a temporary name and move it into place, so a failure or a crash
         // never leaves a database without its tables under the real name.
@@ -116,7 +117,7 @@ bool CreateDatabase(const QString& path, QString* error)
         temp.setAutoRemove(true);
         if (!temp.open())
             return Fail(
-                error, QStringLiteral("Cannot create a file in %1: %2").arg(target.absolutePath(), temp.errorString()));
+                error, ::modMain::GetMessage(30367, {target.absolutePath(), temp.errorString()}));
         temp.close();
         {
             platform::Db db(temp.fileName());
@@ -133,14 +134,14 @@ bool CreateDatabase(const QString& path, QString* error)
         if (!QFile::rename(temp.fileName(), path)) {
             // Someone else may have created it meanwhile; that file is as good as ours.
             if (!QFileInfo(path).isFile())
-                return Fail(error, QStringLiteral("Cannot move the new database to %1.").arg(path));
+                return Fail(error, ::modMain::GetMessage(30368, {path}));
         } else {
             temp.setAutoRemove(false);
         }
     }
 
     if (!platform::WaitFor([&path] { return QFileInfo(path).isFile(); }, kVisibleTimeoutMs))
-        return Fail(error, QStringLiteral("The database %1 did not appear in its folder.").arg(path));
+        return Fail(error, ::modMain::GetMessage(30369, {path}));
     return true;
 }
 

@@ -1,5 +1,6 @@
 // Rotation, error copies and removal of the serial log files.
 #include "logger/core/SerialLogFiles.h"
+#include "messages/Messages.h"
 
 #include "platform/BoundedWait.h"
 
@@ -29,7 +30,7 @@ bool MoveOver(const QString& from, const QString& to, QString* error)
         return false;
     QFile file(from);
     if (!file.rename(to)) {
-        SetError(error, QStringLiteral("%1 cannot be renamed to %2: %3").arg(from, to, file.errorString()));
+        SetError(error, ::modMain::GetMessage(30346, {from, to, file.errorString()}));
         return false;
     }
     return true;
@@ -49,11 +50,11 @@ bool DeleteAndWait(const QString& path, int boundMs, QString* error)
         return true;
     QFile file(path);
     if (!file.remove() && Exists(path)) {
-        SetError(error, QStringLiteral("%1 cannot be deleted: %2").arg(path, file.errorString()));
+        SetError(error, ::modMain::GetMessage(30347, {path, file.errorString()}));
         return false;
     }
     if (!platform::WaitFor([&path] { return !Exists(path); }, boundMs)) {
-        SetError(error, QStringLiteral("%1 was deleted but did not go away in time.").arg(path));
+        SetError(error, ::modMain::GetMessage(30348, {path}));
         return false;
     }
     return true;
@@ -79,7 +80,7 @@ bool SaveErrorLog(const QString& folder, const QDateTime& now, QString* target, 
     const QDir base(folder.isEmpty() ? QStringLiteral(".") : folder);
     const QString errorFolder = base.filePath(QString::fromLatin1(kErrorLogFolder));
     if (!QFileInfo(errorFolder).isDir() && !base.mkdir(QString::fromLatin1(kErrorLogFolder))) {
-        SetError(error, QStringLiteral("The folder %1 cannot be created.").arg(errorFolder));
+        SetError(error, ::modMain::GetMessage(30349, {errorFolder}));
         return false;
     }
     const QString log = SerialLogPath(folder, 0);
@@ -95,7 +96,7 @@ bool SaveErrorLog(const QString& folder, const QDateTime& now, QString* target, 
 
     QFile file(log);
     if (!file.rename(name)) {
-        SetError(error, QStringLiteral("%1 cannot be moved to %2: %3").arg(log, name, file.errorString()));
+        SetError(error, ::modMain::GetMessage(30350, {log, name, file.errorString()}));
         return false;
     }
     if (target)

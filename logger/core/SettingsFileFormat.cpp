@@ -1,5 +1,6 @@
 // The settings-file grammar, value kinds and common lines of both programs.
 #include "logger/core/SettingsFileFormat.h"
+#include "messages/Messages.h"
 
 #include "logger/core/SettingsFile.h"
 
@@ -355,7 +356,7 @@ bool ReplaceFile(const QString& path, const QStringList& lines, QString* error)
     const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        const QString reason = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
+        const QString reason = ::modMain::GetMessage(30354, {path, file.errorString()});
         qWarning().noquote() << reason;
         if (error)
             *error = reason;

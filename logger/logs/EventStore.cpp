@@ -1,5 +1,6 @@
 // The event records' store (Log_Head, Alarm_Event, Trouble_Event) and their header reload.
 #include "logger/logs/EventRecord.h"
+#include "messages/Messages.h"
 
 #include "instrument/modGasCommon.h"
 #include "logger/core/modMain.h"
@@ -95,7 +96,7 @@ bool EventRecord::Update()
     if (!m_Instrument)
         return Fail(QStringLiteral("The event log %1 has no instrument; it cannot be stored.").arg(m_Key));
     if (!QFileInfo(m_DatabasePath).isFile())
-        return Fail(QStringLiteral("The log database %1 does not exist.").arg(m_DatabasePath));
+        return Fail(::modMain::GetMessage(30370, {m_DatabasePath}));
     platform::Db db(m_DatabasePath);
     if (!db.isOpen())
         return Fail(db.lastError());

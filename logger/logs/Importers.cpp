@@ -1,5 +1,6 @@
 // The import of a downloaded memory image into stored logs, kind by kind.
 #include "logger/logs/Importers.h"
+#include "messages/Messages.h"
 
 #include "instrument/modBinaryDump.h"
 #include "link/LogCollections.h"
@@ -152,7 +153,7 @@ template <class Collection> bool clsLogImport::Run(LogKind kind)
             log->setInstrument(&m_instrument);
             if (!log->Update()) {
                 stored = false;
-                m_link.AddLog(QStringLiteral("Log %1 was not stored: %2").arg(log->Key(), log->LastError()));
+                m_link.AddLog(::modMain::GetMessage(30343, {log->Key(), log->LastError()}));
             }
             anyError = anyError || log->Error();
         }
@@ -167,7 +168,7 @@ template <class Collection> bool clsLogImport::Run(LogKind kind)
     if (k.SerialDone != 0)
         m_link.AddLog(modMain::GetMessage(ok ? k.SerialDone : k.SerialFailed, {Now(), Elapsed(started)}));
     else if (!ok)
-        m_link.AddLog(QStringLiteral("Calibration and bump-test histories: not every history was read and stored."));
+        m_link.AddLog(::modMain::GetMessage(30344));
 
     if (k.TreeStale && m_hooks.TreeStale)
         m_hooks.TreeStale();
@@ -198,9 +199,7 @@ bool clsLogImport::Import(LogKind kind)
 bool clsLogImport::ImportAll()
 {
     if (!ImageWhole(m_ctx.DumpFilePath)) {
-        const QString why = QStringLiteral("The memory image %1 is missing or not %2 bytes long; nothing was imported.")
-                                .arg(m_ctx.DumpFilePath)
-                                .arg(modBinaryDump::kImageSize);
+        const QString why = ::modMain::GetMessage(30345, {m_ctx.DumpFilePath, modBinaryDump::kImageSize});
         m_link.AddLog(why);
         if (m_hooks.InfoLog) {
             m_hooks.InfoLog(modMain::GetMessage(kFailedLine), kRed);

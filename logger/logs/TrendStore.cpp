@@ -1,5 +1,6 @@
 // One transaction per trend log; its trend file renamed into place only after the rows are committed.
 #include "logger/logs/TrendStore.h"
+#include "messages/Messages.h"
 
 #include "instrument/modTrendFile.h"
 #include "logger/logs/DumpHeader.h"
@@ -59,7 +60,7 @@ bool Store(const Log& log, bool* stored, QString* error)
         return fail(error, why);
     };
     if (!QFileInfo(log.databasePath).isFile())
-        return refuse(QStringLiteral("The log database %1 does not exist.").arg(log.databasePath));
+        return refuse(::modMain::GetMessage(30370, {log.databasePath}));
     platform::Db db(log.databasePath);
     if (!db.isOpen())
         return refuse(db.lastError());

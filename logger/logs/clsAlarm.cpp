@@ -1,5 +1,6 @@
 // The alarm-trend record: defaults, sample rows, header and samples of the memory image.
 #include "logger/logs/clsAlarm.h"
+#include "messages/Messages.h"
 
 #include "instrument/modBinaryDump.h"
 #include "instrument/modTrendFile.h"
@@ -123,7 +124,7 @@ bool clsAlarm::SetData(QByteArrayView block, int& pos, modTrendFile::TrendFileWr
         else if (!DumpHeader::Scaled(static_cast<quint16>(hi << 8 | lo), m_gases[static_cast<size_t>(g)].Point, value))
             return Fail(QStringLiteral("Gas %1 of alarm trend %2 has a reading but no gas block.").arg(g + 1).arg(m_head.Names));
         if (!file.Put(n, static_cast<qint16>(g + 1), value, time))
-            return Fail(QStringLiteral("The trend file of %1 could not be written.").arg(m_head.Names));
+            return Fail(::modMain::GetMessage(30371, {m_head.Names}));
     }
     pos = p + kSampleSize;
     return true;

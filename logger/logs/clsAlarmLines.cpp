@@ -1,6 +1,7 @@
 // The alarm-trend record's reply lines: alarm moment and interval, serial number and sampling, gases 4
 // and 5, samples.
 #include "logger/logs/clsAlarm.h"
+#include "messages/Messages.h"
 
 #include "instrument/modRunLength.h"
 #include "instrument/modTrendFile.h"
@@ -142,7 +143,7 @@ bool clsAlarm::SetDataB0(const QString& text, bool checkOnly, bool continuation)
         }
         if (!file->Put(record, static_cast<qint16>(slot + 1), *reading, time))
             return SampleFailure(ReplyLine::Failure::TrendFile,
-                                 QStringLiteral("The trend file of %1 could not be written.").arg(m_head.Names));
+                                 ::modMain::GetMessage(30371, {m_head.Names}));
     }
     return true;
 }

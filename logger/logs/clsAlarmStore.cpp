@@ -1,5 +1,6 @@
 // The alarm-trend record's store (Log_Head and Alarm_Data) and its reload for the views.
 #include "logger/logs/clsAlarm.h"
+#include "messages/Messages.h"
 
 #include "instrument/modTrendFile.h"
 #include "logger/logs/LogHeadRow.h"
@@ -85,7 +86,7 @@ bool clsAlarm::ReLoad()
         return Fail(why);
     QFile file(DumpHeader::TrendFilePath(m_ctx.DataFolder, m_head.FolderID, m_head.Names));
     if (!file.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("The trend file %1 cannot be opened: %2").arg(file.fileName(), file.errorString()));
+        return Fail(::modMain::GetMessage(30372, {file.fileName(), file.errorString()}));
     modTrendFile::TrendFileReader reader(file);
     const qint32 records = reader.Count();
     if (records > kRows)
@@ -97,7 +98,7 @@ bool clsAlarm::ReLoad()
     modTrendFile::TrendRecord rec;
     for (int r = 0; r < rows; ++r) {
         if (!reader.Next(rec))
-            return Fail(QStringLiteral("The trend file %1 cannot be read.").arg(file.fileName()));
+            return Fail(::modMain::GetMessage(30373, {file.fileName()}));
         AlarmSampleRow& row = m_rows[static_cast<size_t>(r)];
         row.RowNo = r;
         row.DateTimes = rec.date;

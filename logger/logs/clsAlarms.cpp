@@ -1,5 +1,6 @@
 // The scan of the memory image's alarm-trend blocks, and the routing of the alarm-trend reply lines.
 #include "logger/logs/clsAlarms.h"
+#include "messages/Messages.h"
 
 #include "instrument/modBinaryDump.h"
 #include "logger/core/modMain.h"
@@ -80,7 +81,7 @@ bool clsAlarms::ReadBinaryLog(const QString& path)
             }
             if (!why.isEmpty()) {
                 log->Spoil(why);
-                log->SetSerialLog(QStringLiteral("Log %1 is not stored: %2").arg(key, why));
+                log->SetSerialLog(::modMain::GetMessage(30374, {key, why}));
             }
         }
         // The next block in ring order.

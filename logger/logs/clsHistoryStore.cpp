@@ -1,5 +1,6 @@
 // The history record's store (Log_Head, cHistory, Bump) and its reload for the views.
 #include "logger/logs/clsHistory.h"
+#include "messages/Messages.h"
 
 #include "logger/core/modMain.h"
 #include "logger/logs/LogHeadRow.h"
@@ -145,7 +146,7 @@ bool clsHistory::HistoryUpdate()
     if (!m_Instrument)
         return Fail(QStringLiteral("The history %1 has no instrument; it cannot be stored.").arg(m_Key));
     if (!QFileInfo(m_DatabasePath).isFile())
-        return Fail(QStringLiteral("The log database %1 does not exist.").arg(m_DatabasePath));
+        return Fail(::modMain::GetMessage(30370, {m_DatabasePath}));
     bool calibration = false;
     bool bump = false;
     for (int i = 0; i < m_Dcount; ++i)

@@ -1,5 +1,6 @@
 // The interval-trend record's image readers: data records (sample runs and events) and the trailer.
 #include "logger/logs/clsInterval.h"
+#include "messages/Messages.h"
 
 #include "instrument/modBinaryDump.h"
 #include "instrument/modGasCommon.h"
@@ -102,7 +103,7 @@ clsInterval::DataResult clsInterval::SetData(QByteArrayView page, int& pos, modT
         for (int i = 0; i < b3; ++i) {
             ++n;
             if (!file.Put(n, static_cast<qint16>(g + 1), value, dateOfSeconds(start + qint64(n) * interval))) {
-                m_LastError = QStringLiteral("The trend file of %1 could not be written.").arg(m_head.Names);
+                m_LastError = ::modMain::GetMessage(30371, {m_head.Names});
                 return DataResult::Bad;
             }
         }

@@ -1,5 +1,6 @@
 // The interval-trend record's reply lines: start and interval, gas summaries, gases 4 and 5, events and samples.
 #include "logger/logs/clsInterval.h"
+#include "messages/Messages.h"
 
 #include "instrument/modGasCommon.h"
 #include "instrument/modRunLength.h"
@@ -195,7 +196,7 @@ bool clsInterval::SetDataA0(const QString& text, bool checkOnly, bool continuati
         const OleDate time = ReplyLine::AddSeconds(m_head.Dates, qint64(n) * m_head.Interval);
         if (!file->Put(n, static_cast<qint16>(slot + 1), *reading, time))
             return SampleFailure(ReplyLine::Failure::TrendFile,
-                                 QStringLiteral("The trend file of %1 could not be written.").arg(m_head.Names));
+                                 ::modMain::GetMessage(30371, {m_head.Names}));
     }
     return true;
 }

@@ -1,5 +1,6 @@
 // The interval-trend record's store (Log_Head, Interval_Data, Interval_Event) and its reload for the views.
 #include "logger/logs/clsInterval.h"
+#include "messages/Messages.h"
 
 #include "instrument/modTrendFile.h"
 #include "logger/logs/LogHeadRow.h"
@@ -113,7 +114,7 @@ bool clsInterval::ReLoad()
     } else {
         QFile file(DumpHeader::TrendFilePath(m_ctx.DataFolder, m_head.FolderID, m_head.Names));
         if (!file.open(QIODevice::ReadOnly))
-            return Fail(QStringLiteral("The trend file %1 cannot be opened: %2").arg(file.fileName(), file.errorString()));
+            return Fail(::modMain::GetMessage(30372, {file.fileName(), file.errorString()}));
         modTrendFile::TrendFileReader reader(file);
         const qint32 n = reader.Count();
         const bool condensed = m_ctx.CondensedView;
@@ -150,7 +151,7 @@ bool clsInterval::ReLoad()
             prevChange = change;
         }
         if (reader.Failed())
-            return Fail(QStringLiteral("The trend file %1 cannot be read.").arg(file.fileName()));
+            return Fail(::modMain::GetMessage(30373, {file.fileName()}));
         m_DataCount = k;
         m_ValueCount = k;
     }

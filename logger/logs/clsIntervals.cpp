@@ -1,5 +1,6 @@
 // The walk over the memory image's interval-trend ring: headers, data sections across pages, trailers.
 #include "logger/logs/clsIntervals.h"
+#include "messages/Messages.h"
 
 #include "instrument/modBinaryDump.h"
 #include "logger/logs/TrendFileStage.h"
@@ -92,7 +93,7 @@ private:
     {
         if (log) {
             log->Spoil(why);
-            log->SetSerialLog(QStringLiteral("Log %1 is not stored: %2").arg(log->Key(), why));
+            log->SetSerialLog(::modMain::GetMessage(30374, {log->Key(), why}));
         }
         if (log == m_open)
             m_open = nullptr;

@@ -1,5 +1,6 @@
 // The power-event record: defaults, entry access, image blocks and answer lines, store and reload.
 #include "logger/logs/clsPowerEvent.h"
+#include "messages/Messages.h"
 
 #include "instrument/modBinaryDump.h"
 #include "instrument/clsInstrument.h"
@@ -196,7 +197,7 @@ bool clsPowerEvent::Update()
     if (!m_Instrument)
         return Fail(QStringLiteral("The power-event log %1 has no instrument; it cannot be stored.").arg(m_Key));
     if (!QFileInfo(m_DatabasePath).isFile())
-        return Fail(QStringLiteral("The log database %1 does not exist.").arg(m_DatabasePath));
+        return Fail(::modMain::GetMessage(30370, {m_DatabasePath}));
     platform::Db db(m_DatabasePath);
     if (!db.isOpen())
         return Fail(db.lastError());

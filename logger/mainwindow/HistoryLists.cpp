@@ -1,5 +1,6 @@
 // Stored latest calibrations and bump tests: reading, deleting, and the cells of the history lists.
 #include "logger/mainwindow/HistoryLists.h"
+#include "messages/Messages.h"
 
 #include "instrument/modGasCommon.h"
 #include "logger/core/DueRules.h"
@@ -167,7 +168,7 @@ bool ReadLatestRows(const QString& databasePath, Kind kind, std::vector<LatestRo
         }
     }
     if (!missing.isEmpty())
-        return Fail(reason, QStringLiteral("%1 has no column %2.").arg(table, missing.join(QStringLiteral(", "))));
+        return Fail(reason, ::modMain::GetMessage(30356, {table, missing.join(QStringLiteral(", "))}));
 
     while (q.next()) {
         LatestRow row;
@@ -193,7 +194,7 @@ bool ReadLatestRows(const QString& databasePath, Kind kind, std::vector<LatestRo
         rows.push_back(std::move(row));
     }
     if (q.lastError().isValid())
-        return Fail(reason, QStringLiteral("%1 could not be read: %2").arg(table, q.lastError().text()));
+        return Fail(reason, ::modMain::GetMessage(30355, {table, q.lastError().text()}));
     return true;
 }
 

@@ -1,5 +1,6 @@
 // The detail grid's frame, the folder form, and the event, sensor-history and history displays.
 #include "logger/mainwindow/LogDetail.h"
+#include "messages/Messages.h"
 
 #include "instrument/modGasCommon.h"
 #include "logger/core/DueRules.h"
@@ -384,7 +385,7 @@ DetailSheet BuildLogDetail(const QString& key, const LogDetailContext& context)
     Frame(failed);
     failed.Selects = sheet.Selects;
     failed.AlarmPoints = sheet.AlarmPoints;
-    failed.Error = error.isEmpty() ? QStringLiteral("The log database cannot be read.") : error;
+    failed.Error = error.isEmpty() ? ::modMain::GetMessage(30340) : error;
     return failed;
 }
 

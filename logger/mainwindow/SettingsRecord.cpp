@@ -1,5 +1,6 @@
 // The settings record file of "Get && Save".
 #include "logger/mainwindow/SettingsRecord.h"
+#include "messages/Messages.h"
 
 #include "instrument/OleDate.h"
 #include "instrument/SettingsRecordFile.h"
@@ -102,7 +103,7 @@ bool Append(const QString& appFolder, const QString& suffix, const clsInstrument
     if (SettingsRecordFile::Append(appFolder, suffix, HeaderFields(), RecordFields(instrument, now), reason))
         return true;
     if (reason)
-        reason->prepend(QStringLiteral("The settings record was not written: "));
+        *reason = ::modMain::GetMessage(30342, {*reason});
     return false;
 }
 

@@ -1,6 +1,7 @@
 // The instrument download with the latest calibration and bump test, and the automatic sequence a
 // connecting detector starts: download, removal of its data when everything was kept, power-off.
 #include "logger/mainwindow/frmMain.h"
+#include "messages/Messages.h"
 
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
@@ -64,7 +65,7 @@ bool frmMain::DownloadInstrument()
         if (m_link->GetLatestHistory(&instrument)) {
             // A bump test that could not be read leaves the stored one as it is, never blanks it.
             if (!instrument.HistoryUpdate(m_app.DatabasePath, bumpRead))
-                m_link->AddLog(QStringLiteral("The latest calibration and bump test could not be stored."));
+                m_link->AddLog(::modMain::GetMessage(30351));
         }
         AppendInfoLog(modMain::GetMessage(5415), kGreen);
         m_link->AddLog(modMain::GetMessage(5519, {NowText(), Elapsed(started)}));
@@ -112,7 +113,7 @@ bool frmMain::WaitTwoSeconds()
 void frmMain::RunAutomaticMode()
 {
     if (m_commandRunning) {
-        m_link->AddLog(QStringLiteral("The automatic sequence was not started: another command is running."));
+        m_link->AddLog(::modMain::GetMessage(30352));
         return;
     }
     m_commandRunning = true;
@@ -144,8 +145,7 @@ void frmMain::RunAutomaticMode()
         }
     } else if (m_app.AutoRemoveEnabled) {
         keptReason = kDataKept;
-        m_link->AddLog(QStringLiteral("Data removal skipped: the download or an import did not succeed, so the "
-                                      "detector keeps its data."));
+        m_link->AddLog(::modMain::GetMessage(30353));
     }
     if (UploadCanceled())
         ok = false;

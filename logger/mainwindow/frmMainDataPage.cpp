@@ -1,6 +1,7 @@
 // Data page: the tree of stored logs, the list of the chosen node, the clicks that select a log, and the
 // deletion of logs behind the password.
 #include "logger/mainwindow/frmMain.h"
+#include "messages/Messages.h"
 
 #include "instrument/clsInstrument.h"
 #include "logger/core/AppContext.h"
@@ -203,7 +204,7 @@ void frmMain::SetDropHighlight(QTreeWidget* view, QTreeWidgetItem* item)
 
 void frmMain::ShowDataPageError(const QString& reason)
 {
-    platform::MessageBoxes::Show(reason.isEmpty() ? QStringLiteral("The log database cannot be read.") : reason, kTitle,
+    platform::MessageBoxes::Show(reason.isEmpty() ? ::modMain::GetMessage(30340) : reason, kTitle,
                                  platform::MsgIcon::Critical, platform::MsgButtons::Ok, this);
 }
 
@@ -567,7 +568,7 @@ void frmMain::mnuDelete_Click()
         if (!confirmed(5317, 5318))
             return;
         if (!LogDeletion::DeleteAll(m_app.DatabasePath, m_app.DataFolder, &error)) {
-            ShowDataPageError(QStringLiteral("Nothing was deleted. ") + error);
+            ShowDataPageError(::modMain::GetMessage(30341, {error}));
             return;
         }
         m_logTreeStale = true;
@@ -592,7 +593,7 @@ void frmMain::mnuDelete_Click()
             }
         }
         if (!LogDeletion::DeleteFolder(m_app.DatabasePath, m_app.DataFolder, GetNodeWhere(key), &error)) {
-            ShowDataPageError(QStringLiteral("Nothing was deleted. ") + error);
+            ShowDataPageError(::modMain::GetMessage(30341, {error}));
             return;
         }
         m_logTreeStale = true;
@@ -622,7 +623,7 @@ void frmMain::mnuDelete_Click()
     if (!confirmed(5327, 5328, {item ? item->text(0) : QString()}))
         return;
     if (!LogDeletion::DeleteLog(m_app.DatabasePath, m_app.DataFolder, log->first, log->second, &error)) {
-        ShowDataPageError(QStringLiteral("Nothing was deleted. ") + error);
+        ShowDataPageError(::modMain::GetMessage(30341, {error}));
         return;
     }
     delete LogListItem(key);

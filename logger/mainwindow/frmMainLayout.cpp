@@ -147,6 +147,9 @@ void frmMain::LayoutInstrumentsPage()
     SetWidths(vfgBump, l.BumpWidths);
     Place(vfgInstSensor, l.Sensor);
     SetWidths(vfgInstSensor, l.SensorWidths);
+    // Gas names with their range are long: a column that would cut one borrows from the others.
+    for (platform::Grid* grid : {vfgInst, vfgBump, vfgInstSensor})
+        grid->FitColumnsToText();
 }
 
 void frmMain::LayoutDataPage()
@@ -165,6 +168,7 @@ void frmMain::LayoutDataPage()
     Place(vfgLog, l.Detail);
     Place(cmdDetail, l.View);
     SetWidths(vfgLog, l.DetailWidths);
+    vfgLog->FitColumnsToText();
 }
 
 void frmMain::LayoutBrowsePage()
@@ -270,6 +274,11 @@ void frmMain::LayoutOptionPage()
     Place(vfgOption, l.Options);
     SetWidths(vfgOption, l.OptionWidths);
     SetWidths(vfgCal, l.CalibrationWidths);
+    // The gas captions and the rows of all four gases stay whole in the taller Japanese font too.
+    for (platform::Grid* grid : {vfgOption, vfgCal}) {
+        grid->FitColumnsToText();
+        grid->FitRowsToView();
+    }
     vfgOption->Refresh();
 }
 

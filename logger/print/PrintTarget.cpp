@@ -1,5 +1,6 @@
 // Print position bookkeeping shared by every target, and the printer target on QPainter.
 #include "logger/print/PrintTarget.h"
+#include "messages/Messages.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -65,7 +66,7 @@ void PrintTarget::Line(double x1, double y1, double x2, double y2)
 PrinterTarget::PrinterTarget(QPrinter& printer) : m_printer(printer), m_painter(std::make_unique<QPainter>())
 {
     if (!m_painter->begin(&m_printer))
-        throw PrintFailure{QStringLiteral("The printer %1 cannot start a document.").arg(m_printer.printerName())};
+        throw PrintFailure{::modMain::GetMessage(30359, {m_printer.printerName()})};
     m_unitX = kTwipsPerInch / m_printer.logicalDpiX();
     m_unitY = kTwipsPerInch / m_printer.logicalDpiY();
     // The painter's origin is the top-left corner of the printable area.
@@ -105,14 +106,14 @@ double PrinterTarget::TextHeight(const QString&) const
 void PrinterTarget::NewPage()
 {
     if (!m_printer.newPage())
-        throw PrintFailure{QStringLiteral("The printer %1 refused a new page.").arg(m_printer.printerName())};
+        throw PrintFailure{::modMain::GetMessage(30360, {m_printer.printerName()})};
 }
 
 void PrinterTarget::EndDoc()
 {
     m_ended = true;
     if (!m_painter->end())
-        throw PrintFailure{QStringLiteral("The printer %1 could not end the document.").arg(m_printer.printerName())};
+        throw PrintFailure{::modMain::GetMessage(30361, {m_printer.printerName()})};
 }
 
 void PrinterTarget::DrawText(double x, double y, const QString& text)

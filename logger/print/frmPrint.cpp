@@ -1,5 +1,6 @@
 // Print window: load, the print run and unload, and the service windows send their requests to.
 #include "logger/print/frmPrint.h"
+#include "messages/Messages.h"
 
 #include "graph/uclMvkGraph.h"
 #include "logger/core/AppContext.h"
@@ -109,7 +110,7 @@ void frmPrint::cmdPrint_Click()
     std::optional<PrintFailure> failure;
     std::unique_ptr<platform::PrintJob> job = m_printers.NewJob(selNo);
     if (!job) {
-        failure = PrintFailure{QStringLiteral("The printer %1 is not available.").arg(m_printers.DeviceName(selNo))};
+        failure = PrintFailure{::modMain::GetMessage(30362, {m_printers.DeviceName(selNo)})};
     } else {
         // The orientation is this job's own; a printer that cannot turn keeps its orientation.
         const bool list = DataType() == PrintKind::LastCalibration || DataType() == PrintKind::LastBumpTest;

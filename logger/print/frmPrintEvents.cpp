@@ -1,5 +1,6 @@
 // Event and sensor-history reports: the log's identity from Log_Head, then its stored rows, newest first.
 #include "logger/print/frmPrint.h"
+#include "messages/Messages.h"
 
 #include "instrument/modGasCommon.h"
 #include "logger/core/AppContext.h"
@@ -124,7 +125,7 @@ void frmPrint::PrintEventReport(PrintTarget& target)
                      {SeqNo()}))
             throw PrintFailure{db.lastError()};
         if (!head.next())
-            throw PrintFailure{QStringLiteral("No stored log has the number %1.").arg(SeqNo()), kDataNotFoundText};
+            throw PrintFailure{::modMain::GetMessage(30363, {SeqNo()}), kDataNotFoundText};
         const qint64 relNo = head.value(0).toLongLong();
         identity = {Text(head.value(1)), Text(head.value(2)), Text(head.value(3)), DateText(head.value(4))};
         head.finish();

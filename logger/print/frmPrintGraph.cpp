@@ -1,6 +1,7 @@
 // The trend graph of a trend report: the hidden graph control filled from the trend, then drawn on the page
 // by the control's own painting.
 #include "logger/print/frmPrint.h"
+#include "messages/Messages.h"
 
 #include "graph/uclMvkGraph.h"
 #include "instrument/modGasCommon.h"
@@ -136,7 +137,7 @@ void frmPrint::PrintTrendGraph(PrintTarget& target)
 {
     QPainter* painter = target.GraphPainter();
     if (!painter)
-        throw PrintFailure{QStringLiteral("This printer cannot draw the trend graph.")};
+        throw PrintFailure{::modMain::GetMessage(30364)};
     uclMvkGraph& graph = *m_mvkPrint;
     // The control's own size follows the paper; what is drawn follows the printable area.
     const double tppX = platform::TwipsPerPixelX();

@@ -1,6 +1,7 @@
 // Calibration and bump-test history reports: the detector's identity, then each entry's readings per gas,
 // newest first, an entry never split over two pages.
 #include "logger/print/frmPrint.h"
+#include "messages/Messages.h"
 
 #include "instrument/modGasCommon.h"
 #include "logger/core/AppContext.h"
@@ -35,7 +36,7 @@ void frmPrint::PrintHistoryReport(PrintTarget& target)
         if (!ok)
             throw PrintFailure{db.lastError()};
         if (rows.toLongLong() == 0)
-            throw PrintFailure{QStringLiteral("No stored history has the number %1.").arg(SeqNo()), kDataNotFoundText};
+            throw PrintFailure{::modMain::GetMessage(30365, {SeqNo()}), kDataNotFoundText};
     }
     clsHistory history(m_ctx);
     history.setSeqNo(SeqNo());

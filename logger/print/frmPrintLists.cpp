@@ -4,6 +4,9 @@
 #include "logger/print/PrintTarget.h"
 #include "platform/widgets/Grid.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Left edges of columns 1 to 8 as fractions of the printable width.
@@ -18,6 +21,32 @@ QStringList GridRow(const platform::Grid& grid, int row)
     for (int c = 0; c < kListColumns; ++c)
         cells << grid.TextMatrix(row, c);
     return cells;
+}
+
+// Moves the column edges so that every column holds its widest text: a column that lacks room takes it
+// from the columns with room to spare, in proportion to their spare room. When the page has too little
+// room in all, the edges stay as they are.
+void FitEdgesToText(std::vector<double>& edges, const std::vector<double>& need)
+{
+    const size_t n = need.size();
+    double lacking = 0;
+    double spare = 0;
+    for (size_t c = 0; c < n; ++c) {
+        const double have = edges[c + 1] - edges[c];
+        if (need[c] > have)
+            lacking += need[c] - have;
+        else
+            spare += have - need[c];
+    }
+    if (lacking <= 0 || spare < lacking)
+        return;
+    std::vector<double> widths(n);
+    for (size_t c = 0; c < n; ++c) {
+        const double have = edges[c + 1] - edges[c];
+        widths[c] = need[c] > have ? need[c] : have - (have - need[c]) * lacking / spare;
+    }
+    for (size_t c = 0; c < n; ++c)
+        edges[c + 1] = edges[c] + widths[c];
 }
 
 } // namespace
@@ -44,10 +73,21 @@ void frmPrint::PrintLatestList(PrintTarget& target)
         target.setFontSize(kPortraitFontFactor * own);
     }
     const float width = static_cast<float>(target.ScaleWidth());
-    setColumnLeft(0, 0);
+    std::vector<double> edges{0.0};
     for (int i = 0; i < kListColumns - 1; ++i)
-        setColumnLeft(i + 1, kListEdges[i] * width);
-    setColumnLeft(kListColumns, width);
+        edges.push_back(kListEdges[i] * width);
+    edges.push_back(width);
+    // Dates and gas names differ in length with the language and the font: the columns are sized from
+    // the widest text on the page, with a gap of two blanks before the next column.
+    const double gap = target.TextWidth(QStringLiteral("  "));
+    std::vector<double> need(kListColumns, 0.0);
+    for (int r = 0; r < grid->Rows(); ++r) {
+        for (int c = 0; c < kListColumns; ++c)
+            need[size_t(c)] = std::max(need[size_t(c)], target.TextWidth(grid->TextMatrix(r, c)) + gap);
+    }
+    FitEdgesToText(edges, need);
+    for (int i = 0; i <= kListColumns; ++i)
+        setColumnLeft(i, static_cast<float>(edges[size_t(i)]));
     target.setForeColor(0);
     target.setCurrentY(target.ScaleHeight() / 20);
 

@@ -1,4 +1,5 @@
 #include "logger/trendwindow/BrowseSaveDialog.h"
+#include "messages/Messages.h"
 
 #include "logger/core/modMain.h"
 #include "logger/trendwindow/BrowseSave.h"
@@ -44,7 +45,7 @@ bool WriteBitmap(const QString& path, const QImage& picture, QString& error)
     return BrowseSave::WriteWhole(path, [&](QIODevice& file, QString& why) {
         if (picture.save(&file, "BMP"))
             return true;
-        why = QStringLiteral("The picture could not be written as a bitmap.");
+        why = ::modMain::GetMessage(30358);
         return false;
     }, error);
 }

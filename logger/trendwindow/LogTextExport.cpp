@@ -1,5 +1,6 @@
 // The text export of a stored log, from its loaded record or, for event logs, from the database.
 #include "logger/trendwindow/LogTextExport.h"
+#include "messages/Messages.h"
 
 #include "instrument/OleDate.h"
 #include "instrument/modGasCommon.h"
@@ -307,7 +308,7 @@ bool Events(Lines& out, const Source& source, QString& error)
         return false;
     }
     if (!head.next()) {
-        error = QStringLiteral("The log is no longer in the database.");
+        error = ::modMain::GetMessage(30357);
         return false;
     }
     const qint64 key = head.value(0).toLongLong();

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -618,6 +619,84 @@ void Grid::setColWidth(int col, int twips)
         view->setColumnHidden(col, hidden);
         if (!hidden)
             view->setColumnWidth(col, std::max(1, TwipsToPixelsX(twips)));
+    }
+}
+
+int Grid::TextWidthNeeded(int col) const
+{
+    if (col < 0 || col >= Cols() || m_view->isColumnHidden(col))
+        return 0;
+    const QFontMetrics metrics(m_view->font());
+    int widest = 0;
+    for (int r = 0; r < Rows(); ++r) {
+        // A text merged over several columns is the range's, not this column's.
+        const QRect range = MergedRange(r, col);
+        if (range.width() > 1)
+            continue;
+        widest = std::max(widest, metrics.horizontalAdvance(TextMatrix(r, col)));
+    }
+    if (widest == 0)
+        return 0;
+    // The delegate's text margin on both sides and the grid line.
+    const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+    return widest + 2 * margin + 2;
+}
+
+void Grid::FitColumnsToText()
+{
+    const int cols = Cols();
+    std::vector<int> need(size_t(cols), 0);
+    std::vector<int> have(size_t(cols), 0);
+    long long lacking = 0;
+    long long spare = 0;
+    for (int c = 0; c < cols; ++c) {
+        if (m_view->isColumnHidden(c))
+            continue;
+        need[size_t(c)] = TextWidthNeeded(c);
+        have[size_t(c)] = m_view->columnWidth(c);
+        if (need[size_t(c)] > have[size_t(c)])
+            lacking += need[size_t(c)] - have[size_t(c)];
+        else
+            spare += have[size_t(c)] - need[size_t(c)];
+    }
+    if (lacking == 0)
+        return;
+    const long long taken = std::min(lacking, spare);
+    for (int c = 0; c < cols; ++c) {
+        const int n = need[size_t(c)];
+        const int h = have[size_t(c)];
+        if (m_view->isColumnHidden(c) || n == h)
+            continue;
+        const int px = n > h ? n : h - static_cast<int>((h - n) * taken / std::max(1LL, spare));
+        // Twips round to pixels: the width in twips must give at least the pixels the text needs.
+        int twips = PixelsToTwipsX(px);
+        for (int step = 0; step < 32 && TwipsToPixelsX(twips) < px; ++step)
+            ++twips;
+        setColWidth(c, std::max(1, twips));
+    }
+}
+
+void Grid::FitRowsToView()
+{
+    const int rows = Rows();
+    if (rows == 0)
+        return;
+    int available = m_view->height() - 2 * m_view->frameWidth();
+    if (m_view->horizontalScrollBar()->isVisible())
+        available -= m_view->horizontalScrollBar()->height();
+    int total = 0;
+    for (int r = 0; r < rows; ++r)
+        total += m_view->rowHeight(r);
+    if (total <= available)
+        return;
+    const int least = QFontMetrics(m_view->font()).height() + 2;
+    const int each = std::max(least, available / rows);
+    for (int r = 0; r < rows; ++r) {
+        if (m_view->rowHeight(r) > each) {
+            m_view->setRowHeight(r, each);
+            if (r < FixedRows())
+                m_fixedView->setRowHeight(r, each);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // Printer lists: the system's printers through Qt's print support, and PDF-file printers in a folder.
 #include "platform/widgets/PrinterList.h"
+#include "platform/StringTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,12 @@ void PrinterList::setCurrent(int i)
 
 namespace {
 
+// A shared text with its one argument put in.
+QString Text(int number, const QString& argument)
+{
+    return StringTableText(number).replace(QLatin1String("~1"), argument);
+}
+
 class SystemJob final : public PrintJob
 {
 public:
@@ -32,7 +39,7 @@ public:
     {
         if (m_printer.printerState() == QPrinter::Error) {
             if (error)
-                *error = QStringLiteral("The printer %1 reported an error.").arg(m_printer.printerName());
+                *error = Text(30333, m_printer.printerName());
             return false;
         }
         return true;
@@ -106,9 +113,9 @@ public:
             return false;
         };
         if (m_partial.isEmpty())
-            return fail(QStringLiteral("No file can be made in %1.").arg(m_list.Folder()));
+            return fail(Text(30334, m_list.Folder()));
         if (m_printer.printerState() == QPrinter::Error || QFileInfo(m_partial).size() == 0)
-            return fail(QStringLiteral("The PDF file %1 was not written.").arg(m_partial));
+            return fail(Text(30335, m_partial));
         // The first free number; a name taken meanwhile by another program makes us try the next.
         const QDir dir(m_list.Folder());
         for (int n = 1; n < 100000; ++n) {
@@ -121,7 +128,7 @@ public:
                 return true;
             }
         }
-        return fail(QStringLiteral("No free file name for the PDF file in %1.").arg(m_list.Folder()));
+        return fail(Text(30336, m_list.Folder()));
     }
 
     void Discard() override {} // the partial file goes with the job

@@ -326,6 +326,28 @@ private slots:
         QCOMPARE(ReadAll(path), FileBytes(kGolden));
     }
 
+    // In a Japanese run the reasons of a refused read or write are Japanese too.
+    void reasonsInJapanese()
+    {
+        platform::SetLanguage(platform::Language::Japanese);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("in.seq"));
+        QVERIFY(WriteLines(path, {QStringLiteral("AP,W,one,")}));
+        clsInstrument read(kConfig);
+        QString error;
+        QVERIFY(!Master::ReadSettingFile(read, path, &error));
+        const bool readInJapanese = error.contains(QStringLiteral("1 行目: \"one\" は数値ではありません"));
+        clsInstrument in = MasterSettings();
+        in.setWarning(0, 123456.0f);
+        QString refused;
+        const bool written = Master::WriteSettingFile(in, dir.filePath(QStringLiteral("x.seq")), false, &refused);
+        platform::SetLanguage(platform::Language::English);
+        QVERIFY2(readInJapanese, qPrintable(error));
+        QVERIFY(!written);
+        QVERIFY2(refused.startsWith(QStringLiteral("書き込みません: ")) && refused.contains(QStringLiteral("文字必要です")),
+                 qPrintable(refused));
+    }
+
     void compare_data()
     {
         using Change = std::function<void(clsInstrument& detector, clsInstrument& master)>;

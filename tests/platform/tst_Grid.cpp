@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
 
@@ -32,6 +33,10 @@ private slots:
     void checkBoxFollowsAlignment();
     void dropDownOffersItsListWithEmptyEntries();
     void redrawOffFillsLargeTable();
+    void columnsFitTheirText_data();
+    void columnsFitTheirText();
+    void rowsFitTheView_data();
+    void rowsFitTheView();
 };
 
 namespace {
@@ -421,6 +426,77 @@ void tst_Grid::redrawOffFillsLargeTable()
     QCOMPARE(g.grid.MergedRange(0, 3), QRect(1, 0, 5, 1));
     QCOMPARE(g.grid.View()->model()->data(g.grid.View()->model()->index(50000, 5)).toString(),
              QStringLiteral("500005"));
+}
+
+void tst_Grid::columnsFitTheirText_data()
+{
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("English") << QString() << QStringLiteral("CH4(100%LEL) 0.0-100.0");
+    QTest::newRow("Japanese") << QStringLiteral("Noto Sans CJK JP") << QStringLiteral("ガス名称(フルスケール 100%LEL)");
+}
+
+// A caption wider than its share borrows from a column with room to spare; that column keeps its own text.
+void tst_Grid::columnsFitTheirText()
+{
+    QFETCH(QString, font);
+    QFETCH(QString, caption);
+    ShownGrid shown(3, 3);
+    Grid& grid = shown.grid;
+    if (!font.isEmpty())
+        grid.View()->setFont(QFont(font, 9));
+    grid.setTextMatrix(0, 0, caption);
+    grid.setTextMatrix(1, 1, QStringLiteral("On"));
+    grid.setTextMatrix(2, 2, QStringLiteral("12.5"));
+    const int total = grid.WidthTwips() - 300;
+    grid.setColWidth(0, total / 5);
+    grid.setColWidth(1, total * 3 / 5);
+    grid.setColWidth(2, total / 5);
+    grid.FitColumnsToText();
+    const QFontMetrics metrics(grid.View()->font());
+    int sum = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int width = grid.View()->columnWidth(c);
+        sum += width;
+        for (int r = 0; r < 3; ++r)
+            QVERIFY2(metrics.horizontalAdvance(grid.TextMatrix(r, c)) + 6 <= width, qPrintable(QString::number(c)));
+    }
+    QVERIFY(sum <= platform::TwipsToPixelsX(total) + 3);
+}
+
+void tst_Grid::rowsFitTheView_data()
+{
+    QTest::addColumn<QString>("font");
+    QTest::newRow("English") << QString();
+    QTest::newRow("Japanese") << QStringLiteral("Noto Sans CJK JP");
+}
+
+// Five rows in a grid just lower than their default heights: all of them show, without a scroll bar.
+void tst_Grid::rowsFitTheView()
+{
+    QFETCH(QString, font);
+    ShownGrid shown(5, 2);
+    Grid& grid = shown.grid;
+    if (!font.isEmpty())
+        grid.View()->setFont(QFont(font, 9));
+    for (int r = 0; r < 5; ++r) {
+        grid.setTextMatrix(r, 0, QStringLiteral("ガス %1").arg(r));
+        grid.setRowHeight(r, platform::PixelsToTwipsY(QFontMetrics(grid.View()->font()).height() + 10));
+    }
+    grid.setColWidth(-1, 1000);
+    const int rowPx = grid.View()->rowHeight(0);
+    grid.resize(200, 5 * rowPx - 8 + 2 * grid.View()->frameWidth());
+    QCoreApplication::processEvents();
+    grid.FitRowsToView();
+    QCoreApplication::processEvents();
+    int total = 0;
+    for (int r = 0; r < 5; ++r)
+        total += grid.View()->rowHeight(r);
+    QVERIFY(total <= grid.View()->viewport()->height());
+    // The view updates its scroll bar when it next lays itself out.
+    QTRY_VERIFY(!grid.View()->verticalScrollBar()->isVisible());
+    QCOMPARE(grid.View()->rowAt(total - 1), 4);
+    QVERIFY(grid.View()->rowHeight(4) > QFontMetrics(grid.View()->font()).height());
 }
 
 QTEST_MAIN(tst_Grid)
