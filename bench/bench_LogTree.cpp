@@ -1,14 +1,20 @@
 // libs: nivora_logger_mainwindow
 // The data page's tree rebuild with all three grouping boxes over 20,000 stored logs (100 detectors,
 // 36 months) against the bare work it cannot avoid: the SELECT DISTINCT read and as many tree-item inserts
-// as the rebuilt tree has nodes. Prints the ratio of the two.
+// as the rebuilt tree has nodes, joined in bulk as the rebuild joins them; the two run in turns.
+#include "bench/BenchRatio.h"
 #include "logger/core/AppContext.h"
 #include "logger/core/CreateDatabase.h"
+#include "logger/core/modMain.h"
 #include "logger/mainwindow/frmMain.h"
 #include "platform/Db.h"
 #include "tests/link/FakeTransport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QIcon>
+#include <QPixmap>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -16,7 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 
 namespace {
 
@@ -59,11 +64,63 @@ Store& TheStore()
     return store;
 }
 
-double g_rebuildMs = 0;
-double g_bareMs = 0;
-int g_nodes = 0;
+// The bare work, from the rebuilt tree's own nodes: the SELECT DISTINCT read, then items with the same
+// texts, keys and icons made apart from the tree and joined in bulk, as the rebuild joins them.
+struct Shape
+{
+    std::vector<QString> texts;
+    std::vector<QVariant> keys;
+    std::vector<int> parents; // index of each node's parent; -1 for the root
+};
 
-void BM_Rebuild(benchmark::State& state)
+Shape ShapeOf(QTreeWidget& tree)
+{
+    Shape shape;
+    QHash<QTreeWidgetItem*, int> index;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        index.insert(*it, int(shape.texts.size()));
+        shape.texts.push_back((*it)->text(0));
+        shape.keys.push_back((*it)->data(0, Qt::UserRole));
+        shape.parents.push_back((*it)->parent() ? index.value((*it)->parent()) : -1);
+    }
+    return shape;
+}
+
+void BareRebuild(QTreeWidget& tree, const Shape& shape, const QIcon& folder)
+{
+    tree.clear();
+    {
+        platform::Db db(TheStore().path);
+        QSqlQuery q = db.newQuery();
+        db.exec(q, QStringLiteral("SELECT DISTINCT SerialNo, StationID, UserID, FolderID, Types FROM Log_Head"));
+        int rows = 0;
+        while (q.next()) {
+            for (int c = 0; c < 5; ++c)
+                benchmark::DoNotOptimize(q.value(c));
+            ++rows;
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+    const size_t n = shape.texts.size();
+    std::vector<QTreeWidgetItem*> items(n, nullptr);
+    std::vector<QList<QTreeWidgetItem*>> children(n);
+    items[0] = new QTreeWidgetItem(&tree, {shape.texts[0]});
+    for (size_t i = 1; i < n; ++i) {
+        auto* item = new QTreeWidgetItem(QStringList{shape.texts[i]});
+        item->setData(0, Qt::UserRole, shape.keys[i]);
+        item->setIcon(0, folder);
+        items[i] = item;
+        children[size_t(shape.parents[i])].append(item);
+    }
+    for (size_t i = n; i-- > 0;) {
+        if (!children[i].isEmpty())
+            items[i]->addChildren(children[i]);
+    }
+    items[0]->setExpanded(true);
+    tree.update();
+}
+
+void BM_RebuildAgainstBare(benchmark::State& state)
 {
     AppContext app;
     app.DatabasePath = TheStore().path;
@@ -71,62 +128,40 @@ void BM_Rebuild(benchmark::State& state)
     frmMain window(app, std::make_unique<uclNvif>(std::make_unique<FakeTransport>(), std::make_unique<FakeTransport>()));
     window.resize(1000, 700);
     window.show();
-    for (auto _ : state) {
-        window.setLogTreeStale(true);
-        window.BuildLogTree();
-    }
-    g_nodes = 0;
-    for (QTreeWidgetItemIterator it(window.tvwLog); *it; ++it)
-        ++g_nodes;
-    state.counters["nodes"] = g_nodes;
-}
-BENCHMARK(BM_Rebuild)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-void BM_BareDistinctAndInserts(benchmark::State& state)
-{
+    window.setLogTreeStale(true);
+    window.BuildLogTree();
+    const Shape shape = ShapeOf(*window.tvwLog);
+    QPixmap folderPixmap(16, 16);
+    folderPixmap.fill(Qt::yellow);
+    const QIcon folder(folderPixmap);
     QTreeWidget tree;
     tree.resize(300, 600);
     tree.show();
+    bench::RatioSeries ratios;
     for (auto _ : state) {
-        tree.clear();
-        {
-            platform::Db db(TheStore().path);
-            QSqlQuery q = db.newQuery();
-            db.exec(q, QStringLiteral("SELECT DISTINCT SerialNo, StationID, UserID, FolderID, Types FROM Log_Head"));
-            int rows = 0;
-            while (q.next()) {
-                benchmark::DoNotOptimize(q.value(0));
-                ++rows;
-            }
-            benchmark::DoNotOptimize(rows);
-        }
-        auto* root = new QTreeWidgetItem(&tree, {QStringLiteral("root")});
-        QTreeWidgetItem* parent = root;
-        for (int i = 1; i < g_nodes; ++i) {
-            auto* item = new QTreeWidgetItem(parent, {QString::number(i)});
-            if (i % 8 == 0)
-                parent = item;
-        }
-        root->setExpanded(true);
+        QElapsedTimer t;
+        t.start();
+        window.setLogTreeStale(true);
+        window.BuildLogTree();
+        const double rebuild = bench::Seconds(t);
+        t.restart();
+        BareRebuild(tree, shape, folder);
+        const double bare = bench::Seconds(t);
+        state.SetIterationTime(rebuild);
+        ratios.Add(rebuild, bare);
     }
+    int nodes = 0;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        ++nodes;
+    if (nodes != int(shape.texts.size())) {
+        state.SkipWithError("the bare tree has other nodes");
+        return;
+    }
+    state.counters["nodes"] = nodes;
+    // At most 3: the rebuild costs no more than three times the read and the inserts it cannot avoid.
+    ratios.Report(state, "ratio");
 }
-BENCHMARK(BM_BareDistinctAndInserts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const double ms = run.GetAdjustedRealTime();
-            if (run.benchmark_name().rfind("BM_Rebuild", 0) == 0)
-                g_rebuildMs = ms;
-            else if (run.benchmark_name().rfind("BM_Bare", 0) == 0)
-                g_bareMs = ms;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+BENCHMARK(BM_RebuildAgainstBare)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -135,11 +170,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    modMain::UseLoggerStringTable();
     TheStore();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_bareMs > 0)
-        std::printf("Rebuild / (SELECT DISTINCT + %d inserts): %.2f (limit 3)\n", g_nodes, g_rebuildMs / g_bareMs);
     return 0;
 }

@@ -2,13 +2,17 @@
 // The Log Browse page on large interval trends, each beside the least the same work costs, with the ratio:
 // opening 1,000,000 records (values changing every 20 records) and 2,048 events until the table has been
 // painted once, beside a sequential read of the trend file decoded into an array; the CSV export of a
-// loaded trend of 54,001 samples and 2,049 events, beside a loop writing the same lines from plain arrays
-// through one buffered file.
+// loaded trend of 54,001 samples and 2,049 events, beside a loop writing the same bytes (head, sample and
+// event lines) from plain arrays through one buffered file. Each pair runs in turns.
 #include "tests/link/FakeTransport.h"
 
+#include "bench/BenchRatio.h"
+
 #include "instrument/clsInstrument.h"
+#include "instrument/modGasCommon.h"
 #include "instrument/modTrendFile.h"
 #include "logger/core/AppContext.h"
+#include "logger/core/modMain.h"
 #include "logger/logs/DumpHeader.h"
 #include "logger/logs/clsInterval.h"
 #include "logger/trendwindow/LogTextExport.h"
@@ -27,8 +31,11 @@
 #include <benchmark/benchmark.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -153,7 +160,7 @@ bool PlainRead(const QString& path, std::vector<Decoded>& out)
 void BM_OpenMillionIntervalTrend(benchmark::State& state)
 {
     Rig& rig = *g_rig;
-    double openSeconds = 0, plainSeconds = 0;
+    bench::RatioSeries ratios;
     std::vector<Decoded> decoded;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -165,7 +172,6 @@ void BM_OpenMillionIntervalTrend(benchmark::State& state)
         benchmark::DoNotOptimize(painted.constBits());
         const double took = Seconds(t);
         state.SetIterationTime(took);
-        openSeconds += took;
         if (rig.window->vfgBrowse->Rows() < 2) {
             state.SkipWithError("the log did not open");
             return;
@@ -175,33 +181,61 @@ void BM_OpenMillionIntervalTrend(benchmark::State& state)
             state.SkipWithError("the plain read failed");
             return;
         }
-        plainSeconds += Seconds(t);
+        ratios.Add(took, Seconds(t));
     }
-    const double n = static_cast<double>(state.iterations());
     state.counters["table_rows"] = rig.window->vfgBrowse->Rows() - 1;
-    state.counters["open_ms"] = openSeconds / n * 1e3;
-    state.counters["plain_read_ms"] = plainSeconds / n * 1e3;
-    state.counters["ratio"] = openSeconds / plainSeconds;
+    ratios.Report(state, "ratio");
 }
 
-// The lines of the export's data part from plain arrays, through one buffered file.
-bool PlainExport(const QString& path, const std::vector<Decoded>& samples)
+// The export's bytes from plain arrays through one buffered file: its head as one block, then the samples
+// and events in time order (a sample before an event of the same second), each line made with snprintf;
+// a reading code shows as its word, from a table made beforehand.
+struct PlainTrend
+{
+    QByteArray head;
+    std::vector<Decoded> samples;
+    std::vector<Decoded> events;
+    std::map<float, std::string> words;
+};
+
+int Field(char* at, size_t room, float value, const PlainTrend& trend)
+{
+    const auto word = trend.words.find(value);
+    if (word != trend.words.end())
+        return std::snprintf(at, room, ",%s", word->second.c_str());
+    return std::snprintf(at, room, ",%.1f", double(value));
+}
+
+bool PlainExport(const QString& path, const PlainTrend& trend)
 {
     FILE* out = std::fopen(path.toLocal8Bit().constData(), "wb");
     if (!out)
         return false;
+    std::fwrite(trend.head.constData(), 1, size_t(trend.head.size()), out);
     char line[256];
-    for (size_t k = 0; k < samples.size(); ++k) {
-        const QDateTime at = OleDate(samples[k].date).toDateTime();
+    const auto second = [](const Decoded& d) { return std::llround(d.date * 86400.0); };
+    size_t s = 0, e = 0, number = 0;
+    while (s < trend.samples.size() || e < trend.events.size()) {
+        const bool sample =
+            e == trend.events.size() || (s < trend.samples.size() && second(trend.events[e]) >= second(trend.samples[s]));
+        const Decoded& row = sample ? trend.samples[s++] : trend.events[e++];
+        const QDateTime at = OleDate(row.date).toDateTime();
         const QDate d = at.date();
         const QTime t = at.time();
-        const int n = std::snprintf(line, sizeof line, "%zu,%04d/%02d/%02d %02d:%02d:%02d,%.1f,%.1f,%.1f,%.1f\r\n", k + 1,
-                                    d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(),
-                                    double(samples[k].values[0]), double(samples[k].values[1]),
-                                    double(samples[k].values[2]), double(samples[k].values[3]));
+        int n = std::snprintf(line, sizeof line, "%zu,%04d/%02d/%02d %02d:%02d:%02d", ++number, d.year(), d.month(),
+                              d.day(), t.hour(), t.minute(), t.second());
+        for (int g = 0; g < kGases; ++g)
+            n += Field(line + n, sizeof line - size_t(n), row.values[g], trend);
+        n += std::snprintf(line + n, sizeof line - size_t(n), "\r\n");
         std::fwrite(line, 1, size_t(n), out);
     }
     return std::fclose(out) == 0;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void BM_ExportIntervalCsv(benchmark::State& state)
@@ -211,16 +245,39 @@ void BM_ExportIntervalCsv(benchmark::State& state)
     rig.app.SelectedSeqNo = rig.exportSeqNo;
     rig.window->cmdDetail_Click();
     const clsInterval& log = rig.window->BrowseInterval();
-    // The same samples as plain arrays.
-    std::vector<Decoded> samples(size_t(log.DataCount()));
-    for (qint32 r = 0; r < log.DataCount(); ++r) {
-        samples[size_t(r)].date = log.ValueRow(r)->DateTimes.value();
-        for (int g = 0; g < kGases; ++g)
-            samples[size_t(r)].values[g] = log.ValueRow(r)->GasValue[size_t(g)];
-    }
     const QString path = rig.dir.filePath(QStringLiteral("export.csv"));
     const QString plainPath = rig.dir.filePath(QStringLiteral("plain.csv"));
-    double exportSeconds = 0, plainSeconds = 0;
+    // The same trend as plain arrays, and the export's head as it comes out.
+    PlainTrend trend;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !rig.window->MakeLogText(QStringLiteral(","), &file).Ok) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+    }
+    const QByteArray expected = ReadAll(path);
+    trend.head = expected.left(expected.indexOf("\r\n1,") + 2);
+    for (qint32 r = 0; r < log.DataCount(); ++r) {
+        Decoded d{log.ValueRow(r)->DateTimes.value(), {}};
+        for (int g = 0; g < kGases; ++g)
+            d.values[g] = log.ValueRow(r)->GasValue[size_t(g)];
+        trend.samples.push_back(d);
+    }
+    for (qint32 r = 0; r < log.EventCount(); ++r) {
+        Decoded d{log.EventRow(r)->DateTimes.value(), {}};
+        for (int g = 0; g < kGases; ++g) {
+            d.values[g] = log.EventRow(r)->GasEvent[size_t(g)];
+            if (!modGasCommon::ShowsNumber(d.values[g]))
+                trend.words[d.values[g]] = modGasCommon::FormatGasValuePlain(d.values[g], 1).toStdString();
+        }
+        trend.events.push_back(d);
+    }
+    if (!PlainExport(plainPath, trend) || ReadAll(plainPath) != expected) {
+        state.SkipWithError("the plain write makes other bytes than the export");
+        return;
+    }
+    bench::RatioSeries ratios;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -232,20 +289,17 @@ void BM_ExportIntervalCsv(benchmark::State& state)
         file.close();
         const double took = Seconds(t);
         state.SetIterationTime(took);
-        exportSeconds += took;
         t.restart();
-        if (!PlainExport(plainPath, samples)) {
+        if (!PlainExport(plainPath, trend)) {
             state.SkipWithError("the plain write failed");
             return;
         }
-        plainSeconds += Seconds(t);
+        ratios.Add(took, Seconds(t));
     }
-    const double n = static_cast<double>(state.iterations());
     state.counters["samples"] = log.DataCount();
     state.counters["events"] = log.EventCount();
-    state.counters["export_ms"] = exportSeconds / n * 1e3;
-    state.counters["plain_write_ms"] = plainSeconds / n * 1e3;
-    state.counters["ratio"] = exportSeconds / plainSeconds;
+    state.counters["bytes"] = double(expected.size());
+    ratios.Report(state, "ratio");
 }
 
 } // namespace
@@ -257,6 +311,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    modMain::UseLoggerStringTable();
     benchmark::Initialize(&argc, argv);
     Rig rig;
     if (!rig.Prepare()) {

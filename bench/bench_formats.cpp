@@ -4,6 +4,8 @@
 #include "instrument/modRunLength.h"
 #include "instrument/modTrendFile.h"
 
+#include "bench/BenchRatio.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -75,8 +77,9 @@ void BM_TrendFileReadBack(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kTrendRecords * modTrendFile::kRecordSize);
 }
 
-// The buffered writer against one sequential write of the same bytes. The puts come as a log's sample
-// runs do: 30 records of gas 1, the same 30 of gas 2, 3 and 4, then the next 30.
+// The buffered writer against one sequential write of the same bytes, in turns. Both start from an empty
+// file opened before the clock and stop when the file is closed. The puts come as a log's sample runs do:
+// 30 records of gas 1, the same 30 of gas 2, 3 and 4, then the next 30.
 void BM_TrendFileBufferedWrite(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -100,31 +103,53 @@ void BM_TrendFileBufferedWrite(benchmark::State& state)
         for (int g = 1; g <= modTrendFile::kGasCount; ++g)
             values[size_t(n)][size_t(g - 1)] = sampleValue(n, g);
     }
-    double writerSeconds = 0, plainSeconds = 0;
+    bench::RatioSeries ratios;
     bool checked = false;
+    int turn = 0;
     for (auto _ : state) {
         QFile f(path);
-        if (!f.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+        QFile plain(plainPath);
+        if (!f.open(QIODevice::ReadWrite | QIODevice::Truncate) || !plain.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             state.SkipWithError("open failed");
             return;
         }
-        QElapsedTimer t;
-        t.start();
-        modTrendFile::TrendFileWriter writer(f);
+        // The two sides take turns at going first, so neither always pays for what the other left behind.
         bool ok = true;
-        for (qint32 first = 1; first <= kTrendRecords; first += kRun)
-            for (qint16 g = 1; g <= modTrendFile::kGasCount; ++g)
-                for (qint32 n = first; n < first + kRun && n <= kTrendRecords; ++n)
-                    ok = writer.Put(n, g, values[size_t(n)][size_t(g - 1)], dates[size_t(n)]) && ok;
-        ok = writer.Flush() && ok;
-        f.close();
-        const double took = double(t.nsecsElapsed()) * 1e-9;
-        writerSeconds += took;
-        state.SetIterationTime(took);
+        const auto writeProject = [&] {
+            QElapsedTimer t;
+            t.start();
+            {
+                modTrendFile::TrendFileWriter writer(f);
+                for (qint32 first = 1; first <= kTrendRecords; first += kRun)
+                    for (qint16 g = 1; g <= modTrendFile::kGasCount; ++g)
+                        for (qint32 n = first; n < first + kRun && n <= kTrendRecords; ++n)
+                            ok = writer.Put(n, g, values[size_t(n)][size_t(g - 1)], dates[size_t(n)]) && ok;
+                ok = writer.Flush() && ok;
+            }
+            f.close();
+            return bench::Seconds(t);
+        };
+        const auto writePlain = [&] {
+            QElapsedTimer t;
+            t.start();
+            ok = plain.write(expected) == expected.size() && ok;
+            plain.close();
+            return bench::Seconds(t);
+        };
+        double writer = 0, bare = 0;
+        if (turn++ % 2 == 0) {
+            writer = writeProject();
+            bare = writePlain();
+        } else {
+            bare = writePlain();
+            writer = writeProject();
+        }
+        state.SetIterationTime(writer);
         if (!ok) {
-            state.SkipWithError("buffered write failed");
+            state.SkipWithError("write failed");
             return;
         }
+        ratios.Add(writer, bare);
         if (!checked) {
             QFile back(path);
             if (!back.open(QIODevice::ReadOnly) || back.readAll() != expected) {
@@ -133,20 +158,9 @@ void BM_TrendFileBufferedWrite(benchmark::State& state)
             }
             checked = true;
         }
-        QFile plain(plainPath);
-        t.restart();
-        if (!plain.open(QIODevice::WriteOnly | QIODevice::Truncate) || plain.write(expected) != expected.size()) {
-            state.SkipWithError("plain write failed");
-            return;
-        }
-        plain.close();
-        plainSeconds += double(t.nsecsElapsed()) * 1e-9;
     }
-    const double n = double(state.iterations());
-    state.counters["writer_ms"] = writerSeconds / n * 1e3;
-    state.counters["plain_write_ms"] = plainSeconds / n * 1e3;
-    // At least 0.5: the writer reaches half the speed of one sequential write of its bytes.
-    state.counters["share_of_plain"] = plainSeconds / writerSeconds;
+    // At least 0.6: the writer reaches three fifths of the speed of one sequential write of its bytes.
+    ratios.Report(state, "share_of_plain", true);
     state.SetItemsProcessed(state.iterations() * kTrendRecords);
     state.SetBytesProcessed(state.iterations() * kTrendRecords * modTrendFile::kRecordSize);
 }
@@ -242,7 +256,7 @@ void BM_DumpAreasAndRingWalk(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_TrendFileWrite)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_TrendFileBufferedWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TrendFileBufferedWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK(BM_TrendFileReadBack)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RunLengthDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DumpAreasAndRingWalk)->Unit(benchmark::kMicrosecond);

@@ -1,23 +1,27 @@
 // libs: nivora_graph
-// Speed of the trend graph on a full log (16,361 samples x 4 traces) in a 1920 x 1080 picture: the traces
-// against bare QPainter::drawLines of the same segments, a whole repaint, and one with 2,048 marks a trace.
+// Speed of the trend graph on a full log (16,361 samples x 4 traces) in a 1000 x 600 picture, each in turns
+// with its baseline: the traces against bare QPainter::drawLines of all their segments, and a whole repaint
+// with 2,048 marks a trace against the same repaint without marks.
+#include "bench/BenchRatio.h"
 #include "graph/GraphPaint.h"
 #include "graph/PainterCanvas.h"
 #include "graph/uclMvkGraph.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+constexpr int kWidth = 1000;
+constexpr int kHeight = 600;
 constexpr int kTraces = 4;
 const OleDate kStart = OleDate::fromParts(2024, 5, 6, 8, 0, 0);
 
@@ -77,10 +81,11 @@ struct LaidOut
     }
 };
 
-void BM_BareDrawLines(benchmark::State& state)
+// The traces as the graph draws them, against bare QPainter::drawLines of every segment in pixels with
+// the same pen.
+void BM_DrawTracesAgainstBareLines(benchmark::State& state)
 {
     LaidOut l;
-    // The same segments in pixels, with the same pen.
     std::vector<std::vector<QLineF>> traces(kTraces);
     for (int i = 0; i < kTraces; ++i) {
         for (int j = 0; j < graph::kMaxSamples; ++j) {
@@ -90,56 +95,69 @@ void BM_BareDrawLines(benchmark::State& state)
                                    l.model.yPos(l.model.valueY(i, j + 1), i) / 15.0);
         }
     }
+    bench::RatioSeries ratios;
     for (auto _ : state) {
-        QPainter painter(&l.image);
-        for (int i = 0; i < kTraces; ++i) {
-            QPen pen(graph::ToQColor(l.model.ValueColor(i)));
-            pen.setWidthF(1.0);
-            pen.setCapStyle(Qt::SquareCap);
-            painter.setPen(pen);
-            painter.drawLines(traces[i].data(), static_cast<int>(traces[i].size()));
+        QElapsedTimer t;
+        t.start();
+        {
+            QPainter painter(&l.image);
+            graph::PainterCanvas canvas(painter, 15, 15, kWidth * 15.0);
+            graph::DrawTraces(l.model, canvas);
         }
+        const double project = bench::Seconds(t);
+        t.restart();
+        {
+            QPainter painter(&l.image);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            for (int i = 0; i < kTraces; ++i) {
+                QPen pen(graph::ToQColor(l.model.ValueColor(i)));
+                pen.setWidthF(1.0);
+                pen.setCapStyle(Qt::SquareCap);
+                painter.setPen(pen);
+                painter.drawLines(traces[i].data(), static_cast<int>(traces[i].size()));
+            }
+        }
+        const double bare = bench::Seconds(t);
+        state.SetIterationTime(project);
+        ratios.Add(project, bare);
     }
+    // At most 0.3 of the bare drawing of all segments.
+    ratios.Report(state, "ratio");
     state.counters["segments"] = kTraces * graph::kMaxSamples;
 }
-BENCHMARK(BM_BareDrawLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTracesAgainstBareLines)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
 
-void BM_DrawTraces(benchmark::State& state)
+// The control's whole repaint (clear, layout, scales, traces, marks, cursor) with 2,048 marks a trace,
+// against the same repaint without marks.
+void BM_RepaintWithMarksAgainstWithout(benchmark::State& state)
 {
-    LaidOut l;
+    const auto make = [](bool marks) {
+        auto g = std::make_unique<uclMvkGraph>();
+        Fill(*g, marks);
+        g->setFrameStyle(QFrame::NoFrame);
+        g->resize(kWidth, kHeight);
+        g->setCursorSample(8000);
+        g->Refresh();
+        return g;
+    };
+    const std::unique_ptr<uclMvkGraph> with = make(true);
+    const std::unique_ptr<uclMvkGraph> without = make(false);
+    bench::RatioSeries ratios;
     for (auto _ : state) {
-        QPainter painter(&l.image);
-        graph::PainterCanvas canvas(painter, 15, 15, kWidth * 15.0);
-        graph::DrawTraces(l.model, canvas);
+        QElapsedTimer t;
+        t.start();
+        with->Refresh();
+        const double marked = bench::Seconds(t);
+        t.restart();
+        without->Refresh();
+        const double bare = bench::Seconds(t);
+        state.SetIterationTime(marked);
+        ratios.Add(marked, bare);
     }
-    state.counters["segments"] = kTraces * graph::kMaxSamples;
+    // At most 1.5 of the repaint without marks.
+    ratios.Report(state, "ratio");
 }
-BENCHMARK(BM_DrawTraces)->Unit(benchmark::kMillisecond);
-
-// The control's whole repaint: clear, layout, scales, traces, marks, cursor.
-void Repaint(benchmark::State& state, bool marks)
-{
-    uclMvkGraph g;
-    Fill(g, marks);
-    g.setFrameStyle(QFrame::NoFrame);
-    g.resize(kWidth, kHeight);
-    g.setCursorSample(8000);
-    g.Refresh();
-    for (auto _ : state)
-        g.Refresh();
-}
-
-void BM_RepaintWithoutEvents(benchmark::State& state)
-{
-    Repaint(state, false);
-}
-BENCHMARK(BM_RepaintWithoutEvents)->Unit(benchmark::kMillisecond);
-
-void BM_RepaintWith2048MarksPerTrace(benchmark::State& state)
-{
-    Repaint(state, true);
-}
-BENCHMARK(BM_RepaintWith2048MarksPerTrace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintWithMarksAgainstWithout)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,8 +1,11 @@
 // libs: nivora_logger_mainwindow
 // The calibration list of 6,000 detectors in its full-option mode (five grid rows each, due rules and
-// value formats), beside a bare loop that writes the same query's texts into a grid with redraw off.
+// value formats), in turns with a bare loop that writes the same query's texts into a grid with redraw off
+// (its columns looked up once, then read by position).
+#include "bench/BenchRatio.h"
 #include "logger/core/AppContext.h"
 #include "logger/core/CreateDatabase.h"
+#include "logger/core/modMain.h"
 #include "logger/mainwindow/frmMain.h"
 #include "platform/Db.h"
 #include "platform/StringTable.h"
@@ -65,19 +68,31 @@ void BareFill(const QString& path, platform::Grid& grid)
     grid.Clear();
     grid.setCols(9);
     grid.setRows(int(rows.size()) * 5 + 1);
+    if (rows.empty())
+        return;
+    // The columns are found once by name, then read by position.
+    const QSqlRecord& first = rows.front();
+    const int serial = first.indexOf(QStringLiteral("SerialNo"));
+    const int user = first.indexOf(QStringLiteral("UserID"));
+    const int station = first.indexOf(QStringLiteral("StationID"));
+    int gasColumns[4][5];
+    for (int g = 1; g <= 4; ++g) {
+        int c = 0;
+        for (const char* col : {"Name", "Before", "After", "AutoCal", "CalDate"})
+            gasColumns[g - 1][c++] = first.indexOf(QStringLiteral("Gas%1%2").arg(g).arg(QLatin1String(col)));
+    }
     int r = 0;
     for (const QSqlRecord& rec : rows) {
         for (int g = 1; g <= 4; ++g) {
             const int row = r * 5 + g;
             if (g == 1) {
                 grid.setTextMatrix(row, 0, QString::number(r + 1));
-                grid.setTextMatrix(row, 1, rec.value(QStringLiteral("SerialNo")).toString());
-                grid.setTextMatrix(row, 2, rec.value(QStringLiteral("UserID")).toString());
-                grid.setTextMatrix(row, 3, rec.value(QStringLiteral("StationID")).toString());
+                grid.setTextMatrix(row, 1, rec.value(serial).toString());
+                grid.setTextMatrix(row, 2, rec.value(user).toString());
+                grid.setTextMatrix(row, 3, rec.value(station).toString());
             }
-            int c = 4;
-            for (const char* col : {"Name", "Before", "After", "AutoCal", "CalDate"})
-                grid.setTextMatrix(row, c++, rec.value(QStringLiteral("Gas%1%2").arg(g).arg(QLatin1String(col))).toString());
+            for (int c = 0; c < 5; ++c)
+                grid.setTextMatrix(row, 4 + c, rec.value(gasColumns[g - 1][c]).toString());
         }
         ++r;
     }
@@ -99,28 +114,25 @@ void BM_FullOptionRefill(benchmark::State& state)
     window.optHistory[2]->setChecked(true);
     platform::Grid bare;
 
-    double refillSeconds = 0, bareSeconds = 0;
+    bench::RatioSeries ratios;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         window.ShowCalHistory();
-        refillSeconds += double(t.nsecsElapsed()) * 1e-9;
+        const double refill = bench::Seconds(t);
         t.restart();
         BareFill(path, bare);
-        bareSeconds += double(t.nsecsElapsed()) * 1e-9;
+        ratios.Add(refill, bench::Seconds(t));
     }
     if (window.vfgHistory->Rows() != kDetectors * 5 + 1 || bare.Rows() != kDetectors * 5 + 1) {
         state.SkipWithError("wrong row count");
         return;
     }
-    const double n = double(state.iterations());
-    state.counters["refill_ms"] = refillSeconds / n * 1e3;
-    state.counters["bare_ms"] = bareSeconds / n * 1e3;
     // At most 2: the refill costs no more than twice the bare writing of the query's texts.
-    state.counters["ratio_to_bare"] = refillSeconds / bareSeconds;
+    ratios.Report(state, "ratio_to_bare");
     state.SetItemsProcessed(state.iterations() * kDetectors);
 }
-BENCHMARK(BM_FullOptionRefill)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullOptionRefill)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -129,6 +141,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
+    modMain::UseLoggerStringTable();
     platform::SetLanguage(platform::Language::English);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

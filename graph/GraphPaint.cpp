@@ -140,38 +140,122 @@ void DrawScales(const GraphModel& model, GraphCanvas& canvas, const PaintContext
     }
 }
 
+void TraceSegments(const GraphModel& model, int i, std::vector<QLineF>& segments)
+{
+    segments.clear();
+    const GraphTrace& t = model.Trace(i);
+    const int last = std::min(t.LastSample, kMaxSamples);
+    for (int j = 0; j < last; ++j) {
+        const float seconds = static_cast<float>(model.TimePoint(j).Seconds);
+        // Only the sample a segment starts on is tested: the last one may run past the frame.
+        if (!(model.MinX() <= seconds && seconds < model.MaxX()))
+            continue;
+        const float v = t.Values[static_cast<size_t>(j)];
+        const float next = t.Values[static_cast<size_t>(j + 1)];
+        const double x = model.xPos(seconds);
+        if (next == GraphNoValue) {
+            // No line leads into a sample without a value: a dot.
+            const double y = model.yPos(v, i);
+            segments.emplace_back(x, y, x, y);
+        } else {
+            const double xNext = model.xPos(static_cast<float>(model.TimePoint(j + 1).Seconds));
+            const double yNext = model.yPos(next, i);
+            // After a sample without a value, a flat line at the next value's height.
+            const double y = v == GraphNoValue ? yNext : model.yPos(v, i);
+            segments.emplace_back(x, y, xNext, yNext);
+        }
+    }
+}
+
+namespace {
+
+bool SamePoint(const QPointF& a, const QPointF& b)
+{
+    return a.x() == b.x() && a.y() == b.y();
+}
+
+// One joined run of points, thinned column by column into out.
+void ThinRun(const std::vector<QPointF>& points, double unitX, std::vector<QLineF>& out)
+{
+    bool started = false;
+    QPointF previous;
+    const auto to = [&](const QPointF& p) {
+        if (started)
+            out.emplace_back(previous, p);
+        previous = p;
+        started = true;
+    };
+    for (size_t i = 0; i < points.size();) {
+        const double column = std::floor(points[i].x() / unitX);
+        size_t end = i + 1;
+        size_t low = i;
+        size_t high = i;
+        for (; end < points.size() && std::floor(points[end].x() / unitX) == column; ++end) {
+            if (points[end].y() < points[low].y())
+                low = end;
+            if (points[end].y() > points[high].y())
+                high = end;
+        }
+        if (end - i <= 2) {
+            for (size_t k = i; k < end; ++k)
+                to(points[k]);
+        } else if (low == high) {
+            // A flat stretch: its two ends keep its length.
+            to(points[i]);
+            to(points[end - 1]);
+        } else {
+            to(points[std::min(low, high)]);
+            to(points[std::max(low, high)]);
+        }
+        i = end;
+    }
+}
+
+} // namespace
+
+void ThinSegments(std::vector<QLineF>& segments, double unitX)
+{
+    if (!(unitX > 0) || segments.size() < 3)
+        return;
+    thread_local std::vector<QLineF> out;
+    thread_local std::vector<QPointF> run;
+    out.clear();
+    run.clear();
+    const auto endRun = [&] {
+        if (run.size() >= 2)
+            ThinRun(run, unitX, out);
+        run.clear();
+    };
+    for (const QLineF& s : segments) {
+        if (SamePoint(s.p1(), s.p2())) {
+            // A dot stands alone.
+            endRun();
+            out.push_back(s);
+            continue;
+        }
+        if (run.empty() || !SamePoint(run.back(), s.p1())) {
+            endRun();
+            run.push_back(s.p1());
+        }
+        run.push_back(s.p2());
+    }
+    endRun();
+    segments.swap(out);
+}
+
 void DrawTraces(const GraphModel& model, GraphCanvas& canvas)
 {
     canvas.setDrawWidth(model.DrawLineWidth());
     canvas.setDrawStyle(DrawStyle::Solid);
-    // Kept between paints: a full trace is 16,360 segments.
+    // Kept between paints: a full trace is 16,360 segments. A window, an image and a printer page all
+    // draw at most about two segments per column of their own; a printer's finer columns draw more.
     thread_local std::vector<QLineF> segments;
     for (int i = 0; i < model.SampleDataCount(); ++i) {
         const GraphTrace& t = model.Trace(i);
         if (!t.SampleVisible)
             continue;
-        segments.clear();
-        const int last = std::min(t.LastSample, kMaxSamples);
-        for (int j = 0; j < last; ++j) {
-            const float seconds = static_cast<float>(model.TimePoint(j).Seconds);
-            // Only the sample a segment starts on is tested: the last one may run past the frame.
-            if (!(model.MinX() <= seconds && seconds < model.MaxX()))
-                continue;
-            const float v = t.Values[static_cast<size_t>(j)];
-            const float next = t.Values[static_cast<size_t>(j + 1)];
-            const double x = model.xPos(seconds);
-            if (next == GraphNoValue) {
-                // No line leads into a sample without a value: a dot.
-                const double y = model.yPos(v, i);
-                segments.emplace_back(x, y, x, y);
-            } else {
-                const double xNext = model.xPos(static_cast<float>(model.TimePoint(j + 1).Seconds));
-                const double yNext = model.yPos(next, i);
-                // After a sample without a value, a flat line at the next value's height.
-                const double y = v == GraphNoValue ? yNext : model.yPos(v, i);
-                segments.emplace_back(x, y, xNext, yNext);
-            }
-        }
+        TraceSegments(model, i, segments);
+        ThinSegments(segments, canvas.DeviceUnitX());
         if (!segments.empty())
             canvas.lines(segments, t.ValueColor);
     }

@@ -38,7 +38,16 @@ QString AxisDateText(OleDate date);
 // Frame, titles, time axis with ticks, labels and vertical grid, horizontal grid, and the value scales.
 void DrawScales(const GraphModel& model, GraphCanvas& canvas, const PaintContext& context);
 
-// The visible traces, one batch of segments each, from sample 0 to their last written sample.
+// The segments of trace i, one for each sample inside the window, before thinning.
+void TraceSegments(const GraphModel& model, int i, std::vector<QLineF>& segments);
+
+// Thins a trace's segments to what a target with columns unitX twips wide can show: of the points of a
+// joined run that fall in one column, only the lowest and the highest are kept, joined in their order;
+// so every peak stays. Columns with one or two points, and points that stand alone, are kept as they are.
+void ThinSegments(std::vector<QLineF>& segments, double unitX);
+
+// The visible traces, one batch of segments each, from sample 0 to their last written sample, thinned
+// to the canvas's columns.
 void DrawTraces(const GraphModel& model, GraphCanvas& canvas);
 
 // A filled triangle with its apex at (X, Y): Dir 0 points down, any other value up.

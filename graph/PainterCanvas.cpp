@@ -4,6 +4,7 @@
 #include "graph/GraphModel.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPolygon>
 
 namespace graph {
@@ -44,6 +45,8 @@ PainterCanvas::PainterCanvas(QPainter& painter, double unitX, double unitY, doub
     // Sharp lines: the grid and the traces keep their exact colours.
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setBrush(Qt::NoBrush);
+    const QPaintEngine* engine = m_painter.paintEngine();
+    m_staticText = engine && engine->type() == QPaintEngine::Raster;
 }
 
 PainterCanvas::~PainterCanvas()
@@ -124,35 +127,71 @@ void PainterCanvas::polygon(std::span<const QPointF> corners, qint32 rgb)
     m_painter.setBrush(Qt::NoBrush);
 }
 
+const QFontMetricsF& PainterCanvas::metrics() const
+{
+    const QFont& font = m_painter.font();
+    if (!m_text.metrics || !(m_text.font == font)) {
+        m_text.font = font;
+        m_text.metrics.emplace(font, m_painter.device());
+        m_text.widths.clear();
+        m_text.layouts.clear();
+    }
+    return *m_text.metrics;
+}
+
+double PainterCanvas::lineWidth(const QString& line) const
+{
+    const QFontMetricsF& fm = metrics();
+    const auto kept = m_text.widths.constFind(line);
+    if (kept != m_text.widths.cend())
+        return *kept;
+    const double width = fm.horizontalAdvance(line);
+    m_text.widths.insert(line, width);
+    return width;
+}
+
 void PainterCanvas::print(double x, double y, const QString& text)
 {
-    const QFontMetricsF fm(m_painter.font(), m_painter.device());
+    const QFontMetricsF& fm = metrics();
     m_painter.setPen(ToQColor(m_foreColor));
     QPointF at = device(x, y);
-    for (const QString& line : text.split(u'\n')) {
-        QString shown = line;
-        if (shown.endsWith(u'\r'))
-            shown.chop(1);
-        m_painter.drawText(QPointF(at.x(), at.y() + fm.ascent()), shown);
+    const auto drawLine = [&](QStringView line) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const QString shown = line.toString();
+        if (m_staticText) {
+            auto kept = m_text.layouts.find(shown);
+            if (kept == m_text.layouts.end()) {
+                QStaticText layout(shown);
+                layout.setTextFormat(Qt::PlainText);
+                layout.prepare(m_painter.transform(), m_painter.font());
+                kept = m_text.layouts.insert(shown, layout);
+            }
+            m_painter.drawStaticText(at, *kept);
+        } else {
+            m_painter.drawText(QPointF(at.x(), at.y() + fm.ascent()), shown);
+        }
         at.ry() += fm.height();
-    }
+    };
+    for (const QStringView line : QStringView(text).tokenize(u'\n'))
+        drawLine(line);
     m_currentX = 0;
-    m_currentY = y + TextHeight(text);
+    m_currentY = y + LineCount(text) * fm.height() * m_unitY;
 }
 
 double PainterCanvas::TextWidth(const QString& text) const
 {
-    const QFontMetricsF fm(m_painter.font(), m_painter.device());
+    if (!text.contains(u'\n'))
+        return lineWidth(text) * m_unitX;
     double widest = 0;
-    for (const QString& line : text.split(u'\n'))
-        widest = std::max(widest, fm.horizontalAdvance(line));
+    for (const QStringView line : QStringView(text).tokenize(u'\n'))
+        widest = std::max(widest, lineWidth(line.toString()));
     return widest * m_unitX;
 }
 
 double PainterCanvas::TextHeight(const QString& text) const
 {
-    const QFontMetricsF fm(m_painter.font(), m_painter.device());
-    return LineCount(text) * fm.height() * m_unitY;
+    return LineCount(text) * metrics().height() * m_unitY;
 }
 
 } // namespace graph

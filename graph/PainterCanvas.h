@@ -4,8 +4,13 @@
 #include "graph/GraphCanvas.h"
 
 #include <QColor>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QStaticText>
+
+#include <optional>
 
 
 namespace graph {
@@ -48,6 +53,18 @@ public:
 private:
     QPointF device(double x, double y) const { return QPointF(x / m_unitX, y / m_unitY); }
     QPen pen(qint32 rgb) const;
+    // Texts are laid out once per font: the metrics, the widths of the lines and, on a raster target,
+    // the lines' layouts are kept until the painter's font changes (a graph repeats its mark texts).
+    const QFontMetricsF& metrics() const;
+    double lineWidth(const QString& line) const;
+
+    struct TextCache
+    {
+        QFont font;
+        std::optional<QFontMetricsF> metrics;
+        QHash<QString, double> widths;       // device units
+        QHash<QString, QStaticText> layouts;
+    };
 
     QPainter& m_painter;
     double m_unitX;
@@ -58,6 +75,8 @@ private:
     qint32 m_foreColor = 0;
     double m_currentX = 0;
     double m_currentY = 0;
+    bool m_staticText = false; // a raster target, where a kept layout draws as drawText does
+    mutable TextCache m_text;
 };
 
 } // namespace graph

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace modTrendFile {
 
@@ -157,17 +158,8 @@ bool TrendFileWriter::putSlow(qint32 n, qint16 gas, float value, OleDate date)
             return false;
     }
     const qint32 index = n - m_base;
-    if (index >= m_used) {
-        // Bytes beyond the records in use are always zero: records between the last one used and this
-        // one read as no data, as in a lengthened file.
-        const size_t needed = size_t(index + 1) * kRecordSize;
-        if (m_bytes.size() < needed) {
-            constexpr size_t kFirstBytes = size_t(1024) * kRecordSize;
-            const size_t limit = size_t(m_windowRecords) * kRecordSize;
-            m_bytes.resize(std::max(needed, std::min(std::max(m_bytes.size() * 2, kFirstBytes), limit)));
-        }
-        m_used = index + 1;
-    }
+    if (index >= m_used)
+        startRecords(index);
     putAt(m_bytes.data() + size_t(index) * kRecordSize, gas, value, date);
     return true;
 }
@@ -188,8 +180,11 @@ bool TrendFileWriter::Flush()
 
 bool TrendFileWriter::moveWindow(qint32 first)
 {
+    // The whole window at once: later puts inside it never grow it. Old bytes past m_used are not
+    // cleared here; startRecords clears each record as it comes into use.
+    if (m_bytes.size() < size_t(m_windowRecords) * kRecordSize)
+        m_bytes.resize(size_t(m_windowRecords) * kRecordSize);
     m_base = first;
-    std::fill(m_bytes.begin(), m_bytes.begin() + qsizetype(m_used) * kRecordSize, '\0');
     m_used = 0;
     // What the file already holds inside the new window is kept: one sequential read.
     const qint64 start = recordOffset(first);
@@ -197,8 +192,8 @@ bool TrendFileWriter::moveWindow(qint32 first)
     if (end > start) {
         const qint64 length = end - start;
         m_used = static_cast<qint32>((length + kRecordSize - 1) / kRecordSize);
-        if (m_bytes.size() < size_t(m_used) * kRecordSize)
-            m_bytes.resize(size_t(m_used) * kRecordSize);
+        // A last record the file holds only in part reads on as zeros, as PutTrendSample lengthens it.
+        std::memset(m_bytes.data() + length, 0, size_t(m_used) * kRecordSize - size_t(length));
         if (!m_file.isReadable() || !m_file.seek(start) || m_file.read(m_bytes.data(), length) != length) {
             m_failed = true;
             return false;

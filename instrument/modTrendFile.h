@@ -9,6 +9,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 #include <vector>
 
 // Record n (from 1) lies at offsets (n - 1) * 24 to (n - 1) * 24 + 23:
@@ -68,10 +69,14 @@ public:
     // As PutTrendSample. False when n < 1, the gas is outside 1 to 4, or moving the window failed.
     [[nodiscard]] bool Put(qint32 n, qint16 gas, float value, OleDate date)
     {
-        // The usual case, a record already in use in the window, stays inline.
+        // The usual cases stay inline: a record in use in the window, or the next ones after it. After a
+        // failure every put is refused.
         const qint32 index = n - m_base;
-        if (m_base > 0 && index >= 0 && index < m_used && gas >= 1 && gas <= kGasCount) {
-            putAt(m_bytes.data() + size_t(index) * kRecordSize, gas, value, date);
+        if (index >= 0 && index < m_windowRecords && m_base > 0 && gas >= 1 && gas <= kGasCount && !m_failed) {
+            char* record = m_bytes.data() + size_t(index) * kRecordSize;
+            if (index >= m_used)
+                startRecords(index);
+            putAt(record, gas, value, date);
             return true;
         }
         return putSlow(n, gas, value, date);
@@ -82,12 +87,22 @@ public:
 private:
     bool putSlow(qint32 n, qint16 gas, float value, OleDate date);
     bool moveWindow(qint32 first);
+    // Takes the window's records up to index into use, empty (zero bytes read as no data), as in a
+    // lengthened file. Bytes past the records in use are left from earlier windows until then.
+    void startRecords(qint32 index)
+    {
+        std::memset(m_bytes.data() + size_t(m_used) * kRecordSize, 0, size_t(index + 1 - m_used) * kRecordSize);
+        m_used = index + 1;
+    }
     void putAt(char* record, qint16 gas, float value, OleDate date)
     {
-        // A measured 0 is stored as -100, as PutTrendSample stores it.
+        // A measured 0 is stored as -100, as PutTrendSample stores it. Every put sets the date, so the
+        // last one for a record decides it, as with PutTrendSample.
         const float stored = value == 0.0f ? -100.0f : value;
-        qToLittleEndian<quint64>(std::bit_cast<quint64>(date.value()), record);
-        qToLittleEndian<quint32>(std::bit_cast<quint32>(stored), record + kDateSize + (gas - 1) * kValueSize);
+        const quint64 dateBits = qToLittleEndian(std::bit_cast<quint64>(date.value()));
+        const quint32 valueBits = qToLittleEndian(std::bit_cast<quint32>(stored));
+        std::memcpy(record, &dateBits, kDateSize);
+        std::memcpy(record + kDateSize + (gas - 1) * kValueSize, &valueBits, kValueSize);
         m_dirty = true;
     }
 
@@ -95,7 +110,7 @@ private:
     qint32 m_windowRecords;
     qint32 m_base = 0;  // record number of the window's first record; 0 before the first put
     qint32 m_used = 0;  // records of the window in use
-    std::vector<char> m_bytes; // the window's records; zero beyond the first m_used
+    std::vector<char> m_bytes; // the window's records, m_windowRecords of them once the first put came
     bool m_dirty = false;
     bool m_failed = false;
 };

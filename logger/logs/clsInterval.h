@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -191,6 +192,18 @@ protected:
     bool m_orphanSamplesLogged = false;
 
 private:
+    // The date of sample n at Dates + n x Interval. The gases of a log repeat the same sample numbers,
+    // so the recent dates are kept, and each is worked out once.
+    OleDate sampleDate(qint32 n);
+    struct SampleDate
+    {
+        qint32 n = std::numeric_limits<qint32>::min(); // none kept
+        OleDate date;
+    };
+    std::vector<SampleDate> m_sampleDates;
+    double m_sampleDatesStart = 0; // Dates and Interval the kept dates belong to
+    qint64 m_sampleDatesInterval = -1;
+
     bool StoreDetailRows(platform::Db& db, qint64 seqNo, QString* error) const;
     bool CheckDuplicate(bool& duplicate);
     bool SampleFailure(int number, const QString& description);

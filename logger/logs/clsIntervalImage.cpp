@@ -63,6 +63,23 @@ OleDate dateOfSeconds(qint64 s)
 
 } // namespace
 
+OleDate clsInterval::sampleDate(qint32 n)
+{
+    constexpr size_t kKept = 4096; // more than the samples of one run of every gas
+    const qint64 interval = m_head.Interval;
+    if (m_sampleDatesInterval != interval || m_sampleDatesStart != m_head.Dates.value() || m_sampleDates.empty()) {
+        m_sampleDates.assign(kKept, SampleDate{});
+        m_sampleDatesStart = m_head.Dates.value();
+        m_sampleDatesInterval = interval;
+    }
+    SampleDate& kept = m_sampleDates[size_t(n) % kKept];
+    if (kept.n != n) {
+        kept.n = n;
+        kept.date = dateOfSeconds(secondsOf(m_head.Dates) + qint64(n) * interval);
+    }
+    return kept.date;
+}
+
 void clsInterval::Spoil(const QString& reason)
 {
     m_Error = true;
@@ -80,7 +97,6 @@ clsInterval::DataResult clsInterval::SetData(QByteArrayView page, int& pos, modT
     const quint8 b0 = at(page, p), b1 = at(page, p + 1), b2 = at(page, p + 2), b3 = at(page, p + 3);
     pos = p + kRecordSize;
     const int g = b2 & 0x0F;
-    const qint64 start = secondsOf(m_head.Dates);
 
     if (b2 & kRunBit) {
         if (b3 == 0)
@@ -99,10 +115,9 @@ clsInterval::DataResult clsInterval::SetData(QByteArrayView page, int& pos, modT
             n += b3;
             return DataResult::Applied;
         }
-        const qint64 interval = m_head.Interval;
         for (int i = 0; i < b3; ++i) {
             ++n;
-            if (!file.Put(n, static_cast<qint16>(g + 1), value, dateOfSeconds(start + qint64(n) * interval))) {
+            if (!file.Put(n, static_cast<qint16>(g + 1), value, sampleDate(n))) {
                 m_LastError = ::modMain::GetMessage(30371, {m_head.Names});
                 return DataResult::Bad;
             }
@@ -125,7 +140,7 @@ clsInterval::DataResult clsInterval::SetData(QByteArrayView page, int& pos, modT
             offset %= m_head.Interval;
         }
         const OleDate time =
-            dateOfSeconds(start + qint64(m_SampleIndex[static_cast<size_t>(s)]) * m_head.Interval + offset);
+            dateOfSeconds(secondsOf(m_head.Dates) + qint64(m_SampleIndex[static_cast<size_t>(s)]) * m_head.Interval + offset);
         const qint16 code = modGasCommon::StatusNumberToCode(status);
         if (AddEvents(s, time, code, m_head.Dates) < 0) {
             if (m_EventCount >= kEventRows && !m_eventsOverflowLogged) {

@@ -31,6 +31,8 @@ private slots:
     void sharedFlags();
     void imagesAtTwoResolutions_data();
     void imagesAtTwoResolutions();
+    void thinnedTraceKeepsThePicture_data();
+    void thinnedTraceKeepsThePicture();
     void paintSwitches();
     void keysAndClicks();
     void zoomAndScroll();
@@ -297,6 +299,128 @@ void tst_GraphTraces::imagesAtTwoResolutions()
     const QPointF centroid(m.xPos(30), (apexY + 2 * (m.MarkY(0) - 110)) / 3);
     QCOMPARE(image.pixelColor(int(centroid.x() / unit), int(centroid.y() / unit)), trace);
     QCOMPARE(image.pixelColor(int(centroid.x() / unit), int((m.MarkY(0) + 60) / unit)), QColor(Qt::white));
+}
+
+void tst_GraphTraces::thinnedTraceKeepsThePicture_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<float>("penWidth");
+    QTest::addColumn<bool>("gaps");
+    QTest::newRow("screen") << 96 << 1.0f << false;
+    QTest::newRow("screen, wide pen") << 96 << 2.0f << false;
+    QTest::newRow("screen, samples without value") << 96 << 1.0f << true;
+    QTest::newRow("printer") << 600 << 1.0f << false;
+}
+
+// A dense noisy trace with lone peaks, drawn thinned (as the graph draws it) and with every segment: the
+// thinned one draws at most about two segments a column, reaches every peak of the full one, and sets no
+// pixel outside the full one's envelope.
+void tst_GraphTraces::thinnedTraceKeepsThePicture()
+{
+    QFETCH(int, dpi);
+    QFETCH(float, penWidth);
+    QFETCH(bool, gaps);
+    constexpr int kSamples = 6000;
+    GraphModel m;
+    m.AddSample(QStringLiteral("CO"), kColors[0], QStringLiteral("##0"), 100);
+    quint32 noise = 12345;
+    for (int n = 0; n < kSamples; ++n) {
+        noise = noise * 1103515245u + 12345u;
+        float v = 50.0f + 20.0f * std::sin(n / 90.0f) + float((noise >> 16) % 21) - 10.0f;
+        if (n % 997 == 500)
+            v = 97.0f;
+        if (n % 1301 == 650)
+            v = 3.0f;
+        if (gaps && n % 613 >= 600)
+            v = graph::GraphNoValue;
+        m.setValueY(0, n, v);
+    }
+    FillAxis(m, kSamples);
+    m.setSetDrawLeft(0);
+    m.setSetDrawTop(0);
+    m.setSetDrawWidth(6000);
+    m.setSetDrawHeight(4000);
+    m.setDrawLineWidth(penWidth);
+    m.ApplyLayout(graph::CalcLayout(m, graphtest::FakeMetrics(TargetKind::Form, 6000, 4000)));
+
+    const double unit = 1440.0 / dpi;
+    const auto paint = [&](bool thinned) {
+        QImage image(int(6000 / unit), int(4000 / unit), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        {
+            graph::PainterCanvas canvas(painter, unit, unit, 6000);
+            if (thinned) {
+                graph::DrawTraces(m, canvas);
+            } else {
+                std::vector<QLineF> all;
+                graph::TraceSegments(m, 0, all);
+                canvas.setDrawWidth(penWidth);
+                canvas.lines(all, kColors[0]);
+            }
+        }
+        painter.end();
+        return image;
+    };
+    const QImage full = paint(false);
+    const QImage thinned = paint(true);
+
+    std::vector<QLineF> segments;
+    graph::TraceSegments(m, 0, segments);
+    QCOMPARE(int(segments.size()), kSamples - 1);
+    // A dot (before a sample without value) stands alone and ends a joined run.
+    const auto dots = std::count_if(segments.begin(), segments.end(), [](const QLineF& l) { return l.p1() == l.p2(); });
+    graph::ThinSegments(segments, unit);
+    const double columns = (m.xPos(float((kSamples - 1) * 60)) - m.xPos(0)) / unit + 1;
+    QVERIFY2(double(segments.size()) <= 2 * columns + 3 * double(dots) + 2, qPrintable(QString::number(segments.size())));
+
+    // Per column, the rows of the trace's colour: first and last.
+    const QColor colour = graph::ToQColor(kColors[0]);
+    const auto span = [&](const QImage& image, int x) {
+        int top = image.height();
+        int bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixelColor(x, y) == colour) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        return std::pair{top, bottom};
+    };
+    const int width = full.width();
+    std::vector<std::pair<int, int>> f(static_cast<size_t>(width));
+    std::vector<std::pair<int, int>> t(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        f[size_t(x)] = span(full, x);
+        t[size_t(x)] = span(thinned, x);
+    }
+    // The pen reaches this far beyond a line's centre, and rasterising may round a row either way.
+    const int reach = 1 + int(std::ceil(penWidth));
+    int differing = 0;
+    for (int x = 0; x < width; ++x) {
+        int envelopeTop = full.height(), envelopeBottom = -1, reachedTop = full.height(), reachedBottom = -1;
+        for (int k = std::max(0, x - 1); k <= std::min(width - 1, x + 1); ++k) {
+            envelopeTop = std::min(envelopeTop, f[size_t(k)].first);
+            envelopeBottom = std::max(envelopeBottom, f[size_t(k)].second);
+            reachedTop = std::min(reachedTop, t[size_t(k)].first);
+            reachedBottom = std::max(reachedBottom, t[size_t(k)].second);
+        }
+        // Every peak and dip of the full drawing is drawn, in its column or the next one.
+        if (f[size_t(x)].second >= 0) {
+            QVERIFY2(reachedTop <= f[size_t(x)].first && reachedBottom >= f[size_t(x)].second,
+                     qPrintable(QStringLiteral("column %1").arg(x)));
+        }
+        // Pixels that differ lie inside the full drawing's envelope.
+        for (int y = 0; y < full.height(); ++y) {
+            const bool a = full.pixelColor(x, y) == colour;
+            const bool b = thinned.pixelColor(x, y) == colour;
+            if (a == b)
+                continue;
+            ++differing;
+            QVERIFY2(y >= envelopeTop - reach && y <= envelopeBottom + reach, qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+        }
+    }
+    qInfo("%d pixels differ", differing);
 }
 
 void tst_GraphTraces::paintSwitches()
