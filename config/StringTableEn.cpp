@@ -157,6 +157,7 @@ constexpr platform::StringTableEntry kTable[] = {
     {9005, "Last Bump Test Result"},
     {9006, "Last Bump Test Concentration"},
     {9201, "Nivora Calibration"},
+    {30202, "The program cannot end while an operation is running. Wait until it has finished."},
 };
 // clang-format on
 } // namespace

@@ -157,6 +157,7 @@ constexpr platform::StringTableEntry kTable[] = {
     {9005, "最終成功バンプ時濃度"},
     {9006, "最終成功バンプ規格濃度"},
     {9201, "Nivora 校正"},
+    {30202, "処理の実行中は終了できません。処理が終わるまでお待ちください。"},
 };
 // clang-format on
 } // namespace
