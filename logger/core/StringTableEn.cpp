@@ -519,6 +519,9 @@ constexpr platform::StringTableEntry kTable[] = {
     {20009, "Cal."},
     {20010, "Max"},
     {20011, "Min"},
+    {30200, "The disk is full."},
+    {30201, "The file could not be written completely."},
+    {30202, "The program cannot end while an operation is running. Wait until it has finished."},
 };
 // clang-format on
 } // namespace
