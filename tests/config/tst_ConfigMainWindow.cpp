@@ -611,10 +611,11 @@ private slots:
         t.w->cmdOption_Click(0);
         QVERIFY(!LogLines(*t.w).contains(Text(5472)));
         QVERIFY2(t.Sent().contains(QStringLiteral("XZ,W,MASTER-U        ")), qPrintable(t.Sent().join(u'|')));
-        // A read of the detector then replaces the imported page.
+        // A read of the detector then replaces the imported page, and finds the master's values in it.
         t.w->cmdDown_Click(1);
         QVERIFY(!t.w->MasterImported());
-        QCOMPARE(t.app.DetectorInstrument().UserID(), QStringLiteral("USER-A"));
+        QVERIFY(t.w->DetectorRead());
+        QCOMPARE(t.app.DetectorInstrument().UserID(), QStringLiteral("MASTER-U"));
     }
 
     // Closing while a command talks to the detector is refused, and the information log says why.
