@@ -3,13 +3,13 @@
 
 namespace config {
 
-CommandStates EnableCommands(bool connected, bool settingsPresent, bool detectorRead)
+CommandStates EnableCommands(bool connected, bool settingsPresent, bool settingsToWrite)
 {
     CommandStates s;
     s.SettingsInput = settingsPresent;
     s.ReadCommands = connected;
     s.DateTime = connected;
-    s.Update = connected && settingsPresent && detectorRead;
+    s.Update = connected && settingsPresent && settingsToWrite;
     s.Calibration = connected && settingsPresent;
     s.Suffix = connected;
     s.FileCommands = true;

@@ -16,9 +16,9 @@ struct CommandStates
 };
 
 // connected: the link is in command mode. settingsPresent: the detector's settings were read, or a master
-// was imported, or the blank page was opened for editing. detectorRead: those settings came from a read of
-// the detector now connected (a master imported after the read keeps it); only then may Update write, so
-// that a blank or stale page never overwrites a detector.
-CommandStates EnableCommands(bool connected, bool settingsPresent, bool detectorRead);
+// was imported, or the blank page was opened for editing. settingsToWrite: those settings came from a read
+// of the detector now connected or from an imported master file; only then may Update write, so that the
+// blank page never overwrites a detector.
+CommandStates EnableCommands(bool connected, bool settingsPresent, bool settingsToWrite);
 
 } // namespace config

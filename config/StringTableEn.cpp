@@ -157,6 +157,7 @@ constexpr platform::StringTableEntry kTable[] = {
     {9005, "Last Bump Test Result"},
     {9006, "Last Bump Test Concentration"},
     {9201, "Nivora Calibration"},
+    {30202, "The program cannot end while an operation is running. Wait until it has finished."},
     {30380, "~1, line ~2: more than ~3 fields"},
     {30381, "\"~1\" is no number"},
     {30382, "~1 does not fit 16 bits"},

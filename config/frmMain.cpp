@@ -314,6 +314,7 @@ void frmMain::closeEvent(QCloseEvent* event)
 {
     // Never in the middle of a command: the detector and the files would be left half done.
     if (m_busy) {
+        AddInfo(modMain::GetMessage(kCloseRefusedText), kRed);
         event->ignore();
         return;
     }

@@ -41,6 +41,8 @@ public:
     // The window's least size while the user drags its border (twips).
     static constexpr int kMinWidthTwips = 11640;
     static constexpr int kMinHeightTwips = 8250;
+    // The information-log line of a close refused while a command runs.
+    static constexpr int kCloseRefusedText = 30202;
 
     // Colours of the information log.
     static inline const QColor kBlue{0, 0, 255};
@@ -88,9 +90,13 @@ public:
     // Whether the text may stand in identity field index (0 serial number, 1 station ID, 2 user ID).
     bool FilterIdKey(int index, const QString& text) const;
 
-    // The settings of the connected detector came from a read of it (the only state in which Update may
-    // write them).
+    // The settings of the connected detector came from a read of it.
     bool DetectorRead() const { return m_detectorRead; }
+    // The page holds a master file imported since the last read or power off.
+    bool MasterImported() const { return m_masterImported; }
+    // Update may write the page: it was read from the connected detector or imported from a master file,
+    // never the blank page of the first start.
+    bool SettingsToWrite() const { return m_detectorRead || m_masterImported; }
 
     // Hooks of the modal dialogs this window opens, so that tests can answer them; empty: the dialog.
     // The gas choice returns the chosen alternative of the channel, or nothing for Cancel.
@@ -165,6 +171,7 @@ private:
     bool m_firstActivation = true;
     bool m_busy = false;
     bool m_detectorRead = false;
+    bool m_masterImported = false;
     bool m_closing = false;
     QString m_masterPath; // the master file either file command chose last
     QString m_clockTag; // the Tag of lblOption(5): the time the clocks last changed together

@@ -118,6 +118,8 @@ bool frmMain::DownloadInstrument()
         d.setCommFlags(-1);
         d.setImportFlag(false);
         m_detectorRead = true;
+        // The read replaces whatever a master file put on the page.
+        m_masterImported = false;
         ApplyGasMask();
         m_link->GetLatestHistory(&d);
         m_link->GetLatestBumpHistory(&d);
@@ -126,8 +128,9 @@ bool frmMain::DownloadInstrument()
         m_link->AddLog(modMain::GetMessage(5519, {Now(), Elapsed(start)}));
         return true;
     }
-    // The object now holds part of a read: Update must wait for a whole one.
+    // The object now holds part of a read: Update must wait for a whole one (or a fresh import).
     m_detectorRead = false;
+    m_masterImported = false;
     EnableCommands();
     if (m_link->Cancel()) {
         AddInfo(modMain::GetMessage(5462), kRed);
@@ -176,6 +179,7 @@ void frmMain::PowerOff()
             d.setImportFlag(false);
             d.ClearDatas();
             m_detectorRead = false;
+            m_masterImported = false;
             SaveIniFile();
             InitDefaults();
             modMain::ReadSettingsFile(m_app.AppFolder, m_app);
@@ -199,9 +203,9 @@ void frmMain::Update()
     if (m_busy)
         return;
     clsInstrument& d = m_app.DetectorInstrument();
-    // A page that was not read from the detector now connected would overwrite it with blank or foreign
-    // settings.
-    if (!m_detectorRead || !m_link->Connected()) {
+    // The blank page, or one left half-filled by a failed read, would overwrite the detector with nothing
+    // real; a read of it or an imported master file may be written.
+    if (!SettingsToWrite() || !m_link->Connected()) {
         AddInfo(modMain::GetMessage(5472), kRed);
         return;
     }

@@ -196,7 +196,7 @@ void frmMain::EnableCommands()
 {
     const clsInstrument& d = m_app.DetectorInstrument();
     const CommandStates s = config::EnableCommands(m_link->Connected(), d.CommFlags() != 0 || d.ImportFlag(),
-                                                   m_detectorRead);
+                                                   SettingsToWrite());
     for (QLineEdit* box : txtOption)
         modMain::EnableTextBox(box, s.SettingsInput);
     modMain::EnableComboBox(cmbInterval, s.SettingsInput);

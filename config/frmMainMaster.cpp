@@ -68,10 +68,12 @@ void frmMain::cmdImportSetting_Click()
     newMaster.setImportFlag(true);
     detector = newDetector;
     master = newMaster;
+    m_masterImported = true;
     cmdCompareMaster->setEnabled(true);
     m_link->setInstrument(&detector);
     m_link->setStatus(uclNvif::StatusDone);
     ApplyGasMask();
+    EnableCommands();
 }
 
 void frmMain::cmdExportSetting_Click()

@@ -100,11 +100,11 @@ void InitDefaults(ConfigContext& app)
         if (app.CalibRange[g] == 0.0f)
             app.CalibRange[g] = kCalibRangeDefaults[g];
     }
-    // A gas without a full scale gets its default. A new instrument holds -101 (unset) there, not 0, so
-    // "without" means not above 0; otherwise a blank detector would never have default gases.
+    // A gas without a full scale gets its default: 0, or the -101 (unset) a new instrument holds, else a
+    // first start would have no default gases. Any other value, a negative one too, is kept.
     clsInstrument& d = app.DefaultSettings;
     for (int g = 0; g < 4; ++g) {
-        if (d.GasFullScale(g) > 0.0f)
+        if (d.GasFullScale(g) != 0.0f && d.GasFullScale(g) != -101.0f)
             continue;
         const GasDefinition& def = kDefaultGases[g];
         d.setGasName(g, QString::fromLatin1(def.name));
@@ -159,8 +159,11 @@ void SetGasDefaults(ConfigContext& app, int channel, int variant)
     d.setGasUnit(channel, row.Unit);
     d.setWarning(channel, row.Warning);
     d.setAlarm(channel, row.Alarm);
-    d.setStel(channel, row.Stel);
-    d.setTwa(channel, row.Twa);
+    // The table's -1 (no such alarm point) is held as the unset -101, as a settings-file read holds it, so
+    // the page shows "-----" on every path.
+    const auto level = [](float v) { return v == -1.0f ? -101.0f : v; };
+    d.setStel(channel, level(row.Stel));
+    d.setTwa(channel, level(row.Twa));
     d.setGasDesit(channel, row.Digit);
     d.setGasFullScale(channel, row.FullScale);
     d.setAutoCalib(channel, row.AutoCal);

@@ -287,6 +287,20 @@ QString FormatOverValue(const QString& text, double fullScale)
     return text;
 }
 
+QString FormatOverValue(double value, int decimals, double fullScale, bool convert)
+{
+    if (fullScale == kNoValue)
+        return QStringLiteral("-----");
+    const QString text = FormatGasValue(value, decimals, convert);
+    if (!ShowsNumber(value))
+        return text;
+    const double shown = RoundAsShown(convert ? value * Conversion().ConversionFactor : value, decimals);
+    const float n = static_cast<float>(shown);
+    if (n < 0.0f || n > static_cast<float>(fullScale))
+        return QStringLiteral("OVER");
+    return text;
+}
+
 QString FormatPositive(double value, int decimals)
 {
     if (value < 0.0)

@@ -82,6 +82,9 @@ qint16 StatusNumberToCode(const QString& text);
 // A summary value against the full scale: "-----" without a gas (full scale -101), "OVER" for a number
 // below 0 or above the full scale, else the text unchanged.
 QString FormatOverValue(const QString& text, double fullScale);
+// FormatOverValue of FormatGasValue's text, decided on the value itself (rounded as shown, converted when
+// convert), so the system's decimal separator never matters.
+QString FormatOverValue(double value, int decimals, double fullScale, bool convert = false);
 // Right-aligned in five characters (a longer text keeps its last five); "*****" for a negative value.
 QString FormatPositive(double value, int decimals);
 // "#0", "#0.0" ... "#0.000000000" for 0 to 9 decimals; empty for any other count.

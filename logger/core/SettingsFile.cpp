@@ -222,13 +222,15 @@ void InitDefaults(Settings& s, const QString& appFolder, const QString& language
         s.ConversionUnitNames = {QStringLiteral("%LEL"), QStringLiteral("VOL%")};
     }
     for (size_t g = 0; g < 4; ++g) {
-        if (s.CalibRange[g] <= 0.0f)
+        if (s.CalibRange[g] == 0.0f)
             s.CalibRange[g] = kCalibRangeDefaults[g];
     }
-    // A gas without a full scale (a fresh instrument holds -101) gets its built-in definition.
+    // A gas without a full scale gets its built-in definition: 0, or the -101 a fresh instrument holds
+    // (else a first start would have no gases). Any other value, a negative one too, is kept. The settings
+    // file read afterwards still gives back a gas the user emptied.
     clsInstrument& d = s.DefaultSettings;
     for (int g = 0; g < 4; ++g) {
-        if (d.GasFullScale(g) > 0.0f)
+        if (d.GasFullScale(g) != 0.0f && d.GasFullScale(g) != -101.0f)
             continue;
         const DefaultGas& def = kDefaultGases[g];
         d.setGasName(g, QString::fromLatin1(def.name));

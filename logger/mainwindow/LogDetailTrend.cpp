@@ -49,7 +49,7 @@ struct TrendGas
     {
         if (!Enabled())
             return kDashes;
-        return modGasCommon::FormatOverValue(modGasCommon::FormatGasValue(value, Decimals(), false), FullScale());
+        return modGasCommon::FormatOverValue(value, Decimals(), FullScale());
     }
     QString Level(const char* part) const
     {

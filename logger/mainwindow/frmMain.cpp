@@ -4,6 +4,7 @@
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
 #include "logger/core/AppContext.h"
+#include "logger/core/modMain.h"
 #include "logger/logs/clsAlarm.h"
 #include "logger/logs/clsAlarmEvent.h"
 #include "logger/logs/clsHistory.h"
@@ -127,6 +128,8 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     if (CloseRefused()) {
+        // Refused, but never silently: the user is told why the window stays.
+        AppendInfoLog(modMain::GetMessage(kCloseRefusedText), Settings::Rgb(255, 0, 0));
         event->ignore();
         return;
     }

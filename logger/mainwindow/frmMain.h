@@ -240,6 +240,8 @@ public:
     bool BrowseBusy() const { return m_browseBusy; }
     // Message of a save that could not be finished.
     static constexpr int kSaveFailedText = BrowseSave::kSaveFailedText;
+    // The information-log line of a close refused while an operation runs.
+    static constexpr int kCloseRefusedText = 30202;
     // Trend search (frmMainTrendSearch.cpp): from an event of the opened interval trend to the alarm trend
     // of the same detector that starts nearest it, shown in the trend detail window.
     void mvkGraph_MouseDown(qint16 Button, qint16 Shift, float X, float Y);

@@ -17,12 +17,18 @@
 
 namespace {
 
+// The table's texts mark no keys: an "&" in them (as in "Get & Save") is shown, not taken as a mnemonic.
+QString Literal(const QString& text)
+{
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 void SetCaption(QWidget* control, const QString& text)
 {
     if (auto* frame = qobject_cast<QGroupBox*>(control))
-        frame->setTitle(text);
+        frame->setTitle(Literal(text));
     else if (auto* button = qobject_cast<QAbstractButton*>(control))
-        button->setText(text);
+        button->setText(Literal(text));
     else if (auto* label = qobject_cast<QLabel*>(control))
         label->setText(text);
 }

@@ -12,6 +12,7 @@
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"
 
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -248,6 +249,11 @@ void frmMain::ShowHistory(Kind kind)
         view->setAutoScroll(false);
         grid.setRow(lastRow);
         grid.setCol(lastColumn);
+        // The row stays current but is not highlighted: a highlight would hide its due colours, the
+        // reason the list is looked at. A row the user picks is highlighted as usual.
+        const bool busy = std::exchange(m_historyGridBusy, true);
+        view->selectionModel()->clearSelection();
+        m_historyGridBusy = busy;
         view->setAutoScroll(autoScroll);
     }
     grid.setRedraw(true);

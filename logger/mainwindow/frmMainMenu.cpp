@@ -146,7 +146,9 @@ void frmMain::SaveDisplaySettings()
         m_app.GraphColors[size_t(g)] = ButtonColour(cmdOptionDisp[size_t(g + 1)]);
     // The file also carries the window's state and size and the data page's grouping.
     m_app.MainWindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
-    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : frameGeometry();
+    // The size without title bar and borders, the measure the start-up gives back to resize(): a frame
+    // measure here would grow the window by its borders at every start.
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
     m_app.MainWindowWidth = static_cast<float>(platform::PixelsToTwipsX(normal.width()));
     m_app.MainWindowHeight = static_cast<float>(platform::PixelsToTwipsY(normal.height()));
     for (size_t k = 0; k < chkLog.size(); ++k)

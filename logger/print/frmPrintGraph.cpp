@@ -40,10 +40,9 @@ float PlottedValue(float v, float full, int decimals)
         shown = full;
     else if (!(v > -101.0f))
         return graph::GraphNoValue;
-    double read = 0;
-    if (!modGasCommon::ParseDecimal(modGasCommon::FormatGasValue(shown, decimals, false), read))
+    if (!modGasCommon::ShowsNumber(shown))
         return graph::GraphNoValue;
-    return static_cast<float>(read);
+    return static_cast<float>(modGasCommon::RoundAsShown(shown, decimals));
 }
 
 } // namespace
@@ -76,7 +75,10 @@ void frmPrint::LoadTrendGraph()
                       QStringLiteral(" - ") + modMain::GetMessage(kind));
     const int rows = interval ? m_request.IntervalData->DataCount() : m_request.AlarmData->DataCount();
     const auto rowDate = [&](int row) {
-        return interval ? m_request.IntervalData->DateTimes(row) : m_request.AlarmData->DateTimes(row);
+        if (interval)
+            return m_request.IntervalData->DateTimes(row);
+        const AlarmSampleRow* r = m_request.AlarmData->Row(row);
+        return r ? r->DateTimes : OleDate();
     };
     graph.setTitleBottom(modMain::GetMessage(5603, {BottomDate(rowDate(0)), BottomDate(rowDate(rows - 1))}));
     graph.setFormatX(QStringLiteral("hh:nn:ss"));
@@ -111,11 +113,15 @@ void frmPrint::LoadTrendGraph()
         }
     } else {
         const clsAlarm& trend = *m_request.AlarmData;
+        // The sample rows, as the browse graph reads them: a reloaded full trend fills row 720 too.
         for (int i = 0; i < rows; ++i) {
+            const AlarmSampleRow* row = trend.Row(i);
+            if (!row)
+                break;
             std::array<float, kGases> values{};
             for (int g = 0; g < kGases; ++g)
-                values[size_t(g)] = trend.Value(g, i);
-            place(trend.DateTimes(i), values);
+                values[size_t(g)] = row->Value[size_t(g)];
+            place(row->DateTimes, values);
         }
     }
     graph.setSampleCount(placed);

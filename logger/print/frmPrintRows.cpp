@@ -5,6 +5,8 @@
 #include "logger/core/DueRules.h"
 #include "logger/print/PrintTarget.h"
 
+#include <QLocale>
+
 namespace {
 
 // Alignment codes of ColumnAlign.
@@ -17,10 +19,15 @@ enum AlignCode : qint32
     kDashOrNumberCentreElseLeft = 4,
 };
 
+// A cell text is a number when it reads as one with the separator the display wrote it with.
 bool IsNumber(const QString& text)
 {
     double unused = 0;
-    return modGasCommon::ParseDecimal(text.trimmed(), unused);
+    QString t = text.trimmed();
+    const QString point = QLocale::system().decimalPoint();
+    if (point != QStringLiteral("."))
+        t.replace(point, QStringLiteral("."));
+    return modGasCommon::ParseDecimal(t, unused);
 }
 
 // The code a text takes in a column of the given code: 0, 1 or 2.

@@ -57,7 +57,7 @@ struct HeaderGas
     // A summary value: beyond 0 … full scale it reads "OVER".
     QString A(int kind) const
     {
-        return Enabled() ? modGasCommon::FormatOverValue(V(kind), Value(GasListKind::Full)) : kNoValue;
+        return Enabled() ? modGasCommon::FormatOverValue(Value(kind), Decimals(), Value(GasListKind::Full)) : kNoValue;
     }
     QString MaxTime() const
     {
@@ -218,10 +218,13 @@ void frmPrint::PrintTrendTable(PrintTarget& target)
     }
     const int rows = alarm.DataCount();
     for (int i = 0; i < rows; ++i) {
-        QStringList cells{QString::number(i + 1), modMain::GeneralDateText(alarm.DateTimes(i).toDateTime())};
+        // The sample rows, as the browse table reads them: a reloaded full trend fills row 720 too.
+        const AlarmSampleRow* row = alarm.Row(i);
+        if (!row)
+            break;
+        QStringList cells{QString::number(i + 1), modMain::GeneralDateText(row->DateTimes.toDateTime())};
         for (int g = 0; g < kGases; ++g)
-            cells << modGasCommon::FormatOverValue(
-                modGasCommon::FormatGasValue(alarm.Value(g, i), decimals[size_t(g)], false), full[size_t(g)]);
+            cells << modGasCommon::FormatOverValue(row->Value[size_t(g)], decimals[size_t(g)], full[size_t(g)]);
         PrintRow(target, cells);
         if (i == kAlarmMomentRow) {
             const double y = target.CurrentY();

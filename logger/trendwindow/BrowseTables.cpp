@@ -56,7 +56,7 @@ QString GasText(float value, int decimals, bool convert = false)
 // A reading bounded by the full scale: "OVER" outside 0 to the full scale, "-----" without a gas.
 QString BoundedText(float value, int decimals, float fullScale, bool convert)
 {
-    return modGasCommon::FormatOverValue(GasText(value, decimals, convert), fullScale);
+    return modGasCommon::FormatOverValue(value, decimals, fullScale, convert);
 }
 
 // The first columns of a trend's data table: "No", "Date/Time" and the four gas captions.

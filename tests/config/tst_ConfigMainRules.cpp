@@ -150,7 +150,7 @@ private slots:
     {
         QTest::addColumn<bool>("connected");
         QTest::addColumn<bool>("settings");
-        QTest::addColumn<bool>("read");
+        QTest::addColumn<bool>("read"); // read from the detector or imported from a master file
         // SettingsInput, ReadCommands, DateTime, Update, Calibration, Suffix
         QTest::addColumn<QList<bool>>("states");
         QTest::newRow("not connected, nothing") << false << false << false
@@ -161,9 +161,9 @@ private slots:
                                                      << QList<bool>{true, false, false, false, false, false};
         QTest::newRow("connected, nothing") << true << false << false
                                             << QList<bool>{false, true, true, false, false, true};
-        QTest::newRow("connected, blank page or import alone") << true << true << false
+        QTest::newRow("connected, blank page") << true << true << false
                                                                 << QList<bool>{true, true, true, false, true, true};
-        QTest::newRow("connected, read") << true << true << true << QList<bool>{true, true, true, true, true, true};
+        QTest::newRow("connected, read or imported") << true << true << true << QList<bool>{true, true, true, true, true, true};
     }
 
     void enableCommands()

@@ -3,6 +3,7 @@
 #include "tests/link/SimFixture.h"
 
 #include "config/ConfigContext.h"
+#include "config/MasterFile.h"
 #include "config/SettingsFile.h"
 #include "config/SettingsPage.h"
 #include "config/StringTable.h"
@@ -12,6 +13,7 @@
 #include "instrument/clsInstrument.h"
 #include "link/clsSerialLog.h"
 #include "link/uclNvif.h"
+#include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/MessageBoxes.h"
 
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using config::ConfigContext;
@@ -579,6 +582,54 @@ private slots:
         QCOMPARE(d.LcdBackLight(), qint16(30));
         QVERIFY(d.Change_LcdBackLight());
         QVERIFY(!d.Change_UserID());
+    }
+
+    // A master file is what Update writes to a detector that was never read: import, then Update.
+    void updateWritesAnImportedMaster()
+    {
+        QTemporaryDir files;
+        const QString master = files.filePath(QStringLiteral("m.seq"));
+        {
+            Window source;
+            QVERIFY(source.Open(true, kWritable));
+            source.w->cmdDown_Click(1);
+            QVERIFY(source.w->DetectorRead());
+            source.app.DetectorInstrument().setUserID(QStringLiteral("MASTER-U"));
+            QVERIFY(config::MasterFile::WriteSettingFile(source.app.DetectorInstrument(), master, false));
+        }
+        Window t;
+        QVERIFY(t.Open(true, kWritable));
+        QWidget* update = t.w->findChild<QWidget*>(QStringLiteral("cmdOption(0)"));
+        // The blank page of the start is never written.
+        QVERIFY(!update->isEnabled());
+        platform::ScopedFileDialogHandler dialogs([&](const platform::FileDialogRequest&) { return master; });
+        t.w->cmdImportSetting_Click();
+        QVERIFY(t.w->MasterImported());
+        QVERIFY(!t.w->DetectorRead());
+        QVERIFY(update->isEnabled());
+        t.boxes.clear();
+        t.w->cmdOption_Click(0);
+        QVERIFY(!LogLines(*t.w).contains(Text(5472)));
+        QVERIFY2(t.Sent().contains(QStringLiteral("XZ,W,MASTER-U        ")), qPrintable(t.Sent().join(u'|')));
+        // A read of the detector then replaces the imported page, and finds the master's values in it.
+        t.w->cmdDown_Click(1);
+        QVERIFY(!t.w->MasterImported());
+        QVERIFY(t.w->DetectorRead());
+        QCOMPARE(t.app.DetectorInstrument().UserID(), QStringLiteral("MASTER-U"));
+    }
+
+    // Closing while a command talks to the detector is refused, and the information log says why.
+    void closeDuringACommandIsRefusedAndSaid()
+    {
+        Window t;
+        QVERIFY(t.Open(true));
+        bool closed = true;
+        QTimer::singleShot(0, t.w.get(), [&] { closed = t.w->close(); });
+        t.w->cmdDown_Click(1);
+        QVERIFY(!closed);
+        QVERIFY(t.w->isVisible());
+        QVERIFY(t.boxes.isEmpty());
+        QVERIFY(LogLines(*t.w).contains(Text(config::frmMain::kCloseRefusedText)));
     }
 
     void exitAsksFirst()

@@ -4,6 +4,7 @@
 #include "config/StringTable.h"
 #include "config/modMain.h"
 #include "config/modMainForms.h"
+#include "instrument/modGasCommon.h"
 #include "logger/core/BuiltInPasswords.h"
 #include "platform/widgets/Grid.h"
 
@@ -94,6 +95,12 @@ private slots:
         QVERIFY(d.Change_Stel(2) && d.Change_Twa(2) && d.Change_AutoCal(2) && d.Change_Ratio(2) && d.Change_Zero(2));
         QVERIFY(!d.Change_Warn(1) && !d.Change_GasEnable(3));
 
+        // A gas of the table without STEL and TWA (-1 there) holds them unset, shown "-----".
+        cm::SetGasDefaults(app, 0, 0);
+        QCOMPARE(d.Stel(0), -101.0f);
+        QCOMPARE(d.Twa(0), -101.0f);
+        QCOMPARE(modGasCommon::FormatGasValue(d.Stel(0), d.GasPoint(0), false), QStringLiteral("-----"));
+
         // Outside the detector's four gases or the table: nothing changes.
         d.ClearChangeFlags();
         cm::SetGasDefaults(app, 4, 0);
@@ -127,6 +134,29 @@ private slots:
         QCOMPARE(vol.Points, qint16(2));
         QCOMPARE(vol.Digit, 0.05f);
         QVERIFY(!vol.Locked);
+    }
+
+    // Only a full scale of 0 or the unset -101 takes the default gas; any other value, negative too, stays.
+    void defaultGasByFullScale_data()
+    {
+        QTest::addColumn<float>("fullScale");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("0") << 0.0f << true;
+        QTest::newRow("-101 (unset)") << -101.0f << true;
+        QTest::newRow("-5") << -5.0f << false;
+        QTest::newRow("30") << 30.0f << false;
+    }
+    void defaultGasByFullScale()
+    {
+        QFETCH(float, fullScale);
+        QFETCH(bool, filled);
+        ConfigContext app;
+        clsInstrument& d = app.DefaultSettings;
+        d.setGasName(2, QStringLiteral("HCN"));
+        d.setGasFullScale(2, fullScale);
+        cm::InitDefaults(app);
+        QCOMPARE(d.GasName(2), filled ? QStringLiteral("H2S") : QStringLiteral("HCN"));
+        QCOMPARE(d.GasFullScale(2), filled ? 100.0f : fullScale);
     }
 
     // Default gases fill slots without a full scale (unset or 0) and leave the others; an empty user

@@ -2,6 +2,7 @@
 #include "instrument/GasListInfo.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
+#include "tests/CommaLocaleRun.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -207,6 +208,47 @@ private slots:
         QFETCH(double, fullScale);
         QFETCH(QString, expected);
         QCOMPARE(FormatOverValue(text, fullScale), expected);
+    }
+
+    // Decided on the value as it is shown (rounded to its decimals), whatever separator the text takes.
+    void formatOverValueOfValue_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("fullScale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("above") << 150.0 << 1 << 100.0 << "OVER";
+        QTest::newRow("shown at the full scale") << 100.04 << 1 << 100.0 << sys("100.0");
+        QTest::newRow("shown above it") << 100.06 << 1 << 100.0 << "OVER";
+        QTest::newRow("reading") << 12.34 << 1 << 100.0 << sys("12.3");
+        QTest::newRow("negative") << -0.5 << 1 << 25.0 << "OVER";
+        QTest::newRow("shown as zero") << -0.04 << 1 << 25.0 << sys("0.0");
+        QTest::newRow("code") << -104.0 << 1 << 100.0 << "ALARM";
+        QTest::newRow("no data") << -101.0 << 1 << 100.0 << "-----";
+        QTest::newRow("raw reading") << 56797.0 << 0 << 100.0 << "*****";
+        QTest::newRow("no gas") << 12.0 << 0 << -101.0 << "-----";
+    }
+    void formatOverValueOfValue()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(double, fullScale);
+        QFETCH(QString, expected);
+        QCOMPARE(FormatOverValue(value, decimals, fullScale), expected);
+    }
+
+    void commaLocale()
+    {
+        if (commarun::Active())
+            QSKIP("this is the comma run");
+        QVERIFY(commarun::Rerun({QStringLiteral("formatGasValue"), QStringLiteral("formatOverValueOfValue")}));
+    }
+
+    void commaLocaleTookEffect()
+    {
+        if (!commarun::Active())
+            QSKIP("only in the comma run");
+        QVERIFY(commarun::SystemWritesComma());
     }
 
     void formatPositive_data()

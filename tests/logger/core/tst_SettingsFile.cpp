@@ -512,7 +512,8 @@ private slots:
         modMain::InitDefaults(j, QStringLiteral("/x"), QStringLiteral("JP"));
         QVERIFY(j.LoginPassword == QLatin1String("Tolsa"));
         QCOMPARE(j.ConversionFactor, 0.05f);
-        QCOMPARE(j.CalibRange, (std::array<float, 4>{50.0f, 12.0f, 7.0f, 50.0f}));
+        // Only a range of 0 takes the default; a negative one is kept as it stands.
+        QCOMPARE(j.CalibRange, (std::array<float, 4>{50.0f, -3.0f, 7.0f, 50.0f}));
         QCOMPARE(j.PrintLineWidths, (std::array<float, 2>{1.0f, 1.0f}));
         QCOMPARE(j.CalUnitOnWait, qint16(45));
         QCOMPARE(j.CalSpanWaits, (std::array<qint16, 2>{90, 45}));
@@ -524,6 +525,28 @@ private slots:
         k.LoginPassword = QStringLiteral("mine");
         modMain::InitDefaults(k, QStringLiteral("/x"), QStringLiteral("EN"));
         QVERIFY(k.LoginPassword == QLatin1String("mine"));
+    }
+
+    // Only a full scale of 0 or the unset -101 takes the default gas; any other value, negative too, stays.
+    void defaultGasByFullScale_data()
+    {
+        QTest::addColumn<float>("fullScale");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("0") << 0.0f << true;
+        QTest::newRow("-101 (unset)") << -101.0f << true;
+        QTest::newRow("-5") << -5.0f << false;
+        QTest::newRow("50") << 50.0f << false;
+    }
+    void defaultGasByFullScale()
+    {
+        QFETCH(float, fullScale);
+        QFETCH(bool, filled);
+        Settings s;
+        s.DefaultSettings.setGasName(3, QStringLiteral("NH3"));
+        s.DefaultSettings.setGasFullScale(3, fullScale);
+        modMain::InitDefaults(s, QStringLiteral("/x"), QStringLiteral("EN"));
+        QCOMPARE(s.DefaultSettings.GasName(3), filled ? QStringLiteral("CO ") : QStringLiteral("NH3"));
+        QCOMPARE(s.DefaultSettings.GasFullScale(3) == fullScale, !filled);
     }
 
     void scrambleRoundTrip_data()

@@ -13,6 +13,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
 using namespace browsefixture;
 
 namespace {
@@ -28,6 +33,32 @@ QByteArray Read(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// While it lives, files of this process may not grow beyond the given size: the system then takes only
+// part of a write and refuses the rest, as a full disk does.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = nullptr;
+};
 
 bool Write(const QString& path, const QByteArray& bytes)
 {
@@ -226,6 +257,40 @@ private slots:
         QVERIFY(f.window->cursor().shape() == Qt::ArrowCursor);
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(!w->inherits("frmUpload") || !w->isVisible());
+    }
+
+    // The system takes part of the file and refuses the rest: the save fails with the system's reason
+    // (never "Unknown error"), and the old file stays.
+    void refusedWriteSaysWhy_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("interval trend, line by line") << 1;
+        QTest::newRow("calibration history, one text") << 3;
+    }
+
+    void refusedWriteSaysWhy()
+    {
+        QFETCH(int, kind);
+        BrowseFixture f;
+        f.Open(kind, exportcases::Store(f, kind));
+        const qsizetype size = f.window->MakeLogText(QStringLiteral(","), nullptr).Text.toUtf8().size();
+        QVERIFY(size > 64);
+        SaveAnswer answer;
+        answer.path = f.Path(QStringLiteral("old.csv"));
+        QVERIFY(Write(answer.path, "OLD"));
+        f.answer = platform::MsgResult::Yes;
+        {
+            const FileSizeLimit limit(rlim_t(size / 2));
+            f.window->cmdBrowse[2]->click();
+        }
+        QCOMPARE(f.boxes.size(), 2);
+        QCOMPARE(f.boxes[1].icon, platform::MsgIcon::Critical);
+        const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+        QVERIFY2(f.boxes[1].text.contains(reason), qPrintable(f.boxes[1].text));
+        QVERIFY(!f.boxes[1].text.contains(QStringLiteral("Unknown error")));
+        QCOMPARE(Read(answer.path), QByteArray("OLD"));
+        QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("old.csv*")}, QDir::Files).size(), 1);
+        QVERIFY(f.window->LastExportPath.isEmpty());
     }
 
     // The graph view saves the plot as a bitmap of its size.

@@ -4,6 +4,7 @@
 
 #include "logger/core/DueRules.h"
 #include "logger/core/modMain.h"
+#include "tests/CommaLocaleRun.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -95,6 +96,9 @@ private slots:
     void cutOffEndsThePeriod();
     void alarmTrends_data();
     void alarmTrends();
+    void alarmTableValues();
+    void commaLocale();
+    void commaLocaleTookEffect();
     void intervalGraph();
     void graphOptions();
     void calibrationHistory();
@@ -345,6 +349,39 @@ void tst_BrowsePage::alarmTrends()
         QCOMPARE(f.Graph().EventFlag(4, 360), mark ? QStringLiteral("Alarm") : QString());
         QCOMPARE(f.Graph().TitleTop(), QStringLiteral("Data Browse (al05100000_A1234) - Alarm Trend"));
     }
+}
+
+void tst_BrowsePage::alarmTableValues()
+{
+    // "OVER" is decided on the value, never on its text: a decimal comma changes nothing but the text.
+    BrowseFixture f;
+    AlarmSpec spec;
+    spec.value = [](int r, int g) {
+        const std::array<float, 4> first{12.0f, 30.5f, 12.34f, -104.0f};
+        const std::array<float, 4> last{100.4f, 24.96f, 0.04f, 501.0f};
+        return r == 0 ? first[size_t(g)] : r == 720 ? last[size_t(g)] : 1.0f;
+    };
+    f.Open(2, f.Store(spec));
+    const Grid& t = f.Table();
+    QCOMPARE(t.Rows(), 722);
+    using commarun::Shown;
+    QCOMPARE(f.Row(t, 1), (QStringList{"1", GeneralDate(kStart), "12", "OVER", Shown("12.3"), "ALARM"}));
+    // Rounded as shown first: 100.4 shows 100 and 24.96 shows 25.0, both at their full scale.
+    QCOMPARE(f.Row(t, 721), (QStringList{"721", GeneralDate(At(kStart, 720)), "100", Shown("25.0"), Shown("0.0"), "OVER"}));
+}
+
+void tst_BrowsePage::commaLocale()
+{
+    if (commarun::Active())
+        QSKIP("this is the comma run");
+    QVERIFY(commarun::Rerun({QStringLiteral("alarmTableValues")}));
+}
+
+void tst_BrowsePage::commaLocaleTookEffect()
+{
+    if (!commarun::Active())
+        QSKIP("only in the comma run");
+    QVERIFY(commarun::SystemWritesComma());
 }
 
 void tst_BrowsePage::intervalGraph()

@@ -10,6 +10,7 @@
 
 #include "MainWindowFixture.h"
 
+#include <QItemSelectionModel>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -323,6 +324,8 @@ void tst_HistoryPages::calibrationLists()
     QCOMPARE(grid->Col(), 8);
     QCOMPARE(grid->Selection(), Grid::SelectionMode::ByRow);
     QCOMPARE(grid->Highlight(), Grid::HighLight::Always);
+    // No row starts highlighted, so every due colour shows.
+    QVERIFY(!grid->View()->selectionModel()->hasSelection());
     QVERIFY(f.boxes.isEmpty());
 }
 
@@ -415,6 +418,7 @@ void tst_HistoryPages::bumpLists()
     QCOMPARE(Colours(grid), colours);
     QCOMPARE(grid->Row(), currentRow);
     QCOMPARE(grid->Col(), currentCol);
+    QVERIFY(!grid->View()->selectionModel()->hasSelection());
     QVERIFY(!f.window->BumpHistoryEmpty());
 }
 

@@ -60,6 +60,7 @@ private slots:
     void closeAnswered_data();
     void closeAnswered();
     void restartAfterPowerOff();
+    void windowSizeComesBack();
     void menuShowsPages();
     void layoutFollowsTheClientArea();
     void infoLogLines();
@@ -279,7 +280,13 @@ void tst_frmMain::captions()
         else if (const auto* label = qobject_cast<const QLabel*>(control))
             caption = label->text();
         QVERIFY2(!caption.isEmpty(), name);
-        QCOMPARE(caption, modMain::GetMessage(number));
+        // What the control shows: "&&" is one "&" (as in "Get & Save"); a lone "&" would mark a key and vanish.
+        QString shown = caption;
+        if (!qobject_cast<const QLabel*>(control)) {
+            QVERIFY2(!QString(caption).remove(QStringLiteral("&&")).contains(u'&'), name);
+            shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
+        }
+        QCOMPARE(shown, modMain::GetMessage(number));
     }
     // The browse page's gas boxes carry the default gases; the calibration grid's headings one per field.
     for (int g = 0; g < 4; ++g)
@@ -322,6 +329,9 @@ void tst_frmMain::closeRefused()
     QVERIFY(!f.window->close());
     QVERIFY(f.window->isVisible());
     QVERIFY(f.boxes.isEmpty());
+    // Refused, and the information log says why.
+    QCOMPARE(f.window->rtbLog->toPlainText().split(u'\n', Qt::SkipEmptyParts).last(),
+             modMain::GetMessage(frmMain::kCloseRefusedText));
     QVERIFY(f.window->tmrInter.isActive());
     QVERIFY(f.window->DatabaseLock().IsHeld());
     QVERIFY(!QFile::exists(f.Path(QStringLiteral("Nivora.ini"))));
@@ -382,6 +392,34 @@ void tst_frmMain::restartAfterPowerOff()
     QCOMPARE(f.ExecuteCountInFile(), before + 1);
     QCOMPARE(f.app.ExecuteCount, before + 1);
     QVERIFY(f.irda->IsOpen());
+}
+
+// The size saved at the end is the size the next start gives the window: it never grows by its frame.
+void tst_frmMain::windowSizeComesBack()
+{
+    QSize saved;
+    Settings kept;
+    kept.ExecuteCount = 4;
+    for (int start = 0; start < 3; ++start) {
+        Fixture f;
+        f.WriteSettings([&](Settings& s) {
+            s.ExecuteCount = kept.ExecuteCount;
+            s.MainWindowWidth = kept.MainWindowWidth;
+            s.MainWindowHeight = kept.MainWindowHeight;
+            s.MainWindowState = kept.MainWindowState;
+        });
+        QVERIFY(f.window->Form_Load());
+        f.window->show();
+        if (start == 0) {
+            f.window->resize(platform::TwipsToPixelsX(13000), platform::TwipsToPixelsY(9000));
+            QTRY_COMPARE(f.window->width(), platform::TwipsToPixelsX(13000));
+            saved = f.window->size();
+        } else {
+            QCOMPARE(f.window->size(), saved);
+        }
+        QVERIFY(f.window->close());
+        QVERIFY(modMain::ReadSettingsFile(f.dir.path(), kept));
+    }
 }
 
 void tst_frmMain::menuShowsPages()

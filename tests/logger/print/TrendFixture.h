@@ -2,10 +2,15 @@
 // of given samples, four gases with names, full scales and decimals.
 #pragma once
 
+#include "instrument/clsInstrument.h"
+#include "instrument/modTrendFile.h"
+#include "logger/logs/DumpHeader.h"
+#include "logger/logs/TrendFileStage.h"
 #include "logger/logs/clsAlarm.h"
 #include "logger/logs/clsInterval.h"
 #include "tests/logger/print/PrintFixture.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -81,6 +86,42 @@ inline std::unique_ptr<clsAlarm> MakeAlarm(AppContext& ctx, int samples, const s
         for (int g = 0; g < 4; ++g)
             log->setValue(g, i, float(i % 20));
     }
+    return log;
+}
+
+// A full alarm trend of 721 samples as the views get it: stored in the database and its trend file, then
+// reloaded (the reload fills the row after the 720 the getters reach). value(row, gas) gives each sample.
+inline std::unique_ptr<clsAlarm> MakeStoredAlarm(AppContext& ctx, const std::function<float(int, int)>& value,
+                                                 const std::vector<GasDef>& gases = FourGases(),
+                                                 OleDate start = OleDate::fromParts(2024, 5, 2, 9, 0, 0))
+{
+    constexpr int kFull = clsAlarm::kRows;
+    if (ctx.DataFolder.isEmpty())
+        ctx.DataFolder = ctx.AppFolder + QStringLiteral("/Data");
+    clsInstrument instrument;
+    instrument.setRomNumber(1);
+    clsAlarm stored(ctx);
+    stored.setInstrument(&instrument);
+    SetHeader(stored.Header(), QStringLiteral("al05020900_SN-0042"), start);
+    stored.Header().FolderID = start.toDateTime().toString(QStringLiteral("MM/yy"));
+    SetGases(stored.Gases(), gases);
+    if (!DumpHeader::MakeTrendFolder(ctx.DataFolder, stored.Header().FolderID))
+        return nullptr;
+    modTrendFile::TrendFileWriter* file = stored.Stage().Open(
+        DumpHeader::TrendFilePath(ctx.DataFolder, stored.Header().FolderID, stored.Header().Names));
+    if (!file)
+        return nullptr;
+    for (int r = 0; r < kFull; ++r)
+        for (int g = 0; g < 4; ++g)
+            if (!file->Put(r + 1, qint16(g + 1), value(r, g), RowTime(start, r)))
+                return nullptr;
+    if (!stored.Update())
+        return nullptr;
+    auto log = std::make_unique<clsAlarm>(ctx);
+    platform::Db db(ctx.DatabasePath);
+    log->setSeqNo(db.scalar(QStringLiteral("SELECT MAX(SeqNo) FROM Log_Head")).toLongLong());
+    if (!log->ReLoad() || log->DataCount() != kFull)
+        return nullptr;
     return log;
 }
 

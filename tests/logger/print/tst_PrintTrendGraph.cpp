@@ -5,6 +5,7 @@
 #include "graph/uclMvkGraph.h"
 #include "logger/core/MediumDate.h"
 #include "logger/print/frmPrint.h"
+#include "tests/CommaLocaleRun.h"
 
 #include <QImage>
 #include <QTest>
@@ -49,6 +50,9 @@ private slots:
     void sampleCapacity();
     void graphPage();
     void fillFailure();
+    void fullAlarmTrend();
+    void commaLocale();
+    void commaLocaleTookEffect();
 };
 
 void tst_PrintTrendGraph::initTestCase()
@@ -308,6 +312,47 @@ void tst_PrintTrendGraph::fillFailure()
     QCOMPARE(f.OutputFiles(), QStringList());
     QCOMPARE(f.boxes.size(), 1);
     QVERIFY(f.boxes[0].text.startsWith(modMain::GetMessage(frmPrint::kPrintFailedText).left(20)));
+}
+
+void tst_PrintTrendGraph::fullAlarmTrend()
+{
+    // A reloaded full alarm trend: the graph holds all 721 samples and its period ends at the last.
+    PrintFixture f;
+    const int last = clsAlarm::kRows - 1;
+    auto log = MakeStoredAlarm(f.ctx, [last](int r, int g) {
+        const std::array<float, 4> end{12.0f, 20.7f, 3.5f, 40.0f};
+        return r == last ? end[size_t(g)] : float(r % 20);
+    });
+    QVERIFY(log);
+    auto w = f.Window();
+    w->setRequest(PrintRequest{PrintKind::AlarmTrend, true, 1, nullptr, log.get(), nullptr});
+    w->LoadTrendGraph();
+    const uclMvkGraph& g = w->mvkPrint();
+    QCOMPARE(g.SampleCount(), 721);
+    const OleDate end = log->Row(last)->DateTimes;
+    QCOMPARE(end.toDateTime(), QDateTime(QDate(2024, 5, 2), QTime(11, 0, 0)));
+    QCOMPARE(g.valueX(last), end);
+    QCOMPARE(g.valueY(0, last), 12.0f);
+    QCOMPARE(g.valueY(1, last), 20.7f);
+    QCOMPARE(g.valueY(2, last), 3.5f);
+    QCOMPARE(g.valueY(3, last), 40.0f);
+    QVERIFY2(g.TitleBottom().endsWith(QStringLiteral(" to ") + modMain::MediumDateText(end.date()) +
+                                      end.time().toString(QStringLiteral(" HH:mm:ss"))),
+             qPrintable(g.TitleBottom()));
+}
+
+void tst_PrintTrendGraph::commaLocale()
+{
+    if (commarun::Active())
+        QSKIP("this is the comma run");
+    QVERIFY(commarun::Rerun({QStringLiteral("plottedValue"), QStringLiteral("fullAlarmTrend")}));
+}
+
+void tst_PrintTrendGraph::commaLocaleTookEffect()
+{
+    if (!commarun::Active())
+        QSKIP("only in the comma run");
+    QVERIFY(commarun::SystemWritesComma());
 }
 
 QTEST_MAIN(tst_PrintTrendGraph)

@@ -3,6 +3,7 @@
 #include "tests/logger/print/TrendFixture.h"
 
 #include "logger/core/DueRules.h"
+#include "tests/CommaLocaleRun.h"
 #include "logger/print/frmPrint.h"
 #include "platform/widgets/Grid.h"
 
@@ -75,6 +76,9 @@ private slots:
     void headerOnPaper();
     void alarmTable();
     void alarmTableOnPaper();
+    void fullAlarmTrendOnPaper();
+    void commaLocale();
+    void commaLocaleTookEffect();
     void intervalTableAlignment();
     void intervalTableWithoutGrid();
 };
@@ -337,11 +341,60 @@ void tst_PrintTrendReport::alarmTableOnPaper()
     for (const QString& l : text.split(QLatin1Char('\n')))
         rows << l.simplified();
     const auto date = [&](int i) { return modMain::GeneralDateText(log->DateTimes(i).toDateTime()); };
-    QVERIFY(rows.contains(QStringLiteral("No Date/Time HC(100.0%LEL) OXY(25.0vol%) H2S(30.0ppm) ----(---)")));
-    QVERIFY(rows.contains(QStringLiteral("1 %1 12.3 0.0 0.0 -----").arg(date(0))));
-    QVERIFY(rows.contains(QStringLiteral("2 %1 OVER 1.0 1.0 -----").arg(date(1))));
-    QVERIFY(rows.contains(QStringLiteral("3 %1 ALARM 2.0 2.0 -----").arg(date(2))));
-    QVERIFY(rows.contains(QStringLiteral("4 %1 ----- 3.0 3.0 -----").arg(date(3))));
+    // Numbers carry the system's separator; "OVER" is decided on the value, whatever the separator.
+    using commarun::Shown;
+    QVERIFY(rows.contains(Shown(QStringLiteral("No Date/Time HC(100.0%LEL) OXY(25.0vol%) H2S(30.0ppm) ----(---)"))));
+    QVERIFY(rows.contains(Shown(QStringLiteral("1 %1 12.3 0.0 0.0 -----")).arg(date(0))));
+    QVERIFY(rows.contains(Shown(QStringLiteral("2 %1 OVER 1.0 1.0 -----")).arg(date(1))));
+    QVERIFY(rows.contains(Shown(QStringLiteral("3 %1 ALARM 2.0 2.0 -----")).arg(date(2))));
+    QVERIFY(rows.contains(Shown(QStringLiteral("4 %1 ----- 3.0 3.0 -----")).arg(date(3))));
+}
+
+void tst_PrintTrendReport::fullAlarmTrendOnPaper()
+{
+    // A reloaded full alarm trend: 721 samples, the last one read from the row after the getters' 720.
+    PrintFixture f;
+    std::vector<GasDef> gases = FourGases();
+    gases[0].point = 1;
+    gases[2].point = 0;
+    gases[3].full = -101.0f;
+    gases[3].name.clear();
+    const int last = clsAlarm::kRows - 1;
+    auto log = MakeStoredAlarm(f.ctx, [last](int r, int g) {
+        const std::array<float, 4> end{12.34f, 150.0f, 20.0f, -101.0f};
+        const std::array<float, 4> other{float(r % 20), 20.9f, 0.0f, -101.0f};
+        return r == last ? end[size_t(g)] : other[size_t(g)];
+    }, gases);
+    QVERIFY(log);
+    QCOMPARE(log->DataCount(), 721);
+    const QString pdf = f.Print(PrintRequest{PrintKind::AlarmTrend, false, 1, nullptr, log.get(), nullptr});
+    QVERIFY(!pdf.isEmpty());
+    QStringList rows;
+    for (const QString& l : PdfPages(pdf).join(QString()).split(QLatin1Char('\n')))
+        rows << l.simplified();
+    const auto date = [&](int i) { return modMain::GeneralDateText(log->Row(i)->DateTimes.toDateTime()); };
+    QCOMPARE(date(last), modMain::GeneralDateText(QDateTime(QDate(2024, 5, 2), QTime(11, 0, 0))));
+    using commarun::Shown;
+    QVERIFY(rows.contains(Shown(QStringLiteral("1 %1 0.0 20.9 0 -----")).arg(date(0))));
+    QVERIFY(rows.contains(Shown(QStringLiteral("720 %1 19.0 20.9 0 -----")).arg(date(719))));
+    QVERIFY2(rows.contains(Shown(QStringLiteral("721 %1 12.3 OVER 20 -----")).arg(date(last))),
+             qPrintable(rows.filter(QStringLiteral("721 ")).join(QLatin1Char('|'))));
+    // The header block counts every sample.
+    QVERIFY(rows.contains(QStringLiteral("Data Count 721")));
+}
+
+void tst_PrintTrendReport::commaLocale()
+{
+    if (commarun::Active())
+        QSKIP("this is the comma run");
+    QVERIFY(commarun::Rerun({QStringLiteral("alarmTableOnPaper"), QStringLiteral("fullAlarmTrendOnPaper")}));
+}
+
+void tst_PrintTrendReport::commaLocaleTookEffect()
+{
+    if (!commarun::Active())
+        QSKIP("only in the comma run");
+    QVERIFY(commarun::SystemWritesComma());
 }
 
 void tst_PrintTrendReport::intervalTableAlignment()
