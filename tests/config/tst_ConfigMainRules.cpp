@@ -10,7 +10,7 @@
 #include "config/modMain.h"
 #include "instrument/clsInstrument.h"
 
-#include <QtTest>
+#include <QTest>
 
 using config::ConfigContext;
 namespace L = config::MainWindowLayout;

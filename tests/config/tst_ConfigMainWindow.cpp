@@ -25,7 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using config::ConfigContext;
 using config::frmMain;

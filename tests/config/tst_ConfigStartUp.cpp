@@ -22,7 +22,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using config::ConfigContext;
 using platform::MsgRequest;

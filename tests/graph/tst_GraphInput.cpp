@@ -4,7 +4,7 @@
 #include "graph/GraphInput.h"
 #include "graph/GraphPaint.h"
 
-#include <QtTest>
+#include <QTest>
 
 using graph::GraphModel;
 

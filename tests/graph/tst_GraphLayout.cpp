@@ -3,7 +3,7 @@
 
 #include "graph/GraphLayout.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

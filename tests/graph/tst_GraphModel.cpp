@@ -1,7 +1,7 @@
 // The graph's tables: trace slots, guarded writes, time points in whole seconds and what Clear keeps.
 #include "graph/GraphModel.h"
 
-#include <QtTest>
+#include <QTest>
 
 using graph::GraphModel;
 

@@ -11,7 +11,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using graph::GraphModel;
 using graph::Rgb;

@@ -1,7 +1,7 @@
 // The 8-byte date converts exactly to the second both ways, on either side of the epoch.
 #include "instrument/OleDate.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <ctime>

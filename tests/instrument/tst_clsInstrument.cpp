@@ -3,7 +3,7 @@
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <stdexcept>

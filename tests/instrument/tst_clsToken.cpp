@@ -1,7 +1,7 @@
 // The tokenizer splits reply fields, settings lines and choice lists, and never writes past its store.
 #include "instrument/clsToken.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

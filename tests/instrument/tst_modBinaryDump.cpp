@@ -4,7 +4,7 @@
 #include <QBuffer>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 using namespace modBinaryDump;
 

@@ -5,7 +5,7 @@
 #include "tests/CommaLocaleRun.h"
 
 #include <QLocale>
-#include <QtTest>
+#include <QTest>
 
 using namespace modGasCommon;
 

@@ -4,7 +4,7 @@
 #include "instrument/modGasCommonConfig.h"
 
 #include <QLocale>
-#include <QtTest>
+#include <QTest>
 
 class tst_modGasCommonConfig : public QObject
 {

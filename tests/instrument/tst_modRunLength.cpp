@@ -1,7 +1,7 @@
 // Run-length text decodes to upper-case hexadecimal; a malformed text is reported, never guessed at.
 #include "instrument/modRunLength.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_modRunLength : public QObject
 {

@@ -3,7 +3,7 @@
 
 #include <QBuffer>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 
 #include <bit>
 #include <cmath>

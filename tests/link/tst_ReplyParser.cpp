@@ -15,7 +15,7 @@
 #include <QFile>
 #include <QMap>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using modLinkFrame::BuildFrame;
 using modLinkFrame::EOT;

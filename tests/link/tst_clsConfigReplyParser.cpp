@@ -7,7 +7,7 @@
 #include "link/modLinkFrame.h"
 #include "logger/core/modMain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using modLinkFrame::BuildFrame;
 using modLinkFrame::EOT;

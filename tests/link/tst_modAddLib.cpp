@@ -3,7 +3,7 @@
 
 #include "messages/Messages.h"
 
-#include <QtTest>
+#include <QTest>
 
 using modAddLib::UsbPortRecord;
 

@@ -1,7 +1,7 @@
 // Frame bytes, checksum checking and the log's display of control characters.
 #include "link/modLinkFrame.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace modLinkFrame;
 

@@ -6,7 +6,7 @@
 
 #include "FakeTransport.h"
 
-#include <QtTest>
+#include <QTest>
 
 using modAddLib::UsbPortRecord;
 Q_DECLARE_METATYPE(UsbPortRecord)

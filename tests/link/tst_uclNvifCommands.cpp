@@ -11,7 +11,7 @@
 #include "messages/Messages.h"
 #include "platform/BoundedWait.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

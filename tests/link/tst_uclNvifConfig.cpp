@@ -11,7 +11,7 @@
 #include "logger/core/modMain.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <utility>
 

@@ -14,7 +14,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "link/uclNvif.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using Rig = FakeLinkRig;
 

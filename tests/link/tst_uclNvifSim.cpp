@@ -8,7 +8,7 @@
 #include "platform/BoundedWait.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 class tst_uclNvifSim : public QObject
 {

@@ -3,7 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 class tst_BoundedWait : public QObject
 {

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

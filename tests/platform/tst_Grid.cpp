@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 using platform::Grid;
 using platform::GridCheck;

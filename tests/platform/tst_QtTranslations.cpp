@@ -3,7 +3,7 @@
 #include "platform/StringTable.h"
 
 #include <QCoreApplication>
-#include <QtTest>
+#include <QTest>
 
 class tst_QtTranslations : public QObject
 {

@@ -2,7 +2,7 @@
 #include "platform/widgets/SingleInstance.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

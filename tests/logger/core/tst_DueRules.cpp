@@ -3,7 +3,7 @@
 #include "logger/core/DueRules.h"
 #include "platform/StringTable.h"
 
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(OleDate)
 

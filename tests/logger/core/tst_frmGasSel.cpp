@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 class tst_frmGasSel : public QObject
 {

@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using platform::MsgRequest;
 using platform::MsgResult;

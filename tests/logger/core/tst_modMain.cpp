@@ -2,7 +2,7 @@
 #include "logger/core/modMain.h"
 #include "platform/StringTable.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_modMain : public QObject
 {

@@ -3,7 +3,7 @@
 #include "LogsFixture.h"
 #include "logger/logs/clsInterval.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace dumpimage;
 

@@ -4,7 +4,7 @@
 #include "logger/logs/clsAlarmEvent.h"
 #include "logger/logs/clsTroubleEvent.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace dumpimage;
 

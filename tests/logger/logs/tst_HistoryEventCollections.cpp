@@ -7,7 +7,7 @@
 #include "logger/logs/clsTroubleEvents.h"
 #include "tests/link/FakeLinkRig.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace dumpimage;
 

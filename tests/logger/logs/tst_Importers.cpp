@@ -9,7 +9,7 @@
 #include "platform/StringTable.h"
 #include "tests/link/FakeLinkRig.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace dumpimage;
 using Importers::LogKind;

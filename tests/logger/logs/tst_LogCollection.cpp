@@ -1,7 +1,7 @@
 // The collection family on the interval trends: keys without case, positions, clear, selection, enumeration.
 #include "logger/logs/clsIntervals.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_LogCollection : public QObject
 {

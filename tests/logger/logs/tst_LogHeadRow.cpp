@@ -2,7 +2,7 @@
 #include "LogsFixture.h"
 #include "logger/logs/LogHeadRow.h"
 
-#include <QtTest>
+#include <QTest>
 
 using LogHeadRow::RowClass;
 

@@ -7,7 +7,7 @@
 #include "tests/link/FakeLinkRig.h"
 
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 
 #include <bit>
 

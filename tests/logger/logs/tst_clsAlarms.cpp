@@ -5,7 +5,7 @@
 #include "logger/logs/clsAlarms.h"
 
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 
 #include <bit>
 

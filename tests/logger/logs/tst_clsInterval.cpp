@@ -1,7 +1,7 @@
 // The interval-trend record as a member of the record family: defaults, tagged get/let, rows, order, searches.
 #include "logger/logs/clsInterval.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "logger/logs/clsIntervals.h"
 
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 
 #include <bit>
 

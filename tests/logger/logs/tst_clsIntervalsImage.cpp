@@ -3,7 +3,7 @@
 #include "LogsFixture.h"
 #include "logger/logs/clsIntervals.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace dumpimage;
 

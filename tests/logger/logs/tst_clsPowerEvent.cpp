@@ -2,7 +2,7 @@
 #include "LogsFixture.h"
 #include "logger/logs/clsPowerEvent.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

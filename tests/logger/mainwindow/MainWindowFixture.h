@@ -9,7 +9,7 @@
 #include "tests/link/FakeTransport.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

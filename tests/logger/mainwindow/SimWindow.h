@@ -20,7 +20,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

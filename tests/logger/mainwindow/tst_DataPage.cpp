@@ -17,7 +17,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "tests/link/FakeTransport.h"
 
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 using Rows = QList<QStringList>;
 

@@ -7,7 +7,7 @@
 #include "platform/StringTable.h"
 
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(LogTree::Boxes)
 

@@ -1,7 +1,7 @@
 // Layout rules of the main window against a worked example and the column-width tables.
 #include "logger/mainwindow/MainLayout.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace MainLayout;
 

@@ -3,7 +3,7 @@
 #include "instrument/clsInstrument.h"
 #include "logger/mainwindow/OptionEdit.h"
 
-#include <QtTest>
+#include <QTest>
 
 using OptionEdit::ApplyOptionEdit;
 

@@ -25,7 +25,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include "PrintFixture.h"
 
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 using namespace printtest;
 

@@ -10,7 +10,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPrinter>
-#include <QtTest>
+#include <QTest>
 
 using namespace printtest;
 

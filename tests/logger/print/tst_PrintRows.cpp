@@ -6,7 +6,7 @@
 #include "platform/widgets/Grid.h"
 
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 using namespace printtest;
 

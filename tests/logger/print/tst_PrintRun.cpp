@@ -9,7 +9,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace printtest;
 

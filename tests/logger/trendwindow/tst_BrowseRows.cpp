@@ -4,7 +4,7 @@
 #include "logger/logs/clsInterval.h"
 #include "logger/trendwindow/BrowseRows.h"
 
-#include <QtTest>
+#include <QTest>
 
 using BrowseRows::Rgb;
 

@@ -7,7 +7,7 @@
 #include "platform/Db.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using TrendSearch::Trigger;
 
