@@ -316,9 +316,19 @@ public:
     // The latest calibration (SO,R) and bump test (BO,R) of gases 1 to 4.
     bool GetLatestHistory(clsInstrument* instrument);
     bool GetLatestBumpHistory(clsInstrument* instrument);
+    // How a settings write ended: every flagged setting written and closed, no setting flagged (nothing
+    // sent), or a write refused, unanswered or not started.
+    enum class WriteOutcome
+    {
+        Written,
+        NothingToWrite,
+        Failed,
+    };
     // One write per flagged setting in a fixed order, then the closing "DW,W,"; the flags of each
     // acknowledged row are lowered. A value that does not fit its field refuses the whole write
     // before anything is sent.
+    WriteOutcome SetInstrumentOutcome(clsInstrument* instrument);
+    // The same, True only for Written.
     bool SetInstrument(clsInstrument* instrument);
     // Erases the detector's logs and waits (LinkDelay ticks between queries, CompletionTimeout in
     // all) until it reports completion.

@@ -503,8 +503,9 @@ private:
     void UpdateInstrument();
     void SetDetectorClock();
     bool ConfirmUpload();
-    // The progress window and the log lines around one write to the detector; the write's result.
-    bool RunUpload(const std::function<bool()>& write);
+    // The progress window and the log lines around one write to the detector; the write's result. A write
+    // that had nothing to send is no failure.
+    uclNvif::WriteOutcome RunUpload(const std::function<uclNvif::WriteOutcome()>& write);
 
     // History page (frmMainHistoryPages.cpp).
     void ShowHistory(HistoryLists::Kind kind);
