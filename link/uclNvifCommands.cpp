@@ -336,7 +336,9 @@ bool uclNvif::BodyPowerOff()
     m_log.Write(modMain::GetMessage(5506));
     const bool acknowledged = Exchange(StatusWrite, "RO,W,") == StatusDone;
 
-    // The port is released whatever the answer: the detector may be off already.
+    // The port is released whatever the answer: the detector may be off already. It stays closed until the
+    // host opens it again.
+    m_portWanted = false;
     if (m_serial->IsOpen())
         m_serial->Close();
     m_irda->Close();

@@ -35,14 +35,21 @@ bool uclNvif::PortOpen() const
 void uclNvif::setPortOpen(bool open)
 {
     clsTransport& port = ActiveTransport();
+    const bool serial = &port == m_serial.get();
+    if (serial)
+        m_portWanted = open;
     if (!open) {
         port.Close();
         return;
     }
     if (port.IsOpen())
         return;
-    if (!port.Open())
+    if (!port.Open()) {
         m_log.Write(QStringLiteral("The port %1 could not be opened: %2.").arg(port.CommPort()).arg(port.LastError()));
+        return;
+    }
+    if (serial)
+        PortOpened(m_portLost);
 }
 
 bool uclNvif::DTREnable() const

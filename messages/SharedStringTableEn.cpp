@@ -34,6 +34,8 @@ constexpr platform::StringTableEntry kTable[] = {
     {5570, "--- Dump List Download Finished. ---(~1[Time = ~2])~c"},
     {20014, "More than one USB Serial Converter is connected"},
     {20015, "module finder error"},
+    {30400, "Serial Port Lost. Date = ~1"},
+    {30401, "Serial Port Open Again. Date = ~1"},
 };
 // clang-format on
 } // namespace

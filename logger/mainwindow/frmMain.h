@@ -310,6 +310,8 @@ public:
     void uclOstrel_DumpMessage(const QString& text);
     void uclOstrel_OnDisconnect();
     void uclOstrel_IrDAError(qint16 errorNumber);
+    // The serial port lost, or open again after a loss.
+    void uclOstrel_PortStateChanged(bool open);
     void tmrInter_Timer();
 
     // The progress window while it is open, else nothing.
@@ -469,6 +471,8 @@ private:
     void InitDefaults();
     bool OpenDatabase();
     bool OpenLinkPort();
+    // The "Serial Port" lamp as the link port is: lit while it is open, out while it is closed.
+    void ShowPortLamp();
     void ApplyDisplayFont();
     void ApplyDisplaySettingsToButtons();
     void ApplyWindowSize();
