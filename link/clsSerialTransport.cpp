@@ -3,13 +3,19 @@
 
 #include "link/modAddLib.h"
 
+#include <QFileInfo>
 #include <QSerialPort>
 
 #include <poll.h>
 
 clsSerialTransport::clsSerialTransport(QObject* parent) : clsTransport(parent), m_port(std::make_unique<QSerialPort>())
 {
-    connect(m_port.get(), &QSerialPort::readyRead, this, [this] { emit Received(m_port->readAll()); });
+    connect(m_port.get(), &QSerialPort::readyRead, this, [this] {
+        const QByteArray bytes = m_port->readAll();
+        if (!bytes.isEmpty())
+            m_errorReported = false;
+        emit Received(bytes);
+    });
     connect(m_port.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { OnError(e); });
     m_linePoll.setInterval(100);
     connect(&m_linePoll, &QTimer::timeout, this, &clsSerialTransport::PollLines);
@@ -31,6 +37,8 @@ bool clsSerialTransport::Open()
         return false;
     }
     m_port->setPortName(path);
+    m_errorReported = false;
+    m_lossPending = false;
     ApplyLineSettings();
     if (!m_port->open(QIODevice::ReadWrite)) {
         m_lastError = QStringLiteral("%1: %2").arg(path, m_port->errorString());
@@ -58,6 +66,7 @@ bool clsSerialTransport::Open()
 
 void clsSerialTransport::Close()
 {
+    m_lossPending = false;
     m_linePoll.stop();
     if (m_port->isOpen())
         m_port->close();
@@ -67,6 +76,12 @@ void clsSerialTransport::Close()
 bool clsSerialTransport::IsOpen() const
 {
     return m_port->isOpen();
+}
+
+bool clsSerialTransport::DevicePresent() const
+{
+    const QString path = modAddLib::ComDevicePath(m_commPort);
+    return !path.isEmpty() && QFileInfo::exists(path);
 }
 
 bool clsSerialTransport::Write(const QByteArray& bytes)
@@ -176,16 +191,14 @@ void clsSerialTransport::ApplyLines()
 
 void clsSerialTransport::PollLines()
 {
-    if (!m_linesReadable) {
-        // A pseudo-terminal whose other end closed reports no error, only a hang-up: the line dropped.
-        pollfd hangup{static_cast<int>(m_port->handle()), POLLIN, 0};
-        if (::poll(&hangup, 1, 0) > 0 && (hangup.revents & POLLHUP)) {
-            m_modem = 0;
-            emit LineChanged(LineEvent::DsrChanged);
-            Close();
-        }
+    // A device that went away may report no error at all, only a hang-up (a pseudo-terminal whose other
+    // end closed, an unplugged converter).
+    if (HungUp()) {
+        LosePort();
         return;
     }
+    if (!m_linesReadable)
+        return;
     const QSerialPort::PinoutSignals pins = m_port->pinoutSignals();
     if (m_port->error() != QSerialPort::NoError) {
         m_port->clearError();
@@ -205,21 +218,53 @@ void clsSerialTransport::OnError(int error)
 {
     switch (error) {
     case QSerialPort::ResourceError:
-        // The device went away (unplugged, or the other end of a pseudo-terminal closed): the line dropped.
-        if (m_port->isOpen()) {
-            m_modem = 0;
-            emit LineChanged(LineEvent::DsrChanged);
-        }
-        Close();
+        LosePort();
         break;
     case QSerialPort::ReadError:
     case QSerialPort::WriteError:
     case QSerialPort::UnknownError:
         m_port->clearError();
+        // A hung-up device makes every read fail at once and for ever: that is a lost port, not a run of
+        // line errors.
+        if (HungUp()) {
+            LosePort();
+            break;
+        }
+        if (m_errorReported)
+            break;
+        m_errorReported = true;
         emit LineChanged(LineEvent::DeviceControlError);
         break;
     default:
         // Open failures reach Open()'s caller; unsupported line operations are expected on a pseudo-terminal.
         break;
     }
+}
+
+bool clsSerialTransport::HungUp() const
+{
+    if (!m_port->isOpen())
+        return false;
+    pollfd device{static_cast<int>(m_port->handle()), POLLIN, 0};
+    return ::poll(&device, 1, 0) > 0 && (device.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+void clsSerialTransport::LosePort()
+{
+    if (m_lossPending || !m_port->isOpen())
+        return;
+    m_lossPending = true;
+    // Nothing more is read from the device; the port closes as soon as its own report has returned.
+    m_linePoll.stop();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_lossPending)
+                return; // closed or opened again meanwhile
+            m_lossPending = false;
+            m_modem = 0;
+            Close();
+            emit LineChanged(LineEvent::PortLost);
+        },
+        Qt::QueuedConnection);
 }

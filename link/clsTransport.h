@@ -23,6 +23,8 @@ public:
         ParityError,
         TransmitFull,
         DeviceControlError,
+        // The device went away (unplugged, the far end closed): the transport has closed the port.
+        PortLost,
     };
     Q_ENUM(LineEvent)
 
@@ -39,6 +41,8 @@ public:
     virtual bool Open() = 0;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
+    // Whether the device the port stands for is there to be opened; a cheap look, no open.
+    virtual bool DevicePresent() const { return Available(); }
     // Writes the bytes at once; false when they could not be handed to the port.
     virtual bool Write(const QByteArray& bytes) = 0;
     // Drops received bytes not yet delivered.

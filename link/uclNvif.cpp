@@ -312,26 +312,47 @@ void uclNvif::FailOutstanding()
     }
 }
 
+void uclNvif::LineDropped()
+{
+    // Whatever was out has failed.
+    m_linkMode = ModeNone;
+    FailOutstanding();
+    m_retryCount = 0;
+    emit OnDisconnect();
+}
+
+void uclNvif::StartConnectSequence()
+{
+    // The next tick makes the first connect attempt (also when the link was in command mode).
+    m_linkMode = ModeConnecting;
+    m_retryCount = 0;
+}
+
 void uclNvif::OnLineChanged(clsTransport::LineEvent event)
 {
     using LE = clsTransport::LineEvent;
+    if (event == LE::PortLost) {
+        // The port is closed already and nothing more is read from it: one line, a dropped line, and the
+        // tick looks for the device again.
+        m_portLost = true;
+        m_reopenTicks = 0;
+        m_log.Write(modMain::GetMessage(30400, {Now()}));
+        LineDropped();
+        emit PortStateChanged(false);
+        return;
+    }
     if (!m_serial->IsOpen())
         return;
     int message = 0;
     switch (event) {
+    case LE::PortLost:
+        return;
     case LE::CtsChanged:
     case LE::DsrChanged:
-        if ((m_serial->ModemStatus() & (clsTransport::ModemCts | clsTransport::ModemDsr)) == 0) {
-            // The line dropped: whatever was out has failed.
-            m_linkMode = ModeNone;
-            FailOutstanding();
-            m_retryCount = 0;
-            emit OnDisconnect();
-        } else {
-            // A detector may have come: the next tick starts a connect sequence.
-            m_linkMode = ModeConnecting;
-            m_retryCount = 0;
-        }
+        if ((m_serial->ModemStatus() & (clsTransport::ModemCts | clsTransport::ModemDsr)) == 0)
+            LineDropped();
+        else
+            StartConnectSequence(); // a detector may have come
         return;
     case LE::Break:
         // A break damages no frame by itself: the exchange goes on (checksums and the time-out judge it).
@@ -384,9 +405,37 @@ void uclNvif::OnIrDAError(int eventCode, int errorNumber, bool socketError)
     }
 }
 
+void uclNvif::ReopenTick()
+{
+    // Only a serial port the host wants open, that has been open in this run and is closed now; once a
+    // second a look for its device, and an open only when the device is there.
+    if (!m_portWanted || !m_portOpenedOnce || &ActiveTransport() != m_serial.get() || m_serial->IsOpen()) {
+        m_reopenTicks = 0;
+        return;
+    }
+    if (++m_reopenTicks < kReopenTicks)
+        return;
+    m_reopenTicks = 0;
+    if (!m_serial->DevicePresent() || !m_serial->Open())
+        return; // tried again in a second; a port that stays away writes nothing more
+    PortOpened(true);
+    StartConnectSequence();
+}
+
+void uclNvif::PortOpened(bool back)
+{
+    m_portOpenedOnce = true;
+    if (!back)
+        return;
+    m_portLost = false;
+    m_log.Write(modMain::GetMessage(30401, {Now()}));
+    emit PortStateChanged(true);
+}
+
 void uclNvif::Tick()
 {
     ++m_linkTicks;
+    ReopenTick();
     if (m_linkMode == ModeConnecting)
         ConnectTick();
     else

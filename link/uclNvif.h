@@ -166,6 +166,9 @@ public:
     void setSerialComm(bool on) { m_serialComm = on; }
     bool PortOpen() const;
     // Opening or closing the serial port never fails towards the caller; the reason goes to the serial log.
+    // A serial port the host wants open and that was open once is looked for again every second while it
+    // is closed (its device lost, or not there when the host opened it): once it opens, the connect
+    // sequence starts.
     void setPortOpen(bool open);
     bool DTREnable() const;
     void setDTREnable(bool on);
@@ -203,6 +206,8 @@ signals:
     void StsIdle();
     // A saved property changed ("Enabled", "DTREnable", "RTSEnable", "Handshaking", "Settings", "BinDumpPath").
     void PropertyChanged(const QString& name);
+    // The serial port was lost (false; OnDisconnect came first) or opened again after a loss (true).
+    void PortStateChanged(bool open);
 
     // ---------------------------------------------------------------------------------------------
     // Memory image and listings (uclNvifDump.cpp, clsDumpListing). The downloads take the busy guard;
@@ -250,6 +255,11 @@ private:
     void WriteBlockBytes(const QByteArray& bytes);
     void FramingLoop(bool irda);
     void OnLineChanged(clsTransport::LineEvent event);
+    void LineDropped();
+    void StartConnectSequence();
+    void ReopenTick();
+    // The serial port opened; back (after a loss, or by the tick's look) is reported once.
+    void PortOpened(bool back);
     void OnDeviceConnected();
     void OnIrDAError(int eventCode, int errorNumber, bool socketError);
     void ConnectTick();
@@ -296,6 +306,13 @@ private:
 
     bool m_enabled = true;
     bool m_serialComm = false;
+    // The serial port: the host's last wish, whether it has been open in this run, lost since it was
+    // last open, and the ticks towards the next look for its device.
+    static constexpr int kReopenTicks = 10;
+    bool m_portWanted = false;
+    bool m_portOpenedOnce = false;
+    bool m_portLost = false;
+    int m_reopenTicks = 0;
     std::array<qint32, 5> m_factCal{};
     // ---------------------------------------------------------------------------------------------
     // Instrument commands: settings read and write, clock, calibration, data clear and power-off
@@ -316,9 +333,19 @@ public:
     // The latest calibration (SO,R) and bump test (BO,R) of gases 1 to 4.
     bool GetLatestHistory(clsInstrument* instrument);
     bool GetLatestBumpHistory(clsInstrument* instrument);
+    // How a settings write ended: every flagged setting written and closed, no setting flagged (nothing
+    // sent), or a write refused, unanswered or not started.
+    enum class WriteOutcome
+    {
+        Written,
+        NothingToWrite,
+        Failed,
+    };
     // One write per flagged setting in a fixed order, then the closing "DW,W,"; the flags of each
     // acknowledged row are lowered. A value that does not fit its field refuses the whole write
     // before anything is sent.
+    WriteOutcome SetInstrumentOutcome(clsInstrument* instrument);
+    // The same, True only for Written.
     bool SetInstrument(clsInstrument* instrument);
     // Erases the detector's logs and waits (LinkDelay ticks between queries, CompletionTimeout in
     // all) until it reports completion.

@@ -195,13 +195,18 @@ bool uclNvif::GetLatestBumpHistory(clsInstrument* instrument)
 
 bool uclNvif::SetInstrument(clsInstrument* instrument)
 {
+    return SetInstrumentOutcome(instrument) == WriteOutcome::Written;
+}
+
+uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument)
+{
     if (!instrument) {
         m_log.Write(modMain::GetMessage(5538, {Now()}));
-        return false;
+        return WriteOutcome::Failed;
     }
     CommandLock lock(*this);
     if (!lock.Acquired())
-        return false;
+        return WriteOutcome::Failed;
     InstrumentScope scope(*this, instrument);
     m_cancel = false;
     m_commandOk = true;
@@ -215,7 +220,7 @@ bool uclNvif::SetInstrument(clsInstrument* instrument)
             m_log.Write(problem);
         m_log.Write(modMain::GetMessage(5538, {Now()}));
         m_commandOk = false;
-        return false;
+        return WriteOutcome::Failed;
     }
 
     m_log.Write(modMain::GetMessage(5536, {Now()}));
@@ -254,7 +259,9 @@ bool uclNvif::SetInstrument(clsInstrument* instrument)
     else
         m_log.Write(modMain::GetMessage(5538, {Now()}));
     m_commandOk = sequence && written;
-    return m_commandOk;
+    if (!sequence)
+        return WriteOutcome::Failed;
+    return written ? WriteOutcome::Written : WriteOutcome::NothingToWrite;
 }
 
 // --- Clock ---
@@ -327,7 +334,9 @@ bool uclNvif::BodyPowerOff()
     m_log.Write(modMain::GetMessage(5506));
     const bool acknowledged = Exchange(StatusWrite, "RO,W,") == StatusDone;
 
-    // The port is released whatever the answer: the detector may be off already.
+    // The port is released whatever the answer: the detector may be off already. It stays closed until the
+    // host opens it again.
+    m_portWanted = false;
     if (m_serial->IsOpen())
         m_serial->Close();
     m_irda->Close();

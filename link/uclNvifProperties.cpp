@@ -36,14 +36,21 @@ bool uclNvif::PortOpen() const
 void uclNvif::setPortOpen(bool open)
 {
     clsTransport& port = ActiveTransport();
+    const bool serial = &port == m_serial.get();
+    if (serial)
+        m_portWanted = open;
     if (!open) {
         port.Close();
         return;
     }
     if (port.IsOpen())
         return;
-    if (!port.Open())
+    if (!port.Open()) {
         m_log.Write(::modMain::GetMessage(30311, {port.CommPort(), port.LastError()}));
+        return;
+    }
+    if (serial)
+        PortOpened(m_portLost);
 }
 
 bool uclNvif::DTREnable() const

@@ -71,6 +71,8 @@ constexpr platform::StringTableEntry kTable[] = {
     {30334, "No file can be made in ~1."},
     {30335, "The PDF file ~1 was not written."},
     {30336, "No free file name for the PDF file in ~1."},
+    {30400, "Serial Port Lost. Date = ~1"},
+    {30401, "Serial Port Open Again. Date = ~1"},
 };
 // clang-format on
 } // namespace

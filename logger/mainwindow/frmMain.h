@@ -312,6 +312,8 @@ public:
     void uclOstrel_DumpMessage(const QString& text);
     void uclOstrel_OnDisconnect();
     void uclOstrel_IrDAError(qint16 errorNumber);
+    // The serial port lost, or open again after a loss.
+    void uclOstrel_PortStateChanged(bool open);
     void tmrInter_Timer();
 
     // The progress window while it is open, else nothing.
@@ -471,6 +473,8 @@ private:
     void InitDefaults();
     bool OpenDatabase();
     bool OpenLinkPort();
+    // The "Serial Port" lamp as the link port is: lit while it is open, out while it is closed.
+    void ShowPortLamp();
     void ApplyDisplayFont();
     void ApplyDisplaySettingsToButtons();
     void ApplyWindowSize();
@@ -505,8 +509,9 @@ private:
     void UpdateInstrument();
     void SetDetectorClock();
     bool ConfirmUpload();
-    // The progress window and the log lines around one write to the detector; the write's result.
-    bool RunUpload(const std::function<bool()>& write);
+    // The progress window and the log lines around one write to the detector; the write's result. A write
+    // that had nothing to send is no failure.
+    uclNvif::WriteOutcome RunUpload(const std::function<uclNvif::WriteOutcome()>& write);
 
     // History page (frmMainHistoryPages.cpp).
     void ShowHistory(HistoryLists::Kind kind);

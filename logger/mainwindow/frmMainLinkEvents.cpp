@@ -41,6 +41,7 @@ void frmMain::ConnectLinkEvents()
     connect(link, &uclNvif::DumpMessage, this, &frmMain::uclOstrel_DumpMessage);
     connect(link, &uclNvif::OnDisconnect, this, &frmMain::uclOstrel_OnDisconnect);
     connect(link, &uclNvif::IrDAError, this, &frmMain::uclOstrel_IrDAError);
+    connect(link, &uclNvif::PortStateChanged, this, &frmMain::uclOstrel_PortStateChanged);
 }
 
 void frmMain::uclOstrel_OnConnect()
@@ -91,7 +92,8 @@ void frmMain::uclOstrel_DumpMessage(const QString& text)
 
 void frmMain::uclOstrel_OnDisconnect()
 {
-    setLamp(shpStatus[0], LampGreen);
+    // A dropped line leaves the port open; a lost port is closed already.
+    ShowPortLamp();
     setLamp(shpStatus[1], LampGrey);
     for (QPushButton* button : cmdDown)
         button->setEnabled(false);
@@ -113,6 +115,13 @@ void frmMain::uclOstrel_IrDAError(qint16 errorNumber)
     setLamp(shpStatus[1], LampGrey);
     platform::MessageBoxes::Show(text, modMain::GetMessage(5372), platform::MsgIcon::Critical, platform::MsgButtons::Ok,
                                  this);
+}
+
+void frmMain::uclOstrel_PortStateChanged(bool open)
+{
+    setLamp(shpStatus[0], open ? LampGreen : LampGrey);
+    if (!open)
+        setLamp(shpStatus[1], LampGrey);
 }
 
 void frmMain::tmrInter_Timer()

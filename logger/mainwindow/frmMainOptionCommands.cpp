@@ -168,8 +168,10 @@ void frmMain::UpdateInstrument()
     }
     if (!ConfirmUpload())
         return;
-    const bool written = RunUpload([this, &instrument] { return m_link->SetInstrument(&instrument); });
-    if (written)
+    // Nothing flagged sends nothing and is no failure, but only a write the detector took gets the box.
+    const uclNvif::WriteOutcome outcome =
+        RunUpload([this, &instrument] { return m_link->SetInstrumentOutcome(&instrument); });
+    if (outcome == uclNvif::WriteOutcome::Written)
         MessageBoxes::Show(modMain::GetMessage(5311), modMain::GetMessage(5312), MsgIcon::Information,
                            MsgButtons::Ok, this);
 }
@@ -180,8 +182,10 @@ void frmMain::SetDetectorClock()
     if (!ConfirmUpload())
         return;
     clsInstrument& instrument = CurrentInstrument();
-    const bool set = RunUpload([this] { return m_link->SetDateTime(Now()); });
-    if (!set)
+    const uclNvif::WriteOutcome set = RunUpload([this] {
+        return m_link->SetDateTime(Now()) ? uclNvif::WriteOutcome::Written : uclNvif::WriteOutcome::Failed;
+    });
+    if (set != uclNvif::WriteOutcome::Written)
         return;
     // Only a clock the detector took makes the page's detector clock show PC time.
     instrument.setSysDateOffset(OleDate(0.0));
@@ -196,7 +200,7 @@ bool frmMain::ConfirmUpload()
                                         this) == platform::MsgResult::Yes;
 }
 
-bool frmMain::RunUpload(const std::function<bool()>& write)
+uclNvif::WriteOutcome frmMain::RunUpload(const std::function<uclNvif::WriteOutcome()>& write)
 {
     auto progress = std::make_unique<frmUpload>(m_app, this);
     progress->setLinkHooks({[this] { m_link->setCancel(true); }, [this](const QString& line) { m_link->AddLog(line); }});
@@ -205,13 +209,13 @@ bool frmMain::RunUpload(const std::function<bool()>& write)
     progress->setWindowTitle(modMain::GetMessage(6057));
     m_link->AddLog(modMain::GetMessage(5535, {NowText(Now())}));
     AppendInfoLog(modMain::GetMessage(5428), kGreen);
-    const bool ok = write();
-    if (ok)
-        AppendInfoLog(modMain::GetMessage(5429), kGreen);
-    else
+    const uclNvif::WriteOutcome outcome = write();
+    if (outcome == uclNvif::WriteOutcome::Failed)
         AppendInfoLog(modMain::GetMessage(5430), kRed);
+    else
+        AppendInfoLog(modMain::GetMessage(5429), kGreen);
     progress->close();
-    return ok;
+    return outcome;
 }
 
 // ---------------------------------------------------------------------------------------------------

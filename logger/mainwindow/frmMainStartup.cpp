@@ -147,7 +147,13 @@ bool frmMain::OpenLinkPort()
     });
     m_app.UsbComPort = modAddLib::UsbComPort();
     m_app.UsbLineSettings = modAddLib::UsbLineSettings();
+    ShowPortLamp();
     return usb;
+}
+
+void frmMain::ShowPortLamp()
+{
+    setLamp(shpStatus[0], m_link->PortOpen() ? LampGreen : LampGrey);
 }
 
 void frmMain::SetAutoLoadBoxes()

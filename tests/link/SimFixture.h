@@ -43,6 +43,10 @@ public:
     // Starts the simulator with options and waits (bounded) for the device path on its first line.
     bool Start(const QStringList& arguments = {})
     {
+        // A simulator started again is a new one, on a pseudo-terminal of its own.
+        m_path.clear();
+        m_buffer.clear();
+        m_lines.clear();
         m_process.setProgram(Program());
         m_process.setArguments(arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

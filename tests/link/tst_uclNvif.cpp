@@ -290,6 +290,55 @@ private slots:
         QVERIFY(rig.Log().contains(MessageLead(message)));
     }
 
+    void lostPortIsLookedForOnceASecond()
+    {
+        Rig rig;
+        rig.Connect();
+        QSignalSpy dropped(rig.link.get(), &uclNvif::OnDisconnect);
+        QSignalSpy portState(rig.link.get(), &uclNvif::PortStateChanged);
+        rig.Send("VP,R,", uclNvif::StatusRead);
+        // The transport closes a port whose device went away, then reports it.
+        rig.serial->Close();
+        rig.serial->SetCanOpen(false);
+        rig.serial->RaiseLineError(LE::PortLost);
+        QCOMPARE(dropped.size(), 1);
+        QCOMPARE(portState.size(), 1);
+        QCOMPARE(portState[0][0].toBool(), false);
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusFailed));
+        QCOMPARE(rig.link->LinkMode(), int(uclNvif::ModeNone));
+        QCOMPARE(rig.Log().count(MessageLead(30400)), 1);
+
+        // While the device stays away nothing is written or logged.
+        rig.serial->Written.clear();
+        const QString log = rig.Log();
+        for (int tick = 0; tick < 30; ++tick)
+            rig.link->Tick();
+        QCOMPARE(rig.Log(), log);
+        QVERIFY(rig.serial->Written.isEmpty());
+
+        // Back: open again within a second, one line, and a connect sequence.
+        rig.serial->SetCanOpen(true);
+        int openedAt = 0;
+        for (int tick = 1; tick <= 10 && openedAt == 0; ++tick) {
+            rig.link->Tick();
+            if (rig.serial->IsOpen())
+                openedAt = tick;
+        }
+        QVERIFY(openedAt > 0);
+        QCOMPARE(portState.size(), 2);
+        QCOMPARE(portState[1][0].toBool(), true);
+        QCOMPARE(rig.Log().count(MessageLead(30401)), 1);
+        QCOMPARE(rig.link->LinkMode(), int(uclNvif::ModeConnecting));
+        rig.link->Tick();
+        QCOMPARE(rig.serial->WrittenCount("RC,R,"), 1);
+
+        // A port the host closed stays closed.
+        rig.link->setPortOpen(false);
+        for (int tick = 0; tick < 20; ++tick)
+            rig.link->Tick();
+        QVERIFY(!rig.serial->IsOpen());
+    }
+
     void cancelDuringABlock_data()
     {
         QTest::addColumn<bool>("irda");

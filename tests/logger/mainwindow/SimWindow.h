@@ -54,6 +54,8 @@ public:
     // Called for each frame as it goes out.
     std::function<void(const QByteArray& command)> OnWrite;
     bool OffAfterPowerOff = true;
+    // The detector switched on again after a power-off.
+    void PowerOn() { m_off = false; }
 
 private:
     QList<SentFrame>& m_sent;
@@ -78,6 +80,10 @@ struct SimWindow
         return answer;
     }};
 
+    // When set before Start, the window opens the simulator through a link of this name, which
+    // RestartSimulator points at the new one (as a converter plugged in again keeps its device name).
+    QString portLink;
+
     SimWindow() { clock.start(); }
     ~SimWindow() { qunsetenv(modAddLib::SerialPortVariable); }
 
@@ -87,15 +93,9 @@ struct SimWindow
                const std::function<void(Settings&)>& change = {})
     {
         const QString flash = dir.filePath(QStringLiteral("flash.bin"));
-        if (!dumpimage::WriteImage(flash, image) || !sim.Start())
+        if (!dumpimage::WriteImage(flash, image) || !StartSimulator(controls))
             return false;
-        // The detector's clock is the PC's, unless a control line sets it.
-        const QString clockNow = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
-        for (const QString& c :
-             QStringList{QStringLiteral("flash ") + flash, QStringLiteral("set HC ") + clockNow} + controls)
-            if (!sim.Control(c))
-                return false;
-        qputenv(modAddLib::SerialPortVariable, sim.PtyPath().toLocal8Bit());
+        qputenv(modAddLib::SerialPortVariable, (portLink.isEmpty() ? sim.PtyPath() : portLink).toLocal8Bit());
         Settings s;
         s.ExecuteCount = 2;
         s.LinkTimeout = 1;
@@ -115,6 +115,33 @@ struct SimWindow
             return false;
         window->show();
         return true;
+    }
+
+    // Starts the simulator on the image written by Start, its clock the PC's unless a control line sets
+    // it, and points portLink (when set) at it.
+    bool StartSimulator(const QStringList& controls = {})
+    {
+        if (!sim.Start())
+            return false;
+        const QString clockNow = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
+        for (const QString& c : QStringList{QStringLiteral("flash ") + dir.filePath(QStringLiteral("flash.bin")),
+                                            QStringLiteral("set HC ") + clockNow} +
+                                    controls)
+            if (!sim.Control(c))
+                return false;
+        if (portLink.isEmpty())
+            return true;
+        QFile::remove(portLink);
+        return QFile::link(sim.PtyPath(), portLink);
+    }
+
+    // The simulator's end of the line closes: the link first (so that nothing finds a device behind it
+    // while it is away), then the simulator.
+    void StopSimulator()
+    {
+        if (!portLink.isEmpty())
+            QFile::remove(portLink);
+        sim.Stop();
     }
 
     // Lets events run (bounded) until the condition holds.

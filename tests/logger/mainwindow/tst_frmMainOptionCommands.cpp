@@ -37,6 +37,7 @@ private slots:
     void updateWritesEditedWarning();
     void updateNotConfirmed();
     void updateRefusedByDetector();
+    void updateWithNothingChanged();
     void dateTimeSet();
     void dateTimeSetUnanswered();
 
@@ -266,6 +267,23 @@ void tst_frmMainOptionCommands::updateRefusedByDetector()
     QCOMPARE(log[1].colour, kRed);
     // The next "Update" writes it again.
     QVERIFY(f.window->CurrentInstrument().Change_Warn(1));
+    QVERIFY(f.window->cmdOption[0]->isEnabled());
+}
+
+void tst_frmMainOptionCommands::updateWithNothingChanged()
+{
+    SimWindow f;
+    QVERIFY2(f.Start(), "no window on the simulator");
+    f.window->cmdOption[0]->click();
+    // Nothing flagged: nothing sent, no completion box, and no failure either.
+    QCOMPARE(f.BoxTexts(), QStringList{Message(5309)});
+    QVERIFY(f.Sent().isEmpty());
+    const QList<Line> log = f.InfoLog();
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log[0].text, Message(5428));
+    QCOMPARE(log[0].colour, kGreen);
+    QCOMPARE(log[1].text, Message(5429).trimmed());
+    QCOMPARE(log[1].colour, kGreen);
     QVERIFY(f.window->cmdOption[0]->isEnabled());
 }
 
