@@ -2,7 +2,9 @@
 #include "logger/core/CreateDatabase.h"
 
 #include "platform/BoundedWait.h"
+#include "platform/CrashPoint.h"
 #include "platform/Db.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,10 +132,13 @@ bool CreateDatabase(const QString& path, QString* error)
             if (!tx.commit())
                 return Fail(error, db.lastError());
         }
-        if (!QFile::rename(temp.fileName(), path)) {
+        platform::CrashPoint("database-created");
+        // Flushed and moved in place, never over a file already there.
+        QString why;
+        if (!platform::SafeFile::Place(temp.fileName(), path, platform::SafeFile::Replace::No, why)) {
             // Someone else may have created it meanwhile; that file is as good as ours.
             if (!QFileInfo(path).isFile())
-                return Fail(error, QStringLiteral("Cannot move the new database to %1.").arg(path));
+                return Fail(error, QStringLiteral("Cannot move the new database to %1: %2").arg(path, why));
         } else {
             temp.setAutoRemove(false);
         }

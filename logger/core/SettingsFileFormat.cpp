@@ -2,11 +2,11 @@
 #include "logger/core/SettingsFileFormat.h"
 
 #include "logger/core/SettingsFile.h"
+#include "platform/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtDebug>
 
@@ -353,9 +353,9 @@ QString PasswordLine(const QString& password)
 bool ReplaceFile(const QString& path, const QStringList& lines, QString* error)
 {
     const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        const QString reason = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
+    QString why;
+    if (!platform::SafeFile::WriteWhole(path, text.toUtf8(), why)) {
+        const QString reason = QStringLiteral("%1 cannot be written: %2").arg(path, why);
         qWarning().noquote() << reason;
         if (error)
             *error = reason;

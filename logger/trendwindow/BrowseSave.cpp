@@ -1,8 +1,9 @@
 // The save command's rules that need no window.
 #include "logger/trendwindow/BrowseSave.h"
 
+#include "platform/SafeFile.h"
+
 #include <QDir>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -29,22 +30,7 @@ QString SeparatorOf(int filterIndex)
 
 bool WriteWhole(const QString& path, const std::function<bool(QIODevice&, QString&)>& write, QString& error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    if (!write(file, error)) {
-        if (error.isEmpty())
-            error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    return platform::SafeFile::WriteWhole(path, write, error);
 }
 
 } // namespace BrowseSave
