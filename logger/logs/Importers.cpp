@@ -14,6 +14,7 @@
 #include "logger/logs/clsIntervals.h"
 #include "logger/logs/clsPowerEvents.h"
 #include "logger/logs/clsTroubleEvents.h"
+#include "platform/CrashPoint.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -155,6 +156,7 @@ template <class Collection> bool clsLogImport::Run(LogKind kind)
                 m_link.AddLog(QStringLiteral("Log %1 was not stored: %2").arg(log->Key(), log->LastError()));
             }
             anyError = anyError || log->Error();
+            platform::CrashPoint("log-stored");
         }
     }
 
@@ -209,8 +211,10 @@ bool clsLogImport::ImportAll()
         return false;
     }
     bool all = true;
-    for (LogKind kind : kImportOrder)
+    for (LogKind kind : kImportOrder) {
         all = Import(kind) && all;
+        platform::CrashPoint("kind-imported");
+    }
     return all;
 }
 
