@@ -7,9 +7,9 @@
 #include "instrument/modGasCommon.h"
 #include "instrument/modGasCommonConfig.h"
 #include "link/modSettingsWrite.h"
+#include "platform/SafeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 #include <functional>
@@ -164,10 +164,10 @@ bool WriteSettingFile(const clsInstrument& instrument, const QString& path, bool
     QByteArray text;
     for (const QString& line : lines)
         text += line.toLatin1() + "\r\n";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    QString why;
+    if (!platform::SafeFile::WriteWhole(path, text, why)) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+            *error = QStringLiteral("%1: %2").arg(path, why);
         return false;
     }
     return true;

@@ -2,6 +2,8 @@
 #include "instrument/SettingsRecordFile.h"
 #include "messages/Messages.h"
 
+#include "platform/SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -94,37 +96,32 @@ bool Append(const QString& appFolder, const QString& suffix, const QStringList& 
     }
     const QString path = QDir(appFolder).filePath(FileName(suffix));
     const QString shownPath = QDir::toNativeSeparators(path);
-    const bool existed = QFileInfo::exists(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
-        return Fail(reason, QStringLiteral("%1: %2").arg(shownPath, file.errorString()));
-    const qint64 size = file.size();
-    QByteArray text;
-    if (size == 0) {
-        text += CsvLine(header).toUtf8() + "\r\n";
+    QByteArray content;
+    if (QFileInfo::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return Fail(reason, QStringLiteral("%1: %2").arg(shownPath, file.errorString()));
+        content = file.readAll();
+    }
+    if (content.isEmpty()) {
+        content = CsvLine(header).toUtf8() + "\r\n";
     } else {
         // The other program's record has another number of fields: ours must not be mixed in.
-        file.seek(0);
-        QByteArray firstLine = file.readLine();
+        QByteArray firstLine = content.left(content.indexOf('\n') < 0 ? content.size() : content.indexOf('\n'));
         while (firstLine.endsWith('\n') || firstLine.endsWith('\r'))
             firstLine.chop(1);
         const qsizetype fields = SplitCsvLine(QString::fromUtf8(firstLine)).size();
         if (fields != header.size()) {
             return Fail(reason, ::modMain::GetMessage(30301, {shownPath, fields, header.size()}));
         }
-        file.seek(size);
     }
-    text += CsvLine(record).toUtf8() + "\r\n";
+    content += CsvLine(record).toUtf8() + "\r\n";
 
-    if (file.write(text) != text.size() || !file.flush()) {
-        const QString error = file.errorString();
-        // Nothing half-written stays behind.
-        if (existed)
-            file.resize(size);
-        else
-            file.remove();
+    // The whole file again under a temporary name, flushed and renamed: a crash leaves the records as
+    // they were or with the new one, never half a line.
+    QString error;
+    if (!platform::SafeFile::WriteWhole(path, content, error))
         return Fail(reason, QStringLiteral("%1: %2").arg(shownPath, error));
-    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "link/clsReplyParser.h"
 #include "link/modLinkFrame.h"
 #include "messages/Messages.h"
+#include "platform/SafeFile.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -66,6 +67,42 @@ bool PrepareImage(uclNvif& link, const QString& path)
         QFile::resize(path, modBinaryDump::kImageSize))
         return true;
     link.SetSerialLog(::modMain::GetMessage(30325, {path}));
+    return false;
+}
+
+// The image is fetched under this name and renamed over the image only when the last block is in: a
+// download that stops (cancel, failure, crash) leaves no file that passes for a whole new image.
+QString StagingPath(const QString& path)
+{
+    return path + QStringLiteral(".part");
+}
+
+// A blank staging image, or, for a part range, a copy of the image it updates.
+bool PrepareStaging(uclNvif& link, const QString& path, bool fromExisting)
+{
+    const QString staging = StagingPath(path);
+    QFile::remove(staging);
+    if (!fromExisting)
+        return PrepareImage(link, staging);
+    if (QFile::copy(path, staging))
+        return true;
+    link.SetSerialLog(QStringLiteral("The image %1 cannot be copied to %2.").arg(path, staging));
+    return false;
+}
+
+// The end of a staged download: the staging image flushed and put in place when ok, removed otherwise.
+// The link reads and writes the image at path again afterwards.
+bool PlaceStaging(uclNvif& link, const QString& path, bool ok)
+{
+    const QString staging = StagingPath(path);
+    link.setBinDumpPath(path);
+    if (ok) {
+        QString why;
+        if (platform::SafeFile::Place(staging, path, platform::SafeFile::Replace::Yes, why))
+            return true;
+        link.SetSerialLog(QStringLiteral("The image %1 cannot be put in place: %2").arg(path, why));
+    }
+    QFile::remove(staging);
     return false;
 }
 
@@ -175,16 +212,15 @@ bool uclNvif::GetBinDump(const QString& path, int firstBlock, int lastBlock)
     m_blockSize = kBlockSize;
     // The whole memory starts from a blank image; a part range updates an existing one.
     const bool whole = firstBlock == 0 && lastBlock == kLastBlock;
-    if (whole || !QFileInfo::exists(path)) {
-        if (!PrepareImage(*this, path))
-            return Finish(*this, false);
-    } else if (!ImageReady(*this, path)) {
+    const bool update = !whole && QFileInfo::exists(path);
+    if (update && !ImageReady(*this, path))
         return Finish(*this, false);
-    }
+    if (!PrepareStaging(*this, path, update))
+        return Finish(*this, false);
     emit DumpMessage(QStringLiteral("Get FLASH Image"));
     SetSerialLog(modMain::GetMessage(5569, {Now()}));
 
-    setBinDumpPath(path);
+    setBinDumpPath(StagingPath(path));
     m_binaryRetry = false;
     m_commandOk = true;
     m_cancel = false;
@@ -195,7 +231,7 @@ bool uclNvif::GetBinDump(const QString& path, int firstBlock, int lastBlock)
         if (m_status != StatusDone || m_cancel || n + 1 > lastBlock)
             break;
     }
-    return Finish(*this, m_status == StatusDone && m_commandOk && !m_cancel);
+    return Finish(*this, PlaceStaging(*this, path, m_status == StatusDone && m_commandOk && !m_cancel));
 }
 
 bool uclNvif::GetBinDump2(int firstBlock, int lastBlock, int recordSize)
@@ -275,14 +311,14 @@ bool uclNvif::GetFastBinDump(const QString& path)
     m_cancel = false;
     emit DumpMessage(QStringLiteral("Initialize Local Image"));
     m_blockSize = kBlockSize;
-    if (!PrepareImage(*this, path))
+    if (!PrepareStaging(*this, path, false))
         return Finish(*this, false);
     emit DumpMessage(QStringLiteral("Get FLASH Image"));
     SetSerialLog(modMain::GetMessage(5569, {Now()}));
     QElapsedTimer started;
     started.start();
 
-    setBinDumpPath(path);
+    setBinDumpPath(StagingPath(path));
     m_commandOk = true;
     m_cancel = false;
     m_binaryRetry = false;
@@ -357,7 +393,7 @@ bool uclNvif::GetFastBinDump(const QString& path)
                 return;
     }();
 
-    if (!anyFailed && m_status == StatusDone && m_commandOk && !m_cancel) {
+    if (PlaceStaging(*this, path, !anyFailed && m_status == StatusDone && m_commandOk && !m_cancel)) {
         SetSerialLog(modMain::GetMessage(5570, {Now(), Elapsed(started)}));
         return true;
     }

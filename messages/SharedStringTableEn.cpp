@@ -34,6 +34,8 @@ constexpr platform::StringTableEntry kTable[] = {
     {5570, "--- Dump List Download Finished. ---(~1[Time = ~2])~c"},
     {20014, "More than one USB Serial Converter is connected"},
     {20015, "module finder error"},
+    {30200, "The disk is full."},
+    {30201, "The file could not be written completely."},
     {30300, "The file name suffix \"~1\" holds a character a file name cannot hold."},
     {30301, "~1 holds records of ~2 fields, not of ~3."},
     {30302, "The frame was not written: ~1."},

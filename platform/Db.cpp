@@ -68,6 +68,18 @@ Db::Db(const QString& path, OpenMode mode) : m_path(path), m_connectionName(Next
         fail(QStringLiteral("Cannot open database %1.").arg(path), m_db.lastError().text());
         return;
     }
+    // A commit is on disk when it returns, and the file alone is the whole database between operations:
+    // a rollback journal deleted at each commit (no write-ahead log beside the file to lose or leave
+    // behind) and a full flush at every commit.
+    QSqlQuery pragma(m_db);
+    if (!pragma.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) ||
+        !pragma.exec(QStringLiteral("PRAGMA synchronous = FULL"))) {
+        fail(QStringLiteral("Cannot set up database %1.").arg(path), pragma.lastError().text());
+        pragma = QSqlQuery();
+        m_db.close();
+        return;
+    }
+    pragma = QSqlQuery();
     m_open = true;
 }
 

@@ -3,7 +3,9 @@
 #include "messages/Messages.h"
 
 #include "platform/BoundedWait.h"
+#include "platform/CrashPoint.h"
 #include "platform/Db.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,10 +133,13 @@ bool CreateDatabase(const QString& path, QString* error)
             if (!tx.commit())
                 return Fail(error, db.lastError());
         }
-        if (!QFile::rename(temp.fileName(), path)) {
+        platform::CrashPoint("database-created");
+        // Flushed and moved in place, never over a file already there.
+        QString why;
+        if (!platform::SafeFile::Place(temp.fileName(), path, platform::SafeFile::Replace::No, why)) {
             // Someone else may have created it meanwhile; that file is as good as ours.
             if (!QFileInfo(path).isFile())
-                return Fail(error, ::modMain::GetMessage(30368, {path}));
+                return Fail(error, ::modMain::GetMessage(30368, {path}) + QLatin1Char(' ') + why);
         } else {
             temp.setAutoRemove(false);
         }

@@ -3,6 +3,7 @@
 
 #include "logger/core/AppContext.h"
 #include "logger/core/CreateDatabase.h"
+#include "logger/core/StrayFiles.h"
 #include "logger/core/modMain.h"
 #include "platform/LockFile.h"
 
@@ -56,6 +57,10 @@ OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock)
         const QStringList holder = lock.HolderLines();
         return EndWith(GetMessage(300, {holder.value(0), holder.value(1)}));
     }
+
+    // Ours alone now: what a stopped import or creation left is removed before anything is stored.
+    for (const QString& stray : RemoveStrayFiles(location, app.DataFolder))
+        qInfo().noquote() << QStringLiteral("Removed the unfinished file %1.").arg(stray);
 
     if (!UpgradeDatabase(app.DatabasePath, &reason))
         return {OpenDatabaseResult::Outcome::UpgradeFailed, reason};

@@ -3,6 +3,7 @@
 #include "messages/Messages.h"
 
 #include "platform/BoundedWait.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,11 +95,16 @@ bool SaveErrorLog(const QString& folder, const QDateTime& now, QString* target, 
     for (int i = 1; Exists(name); ++i)
         name = stem + QStringLiteral("_%1.log").arg(i);
 
-    QFile file(log);
-    if (!file.rename(name)) {
-        SetError(error, ::modMain::GetMessage(30350, {log, name, file.errorString()}));
-        return false;
+    // Flushed and moved, never over another copy; the copy is on disk before the log starts anew.
+    QString why;
+    if (!platform::SafeFile::Place(log, name, platform::SafeFile::Replace::No, why)) {
+        // Only a failed flush after the move leaves the copy in place.
+        if (Exists(log) || !Exists(name)) {
+            SetError(error, ::modMain::GetMessage(30350, {log, name, why}));
+            return false;
+        }
     }
+    platform::SafeFile::FlushFolder(base.path(), why);
     if (target)
         *target = name;
     return true;

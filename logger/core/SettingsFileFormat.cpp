@@ -3,11 +3,11 @@
 #include "messages/Messages.h"
 
 #include "logger/core/SettingsFile.h"
+#include "platform/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtDebug>
 
@@ -354,9 +354,9 @@ QString PasswordLine(const QString& password)
 bool ReplaceFile(const QString& path, const QStringList& lines, QString* error)
 {
     const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        const QString reason = ::modMain::GetMessage(30354, {path, file.errorString()});
+    QString why;
+    if (!platform::SafeFile::WriteWhole(path, text.toUtf8(), why)) {
+        const QString reason = ::modMain::GetMessage(30354, {path, why});
         qWarning().noquote() << reason;
         if (error)
             *error = reason;

@@ -519,8 +519,6 @@ constexpr platform::StringTableEntry kTable[] = {
     {20009, "Cal."},
     {20010, "Max"},
     {20011, "Min"},
-    {30200, "The disk is full."},
-    {30201, "The file could not be written completely."},
     {30202, "The program cannot end while an operation is running. Wait until it has finished."},
     {30340, "The log database cannot be read."},
     {30341, "Nothing was deleted. ~1"},

@@ -200,6 +200,26 @@ QString TrendFilePath(const QString& dataFolder, const QString& folderId, const 
     return QDir(TrendFolder(dataFolder, folderId)).filePath(modTrendFile::CleanFileName(names) + QLatin1String(".Dat"));
 }
 
+QString StoredTrendFilePath(const QString& dataFolder, const QString& folderId, const QString& names,
+                            QString* refusal)
+{
+    const auto safePart = [](const QString& part) {
+        return !part.isEmpty() && part != QLatin1String(".") && part != QLatin1String("..") &&
+               !part.contains(u'/') && !part.contains(u'\\') && !part.contains(u':');
+    };
+    const QString root = QDir::cleanPath(QDir(dataFolder).absolutePath());
+    QString path;
+    if (!dataFolder.isEmpty() && safePart(folderId.right(2)) && safePart(folderId.left(2)))
+        path = QDir::cleanPath(QDir(root).absoluteFilePath(TrendFilePath(root, folderId, names)));
+    if (!path.isEmpty() && path.startsWith(root + u'/') && !modTrendFile::CleanFileName(names).isEmpty())
+        return path;
+    if (refusal)
+        *refusal = QStringLiteral("The trend file of the stored log \"%1\" (folder \"%2\") would lie outside the data "
+                                  "folder %3; it is neither read nor deleted.")
+                       .arg(names, folderId, dataFolder);
+    return QString();
+}
+
 bool MakeTrendFolder(const QString& dataFolder, const QString& folderId, QString* error)
 {
     const QString folder = TrendFolder(dataFolder, folderId);

@@ -56,6 +56,11 @@ QString FolderIdOf(OleDate start);
 QString TrendFolder(const QString& dataFolder, const QString& folderId);
 // The trend file of a log: TrendFolder/clean name + ".Dat".
 QString TrendFilePath(const QString& dataFolder, const QString& folderId, const QString& names);
+// The trend file a stored log's FolderID and Names lead to, or empty when they would lead out of the data
+// folder (a "." or ".." folder part, a separator in a folder part, an absolute path); then *refusal says
+// which row parts were refused, for the serial log. Such a row is neither read nor deleted through.
+QString StoredTrendFilePath(const QString& dataFolder, const QString& folderId, const QString& names,
+                            QString* refusal = nullptr);
 // Makes the year and the month folder when missing. False (with the reason) when either cannot be made.
 bool MakeTrendFolder(const QString& dataFolder, const QString& folderId, QString* error = nullptr);
 

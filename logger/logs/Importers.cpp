@@ -15,6 +15,7 @@
 #include "logger/logs/clsIntervals.h"
 #include "logger/logs/clsPowerEvents.h"
 #include "logger/logs/clsTroubleEvents.h"
+#include "platform/CrashPoint.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -156,6 +157,7 @@ template <class Collection> bool clsLogImport::Run(LogKind kind)
                 m_link.AddLog(::modMain::GetMessage(30343, {log->Key(), log->LastError()}));
             }
             anyError = anyError || log->Error();
+            platform::CrashPoint("log-stored");
         }
     }
 
@@ -208,8 +210,10 @@ bool clsLogImport::ImportAll()
         return false;
     }
     bool all = true;
-    for (LogKind kind : kImportOrder)
+    for (LogKind kind : kImportOrder) {
         all = Import(kind) && all;
+        platform::CrashPoint("kind-imported");
+    }
     return all;
 }
 

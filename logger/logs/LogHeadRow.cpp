@@ -291,16 +291,20 @@ bool Read(platform::Db& db, qint64 seqNo, RowClass cls, LogHeader& header, std::
     return true;
 }
 
+QVariantList MatchValues(const LogHeader& header, qint32 types)
+{
+    return {header.Dates.toIsoText(), modMain::BlankToDashes(header.UserID, modMain::kUserId),
+            modMain::BlankToDashes(header.SerialNo, modMain::kSerialNo),
+            modMain::BlankToDashes(header.StationID, modMain::kStationId), types};
+}
+
 bool Exists(platform::Db& db, const LogHeader& header, qint32 types, bool& exists, QString* error)
 {
     bool ok = false;
     const QVariant n = db.scalar(
         QStringLiteral("SELECT COUNT(*) FROM Log_Head WHERE Dates = ? AND UserID = ? AND SerialNo = ? "
                        "AND StationID = ? AND Types = ?"),
-        {header.Dates.toIsoText(), modMain::BlankToDashes(header.UserID, modMain::kUserId),
-         modMain::BlankToDashes(header.SerialNo, modMain::kSerialNo),
-         modMain::BlankToDashes(header.StationID, modMain::kStationId), types},
-        &ok);
+        MatchValues(header, types), &ok);
     if (!ok)
         return failWith(error, db.lastError());
     exists = n.toLongLong() > 0;

@@ -4,6 +4,7 @@
 #include "logger/logs/LogRecord.h"
 
 #include <QString>
+#include <QVariantList>
 
 #include <span>
 
@@ -64,6 +65,9 @@ bool Insert(platform::Db& db, qint64 seqNo, RowClass cls, qint32 types, const Lo
 bool Read(platform::Db& db, qint64 seqNo, RowClass cls, LogHeader& header, std::span<GasListRecord> gases,
           bool* found = nullptr, qint32* types = nullptr, QString* error = nullptr);
 
+// The values of the duplicate test's conditions, in the order "Dates = ? AND UserID = ? AND SerialNo = ?
+// AND StationID = ? AND Types = ?".
+QVariantList MatchValues(const LogHeader& header, qint32 types);
 // The trend logs' test for a log already stored: a row with the same Dates (to the second), user ID,
 // station ID and serial number (through BlankToDashes) and types.
 bool Exists(platform::Db& db, const LogHeader& header, qint32 types, bool& exists, QString* error = nullptr);

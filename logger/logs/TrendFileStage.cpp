@@ -1,14 +1,13 @@
-// Staged trend files: written under a temporary name, renamed into place once the log is stored.
+// Staged trend files: written under a temporary name, flushed and renamed into place as the log is stored.
 #include "logger/logs/TrendFileStage.h"
 
 #include "instrument/modTrendFile.h"
+#include "platform/CrashPoint.h"
+#include "platform/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-
-#include <filesystem>
-#include <system_error>
 
 TrendFileStage::TrendFileStage() = default;
 
@@ -22,7 +21,7 @@ modTrendFile::TrendFileWriter* TrendFileStage::Open(const QString& finalPath, QS
         return m_writer.get();
     if (!IsStaged()) {
         // A unique name beside the final file; the template's dots keep it apart from any log name.
-        QTemporaryFile temp(finalPath + QStringLiteral(".XXXXXX.part"));
+        QTemporaryFile temp(platform::SafeFile::TemporaryTemplate(finalPath));
         temp.setAutoRemove(false);
         if (!temp.open()) {
             if (error)
@@ -32,6 +31,7 @@ modTrendFile::TrendFileWriter* TrendFileStage::Open(const QString& finalPath, QS
         m_finalPath = finalPath;
         m_stagedPath = temp.fileName();
         m_failed = false;
+        platform::CrashPoint("trend-file-staged");
     }
     m_file = std::make_unique<QFile>(m_stagedPath);
     if (!m_file->open(QIODevice::ReadWrite)) {
@@ -78,14 +78,12 @@ bool TrendFileStage::Commit(QString* error)
     }
     if (!Close(error))
         return false;
-    // One rename, which replaces a stale file of the same name in the same step.
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(m_stagedPath.toStdU16String()),
-                            std::filesystem::path(m_finalPath.toStdU16String()), ec);
-    if (ec) {
+    // Flushed, then one rename, which replaces a stale file of the same name in the same step, then the
+    // folder flushed: after a power cut the name leads to the whole file or to none.
+    QString why;
+    if (!platform::SafeFile::Place(m_stagedPath, m_finalPath, platform::SafeFile::Replace::Yes, why)) {
         if (error)
-            *error = QStringLiteral("The trend file %1 cannot be put in place: %2")
-                         .arg(m_finalPath, QString::fromStdString(ec.message()));
+            *error = QStringLiteral("The trend file %1 cannot be put in place: %2").arg(m_finalPath, why);
         return false;
     }
     m_stagedPath.clear();

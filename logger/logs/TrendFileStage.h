@@ -1,4 +1,4 @@
-// A log's trend file while it is being written: under a temporary name until the log's rows are committed.
+// A log's trend file while it is being written: under a temporary name until it is put in place for its rows.
 #pragma once
 
 #include <QString>
@@ -34,8 +34,9 @@ public:
     // Size of the staged file in bytes (after Close); -1 when nothing is staged.
     qint64 Size() const;
 
-    // Closes and puts the staged file in place, replacing a file of that name. False (with the reason)
-    // when it cannot be closed or renamed; the staged file then stays for Discard.
+    // Closes, flushes and puts the staged file in place, replacing a file of that name, and flushes the
+    // folder. False (with the reason) when it cannot be closed or placed; the staged file then stays for
+    // Discard.
     bool Commit(QString* error = nullptr);
     // Closes and deletes the staged file; the final file is left as it is.
     void Discard();

@@ -1,12 +1,15 @@
-// One transaction per trend log; its trend file renamed into place only after the rows are committed.
+// One transaction per trend log; its trend file flushed and put in place before the rows are committed.
 #include "logger/logs/TrendStore.h"
 #include "messages/Messages.h"
 
 #include "instrument/modTrendFile.h"
 #include "logger/logs/DumpHeader.h"
 #include "logger/logs/TrendFileStage.h"
+#include "platform/CrashPoint.h"
 #include "platform/Db.h"
+#include "platform/SafeFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 
@@ -37,16 +40,53 @@ bool namedByStoredLog(platform::Db& db, const LogHeader& h, bool& named, QString
     return true;
 }
 
-// Takes the rows of one store out again, in a transaction of their own.
-bool removeRows(platform::Db& db, qint64 seqNo, const QStringList& detailTables)
+// The stored rows of this log whose trend file is gone or shorter than their count says: left by a stop
+// between a commit and the file's placing (or a file lost since). Their rows are taken out in the store's
+// transaction, so the log is stored again from the image; a whole stored log sets *whole.
+bool DropLogsWithoutWholeFile(platform::Db& db, const Log& log, bool& whole, QString* error)
 {
-    platform::DbTransaction tx(db);
-    if (!tx.isActive() || !db.exec(QStringLiteral("DELETE FROM Log_Head WHERE SeqNo = ?"), {seqNo}))
-        return false;
-    for (const QString& t : detailTables)
-        if (!db.exec(QStringLiteral("DELETE FROM %1 WHERE RelNo = ?").arg(t), {seqNo}))
-            return false;
-    return tx.commit();
+    whole = false;
+    QSqlQuery q = db.newQuery();
+    if (!db.exec(q,
+                 QStringLiteral("SELECT SeqNo, FolderID, Names, Dcount FROM Log_Head WHERE Dates = ? AND UserID = ? "
+                                "AND SerialNo = ? AND StationID = ? AND Types = ?"),
+                 LogHeadRow::MatchValues(log.header, log.types)))
+        return fail(error, db.lastError());
+    QList<qint64> broken;
+    while (q.next()) {
+        const QString names = q.value(2).toString();
+        if (names.trimmed().isEmpty()) {
+            whole = true; // no trend file belongs to it
+            continue;
+        }
+        QString refusal;
+        const QString path = DumpHeader::StoredTrendFilePath(log.dataFolder, q.value(1).toString(), names, &refusal);
+        if (path.isEmpty()) {
+            if (log.note)
+                log.note(refusal);
+            whole = true; // not ours to judge: the row stays as it is
+            continue;
+        }
+        const QFileInfo file(path);
+        const qint32 records = file.isFile() ? modTrendFile::DatedRecordCount(file.size()) : -1;
+        if (records >= 0 && log.dcount(records) >= q.value(3).toInt()) {
+            whole = true;
+            continue;
+        }
+        broken << q.value(0).toLongLong();
+        if (log.note)
+            log.note(QStringLiteral("The stored log %1 has no whole trend file %2; it is stored again from the image.")
+                         .arg(names, path));
+    }
+    q.finish();
+    for (qint64 seqNo : broken) {
+        if (!db.exec(QStringLiteral("DELETE FROM Log_Head WHERE SeqNo = ?"), {seqNo}))
+            return fail(error, db.lastError());
+        for (const QString& t : log.detailTables)
+            if (!db.exec(QStringLiteral("DELETE FROM %1 WHERE RelNo = ?").arg(t), {seqNo}))
+                return fail(error, db.lastError());
+    }
+    return true;
 }
 
 } // namespace
@@ -71,6 +111,8 @@ bool Store(const Log& log, bool* stored, QString* error)
     QString why;
     bool exists = false;
     if (!LogHeadRow::Exists(db, log.header, log.types, exists, &why))
+        return refuse(why);
+    if (exists && !DropLogsWithoutWholeFile(db, log, exists, &why))
         return refuse(why);
     if (exists) {
         log.stage.Discard();
@@ -114,14 +156,31 @@ bool Store(const Log& log, bool* stored, QString* error)
     if (seqNo < 0 || !LogHeadRow::Insert(db, seqNo, log.rowClass, log.types, log.header, log.gases, log.instrument, &why)
         || !log.detailRows(db, seqNo, &why))
         return refuse(why);
-    if (!tx.commit())
-        return refuse(db.lastError());
 
-    if (log.stage.IsStaged() && !log.stage.Commit(&why)) {
-        if (!removeRows(db, seqNo, log.detailTables))
-            why += QStringLiteral(" Its rows (SeqNo %1) could not be taken out again.").arg(seqNo);
+    // The file is whole on disk under its name before any row names it: a stop at any point leaves rows with
+    // their whole file, or a file without rows that the next store of the log replaces.
+    QString placed;
+    if (log.stage.IsStaged()) {
+        const QString finalPath = log.stage.FinalPath();
+        platform::CrashPoint("trend-before-place");
+        if (!log.stage.Commit(&why))
+            return refuse(why);
+        placed = finalPath;
+    }
+    platform::CrashPoint("trend-before-commit");
+    if (!tx.commit()) {
+        why = db.lastError();
+        db.rollback(); // a commit SQLite refused leaves its transaction open
+        // Rolled back: the placed file is named by nothing, unless a stored log had it before.
+        bool named = false;
+        if (!placed.isEmpty() && namedByStoredLog(db, log.header, named, nullptr) && !named) {
+            QFile::remove(placed);
+            QString ignored;
+            platform::SafeFile::FlushFolder(QFileInfo(placed).absolutePath(), ignored);
+        }
         return refuse(why);
     }
+    platform::CrashPoint("trend-after-commit");
     if (stored)
         *stored = true;
     return true;

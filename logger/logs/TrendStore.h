@@ -1,4 +1,4 @@
-// The store both trend logs share: duplicate test, one transaction, the trend file put in place after commit.
+// The store both trend logs share: duplicate test, one transaction, the trend file put in place before commit.
 #pragma once
 
 #include "logger/logs/LogHeadRow.h"
@@ -28,17 +28,22 @@ struct Log
     std::function<qint32(qint32 trendRecords)> dcount;
     // Inserts the detail rows under the new Log_Head SeqNo. False with the reason.
     std::function<bool(platform::Db&, qint64 seqNo, QString* error)> detailRows;
-    // The detail tables whose RelNo rows go again when the trend file cannot be put in place.
+    // The detail tables whose RelNo rows belong to the log (taken out with a stored log whose file is lost).
     QStringList detailTables;
+    // A line for the serial log (optional).
+    std::function<void(const QString&)> note = {};
 };
 
-// Stores the log unless Log_Head already holds it (same Dates, identities and types): the Log_Head row
-// and the detail rows in one transaction, then the staged trend file renamed into place. A log with a
-// name but nothing staged keeps the file of its name as it stands, or gets an empty one. A trend file that another stored log names is never
-// replaced: the store refuses. A failed rename takes the rows out again. *stored tells whether rows
-// were written. False with the reason when the log could not be stored; then nothing of it is stored and
-// its staged file is deleted. A log already stored also deletes its staged file: a stored trend file is
-// never rewritten.
+// Stores the log unless Log_Head already holds it (same Dates, identities and types) with its whole trend
+// file: the staged trend file is flushed and put in place, then the Log_Head row and the detail rows are
+// committed in one transaction, so no committed row ever names a missing or partial file. A stored log
+// whose file is missing or shorter than its Dcount (a stop between commit and rename by an older version,
+// or a lost file) is taken out and stored again. A log with a name but nothing staged keeps the file of its
+// name as it stands, or gets an empty one. A trend file that another stored log names is never replaced:
+// the store refuses. A commit that fails removes the file it placed. *stored tells whether rows were
+// written. False with the reason when the log could not be stored; then nothing of it is stored and its
+// staged file is deleted. A log already stored whole also deletes its staged file: a stored trend file
+// is never rewritten.
 bool Store(const Log& log, bool* stored, QString* error);
 
 } // namespace TrendStore

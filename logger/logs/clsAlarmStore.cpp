@@ -64,7 +64,8 @@ bool clsAlarm::Update()
                               [this](platform::Db& db, qint64 seqNo, QString* error) {
                                   return StoreDetailRows(db, seqNo, error);
                               },
-                              {QStringLiteral("Alarm_Data")}};
+                              {QStringLiteral("Alarm_Data")},
+                              [this](const QString& line) { SetSerialLog(line); }};
     QString why;
     if (!TrendStore::Store(log, nullptr, &why)) {
         m_Error = true;
@@ -84,7 +85,13 @@ bool clsAlarm::ReLoad()
     if (!LogHeadRow::Read(db, m_SeqNo, LogHeadRow::RowClass::AlarmTrend, m_head,
                           std::span<GasListRecord>(m_gases.data(), kStoredGases), nullptr, nullptr, &why))
         return Fail(why);
-    QFile file(DumpHeader::TrendFilePath(m_ctx.DataFolder, m_head.FolderID, m_head.Names));
+    QString refusal;
+    const QString path = DumpHeader::StoredTrendFilePath(m_ctx.DataFolder, m_head.FolderID, m_head.Names, &refusal);
+    if (path.isEmpty()) {
+        SetSerialLog(refusal);
+        return Fail(refusal);
+    }
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Fail(::modMain::GetMessage(30372, {file.fileName(), file.errorString()}));
     modTrendFile::TrendFileReader reader(file);

@@ -83,7 +83,8 @@ bool clsInterval::Update()
                               *m_stage,
                               [this](qint32 records) { return records + m_EventCount; },
                               detailRows,
-                              {QStringLiteral("Interval_Data"), QStringLiteral("Interval_Event")}};
+                              {QStringLiteral("Interval_Data"), QStringLiteral("Interval_Event")},
+                              [this](const QString& line) { SetSerialLog(line); }};
     QString why;
     if (!TrendStore::Store(log, nullptr, &why)) {
         // The log is not stored: the importer sees it through Error and keeps the serial log.
@@ -112,7 +113,13 @@ bool clsInterval::ReLoad()
         m_DataCount = 0;
         m_ValueCount = 0;
     } else {
-        QFile file(DumpHeader::TrendFilePath(m_ctx.DataFolder, m_head.FolderID, m_head.Names));
+        QString refusal;
+        const QString path = DumpHeader::StoredTrendFilePath(m_ctx.DataFolder, m_head.FolderID, m_head.Names, &refusal);
+        if (path.isEmpty()) {
+            SetSerialLog(refusal);
+            return Fail(refusal);
+        }
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return Fail(::modMain::GetMessage(30372, {file.fileName(), file.errorString()}));
         modTrendFile::TrendFileReader reader(file);

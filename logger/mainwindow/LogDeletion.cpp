@@ -1,6 +1,7 @@
 // Deletion of stored logs: set-based row deletions in one transaction, trend files after the commit.
 #include "logger/mainwindow/LogDeletion.h"
 
+#include "logger/core/StrayFiles.h"
 #include "logger/logs/DumpHeader.h"
 #include "platform/BoundedWait.h"
 #include "platform/Db.h"
@@ -68,14 +69,6 @@ bool Fail(platform::Db& db, QString* error)
     return false;
 }
 
-// The trend file of a stored trend log, or empty when its folder or name would lead out of DataFolder.
-QString TrendFileOf(const QString& dataFolder, const QString& folderId, const QString& names)
-{
-    const QString root = QDir::cleanPath(QDir(dataFolder).absolutePath());
-    const QString path = QDir::cleanPath(QDir(root).absoluteFilePath(DumpHeader::TrendFilePath(root, folderId, names)));
-    return path.startsWith(root + u'/') ? path : QString();
-}
-
 // Removes the file when it is there; a file that will not go is left (its rows are already gone).
 void RemoveFile(const QString& path)
 {
@@ -106,10 +99,16 @@ bool ReadTrendFiles(platform::Db& db, const QString& where, const QVariantList& 
     return true;
 }
 
-void RemoveTrendFiles(const QString& dataFolder, const std::vector<TrendFile>& files)
+// A row whose parts lead out of the data folder deletes nothing through them; it is named in *refused.
+void RemoveTrendFiles(const QString& dataFolder, const std::vector<TrendFile>& files, QStringList* refused)
 {
-    for (const TrendFile& f : files)
-        RemoveFile(TrendFileOf(dataFolder, f.folderId, f.names));
+    for (const TrendFile& f : files) {
+        QString refusal;
+        const QString path = DumpHeader::StoredTrendFilePath(dataFolder, f.folderId, f.names, &refusal);
+        if (path.isEmpty() && refused)
+            *refused << refusal;
+        RemoveFile(path);
+    }
 }
 
 } // namespace
@@ -132,6 +131,9 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
         if (!transaction.commit())
             return Fail(db, error);
     }
+    // What a stopped import left beside the trend files and the database goes first, so its month folders
+    // can go too.
+    modMain::RemoveStrayFiles(QFileInfo(databasePath).absolutePath(), dataFolder);
     // Only the trend files in two-digit year and month folders; anything else the user keeps there stays.
     const QRegularExpression twoDigits(QStringLiteral("^\\d\\d$"));
     QDir data(dataFolder);
@@ -157,7 +159,7 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
 }
 
 bool DeleteFolder(const QString& databasePath, const QString& dataFolder, const LogTree::NodeFilter& filter,
-                  QString* error)
+                  QString* error, QStringList* refused)
 {
     if (!filter.found || filter.sql.isEmpty())
         return true;
@@ -182,11 +184,12 @@ bool DeleteFolder(const QString& databasePath, const QString& dataFolder, const 
         if (!transaction.commit())
             return Fail(db, error);
     }
-    RemoveTrendFiles(dataFolder, files);
+    RemoveTrendFiles(dataFolder, files, refused);
     return true;
 }
 
-bool DeleteLog(const QString& databasePath, const QString& dataFolder, qint32 logType, qint64 seqNo, QString* error)
+bool DeleteLog(const QString& databasePath, const QString& dataFolder, qint32 logType, qint64 seqNo, QString* error,
+               QStringList* refused)
 {
     std::vector<TrendFile> files;
     {
@@ -208,7 +211,7 @@ bool DeleteLog(const QString& databasePath, const QString& dataFolder, qint32 lo
         if (!transaction.commit())
             return Fail(db, error);
     }
-    RemoveTrendFiles(dataFolder, files);
+    RemoveTrendFiles(dataFolder, files, refused);
     return true;
 }
 

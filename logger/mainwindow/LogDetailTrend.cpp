@@ -8,6 +8,7 @@
 #include "platform/Db.h"
 
 #include <QFile>
+#include <QtDebug>
 #include <QSqlQuery>
 
 namespace LogDetail {
@@ -186,8 +187,15 @@ bool ReadAlarmPointValues(qint64 seqNo, platform::Db& db, const QString& dataFol
     }
     if (!head)
         return true;
-    QFile file(DumpHeader::TrendFilePath(dataFolder, head->Text(QStringLiteral("FolderID")),
-                                         head->Text(QStringLiteral("Names"))));
+    QString refusal;
+    const QString path = DumpHeader::StoredTrendFilePath(dataFolder, head->Text(QStringLiteral("FolderID")),
+                                                         head->Text(QStringLiteral("Names")), &refusal);
+    if (path.isEmpty()) {
+        // A row leading out of the data folder is not read through: its values stay "no data".
+        qWarning().noquote() << refusal;
+        return true;
+    }
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return true;
     if (modTrendFile::DatedRecordCount(file.size()) < kAlarmRecord)

@@ -592,10 +592,13 @@ void frmMain::mnuDelete_Click()
                 }
             }
         }
-        if (!LogDeletion::DeleteFolder(m_app.DatabasePath, m_app.DataFolder, GetNodeWhere(key), &error)) {
+        QStringList refused;
+        if (!LogDeletion::DeleteFolder(m_app.DatabasePath, m_app.DataFolder, GetNodeWhere(key), &error, &refused)) {
             ShowDataPageError(::modMain::GetMessage(30341, {error}));
             return;
         }
+        for (const QString& line : refused)
+            m_link->AddLog(line);
         m_logTreeStale = true;
         BuildLogTree();
         QTreeWidgetItem* standing = nullptr;
@@ -622,10 +625,13 @@ void frmMain::mnuDelete_Click()
     QTreeWidgetItem* item = LogListItem(key);
     if (!confirmed(5327, 5328, {item ? item->text(0) : QString()}))
         return;
-    if (!LogDeletion::DeleteLog(m_app.DatabasePath, m_app.DataFolder, log->first, log->second, &error)) {
+    QStringList refused;
+    if (!LogDeletion::DeleteLog(m_app.DatabasePath, m_app.DataFolder, log->first, log->second, &error, &refused)) {
         ShowDataPageError(::modMain::GetMessage(30341, {error}));
         return;
     }
+    for (const QString& line : refused)
+        m_link->AddLog(line);
     delete LogListItem(key);
     lvwLog->viewport()->update();
 }

@@ -12,9 +12,6 @@ namespace BrowseSave {
 
 // The message of a save that failed, with the file and the reason.
 inline constexpr int kSaveFailedText = 5391;
-// The reasons of a write the system took only in part: the disk is full, or no reason was given.
-inline constexpr int kDiskFullText = 30200;
-inline constexpr int kShortWriteText = 30201;
 
 // The name the dialog proposes: the last saved name with its last three characters made "csv" (table
 // view) or "bmp" (graph view) unless they already read so in any case; without one, "Sample.csv" or

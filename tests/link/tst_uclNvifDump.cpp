@@ -280,6 +280,8 @@ private slots:
         QVERIFY(rig.SetFlash(flash));
         rig.link.setRetry(static_cast<qint16>(retry));
         QSignalSpy beeps(&rig.link, &uclNvif::Beep);
+        const QByteArray older = Written(kImageSize, 5);
+        QVERIFY(WriteAll(rig.ImagePath(), older));
 
         QVERIFY(!rig.link.GetBinDump(rig.ImagePath(), 3, 6));
         QCOMPARE(rig.link.BinaryRetry(), binaryRetry);
@@ -287,9 +289,11 @@ private slots:
         QCOMPARE(rig.link.status(), int(uclNvif::StatusReady));
         QCOMPARE(beeps.size(), 1);
         QCOMPARE(rig.Requested(), (Blocks{3, 4}));
-        // The short block's 300 bytes are not in the image: its part stays erased.
+        // A download that did not finish leaves the image as it was (no part of block 3, nor of the
+        // short block's 300 bytes) and nothing under the temporary name.
         platform::RunEventsFor(100);
-        QVERIFY(rig.Image() == Expected(flash, {3}));
+        QVERIFY(rig.Image() == older);
+        QVERIFY(!QFileInfo::exists(rig.ImagePath() + QStringLiteral(".part")));
     }
 
     void fastReadFailsWhenAnyAreaFailed()
@@ -300,13 +304,15 @@ private slots:
         const QByteArray flash = CraftedFlash();
         QVERIFY(rig.SetFlash(flash));
         rig.link.setRetry(0);
+        QVERIFY(!QFileInfo::exists(rig.ImagePath()));
         QVERIFY(!rig.link.GetFastBinDump(rig.ImagePath()));
         QVERIFY(!rig.link.BinaryRetry());
         Blocks fetched = CraftedFetch();
         fetched.remove(4, 4); // the power run ends at block 3
         QCOMPARE(rig.Requested(), fetched);
-        fetched.removeOne(3);
-        QVERIFY(rig.Image() == Expected(flash, fetched));
+        // Nothing passes for a whole image: neither under the image's name nor under the temporary one.
+        QVERIFY(!QFileInfo::exists(rig.ImagePath()));
+        QVERIFY(!QFileInfo::exists(rig.ImagePath() + QStringLiteral(".part")));
     }
 
     void bytesOutsideABlockReadAreNotWritten()
@@ -323,7 +329,9 @@ private slots:
         // Nothing awaited at all.
         rig.link->setCancel(false);
         rig.serial->Inject(Written(kBlock, 2));
-        QVERIFY(ReadAll(path) == Erased());
+        // The failed download left no image, so the late bytes found no file to go into.
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".part")));
     }
 
     void refusedArguments_data()

@@ -242,6 +242,38 @@ private slots:
         QVERIFY(!r.LastError().isEmpty());
     }
 
+    void storedTrendFileStaysInTheDataFolder_data()
+    {
+        QTest::addColumn<QString>("folderId");
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<QString>("expected"); // relative to the data folder; empty: refused
+        QTest::newRow("a stored log") << QStringLiteral("03/09") << QStringLiteral("iv05140000_A1234")
+                                      << QStringLiteral("09/03/iv05140000_A1234.Dat");
+        QTest::newRow("separators in the name are made harmless")
+            << QStringLiteral("03/09") << QStringLiteral("../../x/y") << QStringLiteral("09/03/______x_y.Dat");
+        QTest::newRow("dot-dot folder parts") << QStringLiteral("../..") << QStringLiteral("iv1") << QString();
+        QTest::newRow("separator in a folder part") << QStringLiteral("/a/b/") << QStringLiteral("iv1") << QString();
+        QTest::newRow("absolute folder") << QStringLiteral("/e") << QStringLiteral("iv1") << QString();
+        QTest::newRow("dot folder part") << QStringLiteral("./.") << QStringLiteral("iv1") << QString();
+    }
+    void storedTrendFileStaysInTheDataFolder()
+    {
+        QFETCH(QString, folderId);
+        QFETCH(QString, names);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString data = dir.filePath(QStringLiteral("Data"));
+        QString refusal;
+        const QString path = DumpHeader::StoredTrendFilePath(data, folderId, names, &refusal);
+        if (expected.isEmpty()) {
+            QCOMPARE(path, QString());
+            QVERIFY(refusal.contains(names));
+        } else {
+            QCOMPARE(path, QDir(data).filePath(expected));
+            QVERIFY(refusal.isEmpty());
+        }
+    }
+
     void serialLogLineHasNoTime()
     {
         LogsFixture f;

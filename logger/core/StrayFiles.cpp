@@ -1,0 +1,58 @@
+// Removal of the remains of a stopped import or database creation, by our own name patterns only.
+#include "logger/core/StrayFiles.h"
+
+#include "platform/SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace modMain {
+
+namespace {
+
+// Removes the files of folder whose names match pattern whole; adds them to removed.
+void RemoveMatching(const QString& folder, const QRegularExpression& pattern, QStringList& removed)
+{
+    const QDir dir(folder);
+    bool any = false;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!pattern.match(name).hasMatch())
+            continue;
+        const QString path = dir.filePath(name);
+        if (QFile::remove(path)) {
+            removed << path;
+            any = true;
+        }
+    }
+    QString ignored;
+    if (any)
+        platform::SafeFile::FlushFolder(folder, ignored);
+}
+
+} // namespace
+
+QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFolder)
+{
+    QStringList removed;
+    // QTemporaryFile fills the six places with letters and digits.
+    static const QRegularExpression database(QStringLiteral("^Nivora-new-[A-Za-z0-9]{6}\\.tmp(-journal|-wal|-shm)?$"));
+    static const QRegularExpression staged(QStringLiteral("^.+\\.Dat\\.[A-Za-z0-9]{6}\\.part$"));
+    static const QRegularExpression twoDigits(QStringLiteral("^\\d\\d$"));
+    if (!dataLocation.isEmpty())
+        RemoveMatching(dataLocation, database, removed);
+    if (dataFolder.isEmpty())
+        return removed;
+    const QDir data(dataFolder);
+    for (const QString& year : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (!twoDigits.match(year).hasMatch())
+            continue;
+        const QDir yearDir(data.filePath(year));
+        for (const QString& month : yearDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+            if (twoDigits.match(month).hasMatch())
+                RemoveMatching(yearDir.filePath(month), staged, removed);
+    }
+    return removed;
+}
+
+} // namespace modMain

@@ -1,0 +1,192 @@
+// Whole-file writes and placements that survive a crash: temporary name, fsync, rename, fsync of the folder.
+#include "platform/SafeFile.h"
+
+#include "platform/CrashPoint.h"
+#include "platform/StringTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace platform::SafeFile {
+
+namespace {
+
+QString SystemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+#if defined(Q_OS_UNIX)
+bool SyncDescriptor(int fd)
+{
+    // Some file systems cannot flush a folder; they keep no pending entries to lose either.
+    return ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+}
+#endif
+
+// The file's device as the writers see it: a write goes out whole or fails with its reason. The file
+// itself takes only part of a write when the disk fills, and a buffered write's failure would surface only
+// in a flush that the commit passes over; so the file is unbuffered and each write asks at once.
+class WholeWrites final : public QIODevice
+{
+public:
+    explicit WholeWrites(QFileDevice& file) : m_file(file) { setOpenMode(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+    bool Failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        qint64 done = 0;
+        while (done < size) {
+            errno = 0;
+            const qint64 n = m_file.write(data + done, size - done);
+            if (n > 0) {
+                done += n;
+                continue;
+            }
+            const int code = errno;
+            m_failed = true;
+            setErrorString(code == ENOSPC || code == EDQUOT ? StringTableText(kDiskFullText)
+                           : m_file.error() != QFileDevice::NoError ? m_file.errorString()
+                                                                    : StringTableText(kShortWriteText));
+            return -1;
+        }
+        return done;
+    }
+
+private:
+    QFileDevice& m_file;
+    bool m_failed = false;
+};
+
+} // namespace
+
+QString TemporaryTemplate(const QString& path)
+{
+    return path + QStringLiteral(".XXXXXX.part");
+}
+
+bool FlushFile(const QString& path, QString& error)
+{
+#if defined(Q_OS_UNIX)
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = QStringLiteral("%1 cannot be opened to be flushed: %2").arg(path, SystemError(errno));
+        return false;
+    }
+    const bool ok = SyncDescriptor(fd);
+    const int code = errno;
+    ::close(fd);
+    if (!ok) {
+        error = QStringLiteral("%1 cannot be flushed to disk: %2").arg(path, SystemError(code));
+        return false;
+    }
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(error);
+#endif
+    return true;
+}
+
+bool FlushFolder(const QString& folder, QString& error)
+{
+#if defined(Q_OS_UNIX)
+    const QByteArray name = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = QStringLiteral("The folder %1 cannot be opened to be flushed: %2").arg(folder, SystemError(errno));
+        return false;
+    }
+    const bool ok = SyncDescriptor(fd);
+    const int code = errno;
+    ::close(fd);
+    if (!ok) {
+        error = QStringLiteral("The folder %1 cannot be flushed to disk: %2").arg(folder, SystemError(code));
+        return false;
+    }
+#else
+    Q_UNUSED(folder);
+    Q_UNUSED(error);
+#endif
+    return true;
+}
+
+bool Place(const QString& from, const QString& to, Replace replace, QString& error)
+{
+    if (!FlushFile(from, error))
+        return false;
+    CrashPoint("file-before-rename");
+    if (replace == Replace::Yes) {
+        std::error_code ec;
+        std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
+                                ec);
+        if (ec) {
+            error = QStringLiteral("%1 cannot be put in place: %2").arg(to, QString::fromStdString(ec.message()));
+            return false;
+        }
+    } else {
+        // Never over a file that is already there, even one made a moment ago.
+        QFile file(from);
+        if (!file.rename(to)) {
+            error = QStringLiteral("%1 cannot be put in place: %2").arg(to, file.errorString());
+            return false;
+        }
+    }
+    CrashPoint("file-after-rename");
+    return FlushFolder(QFileInfo(to).absolutePath(), error);
+}
+
+bool WriteWhole(const QString& path, const std::function<bool(QIODevice&, QString&)>& write, QString& error)
+{
+    // QSaveFile writes beside the file (unnamed where the system allows, so a crash leaves nothing), keeps
+    // the old file's permissions, refuses one it may not write, flushes to disk and renames in one step.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        error = file.errorString();
+        return false;
+    }
+    WholeWrites device(file);
+    QString why;
+    if (!write(device, why)) {
+        error = !why.isEmpty() ? why : device.Failed() ? device.errorString() : StringTableText(kShortWriteText);
+        file.cancelWriting();
+        return false;
+    }
+    CrashPoint("file-before-rename");
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    CrashPoint("file-after-rename");
+    // The rename itself reaches the disk only with the folder.
+    return FlushFolder(QFileInfo(path).absolutePath(), error);
+}
+
+bool WriteWhole(const QString& path, const QByteArray& bytes, QString& error)
+{
+    return WriteWhole(
+        path,
+        [&bytes](QIODevice& device, QString& why) {
+            if (device.write(bytes) == bytes.size())
+                return true;
+            why = device.errorString();
+            return false;
+        },
+        error);
+}
+
+} // namespace platform::SafeFile

@@ -1,0 +1,44 @@
+// Files that must survive a crash or a power cut whole: written in full under a temporary name beside
+// their final name, flushed to disk, renamed into place in one step and their folder flushed after it.
+// A reader therefore finds the old file or the new one, never a part of either.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+namespace platform::SafeFile {
+
+// The reasons of a write the system took only in part: the disk is full, or no reason was given.
+inline constexpr int kDiskFullText = 30200;
+inline constexpr int kShortWriteText = 30201;
+
+// The temporary name a staged file is written under: final name + ".XXXXXX.part".
+QString TemporaryTemplate(const QString& path);
+
+// Writes a new file at path through write (which fills the device; false with a reason when it cannot),
+// replacing a file of that name. An existing file keeps its permissions; one that cannot be written is
+// refused. False, with the reason in error, when anything failed; the old file is then as it was and no
+// temporary file stays behind. Only a failed flush of the folder after the rename leaves the new file.
+bool WriteWhole(const QString& path, const std::function<bool(QIODevice&, QString&)>& write, QString& error);
+bool WriteWhole(const QString& path, const QByteArray& bytes, QString& error);
+
+enum class Replace
+{
+    Yes, // a file of the final name is replaced in the same step
+    No,  // a file of the final name wins: nothing is moved and the result is false
+};
+
+// Puts a file already written at from (in to's folder) in place at to: from is flushed to disk, renamed and
+// the folder flushed. False (with the reason) when any step failed; from then stays where it was.
+bool Place(const QString& from, const QString& to, Replace replace, QString& error);
+
+// Flushes a written file's bytes to disk.
+bool FlushFile(const QString& path, QString& error);
+// Flushes a folder's entries (names made, renamed or removed in it) to disk.
+bool FlushFolder(const QString& folder, QString& error);
+
+} // namespace platform::SafeFile

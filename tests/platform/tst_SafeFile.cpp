@@ -1,0 +1,109 @@
+// Whole-file writes: the old file or the new one, never a part; permissions kept; nothing left behind.
+#include "platform/SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+}
+
+bool Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Every name in the folder, sorted.
+QStringList Names(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class tst_SafeFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writeWhole_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("writerFails");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("new file") << false << false << true;
+        QTest::newRow("replaces a file") << true << false << true;
+        QTest::newRow("failing writer keeps the old file") << true << true << false;
+        QTest::newRow("failing writer makes no file") << false << true << false;
+    }
+    void writeWhole()
+    {
+        QFETCH(bool, existing);
+        QFETCH(bool, writerFails);
+        QFETCH(bool, ok);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Settings.txt"));
+        if (existing) {
+            QVERIFY(Write(path, "old"));
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        }
+        QString error;
+        const bool written = platform::SafeFile::WriteWhole(
+            path,
+            [&](QIODevice& device, QString& why) {
+                device.write("new, half");
+                if (!writerFails)
+                    return device.write(" and whole") > 0;
+                why = QStringLiteral("the disk is full");
+                return false;
+            },
+            error);
+        QCOMPARE(written, ok);
+        QCOMPARE(Read(path), ok ? QByteArray("new, half and whole") : existing ? QByteArray("old") : QByteArray("missing"));
+        QCOMPARE(error.isEmpty(), ok);
+        // Only the final name is left, never the temporary one.
+        QCOMPARE(Names(dir), (ok || existing) ? QStringList{QStringLiteral("Settings.txt")} : QStringList{});
+        if (existing && ok)
+            QCOMPARE(QFile::permissions(path) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                            QFileDevice::ReadGroup);
+    }
+
+    void place_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<bool>("targetThere");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("replace over a file") << true << true << true;
+        QTest::newRow("no replace, free name") << false << false << true;
+        QTest::newRow("no replace, the file there wins") << false << true << false;
+    }
+    void place()
+    {
+        QFETCH(bool, replace);
+        QFETCH(bool, targetThere);
+        QFETCH(bool, ok);
+        QTemporaryDir dir;
+        const QString from = dir.filePath(QStringLiteral("a.Dat.Xy12Zw.part"));
+        const QString to = dir.filePath(QStringLiteral("a.Dat"));
+        QVERIFY(Write(from, "staged"));
+        if (targetThere)
+            QVERIFY(Write(to, "there"));
+        QString error;
+        QCOMPARE(platform::SafeFile::Place(from, to,
+                                           replace ? platform::SafeFile::Replace::Yes : platform::SafeFile::Replace::No,
+                                           error),
+                 ok);
+        QCOMPARE(Read(to), ok ? QByteArray("staged") : QByteArray("there"));
+        QCOMPARE(QFile::exists(from), !ok);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SafeFile)
+#include "tst_SafeFile.moc"
