@@ -121,9 +121,6 @@ void InitDefaults(ConfigContext& app)
         app.AutoCalValues[static_cast<size_t>(g)] = def.autoCal;
         app.GasLocked[static_cast<size_t>(g)] = false;
     }
-    // The fifth slot only gets its resolution step.
-    if (d.GasFullScale(4) == 0.0f)
-        d.setGasDesit(4, 1.0f);
     if (app.LoginPassword.isEmpty())
         app.LoginPassword = ::modMain::DefaultUserPassword(GetMessage(101));
     for (float& w : app.PrintLineWidths) {

@@ -35,18 +35,6 @@ bool isGas(int gas)
     return gas >= 0 && gas < clsInstrument::kGasCount;
 }
 
-// Full scale and resolution step also keep the fifth slot.
-float readSlot(const Slots& gasSlots, int slot, float GasSetting::*field)
-{
-    return slot >= 0 && slot < clsInstrument::kSlotCount ? gasSlots[static_cast<size_t>(slot)].*field : 0.0f;
-}
-
-void writeSlot(Slots& gasSlots, int slot, float GasSetting::*field, float value)
-{
-    if (slot >= 0 && slot < clsInstrument::kSlotCount)
-        gasSlots[static_cast<size_t>(slot)].*field = value;
-}
-
 // Per-gas read: the zero value of the type outside gases 0 to 3.
 template <typename T>
 T readGas(const Slots& gasSlots, int gas, T GasSetting::*field)
@@ -242,8 +230,8 @@ void clsInstrument::setIntervals(qint16 v)
 
 QString clsInstrument::GasName(int gas) const { return readGas(m_Gas, gas, &GasSetting::GasName); }
 void clsInstrument::setGasName(int gas, const QString& v) { writeGas(m_Gas, gas, &GasSetting::GasName, v); }
-float clsInstrument::GasDesit(int gas) const { return readSlot(m_Gas, gas, &GasSetting::GasDesit); }
-void clsInstrument::setGasDesit(int gas, float v) { writeSlot(m_Gas, gas, &GasSetting::GasDesit, v); }
+float clsInstrument::GasDesit(int gas) const { return readGas(m_Gas, gas, &GasSetting::GasDesit); }
+void clsInstrument::setGasDesit(int gas, float v) { writeGas(m_Gas, gas, &GasSetting::GasDesit, v); }
 qint16 clsInstrument::GasPoint(int gas) const { return readGas(m_Gas, gas, &GasSetting::GasPoint); }
 void clsInstrument::setGasPoint(int gas, qint16 v)
 {
@@ -251,8 +239,8 @@ void clsInstrument::setGasPoint(int gas, qint16 v)
 }
 QString clsInstrument::GasUnit(int gas) const { return readGas(m_Gas, gas, &GasSetting::GasUnit); }
 void clsInstrument::setGasUnit(int gas, const QString& v) { writeGas(m_Gas, gas, &GasSetting::GasUnit, v); }
-float clsInstrument::GasFullScale(int gas) const { return readSlot(m_Gas, gas, &GasSetting::GasFullScale); }
-void clsInstrument::setGasFullScale(int gas, float v) { writeSlot(m_Gas, gas, &GasSetting::GasFullScale, v); }
+float clsInstrument::GasFullScale(int gas) const { return readGas(m_Gas, gas, &GasSetting::GasFullScale); }
+void clsInstrument::setGasFullScale(int gas, float v) { writeGas(m_Gas, gas, &GasSetting::GasFullScale, v); }
 bool clsInstrument::GasEnabled(int gas) const { return readGas(m_Gas, gas, &GasSetting::GasEnabled); }
 void clsInstrument::setGasEnabled(int gas, bool v)
 {

@@ -33,7 +33,7 @@ class clsInstrument
 {
 public:
     static constexpr int kGasCount = 4;   // gases 1 to 4, index 0 to 3
-    static constexpr int kSlotCount = 5;  // slots 0 to 4; slot 4 only through the alarm points, full scale and step
+    static constexpr int kSlotCount = 5;  // slots 0 to 4; slot 4 only through the alarm points
     static constexpr int kAnalogCount = 9;
     static constexpr int kLimitCount = 5;
 
@@ -207,7 +207,7 @@ public:
     bool Change_SpecType() const { return m_Change_SpecType; }
     void setChange_SpecType(bool v) { m_Change_SpecType = v; }
 
-    // --- Per-gas items (gas 0 to 3; GasDesit and GasFullScale also slot 4) ---
+    // --- Per-gas items (gas 0 to 3) ---
     QString GasName(int gas) const;
     void setGasName(int gas, const QString& v);
     float GasDesit(int gas) const;

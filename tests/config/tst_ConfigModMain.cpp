@@ -159,19 +159,6 @@ private slots:
         QCOMPARE(d.GasFullScale(2), filled ? 100.0f : fullScale);
     }
 
-    // The fifth slot keeps a full scale and a step of its own; only its step has a default, for a full scale of 0.
-    void fifthSlotStep()
-    {
-        ConfigContext app;
-        clsInstrument& d = app.DefaultSettings;
-        d.setGasFullScale(4, 20.0f);
-        d.setGasDesit(4, 0.5f);
-        cm::InitDefaults(app);
-        QCOMPARE(d.GasFullScale(4), 20.0f);
-        QCOMPARE(d.GasDesit(4), 0.5f);
-        QCOMPARE(d.GasDesit(5), 0.0f);
-    }
-
     // Default gases fill slots without a full scale (unset or 0) and leave the others; an empty user
     // password takes the built-in one of the interface language.
     void initDefaults()
@@ -195,7 +182,6 @@ private slots:
         QCOMPARE(d.GasFullScale(1), 40.0f);
         QCOMPARE(d.GasName(2), QStringLiteral("HCN"));
         QCOMPARE(d.AutoCalib(3), 50.0f);
-        QCOMPARE(d.GasDesit(4), 1.0f);
         QCOMPARE(app.AutoCalValues[0], 50.0f);
         QCOMPARE(app.GasLocked, (std::array<bool, 5>{false, false, true, false, true}));
         QCOMPARE(app.CalibRange, (std::array<float, 4>{50.0f, 5.0f, 25.0f, 50.0f}));
