@@ -73,6 +73,12 @@ constexpr platform::StringTableEntry kTable[] = {
     {30334, "No file can be made in ~1."},
     {30335, "The PDF file ~1 was not written."},
     {30336, "No free file name for the PDF file in ~1."},
+    {30346, "~1 cannot be renamed to ~2: ~3"},
+    {30347, "~1 cannot be deleted: ~2"},
+    {30348, "~1 was deleted but did not go away in time."},
+    {30349, "The folder ~1 cannot be created."},
+    {30350, "~1 cannot be moved to ~2: ~3"},
+    {30354, "~1 cannot be written: ~2"},
     {30400, "Serial Port Lost. Date = ~1"},
     {30401, "Serial Port Open Again. Date = ~1"},
 };
