@@ -5,6 +5,7 @@
 #include "platform/DateText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace graph {
@@ -283,6 +284,40 @@ double MarkTextLeft(const GraphCanvas& canvas, double x, const QString& text)
     return std::clamp(x - width / 2, 0.0, std::max(0.0, canvas.ScaleWidth() - width));
 }
 
+namespace {
+
+// The device columns a mark's triangle covers, as the canvas rounds its corners, with the mark's text.
+// A mark whose columns and text equal those of the mark drawn just before it in the same row would
+// cover the same pixels (its text lies less than one device unit away): it is not drawn again. A full
+// log has several marks to a column.
+class MarkRow
+{
+public:
+    explicit MarkRow(const GraphCanvas& canvas) : m_unitX(canvas.DeviceUnitX()) {}
+    bool Repeats(double x, double size, const QString& flag)
+    {
+        if (!(m_unitX > 0))
+            return false;
+        const double half = kMarkHalfWidth * size;
+        const std::array<double, 3> columns = {RoundHalfEven(x / m_unitX), RoundHalfEven((x - half) / m_unitX),
+                                               RoundHalfEven((x + half) / m_unitX)};
+        const bool same = m_started && columns == m_columns && flag == m_flag;
+        m_started = true;
+        m_columns = columns;
+        if (!same)
+            m_flag = flag;
+        return same;
+    }
+
+private:
+    double m_unitX;
+    bool m_started = false;
+    std::array<double, 3> m_columns{};
+    QString m_flag;
+};
+
+} // namespace
+
 void DrawEvents(GraphModel& model, GraphCanvas& canvas)
 {
     const QFont kept = canvas.Font();
@@ -304,14 +339,17 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
         const bool upper = i < leftCount;
         const double y = upper ? model.PlotTop() + (i / 2.0 + 1) * kMarkRow : bottom - (i / 2.0 + 2) * kMarkRow;
         const int count = std::clamp(model.EventCount(i), 0, kEventEntries);
+        MarkRow row(canvas);
         for (int j = 0; j < count; ++j) {
             const QString& flag = e.EventFlag[static_cast<size_t>(j)];
             const float seconds = static_cast<float>(e.Events[static_cast<size_t>(j)].Seconds);
             if (flag.isEmpty() || !(model.MinX() <= seconds && seconds <= model.MaxX()))
                 continue;
             const double x = model.xPos(seconds);
-            DrawEventMark(canvas, x, y, 0, kMarkSize, color, model.DrawLineWidth());
             model.setMarkY(i, static_cast<float>(y));
+            if (row.Repeats(x, kMarkSize, flag))
+                continue;
+            DrawEventMark(canvas, x, y, 0, kMarkSize, color, model.DrawLineWidth());
             canvas.print(MarkTextLeft(canvas, x, flag), upper ? y - kTextAboveMark : y + kTextBelowMark, flag);
         }
     }
@@ -319,14 +357,17 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
     if (model.SharedFlagsVisible()) {
         const double y = bottom - kMarkRow;
         const int last = std::min(model.ScanCount() - 1, kMaxEvents);
+        MarkRow row(canvas);
         for (int s = 0; s <= last; ++s) {
             const QString& flag = model.SharedFlag(s);
             const float seconds = static_cast<float>(model.TimePoint(s).Seconds);
             if (flag.isEmpty() || !(model.MinX() <= seconds && seconds <= model.MaxX()))
                 continue;
             const double x = model.xPos(seconds);
-            DrawEventMark(canvas, x, y, 1, kMarkSize, kSharedMarkColor, model.DrawLineWidth());
             model.setSharedMarkY(static_cast<float>(y));
+            if (row.Repeats(x, kMarkSize, flag))
+                continue;
+            DrawEventMark(canvas, x, y, 1, kMarkSize, kSharedMarkColor, model.DrawLineWidth());
             canvas.print(MarkTextLeft(canvas, x, flag), bottom - kSharedTextAbove, flag);
         }
     }

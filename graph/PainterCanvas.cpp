@@ -113,18 +113,22 @@ void PainterCanvas::lines(std::span<const QLineF> segments, qint32 rgb)
 
 void PainterCanvas::polygon(std::span<const QPointF> corners, qint32 rgb)
 {
-    QPolygon p;
-    p.reserve(static_cast<qsizetype>(corners.size()));
+    // A graph draws thousands of marks: the corners' buffer is kept, the outline and the fill are made
+    // once for a run of marks of one colour and width, and the fill stays set (box sets its own).
+    thread_local std::vector<QPoint> points;
+    points.clear();
     for (const QPointF& c : corners) {
         const QPointF d = device(c.x(), c.y());
-        p.append(QPoint(static_cast<int>(RoundHalfEven(d.x())), static_cast<int>(RoundHalfEven(d.y()))));
+        points.emplace_back(static_cast<int>(RoundHalfEven(d.x())), static_cast<int>(RoundHalfEven(d.y())));
     }
-    QPen outline = pen(rgb);
-    outline.setStyle(Qt::SolidLine);
-    m_painter.setPen(outline);
-    m_painter.setBrush(ToQColor(rgb));
-    m_painter.drawPolygon(p);
-    m_painter.setBrush(Qt::NoBrush);
+    if (!m_fill || m_fill->rgb != rgb || m_fill->width != m_drawWidth) {
+        QPen outline = pen(rgb);
+        outline.setStyle(Qt::SolidLine);
+        m_fill.emplace(Fill{rgb, m_drawWidth, outline, QBrush(ToQColor(rgb))});
+    }
+    m_painter.setPen(m_fill->outline);
+    m_painter.setBrush(m_fill->brush);
+    m_painter.drawPolygon(points.data(), static_cast<int>(points.size()));
 }
 
 const QFontMetricsF& PainterCanvas::metrics() const
@@ -153,12 +157,16 @@ double PainterCanvas::lineWidth(const QString& line) const
 void PainterCanvas::print(double x, double y, const QString& text)
 {
     const QFontMetricsF& fm = metrics();
-    m_painter.setPen(ToQColor(m_foreColor));
+    if (!m_textPen || m_textPen->first != m_foreColor)
+        m_textPen.emplace(m_foreColor, QPen(ToQColor(m_foreColor)));
+    m_painter.setPen(m_textPen->second);
     QPointF at = device(x, y);
+    const bool oneLine = !text.contains(u'\n') && !text.endsWith(u'\r');
     const auto drawLine = [&](QStringView line) {
         if (line.endsWith(u'\r'))
             line.chop(1);
-        const QString shown = line.toString();
+        // A text of one line (a mark's) is used as it is, without a copy.
+        const QString shown = oneLine ? text : line.toString();
         if (m_staticText) {
             auto kept = m_text.layouts.find(shown);
             if (kept == m_text.layouts.end()) {

@@ -11,6 +11,8 @@
 #include <QStaticText>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 
 namespace graph {
@@ -75,6 +77,16 @@ private:
     qint32 m_foreColor = 0;
     double m_currentX = 0;
     double m_currentY = 0;
+    // The outline and fill of the last polygon, and the pen of the last text.
+    struct Fill
+    {
+        qint32 rgb;
+        float width;
+        QPen outline;
+        QBrush brush;
+    };
+    std::optional<Fill> m_fill;
+    std::optional<std::pair<qint32, QPen>> m_textPen;
     bool m_staticText = false; // a raster target, where a kept layout draws as drawText does
     mutable TextCache m_text;
 };

@@ -160,7 +160,7 @@ bool TrendFileWriter::putSlow(qint32 n, qint16 gas, float value, OleDate date)
     const qint32 index = n - m_base;
     if (index >= m_used)
         startRecords(index);
-    putAt(m_bytes.data() + size_t(index) * kRecordSize, gas, value, date);
+    putAt(quint32(index), quint32(gas - 1), value, date);
     return true;
 }
 
@@ -175,6 +175,8 @@ bool TrendFileWriter::Flush()
         && writeAt(m_file, start, m_bytes.data(), qint64(m_used) * kRecordSize);
     m_failed = !ok;
     m_dirty = false;
+    if (!ok)
+        m_used = 0;
     return ok;
 }
 
@@ -196,6 +198,7 @@ bool TrendFileWriter::moveWindow(qint32 first)
         std::memset(m_bytes.data() + length, 0, size_t(m_used) * kRecordSize - size_t(length));
         if (!m_file.isReadable() || !m_file.seek(start) || m_file.read(m_bytes.data(), length) != length) {
             m_failed = true;
+            m_used = 0;
             return false;
         }
     }

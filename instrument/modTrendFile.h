@@ -69,15 +69,22 @@ public:
     // As PutTrendSample. False when n < 1, the gas is outside 1 to 4, or moving the window failed.
     [[nodiscard]] bool Put(qint32 n, qint16 gas, float value, OleDate date)
     {
-        // The usual cases stay inline: a record in use in the window, or the next ones after it. After a
-        // failure every put is refused.
-        const qint32 index = n - m_base;
-        if (index >= 0 && index < m_windowRecords && m_base > 0 && gas >= 1 && gas <= kGasCount && !m_failed) {
-            char* record = m_bytes.data() + size_t(index) * kRecordSize;
-            if (index >= m_used)
-                startRecords(index);
-            putAt(record, gas, value, date);
-            return true;
+        // The usual cases stay inline and cheap: a record in use in the window, or the next one after
+        // it. Unsigned differences fold the range checks into one compare each; no record is in use
+        // before the first put or after a failure, so those come to putSlow, which refuses them.
+        const quint32 index = quint32(n) - quint32(m_base);
+        const quint32 slot = quint32(gas) - 1u;
+        if (slot < quint32(kGasCount)) {
+            if (index < quint32(m_used)) {
+                putAt(index, slot, value, date);
+                return true;
+            }
+            if (index == quint32(m_used) && index < quint32(m_windowRecords) && m_base > 0 && !m_failed) {
+                std::memset(m_bytes.data() + size_t(index) * kRecordSize, 0, kRecordSize);
+                m_used = qint32(index) + 1;
+                putAt(index, slot, value, date);
+                return true;
+            }
         }
         return putSlow(n, gas, value, date);
     }
@@ -94,22 +101,23 @@ private:
         std::memset(m_bytes.data() + size_t(m_used) * kRecordSize, 0, size_t(index + 1 - m_used) * kRecordSize);
         m_used = index + 1;
     }
-    void putAt(char* record, qint16 gas, float value, OleDate date)
+    void putAt(quint32 index, quint32 slot, float value, OleDate date)
     {
         // A measured 0 is stored as -100, as PutTrendSample stores it. Every put sets the date, so the
         // last one for a record decides it, as with PutTrendSample.
+        char* record = m_bytes.data() + size_t(index) * kRecordSize;
         const float stored = value == 0.0f ? -100.0f : value;
         const quint64 dateBits = qToLittleEndian(std::bit_cast<quint64>(date.value()));
         const quint32 valueBits = qToLittleEndian(std::bit_cast<quint32>(stored));
         std::memcpy(record, &dateBits, kDateSize);
-        std::memcpy(record + kDateSize + (gas - 1) * kValueSize, &valueBits, kValueSize);
+        std::memcpy(record + kDateSize + slot * kValueSize, &valueBits, kValueSize);
         m_dirty = true;
     }
 
     QIODevice& m_file;
     qint32 m_windowRecords;
     qint32 m_base = 0;  // record number of the window's first record; 0 before the first put
-    qint32 m_used = 0;  // records of the window in use
+    qint32 m_used = 0;  // records of the window in use; none after a failure
     std::vector<char> m_bytes; // the window's records, m_windowRecords of them once the first put came
     bool m_dirty = false;
     bool m_failed = false;

@@ -28,6 +28,7 @@ private slots:
     void windowDecidesTheSegments_data();
     void windowDecidesTheSegments();
     void markRows();
+    void repeatedMarkDrawsOnce();
     void sharedFlags();
     void imagesAtTwoResolutions_data();
     void imagesAtTwoResolutions();
@@ -219,6 +220,37 @@ void tst_GraphTraces::markRows()
     RecordingCanvas again;
     graph::DrawEvents(m, again);
     QCOMPARE(again.ofKind(DrawOp::Polygon).size(), 4);
+}
+
+void tst_GraphTraces::repeatedMarkDrawsOnce()
+{
+    // A mark on the same device columns with the same text as the one just drawn would cover the same
+    // pixels: it is left out. Another text, another column, or the same mark after a different one draws.
+    GraphModel m;
+    m.AddSample(QStringLiteral("G"), kColors[0], QStringLiteral("##0.0"), 100);
+    m.setEventVisible(0, true);
+    FillAxis(m, 20);
+    const std::pair<double, QString> events[] = {{600, QStringLiteral("AL")}, {600, QStringLiteral("AL")},
+                                                 {600, QStringLiteral("ST")}, {660, QStringLiteral("ST")},
+                                                 {600, QStringLiteral("ST")}, {600, QStringLiteral("ST")}};
+    for (int e = 0; e < 6; ++e) {
+        m.setEventX(0, e, After(events[e].first));
+        m.setEventFlag(0, e, events[e].second);
+    }
+    m.setEventCount(0, 6);
+    Layout(m);
+    RecordingCanvas canvas;
+    graph::DrawEvents(m, canvas);
+    const QList<DrawOp> marks = canvas.ofKind(DrawOp::Polygon);
+    const QList<DrawOp> texts = canvas.ofKind(DrawOp::Text);
+    QCOMPARE(marks.size(), 4);
+    QCOMPARE(texts.size(), 4);
+    const double xs[] = {600, 600, 660, 600};
+    const QString flags[] = {QStringLiteral("AL"), QStringLiteral("ST"), QStringLiteral("ST"), QStringLiteral("ST")};
+    for (int k = 0; k < 4; ++k) {
+        QCOMPARE(marks[k].points.front().x(), double(m.xPos(float(xs[k]))));
+        QCOMPARE(texts[k].text, flags[k]);
+    }
 }
 
 void tst_GraphTraces::sharedFlags()
