@@ -71,6 +71,7 @@ constexpr platform::StringTableEntry kTable[] = {
     {30334, "No file can be made in ~1."},
     {30335, "The PDF file ~1 was not written."},
     {30336, "No free file name for the PDF file in ~1."},
+    {30354, "~1 cannot be written: ~2"},
 };
 // clang-format on
 } // namespace

@@ -71,6 +71,7 @@ constexpr platform::StringTableEntry kTable[] = {
     {30334, "~1 にファイルを作成できません。"},
     {30335, "PDFファイル ~1 を書き込めませんでした。"},
     {30336, "~1 にPDFファイルの空きファイル名がありません。"},
+    {30354, "~1 を書き込めません: ~2"},
 };
 // clang-format on
 } // namespace

@@ -533,7 +533,6 @@ constexpr platform::StringTableEntry kTable[] = {
     {30351, "The latest calibration and bump test could not be stored."},
     {30352, "The automatic sequence was not started: another command is running."},
     {30353, "Data removal skipped: the download or an import did not succeed, so the detector keeps its data."},
-    {30354, "~1 cannot be written: ~2"},
     {30355, "~1 could not be read: ~2"},
     {30356, "~1 has no column ~2."},
     {30357, "The log is no longer in the database."},
