@@ -14,6 +14,7 @@
 #include "logger/mainwindow/LogDetail.h"
 #include "logger/mainwindow/LogTypeLetter.h"
 #include "logger/mainwindow/MenuButton.h"
+#include "platform/widgets/ColumnFit.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/Db.h"
 #include "platform/widgets/Grid.h"
@@ -372,6 +373,8 @@ void frmMain::ShowLogList(const QString& key)
             m_app.SelectedSeqNo = 0;
         }
     }
+    // The shares of the list's width stay where the texts fit; a column that would cut its text borrows.
+    platform::FitListColumnsToText(lvwLog);
     lvwLog->viewport()->update();
 }
 

@@ -147,9 +147,12 @@ void frmMain::LayoutInstrumentsPage()
     SetWidths(vfgBump, l.BumpWidths);
     Place(vfgInstSensor, l.Sensor);
     SetWidths(vfgInstSensor, l.SensorWidths);
-    // Gas names with their range are long: a column that would cut one borrows from the others.
-    for (platform::Grid* grid : {vfgInst, vfgBump, vfgInstSensor})
+    // Gas names with their range are long: a column that would cut one borrows from the others. With the
+    // bump table beside it each table has half the height: its rows are lowered to show all four gases.
+    for (platform::Grid* grid : {vfgInst, vfgBump, vfgInstSensor}) {
+        grid->FitRowsToView();
         grid->FitColumnsToText();
+    }
 }
 
 void frmMain::LayoutDataPage()

@@ -2,6 +2,7 @@
 // refuse an edit, an overlay that keeps the fixed rows in view, and merges computed from the texts.
 #include "platform/widgets/Grid.h"
 
+#include "platform/widgets/ColumnFit.h"
 #include "platform/widgets/Twips.h"
 
 #include <QAbstractItemDelegate>
@@ -647,27 +648,24 @@ void Grid::FitColumnsToText()
     const int cols = Cols();
     std::vector<int> need(size_t(cols), 0);
     std::vector<int> have(size_t(cols), 0);
-    long long lacking = 0;
-    long long spare = 0;
     for (int c = 0; c < cols; ++c) {
         if (m_view->isColumnHidden(c))
             continue;
         need[size_t(c)] = TextWidthNeeded(c);
         have[size_t(c)] = m_view->columnWidth(c);
-        if (need[size_t(c)] > have[size_t(c)])
-            lacking += need[size_t(c)] - have[size_t(c)];
-        else
-            spare += have[size_t(c)] - need[size_t(c)];
     }
-    if (lacking == 0)
-        return;
-    const long long taken = std::min(lacking, spare);
+    // The width in view: the frame and, when the rows need one, the vertical scroll bar are not.
+    int room = m_view->width() - 2 * m_view->frameWidth();
+    int rows = 0;
+    for (int r = 0; r < Rows(); ++r)
+        rows += m_view->rowHeight(r);
+    if (rows > m_view->height() - 2 * m_view->frameWidth())
+        room -= m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+    const std::vector<int> widths = FitWidths(have, need, std::max(0, room));
     for (int c = 0; c < cols; ++c) {
-        const int n = need[size_t(c)];
-        const int h = have[size_t(c)];
-        if (m_view->isColumnHidden(c) || n == h)
+        const int px = widths[size_t(c)];
+        if (m_view->isColumnHidden(c) || px == have[size_t(c)])
             continue;
-        const int px = n > h ? n : h - static_cast<int>((h - n) * taken / std::max(1LL, spare));
         // Twips round to pixels: the width in twips must give at least the pixels the text needs.
         int twips = PixelsToTwipsX(px);
         for (int step = 0; step < 32 && TwipsToPixelsX(twips) < px; ++step)

@@ -73,9 +73,9 @@ public:
     // The pixels a column needs to show its widest cell text whole (margins included); 0 for a hidden column.
     int TextWidthNeeded(int col) const;
     // Columns too narrow for their widest text take the room they lack from columns with room to spare,
-    // in proportion to that spare room; no column is made narrower than its own text. When the spare room
-    // is not enough, the narrow columns still get their width: the grid then scrolls sideways rather
-    // than cut a text.
+    // in proportion to that spare room, and so do columns that together are wider than the grid's view;
+    // no column is made narrower than its own text. When the spare room is not enough, the narrow columns
+    // still get their width: the grid then scrolls sideways rather than cut a text.
     void FitColumnsToText();
     // Rows higher than the grid's height lets all of them show are made lower, never below their text's
     // height, so that a short list shows every row without a scroll bar.
