@@ -21,7 +21,6 @@ namespace {
 
 // Designed sizes (twips) that the layout reads or keeps.
 constexpr int kInCommandWidth[3] = {2055, 1935, 1935};
-constexpr int kInCommandTop = 330;
 constexpr int kLampSize = 200;
 
 QLabel* Label(QWidget* parent, const QString& name)

@@ -17,7 +17,6 @@ using namespace modBinaryDump;
 
 // Samples of a log: 720 of 16 bytes from byte 384 of the block its log number names.
 constexpr int kFirstSampleAt = 0x180;
-constexpr int kSampleSize = 16;
 
 bool headerAt(const QByteArray& block)
 {

@@ -12,7 +12,7 @@
 #include <array>
 #include <memory>
 
-class AppContext;
+struct AppContext;
 class PrintService;
 class QCheckBox;
 class QComboBox;

@@ -318,8 +318,8 @@ void tst_PrintTrendGraph::fullAlarmTrend()
 {
     // A reloaded full alarm trend: the graph holds all 721 samples and its period ends at the last.
     PrintFixture f;
-    const int last = clsAlarm::kRows - 1;
-    auto log = MakeStoredAlarm(f.ctx, [last](int r, int g) {
+    constexpr int last = clsAlarm::kRows - 1;
+    auto log = MakeStoredAlarm(f.ctx, [](int r, int g) {
         const std::array<float, 4> end{12.0f, 20.7f, 3.5f, 40.0f};
         return r == last ? end[size_t(g)] : float(r % 20);
     });

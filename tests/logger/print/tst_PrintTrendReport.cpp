@@ -359,8 +359,8 @@ void tst_PrintTrendReport::fullAlarmTrendOnPaper()
     gases[2].point = 0;
     gases[3].full = -101.0f;
     gases[3].name.clear();
-    const int last = clsAlarm::kRows - 1;
-    auto log = MakeStoredAlarm(f.ctx, [last](int r, int g) {
+    constexpr int last = clsAlarm::kRows - 1;
+    auto log = MakeStoredAlarm(f.ctx, [](int r, int g) {
         const std::array<float, 4> end{12.34f, 150.0f, 20.0f, -101.0f};
         const std::array<float, 4> other{float(r % 20), 20.9f, 0.0f, -101.0f};
         return r == last ? end[size_t(g)] : other[size_t(g)];
