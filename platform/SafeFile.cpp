@@ -79,50 +79,44 @@ QString TemporaryTemplate(const QString& path)
     return path + QStringLiteral(".XXXXXX.part");
 }
 
-bool FlushFile(const QString& path, QString& error)
+namespace {
+
+// Opens a file or folder read-only and flushes it; what names it in the reasons.
+bool FlushEntry(const QString& path, bool folder, QString& error)
 {
 #if defined(Q_OS_UNIX)
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    const QString what = folder ? QStringLiteral("The folder %1").arg(path) : path;
+    const QByteArray name = QFile::encodeName(path.isEmpty() ? QStringLiteral(".") : path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
     if (fd < 0) {
-        error = QStringLiteral("%1 cannot be opened to be flushed: %2").arg(path, SystemError(errno));
+        error = QStringLiteral("%1 cannot be opened to be flushed: %2").arg(what, SystemError(errno));
         return false;
     }
     const bool ok = SyncDescriptor(fd);
     const int code = errno;
     ::close(fd);
     if (!ok) {
-        error = QStringLiteral("%1 cannot be flushed to disk: %2").arg(path, SystemError(code));
+        error = QStringLiteral("%1 cannot be flushed to disk: %2").arg(what, SystemError(code));
         return false;
     }
 #else
     Q_UNUSED(path);
+    Q_UNUSED(folder);
     Q_UNUSED(error);
 #endif
     return true;
 }
 
+} // namespace
+
+bool FlushFile(const QString& path, QString& error)
+{
+    return FlushEntry(path, false, error);
+}
+
 bool FlushFolder(const QString& folder, QString& error)
 {
-#if defined(Q_OS_UNIX)
-    const QByteArray name = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        error = QStringLiteral("The folder %1 cannot be opened to be flushed: %2").arg(folder, SystemError(errno));
-        return false;
-    }
-    const bool ok = SyncDescriptor(fd);
-    const int code = errno;
-    ::close(fd);
-    if (!ok) {
-        error = QStringLiteral("The folder %1 cannot be flushed to disk: %2").arg(folder, SystemError(code));
-        return false;
-    }
-#else
-    Q_UNUSED(folder);
-    Q_UNUSED(error);
-#endif
-    return true;
+    return FlushEntry(folder, true, error);
 }
 
 bool Place(const QString& from, const QString& to, Replace replace, QString& error)
