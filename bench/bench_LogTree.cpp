@@ -3,7 +3,7 @@
 // 36 months) against the bare work it cannot avoid: the SELECT DISTINCT read and as many tree-item inserts
 // as the rebuilt tree has nodes, joined in bulk as the rebuild joins them; the two run in turns.
 #include "bench/BenchRatio.h"
-#include "logger/core/AppContext.h"
+#include "common/AppContext.h"
 #include "logger/core/CreateDatabase.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/frmMain.h"

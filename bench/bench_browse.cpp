@@ -8,15 +8,15 @@
 
 #include "bench/BenchRatio.h"
 
+#include "common/AppContext.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
 #include "instrument/modTrendFile.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/modMain.h"
 #include "logger/logs/DumpHeader.h"
 #include "logger/logs/clsInterval.h"
-#include "logger/trendwindow/LogTextExport.h"
 #include "logger/mainwindow/frmMain.h"
+#include "logger/trendwindow/LogTextExport.h"
 #include "platform/Db.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/Grid.h"

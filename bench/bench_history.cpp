@@ -3,7 +3,7 @@
 // value formats), in turns with a bare loop that writes the same query's texts into a grid with redraw off
 // (its columns looked up once, then read by position).
 #include "bench/BenchRatio.h"
-#include "logger/core/AppContext.h"
+#include "common/AppContext.h"
 #include "logger/core/CreateDatabase.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/frmMain.h"

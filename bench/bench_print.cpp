@@ -2,7 +2,7 @@
 // Speed of a long trend table on paper: an interval trend's browse table of 5,000 rows (about 100 pages)
 // printed to a PDF file by the print window, against a bare loop that draws the same texts at fixed places
 // with the same page breaks on the same printer. Prints the ratio of the two.
-#include "logger/core/AppContext.h"
+#include "common/AppContext.h"
 #include "logger/core/CreateDatabase.h"
 #include "logger/core/modMain.h"
 #include "logger/logs/clsInterval.h"

@@ -2,8 +2,8 @@
 // with this program's own globals, in one object so that a test can give each case its own folder.
 #pragma once
 
+#include "common/AppContext.h"
 #include "instrument/clsInstrument.h"
-#include "logger/core/AppContext.h"
 
 #include <array>
 #include <optional>

@@ -2,7 +2,7 @@
 // alone before the access gate.
 #pragma once
 
-#include "logger/core/Settings.h"
+#include "common/Settings.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,12 +1,12 @@
 // The calibration window of the configuration program.
 #include "config/frmCalibration.h"
 
+#include "common/forms/frmHelpers.h"
 #include "config/ConfigContext.h"
 #include "config/frmUploadCalib.h"
 #include "config/modMain.h"
 #include "instrument/modGasCommon.h"
 #include "link/uclNvif.h"
-#include "logger/core/frmHelpers.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"

@@ -1,10 +1,10 @@
 // The configuration program's function-settings dialog.
 #include "config/frmFsDialog.h"
 
+#include "common/forms/frmHelpers.h"
 #include "config/ConfigContext.h"
 #include "config/FunctionSettings.h"
 #include "config/modMain.h"
-#include "logger/core/frmHelpers.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/Twips.h"
 

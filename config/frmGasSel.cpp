@@ -1,8 +1,8 @@
 // The gas-choice dialog's layout in this program.
 #include "config/frmGasSel.h"
 
+#include "common/forms/frmHelpers.h"
 #include "config/GasSelLayout.h"
-#include "logger/core/frmHelpers.h"
 #include "platform/widgets/Twips.h"
 
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 // program's own rule (GasSelLayout).
 #pragma once
 
-#include "logger/core/frmGasSel.h"
+#include "common/forms/frmGasSel.h"
 
 namespace config {
 

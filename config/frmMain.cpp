@@ -2,6 +2,9 @@
 // the link's events, the exit.
 #include "config/frmMain.h"
 
+#include "common/SerialLogFiles.h"
+#include "common/forms/frmHelpers.h"
+#include "common/forms/frmUpload.h"
 #include "config/ConfigContext.h"
 #include "config/SettingsFile.h"
 #include "config/frmFsDialog.h"
@@ -13,9 +16,6 @@
 #include "link/modConfigLink.h"
 #include "link/modLinkPort.h"
 #include "link/uclNvif.h"
-#include "logger/core/SerialLogFiles.h"
-#include "logger/core/frmHelpers.h"
-#include "logger/core/frmUpload.h"
 #include "platform/widgets/LampShape.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"

@@ -2,6 +2,8 @@
 #include "config/frmMain.h"
 #include "config/frmMainBusyGuard.h"
 
+#include "common/forms/frmHelpers.h"
+#include "common/forms/frmUpload.h"
 #include "config/ConfigContext.h"
 #include "config/InstrumentReport.h"
 #include "config/SettingsCsv.h"
@@ -12,8 +14,6 @@
 #include "instrument/clsInstrument.h"
 #include "link/clsSerialLog.h"
 #include "link/uclNvif.h"
-#include "logger/core/frmHelpers.h"
-#include "logger/core/frmUpload.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QApplication>

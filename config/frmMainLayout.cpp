@@ -1,6 +1,7 @@
 // Layout, captions, command enabling, the information log and the identity-field filters of the main window.
 #include "config/frmMain.h"
 
+#include "common/forms/frmHelpers.h"
 #include "config/CommandStates.h"
 #include "config/ConfigContext.h"
 #include "config/MainWindowLayout.h"
@@ -8,7 +9,6 @@
 #include "config/modMainForms.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
-#include "logger/core/frmHelpers.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/LampShape.h"
 #include "platform/widgets/Twips.h"

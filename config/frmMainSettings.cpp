@@ -2,6 +2,7 @@
 // edit handlers, the enabling and disabling of gases and the gas choice.
 #include "config/frmMain.h"
 
+#include "common/forms/frmHelpers.h"
 #include "config/ConfigContext.h"
 #include "config/SettingsPage.h"
 #include "config/frmGasSel.h"
@@ -11,7 +12,6 @@
 #include "instrument/modGasCommon.h"
 #include "instrument/modGasCommonConfig.h"
 #include "link/uclNvif.h"
-#include "logger/core/frmHelpers.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"

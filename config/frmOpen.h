@@ -2,7 +2,7 @@
 // for a fixed time before the access gate.
 #pragma once
 
-#include "logger/core/frmOpen.h"
+#include "common/forms/frmOpen.h"
 
 #include <QTimer>
 

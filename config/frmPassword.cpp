@@ -1,9 +1,9 @@
 // The access gate of the configuration program.
 #include "config/frmPassword.h"
 
+#include "common/forms/frmHelpers.h"
 #include "config/ConfigContext.h"
 #include "config/modMain.h"
-#include "logger/core/frmHelpers.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QApplication>

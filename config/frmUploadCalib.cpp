@@ -1,12 +1,12 @@
 // The progress window of a calibration.
 #include "config/frmUploadCalib.h"
 
+#include "common/forms/frmHelpers.h"
 #include "config/ConfigContext.h"
 #include "config/frmCalibration.h"
 #include "config/modMain.h"
 #include "link/clsSerialLog.h"
 #include "link/uclNvif.h"
-#include "logger/core/frmHelpers.h"
 #include "platform/widgets/FileMoveAnimation.h"
 #include "platform/widgets/Twips.h"
 

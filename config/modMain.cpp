@@ -1,8 +1,8 @@
 // Start-up values and common helpers of the configuration program.
 #include "config/modMain.h"
 
+#include "common/BuiltInPasswords.h"
 #include "config/ConfigContext.h"
-#include "logger/core/BuiltInPasswords.h"
 
 namespace config::modMain {
 

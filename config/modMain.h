@@ -3,9 +3,9 @@
 // named here too, so callers find them all in one place.
 #pragma once
 
-#include "logger/core/GasTable.h"
-#include "logger/core/SettingsFile.h"
-#include "logger/core/modMain.h"
+#include "common/GasTable.h"
+#include "common/SettingsFileFormat.h"
+#include "messages/Messages.h"
 
 #include <QString>
 

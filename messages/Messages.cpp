@@ -82,6 +82,12 @@ QString ExpandMarkers(const QString& text, const QVariantList& args)
     return out;
 }
 
+bool IsInputKey(int keyCode)
+{
+    return keyCode == 8 || keyCode == ' ' || keyCode == '*' || keyCode == '-' || (keyCode >= '0' && keyCode <= '9') ||
+           (keyCode >= 'A' && keyCode <= 'Z') || (keyCode >= 'a' && keyCode <= 'z');
+}
+
 QString BlankToDashes(const QString& text, qint32 kind)
 {
     const QString trimmed = TrimBlanks(text);

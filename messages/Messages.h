@@ -22,6 +22,9 @@ QString ExpandMarkers(const QString& text, const QVariantList& args);
 // The text without leading and trailing blanks; other white space belongs to the text.
 QString TrimBlanks(const QString& text);
 
+// True for backspace, blank, "*", "-", digits and ASCII letters: the keys of an identifier field.
+bool IsInputKey(int keyCode);
+
 // Identifier kinds of BlankToDashes.
 enum IdKind : qint32
 {

@@ -1,6 +1,6 @@
 // The logger program: one copy at a time, the splash, then the main window.
-#include "logger/core/AppContext.h"
-#include "logger/core/frmOpen.h"
+#include "common/AppContext.h"
+#include "common/forms/frmOpen.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/frmMain.h"
 #include "platform/QtTranslations.h"

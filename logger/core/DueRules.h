@@ -1,8 +1,8 @@
 // When a detector's next calibration or bump test falls due, and how stored dates are shown.
 #pragma once
 
+#include "common/Settings.h"
 #include "instrument/OleDate.h"
-#include "logger/core/Settings.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 // Start-up opening of the log database under its lock file.
 #include "logger/core/OpenDatabase.h"
 
-#include "logger/core/AppContext.h"
+#include "common/AppContext.h"
 #include "logger/core/CreateDatabase.h"
 #include "logger/core/StrayFiles.h"
 #include "logger/core/modMain.h"

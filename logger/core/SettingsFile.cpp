@@ -1,28 +1,23 @@
 // Reading and writing Nivora.ini, the start-up values it overrides, and the password scrambling.
 #include "logger/core/SettingsFile.h"
 
+#include "common/AppContext.h"
+#include "common/BuiltInPasswords.h"
+#include "common/SettingsFileFormat.h"
 #include "instrument/clsToken.h"
 #include "instrument/modGasCommon.h"
-#include "logger/core/AppContext.h"
-#include "logger/core/BuiltInPasswords.h"
-#include "logger/core/SettingsFileFormat.h"
 #include "logger/core/modMain.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QLocale>
 #include <QStringList>
-#include <QtDebug>
 
 namespace modMain {
 
 namespace {
 
 using namespace SettingsFormat;
-
-// Scrambled characters are kScrambleOffset + 0 .. + 15 for the low nibble, and from kScrambleOffset up for
-// the rest: all printable and above ";" and "'" (0x3B, 0x27), so the line grammar leaves them alone.
-constexpr int kScrambleOffset = 'A';
 
 // A gas of the default instrument when it has no full scale yet.
 struct DefaultGas
@@ -58,25 +53,12 @@ qint32 Colour(const LineValues& v, int i, qint32 fallback)
     return c;
 }
 
-// Applies one line whose key (upper case) is key; an unknown key is ignored.
+// The keys the logger reads its own way; the rest as both programs do.
 void ApplyLine(const QString& key, const LineValues& v, Settings& s)
 {
-    if (key == QLatin1String("EXECUTE COUNT")) {
-        s.ExecuteCount = v.Int32(1, 0);
-    } else if (key == QLatin1String("SERIAL LOG FILE")) {
-        s.SerialLogEnabled = v.Text(1).toUpper() == QLatin1String("ON");
-    } else if (key == QLatin1String("FACTORY RECORD SUFFIX")) {
-        s.FactoryRecordSuffix = v.Text(1);
-    } else if (key == QLatin1String("TIMEOUT")) {
-        s.LinkTimeout = v.Int16(1, 3);
-    } else if (key == QLatin1String("DELAY")) {
-        s.LinkDelay = v.Int16(1, 100);
-    } else if (key == QLatin1String("RETRY")) {
-        s.LinkRetry = v.Int16(1, 3);
-    } else if (key == QLatin1String("AUTO LOAD MODE")) {
-        s.AutoLoadEnabled = v.Flag(1);
-        s.AutoRemoveEnabled = v.Flag(2);
-    } else if (key == QLatin1String("FONT")) {
+    if (ApplyCommonLine(key, v, s))
+        return;
+    if (key == QLatin1String("FONT")) {
         s.DisplayFont.Name = v.Text(1);
         s.DisplayFont.Size = v.Real(2, 9.0f);
         if (s.DisplayFont.Size <= 0.0f)
@@ -90,8 +72,6 @@ void ApplyLine(const QString& key, const LineValues& v, Settings& s)
         s.GraphCursorColor = Colour(v, 3, Settings::Rgb(64, 64, 255));
         for (int g = 0; g < 4; ++g)
             s.GraphColors[static_cast<size_t>(g)] = v.Int32(4 + g, 0);
-    } else if (key == QLatin1String("LIMITDAYS")) {
-        s.LimitDays = v.Int16(1, 0);
     } else if (key == QLatin1String("CALIB. RANGE")) {
         // Read as the reals they are written as.
         for (int g = 0; g < 4; ++g)
@@ -104,29 +84,11 @@ void ApplyLine(const QString& key, const LineValues& v, Settings& s)
         d.setIntervals(v.Int16(4, 5));
         d.setDispCalLimit(v.Flag(5) ? -1 : 0); // on is -1, as the detector's reply stores it
         d.setCalCheck(v.Int16(6, 0));
-    } else if (key == QLatin1String("DEFAULTVALUE2")) {
-        clsInstrument& d = s.DefaultSettings;
-        d.setLogOverWrite(v.Int16(1, 1));
-        d.setFlowValue(v.Int16(2, 128));
-        d.setAlarmO2(v.Int16(3, 1));
-        d.setAutoZero(v.Int16(4, 0));
-        d.setDemandZero(v.Int16(5, 1));
-        d.setUserPassword(v.Int16(6, 0));
-    } else if (key == QLatin1String("GAS INST")) {
-        ApplyGasInst(v, s);
     } else if (key == QLatin1String("CONV PARAM")) {
         s.ConversionFactor = v.Real(1, 0.2f);
         // The second value is not read back: conversion always starts switched off.
         s.ConvertUnits = false;
         s.ConversionUnitNames = {QStringLiteral("%LEL"), QStringLiteral("VOL%")};
-    } else if (key == QLatin1String("CHGGAS")) {
-        ApplyChgGas(v, s);
-    } else if (key == QLatin1String("CALUNITONWAIT")) {
-        s.CalUnitOnWait = v.Int16(1, 120);
-    } else if (key == QLatin1String("CALSPANONWAIT")) {
-        s.CalSpanWaits[0] = v.Int16(1, 120);
-    } else if (key == QLatin1String("CALSPANOFFWAIT")) {
-        s.CalSpanWaits[1] = v.Int16(1, 30);
     } else if (key == QLatin1String("DATA SELECT")) {
         for (int i = 0; i < 3; ++i)
             s.DataSelect[static_cast<size_t>(i)] = v.Flag(1 + i);
@@ -138,16 +100,8 @@ void ApplyLine(const QString& key, const LineValues& v, Settings& s)
         s.MainWindowState = static_cast<qint16>(rounded);
         s.MainWindowWidth = v.Real(2, 7680.0f);
         s.MainWindowHeight = v.Real(3, 5760.0f);
-    } else if (key == QLatin1String("PRT WIDTH")) {
-        s.PrintLineWidths = {v.Real(1, 1.0f), v.Real(2, 1.0f)};
-    } else if (key == QLatin1String("COMPLETELY VIEW")) {
-        s.CompletelyView = v.Flag(1);
-    } else if (key == QLatin1String("TREND SEARCH")) {
-        s.TrendSearchWindow = {v.Int16(1, 0), v.Int16(2, 0)};
     } else if (key == QLatin1String("COMPLETELY READ")) {
         s.CompletelyRead = v.Flag(1);
-    } else if (key == QLatin1String("NIVORA")) {
-        s.LoginPassword = PasswordValue(v);
     } else if (key == QLatin1String("DATALOCATION")) {
         s.DataLocation = v.Text(1);
     }
@@ -157,46 +111,22 @@ void ApplyLine(const QString& key, const LineValues& v, Settings& s)
 
 QStringList SettingsLines(const Settings& s, const QDateTime& now)
 {
-    QStringList L = HeaderLines(LastUpdate(now, QLocale::system()));
-    L << LinkLines(s);
-    AddGroup(L, "; Formats = Autoload enable, Auto remove data enable");
-    L << AutoLoadLine(s);
-    AddGroup(L, "; Formats = Name , Size , Bold , Italic , Underline (Font setting)");
-    L << FontLine(s.DisplayFont);
-    AddGroup(L, "; Formats = Scale , Back , Cursor (RGB) (Color datas), Gas1, Gas2, Gas3, Gas4");
+    QStringList L = LeadingLines(s, LastUpdate(now, QLocale::system()));
     L << KeyLine(QStringLiteral("Graph Color"),
                  {Number(s.GraphScaleColor), Number(s.GraphBackColor), Number(s.GraphCursorColor),
                   Number(s.GraphColors[0]), Number(s.GraphColors[1]), Number(s.GraphColors[2]),
                   Number(s.GraphColors[3])});
     AddGroup(L, "; Formats = Gas1...Gas4 (Calibration Range ... Serial Value Format)");
     L << CalibRangeLine(s);
-
-    const clsInstrument& d = s.DefaultSettings;
-    L << QString() << QStringLiteral(";") << QStringLiteral("; Gas Instrument Information.") << QStringLiteral(";")
-      << QStringLiteral("; CalibLimit, BackLightTime, AlarmPattern, IntervalCycle, Cal Disp,  Cal Proc")
-      << KeyLine(QStringLiteral("DefaultValue1"),
-                 {Number(d.CalLimit()), Number(d.LcdBackLight()), Number(d.AlarmMode()), Number(d.Intervals()),
-                  Bool(d.DispCalLimit() != 0), Number(d.CalCheck())})
-      << QStringLiteral("; Overwrite, FlowDA, Oxy alarm type, Auto Zero, Demand Zero, Enabled UserPassword")
-      << KeyLine(QStringLiteral("DefaultValue2"),
-                 {Number(d.LogOverWrite()), Number(d.FlowValue()), Number(d.AlarmO2()), Number(d.AutoZero()),
-                  Number(d.DemandZero()), Number(d.UserPassword())});
-    L << GasInstLines(s);
-    L << QString() << ConvParamLine(s);
-    L << QString() << ChgGasLines(s);
-    L << CalibrationTimerLines(s);
+    L << DefaultValueLines(s, true);
+    L << GasLines(s);
 
     L << QString() << QStringLiteral("; ") << QStringLiteral("; Format = SerialNo,StationID,UserID")
       << KeyLine(QStringLiteral("Data Select"), {Bool(s.DataSelect[0]), Bool(s.DataSelect[1]), Bool(s.DataSelect[2])});
     AddGroup(L, "; Formats = Form status , Form width , Form height (Twips value)");
     L << KeyLine(QStringLiteral("Size Values"),
                  {Number(s.MainWindowState), Real(s.MainWindowWidth), Real(s.MainWindowHeight)});
-    AddGroup(L, "; Formats = Printing Data Line Width, Printing Scale Line Width");
-    L << PrintWidthLine(s);
-    AddGroup(L, "; Format = True or False");
-    L << CompletelyViewLine(s);
-    AddGroup(L, "; ; Format = Before Event , After Event");
-    L << TrendSearchLine(s);
+    L << ViewLines(s);
     L << QString() << QStringLiteral(";") << KeyLine(QStringLiteral("Completely Read"), {Bool(s.CompletelyRead)});
     L << QStringLiteral(";") << PasswordLine(s.LoginPassword);
     L << QStringLiteral(";") << KeyLine(QStringLiteral("DataLocation"), {OneLine(s.DataLocation)});
@@ -279,33 +209,7 @@ void InitDefaults(AppContext& app)
 
 bool ReadSettingsFile(const QString& appFolder, Settings& s)
 {
-    const QString path = SettingsFilePath(appFolder);
-    const std::optional<QStringList> lines = ReadLines(path);
-    if (!lines)
-        return false;
-
-    clsToken tokens(clsToken::kLoggerStoreSize);
-    SetUpTokenizer(tokens);
-    for (qsizetype i = 0; i < lines->size(); ++i) {
-        // Only the line number and reason are logged: a line may hold the password.
-        if (!tokens.setSource(lines->at(i))) {
-            qWarning().noquote() << QStringLiteral("%1 line %2 skipped: too many values.").arg(path).arg(i + 1);
-            continue;
-        }
-        if (tokens.TokenCount() < 2)
-            continue;
-        // Applied to a copy, so a line that fails half-way leaves nothing of itself behind.
-        Settings work = s;
-        try {
-            ApplyLine(tokens.Tokens(0).toUpper(), LineValues(tokens), work);
-        } catch (const LineFailure& failure) {
-            qWarning().noquote()
-                << QStringLiteral("%1 line %2 skipped: %3.").arg(path).arg(i + 1).arg(QLatin1String(failure.reason));
-            continue;
-        }
-        s = std::move(work);
-    }
-    return true;
+    return ApplyFile(SettingsFilePath(appFolder), clsToken::kLoggerStoreSize, BadLine::Skip, ApplyLine, s).has_value();
 }
 
 bool WriteSettingsFile(const QString& appFolder, const Settings& s, QString* error)
@@ -322,39 +226,6 @@ void ReadSettingsFile()
 void WriteSettingsFile()
 {
     WriteSettingsFile(App().AppFolder, App());
-}
-
-QString ScrambleSetting(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() * 2);
-    for (qsizetype p = 0; p < text.size(); ++p) {
-        const int v = text.at(p).unicode() + static_cast<int>(p);
-        out += QChar(kScrambleOffset + v % 16);
-        out += QChar(kScrambleOffset + v / 16);
-    }
-    return out;
-}
-
-QString UnscrambleSetting(const QString& text, bool* ok)
-{
-    QString out;
-    out.reserve(text.size() / 2);
-    // A single character left over at the end is ignored.
-    for (qsizetype k = 0; k + 1 < text.size(); k += 2) {
-        const int a = text.at(k).unicode() - kScrambleOffset;
-        const int b = text.at(k + 1).unicode() - kScrambleOffset;
-        const qint64 v = ((qint64(b) * 16) | (a & 15)) - k / 2;
-        if (v < 0 || v > 0xFFFF) {
-            if (ok)
-                *ok = false;
-            return QString();
-        }
-        out += QChar(static_cast<char16_t>(v));
-    }
-    if (ok)
-        *ok = true;
-    return out;
 }
 
 } // namespace modMain

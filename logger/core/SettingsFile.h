@@ -1,7 +1,7 @@
 // The settings file Nivora.ini: start-up values, reader, writer and the password scrambling.
 #pragma once
 
-#include "logger/core/Settings.h"
+#include "common/Settings.h"
 
 #include <QString>
 
@@ -33,11 +33,5 @@ void ApplyConversion(const Settings& s);
 // The same on the running program's context (App()); both also apply the unit conversion.
 void ReadSettingsFile();
 void WriteSettingsFile();
-
-// The password scrambling of the file: each character becomes two printable characters that are
-// neither TAB, "'" nor ";". UnscrambleSetting inverts it; *ok is false when the text is not one that
-// ScrambleSetting could have produced (the result is then empty).
-QString ScrambleSetting(const QString& text);
-QString UnscrambleSetting(const QString& text, bool* ok = nullptr);
 
 } // namespace modMain

@@ -1,8 +1,8 @@
 // Factory-settings dialog.
 #include "logger/core/frmFsDialog.h"
 
+#include "common/forms/frmHelpers.h"
 #include "instrument/clsToken.h"
-#include "logger/core/frmHelpers.h"
 #include "logger/core/modMain.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/Twips.h"

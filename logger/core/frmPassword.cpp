@@ -1,8 +1,8 @@
 // Password dialog: Continue compares with the user password, the second button walks the change steps.
 #include "logger/core/frmPassword.h"
 
-#include "logger/core/AppContext.h"
-#include "logger/core/frmHelpers.h"
+#include "common/AppContext.h"
+#include "common/forms/frmHelpers.h"
 #include "logger/core/modMain.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"

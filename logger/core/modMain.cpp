@@ -42,12 +42,6 @@ QString FormatMinDate(float value, OleDate date)
     return formatExtremeDate(value, date);
 }
 
-bool IsInputKey(int keyCode)
-{
-    return keyCode == 8 || keyCode == ' ' || keyCode == '*' || keyCode == '-' || (keyCode >= '0' && keyCode <= '9') ||
-           (keyCode >= 'A' && keyCode <= 'Z') || (keyCode >= 'a' && keyCode <= 'z');
-}
-
 qint32 LeadingNumber(const QString& text, bool* ok)
 {
     if (ok)

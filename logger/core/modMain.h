@@ -18,9 +18,6 @@ void UseLoggerStringTable();
 QString FormatMaxDate(float value, OleDate date);
 QString FormatMinDate(float value, OleDate date);
 
-// True for backspace, blank, "*", "-", digits and ASCII letters: the keys of an identifier field.
-bool IsInputKey(int keyCode);
-
 // Cutters of the data page's keys: words separated by blanks, ending in a one-letter type word.
 // LeadingNumber: the first word as a whole number; 0 for an empty text. A first word that is not a
 // whole number gives 0 and ok = false.

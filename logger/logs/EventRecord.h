@@ -5,7 +5,7 @@
 #include "logger/logs/LogHeadRow.h"
 #include "logger/logs/LogRecord.h"
 
-#include "logger/core/AppContext.h"
+#include "common/AppContext.h"
 
 #include <QByteArrayView>
 #include <QString>

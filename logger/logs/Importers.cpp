@@ -2,11 +2,11 @@
 #include "logger/logs/Importers.h"
 #include "messages/Messages.h"
 
+#include "common/AppContext.h"
 #include "instrument/modBinaryDump.h"
 #include "link/LogCollections.h"
 #include "link/clsReplyParser.h"
 #include "link/uclNvif.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/modMain.h"
 #include "logger/logs/clsAlarmEvents.h"

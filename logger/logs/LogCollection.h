@@ -1,7 +1,7 @@
 // The keyed collection every log kind keeps its records in: add, look up, remove, enumerate, select.
 #pragma once
 
-#include "logger/core/AppContext.h"
+#include "common/AppContext.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 // Header and gas-list fields of the log records, their tagged get/let, and the family base.
 #include "logger/logs/LogRecord.h"
 
+#include "common/AppContext.h"
 #include "instrument/modGasCommon.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/modMain.h"
 
 #include <QDateTime>

@@ -4,7 +4,7 @@
 #include "logger/logs/DumpHeader.h"
 #include "logger/logs/LogRecord.h"
 
-#include "logger/core/AppContext.h"
+#include "common/AppContext.h"
 
 #include <QByteArrayView>
 #include <QString>

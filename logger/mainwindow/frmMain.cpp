@@ -1,9 +1,10 @@
 // The logger's main window: construction, window events and the shared helpers of its files.
 #include "logger/mainwindow/frmMain.h"
 
+#include "common/AppContext.h"
+#include "common/forms/frmUpload.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/modMain.h"
 #include "logger/logs/clsAlarm.h"
 #include "logger/logs/clsAlarmEvent.h"
@@ -11,7 +12,6 @@
 #include "logger/logs/clsInterval.h"
 #include "logger/logs/clsPowerEvent.h"
 #include "logger/logs/clsTroubleEvent.h"
-#include "logger/core/frmUpload.h"
 #include "logger/mainwindow/MenuButton.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/LampShape.h"

@@ -3,11 +3,11 @@
 #include "logger/mainwindow/frmMain.h"
 #include "messages/Messages.h"
 
+#include "common/AppContext.h"
+#include "common/forms/frmUpload.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/DueRules.h"
-#include "logger/core/frmUpload.h"
 #include "logger/core/modMain.h"
 #include "platform/BoundedWait.h"
 

@@ -1,10 +1,10 @@
 // Log Browse page: opening the data page's selection, its record objects, and the table and graph builds.
 #include "logger/mainwindow/frmMain.h"
 
+#include "common/AppContext.h"
 #include "graph/uclMvkGraph.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/modMain.h"
 #include "logger/logs/clsAlarm.h"
 #include "logger/logs/clsAlarmEvent.h"

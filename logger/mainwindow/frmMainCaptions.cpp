@@ -1,10 +1,10 @@
 // Captions of the main window in the interface language.
 #include "logger/mainwindow/frmMain.h"
 
+#include "common/AppContext.h"
+#include "common/forms/frmOpen.h"
 #include "instrument/clsInstrument.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/MainCaptions.h"
-#include "logger/core/frmOpen.h"
 #include "logger/core/modMain.h"
 #include "platform/widgets/Grid.h"
 

@@ -1,7 +1,7 @@
 // Data page: the detail grid below the list, and the selection it records.
 #include "logger/mainwindow/frmMain.h"
 
-#include "logger/core/AppContext.h"
+#include "common/AppContext.h"
 #include "logger/mainwindow/DetailSheetGrid.h"
 #include "logger/mainwindow/LogDetail.h"
 #include "platform/Db.h"

@@ -2,11 +2,11 @@
 // imports, the local image import, the automatic-mode boxes, the suffix box and the progress window.
 #include "logger/mainwindow/frmMain.h"
 
+#include "common/AppContext.h"
+#include "common/forms/frmUpload.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/DueRules.h"
-#include "logger/core/frmUpload.h"
 #include "logger/core/modMain.h"
 #include "logger/logs/Importers.h"
 #include "logger/mainwindow/MenuButton.h"

@@ -2,7 +2,7 @@
 // rules on the window's clock, and the page's commands.
 #include "logger/mainwindow/frmMain.h"
 
-#include "logger/core/AppContext.h"
+#include "common/AppContext.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/frmPassword.h"
 #include "logger/core/modMain.h"

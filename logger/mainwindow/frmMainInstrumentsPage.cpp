@@ -2,9 +2,9 @@
 // and alarm points; and the Download page's identity box.
 #include "logger/mainwindow/frmMain.h"
 
+#include "common/AppContext.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/modMain.h"
 #include "platform/widgets/FormControls.h"

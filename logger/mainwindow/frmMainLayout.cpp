@@ -2,9 +2,9 @@
 // The rules are MainLayout's; this file reads the sizes they need and applies their places.
 #include "logger/mainwindow/frmMain.h"
 
+#include "common/forms/frmHelpers.h"
 #include "graph/uclMvkGraph.h"
 #include "instrument/clsInstrument.h"
-#include "logger/core/frmHelpers.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/MainLayout.h"
 #include "logger/mainwindow/MenuButton.h"

@@ -2,11 +2,11 @@
 // connect) and the 100 ms timer with the Option page's PC and detector clocks.
 #include "logger/mainwindow/frmMain.h"
 
+#include "common/AppContext.h"
+#include "common/forms/frmUpload.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/DueRules.h"
-#include "logger/core/frmUpload.h"
 #include "logger/core/modMain.h"
 #include "platform/widgets/LampShape.h"
 #include "platform/widgets/MessageBoxes.h"

@@ -2,11 +2,11 @@
 // and the error copies of the serial log.
 #include "logger/mainwindow/frmMain.h"
 
+#include "common/AppContext.h"
+#include "common/SerialLogFiles.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/DueRules.h"
-#include "logger/core/SerialLogFiles.h"
 #include "logger/core/SettingsFile.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/MenuButton.h"

@@ -2,17 +2,17 @@
 // and the alarm grid, the display font and trace colours, and the settings record of "Get && Save".
 #include "logger/mainwindow/frmMain.h"
 
+#include "common/AppContext.h"
+#include "common/forms/frmUpload.h"
 #include "graph/uclMvkGraph.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/DueRules.h"
-#include "logger/core/frmUpload.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/OptionEdit.h"
 #include "logger/mainwindow/SettingsRecord.h"
-#include "platform/widgets/FormControls.h"
 #include "platform/widgets/FontColorDialogs.h"
+#include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/MessageBoxes.h"
 

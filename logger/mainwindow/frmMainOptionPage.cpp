@@ -2,9 +2,9 @@
 // the calibration table.
 #include "logger/mainwindow/frmMain.h"
 
+#include "common/AppContext.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/MainLayout.h"
 #include "logger/mainwindow/OptionEdit.h"

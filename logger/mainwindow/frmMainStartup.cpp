@@ -4,15 +4,15 @@
 
 #include "graph/uclMvkGraph.h"
 
+#include "common/AppContext.h"
+#include "common/SerialLogFiles.h"
+#include "common/forms/frmHelpers.h"
 #include "link/modAddLib.h"
 #include "link/modLinkPort.h"
 #include "link/uclNvif.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/OpenDatabase.h"
-#include "logger/core/SerialLogFiles.h"
 #include "logger/core/SettingsFile.h"
-#include "logger/core/frmHelpers.h"
 #include "logger/core/modMain.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/LampShape.h"

@@ -2,8 +2,8 @@
 // its table to the alarm trend recorded around it, and the pointer that shows where a click leads there.
 #include "logger/mainwindow/frmMain.h"
 
+#include "common/AppContext.h"
 #include "graph/uclMvkGraph.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/modMain.h"
 #include "logger/logs/clsInterval.h"
 #include "logger/trendwindow/TrendIcons.h"

@@ -2,9 +2,9 @@
 #include "logger/print/frmPrint.h"
 #include "messages/Messages.h"
 
+#include "common/AppContext.h"
+#include "common/forms/frmHelpers.h"
 #include "graph/uclMvkGraph.h"
-#include "logger/core/AppContext.h"
-#include "logger/core/frmHelpers.h"
 #include "logger/core/modMain.h"
 #include "logger/print/PrintTarget.h"
 #include "logger/print/frmSetPrinter.h"

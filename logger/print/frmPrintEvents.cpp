@@ -2,8 +2,8 @@
 #include "logger/print/frmPrint.h"
 #include "messages/Messages.h"
 
+#include "common/AppContext.h"
 #include "instrument/modGasCommon.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/modMain.h"
 #include "logger/print/PrintTarget.h"

@@ -3,9 +3,9 @@
 #include "logger/print/frmPrint.h"
 #include "messages/Messages.h"
 
+#include "common/AppContext.h"
 #include "graph/uclMvkGraph.h"
 #include "instrument/modGasCommon.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/MediumDate.h"
 #include "logger/core/modMain.h"
 #include "logger/logs/clsAlarm.h"

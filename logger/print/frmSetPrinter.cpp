@@ -1,7 +1,7 @@
 // Printer list dialog: one drop-down of the printers, OK and Cancel.
 #include "logger/print/frmSetPrinter.h"
 
-#include "logger/core/frmHelpers.h"
+#include "common/forms/frmHelpers.h"
 #include "platform/widgets/PrinterList.h"
 #include "platform/widgets/Twips.h"
 

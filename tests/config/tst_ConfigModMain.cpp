@@ -1,11 +1,11 @@
 // The configuration program's common helpers: key filter, dashes, gas choice, start-up defaults, control
 // colours, finding a window, grid rows, digits, title and the auto-calibration check.
+#include "common/BuiltInPasswords.h"
 #include "config/ConfigContext.h"
 #include "config/StringTable.h"
 #include "config/modMain.h"
 #include "config/modMainForms.h"
 #include "instrument/modGasCommon.h"
-#include "logger/core/BuiltInPasswords.h"
 #include "platform/widgets/Grid.h"
 
 #include <QApplication>

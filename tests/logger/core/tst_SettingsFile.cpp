@@ -1,8 +1,8 @@
 // Nivora.ini: the exact file written, reading it back, malformed lines, start-up values, password scrambling.
 #include "logger/core/SettingsFile.h"
 
+#include "common/AppContext.h"
 #include "instrument/modGasCommon.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/modMain.h"
 
 #include <QDir>

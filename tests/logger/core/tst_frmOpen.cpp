@@ -1,6 +1,6 @@
 // Start-up splash: second copy refused, switches, captions by language, hand-over to the main window.
-#include "logger/core/AppContext.h"
-#include "logger/core/frmOpen.h"
+#include "common/AppContext.h"
+#include "common/forms/frmOpen.h"
 #include "logger/core/modMain.h"
 #include "platform/BoundedWait.h"
 #include "platform/StringTable.h"

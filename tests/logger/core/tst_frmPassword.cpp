@@ -1,5 +1,5 @@
 // Password dialog: Continue and the change steps as a table of key strokes and outcomes.
-#include "logger/core/AppContext.h"
+#include "common/AppContext.h"
 #include "logger/core/frmPassword.h"
 #include "logger/core/modMain.h"
 #include "platform/StringTable.h"

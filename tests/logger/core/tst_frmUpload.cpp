@@ -1,6 +1,6 @@
 // Progress window: texts and Cancel per operation state, the cancel sequence, fresh state per load.
-#include "logger/core/AppContext.h"
-#include "logger/core/frmUpload.h"
+#include "common/AppContext.h"
+#include "common/forms/frmUpload.h"
 #include "logger/core/modMain.h"
 #include "platform/StringTable.h"
 

@@ -1,8 +1,8 @@
 // A fresh log database, data folder and program folder in a temporary folder, with a detector to store under.
 #pragma once
 
+#include "common/AppContext.h"
 #include "instrument/clsInstrument.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/CreateDatabase.h"
 #include "platform/Db.h"
 

@@ -2,9 +2,9 @@
 // location ends equal to one clean import (rows and trend-file bytes), with no stray file, and at no time
 // does a stored trend log lack its whole trend file.
 #include "DownloadImage.h"
+#include "common/AppContext.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modTrendFile.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/CreateDatabase.h"
 #include "logger/core/OpenDatabase.h"
 #include "logger/core/StrayFiles.h"

@@ -2,7 +2,7 @@
 // boxes answered by the test.
 #pragma once
 
-#include "logger/core/AppContext.h"
+#include "common/AppContext.h"
 #include "logger/core/SettingsFile.h"
 #include "logger/mainwindow/frmMain.h"
 #include "platform/widgets/MessageBoxes.h"

@@ -3,11 +3,11 @@
 // detector that is off once it acknowledged the power-off.
 #pragma once
 
+#include "common/AppContext.h"
+#include "common/SerialLogFiles.h"
 #include "link/clsIrDATransport.h"
 #include "link/clsSerialTransport.h"
 #include "link/modAddLib.h"
-#include "logger/core/AppContext.h"
-#include "logger/core/SerialLogFiles.h"
 #include "logger/core/SettingsFile.h"
 #include "logger/mainwindow/frmMain.h"
 #include "platform/BoundedWait.h"

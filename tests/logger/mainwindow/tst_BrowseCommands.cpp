@@ -3,9 +3,9 @@
 #include "BrowseFixture.h"
 #include "ExportCases.h"
 
-#include "logger/core/AppContext.h"
-#include "logger/trendwindow/BrowseSave.h"
+#include "common/AppContext.h"
 #include "logger/print/PrintRequest.h"
+#include "logger/trendwindow/BrowseSave.h"
 #include "platform/widgets/FileDialogs.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // A Japanese run reports its failures in Japanese: the reasons of our own checks come from the tables.
+#include "common/SerialLogFiles.h"
 #include "instrument/clsInstrument.h"
-#include "logger/core/SerialLogFiles.h"
 #include "logger/mainwindow/SettingsRecord.h"
 #include "messages/Messages.h"
 #include "platform/StringTable.h"

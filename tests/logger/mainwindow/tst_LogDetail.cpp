@@ -2,7 +2,7 @@
 // test fills, and one sheet shown in a grid and through the main window.
 #include "LogDbFixture.h"
 
-#include "logger/core/AppContext.h"
+#include "common/AppContext.h"
 #include "logger/core/DueRules.h"
 #include "logger/mainwindow/DetailSheetGrid.h"
 #include "logger/mainwindow/LogDetail.h"

@@ -2,7 +2,7 @@
 // lead there, the pointer over them, the window's load, views, layout and commands.
 #include "BrowseFixture.h"
 
-#include "logger/core/AppContext.h"
+#include "common/AppContext.h"
 #include "logger/print/PrintRequest.h"
 #include "logger/trendwindow/LogTextExport.h"
 #include "logger/trendwindow/TrendIcons.h"

@@ -1,7 +1,7 @@
 // The main window's shell: start-up in a folder of its own (database, lock file, serial logs), captions,
 // closing, the restart after power-off, the information log and the grid-row fill.
+#include "common/AppContext.h"
 #include "instrument/clsInstrument.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/CreateDatabase.h"
 #include "logger/core/SettingsFile.h"
 #include "logger/core/modMain.h"

@@ -1,7 +1,7 @@
 // The download commands and the automatic sequence end to end: the main window's link on a pseudo-terminal
 // against the detector simulator serving a memory image built in code.
+#include "common/forms/frmUpload.h"
 #include "instrument/clsInstrument.h"
-#include "logger/core/frmUpload.h"
 #include "logger/mainwindow/MenuButton.h"
 #include "platform/Db.h"
 #include "platform/StringTable.h"

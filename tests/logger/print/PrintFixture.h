@@ -2,8 +2,8 @@
 // folder, a log database, answered message boxes, and readers of the PDF files through poppler's tools.
 #pragma once
 
+#include "common/AppContext.h"
 #include "instrument/OleDate.h"
-#include "logger/core/AppContext.h"
 #include "logger/core/CreateDatabase.h"
 #include "logger/core/modMain.h"
 #include "logger/print/PrintTarget.h"

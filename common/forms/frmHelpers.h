@@ -2,7 +2,7 @@
 // modMain.cpp so that the message routine stays free of QtWidgets.
 #pragma once
 
-#include "logger/core/Settings.h"
+#include "common/Settings.h"
 
 #include <QFont>
 #include <QString>

@@ -1,8 +1,7 @@
 // The settings-file grammar, value kinds and common lines of both programs.
-#include "logger/core/SettingsFileFormat.h"
-#include "messages/Messages.h"
+#include "common/SettingsFileFormat.h"
 
-#include "logger/core/SettingsFile.h"
+#include "messages/Messages.h"
 #include "platform/SafeFile.h"
 
 #include <QFile>
@@ -15,6 +14,51 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+
+namespace modMain {
+
+namespace {
+
+// Scrambled characters are kScrambleOffset + 0 .. + 15 for the low nibble, and from kScrambleOffset up for
+// the rest: all printable and above ";" and "'" (0x3B, 0x27), so the line grammar leaves them alone.
+constexpr int kScrambleOffset = 'A';
+
+} // namespace
+
+QString ScrambleSetting(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() * 2);
+    for (qsizetype p = 0; p < text.size(); ++p) {
+        const int v = text.at(p).unicode() + static_cast<int>(p);
+        out += QChar(kScrambleOffset + v % 16);
+        out += QChar(kScrambleOffset + v / 16);
+    }
+    return out;
+}
+
+QString UnscrambleSetting(const QString& text, bool* ok)
+{
+    QString out;
+    out.reserve(text.size() / 2);
+    // A single character left over at the end is ignored.
+    for (qsizetype k = 0; k + 1 < text.size(); k += 2) {
+        const int a = text.at(k).unicode() - kScrambleOffset;
+        const int b = text.at(k + 1).unicode() - kScrambleOffset;
+        const qint64 v = ((qint64(b) * 16) | (a & 15)) - k / 2;
+        if (v < 0 || v > 0xFFFF) {
+            if (ok)
+                *ok = false;
+            return QString();
+        }
+        out += QChar(static_cast<char16_t>(v));
+    }
+    if (ok)
+        *ok = true;
+    return out;
+}
+
+} // namespace modMain
 
 namespace modMain::SettingsFormat {
 
@@ -150,6 +194,100 @@ QString PasswordValue(const LineValues& v)
     if (!ok1 || !ok2)
         throw LineFailure{"the password does not unscramble"};
     return password;
+}
+
+bool ApplyCommonLine(const QString& key, const LineValues& v, Settings& s)
+{
+    if (key == QLatin1String("EXECUTE COUNT")) {
+        s.ExecuteCount = v.Int32(1, 0);
+    } else if (key == QLatin1String("SERIAL LOG FILE")) {
+        s.SerialLogEnabled = v.Text(1).toUpper() == QLatin1String("ON");
+    } else if (key == QLatin1String("FACTORY RECORD SUFFIX")) {
+        s.FactoryRecordSuffix = v.Text(1);
+    } else if (key == QLatin1String("TIMEOUT")) {
+        s.LinkTimeout = v.Int16(1, 3);
+    } else if (key == QLatin1String("DELAY")) {
+        s.LinkDelay = v.Int16(1, 100);
+    } else if (key == QLatin1String("RETRY")) {
+        s.LinkRetry = v.Int16(1, 3);
+    } else if (key == QLatin1String("AUTO LOAD MODE")) {
+        s.AutoLoadEnabled = v.Flag(1);
+        s.AutoRemoveEnabled = v.Flag(2);
+    } else if (key == QLatin1String("LIMITDAYS")) {
+        s.LimitDays = v.Int16(1, 0);
+    } else if (key == QLatin1String("DEFAULTVALUE2")) {
+        clsInstrument& d = s.DefaultSettings;
+        d.setLogOverWrite(v.Int16(1, 1));
+        d.setFlowValue(v.Int16(2, 128));
+        d.setAlarmO2(v.Int16(3, 1));
+        d.setAutoZero(v.Int16(4, 0));
+        d.setDemandZero(v.Int16(5, 1));
+        d.setUserPassword(v.Int16(6, 0));
+    } else if (key == QLatin1String("GAS INST")) {
+        ApplyGasInst(v, s);
+    } else if (key == QLatin1String("CHGGAS")) {
+        ApplyChgGas(v, s);
+    } else if (key == QLatin1String("CALUNITONWAIT")) {
+        s.CalUnitOnWait = v.Int16(1, 120);
+    } else if (key == QLatin1String("CALSPANONWAIT")) {
+        s.CalSpanWaits[0] = v.Int16(1, 120);
+    } else if (key == QLatin1String("CALSPANOFFWAIT")) {
+        s.CalSpanWaits[1] = v.Int16(1, 30);
+    } else if (key == QLatin1String("PRT WIDTH")) {
+        s.PrintLineWidths = {v.Real(1, 1.0f), v.Real(2, 1.0f)};
+    } else if (key == QLatin1String("COMPLETELY VIEW")) {
+        s.CompletelyView = v.Flag(1);
+    } else if (key == QLatin1String("TREND SEARCH")) {
+        s.TrendSearchWindow[0] = v.Int16(1, 0);
+        s.TrendSearchWindow[1] = v.Int16(2, 0);
+    } else if (key == QLatin1String("NIVORA")) {
+        s.LoginPassword = PasswordValue(v);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, BadLine bad, LineApplier apply, Settings& s)
+{
+    const std::optional<QStringList> lines = ReadLines(path);
+    if (!lines)
+        return std::nullopt;
+
+    clsToken tokens(tokenStoreSize);
+    SetUpTokenizer(tokens);
+    bool whole = true;
+    for (qsizetype i = 0; i < lines->size(); ++i) {
+        const char* failure = nullptr;
+        // A skipped line is applied to a copy, so a line that fails half-way leaves nothing of itself behind.
+        std::optional<Settings> work;
+        if (!tokens.setSource(lines->at(i))) {
+            failure = "too many values";
+        } else if (tokens.TokenCount() >= 2) {
+            Settings& target = bad == BadLine::Skip ? work.emplace(s) : s;
+            try {
+                apply(tokens.Tokens(0).toUpper(), LineValues(tokens), target);
+            } catch (const LineFailure& f) {
+                failure = f.reason;
+            }
+        }
+        if (!failure) {
+            if (work)
+                s = std::move(*work);
+            continue;
+        }
+        whole = false;
+        // Only the line number and reason: a line may hold the password.
+        if (bad == BadLine::Stop) {
+            qWarning().noquote() << QStringLiteral("%1 line %2: %3; the rest of the file is not read.")
+                                        .arg(path)
+                                        .arg(i + 1)
+                                        .arg(QLatin1String(failure));
+            break;
+        }
+        qWarning().noquote() << QStringLiteral("%1 line %2 skipped: %3.").arg(path).arg(i + 1).arg(QLatin1String(failure));
+    }
+    return whole;
 }
 
 void SetUpTokenizer(clsToken& tokens)
@@ -344,6 +482,57 @@ QString CompletelyViewLine(const Settings& s)
 QString TrendSearchLine(const Settings& s)
 {
     return KeyLine(QStringLiteral("Trend Search"), {Number(s.TrendSearchWindow[0]), Number(s.TrendSearchWindow[1])});
+}
+
+QStringList LeadingLines(const Settings& s, const QString& lastUpdate)
+{
+    QStringList L = HeaderLines(lastUpdate);
+    L << LinkLines(s);
+    AddGroup(L, "; Formats = Autoload enable, Auto remove data enable");
+    L << AutoLoadLine(s);
+    AddGroup(L, "; Formats = Name , Size , Bold , Italic , Underline (Font setting)");
+    L << FontLine(s.DisplayFont);
+    AddGroup(L, "; Formats = Scale , Back , Cursor (RGB) (Color datas), Gas1, Gas2, Gas3, Gas4");
+    return L;
+}
+
+QStringList DefaultValueLines(const Settings& s, bool calDispAsFlag)
+{
+    const clsInstrument& d = s.DefaultSettings;
+    const QString calDisp = calDispAsFlag ? Bool(d.DispCalLimit() != 0) : Number(d.DispCalLimit());
+    return {QString(),
+            QStringLiteral(";"),
+            QStringLiteral("; Gas Instrument Information."),
+            QStringLiteral(";"),
+            QStringLiteral("; CalibLimit, BackLightTime, AlarmPattern, IntervalCycle, Cal Disp,  Cal Proc"),
+            KeyLine(QStringLiteral("DefaultValue1"), {Number(d.CalLimit()), Number(d.LcdBackLight()),
+                                                      Number(d.AlarmMode()), Number(d.Intervals()), calDisp,
+                                                      Number(d.CalCheck())}),
+            QStringLiteral("; Overwrite, FlowDA, Oxy alarm type, Auto Zero, Demand Zero, Enabled UserPassword"),
+            KeyLine(QStringLiteral("DefaultValue2"), {Number(d.LogOverWrite()), Number(d.FlowValue()),
+                                                      Number(d.AlarmO2()), Number(d.AutoZero()),
+                                                      Number(d.DemandZero()), Number(d.UserPassword())})};
+}
+
+QStringList GasLines(const Settings& s)
+{
+    QStringList L = GasInstLines(s);
+    L << QString() << ConvParamLine(s);
+    L << QString() << ChgGasLines(s);
+    L << CalibrationTimerLines(s);
+    return L;
+}
+
+QStringList ViewLines(const Settings& s)
+{
+    QStringList L;
+    AddGroup(L, "; Formats = Printing Data Line Width, Printing Scale Line Width");
+    L << PrintWidthLine(s);
+    AddGroup(L, "; Format = True or False");
+    L << CompletelyViewLine(s);
+    AddGroup(L, "; ; Format = Before Event , After Event");
+    L << TrendSearchLine(s);
+    return L;
 }
 
 QString PasswordLine(const QString& password)

@@ -1,8 +1,8 @@
 // Gas selection: button layouts by the number of offered gases, and what OK and Cancel hand back.
+#include "common/GasTable.h"
+#include "common/forms/frmGasSel.h"
+#include "common/forms/frmHelpers.h"
 #include "instrument/modGasCommon.h"
-#include "logger/core/GasTable.h"
-#include "logger/core/frmGasSel.h"
-#include "logger/core/frmHelpers.h"
 #include "platform/widgets/Twips.h"
 
 #include <QApplication>

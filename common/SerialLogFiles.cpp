@@ -1,5 +1,5 @@
 // Rotation, error copies and removal of the serial log files.
-#include "logger/core/SerialLogFiles.h"
+#include "common/SerialLogFiles.h"
 #include "messages/Messages.h"
 
 #include "platform/BoundedWait.h"

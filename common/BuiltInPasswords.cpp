@@ -1,5 +1,5 @@
 // The built-in passwords, from the build settings.
-#include "logger/core/BuiltInPasswords.h"
+#include "common/BuiltInPasswords.h"
 
 namespace modMain {
 

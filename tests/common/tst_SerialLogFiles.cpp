@@ -1,5 +1,5 @@
 // Serial log files: rotation of the numbered copies and error copies of the current log.
-#include "logger/core/SerialLogFiles.h"
+#include "common/SerialLogFiles.h"
 
 #include <QDir>
 #include <QFile>

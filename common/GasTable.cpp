@@ -1,5 +1,5 @@
 // The gas table's row access and its built-in gases.
-#include "logger/core/GasTable.h"
+#include "common/GasTable.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 // can give each case its own folders.
 #pragma once
 
-#include "logger/core/Settings.h"
+#include "common/Settings.h"
 
 #include <QString>
 

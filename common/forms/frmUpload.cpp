@@ -1,9 +1,9 @@
 // Progress window of the logger's long operations.
-#include "logger/core/frmUpload.h"
+#include "common/forms/frmUpload.h"
 
-#include "logger/core/AppContext.h"
-#include "logger/core/frmHelpers.h"
-#include "logger/core/modMain.h"
+#include "common/AppContext.h"
+#include "common/forms/frmHelpers.h"
+#include "messages/Messages.h"
 #include "platform/widgets/FileMoveAnimation.h"
 #include "platform/widgets/Twips.h"
 

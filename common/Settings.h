@@ -1,8 +1,8 @@
 // The logger's process-wide settings values, kept in Nivora.ini, with their start-up values.
 #pragma once
 
+#include "common/GasTable.h"
 #include "instrument/clsInstrument.h"
-#include "logger/core/GasTable.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 // written alike and the safe replacement of the file.
 #pragma once
 
+#include "common/Settings.h"
 #include "instrument/clsToken.h"
-#include "logger/core/Settings.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -11,6 +11,16 @@
 #include <QStringList>
 
 #include <optional>
+
+namespace modMain {
+
+// The password scrambling of the file: each character becomes two printable characters that are
+// neither TAB, "'" nor ";". UnscrambleSetting inverts it; *ok is false when the text is not one that
+// ScrambleSetting could have produced (the result is then empty).
+QString ScrambleSetting(const QString& text);
+QString UnscrambleSetting(const QString& text, bool* ok = nullptr);
+
+} // namespace modMain
 
 namespace modMain::SettingsFormat {
 
@@ -56,6 +66,25 @@ void ApplyChgGas(const LineValues& v, Settings& s);
 // The password line's value, unscrambled twice; throws LineFailure when it does not unscramble.
 QString PasswordValue(const LineValues& v);
 
+// Applies a line whose key (upper case) both programs read alike, value by value; false for any other key
+// (one of the program's own, or unknown). Throws LineFailure as the value kinds do.
+bool ApplyCommonLine(const QString& key, const LineValues& v, Settings& s);
+
+// What reading does with a line that cannot be applied.
+enum class BadLine
+{
+    Skip, // nothing of the line is kept and reading goes on
+    Stop, // the line's values before the failing one stay set and reading ends
+};
+
+// A program's own keys; it hands the others to ApplyCommonLine.
+using LineApplier = void (*)(const QString& key, const LineValues& v, Settings& s);
+
+// Applies the file at path to s line by line, in file order (lines without a value are passed over). A line
+// that cannot be applied is logged by number and reason only (a line may hold the password) and handled as
+// bad says. Nothing when there is no file or it cannot be read; otherwise whether every line was applied.
+std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, BadLine bad, LineApplier apply, Settings& s);
+
 // TAB separates, ";" starts a comment, "'" quotes.
 void SetUpTokenizer(clsToken& tokens);
 // The file's lines, UTF-8 or (an older file) one character per byte. Nothing when there is no file or it
@@ -99,6 +128,16 @@ QStringList CalibrationTimerLines(const Settings& s);
 QString PrintWidthLine(const Settings& s);
 QString CompletelyViewLine(const Settings& s);
 QString TrendSearchLine(const Settings& s);
+// The lines both files start with: the head, the link, auto-load and font groups and the colour group's
+// comment.
+QStringList LeadingLines(const Settings& s, const QString& lastUpdate);
+// The default instrument's head and its "DefaultValue1" and "DefaultValue2" lines; the calibration-display
+// value is written as a flag (True, False) or as the number it holds.
+QStringList DefaultValueLines(const Settings& s, bool calDispAsFlag);
+// The gas definitions, the conversion, the alternatives and the calibration waits.
+QStringList GasLines(const Settings& s);
+// The print widths, the view and the trend search groups.
+QStringList ViewLines(const Settings& s);
 // The password line: the model name and the password scrambled twice.
 QString PasswordLine(const QString& password);
 

@@ -1,8 +1,8 @@
 // Start-up splash of the logger.
-#include "logger/core/frmOpen.h"
+#include "common/forms/frmOpen.h"
 
-#include "logger/core/AppContext.h"
-#include "logger/core/modMain.h"
+#include "common/AppContext.h"
+#include "messages/Messages.h"
 #include "platform/BoundedWait.h"
 #include "platform/widgets/DetectorPicture.h"
 #include "platform/widgets/MessageBoxes.h"

@@ -1,5 +1,5 @@
 // Font copy, client size in twips and locale texts for the forms.
-#include "logger/core/frmHelpers.h"
+#include "common/forms/frmHelpers.h"
 
 #include "platform/widgets/Twips.h"
 

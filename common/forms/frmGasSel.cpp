@@ -1,9 +1,9 @@
 // Gas selection dialog.
-#include "logger/core/frmGasSel.h"
+#include "common/forms/frmGasSel.h"
 
+#include "common/GasTable.h"
+#include "common/forms/frmHelpers.h"
 #include "instrument/modGasCommon.h"
-#include "logger/core/GasTable.h"
-#include "logger/core/frmHelpers.h"
 #include "platform/widgets/Twips.h"
 
 #include <QGroupBox>

@@ -1,5 +1,5 @@
 // The running program's context.
-#include "logger/core/AppContext.h"
+#include "common/AppContext.h"
 
 AppContext& App()
 {
