@@ -3,6 +3,7 @@
 #include "link/clsDumpListing.h"
 
 #include "link/uclNvif.h"
+#include "messages/Messages.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void clsDumpListing::AddListingLine(qint32 address, const QString& digits)
     if (address < 0 || digits.size() != kLineDigits || !IsHexDigits(digits)) {
         // A page number of 0 or less, or bytes that are no bytes: the line has no place in the listing.
         ++m_refused;
-        m_link.SetSerialLog(QStringLiteral("Listing line refused: address %1, data \"%2\".").arg(address).arg(digits));
+        m_link.SetSerialLog(::modMain::GetMessage(30636, {address, digits}));
         return;
     }
     m_pageLines[static_cast<size_t>(m_pageLineCount)] = digits;

@@ -2,6 +2,7 @@
 #include "link/clsSerialTransport.h"
 
 #include "link/modAddLib.h"
+#include "messages/Messages.h"
 
 #include <QFileInfo>
 #include <QSerialPort>
@@ -33,7 +34,7 @@ bool clsSerialTransport::Open()
     m_lastError.clear();
     const QString path = modAddLib::ComDevicePath(m_commPort);
     if (path.isEmpty()) {
-        m_lastError = QStringLiteral("port number %1 names no device").arg(m_commPort);
+        m_lastError = ::modMain::GetMessage(30633, {m_commPort});
         return false;
     }
     m_port->setPortName(path);
@@ -87,7 +88,7 @@ bool clsSerialTransport::DevicePresent() const
 bool clsSerialTransport::Write(const QByteArray& bytes)
 {
     if (!m_port->isOpen()) {
-        m_lastError = QStringLiteral("the port is not open");
+        m_lastError = ::modMain::GetMessage(30634);
         return false;
     }
     if (m_port->write(bytes) != bytes.size()) {

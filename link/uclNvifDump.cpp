@@ -86,7 +86,7 @@ bool PrepareStaging(uclNvif& link, const QString& path, bool fromExisting)
         return PrepareImage(link, staging);
     if (QFile::copy(path, staging))
         return true;
-    link.SetSerialLog(QStringLiteral("The image %1 cannot be copied to %2.").arg(path, staging));
+    link.SetSerialLog(::modMain::GetMessage(30637, {path, staging}));
     return false;
 }
 
@@ -100,7 +100,7 @@ bool PlaceStaging(uclNvif& link, const QString& path, bool ok)
         QString why;
         if (platform::SafeFile::Place(staging, path, platform::SafeFile::Replace::Yes, why))
             return true;
-        link.SetSerialLog(QStringLiteral("The image %1 cannot be put in place: %2").arg(path, why));
+        link.SetSerialLog(::modMain::GetMessage(30389, {path, why}));
     }
     QFile::remove(staging);
     return false;
@@ -132,8 +132,8 @@ void RequestBlock(uclNvif& link, int n)
     }
     if (link.status() == uclNvif::StatusDone)
         return;
-    const char* why = !link.Cancel() ? "failed" : link.BinaryRetry() ? "timed out" : "was cancelled";
-    link.SetSerialLog(QStringLiteral("Block %1 %2.").arg(n).arg(QLatin1String(why)));
+    const int why = !link.Cancel() ? 30644 : link.BinaryRetry() ? 30645 : 30646;
+    link.SetSerialLog(::modMain::GetMessage(why, {n}));
 }
 
 // The end of a download: True, or status "ready" and the beep.
@@ -154,7 +154,7 @@ bool RunListing(uclNvif& link, const QString& path, const QByteArray& command, c
         return false;
     auto* parser = dynamic_cast<clsReplyParser*>(&link.ReplyHandler());
     if (!parser) {
-        link.SetSerialLog(QStringLiteral("No listing: the reply handler in use does not collect listing lines."));
+        link.SetSerialLog(::modMain::GetMessage(30638));
         return false;
     }
     link.SetSerialLog(modMain::GetMessage(5569, {Now()}));
@@ -240,7 +240,7 @@ bool uclNvif::GetBinDump2(int firstBlock, int lastBlock, int recordSize)
     if (!lock.Acquired() || RefuseBlocks(*this, firstBlock, lastBlock))
         return false;
     if (recordSize < 0 || recordSize > kBlockSize) {
-        SetSerialLog(QStringLiteral("Record size %1 refused: 0 to %2.").arg(recordSize).arg(kBlockSize));
+        SetSerialLog(::modMain::GetMessage(30639, {recordSize, kBlockSize}));
         return false;
     }
     if (!ImageReady(*this, m_binDumpPath))
@@ -274,7 +274,7 @@ qint16 uclNvif::inRecord(qint32 address, int recordSize, bool stopAtBlank)
 {
     if (recordSize < 1 || recordSize > kBlockSize || address < 0 || address % kBlockSize != 0 ||
         address > modBinaryDump::kImageSize - kBlockSize) {
-        SetSerialLog(QStringLiteral("Block test refused: address %1, record size %2.").arg(address).arg(recordSize));
+        SetSerialLog(::modMain::GetMessage(30640, {address, recordSize}));
         return 0;
     }
     QFile image(m_binDumpPath);
@@ -423,7 +423,7 @@ bool uclNvif::ReadBinDump(const QString& path, clsBinaryLogReader& collection)
 
     bool result = false;
     if (!known) {
-        SetSerialLog(QStringLiteral("The image was handed to an object that is no log collection; nothing was read."));
+        SetSerialLog(::modMain::GetMessage(30641));
     } else {
         if (parser)
             parser->setCollections(refs);
@@ -445,7 +445,7 @@ bool uclNvif::GetRomDump(const QString& path, const QString& command)
     const bool twoLetters = command.size() == 2 && std::all_of(command.cbegin(), command.cend(),
                                                                [](QChar c) { return c >= u'A' && c <= u'Z'; });
     if (!twoLetters) {
-        SetSerialLog(QStringLiteral("Listing command \"%1\" refused: two capital letters.").arg(command));
+        SetSerialLog(::modMain::GetMessage(30642, {command}));
         return false;
     }
     return RunListing(*this, path, command.toLatin1(),

@@ -2,6 +2,8 @@
 // the part of modMain that the model and the link use as much as the programs.
 #pragma once
 
+#include "platform/StringTable.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -15,9 +17,8 @@ QString GetMessage(int number, const QVariantList& args = {});
 // a program does it when it registers its tables, so that the texts are there from the start.
 void UseSharedStringTables();
 
-// The marker step of GetMessage: "~c" line break (CR LF), "~t" tab, "~d" argument d (nothing when
-// missing or d is 0), "~" with any other character nothing. Marker letters match in either case.
-QString ExpandMarkers(const QString& text, const QVariantList& args);
+// The marker step of GetMessage (see platform/StringTable.h).
+using platform::ExpandMarkers;
 
 // The text without leading and trailing blanks; other white space belongs to the text.
 QString TrimBlanks(const QString& text);

@@ -1,6 +1,8 @@
 // SQLite connection per operation, bound statements and probes.
 #include "platform/Db.h"
 
+#include "platform/StringTable.h"
+
 #include <QFileInfo>
 #include <QSqlError>
 #include <QtDebug>
@@ -59,13 +61,13 @@ QVariant Bindable(const QVariant& v)
 Db::Db(const QString& path, OpenMode mode) : m_path(path), m_connectionName(NextConnectionName())
 {
     if (mode == OpenMode::ExistingOnly && !QFileInfo(path).isFile()) {
-        fail(QStringLiteral("Database file %1 does not exist.").arg(path), QString());
+        fail(StringTableMessage(30390, {path}), QString());
         return;
     }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
     if (!m_db.open()) {
-        fail(QStringLiteral("Cannot open database %1.").arg(path), m_db.lastError().text());
+        fail(StringTableMessage(30391, {path}), m_db.lastError().text());
         return;
     }
     // A commit is on disk when it returns, and the file alone is the whole database between operations:
@@ -74,7 +76,7 @@ Db::Db(const QString& path, OpenMode mode) : m_path(path), m_connectionName(Next
     QSqlQuery pragma(m_db);
     if (!pragma.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) ||
         !pragma.exec(QStringLiteral("PRAGMA synchronous = FULL"))) {
-        fail(QStringLiteral("Cannot set up database %1.").arg(path), pragma.lastError().text());
+        fail(StringTableMessage(30392, {path}), pragma.lastError().text());
         pragma = QSqlQuery();
         m_db.close();
         return;
@@ -109,14 +111,14 @@ QSqlQuery Db::newQuery() const
 bool Db::exec(QSqlQuery& query, const QString& sql, const QVariantList& values)
 {
     if (!m_open)
-        return fail(QStringLiteral("Database %1 is not open.").arg(m_path), QString());
+        return fail(StringTableMessage(30393, {m_path}), QString());
     // Only the statement is logged on failure, never its values (they may hold personal data).
     if (!query.prepare(sql))
-        return fail(QStringLiteral("Cannot prepare \"%1\":").arg(sql), query.lastError().text());
+        return fail(StringTableMessage(30394, {sql}), query.lastError().text());
     for (const QVariant& v : values)
         query.addBindValue(Bindable(v));
     if (!query.exec())
-        return fail(QStringLiteral("Statement \"%1\" failed:").arg(sql), query.lastError().text());
+        return fail(StringTableMessage(30395, {sql}), query.lastError().text());
     m_lastError.clear();
     return true;
 }
@@ -124,9 +126,9 @@ bool Db::exec(QSqlQuery& query, const QString& sql, const QVariantList& values)
 bool Db::prepare(QSqlQuery& query, const QString& sql)
 {
     if (!m_open)
-        return fail(QStringLiteral("Database %1 is not open.").arg(m_path), QString());
+        return fail(StringTableMessage(30393, {m_path}), QString());
     if (!query.prepare(sql))
-        return fail(QStringLiteral("Cannot prepare \"%1\":").arg(sql), query.lastError().text());
+        return fail(StringTableMessage(30394, {sql}), query.lastError().text());
     return true;
 }
 
@@ -135,7 +137,7 @@ bool Db::execPrepared(QSqlQuery& query, const QVariantList& values)
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(static_cast<int>(i), Bindable(values.at(i)));
     if (!query.exec())
-        return fail(QStringLiteral("Statement \"%1\" failed:").arg(query.lastQuery()), query.lastError().text());
+        return fail(StringTableMessage(30395, {query.lastQuery()}), query.lastError().text());
     m_lastError.clear();
     return true;
 }
@@ -160,23 +162,23 @@ QVariant Db::scalar(const QString& sql, const QVariantList& values, bool* ok)
 bool Db::beginTransaction()
 {
     if (!m_open)
-        return fail(QStringLiteral("Database %1 is not open.").arg(m_path), QString());
+        return fail(StringTableMessage(30393, {m_path}), QString());
     if (!m_db.transaction())
-        return fail(QStringLiteral("Cannot begin a transaction:"), m_db.lastError().text());
+        return fail(StringTableMessage(30396), m_db.lastError().text());
     return true;
 }
 
 bool Db::commit()
 {
     if (!m_db.commit())
-        return fail(QStringLiteral("Cannot commit:"), m_db.lastError().text());
+        return fail(StringTableMessage(30397), m_db.lastError().text());
     return true;
 }
 
 bool Db::rollback()
 {
     if (!m_db.rollback())
-        return fail(QStringLiteral("Cannot roll back:"), m_db.lastError().text());
+        return fail(StringTableMessage(30398), m_db.lastError().text());
     return true;
 }
 

@@ -2,6 +2,8 @@
 // openings conflict even inside one process, and it goes away with the descriptor if the program dies.
 #include "platform/LockFile.h"
 
+#include "platform/StringTable.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -78,7 +80,7 @@ LockFile::Result LockFile::Acquire(const QString& path, const QStringList& lines
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0) {
-            m_lastError = QStringLiteral("%1 cannot be opened: %2").arg(path, ErrnoText(errno));
+            m_lastError = StringTableMessage(30399, {path, ErrnoText(errno)});
             m_holderLines = ReadLines(path, 2);
             return Result::Failed;
         }
@@ -90,10 +92,10 @@ LockFile::Result LockFile::Acquire(const QString& path, const QStringList& lines
             ::close(fd);
             m_holderLines = ReadLines(path, 2);
             if (error == EAGAIN || error == EACCES) {
-                m_lastError = QStringLiteral("%1 is held by another program.").arg(path);
+                m_lastError = StringTableMessage(30630, {path});
                 return Result::Held;
             }
-            m_lastError = QStringLiteral("%1 cannot be locked: %2").arg(path, ErrnoText(error));
+            m_lastError = StringTableMessage(30631, {path, ErrnoText(error)});
             return Result::Failed;
         }
         if (!StillThePath(fd, native)) {
@@ -105,7 +107,7 @@ LockFile::Result LockFile::Acquire(const QString& path, const QStringList& lines
         for (const QString& line : lines)
             content += line.toUtf8() + "\r\n";
         if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, content) || ::fsync(fd) != 0) {
-            m_lastError = QStringLiteral("%1 cannot be written: %2").arg(path, ErrnoText(errno));
+            m_lastError = StringTableMessage(30354, {path, ErrnoText(errno)});
             // A half-written file of ours says nothing true: remove it while we still hold it.
             ::unlink(native.constData());
             ::close(fd);
@@ -114,7 +116,7 @@ LockFile::Result LockFile::Acquire(const QString& path, const QStringList& lines
         m_fd = fd;
         return Result::Acquired;
     }
-    m_lastError = QStringLiteral("%1 kept being replaced while it was taken.").arg(path);
+    m_lastError = StringTableMessage(30632, {path});
     m_holderLines = ReadLines(path, 2);
     return Result::Failed;
 }
@@ -125,7 +127,7 @@ bool LockFile::Release()
         return true;
     bool ok = true;
     if (::unlink(QFile::encodeName(m_path).constData()) != 0 && errno != ENOENT) {
-        m_lastError = QStringLiteral("%1 cannot be deleted: %2").arg(m_path, ErrnoText(errno));
+        m_lastError = StringTableMessage(30347, {m_path, ErrnoText(errno)});
         qWarning().noquote() << m_lastError;
         ok = false;
     }

@@ -85,18 +85,18 @@ namespace {
 bool FlushEntry(const QString& path, bool folder, QString& error)
 {
 #if defined(Q_OS_UNIX)
-    const QString what = folder ? QStringLiteral("The folder %1").arg(path) : path;
+    const QString what = folder ? StringTableMessage(30388, {path}) : path;
     const QByteArray name = QFile::encodeName(path.isEmpty() ? QStringLiteral(".") : path);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
     if (fd < 0) {
-        error = QStringLiteral("%1 cannot be opened to be flushed: %2").arg(what, SystemError(errno));
+        error = StringTableMessage(30386, {what, SystemError(errno)});
         return false;
     }
     const bool ok = SyncDescriptor(fd);
     const int code = errno;
     ::close(fd);
     if (!ok) {
-        error = QStringLiteral("%1 cannot be flushed to disk: %2").arg(what, SystemError(code));
+        error = StringTableMessage(30387, {what, SystemError(code)});
         return false;
     }
 #else
@@ -129,14 +129,14 @@ bool Place(const QString& from, const QString& to, Replace replace, QString& err
         std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
                                 ec);
         if (ec) {
-            error = QStringLiteral("%1 cannot be put in place: %2").arg(to, QString::fromStdString(ec.message()));
+            error = StringTableMessage(30389, {to, QString::fromStdString(ec.message())});
             return false;
         }
     } else {
         // Never over a file that is already there, even one made a moment ago.
         QFile file(from);
         if (!file.rename(to)) {
-            error = QStringLiteral("%1 cannot be put in place: %2").arg(to, file.errorString());
+            error = StringTableMessage(30389, {to, file.errorString()});
             return false;
         }
     }

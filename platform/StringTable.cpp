@@ -2,8 +2,11 @@
 #include "platform/StringTable.h"
 
 #include <QHash>
+#include <QMetaType>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStringList>
+#include <QVariant>
 #include <QtDebug>
 
 #include <initializer_list>
@@ -115,6 +118,62 @@ QString StringTableText(int number, bool* found)
         return QString();
     }
     return *text;
+}
+
+namespace {
+
+// The standard conversion of an argument; Booleans read "True" and "False" as the callers expect.
+QString argumentText(const QVariant& arg)
+{
+    if (arg.typeId() == QMetaType::Bool)
+        return arg.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return arg.toString();
+}
+
+} // namespace
+
+QString ExpandMarkers(const QString& text, const QVariantList& args)
+{
+    // One pass over the table's text: argument texts are copied as they are, so a "~" inside an
+    // argument (a short folder name such as "PROGRA~1") stays and the substitution always ends.
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'~') {
+            out.append(c);
+            continue;
+        }
+        if (i + 1 >= text.size())
+            break; // a lone "~" at the end is dropped like any other marker
+        const QChar next = text.at(++i);
+        if (next.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i; // the character after "~" is one code point
+        const char16_t m = next.toLower().unicode();
+        if (m == u'c') {
+            out.append(QStringLiteral("\r\n"));
+        } else if (m == u't') {
+            out.append(u'\t');
+        } else if (m >= u'0' && m <= u'9') {
+            const int d = m - u'0';
+            if (d >= 1 && d <= args.size())
+                out.append(argumentText(args.at(d - 1)));
+        }
+    }
+    return out;
+}
+
+QString StringTableMessage(int number, const QVariantList& args)
+{
+    bool found = false;
+    const QString text = StringTableText(number, &found);
+    if (found)
+        return ExpandMarkers(text, args);
+    // A failure's reason must never read as no reason: the number and the arguments stand in for the text.
+    QStringList parts{QStringLiteral("[%1]").arg(number)};
+    for (const QVariant& arg : args)
+        parts << argumentText(arg);
+    return parts.join(u' ');
 }
 
 } // namespace platform

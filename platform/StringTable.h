@@ -3,6 +3,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 #include <span>
@@ -42,5 +43,13 @@ void RegisterSharedStringTables(std::span<const StringTableEntry> english, std::
 // The text of a number in the current language, from the program's table, else the shared one. A number
 // neither holds gives an empty text, a warning naming the number and found = false.
 QString StringTableText(int number, bool* found = nullptr);
+
+// "~c" line break (CR LF), "~t" tab, "~d" argument d (nothing when missing or d is 0), "~" with any other
+// character nothing. Marker letters match in either case.
+QString ExpandMarkers(const QString& text, const QVariantList& args);
+
+// StringTableText with its markers replaced by the arguments; for a number no table holds, the number and
+// the arguments (never an empty text: callers report failures with it).
+QString StringTableMessage(int number, const QVariantList& args = {});
 
 } // namespace platform

@@ -118,7 +118,7 @@ bool Read(QByteArrayView page, int& pos, HeaderClass cls, LogHeader& header,
         return false;
     };
     const auto fits = [&](int from, int count) { return from >= 0 && count >= 0 && from + count <= page.size(); };
-    const QString pastEnd = QStringLiteral("The log header at byte %1 runs past the end of its page.").arg(p);
+    const QString pastEnd = ::modMain::GetMessage(30669, {p});
 
     if (!fits(p, kHeaderFixedSize))
         return fail(pastEnd);
@@ -141,7 +141,7 @@ bool Read(QByteArrayView page, int& pos, HeaderClass cls, LogHeader& header,
         if (slot < 0)
             break;
         if (slot >= kSlotCount)
-            return fail(QStringLiteral("The log header at byte %1 names gas slot %2.").arg(p).arg(slot));
+            return fail(::modMain::GetMessage(30670, {p, slot}));
         if (!fits(q, kGasBlockSize))
             return fail(pastEnd);
         if (!readGasBlock(page, q, gases[static_cast<size_t>(slot)], error))
@@ -214,9 +214,7 @@ QString StoredTrendFilePath(const QString& dataFolder, const QString& folderId, 
     if (!path.isEmpty() && path.startsWith(root + u'/') && !modTrendFile::CleanFileName(names).isEmpty())
         return path;
     if (refusal)
-        *refusal = QStringLiteral("The trend file of the stored log \"%1\" (folder \"%2\") would lie outside the data "
-                                  "folder %3; it is neither read nor deleted.")
-                       .arg(names, folderId, dataFolder);
+        *refusal = ::modMain::GetMessage(30671, {names, folderId, dataFolder});
     return QString();
 }
 
@@ -226,7 +224,7 @@ bool MakeTrendFolder(const QString& dataFolder, const QString& folderId, QString
     if (!dataFolder.isEmpty() && QDir().mkpath(folder) && QFileInfo(folder).isDir())
         return true;
     if (error)
-        *error = QStringLiteral("The trend folder %1 cannot be made.").arg(folder);
+        *error = ::modMain::GetMessage(30672, {folder});
     return false;
 }
 

@@ -167,7 +167,7 @@ bool EventRecord::SetData(QByteArrayView page, int& pos)
 {
     const int p = pos;
     if (p < 0 || p + kRecordSize > page.size())
-        return Fail(QStringLiteral("The event record at byte %1 runs past the end of its page.").arg(p));
+        return Fail(::modMain::GetMessage(30677, {p}));
     const qint16 gasNo = static_cast<qint16>(at(page, p) - kGasBase);
     const quint8 status = at(page, p + 1);
     // The pages carry gases 1 to 4 (and the detector itself in trouble logs); a record of another gas

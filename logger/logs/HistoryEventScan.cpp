@@ -5,6 +5,7 @@
 #include "logger/logs/DumpHeader.h"
 #include "logger/logs/EventRecord.h"
 #include "logger/logs/clsHistory.h"
+#include "messages/Messages.h"
 
 #include <QFile>
 
@@ -33,7 +34,10 @@ bool fail(QString* why, const QString& reason)
     return false;
 }
 
-const QString kNoEndMark = QStringLiteral("Its records run to the end of the page without an end mark.");
+QString NoEndMark()
+{
+    return ::modMain::GetMessage(30660);
+}
 
 // Header and spare bytes; pos ends on the first record.
 template <class Record>
@@ -56,21 +60,19 @@ bool Scan(const QString& path, const Area& area, const QString& appFolder, const
     };
     QFile image(path);
     if (!image.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("The memory image %1 cannot be opened: %2").arg(path, image.errorString()));
+        return failed(::modMain::GetMessage(30661, {path, image.errorString()}));
     if (image.size() < modBinaryDump::kImageSize)
-        return failed(QStringLiteral("The memory image %1 holds %2 bytes, not a whole image; nothing is read from it.")
-                          .arg(path)
-                          .arg(image.size()));
+        return failed(::modMain::GetMessage(30662, {path, image.size()}));
     for (int u = 0; u < kUnitCount; ++u) {
         const qint32 offset = area.start + u * kUnitSize;
         const std::optional<QByteArray> unit = modBinaryDump::ReadBytes(image, offset, kUnitSize);
         if (!unit)
-            return failed(QStringLiteral("The memory image %1 cannot be read at %2.").arg(path).arg(offset));
+            return failed(::modMain::GetMessage(30663, {path, offset}));
         if (!taken(*unit, area.unit))
             continue;
         QString why;
         if (!fill(offset, *unit, &why))
-            return failed(QStringLiteral("The log at %1 of the memory image is bad: %2").arg(offset).arg(why));
+            return failed(::modMain::GetMessage(30664, {offset, why}));
     }
     return true;
 }
@@ -82,7 +84,7 @@ bool FillEventPage(EventRecord& record, const QByteArray& page, QString* why)
         return false;
     for (;;) {
         if (pos >= page.size())
-            return fail(why, kNoEndMark);
+            return fail(why, NoEndMark());
         if (at(page, pos) == kErased)
             return true;
         if (!record.SetData(page, pos))
@@ -100,7 +102,7 @@ bool FillHistoryPage(clsHistory& record, const QByteArray& page, QString* why)
         if (pos + 1 < page.size() && at(page, pos) == kMarker && at(page, pos + 1) == kMarker)
             pos += 2;
         if (pos >= page.size())
-            return fail(why, kNoEndMark);
+            return fail(why, NoEndMark());
         if (at(page, pos) == kErased)
             return true;
         if (!record.SetData(page, pos))

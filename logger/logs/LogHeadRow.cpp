@@ -252,9 +252,9 @@ bool Insert(platform::Db& db, qint64 seqNo, RowClass cls, qint32 types, const Lo
             std::span<const GasListRecord> gases, const clsInstrument* instrument, QString* error)
 {
     if (!instrument)
-        return failWith(error, QStringLiteral("The log has no instrument; its header row cannot be written."));
+        return failWith(error, ::modMain::GetMessage(30678));
     if (gases.size() < kStoredGases)
-        return failWith(error, QStringLiteral("The log holds fewer than four gases."));
+        return failWith(error, ::modMain::GetMessage(30679));
     QVariantList values{seqNo};
     for (const char* c : kHeadColumns)
         if (writes(cls, QLatin1String(c)))

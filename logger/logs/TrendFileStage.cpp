@@ -2,6 +2,7 @@
 #include "logger/logs/TrendFileStage.h"
 
 #include "instrument/modTrendFile.h"
+#include "messages/Messages.h"
 #include "platform/CrashPoint.h"
 #include "platform/SafeFile.h"
 
@@ -25,7 +26,7 @@ modTrendFile::TrendFileWriter* TrendFileStage::Open(const QString& finalPath, QS
         temp.setAutoRemove(false);
         if (!temp.open()) {
             if (error)
-                *error = QStringLiteral("The trend file %1 cannot be made: %2").arg(finalPath, temp.errorString());
+                *error = ::modMain::GetMessage(30673, {finalPath, temp.errorString()});
             return nullptr;
         }
         m_finalPath = finalPath;
@@ -36,7 +37,7 @@ modTrendFile::TrendFileWriter* TrendFileStage::Open(const QString& finalPath, QS
     m_file = std::make_unique<QFile>(m_stagedPath);
     if (!m_file->open(QIODevice::ReadWrite)) {
         if (error)
-            *error = QStringLiteral("The trend file %1 cannot be opened: %2").arg(m_stagedPath, m_file->errorString());
+            *error = ::modMain::GetMessage(30372, {m_stagedPath, m_file->errorString()});
         m_file.reset();
         return nullptr;
     }
@@ -58,7 +59,7 @@ bool TrendFileStage::Close(QString* error)
         m_file.reset();
     }
     if (m_failed && error)
-        *error = QStringLiteral("The trend file %1 could not be written.").arg(m_finalPath);
+        *error = ::modMain::GetMessage(30674, {m_finalPath});
     return !m_failed;
 }
 
@@ -73,7 +74,7 @@ bool TrendFileStage::Commit(QString* error)
 {
     if (!IsStaged()) {
         if (error)
-            *error = QStringLiteral("No trend file is waiting to be put in place.");
+            *error = ::modMain::GetMessage(30675);
         return false;
     }
     if (!Close(error))
@@ -83,7 +84,7 @@ bool TrendFileStage::Commit(QString* error)
     QString why;
     if (!platform::SafeFile::Place(m_stagedPath, m_finalPath, platform::SafeFile::Replace::Yes, why)) {
         if (error)
-            *error = QStringLiteral("The trend file %1 cannot be put in place: %2").arg(m_finalPath, why);
+            *error = ::modMain::GetMessage(30676, {m_finalPath, why});
         return false;
     }
     m_stagedPath.clear();

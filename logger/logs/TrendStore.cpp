@@ -75,8 +75,7 @@ bool DropLogsWithoutWholeFile(platform::Db& db, const Log& log, bool& whole, QSt
         }
         broken << q.value(0).toLongLong();
         if (log.note)
-            log.note(QStringLiteral("The stored log %1 has no whole trend file %2; it is stored again from the image.")
-                         .arg(names, path));
+            log.note(::modMain::GetMessage(30650, {names, path}));
     }
     q.finish();
     for (qint64 seqNo : broken) {
@@ -127,16 +126,16 @@ bool Store(const Log& log, bool* stored, QString* error)
     if (hasFile) {
         const QString finalPath = DumpHeader::TrendFilePath(log.dataFolder, log.header.FolderID, log.header.Names);
         if (log.dataFolder.isEmpty() || !DumpHeader::MakeTrendFolder(log.dataFolder, log.header.FolderID, &why))
-            return refuse(why.isEmpty() ? QStringLiteral("No data folder is set.") : why);
+            return refuse(why.isEmpty() ? ::modMain::GetMessage(30651) : why);
         const bool present = QFileInfo::exists(finalPath);
         bool named = false;
         if (present && !namedByStoredLog(db, log.header, named, &why))
             return refuse(why);
         if (named)
-            return refuse(QStringLiteral("The trend file %1 belongs to another stored log.").arg(finalPath));
+            return refuse(::modMain::GetMessage(30652, {finalPath}));
         if (log.stage.IsStaged()) {
             if (log.stage.FinalPath() != finalPath)
-                return refuse(QStringLiteral("The trend file of log %1 was written under another name.").arg(log.header.Names));
+                return refuse(::modMain::GetMessage(30653, {log.header.Names}));
             if (!log.stage.Close(&why))
                 return refuse(why);
             records = modTrendFile::DatedRecordCount(log.stage.Size());

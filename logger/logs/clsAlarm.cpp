@@ -111,7 +111,7 @@ bool clsAlarm::SetData(QByteArrayView block, int& pos, modTrendFile::TrendFileWr
 {
     const int p = pos;
     if (p < 0 || p + kSampleSize > block.size())
-        return Fail(QStringLiteral("An alarm-trend sample at byte %1 runs past the end of its block.").arg(p));
+        return Fail(::modMain::GetMessage(30654, {p}));
     const OleDate time = OleDate::fromDateTime(m_head.Dates.toDateTime().addSecs(qint64(offset) * m_head.Interval));
     for (int g = 0; g < kStoredGases; ++g) {
         qint32& n = m_SampleIndex[static_cast<size_t>(g)];
@@ -122,7 +122,7 @@ bool clsAlarm::SetData(QByteArrayView block, int& pos, modTrendFile::TrendFileWr
         if (const qint32 s = modBinaryDump::RawSentinel(hi, lo); s != 0)
             value = static_cast<float>(s);
         else if (!DumpHeader::Scaled(static_cast<quint16>(hi << 8 | lo), m_gases[static_cast<size_t>(g)].Point, value))
-            return Fail(QStringLiteral("Gas %1 of alarm trend %2 has a reading but no gas block.").arg(g + 1).arg(m_head.Names));
+            return Fail(::modMain::GetMessage(30655, {g + 1, m_head.Names}));
         if (!file.Put(n, static_cast<qint16>(g + 1), value, time))
             return Fail(::modMain::GetMessage(30371, {m_head.Names}));
     }

@@ -63,7 +63,7 @@ bool clsAlarms::ReadBinaryLog(const QString& path)
             if (!log->SetHeader(*block, pos)) {
                 why = log->LastError();
             } else if (logNo >= kAlarmSlotCount) {
-                why = QStringLiteral("Its log number %1 names no alarm block.").arg(logNo);
+                why = ::modMain::GetMessage(30659, {logNo});
             } else {
                 const std::optional<QByteArray> samples =
                     ReadBytes(image, kAlarmAreaStart + logNo * kAlarmSlotSize, kAlarmSlotSize);

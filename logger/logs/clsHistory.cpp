@@ -2,6 +2,7 @@
 #include "logger/logs/clsHistory.h"
 
 #include "instrument/modBinaryDump.h"
+#include "messages/Messages.h"
 
 #include <limits>
 #include <utility>
@@ -210,12 +211,10 @@ bool clsHistory::SetData(QByteArrayView page, int& pos)
     const bool bump = type >= kBumpBase;
     const int slot = type - (bump ? kBumpBase : kCalibrationBase);
     if (slot < 0 || slot >= kSlots)
-        return Fail(QStringLiteral("The history record at byte %1 has the type %2, which names no gas.")
-                        .arg(p)
-                        .arg(type, 2, 16, QLatin1Char('0')));
+        return Fail(::modMain::GetMessage(30656, {p, QStringLiteral("%1").arg(type, 2, 16, QLatin1Char('0'))}));
     const int size = bump ? kBumpSize : kCalibrationSize;
     if (p + size > page.size())
-        return Fail(QStringLiteral("The history record at byte %1 runs past the end of its page.").arg(p));
+        return Fail(::modMain::GetMessage(30657, {p}));
     m_head.Sampling = bump ? 1 : 0;
     const GasListRecord& gas = m_gases[static_cast<size_t>(slot)];
     // A record of a slot the page has no gas block for carries nothing usable.
@@ -232,9 +231,7 @@ bool clsHistory::SetData(QByteArrayView page, int& pos)
         }
         if (row < 0) {
             if (m_Dcount >= kRows)
-                return Fail(QStringLiteral("The history already holds %1 rows; the record at byte %2 finds none free.")
-                                .arg(kRows)
-                                .arg(p));
+                return Fail(::modMain::GetMessage(30658, {kRows, p}));
             // A new row starts cleared, whatever a reload left there.
             row = m_Dcount++;
             m_rows[static_cast<size_t>(row)] = Row{m_head.Dates, kind, {}};

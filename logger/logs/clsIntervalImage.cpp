@@ -158,7 +158,7 @@ clsInterval::DataResult clsInterval::SetData(QByteArrayView page, int& pos, modT
 bool clsInterval::SetTrailer(QByteArrayView page, int& pos)
 {
     const int p = pos;
-    const QString pastEnd = QStringLiteral("The log trailer at byte %1 runs past the end of its page.").arg(p);
+    const QString pastEnd = ::modMain::GetMessage(30666, {p});
     int q = p + kSummaryStart;
     int slot = 0;
     for (;;) {
@@ -170,7 +170,7 @@ bool clsInterval::SetTrailer(QByteArrayView page, int& pos)
         if (const int s = summarySlot(k); s >= 0)
             slot = s;
         if (slot >= kCells)
-            return Fail(QStringLiteral("The log trailer at byte %1 names gas slot %2.").arg(p).arg(slot));
+            return Fail(::modMain::GetMessage(30667, {p, slot}));
         if (q + kSummarySize > page.size())
             return Fail(pastEnd);
         GasListRecord& gas = m_gases[static_cast<size_t>(slot)];
@@ -179,9 +179,7 @@ bool clsInterval::SetTrailer(QByteArrayView page, int& pos)
             && reading(at(page, q + kMaxAt), at(page, q + kMaxAt + 1), gas.Point, summary.Max)
             && reading(at(page, q + kMinAt), at(page, q + kMinAt + 1), gas.Point, summary.Min);
         if (!ok)
-            return Fail(QStringLiteral("The log trailer at byte %1 sums up gas slot %2, which has no gas block.")
-                            .arg(p)
-                            .arg(slot));
+            return Fail(::modMain::GetMessage(30668, {p, slot}));
         for (const auto& [offset, date] : {std::pair{kMaxDateAt, &summary.MaxDate}, std::pair{kMinDateAt, &summary.MinDate}}) {
             const bool none = at(page, q + offset) == 0xDD && at(page, q + offset + 1) == 0xDD;
             *date = none ? OleDate::noDate() : modBinaryDump::BytesToDate(page, q + offset);

@@ -119,7 +119,7 @@ private:
             } else if (m_pos + kKindOffset >= m_page.size()) {
                 // An element whose kind byte lies past the page.
                 if (m_open) {
-                    spoil(m_open, QStringLiteral("An element at %1 runs past the end of its page.").arg(m_current + m_pos));
+                    spoil(m_open, ::modMain::GetMessage(30665, {m_current + m_pos}));
                     m_pos += 2;
                     continue;
                 }

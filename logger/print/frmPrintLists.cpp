@@ -2,6 +2,7 @@
 #include "logger/print/frmPrint.h"
 
 #include "logger/print/PrintTarget.h"
+#include "messages/Messages.h"
 #include "platform/widgets/Grid.h"
 
 #include <algorithm>
@@ -65,7 +66,7 @@ void frmPrint::PrintLatestList(PrintTarget& target)
 {
     const platform::Grid* grid = m_request.Grid;
     if (!grid)
-        throw PrintFailure{QStringLiteral("The list to print was not handed over.")};
+        throw PrintFailure{::modMain::GetMessage(30683)};
 
     // A printer that stayed upright gets a smaller font so that the nine columns still fit.
     if (target.Orientation() == PrintTarget::kPortrait) {

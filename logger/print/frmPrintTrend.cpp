@@ -75,11 +75,11 @@ const LogRecord& frmPrint::TrendLog() const
 {
     if (DataType() == PrintKind::IntervalTrend) {
         if (!m_request.IntervalData)
-            throw PrintFailure{QStringLiteral("The interval trend to print was not handed over.")};
+            throw PrintFailure{::modMain::GetMessage(30680)};
         return *m_request.IntervalData;
     }
     if (!m_request.AlarmData)
-        throw PrintFailure{QStringLiteral("The alarm trend to print was not handed over.")};
+        throw PrintFailure{::modMain::GetMessage(30681)};
     return *m_request.AlarmData;
 }
 
@@ -169,7 +169,7 @@ void frmPrint::PrintTrendTable(PrintTarget& target)
     const LogRecord& log = TrendLog();
     const platform::Grid* grid = m_request.Grid;
     if (interval && !grid)
-        throw PrintFailure{QStringLiteral("The table of the interval trend was not handed over.")};
+        throw PrintFailure{::modMain::GetMessage(30682)};
 
     const float width = static_cast<float>(target.ScaleWidth());
     for (int i = 0; i < 7; ++i)

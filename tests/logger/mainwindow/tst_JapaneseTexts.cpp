@@ -1,8 +1,11 @@
 // A Japanese run reports its failures in Japanese: the reasons of our own checks come from the tables.
 #include "common/SerialLogFiles.h"
 #include "instrument/clsInstrument.h"
+#include "logger/logs/HistoryEventScan.h"
 #include "logger/mainwindow/SettingsRecord.h"
 #include "messages/Messages.h"
+#include "platform/Db.h"
+#include "platform/SafeFile.h"
 #include "platform/StringTable.h"
 
 #include <QDir>
@@ -54,6 +57,35 @@ QString RecordSuffixRefused(const QString& folder)
                : error;
 }
 
+// The cut-off remains of a download: nothing is read, the serial log says why.
+QString ShortMemoryImage(const QString& folder)
+{
+    const QString image = QDir(folder).filePath(QStringLiteral("DumpEF.bin"));
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(16, '\xFF')) != 16)
+        return QString();
+    file.close();
+    if (HistoryEventScan::Scan(image, HistoryEventScan::kHistorys, folder, {}))
+        return QString();
+    QFile log(QDir(folder).filePath(QStringLiteral("SerialLog.log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+QString MissingDatabase(const QString& folder)
+{
+    platform::Db db(QDir(folder).filePath(QStringLiteral("none.mdb")));
+    return db.lastError();
+}
+
+QString NothingToPlace(const QString& folder)
+{
+    QString error;
+    return platform::SafeFile::Place(QDir(folder).filePath(QStringLiteral("a")), QDir(folder).filePath(QStringLiteral("b")),
+                                     platform::SafeFile::Replace::Yes, error)
+               ? QString()
+               : error;
+}
+
 } // namespace
 
 void tst_JapaneseTexts::failureReasons_data()
@@ -68,6 +100,12 @@ void tst_JapaneseTexts::failureReasons_data()
     QTest::newRow("settings record suffix")
         << Failure(RecordSuffixRefused) << QStringLiteral("設定記録を書き込めませんでした: ファイル名の接尾語")
         << QStringLiteral("The settings record was not written: The file name suffix");
+    QTest::newRow("short memory image") << Failure(ShortMemoryImage) << QStringLiteral("完全なイメージではない")
+                                        << QStringLiteral("not a whole image");
+    QTest::newRow("missing database") << Failure(MissingDatabase) << QStringLiteral("がありません")
+                                      << QStringLiteral("does not exist");
+    QTest::newRow("nothing to place") << Failure(NothingToPlace) << QStringLiteral("書き出すために開けません")
+                                      << QStringLiteral("cannot be opened to be flushed");
 }
 
 void tst_JapaneseTexts::failureReasons()
