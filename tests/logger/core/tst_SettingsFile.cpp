@@ -2,6 +2,7 @@
 #include "logger/core/SettingsFile.h"
 
 #include "common/AppContext.h"
+#include "common/SettingsFileFormat.h"
 #include "instrument/modGasCommon.h"
 #include "logger/core/modMain.h"
 
