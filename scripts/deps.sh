@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when one is missing.
 set -euo pipefail
-PKGS=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite qt6-serialport-dev
+PKGS=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite qt6-serialport-dev qt6-multimedia-dev
       libbenchmark-dev xvfb xauth fonts-noto-cjk poppler-utils qt6-translations-l10n)
 missing=()
 for p in "${PKGS[@]}"; do

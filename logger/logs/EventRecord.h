@@ -126,7 +126,6 @@ protected:
     OleDate EntryDate(int entry) const;
 
 private:
-    bool FindLogHead(platform::Db& db, qint64& seqNo, QString* error) const;
     bool StoreEntries(platform::Db& db, qint64 seqNo, bool created, QString* error) const;
     QString StoredGasName(qint16 gasNo) const;
 

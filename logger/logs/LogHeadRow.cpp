@@ -311,4 +311,49 @@ bool Exists(platform::Db& db, const LogHeader& header, qint32 types, bool& exist
     return true;
 }
 
+QVariantList Identity(const LogHeader& header)
+{
+    return {modMain::BlankToDashes(header.UserID, modMain::kUserId),
+            modMain::BlankToDashes(header.StationID, modMain::kStationId),
+            modMain::BlankToDashes(header.SerialNo, modMain::kSerialNo)};
+}
+
+bool FindOwn(platform::Db& db, const QVariantList& identity, qint32 types, qint64& seqNo, QString* error)
+{
+    bool ok = false;
+    const QVariant v = db.scalar(QStringLiteral("SELECT MIN(SeqNo) FROM Log_Head WHERE UserID = ? AND StationID = ? "
+                                                "AND SerialNo = ? AND Types = ?"),
+                                 identity + QVariantList{types}, &ok);
+    if (!ok)
+        return failWith(error, db.lastError());
+    seqNo = v.isNull() || !v.isValid() ? -1 : v.toLongLong();
+    return true;
+}
+
+bool StoreOwn(platform::Db& db, RowClass cls, qint32 types, const LogHeader& header,
+              std::span<const GasListRecord> gases, const clsInstrument* instrument, Renewal renewal, qint64& seqNo,
+              bool* created, QString* error)
+{
+    const QVariantList identity = Identity(header);
+    if (!FindOwn(db, identity, types, seqNo, error))
+        return false;
+    const bool found = seqNo >= 0;
+    if (created)
+        *created = !found;
+    if (!found) {
+        seqNo = NextSeqNo(db, QStringLiteral("Log_Head"), error);
+        if (seqNo < 0)
+            return false;
+    } else if (renewal == Renewal::Redate) {
+        if (!db.exec(QStringLiteral("UPDATE Log_Head SET Dates = ? WHERE UserID = ? AND StationID = ? "
+                                    "AND SerialNo = ? AND Types = ?"),
+                     QVariantList{header.Dates.toIsoText()} + identity + QVariantList{types}))
+            return failWith(error, db.lastError());
+        return true;
+    } else if (!db.exec(QStringLiteral("DELETE FROM Log_Head WHERE SeqNo = ?"), {seqNo})) {
+        return failWith(error, db.lastError());
+    }
+    return Insert(db, seqNo, cls, types, header, gases, instrument, error);
+}
+
 } // namespace LogHeadRow

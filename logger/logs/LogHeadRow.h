@@ -72,6 +72,26 @@ QVariantList MatchValues(const LogHeader& header, qint32 types);
 // station ID and serial number (through BlankToDashes) and types.
 bool Exists(platform::Db& db, const LogHeader& header, qint32 types, bool& exists, QString* error = nullptr);
 
+// The detector identity a header row is kept under: user ID, station ID and serial number through
+// BlankToDashes.
+QVariantList Identity(const LogHeader& header);
+// The lowest SeqNo of the rows of identity and types (a database edited by other means may hold
+// several); -1 when there is none. False with the reason when the query fails.
+bool FindOwn(platform::Db& db, const QVariantList& identity, qint32 types, qint64& seqNo, QString* error = nullptr);
+
+// What becomes of the header row a detector already has of a kind.
+enum class Renewal
+{
+    Redate,  // its rows of identity and types take the header's Dates
+    Replace, // it is deleted and inserted anew under its SeqNo
+};
+// The one header row a detector keeps of a kind (identity of header, types): found, or else inserted
+// under the next SeqNo, with seqNo set either way and *created telling which. False with the reason on
+// failure; run it in the transaction that stores the detail rows.
+bool StoreOwn(platform::Db& db, RowClass cls, qint32 types, const LogHeader& header,
+              std::span<const GasListRecord> gases, const clsInstrument* instrument, Renewal renewal, qint64& seqNo,
+              bool* created = nullptr, QString* error = nullptr);
+
 // Texts as the row holds them: the empty text as one space.
 QString StoredText(const QString& text);
 

@@ -185,4 +185,20 @@ bool Store(const Log& log, bool* stored, QString* error)
     return true;
 }
 
+bool OpenStored(const QString& dataFolder, const LogHeader& header, QFile& file,
+                const std::function<void(const QString&)>& note, QString* error)
+{
+    QString refusal;
+    const QString path = DumpHeader::StoredTrendFilePath(dataFolder, header.FolderID, header.Names, &refusal);
+    if (path.isEmpty()) {
+        if (note)
+            note(refusal);
+        return fail(error, refusal);
+    }
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, ::modMain::GetMessage(30372, {file.fileName(), file.errorString()}));
+    return true;
+}
+
 } // namespace TrendStore

@@ -9,6 +9,7 @@
 #include <functional>
 #include <span>
 
+class QFile;
 class TrendFileStage;
 
 namespace TrendStore {
@@ -45,5 +46,11 @@ struct Log
 // staged file is deleted. A log already stored whole also deletes its staged file: a stored trend file
 // is never rewritten.
 bool Store(const Log& log, bool* stored, QString* error);
+
+// Opens the trend file a reloaded header names (FolderID and Names below dataFolder) for reading. False
+// with the reason when the row's name leads out of the data folder (the reason also goes to note) or the
+// file cannot be opened.
+bool OpenStored(const QString& dataFolder, const LogHeader& header, QFile& file,
+                const std::function<void(const QString&)>& note, QString* error);
 
 } // namespace TrendStore

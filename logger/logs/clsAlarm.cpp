@@ -4,6 +4,7 @@
 
 #include "instrument/modBinaryDump.h"
 #include "instrument/modTrendFile.h"
+#include "logger/logs/LogHeadRow.h"
 #include "logger/logs/TrendFileStage.h"
 
 namespace {
@@ -19,7 +20,8 @@ bool validRow(int row) { return row >= 0 && row < clsAlarm::kSamples; }
 
 } // namespace
 
-clsAlarm::clsAlarm(AppContext& ctx) : LogRecord(ctx), m_stage(std::make_unique<TrendFileStage>())
+clsAlarm::clsAlarm(AppContext& ctx)
+    : TrendRecord(ctx, {LogHeadRow::LogType::AlarmTrend, "SetDataBD", "SetDataB0", "alarm-moment line"})
 {
     ClearDatas();
 }
@@ -94,11 +96,6 @@ void clsAlarm::setValue(int gas, int row, float v)
         m_rows[static_cast<size_t>(row)].Value[static_cast<size_t>(gas)] = v;
 }
 
-qint32 clsAlarm::SampleIndex(int slot) const
-{
-    return slot >= 0 && slot < kCells ? m_SampleIndex[static_cast<size_t>(slot)] : 0;
-}
-
 bool clsAlarm::SetHeader(QByteArrayView block, int& pos)
 {
     QString why;
@@ -128,16 +125,4 @@ bool clsAlarm::SetData(QByteArrayView block, int& pos, modTrendFile::TrendFileWr
     }
     pos = p + kSampleSize;
     return true;
-}
-
-void clsAlarm::Spoil(const QString& reason)
-{
-    m_Error = true;
-    m_LastError = reason;
-    m_stage->Discard();
-}
-
-void clsAlarm::SetSerialLog(const QString& text) const
-{
-    DumpHeader::AppendSerialLog(m_ctx.AppFolder, text);
 }

@@ -1,18 +1,13 @@
 // One alarm-trend log in memory: 720 samples around its alarm moment, from the image or reply lines.
 #pragma once
 
-#include "logger/logs/DumpHeader.h"
-#include "logger/logs/LogRecord.h"
-
-#include "common/AppContext.h"
+#include "logger/logs/TrendRecord.h"
 
 #include <QByteArrayView>
 #include <QString>
 
 #include <array>
-#include <memory>
 
-class TrendFileStage;
 namespace modTrendFile {
 class TrendFileWriter;
 }
@@ -30,13 +25,12 @@ struct AlarmSampleRow
 
 // Samples from the image or reply lines go straight to the log's trend file (staged until the store);
 // the sample rows serve the views after a reload. The header has no end time (Last).
-class clsAlarm : public LogRecord
+class clsAlarm : public TrendRecord
 {
 public:
     static constexpr int kSamples = 720;     // rows 0 to 719 reach the getters
     static constexpr int kRows = kSamples + 1; // the reload may fill row 720 too
     static constexpr int kAlarmSample = 361; // sample 361 lies at the alarm moment
-    static constexpr int kCells = 5;
 
     explicit clsAlarm(AppContext& ctx = App());
     ~clsAlarm() override;
@@ -53,10 +47,6 @@ public:
     bool setGasListInfo(int gas, int kind, const QVariant& value) override;
     bool UsesUnitConversion() const override { return true; }
 
-    const LogHeader& Header() const { return m_head; }
-    LogHeader& Header() { return m_head; }
-    const GasListRecord& Gas(int slot) const { return m_gases[static_cast<size_t>(slot)]; }
-    std::array<GasListRecord, DumpHeader::kSlotCount>& Gases() { return m_gases; }
 
     qint32 DataCount() const { return m_DataCount; }
     // A value below 720 (negative ones too) is taken as it is; 720 or more stores 720.
@@ -67,11 +57,6 @@ public:
     float Value(int gas, int row) const;
     void setValue(int gas, int row, float v);
     const AlarmSampleRow* Row(int row) const { return row >= 0 && row < kRows ? &m_rows[static_cast<size_t>(row)] : nullptr; }
-
-    bool Duplicate() const { return m_Duplicate; }
-    void setDuplicate(bool v) { m_Duplicate = v; }
-    qint32 SampleIndex(int slot) const;
-    QString SampleTag() const { return m_SampleTag; }
 
     // The header at pos of the block; pos ends after the lunch-break byte. Names start with "al".
     bool SetHeader(QByteArrayView block, int& pos);
@@ -86,25 +71,14 @@ public:
     bool SetDataBC(const QString& text, bool checkOnly);
     bool SetDataB0(const QString& text, bool checkOnly, bool continuation);
 
-    TrendFileStage& Stage() { return *m_stage; }
-    void Spoil(const QString& reason);
-    void SetSerialLog(const QString& text) const;
-
     bool Update() override;
     bool ReLoad() override;
 
 private:
-    bool CheckDuplicate(bool& duplicate);
-    bool SampleFailure(int number, const QString& description);
+    QString NamePrefix() const override;
+    bool PlaceSample(qint32 n, qint32& record, OleDate& time) const override;
     bool StoreDetailRows(platform::Db& db, qint64 seqNo, QString* error) const;
 
-    LogHeader m_head;
-    std::array<GasListRecord, DumpHeader::kSlotCount> m_gases;
     std::array<AlarmSampleRow, kRows> m_rows{};
     qint32 m_DataCount = 0;
-    std::array<qint32, kCells> m_SampleIndex{};
-    bool m_Duplicate = false;
-    QString m_SampleTag;
-    std::unique_ptr<TrendFileStage> m_stage;
-    bool m_orphanSamplesLogged = false;
 };

@@ -3,6 +3,7 @@
 #include "messages/Messages.h"
 
 #include "instrument/modTrendFile.h"
+#include "logger/logs/DetailRows.h"
 #include "logger/logs/LogHeadRow.h"
 #include "logger/logs/TrendFileStage.h"
 #include "logger/logs/TrendStore.h"
@@ -10,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 
 namespace {
 
@@ -20,27 +20,19 @@ constexpr int kStoredGases = 4;
 
 bool clsAlarm::StoreDetailRows(platform::Db& db, qint64 seqNo, QString* error) const
 {
-    const qint64 first = LogHeadRow::NextSeqNo(db, QStringLiteral("Alarm_Data"), error);
-    if (first < 0)
+    DetailRows rows(db, QStringLiteral("Alarm_Data"), seqNo,
+                    {QStringLiteral("Datetimes"), QStringLiteral("Gas1Value"), QStringLiteral("Gas2Value"),
+                     QStringLiteral("Gas3Value"), QStringLiteral("Gas4Value")});
+    if (!rows.Start(error))
         return false;
-    const int rows = qBound(0, m_DataCount, kRows);
-    if (rows == 0)
-        return true;
-    QSqlQuery q = db.newQuery();
-    if (!db.prepare(q, QStringLiteral("INSERT INTO Alarm_Data (SeqNo, RelNo, Datetimes, Gas1Value, Gas2Value, "
-                                      "Gas3Value, Gas4Value) VALUES (?, ?, ?, ?, ?, ?, ?)"))) {
-        *error = db.lastError();
-        return false;
-    }
-    for (int i = 0; i < rows; ++i) {
+    const int count = qBound(0, m_DataCount, kRows);
+    for (int i = 0; i < count; ++i) {
         const AlarmSampleRow& r = m_rows[static_cast<size_t>(i)];
-        QVariantList v{first + i, seqNo, r.DateTimes.toIsoText()};
+        QVariantList v{r.DateTimes.toIsoText()};
         for (int g = 0; g < kStoredGases; ++g)
             v << r.Value[static_cast<size_t>(g)];
-        if (!db.execPrepared(q, v)) {
-            *error = db.lastError();
+        if (!rows.Add(v, error))
             return false;
-        }
     }
     return true;
 }
@@ -85,15 +77,10 @@ bool clsAlarm::ReLoad()
     if (!LogHeadRow::Read(db, m_SeqNo, LogHeadRow::RowClass::AlarmTrend, m_head,
                           std::span<GasListRecord>(m_gases.data(), kStoredGases), nullptr, nullptr, &why))
         return Fail(why);
-    QString refusal;
-    const QString path = DumpHeader::StoredTrendFilePath(m_ctx.DataFolder, m_head.FolderID, m_head.Names, &refusal);
-    if (path.isEmpty()) {
-        SetSerialLog(refusal);
-        return Fail(refusal);
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(::modMain::GetMessage(30372, {file.fileName(), file.errorString()}));
+    QFile file;
+    if (!TrendStore::OpenStored(m_ctx.DataFolder, m_head, file, [this](const QString& line) { SetSerialLog(line); },
+                                &why))
+        return Fail(why);
     modTrendFile::TrendFileReader reader(file);
     const qint32 records = reader.Count();
     if (records > kRows)

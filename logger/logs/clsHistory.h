@@ -122,7 +122,6 @@ private:
     const HistoryCell* cell(int slot, int row) const;
     HistoryCell* cell(int slot, int row);
     bool StoreKind(platform::Db& db, HistoryKind kind, QString* error) const;
-    bool FindLogHead(platform::Db& db, qint32 types, qint64& seqNo, QString* error) const;
 
     LogHeader m_head;
     std::array<GasListRecord, kSlots> m_gases;

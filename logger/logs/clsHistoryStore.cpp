@@ -3,6 +3,7 @@
 #include "messages/Messages.h"
 
 #include "logger/core/modMain.h"
+#include "logger/logs/DetailRows.h"
 #include "logger/logs/LogHeadRow.h"
 #include "platform/Db.h"
 
@@ -31,9 +32,8 @@ KindTable tableOf(HistoryKind kind)
 // Detail columns after SeqNo and RelNo: identities and dates, then per gas its definition and results.
 QStringList detailColumns(bool bump)
 {
-    QStringList c{QStringLiteral("SeqNo"),     QStringLiteral("RelNo"),      QStringLiteral("UserID"),
-                  QStringLiteral("StationID"), QStringLiteral("SerialNo"),   QStringLiteral("WriteDates"),
-                  QStringLiteral("Dates")};
+    QStringList c{QStringLiteral("UserID"), QStringLiteral("StationID"), QStringLiteral("SerialNo"),
+                  QStringLiteral("WriteDates"), QStringLiteral("Dates")};
     for (int g = 1; g <= kStoredGases; ++g) {
         for (const char* n : {"Name", "Desit", "Point", "Unit", "Enable", "Before", "After"})
             c << QStringLiteral("Gas%1%2").arg(g).arg(QLatin1String(n));
@@ -43,37 +43,7 @@ QStringList detailColumns(bool bump)
     return c;
 }
 
-QString marks(int n)
-{
-    QStringList m;
-    m.fill(QStringLiteral("?"), n);
-    return m.join(QStringLiteral(", "));
-}
-
-bool failWith(QString* error, const QString& why)
-{
-    if (error)
-        *error = why;
-    return false;
-}
-
 } // namespace
-
-bool clsHistory::FindLogHead(platform::Db& db, qint32 types, qint64& seqNo, QString* error) const
-{
-    bool ok = false;
-    // The lowest SeqNo, should a database edited by other means hold several.
-    const QVariant v = db.scalar(QStringLiteral("SELECT MIN(SeqNo) FROM Log_Head WHERE UserID = ? AND StationID = ? "
-                                                "AND SerialNo = ? AND Types = ?"),
-                                 {modMain::BlankToDashes(m_head.UserID, modMain::kUserId),
-                                  modMain::BlankToDashes(m_head.StationID, modMain::kStationId),
-                                  modMain::BlankToDashes(m_head.SerialNo, modMain::kSerialNo), types},
-                                 &ok);
-    if (!ok)
-        return failWith(error, db.lastError());
-    seqNo = v.isNull() || !v.isValid() ? -1 : v.toLongLong();
-    return true;
-}
 
 bool clsHistory::StoreKind(platform::Db& db, HistoryKind kind, QString* error) const
 {
@@ -81,52 +51,28 @@ bool clsHistory::StoreKind(platform::Db& db, HistoryKind kind, QString* error) c
     const bool bump = kind == HistoryKind::BumpTest;
 
     // The detector's row of this kind is replaced under its own SeqNo.
-    qint64 seqNo = -1;
-    if (!FindLogHead(db, t.types, seqNo, error))
-        return false;
-    if (seqNo < 0) {
-        seqNo = LogHeadRow::NextSeqNo(db, QStringLiteral("Log_Head"), error);
-        if (seqNo < 0)
-            return false;
-    } else if (!db.exec(QStringLiteral("DELETE FROM Log_Head WHERE SeqNo = ?"), {seqNo})) {
-        return failWith(error, db.lastError());
-    }
     LogHeader head = m_head;
     head.Names = QLatin1String(t.names);
     head.Dates = OleDate::now();
     head.FolderID = QStringLiteral("-----");
     head.Sampling = bump ? 1 : 0;
-    if (!LogHeadRow::Insert(db, seqNo, LogHeadRow::RowClass::History, t.types, head,
-                            std::span<const GasListRecord>(m_gases.data(), kStoredGases), m_Instrument, error))
+    qint64 seqNo = -1;
+    if (!LogHeadRow::StoreOwn(db, LogHeadRow::RowClass::History, t.types, head,
+                              std::span<const GasListRecord>(m_gases.data(), kStoredGases), m_Instrument,
+                              LogHeadRow::Renewal::Replace, seqNo, nullptr, error))
         return false;
 
-    const QString table = QLatin1String(t.table);
-    qint64 next = LogHeadRow::NextSeqNo(db, table, error);
-    if (next < 0)
+    DetailRows rows(db, QLatin1String(t.table), seqNo, detailColumns(bump), {QStringLiteral("Dates")});
+    if (!rows.Start(error))
         return false;
-    QSqlQuery exists = db.newQuery();
-    QSqlQuery insert = db.newQuery();
-    const QStringList columns = detailColumns(bump);
-    if (!db.prepare(exists, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RelNo = ? AND Dates = ?").arg(table))
-        || !db.prepare(insert, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(table, columns.join(QStringLiteral(", ")), marks(columns.size()))))
-        return failWith(error, db.lastError());
-    const QString user = modMain::BlankToDashes(m_head.UserID, modMain::kUserId);
-    const QString station = modMain::BlankToDashes(m_head.StationID, modMain::kStationId);
-    const QString serial = modMain::BlankToDashes(m_head.SerialNo, modMain::kSerialNo);
+    const QVariantList identity = LogHeadRow::Identity(m_head);
     for (int i = 0; i < m_Dcount; ++i) {
         const Row& row = m_rows[static_cast<size_t>(i)];
         if (row.kind != kind)
             continue;
         // A date already stored under this header is not stored again.
         const QString date = row.date.toIsoText();
-        if (!db.execPrepared(exists, {seqNo, date}) || !exists.next())
-            return failWith(error, db.lastError());
-        const bool stored = exists.value(0).toLongLong() > 0;
-        exists.finish();
-        if (stored)
-            continue;
-        QVariantList v{next, seqNo, user, station, serial, OleDate::now().toIsoText(), date};
+        QVariantList v = identity + QVariantList{OleDate::now().toIsoText(), date};
         for (int g = 0; g < kStoredGases; ++g) {
             const GasListRecord& gas = m_gases[static_cast<size_t>(g)];
             const HistoryCell& c = row.cells[static_cast<size_t>(g)];
@@ -134,9 +80,8 @@ bool clsHistory::StoreKind(platform::Db& db, HistoryKind kind, QString* error) c
             if (bump)
                 v << static_cast<int>(c.Judge);
         }
-        if (!db.execPrepared(insert, v))
-            return failWith(error, db.lastError());
-        ++next;
+        if (!rows.AddNew({date}, v, error))
+            return false;
     }
     return true;
 }

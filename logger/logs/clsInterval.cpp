@@ -1,6 +1,7 @@
 // The interval-trend record: defaults, row tables, event placement, merge order and searches, header.
 #include "logger/logs/clsInterval.h"
 
+#include "logger/logs/LogHeadRow.h"
 #include "logger/logs/TrendFileStage.h"
 
 #include <algorithm>
@@ -15,7 +16,8 @@ bool validCell(int gas) { return gas >= 0 && gas < clsInterval::kCells; }
 
 } // namespace
 
-clsInterval::clsInterval(AppContext& ctx) : LogRecord(ctx), m_stage(std::make_unique<TrendFileStage>())
+clsInterval::clsInterval(AppContext& ctx)
+    : TrendRecord(ctx, {LogHeadRow::LogType::IntervalTrend, "SetDataAD", "SetDataA0", "start line"})
 {
     ClearDatas();
 }
@@ -238,11 +240,6 @@ void clsInterval::setEventDateTimes(qint32 row, OleDate v)
         m_events[static_cast<size_t>(row)].DateTimes = v;
 }
 
-qint32 clsInterval::SampleIndex(int slot) const
-{
-    return validCell(slot) ? m_SampleIndex[static_cast<size_t>(slot)] : 0;
-}
-
 void clsInterval::setGetOrder(qint32 start)
 {
     m_ValueCursor = start;
@@ -327,9 +324,4 @@ bool clsInterval::SetHeader(QByteArrayView page, int& pos)
     if (!DumpHeader::Read(page, pos, DumpHeader::HeaderClass::IntervalTrend, m_head, m_gases, m_ctx.DataFolder, &why))
         return Fail(why);
     return true;
-}
-
-void clsInterval::SetSerialLog(const QString& text) const
-{
-    DumpHeader::AppendSerialLog(m_ctx.AppFolder, text);
 }

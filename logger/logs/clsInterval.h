@@ -1,20 +1,15 @@
 // One interval-trend log in memory: header, gases, event and value rows, image parsing, store and reload.
 #pragma once
 
-#include "logger/logs/DumpHeader.h"
-#include "logger/logs/LogRecord.h"
-
-#include "common/AppContext.h"
+#include "logger/logs/TrendRecord.h"
 
 #include <QByteArrayView>
 #include <QString>
 
 #include <array>
 #include <limits>
-#include <memory>
 #include <vector>
 
-class TrendFileStage;
 namespace platform {
 class Db;
 }
@@ -46,12 +41,11 @@ struct IntervalEventRow
 //
 // Index rules: a row outside 0 to count - 1 reads empty (tagged getters) or the date value 0, and a let
 // there does nothing; a gas cell index outside 0 to 4 does the same. GasListInfo serves gases 0 to 3 only.
-class clsInterval : public LogRecord
+class clsInterval : public TrendRecord
 {
 public:
     static constexpr qint32 kValueRows = 54001;
     static constexpr qint32 kEventRows = 2049;
-    static constexpr int kCells = 5;
     // Above this many rows a reload always thins (the value table's last index).
     static constexpr qint32 kCondenseAbove = 54000;
 
@@ -69,12 +63,6 @@ public:
     QVariant GasListInfo(int gas, int kind) const override;
     bool setGasListInfo(int gas, int kind, const QVariant& value) override;
     bool UsesUnitConversion() const override { return true; }
-
-    // Typed access for the parsers, the store and the views.
-    const LogHeader& Header() const { return m_head; }
-    LogHeader& Header() { return m_head; }
-    const GasListRecord& Gas(int slot) const { return m_gases[static_cast<size_t>(slot)]; }
-    std::array<GasListRecord, DumpHeader::kSlotCount>& Gases() { return m_gases; }
 
     // Puts an event of gas (0 to 4) into the event rows: the last row of that exact time whose cell of
     // the gas is free (-101), else a new row with cells 0 to 3 at -101. The row index; -1 (nothing
@@ -108,12 +96,8 @@ public:
     const IntervalValueRow* ValueRow(qint32 row) const;
     const IntervalEventRow* EventRow(qint32 row) const;
 
-    bool Duplicate() const { return m_Duplicate; }
-    void setDuplicate(bool v) { m_Duplicate = v; }
     OleDate BaseDate() const { return m_BaseDate; }
     void setBaseDate(OleDate v) { m_BaseDate = v; }
-    qint32 SampleIndex(int slot) const;
-    QString SampleTag() const { return m_SampleTag; }
 
     // Merge of value and event rows in time order. setGetOrder sets both cursors; getOrder gives n > 0
     // for value row n - 1, -m for event row m - 1, 0 when both are done. At equal seconds the value row
@@ -150,10 +134,6 @@ public:
     // False (with LastError, pos unchanged) for a trailer that runs past the page, names slot 5, or sums
     // up a slot whose gas block is missing.
     bool SetTrailer(QByteArrayView page, int& pos);
-    // The trend file the image read writes for this log until the store puts it in place.
-    TrendFileStage& Stage() { return *m_stage; }
-    // Spoils the log: Error set, reason kept, its staged trend file deleted.
-    void Spoil(const QString& reason);
 
     // Reply lines of the interval-trend download, each the record text (log number and tag first, the
     // "/" removed). AD: start (a strict calendar date and time) and interval; an improper one sets Error
@@ -167,15 +147,10 @@ public:
     bool SetDataAC(const QString& text, bool checkOnly);
     bool SetDataA0(const QString& text, bool checkOnly, bool continuation);
 
-    // Appends text as one line to "SerialLog.log" in the context's AppFolder.
-    void SetSerialLog(const QString& text) const;
-
     bool Update() override;
     bool ReLoad() override;
 
 protected:
-    LogHeader m_head;
-    std::array<GasListRecord, DumpHeader::kSlotCount> m_gases;
     std::vector<IntervalValueRow> m_values; // grows to kValueRows at most
     std::vector<IntervalEventRow> m_events; // grows to kEventRows at most
     qint32 m_DataCount = 0;
@@ -183,13 +158,8 @@ protected:
     qint32 m_EventCount = 0;
     qint32 m_ValueCursor = 0;
     qint32 m_EventCursor = 0;
-    std::array<qint32, kCells> m_SampleIndex{};
-    bool m_Duplicate = false;
     OleDate m_BaseDate;
-    QString m_SampleTag;
-    std::unique_ptr<TrendFileStage> m_stage;
     bool m_eventsOverflowLogged = false;
-    bool m_orphanSamplesLogged = false;
 
 private:
     // The date of sample n at Dates + n x Interval. The gases of a log repeat the same sample numbers,
@@ -204,9 +174,9 @@ private:
     double m_sampleDatesStart = 0; // Dates and Interval the kept dates belong to
     qint64 m_sampleDatesInterval = -1;
 
+    QString NamePrefix() const override;
+    bool PlaceSample(qint32 n, qint32& record, OleDate& time) const override;
     bool StoreDetailRows(platform::Db& db, qint64 seqNo, QString* error) const;
-    bool CheckDuplicate(bool& duplicate);
-    bool SampleFailure(int number, const QString& description);
     IntervalValueRow& valueRow(qint32 row);
     IntervalEventRow& eventRow(qint32 row);
 };

@@ -80,13 +80,6 @@ OleDate clsInterval::sampleDate(qint32 n)
     return kept.date;
 }
 
-void clsInterval::Spoil(const QString& reason)
-{
-    m_Error = true;
-    m_LastError = reason;
-    m_stage->Discard();
-}
-
 clsInterval::DataResult clsInterval::SetData(QByteArrayView page, int& pos, modTrendFile::TrendFileWriter& file)
 {
     const int p = pos;

@@ -3,21 +3,13 @@
 #include "messages/Messages.h"
 
 #include "instrument/modGasCommon.h"
-#include "instrument/modRunLength.h"
-#include "instrument/modTrendFile.h"
-#include "logger/logs/LogHeadRow.h"
 #include "logger/logs/ReplyLine.h"
-#include "logger/logs/TrendFileStage.h"
-#include "platform/Db.h"
-
-#include <QFileInfo>
 
 using ReplyLine::Chars;
 
 namespace {
 
 constexpr int kEventLineLength = 24;
-constexpr int kSampleDigits = 4; // one sample: four hexadecimal digits, high byte first
 
 // A peak's date or time part: three small numbers (a month or an hour past its range carries on).
 std::optional<std::array<qint64, 3>> threeNumbers(const QString& text, int from)
@@ -34,45 +26,14 @@ std::optional<std::array<qint64, 3>> threeNumbers(const QString& text, int from)
 
 } // namespace
 
-bool clsInterval::CheckDuplicate(bool& duplicate)
+QString clsInterval::NamePrefix() const
 {
-    duplicate = false;
-    if (!QFileInfo(m_DatabasePath).isFile())
-        return true;
-    platform::Db db(m_DatabasePath);
-    QString why;
-    if (!db.isOpen() || !LogHeadRow::Exists(db, m_head, LogHeadRow::LogType::IntervalTrend, duplicate, &why))
-        return Fail(why.isEmpty() ? db.lastError() : why);
-    return true;
+    return QStringLiteral("iv");
 }
 
 bool clsInterval::SetDataAD(const QString& text, bool checkOnly)
 {
-    const bool proper = ReplyLine::ReadStartLine(text, checkOnly, m_head);
-    if (!proper)
-        m_Error = true;
-    if (checkOnly)
-        return true;
-    bool result = true;
-    if (!m_Error) {
-        m_head.Names = DumpHeader::LogName(QStringLiteral("iv"), m_head.Dates, m_head.SerialNo);
-        m_head.FolderID = DumpHeader::FolderIdOf(m_head.Dates);
-        QString why;
-        bool duplicate = false;
-        if (!DumpHeader::MakeTrendFolder(m_ctx.DataFolder, m_head.FolderID, &why)) {
-            // Without its folder the log cannot be kept: the reply fails here.
-            Spoil(why);
-            result = false;
-        } else if (!CheckDuplicate(duplicate)) {
-            Spoil(m_LastError);
-            result = false;
-        } else {
-            m_Duplicate = duplicate;
-        }
-    }
-    if (!proper)
-        SetSerialLog(QStringLiteral("<<< improper date in SetDataAD() >>> ") + text);
-    return result;
+    return ReadStart(text, checkOnly);
 }
 
 bool clsInterval::SetDataAE(const QString& text, bool checkOnly)
@@ -128,11 +89,10 @@ bool clsInterval::SetDataAC(const QString& text, bool checkOnly)
     return ReplyLine::ReadGasDefinitions(text, checkOnly, m_gases[3], m_gases[4]);
 }
 
-bool clsInterval::SampleFailure(int number, const QString& description)
+bool clsInterval::PlaceSample(qint32 n, qint32& record, OleDate& time) const
 {
-    SetSerialLog(ReplyLine::ErrorCatchLine("SetDataA0", number, description));
-    m_Error = true;
-    m_LastError = description;
+    time = ReplyLine::AddSeconds(m_head.Dates, qint64(n) * m_head.Interval);
+    record = n;
     return true;
 }
 
@@ -157,46 +117,5 @@ bool clsInterval::SetDataA0(const QString& text, bool checkOnly, bool continuati
         m_SampleTag = tag;
         return true;
     }
-    if (checkOnly)
-        return true;
-    if (m_SampleTag.isEmpty())
-        return SampleFailure(ReplyLine::Failure::NoSampleTag, QStringLiteral("Samples came before any sample line."));
-    const int slot = m_SampleTag.size() == 2 ? m_SampleTag.at(1).digitValue() - 1 : -1;
-    // A0, A6 and A7 lines carry no samples of a gas.
-    if (slot < 0 || slot >= kCells)
-        return true;
-    if (m_head.Names.isEmpty()) {
-        // Before the start line there is no start time and no trend file for the samples.
-        if (!m_orphanSamplesLogged) {
-            m_orphanSamplesLogged = true;
-            SetSerialLog(QStringLiteral("Log %1: samples before the start line are not stored.").arg(m_Key));
-        }
-        return true;
-    }
-    const std::optional<QString> hex = modRunLength::RunLengthDecode(text);
-    if (!hex)
-        return SampleFailure(ReplyLine::Failure::BadSampleText, QStringLiteral("The sample text does not decode."));
-    qint32& n = m_SampleIndex[static_cast<size_t>(slot)];
-    // A fifth gas is counted; the trend file has no column for it.
-    if (slot >= modTrendFile::kGasCount) {
-        n += static_cast<qint32>((hex->size() + kSampleDigits - 1) / kSampleDigits);
-        return true;
-    }
-    QString why;
-    modTrendFile::TrendFileWriter* file =
-        m_stage->Open(DumpHeader::TrendFilePath(m_ctx.DataFolder, m_head.FolderID, m_head.Names), &why);
-    if (!file)
-        return SampleFailure(ReplyLine::Failure::TrendFile, why);
-    const GasListRecord& gas = m_gases[static_cast<size_t>(slot)];
-    for (qsizetype at = 0; at < hex->size(); at += kSampleDigits) {
-        ++n;
-        const std::optional<float> reading = ReplyLine::SampleReading(hex->mid(at, kSampleDigits), !gas.Name.isEmpty(), gas.Point);
-        if (!reading)
-            return SampleFailure(ReplyLine::Failure::BadSampleText, QStringLiteral("A sample is no number."));
-        const OleDate time = ReplyLine::AddSeconds(m_head.Dates, qint64(n) * m_head.Interval);
-        if (!file->Put(n, static_cast<qint16>(slot + 1), *reading, time))
-            return SampleFailure(ReplyLine::Failure::TrendFile,
-                                 ::modMain::GetMessage(30371, {m_head.Names}));
-    }
-    return true;
+    return ReadSamples(text, checkOnly);
 }

@@ -3,6 +3,7 @@
 #include "messages/Messages.h"
 
 #include "instrument/modTrendFile.h"
+#include "logger/logs/DetailRows.h"
 #include "logger/logs/LogHeadRow.h"
 #include "logger/logs/TrendFileStage.h"
 #include "logger/logs/TrendStore.h"
@@ -16,52 +17,37 @@ namespace {
 
 constexpr int kStoredGases = 4;
 
-// Inserts rows of one table under consecutive SeqNos from Max + 1, through one prepared statement.
-template <typename Rows, typename Values>
-bool insertRows(platform::Db& db, const QString& table, const QString& columns, qint32 count, const Rows& rows,
-                Values values, QString* error)
-{
-    const qint64 first = LogHeadRow::NextSeqNo(db, table, error);
-    if (first < 0)
-        return false;
-    if (count == 0)
-        return true;
-    QSqlQuery q = db.newQuery();
-    if (!db.prepare(q, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(table, columns))) {
-        *error = db.lastError();
-        return false;
-    }
-    for (qint32 i = 0; i < count; ++i) {
-        if (!db.execPrepared(q, values(first + i, rows[static_cast<size_t>(i)]))) {
-            *error = db.lastError();
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 bool clsInterval::StoreDetailRows(platform::Db& db, qint64 seqNo, QString* error) const
 {
-    const auto valueRow = [seqNo](qint64 key, const IntervalValueRow& r) {
-        QVariantList v{key, seqNo, r.DateTimes.toIsoText(), r.StartTime.toIsoText()};
+    DetailRows values(db, QStringLiteral("Interval_Data"), seqNo,
+                      {QStringLiteral("Datetimes"), QStringLiteral("EvtTime"), QStringLiteral("Gas1Value"),
+                       QStringLiteral("Gas2Value"), QStringLiteral("Gas3Value"), QStringLiteral("Gas4Value")});
+    if (!values.Start(error))
+        return false;
+    for (qint32 i = 0; i < m_DataCount; ++i) {
+        const IntervalValueRow& r = m_values[static_cast<size_t>(i)];
+        QVariantList v{r.DateTimes.toIsoText(), r.StartTime.toIsoText()};
         for (int g = 0; g < kStoredGases; ++g)
             v << r.GasValue[static_cast<size_t>(g)];
-        return v;
-    };
-    const auto eventRow = [seqNo](qint64 key, const IntervalEventRow& r) {
-        QVariantList v{key, seqNo, r.DateTimes.toIsoText(), r.BaseDate.toIsoText()};
+        if (!values.Add(v, error))
+            return false;
+    }
+    DetailRows events(db, QStringLiteral("Interval_Event"), seqNo,
+                      {QStringLiteral("Datetimes"), QStringLiteral("BaseDate"), QStringLiteral("Gas1Event"),
+                       QStringLiteral("Gas2Event"), QStringLiteral("Gas3Event"), QStringLiteral("Gas4Event")});
+    if (!events.Start(error))
+        return false;
+    for (qint32 i = 0; i < m_EventCount; ++i) {
+        const IntervalEventRow& r = m_events[static_cast<size_t>(i)];
+        QVariantList v{r.DateTimes.toIsoText(), r.BaseDate.toIsoText()};
         for (int g = 0; g < kStoredGases; ++g)
             v << r.GasEvent[static_cast<size_t>(g)];
-        return v;
-    };
-    return insertRows(db, QStringLiteral("Interval_Data"),
-                      QStringLiteral("SeqNo, RelNo, Datetimes, EvtTime, Gas1Value, Gas2Value, Gas3Value, Gas4Value"),
-                      m_DataCount, m_values, valueRow, error)
-        && insertRows(db, QStringLiteral("Interval_Event"),
-                      QStringLiteral("SeqNo, RelNo, Datetimes, BaseDate, Gas1Event, Gas2Event, Gas3Event, Gas4Event"),
-                      m_EventCount, m_events, eventRow, error);
+        if (!events.Add(v, error))
+            return false;
+    }
+    return true;
 }
 
 bool clsInterval::Update()
@@ -113,15 +99,10 @@ bool clsInterval::ReLoad()
         m_DataCount = 0;
         m_ValueCount = 0;
     } else {
-        QString refusal;
-        const QString path = DumpHeader::StoredTrendFilePath(m_ctx.DataFolder, m_head.FolderID, m_head.Names, &refusal);
-        if (path.isEmpty()) {
-            SetSerialLog(refusal);
-            return Fail(refusal);
-        }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return Fail(::modMain::GetMessage(30372, {file.fileName(), file.errorString()}));
+        QFile file;
+        if (!TrendStore::OpenStored(m_ctx.DataFolder, m_head, file,
+                                    [this](const QString& line) { SetSerialLog(line); }, &why))
+            return Fail(why);
         modTrendFile::TrendFileReader reader(file);
         const qint32 n = reader.Count();
         const bool condensed = m_ctx.CondensedView;

@@ -2,15 +2,15 @@
 #include "logger/logs/clsPowerEvent.h"
 #include "messages/Messages.h"
 
-#include "instrument/modBinaryDump.h"
 #include "instrument/clsInstrument.h"
+#include "instrument/modBinaryDump.h"
 #include "logger/core/modMain.h"
+#include "logger/logs/DetailRows.h"
 #include "logger/logs/LogHeadRow.h"
 #include "platform/Db.h"
 
 #include <QDate>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QTime>
 
 namespace {
@@ -33,13 +33,6 @@ bool twoDigits(const QString& text, int& value)
         return false;
     value = text.toInt();
     return true;
-}
-
-bool failWith(QString* error, const QString& why)
-{
-    if (error)
-        *error = why;
-    return false;
 }
 
 } // namespace
@@ -177,19 +170,6 @@ bool clsPowerEvent::SetSerialLog(const QString& text) const
     return DumpHeader::AppendSerialLog(m_ctx.AppFolder, text);
 }
 
-bool clsPowerEvent::FindLogHead(platform::Db& db, const QVariantList& identity, qint64& seqNo, QString* error) const
-{
-    bool ok = false;
-    // The lowest SeqNo, should a database edited by other means hold several.
-    const QVariant v = db.scalar(QStringLiteral("SELECT MIN(SeqNo) FROM Log_Head WHERE UserID = ? AND StationID = ? "
-                                                "AND SerialNo = ? AND Types = ?"),
-                                 identity + QVariantList{LogHeadRow::LogType::PowerEvents}, &ok);
-    if (!ok)
-        return failWith(error, db.lastError());
-    seqNo = v.isNull() || !v.isValid() ? -1 : v.toLongLong();
-    return true;
-}
-
 bool clsPowerEvent::Update()
 {
     if (m_DataCount <= 0)
@@ -205,64 +185,35 @@ bool clsPowerEvent::Update()
     if (!tx.isActive())
         return Fail(db.lastError());
 
-    // Power events hang under the detector that was read, not under the identity of a log header.
-    const QString user = modMain::BlankToDashes(m_Instrument->UserID(), modMain::kUserId);
-    const QString station = modMain::BlankToDashes(m_Instrument->StationID(), modMain::kStationId);
-    const QString serial = modMain::BlankToDashes(m_Instrument->SerialNo(), modMain::kSerialNo);
-    const QVariantList identity{user, station, serial};
+    // Power events hang under the detector that was read, not under the identity of a log header. The
+    // header row is made whatever Error says, so the entries always have a row to hang under.
+    LogHeader head;
+    head.Clear();
+    head.Names = QStringLiteral("Power Events");
+    head.Dates = OleDate::now();
+    head.UserID = modMain::BlankToDashes(m_Instrument->UserID(), modMain::kUserId);
+    head.StationID = modMain::BlankToDashes(m_Instrument->StationID(), modMain::kStationId);
+    head.SerialNo = modMain::BlankToDashes(m_Instrument->SerialNo(), modMain::kSerialNo);
+    head.FolderID = QStringLiteral("-----");
     QString why;
     qint64 relNo = -1;
-    if (!FindLogHead(db, identity, relNo, &why))
+    if (!LogHeadRow::StoreOwn(db, LogHeadRow::RowClass::PowerEvent, LogHeadRow::LogType::PowerEvents, head,
+                              std::span<const GasListRecord>(m_gases.data(), LogHeadRow::kStoredGases), m_Instrument,
+                              LogHeadRow::Renewal::Redate, relNo, nullptr, &why))
         return Fail(why);
-    const OleDate now = OleDate::now();
-    if (relNo >= 0) {
-        if (!db.exec(QStringLiteral("UPDATE Log_Head SET Dates = ? WHERE UserID = ? AND StationID = ? AND SerialNo = ? "
-                                    "AND Types = ?"),
-                     QVariantList{now.toIsoText()} + identity + QVariantList{LogHeadRow::LogType::PowerEvents}))
-            return Fail(db.lastError());
-    } else {
-        // Made whatever Error says, so the entries always have a row to hang under.
-        relNo = LogHeadRow::NextSeqNo(db, QStringLiteral("Log_Head"), &why);
-        if (relNo < 0)
-            return Fail(why);
-        LogHeader head;
-        head.Clear();
-        head.Names = QStringLiteral("Power Events");
-        head.Dates = now;
-        head.UserID = user;
-        head.StationID = station;
-        head.SerialNo = serial;
-        head.FolderID = QStringLiteral("-----");
-        if (!LogHeadRow::Insert(db, relNo, LogHeadRow::RowClass::PowerEvent, LogHeadRow::LogType::PowerEvents, head,
-                                std::span<const GasListRecord>(m_gases.data(), LogHeadRow::kStoredGases), m_Instrument,
-                                &why))
-            return Fail(why);
-    }
 
-    qint64 next = LogHeadRow::NextSeqNo(db, QStringLiteral("Power_Event"), &why);
-    if (next < 0)
+    DetailRows rows(db, QStringLiteral("Power_Event"), relNo,
+                    {QStringLiteral("LogCnt"), QStringLiteral("Dates"), QStringLiteral("Power_Type")},
+                    {QStringLiteral("Dates"), QStringLiteral("Power_Type")});
+    if (!rows.Start(&why))
         return Fail(why);
-    QSqlQuery exists = db.newQuery();
-    QSqlQuery insert = db.newQuery();
-    if (!db.prepare(exists,
-                    QStringLiteral("SELECT COUNT(*) FROM Power_Event WHERE RelNo = ? AND Dates = ? AND Power_Type = ?"))
-        || !db.prepare(insert, QStringLiteral("INSERT INTO Power_Event (SeqNo, RelNo, LogCnt, Dates, Power_Type) "
-                                              "VALUES (?, ?, ?, ?, ?)")))
-        return Fail(db.lastError());
     const qint32 count = qMin(m_DataCount, qint32(kEntries));
     for (qint32 i = 0; i < count; ++i) {
         const PowerEventEntry& e = m_entries[static_cast<size_t>(i)];
         // An on and an off in the same second are two events.
         const QString date = e.Dates.toIsoText();
-        if (!db.execPrepared(exists, {relNo, date, e.Flags}) || !exists.next())
-            return Fail(db.lastError());
-        const bool stored = exists.value(0).toLongLong() > 0;
-        exists.finish();
-        if (stored)
-            continue;
-        if (!db.execPrepared(insert, {next, relNo, e.LogCnt, date, e.Flags}))
-            return Fail(db.lastError());
-        ++next;
+        if (!rows.AddNew({date, e.Flags}, {e.LogCnt, date, e.Flags}, &why))
+            return Fail(why);
     }
     if (!tx.commit())
         return Fail(db.lastError());

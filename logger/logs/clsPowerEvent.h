@@ -11,9 +11,6 @@
 
 #include <array>
 
-namespace platform {
-class Db;
-}
 
 // One switching of the detector.
 struct PowerEventEntry
@@ -84,8 +81,6 @@ public:
     bool SetSerialLog(const QString& text) const;
 
 private:
-    bool FindLogHead(platform::Db& db, const QVariantList& identity, qint64& seqNo, QString* error) const;
-
     LogHeader m_head;
     std::array<GasListRecord, DumpHeader::kSlotCount> m_gases;
     std::array<PowerEventEntry, kEntries> m_entries;

@@ -1,11 +1,13 @@
-// Sounds through an external player or the system beep.
+// Sounds through Qt Multimedia: one effect a file, loaded once and kept while the program runs.
 #include "platform/widgets/Sound.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QHash>
+#include <QPointer>
+#include <QSoundEffect>
 #include <QTimer>
+#include <QUrl>
 
 #include <utility>
 
@@ -19,18 +21,29 @@ Sound::Handler& CurrentHandler()
     return handler;
 }
 
-// The first player of WAV files the system offers; empty when it has none.
-QString Player()
+// The effect of a file, made at its first play. An effect must outlive its playing, so the application
+// object owns it; a machine without audio output leaves it silent.
+QSoundEffect* EffectOf(const QString& path)
 {
-    static const QString player = [] {
-        for (const char* name : {"pw-play", "paplay", "aplay"}) {
-            const QString path = QStandardPaths::findExecutable(QLatin1String(name));
-            if (!path.isEmpty())
-                return path;
-        }
-        return QString();
-    }();
-    return player;
+    static QHash<QString, QPointer<QSoundEffect>> effects;
+    QPointer<QSoundEffect>& effect = effects[path];
+    if (!effect) {
+        auto* e = new QSoundEffect(QCoreApplication::instance());
+        // A playing longer than the bound is cut short; each play starts the bound anew.
+        auto* bound = new QTimer(e);
+        bound->setSingleShot(true);
+        bound->setInterval(Sound::kBoundMs);
+        QObject::connect(bound, &QTimer::timeout, e, &QSoundEffect::stop);
+        QObject::connect(e, &QSoundEffect::playingChanged, bound, [e, bound] {
+            if (e->isPlaying())
+                bound->start();
+            else
+                bound->stop();
+        });
+        e->setSource(QUrl::fromLocalFile(path));
+        effect = e;
+    }
+    return effect;
 }
 
 } // namespace
@@ -41,26 +54,11 @@ void Sound::Play(const QString& path)
         CurrentHandler()(path);
         return;
     }
-    if (!QFileInfo(path).isFile())
+    // Without an application object there is no event loop to play in.
+    if (!QCoreApplication::instance() || !QFileInfo(path).isFile())
         return;
-    const QString player = Player();
-    if (player.isEmpty()) {
-        QApplication::beep();
-        return;
-    }
-    // The player runs on its own; it is stopped after the bound and deleted when it ends.
-    auto* process = new QProcess(qApp);
-    process->setProgram(player);
-    process->setArguments({path});
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            process->deleteLater();
-    });
-    QTimer::singleShot(kBoundMs, process, [process] { process->kill(); });
-    process->start();
+    // A file still loading plays once it is loaded; one that cannot be decoded stays silent.
+    EffectOf(QFileInfo(path).absoluteFilePath())->play();
 }
 
 Sound::Handler Sound::SetHandler(Handler handler)

@@ -1,5 +1,5 @@
-// Short sounds from WAV files, played without waiting: a bounded external player when the system has
-// one, else the system beep. Tests put a recording handler in its place.
+// Short sounds from PCM WAV files, played without waiting through Qt Multimedia; a machine without audio
+// output stays silent. Tests put a recording handler in its place.
 #pragma once
 
 #include <QString>
@@ -14,11 +14,11 @@ public:
     // Takes the path of every sound the program plays instead of playing it.
     using Handler = std::function<void(const QString& path)>;
 
-    // Longest a sound may play before its player is stopped.
+    // Longest a sound may play before it is stopped.
     static constexpr int kBoundMs = 10000;
 
-    // Starts playing the file and returns at once. A missing file plays nothing; a file no player can
-    // play is the player's to refuse, silently.
+    // Starts playing the file and returns at once; the program's event loop plays it. A missing file, a
+    // file that is no playable WAV or a machine without audio output plays nothing, silently.
     static void Play(const QString& path);
 
     // Replaces the playing by a handler (an empty handler brings it back); returns the previous one.

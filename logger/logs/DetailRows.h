@@ -1,0 +1,41 @@
+// New rows of a detail table (events, histories, trend samples) under one Log_Head row.
+#pragma once
+
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace platform {
+class Db;
+}
+
+// Each row gets the table's next SeqNo and RelNo = the header's SeqNo. Statements are prepared at the
+// first row, through the transaction's connection; the object must not outlive the Db.
+class DetailRows
+{
+public:
+    // columns: those after SeqNo and RelNo, in insert order. keyColumns: those (after RelNo) that tell a
+    // row the header holds already; only AddNew uses them.
+    DetailRows(platform::Db& db, const QString& table, qint64 relNo, const QStringList& columns,
+               const QStringList& keyColumns = {});
+
+    // Looks up the table's next SeqNo. False with the reason when the query fails.
+    bool Start(QString* error);
+    // Inserts values as a new row. False with the reason on failure.
+    bool Add(const QVariantList& values, QString* error);
+    // As Add, unless a row of the header has keys (in the order of keyColumns): then nothing is stored.
+    bool AddNew(const QVariantList& keys, const QVariantList& values, QString* error);
+
+private:
+    platform::Db& m_db;
+    QString m_table;
+    qint64 m_relNo;
+    QStringList m_columns;
+    QStringList m_keyColumns;
+    qint64 m_next = -1;
+    QSqlQuery m_exists;
+    QSqlQuery m_insert;
+    bool m_existsReady = false;
+    bool m_insertReady = false;
+};

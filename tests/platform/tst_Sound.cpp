@@ -1,0 +1,78 @@
+// Sounds through Qt Multimedia on a machine without audio output: the program runs on and shows
+// nothing, whatever the file holds.
+#include "platform/widgets/Sound.h"
+
+#include <QApplication>
+#include <QAudioDevice>
+#include <QFile>
+#include <QMediaDevices>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+// A short 16-bit mono PCM WAV of silence, the format the programs ship.
+QByteArray SilentWav()
+{
+    constexpr quint32 rate = 22050;
+    const QByteArray samples(2205 * 2, '\0');
+    QByteArray wav;
+    const auto put16 = [&wav](quint16 v) { v = qToLittleEndian(v); wav.append(reinterpret_cast<const char*>(&v), 2); };
+    const auto put32 = [&wav](quint32 v) { v = qToLittleEndian(v); wav.append(reinterpret_cast<const char*>(&v), 4); };
+    wav.append("RIFF");
+    put32(36 + static_cast<quint32>(samples.size()));
+    wav.append("WAVEfmt ");
+    put32(16);
+    put16(1); // PCM
+    put16(1); // mono
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    wav.append("data");
+    put32(static_cast<quint32>(samples.size()));
+    return wav + samples;
+}
+
+} // namespace
+
+class tst_Sound : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void silentWithoutAudioOutput_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("PCM WAV") << SilentWav() << true;
+        QTest::newRow("no WAV") << QByteArray("not a sound at all") << true;
+        QTest::newRow("missing file") << QByteArray() << false;
+    }
+
+    void silentWithoutAudioOutput()
+    {
+        if (!QMediaDevices::audioOutputs().isEmpty())
+            QSKIP("this machine has audio output: the sound would be heard");
+        QFETCH(QByteArray, content);
+        QFETCH(bool, exists);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("OK.wav"));
+        if (exists) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(content), content.size());
+        }
+        // Twice: the second play reuses what the first one loaded.
+        for (int i = 0; i < 2; ++i) {
+            platform::Sound::Play(path);
+            QTest::qWait(200);
+        }
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_Sound)
+#include "tst_Sound.moc"
