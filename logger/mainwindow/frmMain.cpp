@@ -12,6 +12,8 @@
 #include "logger/logs/clsPowerEvent.h"
 #include "logger/logs/clsTroubleEvent.h"
 #include "logger/core/frmUpload.h"
+#include "logger/mainwindow/CalibrationHistoryPage.h"
+#include "logger/mainwindow/InstrumentsPage.h"
 #include "logger/mainwindow/MenuButton.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/LampShape.h"
@@ -45,10 +47,10 @@ frmMain::frmMain(AppContext& app, std::unique_ptr<uclNvif> link, QWidget* parent
 
     BuildMenu();
     BuildDownloadPage();
-    BuildInstrumentsPage();
+    m_instruments = std::make_unique<InstrumentsPage>(fraMenu[PageInstruments], *this);
     BuildDataPage();
     BuildBrowsePage();
-    BuildHistoryPage();
+    m_history = std::make_unique<CalibrationHistoryPage>(fraMenu[PageHistory], *this);
     BuildOptionPage();
 
     tmrInter.setInterval(100);

@@ -1,7 +1,12 @@
 // The logger's main window: six pages beside a column of six menu buttons, the link to the detector,
 // the information log, and the program's life from start-up to shut-down.
 //
-// The class is split over several files, one per concern, so that the pages can grow apart:
+// Pages with a class of their own own their controls, state and handlers; the window builds them on their
+// view frames, lays out the visible one and fills them when their menu button is pressed:
+//   InstrumentsPage.h        Instruments page
+//   CalibrationHistoryPage.h Calibration History page
+//
+// The window itself is split over several files, one per concern:
 //   frmMain.cpp              construction, events, timer
 //   frmMainStartup.cpp       start-up sequence, defaults, database opening
 //   frmMainMenu.cpp          menu, activation, restart after power-off, closing, error-log copies
@@ -9,14 +14,13 @@
 //   frmMainLayout.cpp        layout of the window and every page (rules in MainLayout.h)
 //   frmMainInfoLog.cpp       information log and grid-row fill
 //   frmMainDownloadPage.cpp  Download page controls
-//   frmMainInstrumentsPage.cpp  Instruments page controls and fill
+//   frmMainInstrument.cpp    the connected detector's identity and the Instruments page's mode
 //   frmMainDataPage.cpp      Data page controls, tree and list
 //   frmMainDataDetail.cpp    Data page detail grid (sheets built by LogDetail.h)
 //   frmMainBrowsePage.cpp    Log Browse page controls and option handlers
 //   frmMainBrowseOpen.cpp    opening a log on the Log Browse page, its tables and graph
 //   frmMainBrowseCommands.cpp  the Log Browse page's buttons: print, copy, export, summary, return
-//   frmMainHistoryPages.cpp  Calibration and bump-test history page controls and fills
-//   frmMainPrint.cpp         print commands of the pages
+//   frmMainDueRules.cpp      due rules on the window's clock
 //   frmMainOptionPage.cpp    Option page controls, fill, checks and calibration table
 //   frmMainOptionCommands.cpp  Option page commands and editing, display options, settings record
 //   frmMainDownload.cpp      download commands, memory-image download and imports, progress window
@@ -27,6 +31,7 @@
 #include "instrument/OleDate.h"
 #include "link/uclNvif.h"
 #include "logger/mainwindow/LogTree.h"
+#include "logger/mainwindow/PageHost.h"
 #include "logger/trendwindow/BrowseSave.h"
 #include "platform/LockFile.h"
 
@@ -79,12 +84,11 @@ namespace platform {
 class Grid;
 class LampShape;
 }
-namespace HistoryLists {
-enum class Kind;
-}
 class MenuButton;
+class CalibrationHistoryPage;
+class InstrumentsPage;
 
-class frmMain : public QMainWindow
+class frmMain : public QMainWindow, public PageHost
 {
     Q_OBJECT
 public:
@@ -139,7 +143,7 @@ public:
     bool SaveErrorLog();
 
     // --- Layout (frmMainLayout.cpp) ---
-    void Form_Resize();
+    void Form_Resize() override;
 
     // --- Information log and grids (frmMainInfoLog.cpp) ---
     // One line in the colour at the end of the log, whatever the user selected; the log shows it.
@@ -149,7 +153,7 @@ public:
     static void FillGridRow(platform::Grid& grid, int row, int startColumn, bool fillRest, const QVariantList& values);
 
     // --- Pages filled by their own routines ---
-    // Instruments page and the Download page's identity box (frmMainInstrumentsPage.cpp).
+    // The Download page's identity box and the Instruments page (frmMainInstrument.cpp).
     void ShowInstrumentStatus();
     void ShowInstrumentInfo(clsInstrument& instrument);
     // Option page, its checks and the calibration table (frmMainOptionPage.cpp).
@@ -254,23 +258,11 @@ public:
     void setTrendWindowHook(TrendWindowHook hook) { m_trendWindowHook = std::move(hook); }
     // The full name of the page's last successful save; empty until the first.
     QString LastExportPath;
-    // Calibration history page (frmMainHistoryPages.cpp): the two lists in the mode of their option buttons.
-    void ShowCalHistory();
-    void ShowBumpHistory();
-    // Due rules on the window's clock and LimitDays (the gas number plays no part).
+    // Due rules on the window's clock and LimitDays (the gas number plays no part; frmMainDueRules.cpp).
     int GetDueState(int gas, OleDate date, int limitDays) const;
     qint32 GetDueColor(OleDate date, int limitDays, bool enabled) const;
     static QString FormatLogDate(OleDate date);
     QString GetDueText(OleDate date, int limitDays) const;
-    // The page's commands: mode choice, the pop-up menu of a list, deletion of the current row's detector
-    // behind the password, and the calibration list's selection kept to one row.
-    void optHistory_Click(int index);
-    void optBumpHistory_Click(int index);
-    void vfgHistory_MouseDown(Qt::MouseButton button, const QPoint& pos);
-    void vfgBumpHistory_MouseDown(Qt::MouseButton button, const QPoint& pos);
-    void mnuHistDel_Click();
-    void mnuBumpHistDel_Click();
-    void vfgHistory_SelChange();
 
     // --- Download commands (frmMainDownload.cpp) ---
     // A command of the Download page by its button index (0 all, 1 instrument, 2 logs, 3 data clear,
@@ -323,20 +315,25 @@ public:
     // A command or the automatic sequence is running.
     bool CommandRunning() const { return m_commandRunning; }
 
+    // --- The pages ---
+    InstrumentsPage& Instruments() const { return *m_instruments; }
+    CalibrationHistoryPage& History() const { return *m_history; }
+
+    // --- What the pages ask of the window ---
+    QWidget* DialogParent() override { return this; }
+    PrintService& PrintServiceOf() override;
+
     // --- State others read ---
-    AppContext& Context() const { return m_app; }
+    AppContext& Context() const override { return m_app; }
     uclNvif& uclOstrel() const { return *m_link; }
     // The connected detector's instrument, created on first use.
     clsInstrument& CurrentInstrument();
-    bool FirstActivation() const { return m_firstActivation; }
+    bool FirstActivation() const override { return m_firstActivation; }
     bool LogTreeStale() const { return m_logTreeStale; }
     void setLogTreeStale(bool stale) { m_logTreeStale = stale; }
     bool AutoLoadClickArmed() const { return m_autoLoadClickArmed; }
     bool ShowingStoredInstrument() const { return m_showingStoredInstrument; }
     void setShowingStoredInstrument(bool showing) { m_showingStoredInstrument = showing; }
-    // Set once the bump-test list was found without rows; the history page then shows one list.
-    bool BumpHistoryEmpty() const { return m_bumpHistoryEmpty; }
-    void setBumpHistoryEmpty(bool empty) { m_bumpHistoryEmpty = empty; }
     // A detector read over the link: the link past its idle states and the instrument marked read.
     bool DetectorRead();
     bool CalibrationTableLive() const { return m_calibrationTableLive; }
@@ -346,13 +343,10 @@ public:
     int VisiblePage() const;
     // Where the print commands send their requests: the print window unless set (tests record).
     void setPrintService(PrintService* service) { m_printService = service; }
-    // Print buttons of the history page's two lists.
-    void cmdLastCal_Click();
-    void cmdLastBump_Click();
 
     // "now" of the due rules and the clock labels; tests fix it.
     void setClock(std::function<OleDate()> clock) { m_clock = std::move(clock); }
-    OleDate Now() const { return m_clock ? m_clock() : OleDate::now(); }
+    OleDate Now() const override { return m_clock ? m_clock() : OleDate::now(); }
 
     // Gases chosen for the running span calibration, and the reading a failed span row shows as "Before".
     std::array<bool, 5> SpanGasSelected{};
@@ -394,14 +388,6 @@ public:
     QWidget* picOptionToMorvath = nullptr;
     QLineEdit* txtSuffix = nullptr;
 
-    // Instruments page (frmMainInstrumentsPage.cpp).
-    QGroupBox* fraInst = nullptr;
-    QWidget* fraInstCeneter = nullptr;
-    std::array<QLabel*, 10> lblInst{}; // 0, 1, 2, 6, 8 captions; 3, 4, 5, 7, 9 values
-    platform::Grid* vfgInst = nullptr;
-    platform::Grid* vfgBump = nullptr;
-    platform::Grid* vfgInstSensor = nullptr;
-
     // Data page (frmMainDataPage.cpp).
     QTreeWidget* tvwLog = nullptr;
     QGroupBox* fraLog = nullptr;
@@ -424,20 +410,6 @@ public:
     std::array<QCheckBox*, 7> chkBrowse{};
     QComboBox* cmbBrowse = nullptr;
     std::array<QPushButton*, 5> cmdBrowse{};
-
-    // Calibration History page (frmMainHistoryPages.cpp).
-    QGroupBox* fraMenu41 = nullptr;
-    QGroupBox* fraMenu42 = nullptr;
-    std::array<QRadioButton*, 3> optHistory{};
-    std::array<QRadioButton*, 3> optBumpHistory{};
-    platform::Grid* vfgHistory = nullptr;
-    platform::Grid* vfgBumpHistory = nullptr;
-    QPushButton* cmdLastCal = nullptr;
-    QPushButton* cmdLastBump = nullptr;
-    QMenu* mnuHistDels = nullptr; // pop-up menus with their one command, "Delete"
-    QAction* mnuHistDel = nullptr;
-    QMenu* mnuBumpHistDels = nullptr;
-    QAction* mnuBumpHistDel = nullptr;
 
     // Option page (frmMainOptionPage.cpp).
     std::array<QGroupBox*, 3> fraOption{}; // 0 font and colours, 1 identity, 2 calibration
@@ -462,10 +434,8 @@ private:
     // Builders of the pages' controls, at their design places.
     void BuildMenu();
     void BuildDownloadPage();
-    void BuildInstrumentsPage();
     void BuildDataPage();
     void BuildBrowsePage();
-    void BuildHistoryPage();
     void BuildOptionPage();
 
     // Start-up pieces (frmMainStartup.cpp).
@@ -493,10 +463,8 @@ private:
     // mode's frame high enough for its boxes (frmMainLayout.cpp).
     void FitDesignToFont();
 
-    // Page fills (frmMainInstrumentsPage.cpp, frmMainOptionPage.cpp).
+    // Option page fill (frmMainOptionPage.cpp).
     using CellSet = std::set<std::pair<int, int>>;
-    void ApplyDueRule(platform::Grid& grid, int row, int column, OleDate date, int limitDays);
-    bool SpanFailed(const clsInstrument& instrument, int gas) const;
     void LockCell(platform::Grid& grid, CellSet& locks, int row, int column);
     void cmbInterval_Click(int index);
     void vfgOption_BeforeEdit(int row, int column, bool& cancel);
@@ -513,13 +481,6 @@ private:
     // that had nothing to send is no failure.
     uclNvif::WriteOutcome RunUpload(const std::function<uclNvif::WriteOutcome()>& write);
 
-    // History page (frmMainHistoryPages.cpp).
-    void ShowHistory(HistoryLists::Kind kind);
-    void HistoryMode_Click(HistoryLists::Kind kind, int index);
-    void HistoryMouseDown(HistoryLists::Kind kind, Qt::MouseButton button, const QPoint& pos);
-    void DeleteHistoryRow(HistoryLists::Kind kind);
-    int HistoryMode(HistoryLists::Kind kind) const;
-
     // Download commands, progress window and link events (frmMainDownload.cpp, frmMainLinkEvents.cpp).
     void ConnectDownloadCommands();
     void ConnectLinkEvents();
@@ -534,10 +495,8 @@ private:
 
     // Page layouts (frmMainLayout.cpp).
     void LayoutDownloadPage();
-    void LayoutInstrumentsPage();
     void LayoutDataPage();
     void LayoutBrowsePage();
-    void LayoutHistoryPage();
     void LayoutOptionPage();
 
     // Data page pieces (frmMainDataPage.cpp).
@@ -564,8 +523,6 @@ private:
     bool m_showingStoredInstrument = false;
     bool m_calibrationTableLive = false;
     bool m_optionGridFilling = false;
-    bool m_historyGridBusy = false;
-    bool m_bumpHistoryEmpty = false;
     // Cells no edit may change, by grid; their colour only shows it.
     CellSet m_optionLocks;
     CellSet m_calibrationLocks;
@@ -595,13 +552,15 @@ private:
     // hourglass meanwhile.
     void SearchAlarmTrend(OleDate eventTime, const std::function<void(bool busy)>& pointer);
     LogTextExport::Source BrowseExportSource();
-    PrintService& PrintServiceOf();
     void BrowsePrint(bool tableView);
     void BrowseCopy(bool tableView);
     bool BrowseSaveFile(bool tableView);
     LogTextExport::Result ExportText(const LogTextExport::Source& source, const QString& separator, QIODevice* file);
     int m_tableBuilds = 0;
     int m_graphBuilds = 0;
+
+    std::unique_ptr<InstrumentsPage> m_instruments;
+    std::unique_ptr<CalibrationHistoryPage> m_history;
 
     std::unique_ptr<frmUpload> m_upload;
     bool m_uploadOpen = false;

@@ -206,7 +206,7 @@ void frmMain::cmdDown_Click(int index)
         m_app.OperationState = 0;
         break;
     }
-    case Instruments:
+    case DownCommand::Instruments:
         OpenUpload();
         m_upload->setWindowTitle(modMain::GetMessage(6056));
         if (DownloadInstrument())

@@ -6,8 +6,11 @@
 #include "instrument/clsInstrument.h"
 #include "logger/core/frmHelpers.h"
 #include "logger/core/modMain.h"
+#include "logger/mainwindow/CalibrationHistoryPage.h"
+#include "logger/mainwindow/InstrumentsPage.h"
 #include "logger/mainwindow/MainLayout.h"
 #include "logger/mainwindow/MenuButton.h"
+#include "logger/mainwindow/PagePlacing.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/LampShape.h"
@@ -22,30 +25,10 @@
 #include <QTreeWidget>
 
 using namespace platform::FormControls;
+using PagePlacing::PlaceText;
+using PagePlacing::SetWidths;
 
 namespace {
-
-// A control that shows one line of text is never made lower than its text needs: it grows about the
-// middle of the place the rule gave it.
-void PlaceText(QWidget* control, const MainLayout::Rect& rect)
-{
-    if (!control)
-        return;
-    const double need = platform::PixelsToTwipsY(control->sizeHint().height());
-    if (rect.height() >= need) {
-        Place(control, rect);
-        return;
-    }
-    Place(control, rect.adjusted(0, -(need - rect.height()) / 2, 0, (need - rect.height()) / 2));
-}
-
-void SetWidths(platform::Grid* grid, const MainLayout::ColumnWidths& widths)
-{
-    if (!grid)
-        return;
-    for (const auto& [column, twips] : widths)
-        grid->setColWidth(column, twips);
-}
 
 // The text of message 101, the interface language.
 QString Language()
@@ -79,10 +62,10 @@ void frmMain::Form_Resize()
 
     switch (VisiblePage()) {
     case PageDownload: LayoutDownloadPage(); break;
-    case PageInstruments: LayoutInstrumentsPage(); break;
+    case PageInstruments: m_instruments->Layout(); break;
     case PageData: LayoutDataPage(); break;
     case PageBrowse: LayoutBrowsePage(); break;
-    case PageHistory: LayoutHistoryPage(); break;
+    case PageHistory: m_history->Layout(); break;
     case PageOption: LayoutOptionPage(); break;
     default: break;
     }
@@ -123,36 +106,6 @@ void frmMain::LayoutDownloadPage()
     picOptionToMorvath->hide();
     cmdDown[5]->hide();
     Place(cmdInportDat, l.Import);
-}
-
-void frmMain::LayoutInstrumentsPage()
-{
-    MainLayout::InstrumentsInput in;
-    in.Page = SizeOf(fraMenu[PageInstruments]);
-    in.IdentityPanel = SizeOf(fraInstCeneter);
-    in.BumpSupported = BumpSupported();
-    in.Language = Language();
-    in.CalibrationColumns = vfgInst->Cols();
-    in.BumpWidthNow = SizeOf(vfgBump).width();
-    in.SensorColumns = vfgInstSensor->Cols();
-    const MainLayout::InstrumentsLayout l = MainLayout::LayOutInstrumentsPage(in);
-
-    Place(fraInst, l.Status);
-    Place(fraInstCeneter, l.IdentityPanel);
-    Place(vfgInst, l.Calibration);
-    if (l.BumpVisible)
-        Place(vfgBump, l.Bump);
-    vfgBump->setVisible(l.BumpVisible);
-    SetWidths(vfgInst, l.CalibrationWidths);
-    SetWidths(vfgBump, l.BumpWidths);
-    Place(vfgInstSensor, l.Sensor);
-    SetWidths(vfgInstSensor, l.SensorWidths);
-    // Gas names with their range are long: a column that would cut one borrows from the others. With the
-    // bump table beside it each table has half the height: its rows are lowered to show all four gases.
-    for (platform::Grid* grid : {vfgInst, vfgBump, vfgInstSensor}) {
-        grid->FitRowsToView();
-        grid->FitColumnsToText();
-    }
 }
 
 void frmMain::LayoutDataPage()
@@ -220,32 +173,6 @@ void frmMain::LayoutBrowsePage()
         Place(cmdBrowse[k], l.Buttons[k]);
     SetWidths(vfgBrowse, l.TableWidths);
     SetWidths(vfgSummary, l.SummaryWidths);
-}
-
-void frmMain::LayoutHistoryPage()
-{
-    MainLayout::HistoryInput in;
-    in.Page = SizeOf(fraMenu[PageHistory]);
-    in.PageOrigin = PlaceOf(fraMenu[PageHistory]).topLeft();
-    in.BumpHistoryEmpty = m_bumpHistoryEmpty;
-    in.ModeHeight = SizeOf(optHistory[0]).height();
-    in.CalibrationColumns = vfgHistory->Cols();
-    in.BumpColumns = vfgBumpHistory->Cols();
-    const MainLayout::HistoryLayout l = MainLayout::LayOutHistoryPage(in);
-
-    const auto apply = [](const MainLayout::HistoryFrameLayout& f, QGroupBox* frame,
-                          const std::array<QRadioButton*, 3>& modes, platform::Grid* grid, QPushButton* print) {
-        Place(frame, f.Frame);
-        for (size_t k = 0; k < modes.size(); ++k)
-            PlaceText(modes[k], f.Modes[k]);
-        Place(grid, f.Grid);
-        SetWidths(grid, f.GridWidths);
-        Place(print, f.Print);
-    };
-    apply(l.Calibration, fraMenu41, optHistory, vfgHistory, cmdLastCal);
-    if (l.BumpShown)
-        apply(l.Bump, fraMenu42, optBumpHistory, vfgBumpHistory, cmdLastBump);
-    fraMenu42->setVisible(l.BumpShown);
 }
 
 void frmMain::LayoutOptionPage()

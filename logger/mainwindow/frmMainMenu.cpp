@@ -9,6 +9,7 @@
 #include "logger/core/SerialLogFiles.h"
 #include "logger/core/SettingsFile.h"
 #include "logger/core/modMain.h"
+#include "logger/mainwindow/CalibrationHistoryPage.h"
 #include "logger/mainwindow/MenuButton.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"
@@ -53,8 +54,8 @@ void frmMain::cmdInst_Click(int index)
         cmdInst[2]->setEnabled(true);
         break;
     case 3:
-        ShowCalHistory();
-        ShowBumpHistory();
+        m_history->ShowCalHistory();
+        m_history->ShowBumpHistory();
         break;
     case 4:
         ShowSettings();

@@ -14,6 +14,7 @@
 #include "logger/core/SettingsFile.h"
 #include "logger/core/frmHelpers.h"
 #include "logger/core/modMain.h"
+#include "logger/mainwindow/CalibrationHistoryPage.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/LampShape.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -93,7 +94,6 @@ bool frmMain::Form_Load()
     fraOption[1]->show();
     fraOption[2]->hide();
     m_optionGridFilling = false;
-    m_historyGridBusy = false;
     if (m_app.SerialLogEnabled)
         Guarded("serial log rotation", [this] { RotateSerialLogs(); });
     Guarded("serial log", [this] { DeleteSerialLog(); });
@@ -123,8 +123,7 @@ void frmMain::InitDefaults()
         w->hide();
     m_logTreeStale = true;
     m_exportFolder.clear();
-    optHistory[0]->setChecked(true);
-    optBumpHistory[0]->setChecked(true);
+    m_history->SelectFirstModes();
     m_showingStoredInstrument = false;
     m_calibrationTableLive = false;
     cmdInportDat->setVisible(m_app.DebugMode);

@@ -1,16 +1,23 @@
-// The main window at its design size, in both languages: the grids of the Instruments, Data and Option
-// pages show every cell text whole and every row without a scroll bar, and the data list's columns cut
-// none of their texts.
+// The main window at its design size, in both languages: the grids of the Instruments, Data, Calibration
+// History and Option pages show every cell text whole and every row without a scroll bar, and the data
+// list's columns cut none of their texts.
 #include "DataPageFixture.h"
 #include "MainWindowFixture.h"
 
 #include "instrument/clsInstrument.h"
 #include "logger/core/modMain.h"
+#include "logger/mainwindow/CalibrationHistoryPage.h"
+#include "logger/mainwindow/HistoryLists.h"
+#include "logger/mainwindow/InstrumentsPage.h"
+#include "platform/Db.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/Grid.h"
 #include "tests/platform/TextsFit.h"
 
 #include <QCheckBox>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTreeWidget>
 
 class tst_WindowTextsFit : public QObject
@@ -60,6 +67,34 @@ void Connect(frmMain& w)
     instrument.setBumpLimit(30);
 }
 
+// The latest calibration and bump test of one more detector, with identities of full length.
+void StoreLatest(const QString& databasePath)
+{
+    platform::Db db(databasePath);
+    QVERIFY2(db.isOpen(), qPrintable(db.lastError()));
+    for (const HistoryLists::Kind kind : {HistoryLists::Kind::Calibration, HistoryLists::Kind::Bump}) {
+        const bool cal = kind == HistoryLists::Kind::Calibration;
+        QStringList columns{"SeqNo", "SerialNo", "UserID", "StationID", "WriteDates", cal ? "CalLimit" : "BumpLimit"};
+        const QVariant seq = db.scalar(
+            QStringLiteral("SELECT COALESCE(MAX(SeqNo), 0) + 1 FROM %1").arg(QLatin1String(HistoryLists::TableName(kind))));
+        QVariantList values{seq, QStringLiteral("SN-0001-ABCDEFGHIJK"), QStringLiteral("USER-0001-ABCDEF"),
+                            QStringLiteral("STATION-0001-ABC"), QStringLiteral("2024-06-15 09:00:00"), 90};
+        const char* names[4] = {"CH4", "OXY", "H2S", "CO"};
+        for (int g = 0; g < 4; ++g) {
+            const QString n = QString::number(g + 1);
+            columns << "Gas" + n + "Name" << "Gas" + n + "Enable" << "Gas" + n + (cal ? "CalDate" : "BumpDate")
+                    << "Gas" + n + "Point";
+            values << QString::fromLatin1(names[g]) << true << QStringLiteral("2024-06-01 10:00:00") << 0;
+        }
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), columns.size());
+        QVERIFY2(db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(QLatin1String(HistoryLists::TableName(kind)), columns.join(','), marks.join(',')),
+                         values),
+                 qPrintable(db.lastError()));
+    }
+}
+
 // A list that scrolls (allRows false) only has its texts measured.
 void VerifyGrid(const platform::Grid* grid, bool allRows = true)
 {
@@ -107,8 +142,9 @@ void tst_WindowTextsFit::pagesAtTheDesignSize()
     Connect(w);
 
     w.cmdInst_Click(frmMain::PageInstruments);
-    QVERIFY(!w.vfgInst->TextMatrix(2, 1).isEmpty());
-    for (const platform::Grid* grid : {w.vfgInst, w.vfgBump, w.vfgInstSensor}) {
+    const InstrumentsPage& instruments = w.Instruments();
+    QVERIFY(!instruments.vfgInst->TextMatrix(2, 1).isEmpty());
+    for (const platform::Grid* grid : {instruments.vfgInst, instruments.vfgBump, instruments.vfgInstSensor}) {
         if (grid->isVisibleTo(&w))
             VerifyGrid(grid);
     }
@@ -126,6 +162,21 @@ void tst_WindowTextsFit::pagesAtTheDesignSize()
     VerifyGrid(w.vfgLog, false);
     const QStringList cut = textsfit::CutColumns(*w.lvwLog);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+
+    // Both lists of the Calibration History page in their date mode: their texts fit side by side, so
+    // neither scrolls sideways.
+    StoreLatest(db.DatabasePath);
+    const CalibrationHistoryPage& history = w.History();
+    history.optHistory[1]->setChecked(true);
+    history.optBumpHistory[1]->setChecked(true);
+    w.cmdInst_Click(3); // the menu button of the Calibration History page
+    QVERIFY(history.vfgHistory->Rows() >= 2);
+    QVERIFY(history.vfgBumpHistory->Rows() >= 2);
+    for (const platform::Grid* grid : {history.vfgHistory, history.vfgBumpHistory}) {
+        QVERIFY2(grid->isVisibleTo(&w), qPrintable(grid->objectName()));
+        VerifyGrid(grid);
+        QVERIFY2(!grid->View()->horizontalScrollBar()->isVisible(), qPrintable(grid->objectName()));
+    }
 }
 
 QTEST_MAIN(tst_WindowTextsFit)

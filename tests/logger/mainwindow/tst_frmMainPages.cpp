@@ -3,6 +3,7 @@
 #include "instrument/clsInstrument.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/modMain.h"
+#include "logger/mainwindow/InstrumentsPage.h"
 #include "logger/mainwindow/MenuButton.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/Grid.h"
@@ -114,16 +115,16 @@ void tst_frmMainPages::instrumentsNotConnected()
     f.window->cmdInst_Click(1);
     QCOMPARE(f.window->fraMenu[frmMain::PageInstruments]->title(), QStringLiteral("Instrument Information [No connected]"));
     for (int k : {3, 4, 5, 7, 9})
-        QVERIFY(f.window->lblInst[size_t(k)]->text().isEmpty());
+        QVERIFY(f.window->Instruments().lblInst[size_t(k)]->text().isEmpty());
     for (int k : {6, 7, 8, 9})
-        QVERIFY(f.window->lblInst[size_t(k)]->isHidden());
-    QCOMPARE(f.Row(f.window->vfgInst, 0), (QStringList{"", "Calibration History", "Calibration History", "Calibration History", "Calibration History", "Calibration History"}));
-    QCOMPARE(f.Row(f.window->vfgInst, 1), (QStringList{"Gas", "Calib.Date", "Before", "After", "A.Cal.", "Cal.Due(Days)"}));
-    QCOMPARE(f.Row(f.window->vfgInst, 2), (QStringList{"CH4(100%LEL)", "", "-----", "-----", "-----", ""}));
-    QCOMPARE(f.Row(f.window->vfgBump, 3), (QStringList{"OXY(40.0VOL%)", "", "-----", "-----", ""}));
-    QCOMPARE(f.Row(f.window->vfgInstSensor, 5), (QStringList{"CO (500ppm)", "-----", "-----", "-----", "-----"}));
-    QCOMPARE(f.Row(f.window->vfgBump, 1), (QStringList{"Gas", "Bump Test Date", "Test Result", "Concentration", "Bump Test Due(Days)"}));
-    QCOMPARE(f.Row(f.window->vfgInstSensor, 1), (QStringList{"Gas", "Warning", "Alarm", "STEL", "TWA"}));
+        QVERIFY(f.window->Instruments().lblInst[size_t(k)]->isHidden());
+    QCOMPARE(f.Row(f.window->Instruments().vfgInst, 0), (QStringList{"", "Calibration History", "Calibration History", "Calibration History", "Calibration History", "Calibration History"}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgInst, 1), (QStringList{"Gas", "Calib.Date", "Before", "After", "A.Cal.", "Cal.Due(Days)"}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgInst, 2), (QStringList{"CH4(100%LEL)", "", "-----", "-----", "-----", ""}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgBump, 3), (QStringList{"OXY(40.0VOL%)", "", "-----", "-----", ""}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgInstSensor, 5), (QStringList{"CO (500ppm)", "-----", "-----", "-----", "-----"}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgBump, 1), (QStringList{"Gas", "Bump Test Date", "Test Result", "Concentration", "Bump Test Due(Days)"}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgInstSensor, 1), (QStringList{"Gas", "Warning", "Alarm", "STEL", "TWA"}));
     // The Download page's identity box is empty too.
     f.window->cmdInst_Click(0);
     QVERIFY(f.window->lblStatus[5]->text().isEmpty());
@@ -138,19 +139,19 @@ void tst_frmMainPages::instrumentsConnected()
     instrument.setGasEnabled(2, false);
     f.window->cmdInst_Click(1);
     QCOMPARE(f.window->fraMenu[frmMain::PageInstruments]->title(), QStringLiteral("Instrument Information [Connected]"));
-    QCOMPARE(f.window->lblInst[3]->text(), QStringLiteral("SN-0001"));
-    QCOMPARE(f.window->lblInst[7]->text(), QStringLiteral("00123"));
-    QVERIFY(f.window->lblInst[7]->isHidden());
+    QCOMPARE(f.window->Instruments().lblInst[3]->text(), QStringLiteral("SN-0001"));
+    QCOMPARE(f.window->Instruments().lblInst[7]->text(), QStringLiteral("00123"));
+    QVERIFY(f.window->Instruments().lblInst[7]->isHidden());
     const QString day10 = modMain::FormatLogDate(OleDate(kNow.value() - 10));
-    QCOMPARE(f.Row(f.window->vfgInst, 2), (QStringList{"CH4(100%LEL)", day10, "1", "2", "50", "80"}));
-    QCOMPARE(f.Row(f.window->vfgInst, 3), (QStringList{"OXY(25.0VOL%)", day10, "1.0", "2.0", "12.0", "80"}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgInst, 2), (QStringList{"CH4(100%LEL)", day10, "1", "2", "50", "80"}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgInst, 3), (QStringList{"OXY(25.0VOL%)", day10, "1.0", "2.0", "12.0", "80"}));
     // A disabled gas: dashes, due cells included, no due colour; its alarm points still show.
-    QCOMPARE(f.Row(f.window->vfgInst, 4), (QStringList{"H2S(100.0ppm)", "-----", "-----", "-----", "-----", "-----"}));
-    QCOMPARE(f.window->vfgInst->CellBackColor(4, 5), QColor());
-    QCOMPARE(f.Row(f.window->vfgBump, 4), (QStringList{"H2S(100.0ppm)", "-----", "-----", "-----", "-----"}));
-    QCOMPARE(f.Row(f.window->vfgInstSensor, 4), (QStringList{"H2S(100.0ppm)", "10.0", "20.0", "-----", "-----"}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgInst, 4), (QStringList{"H2S(100.0ppm)", "-----", "-----", "-----", "-----", "-----"}));
+    QCOMPARE(f.window->Instruments().vfgInst->CellBackColor(4, 5), QColor());
+    QCOMPARE(f.Row(f.window->Instruments().vfgBump, 4), (QStringList{"H2S(100.0ppm)", "-----", "-----", "-----", "-----"}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgInstSensor, 4), (QStringList{"H2S(100.0ppm)", "10.0", "20.0", "-----", "-----"}));
     // No bump test yet: its date and due cells stay empty.
-    QCOMPARE(f.Row(f.window->vfgBump, 2), (QStringList{"CH4(100%LEL)", "", "-----", "-----", ""}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgBump, 2), (QStringList{"CH4(100%LEL)", "", "-----", "-----", ""}));
     f.window->cmdInst_Click(0);
     QCOMPARE(f.window->lblStatus[6]->text(), QStringLiteral("ST-7"));
 }
@@ -181,10 +182,10 @@ void tst_frmMainPages::dueCell()
     instrument.setBumpDates(1, OleDate(kNow.value() - daysAgo));
     instrument.setBumpLimit(90);
     f.window->cmdInst_Click(1);
-    QCOMPARE(f.window->vfgInst->TextMatrix(2, 5), text);
-    QCOMPARE(f.window->vfgInst->CellBackColor(2, 5), colour);
-    QCOMPARE(f.window->vfgBump->TextMatrix(3, 4), text);
-    QCOMPARE(f.window->vfgBump->CellBackColor(3, 4), colour);
+    QCOMPARE(f.window->Instruments().vfgInst->TextMatrix(2, 5), text);
+    QCOMPARE(f.window->Instruments().vfgInst->CellBackColor(2, 5), colour);
+    QCOMPARE(f.window->Instruments().vfgBump->TextMatrix(3, 4), text);
+    QCOMPARE(f.window->Instruments().vfgBump->CellBackColor(3, 4), colour);
 }
 
 void tst_frmMainPages::spanFailureRows()
@@ -197,14 +198,14 @@ void tst_frmMainPages::spanFailureRows()
     f.window->SpanGasSelected = {true, true, false, false, false};
     f.app.OperationState = 4;
     f.window->cmdInst_Click(1);
-    const QStringList failed = f.Row(f.window->vfgInst, 2);
+    const QStringList failed = f.Row(f.window->Instruments().vfgInst, 2);
     QCOMPARE(failed.mid(2, 3), (QStringList{"0", "FAIL", "50"}));
     for (int c = 1; c <= 4; ++c)
-        QCOMPARE(f.window->vfgInst->CellBackColor(2, c), QColor(255, 0, 0));
-    QCOMPARE(f.window->vfgInst->CellBackColor(2, 5), QColor()); // the due rule paints its own cell
-    QCOMPARE(f.window->vfgInst->TextMatrix(3, 3), QStringLiteral("2.0"));
-    QCOMPARE(f.window->vfgInst->TextMatrix(4, 3), QStringLiteral("2.0"));
-    QCOMPARE(f.window->vfgInst->CellBackColor(4, 1), QColor());
+        QCOMPARE(f.window->Instruments().vfgInst->CellBackColor(2, c), QColor(255, 0, 0));
+    QCOMPARE(f.window->Instruments().vfgInst->CellBackColor(2, 5), QColor()); // the due rule paints its own cell
+    QCOMPARE(f.window->Instruments().vfgInst->TextMatrix(3, 3), QStringLiteral("2.0"));
+    QCOMPARE(f.window->Instruments().vfgInst->TextMatrix(4, 3), QStringLiteral("2.0"));
+    QCOMPARE(f.window->Instruments().vfgInst->CellBackColor(4, 1), QColor());
 }
 
 void tst_frmMainPages::instrumentsSampleData()
@@ -220,12 +221,12 @@ void tst_frmMainPages::instrumentsSampleData()
     f.window->ShowInstrumentInfo(stored);
     f.window->setShowingStoredInstrument(false);
     QCOMPARE(f.window->fraMenu[frmMain::PageInstruments]->title(), QStringLiteral("Instrument Information [Sample data]"));
-    QCOMPARE(f.window->lblInst[3]->text(), QStringLiteral("STORED-1"));
-    QCOMPARE(f.window->vfgInst->Cols(), 5);
+    QCOMPARE(f.window->Instruments().lblInst[3]->text(), QStringLiteral("STORED-1"));
+    QCOMPARE(f.window->Instruments().vfgInst->Cols(), 5);
     // Every gas is written, disabled or not, and no due cell is filled.
-    QCOMPARE(f.Row(f.window->vfgInst, 2), (QStringList{"CO(500ppm)", "", "-----", "-----", "-----"}));
-    QCOMPARE(f.window->vfgBump->TextMatrix(1, 4), QStringLiteral("Bump Test Due(Days)"));
-    QCOMPARE(f.window->vfgBump->TextMatrix(2, 4), QString());
+    QCOMPARE(f.Row(f.window->Instruments().vfgInst, 2), (QStringList{"CO(500ppm)", "", "-----", "-----", "-----"}));
+    QCOMPARE(f.window->Instruments().vfgBump->TextMatrix(1, 4), QStringLiteral("Bump Test Due(Days)"));
+    QCOMPARE(f.window->Instruments().vfgBump->TextMatrix(2, 4), QString());
 }
 
 void tst_frmMainPages::optionNotRead()
