@@ -4,7 +4,9 @@
 // Pages with a class of their own own their controls, state and handlers; the window builds them on their
 // view frames, lays out the visible one and fills them when their menu button is pressed:
 //   InstrumentsPage.h        Instruments page
+//   DataPage.h               Data page
 //   CalibrationHistoryPage.h Calibration History page
+//   OptionPage.h             Option page
 //
 // The window itself is split over several files, one per concern:
 //   frmMain.cpp              construction, events, timer
@@ -15,14 +17,10 @@
 //   frmMainInfoLog.cpp       information log and grid-row fill
 //   frmMainDownloadPage.cpp  Download page controls
 //   frmMainInstrument.cpp    the connected detector's identity and the Instruments page's mode
-//   frmMainDataPage.cpp      Data page controls, tree and list
-//   frmMainDataDetail.cpp    Data page detail grid (sheets built by LogDetail.h)
 //   frmMainBrowsePage.cpp    Log Browse page controls and option handlers
 //   frmMainBrowseOpen.cpp    opening a log on the Log Browse page, its tables and graph
 //   frmMainBrowseCommands.cpp  the Log Browse page's buttons: print, copy, export, summary, return
 //   frmMainDueRules.cpp      due rules on the window's clock
-//   frmMainOptionPage.cpp    Option page controls, fill, checks and calibration table
-//   frmMainOptionCommands.cpp  Option page commands and editing, display options, settings record
 //   frmMainDownload.cpp      download commands, memory-image download and imports, progress window
 //   frmMainAutomatic.cpp     instrument download and the automatic sequence on connect
 //   frmMainLinkEvents.cpp    link events and the main timer's clocks
@@ -30,7 +28,8 @@
 
 #include "instrument/OleDate.h"
 #include "link/uclNvif.h"
-#include "logger/mainwindow/LogTree.h"
+#include "logger/mainwindow/DataPage.h"
+#include "logger/mainwindow/OptionPage.h"
 #include "logger/mainwindow/PageHost.h"
 #include "logger/trendwindow/BrowseSave.h"
 #include "platform/LockFile.h"
@@ -88,7 +87,7 @@ class MenuButton;
 class CalibrationHistoryPage;
 class InstrumentsPage;
 
-class frmMain : public QMainWindow, public PageHost
+class frmMain : public QMainWindow, public PageHost, public OptionPageHost, public DataPageHost
 {
     Q_OBJECT
 public:
@@ -156,61 +155,9 @@ public:
     // The Download page's identity box and the Instruments page (frmMainInstrument.cpp).
     void ShowInstrumentStatus();
     void ShowInstrumentInfo(clsInstrument& instrument);
-    // Option page, its checks and the calibration table (frmMainOptionPage.cpp).
-    void ShowSettings();
-    // True when the warning and alarm points of the channel are in order (unset points pass).
-    bool CheckAlarmOrder(int channel);
-    // True when value is an acceptable auto-calibration concentration for the channel (unset passes).
-    bool CheckAutoCalRange(int channel, float value);
-    // Red marks on the option grid's cells that fail the checks; the others back to the default.
-    void MarkOptionErrors();
-    void ShowCalibrationTable();
-    void ShowCurrentReadings();
-    // Option page commands (frmMainOptionCommands.cpp): "Update" (0) and "Date/Time Set" (1); display
-    // font (0) and trace colours of gases 1 to 4 (1 to 4). Other indexes do nothing.
-    void cmdOption_Click(int index);
-    void cmdOptionDisp_Click(int index);
     // Appends the instrument's settings to the settings record file (the "Get && Save" command). False,
     // with the reason in *reason, when the line was not written.
     bool deviceUpdateLog(const clsInstrument& instrument, QString* reason = nullptr);
-    // Data page (frmMainDataPage.cpp).
-    // Rebuilds the tree from the database while LogTreeStale is set (a failure keeps it set), then repaints.
-    void BuildLogTree();
-    void RefreshLogPage();
-    // The list of a tree node: its child folders, or a type folder's logs.
-    void ShowLogList(const QString& key);
-    // The condition that selects the Log_Head rows below a tree node.
-    LogTree::NodeFilter GetNodeWhere(const QString& key) const;
-    const LogTree::Model& LogTreeModel() const { return m_logTreeModel; }
-    // The page's handlers; positions are in the viewport of the tree or list.
-    void chkLog_Click(int index);
-    void tvwLog_NodeClick(QTreeWidgetItem* node);
-    void tvwLog_MouseDown(Qt::MouseButton button, const QPoint& position);
-    void lvwLog_ItemClick(QTreeWidgetItem* item);
-    void lvwLog_MouseDown(Qt::MouseButton button, const QPoint& position);
-    void lvwLog_DblClick();
-    void lvwLog_ColumnClick(int column);
-    void mnuDelete_Click();
-    void cmdLogInst_Click();
-    // The tree node or list item with the key; nullptr when there is none.
-    QTreeWidgetItem* LogTreeNode(const QString& key) const;
-    QTreeWidgetItem* LogListItem(const QString& key) const;
-    static QString KeyOf(const QTreeWidgetItem* item);
-    // The node or item that carries the page's second ("drop") highlight; nullptr when none does.
-    QTreeWidgetItem* TreeDropHighlight() const;
-    QTreeWidgetItem* ListDropHighlight() const;
-    // The key under the last press of a button other than the right one, on the tree or the list.
-    const QString& PressedKey() const { return m_pressedKey; }
-    // The list's sort state: sorted at all, and ascending.
-    bool LogListSorted() const { return m_listSorted; }
-    bool LogListAscending() const { return m_listAscending; }
-    // The password dialog before a deletion is shown modally; tests answer it through this hook instead.
-    using PasswordEntry = std::function<void(frmPassword&)>;
-    void setPasswordEntry(PasswordEntry entry) { m_passwordEntry = std::move(entry); }
-    // Fills the detail grid for a list item's key and selects the log it names (frmMainDataDetail.cpp).
-    void ShowLogDetail(const QString& key);
-    // Reads the readings at an alarm trend's alarm moment into AlarmPointValues (frmMainDataDetail.cpp).
-    void ReadAlarmPointValues(qint64 seqNo);
     // Log Browse page (frmMainBrowsePage.cpp, frmMainBrowseOpen.cpp): opens the data page's selection.
     void cmdDetail_Click();
     void OpenLogBrowse();
@@ -318,24 +265,29 @@ public:
     // --- The pages ---
     InstrumentsPage& Instruments() const { return *m_instruments; }
     CalibrationHistoryPage& History() const { return *m_history; }
+    OptionPage& Options() const { return *m_options; }
+    DataPage& Data() const { return *m_data; }
 
     // --- What the pages ask of the window ---
     QWidget* DialogParent() override { return this; }
     PrintService& PrintServiceOf() override;
+    bool LinkConnected() const override;
+    uclNvif::WriteOutcome RunUpload(const std::function<uclNvif::WriteOutcome(uclNvif&)>& write) override;
+    void SetMenuEnabled(bool enabled) override;
+    void ShowStoredInstrument(qint64 seqNo) override;
+    void AddLinkLog(const QString& line) override;
 
     // --- State others read ---
     AppContext& Context() const override { return m_app; }
     uclNvif& uclOstrel() const { return *m_link; }
     // The connected detector's instrument, created on first use.
-    clsInstrument& CurrentInstrument();
+    clsInstrument& CurrentInstrument() override;
     bool FirstActivation() const override { return m_firstActivation; }
-    bool LogTreeStale() const { return m_logTreeStale; }
-    void setLogTreeStale(bool stale) { m_logTreeStale = stale; }
     bool AutoLoadClickArmed() const { return m_autoLoadClickArmed; }
     bool ShowingStoredInstrument() const { return m_showingStoredInstrument; }
     void setShowingStoredInstrument(bool showing) { m_showingStoredInstrument = showing; }
     // A detector read over the link: the link past its idle states and the instrument marked read.
-    bool DetectorRead();
+    bool DetectorRead() override;
     bool CalibrationTableLive() const { return m_calibrationTableLive; }
     QString ExportFolder() const { return m_exportFolder; }
     const platform::LockFile& DatabaseLock() const { return m_lock; }
@@ -351,8 +303,6 @@ public:
     // Gases chosen for the running span calibration, and the reading a failed span row shows as "Before".
     std::array<bool, 5> SpanGasSelected{};
     std::array<float, 5> SpanFailBefore{};
-    // Readings of gases 1 to 4 at the alarm moment of the alarm trend shown last (-101: no data).
-    std::array<float, 4> AlarmPointValues{-101.0f, -101.0f, -101.0f, -101.0f};
 
     // Lamp colours.
     LampColours LampGreen;
@@ -388,18 +338,6 @@ public:
     QWidget* picOptionToMorvath = nullptr;
     QLineEdit* txtSuffix = nullptr;
 
-    // Data page (frmMainDataPage.cpp).
-    QTreeWidget* tvwLog = nullptr;
-    QGroupBox* fraLog = nullptr;
-    QWidget* fraLogCenter = nullptr;
-    std::array<QCheckBox*, 3> chkLog{};
-    QTreeWidget* lvwLog = nullptr;
-    platform::Grid* vfgLog = nullptr;
-    QPushButton* cmdDetail = nullptr;
-    QPushButton* cmdLogInst = nullptr;
-    QMenu* mnuDeletes = nullptr; // right-button menu of tree and list
-    QAction* mnuDelete = nullptr; // its data carries the target key
-
     // Log Browse page (frmMainBrowsePage.cpp).
     std::array<QRadioButton*, 2> optBrowse{};
     QCheckBox* chkEvent = nullptr;
@@ -411,20 +349,6 @@ public:
     QComboBox* cmbBrowse = nullptr;
     std::array<QPushButton*, 5> cmdBrowse{};
 
-    // Option page (frmMainOptionPage.cpp).
-    std::array<QGroupBox*, 3> fraOption{}; // 0 font and colours, 1 identity, 2 calibration
-    QWidget* fraOptionCenter0 = nullptr;
-    QWidget* fraOptionCenter1 = nullptr;
-    std::array<QPushButton*, 7> cmdOptionDisp{}; // 0 font, 1-4 graph colours, 5 factory settings, 6 memory dump
-    std::array<QLabel*, 9> lblOption{};
-    std::array<QLineEdit*, 3> txtOption{};
-    QComboBox* cmbInterval = nullptr;
-    QComboBox* cmbIntermittence = nullptr;
-    std::array<QPushButton*, 4> cmdOption{};
-    platform::Grid* vfgCal = nullptr;
-    std::array<QPushButton*, 3> cmdCal{};
-    platform::Grid* vfgOption = nullptr;
-
     // The colour of a graph-colour button and of a lamp, as the settings hold colours.
     static Colour ButtonColour(const QPushButton* button);
     static void setButtonColour(QPushButton* button, Colour colour);
@@ -434,9 +358,7 @@ private:
     // Builders of the pages' controls, at their design places.
     void BuildMenu();
     void BuildDownloadPage();
-    void BuildDataPage();
     void BuildBrowsePage();
-    void BuildOptionPage();
 
     // Start-up pieces (frmMainStartup.cpp).
     void Form_Initialize();
@@ -463,24 +385,6 @@ private:
     // mode's frame high enough for its boxes (frmMainLayout.cpp).
     void FitDesignToFont();
 
-    // Option page fill (frmMainOptionPage.cpp).
-    using CellSet = std::set<std::pair<int, int>>;
-    void LockCell(platform::Grid& grid, CellSet& locks, int row, int column);
-    void cmbInterval_Click(int index);
-    void vfgOption_BeforeEdit(int row, int column, bool& cancel);
-    void vfgCal_BeforeEdit(int row, int column, bool& cancel);
-
-    // Option page commands and editing (frmMainOptionCommands.cpp).
-    void ConnectOptionCommands();
-    void txtOption_Validate(int index);
-    void vfgOption_ValidateEdit(int row, int column, bool& cancel);
-    void UpdateInstrument();
-    void SetDetectorClock();
-    bool ConfirmUpload();
-    // The progress window and the log lines around one write to the detector; the write's result. A write
-    // that had nothing to send is no failure.
-    uclNvif::WriteOutcome RunUpload(const std::function<uclNvif::WriteOutcome()>& write);
-
     // Download commands, progress window and link events (frmMainDownload.cpp, frmMainLinkEvents.cpp).
     void ConnectDownloadCommands();
     void ConnectLinkEvents();
@@ -491,20 +395,11 @@ private:
     void CloseUpload();
     // Lets events run for 2 s counted in ticks of tmrInter. False when the window closed meanwhile.
     bool WaitTwoSeconds();
-    void ShowOptionClocks();
 
     // Page layouts (frmMainLayout.cpp).
     void LayoutDownloadPage();
-    void LayoutDataPage();
     void LayoutBrowsePage();
-    void LayoutOptionPage();
 
-    // Data page pieces (frmMainDataPage.cpp).
-    void SetListColumns(const QStringList& headers, const std::vector<double>& shares);
-    void ShowEmptyFolderDetail(const QString& key);
-    void SetDropHighlight(QTreeWidget* view, QTreeWidgetItem* item);
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void ShowDataPageError(const QString& reason);
     clsInstrument& StoredInstrument();
 
     AppContext& m_app;
@@ -519,22 +414,9 @@ private:
     bool m_unloaded = false;
     bool m_firstActivation = true;
     bool m_autoLoadClickArmed = false;
-    bool m_logTreeStale = true;
     bool m_showingStoredInstrument = false;
     bool m_calibrationTableLive = false;
-    bool m_optionGridFilling = false;
-    // Cells no edit may change, by grid; their colour only shows it.
-    CellSet m_optionLocks;
-    CellSet m_calibrationLocks;
     QString m_exportFolder;
-    // Data page.
-    LogTree::Model m_logTreeModel;
-    QString m_pressedKey;
-    bool m_listSorted = false;
-    bool m_listAscending = true;
-    Qt::MouseButton m_lastTreeButton = Qt::NoButton;
-    Qt::MouseButton m_lastListButton = Qt::NoButton;
-    PasswordEntry m_passwordEntry;
     std::unique_ptr<clsInstrument> m_storedInstrument;
 
     // Log Browse page.
@@ -561,6 +443,8 @@ private:
 
     std::unique_ptr<InstrumentsPage> m_instruments;
     std::unique_ptr<CalibrationHistoryPage> m_history;
+    std::unique_ptr<OptionPage> m_options;
+    std::unique_ptr<DataPage> m_data;
 
     std::unique_ptr<frmUpload> m_upload;
     bool m_uploadOpen = false;

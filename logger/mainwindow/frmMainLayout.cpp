@@ -28,16 +28,6 @@ using namespace platform::FormControls;
 using PagePlacing::PlaceText;
 using PagePlacing::SetWidths;
 
-namespace {
-
-// The text of message 101, the interface language.
-QString Language()
-{
-    return modMain::GetMessage(101);
-}
-
-} // namespace
-
 void frmMain::Form_Resize()
 {
     if (isMinimized())
@@ -63,10 +53,10 @@ void frmMain::Form_Resize()
     switch (VisiblePage()) {
     case PageDownload: LayoutDownloadPage(); break;
     case PageInstruments: m_instruments->Layout(); break;
-    case PageData: LayoutDataPage(); break;
+    case PageData: m_data->Layout(); break;
     case PageBrowse: LayoutBrowsePage(); break;
     case PageHistory: m_history->Layout(); break;
-    case PageOption: LayoutOptionPage(); break;
+    case PageOption: m_options->Layout(); break;
     default: break;
     }
 
@@ -106,25 +96,6 @@ void frmMain::LayoutDownloadPage()
     picOptionToMorvath->hide();
     cmdDown[5]->hide();
     Place(cmdInportDat, l.Import);
-}
-
-void frmMain::LayoutDataPage()
-{
-    MainLayout::DataInput in;
-    in.Page = SizeOf(fraMenu[PageData]);
-    in.GroupPanel = SizeOf(fraLogCenter);
-    in.Language = Language();
-    in.DetailColumns = vfgLog->Cols();
-    const MainLayout::DataLayout l = MainLayout::LayOutDataPage(in);
-
-    Place(tvwLog, l.Tree);
-    Place(fraLog, l.Group);
-    Place(fraLogCenter, l.GroupPanel);
-    Place(lvwLog, l.List);
-    Place(vfgLog, l.Detail);
-    Place(cmdDetail, l.View);
-    SetWidths(vfgLog, l.DetailWidths);
-    vfgLog->FitColumnsToText();
 }
 
 void frmMain::LayoutBrowsePage()
@@ -175,43 +146,6 @@ void frmMain::LayoutBrowsePage()
     SetWidths(vfgSummary, l.SummaryWidths);
 }
 
-void frmMain::LayoutOptionPage()
-{
-    MainLayout::OptionInput in;
-    in.Page = SizeOf(fraMenu[PageOption]);
-    in.IdentityMode = !fraOption[1]->isHidden();
-    in.CommandHeight = SizeOf(cmdOption[0]).height();
-    in.DisplayPanel = SizeOf(fraOptionCenter0);
-    in.IdentityPanel = SizeOf(fraOptionCenter1);
-    in.Language = Language();
-    in.OptionColumns = vfgOption->Cols();
-    in.CalibrationWidthNow = SizeOf(vfgCal).width();
-    const MainLayout::OptionLayout l = MainLayout::LayOutOptionPage(in);
-
-    Place(fraOption[0], l.Display);
-    Place(fraOptionCenter0, l.DisplayPanel);
-    if (in.IdentityMode) {
-        Place(fraOption[1], l.Identity);
-        for (size_t k = 0; k < cmdOption.size(); ++k)
-            Place(cmdOption[k], l.Commands[k]);
-        Place(fraOptionCenter1, l.IdentityPanel);
-    } else {
-        Place(fraOption[2], l.Calibration);
-        Place(vfgCal, l.CalibrationGrid);
-        for (size_t k = 0; k < cmdCal.size(); ++k)
-            Place(cmdCal[k], l.CalibrationCommands[k]);
-    }
-    Place(vfgOption, l.Options);
-    SetWidths(vfgOption, l.OptionWidths);
-    SetWidths(vfgCal, l.CalibrationWidths);
-    // The gas captions and the rows of all four gases stay whole in the taller Japanese font too.
-    for (platform::Grid* grid : {vfgOption, vfgCal}) {
-        grid->FitColumnsToText();
-        grid->FitRowsToView();
-    }
-    vfgOption->Refresh();
-}
-
 void frmMain::FitDesignToFont()
 {
     const auto textWidth = [](const QWidget* w) { return double(platform::PixelsToTwipsX(w->sizeHint().width())); };
@@ -248,22 +182,5 @@ void frmMain::FitDesignToFont()
               std::max(place.height(), textHeight(box)));
     }
 
-    // Option page: the value column at 2280 or right of the widest caption.
-    widest = 0;
-    for (int k : {0, 1, 2, 3, 4, 7})
-        widest = std::max(widest, textWidth(lblOption[size_t(k)]));
-    const double optionValues = std::max(2280.0, widest + 120);
-    for (int k = 0; k < 3; ++k)
-        Move(txtOption[size_t(k)], optionValues, 360 * k);
-    Move(cmbInterval, optionValues, 1080);
-    Move(cmbIntermittence, optionValues, 1455);
-    Move(lblOption[5], optionValues, 1920);
-    Move(lblOption[6], optionValues, 2280);
-    for (int k : {0, 1, 2, 7, 8, 3, 4}) {
-        const TwipsRect caption = PlaceOf(lblOption[size_t(k)]);
-        Place(lblOption[size_t(k)], caption.left(), caption.top(), optionValues - 120, caption.height());
-    }
-    const TwipsRect optionPanel = PlaceOf(fraOptionCenter1);
-    Place(fraOptionCenter1, optionPanel.left(), optionPanel.top(), std::max(5895.0, optionValues + 3495 + 120),
-          optionPanel.height());
+    m_options->FitDesignToFont();
 }

@@ -236,20 +236,20 @@ void tst_frmMainPages::optionNotRead()
     instrument.setIntervals(60);
     instrument.ClearChangeFlags();
     f.window->cmdInst_Click(4);
-    for (QLineEdit* box : f.window->txtOption)
+    for (QLineEdit* box : f.window->Options().txtOption)
         QVERIFY(box->text().isEmpty());
-    QCOMPARE(f.window->cmbInterval->currentText(), QStringLiteral("300"));
+    QCOMPARE(f.window->Options().cmbInterval->currentText(), QStringLiteral("300"));
     QCOMPARE(instrument.Intervals(), qint16(60));
     QVERIFY(!instrument.Change_Interval());
-    const Grid* grid = f.window->vfgOption;
+    const Grid* grid = f.window->Options().vfgOption;
     const QString title = QStringLiteral("Warning and Alarm point");
     QCOMPARE(f.Row(grid, 0), (QStringList{"", title, title, title, title, ""}));
     QCOMPARE(f.Row(grid, 1), (QStringList{"Gas", "Warning", "Alarm", "STEL", "TWA", "Auto Cal."}));
     QCOMPARE(f.Row(grid, 2), (QStringList{"CH4(100%LEL)", "-----", "-----", "-----", "-----", "-----"}));
-    for (QPushButton* button : f.window->cmdOption)
+    for (QPushButton* button : f.window->Options().cmdOption)
         QVERIFY(!button->isEnabled());
-    QVERIFY(f.window->cmdOption[2]->isHidden());
-    QVERIFY(f.window->cmdOptionDisp[5]->isHidden());
+    QVERIFY(f.window->Options().cmdOption[2]->isHidden());
+    QVERIFY(f.window->Options().cmdOptionDisp[5]->isHidden());
 }
 
 void tst_frmMainPages::optionReadKeepsUnlistedInterval()
@@ -259,14 +259,14 @@ void tst_frmMainPages::optionReadKeepsUnlistedInterval()
     instrument.setIntervals(120);
     instrument.ClearChangeFlags();
     f.window->cmdInst_Click(4);
-    QCOMPARE(f.window->txtOption[0]->text(), QStringLiteral("SN-0001"));
-    QCOMPARE(f.window->cmbInterval->currentText(), QStringLiteral("300"));
+    QCOMPARE(f.window->Options().txtOption[0]->text(), QStringLiteral("SN-0001"));
+    QCOMPARE(f.window->Options().cmbInterval->currentText(), QStringLiteral("300"));
     QCOMPARE(instrument.Intervals(), qint16(120));
     QVERIFY(!instrument.Change_Interval());
-    QCOMPARE(f.Row(f.window->vfgOption, 0).mid(1), QStringList(5, QStringLiteral("Sensor")));
-    QCOMPARE(f.Row(f.window->vfgOption, 3), (QStringList{"OXY(25.0VOL%)", "19.5", "18.0", "-----", "-----", "12.0"}));
+    QCOMPARE(f.Row(f.window->Options().vfgOption, 0).mid(1), QStringList(5, QStringLiteral("Sensor")));
+    QCOMPARE(f.Row(f.window->Options().vfgOption, 3), (QStringList{"OXY(25.0VOL%)", "19.5", "18.0", "-----", "-----", "12.0"}));
     // The user's own choice is stored and marked.
-    emit f.window->cmbInterval->activated(6);
+    emit f.window->Options().cmbInterval->activated(6);
     QCOMPARE(instrument.Intervals(), qint16(600));
     QVERIFY(instrument.Change_Interval());
 }
@@ -278,16 +278,16 @@ void tst_frmMainPages::alarmOrderMarks()
     instrument.setWarning(0, 30); // above its alarm point
     instrument.setAutoCalib(3, 5); // below CO's warning point
     f.window->cmdInst_Click(4);
-    Grid* grid = f.window->vfgOption;
+    Grid* grid = f.window->Options().vfgOption;
     QCOMPARE(grid->CellBackColor(2, 1), QColor(255, 0, 0));
     QCOMPARE(grid->CellBackColor(2, 2), QColor(255, 0, 0));
     QCOMPARE(grid->CellBackColor(3, 1), QColor());
     // The fill marks the order only; the marks routine adds the range check and clears what is mended.
-    f.window->MarkOptionErrors();
+    f.window->Options().MarkOptionErrors();
     QCOMPARE(grid->CellBackColor(5, 5), QColor(255, 0, 0));
     instrument.setWarning(0, 10);
     instrument.setAutoCalib(3, 50);
-    f.window->MarkOptionErrors();
+    f.window->Options().MarkOptionErrors();
     for (int c : {1, 2, 5})
         for (int r = 2; r <= 5; ++r)
             QCOMPARE(grid->CellBackColor(r, c), QColor());
@@ -318,7 +318,7 @@ void tst_frmMainPages::lockedCellsRefuseEdits()
         f.Connect();
     f.window->show();
     f.window->cmdInst_Click(4);
-    Grid* grid = f.window->vfgOption;
+    Grid* grid = f.window->Options().vfgOption;
     grid->setRow(row);
     grid->setCol(column);
     QCOMPARE(grid->EditCell(), editable);
@@ -356,7 +356,7 @@ void tst_frmMainPages::checkAlarmOrder()
     instrument.setWarning(channel, warning);
     instrument.setAlarm(channel, alarm);
     instrument.setAlarmO2(qint16(alarmO2));
-    QCOMPARE(f.window->CheckAlarmOrder(channel), ok);
+    QCOMPARE(f.window->Options().CheckAlarmOrder(channel), ok);
 }
 
 void tst_frmMainPages::checkAutoCalRange_data()
@@ -391,7 +391,7 @@ void tst_frmMainPages::checkAutoCalRange()
     clsInstrument& instrument = f.window->CurrentInstrument();
     instrument.setGasName(channel, name);
     instrument.setWarning(channel, warning);
-    QCOMPARE(f.window->CheckAutoCalRange(channel, value), ok);
+    QCOMPARE(f.window->Options().CheckAutoCalRange(channel, value), ok);
 }
 
 void tst_frmMainPages::calibrationTable()
@@ -399,30 +399,30 @@ void tst_frmMainPages::calibrationTable()
     Started f;
     f.window->CurrentInstrument().setGasEnabled(0, true);
     f.window->cmdInst_Click(4);
-    const Grid* grid = f.window->vfgCal;
+    const Grid* grid = f.window->Options().vfgCal;
     QCOMPARE(f.Row(grid, 0), (QStringList{"Gas", "Use", "Auto Cal.", "Current Reading"}));
     // Not read: default captions, dashes, every "Use" and "Auto Cal." cell locked.
     QCOMPARE(f.Row(grid, 1), (QStringList{"CH4(100%LEL)", "", "-----", ""}));
     QCOMPARE(grid->CellChecked(1, 1), platform::GridCheck::Checked);
     for (int r = 1; r <= 4; ++r) {
-        QCOMPARE(grid->CellBackColor(r, 1), f.window->vfgOption->BackColorFixed());
-        QCOMPARE(grid->CellBackColor(r, 2), f.window->vfgOption->BackColorFixed());
+        QCOMPARE(grid->CellBackColor(r, 1), f.window->Options().vfgOption->BackColorFixed());
+        QCOMPARE(grid->CellBackColor(r, 2), f.window->Options().vfgOption->BackColorFixed());
     }
 
     // Read, gas 3 disabled: its "Use" cell is locked and unticked, its value still shown and open.
     clsInstrument& instrument = f.Connect();
     instrument.setGasEnabled(2, false);
-    f.window->ShowSettings();
+    f.window->Options().ShowSettings();
     QCOMPARE(f.Row(grid, 3), (QStringList{"H2S(100.0ppm)", "", "50.0", ""}));
     QCOMPARE(grid->CellChecked(3, 1), platform::GridCheck::Unchecked);
-    QCOMPARE(grid->CellBackColor(3, 1), f.window->vfgOption->BackColorFixed());
+    QCOMPARE(grid->CellBackColor(3, 1), f.window->Options().vfgOption->BackColorFixed());
     QCOMPARE(grid->CellBackColor(3, 2), QColor());
     QCOMPARE(grid->CellChecked(2, 1), platform::GridCheck::Checked);
     QCOMPARE(grid->CellBackColor(2, 1), QColor());
 
     // Live readings fill the last column; no value reads as dashes.
     f.app.LiveGasValues = {12.0f, 20.9f, -101.0f, 3.0f};
-    f.window->ShowCurrentReadings();
+    f.window->Options().ShowCurrentReadings();
     QCOMPARE(grid->TextMatrix(1, 3), QStringLiteral("12"));
     QCOMPARE(grid->TextMatrix(2, 3), QStringLiteral("20.9"));
     QCOMPARE(grid->TextMatrix(3, 3), QStringLiteral("-----"));
