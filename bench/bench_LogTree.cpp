@@ -128,9 +128,9 @@ void BM_RebuildAgainstBare(benchmark::State& state)
     frmMain window(app, std::make_unique<uclNvif>(std::make_unique<FakeTransport>(), std::make_unique<FakeTransport>()));
     window.resize(1000, 700);
     window.show();
-    window.setLogTreeStale(true);
-    window.BuildLogTree();
-    const Shape shape = ShapeOf(*window.tvwLog);
+    window.Data().setLogTreeStale(true);
+    window.Data().BuildLogTree();
+    const Shape shape = ShapeOf(*window.Data().tvwLog);
     QPixmap folderPixmap(16, 16);
     folderPixmap.fill(Qt::yellow);
     const QIcon folder(folderPixmap);
@@ -141,8 +141,8 @@ void BM_RebuildAgainstBare(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        window.setLogTreeStale(true);
-        window.BuildLogTree();
+        window.Data().setLogTreeStale(true);
+        window.Data().BuildLogTree();
         const double rebuild = bench::Seconds(t);
         t.restart();
         BareRebuild(tree, shape, folder);

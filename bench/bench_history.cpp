@@ -6,6 +6,7 @@
 #include "common/AppContext.h"
 #include "logger/core/CreateDatabase.h"
 #include "logger/core/modMain.h"
+#include "logger/mainwindow/CalibrationHistoryPage.h"
 #include "logger/mainwindow/frmMain.h"
 #include "platform/Db.h"
 #include "platform/StringTable.h"
@@ -111,20 +112,20 @@ void BM_FullOptionRefill(benchmark::State& state)
     app.DatabasePath = path;
     frmMain window(app);
     window.setClock([] { return OleDate::fromParts(2024, 6, 15, 12, 0, 0); });
-    window.optHistory[2]->setChecked(true);
+    window.History().optHistory[2]->setChecked(true);
     platform::Grid bare;
 
     bench::RatioSeries ratios;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        window.ShowCalHistory();
+        window.History().ShowCalHistory();
         const double refill = bench::Seconds(t);
         t.restart();
         BareFill(path, bare);
         ratios.Add(refill, bench::Seconds(t));
     }
-    if (window.vfgHistory->Rows() != kDetectors * 5 + 1 || bare.Rows() != kDetectors * 5 + 1) {
+    if (window.History().vfgHistory->Rows() != kDetectors * 5 + 1 || bare.Rows() != kDetectors * 5 + 1) {
         state.SkipWithError("wrong row count");
         return;
     }

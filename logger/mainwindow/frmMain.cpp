@@ -3,6 +3,7 @@
 
 #include "common/AppContext.h"
 #include "common/forms/frmUpload.h"
+#include "graph/uclMvkGraph.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
 #include "logger/core/modMain.h"
@@ -12,6 +13,8 @@
 #include "logger/logs/clsInterval.h"
 #include "logger/logs/clsPowerEvent.h"
 #include "logger/logs/clsTroubleEvent.h"
+#include "logger/mainwindow/CalibrationHistoryPage.h"
+#include "logger/mainwindow/InstrumentsPage.h"
 #include "logger/mainwindow/MenuButton.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/LampShape.h"
@@ -45,11 +48,16 @@ frmMain::frmMain(AppContext& app, std::unique_ptr<uclNvif> link, QWidget* parent
 
     BuildMenu();
     BuildDownloadPage();
-    BuildInstrumentsPage();
-    BuildDataPage();
+    m_instruments = std::make_unique<InstrumentsPage>(fraMenu[PageInstruments], *this);
+    m_data = std::make_unique<DataPage>(fraMenu[PageData], *this, *this);
     BuildBrowsePage();
-    BuildHistoryPage();
-    BuildOptionPage();
+    m_history = std::make_unique<CalibrationHistoryPage>(fraMenu[PageHistory], *this);
+    m_options = std::make_unique<OptionPage>(fraMenu[PageOption], *this, *this);
+    // A graph on the window shows a new trace colour at once; a trace it does not hold is left alone.
+    connect(m_options.get(), &OptionPage::GraphColourChanged, this, [this](int trace, OptionPage::Colour colour) {
+        if (auto* graph = qobject_cast<uclMvkGraph*>(mvkGraph); graph && graph->setValueColor(trace, colour))
+            graph->Refresh();
+    });
 
     tmrInter.setInterval(100);
     connect(&tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
@@ -102,17 +110,47 @@ int frmMain::VisiblePage() const
 
 frmMain::Colour frmMain::ButtonColour(const QPushButton* button)
 {
-    return FromColor(button->palette().color(QPalette::Button));
+    return OptionPage::ButtonColour(button);
 }
 
 void frmMain::setButtonColour(QPushButton* button, Colour colour)
 {
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, ToColor(colour));
-    button->setPalette(palette);
-    button->setAutoFillBackground(true);
-    // Style sheets would override the palette; the colour must show whatever the style.
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(ToColor(colour).name()));
+    OptionPage::setButtonColour(button, colour);
+}
+
+void frmMain::SetMenuEnabled(bool enabled)
+{
+    for (MenuButton* button : cmdInst)
+        button->setEnabled(enabled);
+}
+
+void frmMain::AddLinkLog(const QString& line)
+{
+    m_link->AddLog(line);
+}
+
+clsInstrument& frmMain::StoredInstrument()
+{
+    if (!m_storedInstrument)
+        m_storedInstrument = std::make_unique<clsInstrument>();
+    return *m_storedInstrument;
+}
+
+void frmMain::ShowStoredInstrument(qint64 seqNo)
+{
+    StoredInstrument().LoadDatabase(seqNo, m_app.DatabasePath);
+    m_showingStoredInstrument = true;
+    ShowInstrumentInfo(StoredInstrument());
+    for (QGroupBox* frame : fraMenu)
+        frame->hide();
+    fraMenu[PageInstruments]->show();
+    Form_Resize();
+    m_showingStoredInstrument = false;
+}
+
+bool frmMain::LinkConnected() const
+{
+    return m_link->Connected();
 }
 
 void frmMain::setLamp(platform::LampShape* lamp, const LampColours& colours)

@@ -1,7 +1,14 @@
 // The logger's main window: six pages beside a column of six menu buttons, the link to the detector,
 // the information log, and the program's life from start-up to shut-down.
 //
-// The class is split over several files, one per concern, so that the pages can grow apart:
+// Pages with a class of their own own their controls, state and handlers; the window builds them on their
+// view frames, lays out the visible one and fills them when their menu button is pressed:
+//   InstrumentsPage.h        Instruments page
+//   DataPage.h               Data page
+//   CalibrationHistoryPage.h Calibration History page
+//   OptionPage.h             Option page
+//
+// The window itself is split over several files, one per concern:
 //   frmMain.cpp              construction, events, timer
 //   frmMainStartup.cpp       start-up sequence, defaults, database opening
 //   frmMainMenu.cpp          menu, activation, restart after power-off, closing, error-log copies
@@ -9,16 +16,11 @@
 //   frmMainLayout.cpp        layout of the window and every page (rules in MainLayout.h)
 //   frmMainInfoLog.cpp       information log and grid-row fill
 //   frmMainDownloadPage.cpp  Download page controls
-//   frmMainInstrumentsPage.cpp  Instruments page controls and fill
-//   frmMainDataPage.cpp      Data page controls, tree and list
-//   frmMainDataDetail.cpp    Data page detail grid (sheets built by LogDetail.h)
+//   frmMainInstrument.cpp    the connected detector's identity and the Instruments page's mode
 //   frmMainBrowsePage.cpp    Log Browse page controls and option handlers
 //   frmMainBrowseOpen.cpp    opening a log on the Log Browse page, its tables and graph
 //   frmMainBrowseCommands.cpp  the Log Browse page's buttons: print, copy, export, summary, return
-//   frmMainHistoryPages.cpp  Calibration and bump-test history page controls and fills
-//   frmMainPrint.cpp         print commands of the pages
-//   frmMainOptionPage.cpp    Option page controls, fill, checks and calibration table
-//   frmMainOptionCommands.cpp  Option page commands and editing, display options, settings record
+//   frmMainDueRules.cpp      due rules on the window's clock
 //   frmMainDownload.cpp      download commands, memory-image download and imports, progress window
 //   frmMainAutomatic.cpp     instrument download and the automatic sequence on connect
 //   frmMainLinkEvents.cpp    link events and the main timer's clocks
@@ -26,7 +28,9 @@
 
 #include "instrument/OleDate.h"
 #include "link/uclNvif.h"
-#include "logger/mainwindow/LogTree.h"
+#include "logger/mainwindow/DataPage.h"
+#include "logger/mainwindow/OptionPage.h"
+#include "logger/mainwindow/PageHost.h"
 #include "logger/trendwindow/BrowseSave.h"
 #include "platform/LockFile.h"
 
@@ -79,12 +83,11 @@ namespace platform {
 class Grid;
 class LampShape;
 }
-namespace HistoryLists {
-enum class Kind;
-}
 class MenuButton;
+class CalibrationHistoryPage;
+class InstrumentsPage;
 
-class frmMain : public QMainWindow
+class frmMain : public QMainWindow, public PageHost, public OptionPageHost, public DataPageHost
 {
     Q_OBJECT
 public:
@@ -139,7 +142,7 @@ public:
     bool SaveErrorLog();
 
     // --- Layout (frmMainLayout.cpp) ---
-    void Form_Resize();
+    void Form_Resize() override;
 
     // --- Information log and grids (frmMainInfoLog.cpp) ---
     // One line in the colour at the end of the log, whatever the user selected; the log shows it.
@@ -149,64 +152,12 @@ public:
     static void FillGridRow(platform::Grid& grid, int row, int startColumn, bool fillRest, const QVariantList& values);
 
     // --- Pages filled by their own routines ---
-    // Instruments page and the Download page's identity box (frmMainInstrumentsPage.cpp).
+    // The Download page's identity box and the Instruments page (frmMainInstrument.cpp).
     void ShowInstrumentStatus();
     void ShowInstrumentInfo(clsInstrument& instrument);
-    // Option page, its checks and the calibration table (frmMainOptionPage.cpp).
-    void ShowSettings();
-    // True when the warning and alarm points of the channel are in order (unset points pass).
-    bool CheckAlarmOrder(int channel);
-    // True when value is an acceptable auto-calibration concentration for the channel (unset passes).
-    bool CheckAutoCalRange(int channel, float value);
-    // Red marks on the option grid's cells that fail the checks; the others back to the default.
-    void MarkOptionErrors();
-    void ShowCalibrationTable();
-    void ShowCurrentReadings();
-    // Option page commands (frmMainOptionCommands.cpp): "Update" (0) and "Date/Time Set" (1); display
-    // font (0) and trace colours of gases 1 to 4 (1 to 4). Other indexes do nothing.
-    void cmdOption_Click(int index);
-    void cmdOptionDisp_Click(int index);
     // Appends the instrument's settings to the settings record file (the "Get && Save" command). False,
     // with the reason in *reason, when the line was not written.
     bool deviceUpdateLog(const clsInstrument& instrument, QString* reason = nullptr);
-    // Data page (frmMainDataPage.cpp).
-    // Rebuilds the tree from the database while LogTreeStale is set (a failure keeps it set), then repaints.
-    void BuildLogTree();
-    void RefreshLogPage();
-    // The list of a tree node: its child folders, or a type folder's logs.
-    void ShowLogList(const QString& key);
-    // The condition that selects the Log_Head rows below a tree node.
-    LogTree::NodeFilter GetNodeWhere(const QString& key) const;
-    const LogTree::Model& LogTreeModel() const { return m_logTreeModel; }
-    // The page's handlers; positions are in the viewport of the tree or list.
-    void chkLog_Click(int index);
-    void tvwLog_NodeClick(QTreeWidgetItem* node);
-    void tvwLog_MouseDown(Qt::MouseButton button, const QPoint& position);
-    void lvwLog_ItemClick(QTreeWidgetItem* item);
-    void lvwLog_MouseDown(Qt::MouseButton button, const QPoint& position);
-    void lvwLog_DblClick();
-    void lvwLog_ColumnClick(int column);
-    void mnuDelete_Click();
-    void cmdLogInst_Click();
-    // The tree node or list item with the key; nullptr when there is none.
-    QTreeWidgetItem* LogTreeNode(const QString& key) const;
-    QTreeWidgetItem* LogListItem(const QString& key) const;
-    static QString KeyOf(const QTreeWidgetItem* item);
-    // The node or item that carries the page's second ("drop") highlight; nullptr when none does.
-    QTreeWidgetItem* TreeDropHighlight() const;
-    QTreeWidgetItem* ListDropHighlight() const;
-    // The key under the last press of a button other than the right one, on the tree or the list.
-    const QString& PressedKey() const { return m_pressedKey; }
-    // The list's sort state: sorted at all, and ascending.
-    bool LogListSorted() const { return m_listSorted; }
-    bool LogListAscending() const { return m_listAscending; }
-    // The password dialog before a deletion is shown modally; tests answer it through this hook instead.
-    using PasswordEntry = std::function<void(frmPassword&)>;
-    void setPasswordEntry(PasswordEntry entry) { m_passwordEntry = std::move(entry); }
-    // Fills the detail grid for a list item's key and selects the log it names (frmMainDataDetail.cpp).
-    void ShowLogDetail(const QString& key);
-    // Reads the readings at an alarm trend's alarm moment into AlarmPointValues (frmMainDataDetail.cpp).
-    void ReadAlarmPointValues(qint64 seqNo);
     // Log Browse page (frmMainBrowsePage.cpp, frmMainBrowseOpen.cpp): opens the data page's selection.
     void cmdDetail_Click();
     void OpenLogBrowse();
@@ -254,23 +205,11 @@ public:
     void setTrendWindowHook(TrendWindowHook hook) { m_trendWindowHook = std::move(hook); }
     // The full name of the page's last successful save; empty until the first.
     QString LastExportPath;
-    // Calibration history page (frmMainHistoryPages.cpp): the two lists in the mode of their option buttons.
-    void ShowCalHistory();
-    void ShowBumpHistory();
-    // Due rules on the window's clock and LimitDays (the gas number plays no part).
+    // Due rules on the window's clock and LimitDays (the gas number plays no part; frmMainDueRules.cpp).
     int GetDueState(int gas, OleDate date, int limitDays) const;
     qint32 GetDueColor(OleDate date, int limitDays, bool enabled) const;
     static QString FormatLogDate(OleDate date);
     QString GetDueText(OleDate date, int limitDays) const;
-    // The page's commands: mode choice, the pop-up menu of a list, deletion of the current row's detector
-    // behind the password, and the calibration list's selection kept to one row.
-    void optHistory_Click(int index);
-    void optBumpHistory_Click(int index);
-    void vfgHistory_MouseDown(Qt::MouseButton button, const QPoint& pos);
-    void vfgBumpHistory_MouseDown(Qt::MouseButton button, const QPoint& pos);
-    void mnuHistDel_Click();
-    void mnuBumpHistDel_Click();
-    void vfgHistory_SelChange();
 
     // --- Download commands (frmMainDownload.cpp) ---
     // A command of the Download page by its button index (0 all, 1 instrument, 2 logs, 3 data clear,
@@ -323,22 +262,32 @@ public:
     // A command or the automatic sequence is running.
     bool CommandRunning() const { return m_commandRunning; }
 
+    // --- The pages ---
+    InstrumentsPage& Instruments() const { return *m_instruments; }
+    CalibrationHistoryPage& History() const { return *m_history; }
+    OptionPage& Options() const { return *m_options; }
+    DataPage& Data() const { return *m_data; }
+
+    // --- What the pages ask of the window ---
+    QWidget* DialogParent() override { return this; }
+    PrintService& PrintServiceOf() override;
+    bool LinkConnected() const override;
+    uclNvif::WriteOutcome RunUpload(const std::function<uclNvif::WriteOutcome(uclNvif&)>& write) override;
+    void SetMenuEnabled(bool enabled) override;
+    void ShowStoredInstrument(qint64 seqNo) override;
+    void AddLinkLog(const QString& line) override;
+
     // --- State others read ---
-    AppContext& Context() const { return m_app; }
+    AppContext& Context() const override { return m_app; }
     uclNvif& uclOstrel() const { return *m_link; }
     // The connected detector's instrument, created on first use.
-    clsInstrument& CurrentInstrument();
-    bool FirstActivation() const { return m_firstActivation; }
-    bool LogTreeStale() const { return m_logTreeStale; }
-    void setLogTreeStale(bool stale) { m_logTreeStale = stale; }
+    clsInstrument& CurrentInstrument() override;
+    bool FirstActivation() const override { return m_firstActivation; }
     bool AutoLoadClickArmed() const { return m_autoLoadClickArmed; }
     bool ShowingStoredInstrument() const { return m_showingStoredInstrument; }
     void setShowingStoredInstrument(bool showing) { m_showingStoredInstrument = showing; }
-    // Set once the bump-test list was found without rows; the history page then shows one list.
-    bool BumpHistoryEmpty() const { return m_bumpHistoryEmpty; }
-    void setBumpHistoryEmpty(bool empty) { m_bumpHistoryEmpty = empty; }
     // A detector read over the link: the link past its idle states and the instrument marked read.
-    bool DetectorRead();
+    bool DetectorRead() override;
     bool CalibrationTableLive() const { return m_calibrationTableLive; }
     QString ExportFolder() const { return m_exportFolder; }
     const platform::LockFile& DatabaseLock() const { return m_lock; }
@@ -346,19 +295,14 @@ public:
     int VisiblePage() const;
     // Where the print commands send their requests: the print window unless set (tests record).
     void setPrintService(PrintService* service) { m_printService = service; }
-    // Print buttons of the history page's two lists.
-    void cmdLastCal_Click();
-    void cmdLastBump_Click();
 
     // "now" of the due rules and the clock labels; tests fix it.
     void setClock(std::function<OleDate()> clock) { m_clock = std::move(clock); }
-    OleDate Now() const { return m_clock ? m_clock() : OleDate::now(); }
+    OleDate Now() const override { return m_clock ? m_clock() : OleDate::now(); }
 
     // Gases chosen for the running span calibration, and the reading a failed span row shows as "Before".
     std::array<bool, 5> SpanGasSelected{};
     std::array<float, 5> SpanFailBefore{};
-    // Readings of gases 1 to 4 at the alarm moment of the alarm trend shown last (-101: no data).
-    std::array<float, 4> AlarmPointValues{-101.0f, -101.0f, -101.0f, -101.0f};
 
     // Lamp colours.
     LampColours LampGreen;
@@ -394,26 +338,6 @@ public:
     QWidget* picOptionToMorvath = nullptr;
     QLineEdit* txtSuffix = nullptr;
 
-    // Instruments page (frmMainInstrumentsPage.cpp).
-    QGroupBox* fraInst = nullptr;
-    QWidget* fraInstCeneter = nullptr;
-    std::array<QLabel*, 10> lblInst{}; // 0, 1, 2, 6, 8 captions; 3, 4, 5, 7, 9 values
-    platform::Grid* vfgInst = nullptr;
-    platform::Grid* vfgBump = nullptr;
-    platform::Grid* vfgInstSensor = nullptr;
-
-    // Data page (frmMainDataPage.cpp).
-    QTreeWidget* tvwLog = nullptr;
-    QGroupBox* fraLog = nullptr;
-    QWidget* fraLogCenter = nullptr;
-    std::array<QCheckBox*, 3> chkLog{};
-    QTreeWidget* lvwLog = nullptr;
-    platform::Grid* vfgLog = nullptr;
-    QPushButton* cmdDetail = nullptr;
-    QPushButton* cmdLogInst = nullptr;
-    QMenu* mnuDeletes = nullptr; // right-button menu of tree and list
-    QAction* mnuDelete = nullptr; // its data carries the target key
-
     // Log Browse page (frmMainBrowsePage.cpp).
     std::array<QRadioButton*, 2> optBrowse{};
     QCheckBox* chkEvent = nullptr;
@@ -425,34 +349,6 @@ public:
     QComboBox* cmbBrowse = nullptr;
     std::array<QPushButton*, 5> cmdBrowse{};
 
-    // Calibration History page (frmMainHistoryPages.cpp).
-    QGroupBox* fraMenu41 = nullptr;
-    QGroupBox* fraMenu42 = nullptr;
-    std::array<QRadioButton*, 3> optHistory{};
-    std::array<QRadioButton*, 3> optBumpHistory{};
-    platform::Grid* vfgHistory = nullptr;
-    platform::Grid* vfgBumpHistory = nullptr;
-    QPushButton* cmdLastCal = nullptr;
-    QPushButton* cmdLastBump = nullptr;
-    QMenu* mnuHistDels = nullptr; // pop-up menus with their one command, "Delete"
-    QAction* mnuHistDel = nullptr;
-    QMenu* mnuBumpHistDels = nullptr;
-    QAction* mnuBumpHistDel = nullptr;
-
-    // Option page (frmMainOptionPage.cpp).
-    std::array<QGroupBox*, 3> fraOption{}; // 0 font and colours, 1 identity, 2 calibration
-    QWidget* fraOptionCenter0 = nullptr;
-    QWidget* fraOptionCenter1 = nullptr;
-    std::array<QPushButton*, 7> cmdOptionDisp{}; // 0 font, 1-4 graph colours, 5 factory settings, 6 memory dump
-    std::array<QLabel*, 9> lblOption{};
-    std::array<QLineEdit*, 3> txtOption{};
-    QComboBox* cmbInterval = nullptr;
-    QComboBox* cmbIntermittence = nullptr;
-    std::array<QPushButton*, 4> cmdOption{};
-    platform::Grid* vfgCal = nullptr;
-    std::array<QPushButton*, 3> cmdCal{};
-    platform::Grid* vfgOption = nullptr;
-
     // The colour of a graph-colour button and of a lamp, as the settings hold colours.
     static Colour ButtonColour(const QPushButton* button);
     static void setButtonColour(QPushButton* button, Colour colour);
@@ -462,11 +358,7 @@ private:
     // Builders of the pages' controls, at their design places.
     void BuildMenu();
     void BuildDownloadPage();
-    void BuildInstrumentsPage();
-    void BuildDataPage();
     void BuildBrowsePage();
-    void BuildHistoryPage();
-    void BuildOptionPage();
 
     // Start-up pieces (frmMainStartup.cpp).
     void Form_Initialize();
@@ -493,33 +385,6 @@ private:
     // mode's frame high enough for its boxes (frmMainLayout.cpp).
     void FitDesignToFont();
 
-    // Page fills (frmMainInstrumentsPage.cpp, frmMainOptionPage.cpp).
-    using CellSet = std::set<std::pair<int, int>>;
-    void ApplyDueRule(platform::Grid& grid, int row, int column, OleDate date, int limitDays);
-    bool SpanFailed(const clsInstrument& instrument, int gas) const;
-    void LockCell(platform::Grid& grid, CellSet& locks, int row, int column);
-    void cmbInterval_Click(int index);
-    void vfgOption_BeforeEdit(int row, int column, bool& cancel);
-    void vfgCal_BeforeEdit(int row, int column, bool& cancel);
-
-    // Option page commands and editing (frmMainOptionCommands.cpp).
-    void ConnectOptionCommands();
-    void txtOption_Validate(int index);
-    void vfgOption_ValidateEdit(int row, int column, bool& cancel);
-    void UpdateInstrument();
-    void SetDetectorClock();
-    bool ConfirmUpload();
-    // The progress window and the log lines around one write to the detector; the write's result. A write
-    // that had nothing to send is no failure.
-    uclNvif::WriteOutcome RunUpload(const std::function<uclNvif::WriteOutcome()>& write);
-
-    // History page (frmMainHistoryPages.cpp).
-    void ShowHistory(HistoryLists::Kind kind);
-    void HistoryMode_Click(HistoryLists::Kind kind, int index);
-    void HistoryMouseDown(HistoryLists::Kind kind, Qt::MouseButton button, const QPoint& pos);
-    void DeleteHistoryRow(HistoryLists::Kind kind);
-    int HistoryMode(HistoryLists::Kind kind) const;
-
     // Download commands, progress window and link events (frmMainDownload.cpp, frmMainLinkEvents.cpp).
     void ConnectDownloadCommands();
     void ConnectLinkEvents();
@@ -530,22 +395,11 @@ private:
     void CloseUpload();
     // Lets events run for 2 s counted in ticks of tmrInter. False when the window closed meanwhile.
     bool WaitTwoSeconds();
-    void ShowOptionClocks();
 
     // Page layouts (frmMainLayout.cpp).
     void LayoutDownloadPage();
-    void LayoutInstrumentsPage();
-    void LayoutDataPage();
     void LayoutBrowsePage();
-    void LayoutHistoryPage();
-    void LayoutOptionPage();
 
-    // Data page pieces (frmMainDataPage.cpp).
-    void SetListColumns(const QStringList& headers, const std::vector<double>& shares);
-    void ShowEmptyFolderDetail(const QString& key);
-    void SetDropHighlight(QTreeWidget* view, QTreeWidgetItem* item);
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void ShowDataPageError(const QString& reason);
     clsInstrument& StoredInstrument();
 
     AppContext& m_app;
@@ -560,24 +414,9 @@ private:
     bool m_unloaded = false;
     bool m_firstActivation = true;
     bool m_autoLoadClickArmed = false;
-    bool m_logTreeStale = true;
     bool m_showingStoredInstrument = false;
     bool m_calibrationTableLive = false;
-    bool m_optionGridFilling = false;
-    bool m_historyGridBusy = false;
-    bool m_bumpHistoryEmpty = false;
-    // Cells no edit may change, by grid; their colour only shows it.
-    CellSet m_optionLocks;
-    CellSet m_calibrationLocks;
     QString m_exportFolder;
-    // Data page.
-    LogTree::Model m_logTreeModel;
-    QString m_pressedKey;
-    bool m_listSorted = false;
-    bool m_listAscending = true;
-    Qt::MouseButton m_lastTreeButton = Qt::NoButton;
-    Qt::MouseButton m_lastListButton = Qt::NoButton;
-    PasswordEntry m_passwordEntry;
     std::unique_ptr<clsInstrument> m_storedInstrument;
 
     // Log Browse page.
@@ -595,13 +434,17 @@ private:
     // hourglass meanwhile.
     void SearchAlarmTrend(OleDate eventTime, const std::function<void(bool busy)>& pointer);
     LogTextExport::Source BrowseExportSource();
-    PrintService& PrintServiceOf();
     void BrowsePrint(bool tableView);
     void BrowseCopy(bool tableView);
     bool BrowseSaveFile(bool tableView);
     LogTextExport::Result ExportText(const LogTextExport::Source& source, const QString& separator, QIODevice* file);
     int m_tableBuilds = 0;
     int m_graphBuilds = 0;
+
+    std::unique_ptr<InstrumentsPage> m_instruments;
+    std::unique_ptr<CalibrationHistoryPage> m_history;
+    std::unique_ptr<OptionPage> m_options;
+    std::unique_ptr<DataPage> m_data;
 
     std::unique_ptr<frmUpload> m_upload;
     bool m_uploadOpen = false;

@@ -96,7 +96,7 @@ void frmMain::ShowInstrument()
     }
     ShowInstrumentStatus();
     ShowInstrumentInfo(instrument);
-    ShowSettings();
+    m_options->ShowSettings();
     fraMenu[size_t(page)]->update();
 }
 
@@ -175,7 +175,7 @@ void frmMain::RunAutomaticMode()
             AppendInfoLog(modMain::GetMessage(keptReason), kRed);
     }
 
-    m_logTreeStale = true;
+    m_data->setLogTreeStale(true);
     chkAutoLoad[0]->setEnabled(true);
     chkAutoLoad[1]->setEnabled(chkAutoLoad[0]->isChecked());
     CloseUpload();

@@ -171,7 +171,7 @@ bool frmMain::BrowseSaveFile(bool tableView)
     const LogTextExport::Source source = BrowseExportSource();
     QString error;
     const bool written = [&] {
-        const BusyScope busy(m_browseBusy, fraMenu[PageBrowse], cmdDetail);
+        const BusyScope busy(m_browseBusy, fraMenu[PageBrowse], m_data->cmdDetail);
         if (m_browseSaveHook)
             m_browseSaveHook();
         if (!tableView)

@@ -72,7 +72,7 @@ void frmMain::BuildBrowsePage()
     connect(vfgBrowse, &platform::Grid::MouseDown, this, [this] { vfgBrowse_MouseDown(); });
     connect(vfgBrowse, &platform::Grid::MouseMove, this, [this] { vfgBrowse_MouseMove(); });
     // The data page's "View Data" opens its selection here.
-    connect(cmdDetail, &QPushButton::clicked, this, [this] { cmdDetail_Click(); });
+    connect(m_data->cmdDetail, &QPushButton::clicked, this, [this] { cmdDetail_Click(); });
 }
 
 void frmMain::optBrowse_Click(int /*index*/)

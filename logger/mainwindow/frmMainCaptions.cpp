@@ -55,9 +55,5 @@ void frmMain::LoadCaptions()
     const clsInstrument& defaults = m_app.DefaultSettings;
     for (int g = 0; g < 4; ++g)
         chkBrowse[size_t(g)]->setText(defaults.GasName(g));
-    // The graph-colour text has no place for the gas name, so all four read the same.
-    for (int g = 0; g < 3; ++g)
-        cmdOptionDisp[size_t(g + 1)]->setText(modMain::GetMessage(modMain::kGraphColorCaption, {defaults.GasName(g)}));
-    cmdOptionDisp[4]->setText(modMain::GetMessage(modMain::kGraphColorCaption));
-    vfgCal->setFormatString(modMain::GetMessage(modMain::kCalibrationGridHeadings));
+    m_options->LoadCaptions();
 }

@@ -10,6 +10,7 @@
 #include "logger/core/modMain.h"
 #include "logger/logs/Importers.h"
 #include "logger/mainwindow/MenuButton.h"
+#include "logger/mainwindow/SettingsRecord.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QCheckBox>
@@ -118,6 +119,32 @@ bool frmMain::UploadCanceled() const
     return m_upload && m_upload->Canceled();
 }
 
+uclNvif::WriteOutcome frmMain::RunUpload(const std::function<uclNvif::WriteOutcome(uclNvif&)>& write)
+{
+    auto progress = std::make_unique<frmUpload>(m_app, this);
+    progress->setLinkHooks({[this] { m_link->setCancel(true); }, [this](const QString& line) { m_link->AddLog(line); }});
+    progress->show();
+    progress->setUploadText(modMain::GetMessage(6001));
+    progress->setWindowTitle(modMain::GetMessage(6057));
+    m_link->AddLog(modMain::GetMessage(5535, {modMain::GeneralDateText(Now().toDateTime())}));
+    AppendInfoLog(modMain::GetMessage(5428), kGreen);
+    const uclNvif::WriteOutcome outcome = write(*m_link);
+    // A write that had nothing to send is no failure.
+    if (outcome == uclNvif::WriteOutcome::Failed)
+        AppendInfoLog(modMain::GetMessage(5430), kRed);
+    else
+        AppendInfoLog(modMain::GetMessage(5429), kGreen);
+    progress->close();
+    return outcome;
+}
+
+// --- Settings record ---
+
+bool frmMain::deviceUpdateLog(const clsInstrument& instrument, QString* reason)
+{
+    return SettingsRecord::Append(m_app.AppFolder, m_app.FactoryRecordSuffix, instrument, Now().toDateTime(), reason);
+}
+
 // --- Button states ---
 
 void frmMain::LockDownloadButtons()
@@ -154,7 +181,7 @@ void frmMain::UnlockAfterInstrumentDownload()
 void frmMain::AbortAllDownload()
 {
     m_link->AddLog(modMain::GetMessage(5555, {NowText()}));
-    m_logTreeStale = true;
+    m_data->setLogTreeStale(true);
     CloseUpload();
     m_app.OperationState = 0;
     RestoreDownloadButtons();
@@ -197,7 +224,7 @@ void frmMain::cmdDown_Click(int index)
             if (ok) {
                 UnlockAfterInstrumentDownload();
                 m_link->AddLog(modMain::GetMessage(5555, {NowText()}));
-                m_logTreeStale = true;
+                m_data->setLogTreeStale(true);
             } else {
                 RestoreDownloadButtons();
             }
@@ -206,7 +233,7 @@ void frmMain::cmdDown_Click(int index)
         m_app.OperationState = 0;
         break;
     }
-    case Instruments:
+    case DownCommand::Instruments:
         OpenUpload();
         m_upload->setWindowTitle(modMain::GetMessage(6056));
         if (DownloadInstrument())
@@ -337,7 +364,7 @@ Importers::clsLogImport MakeImport(frmMain& window)
 {
     Importers::Hooks hooks;
     hooks.InfoLog = [&window](const QString& text, qint32 colour) { window.AppendInfoLog(text, colour); };
-    hooks.TreeStale = [&window] { window.setLogTreeStale(true); };
+    hooks.TreeStale = [&window] { window.Data().setLogTreeStale(true); };
     hooks.SaveErrorLog = [&window] { return window.SaveErrorLog(); };
     return Importers::clsLogImport(window.Context(), window.uclOstrel(), window.CurrentInstrument(), std::move(hooks));
 }

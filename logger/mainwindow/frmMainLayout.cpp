@@ -6,8 +6,11 @@
 #include "graph/uclMvkGraph.h"
 #include "instrument/clsInstrument.h"
 #include "logger/core/modMain.h"
+#include "logger/mainwindow/CalibrationHistoryPage.h"
+#include "logger/mainwindow/InstrumentsPage.h"
 #include "logger/mainwindow/MainLayout.h"
 #include "logger/mainwindow/MenuButton.h"
+#include "logger/mainwindow/PagePlacing.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/LampShape.h"
@@ -22,38 +25,8 @@
 #include <QTreeWidget>
 
 using namespace platform::FormControls;
-
-namespace {
-
-// A control that shows one line of text is never made lower than its text needs: it grows about the
-// middle of the place the rule gave it.
-void PlaceText(QWidget* control, const MainLayout::Rect& rect)
-{
-    if (!control)
-        return;
-    const double need = platform::PixelsToTwipsY(control->sizeHint().height());
-    if (rect.height() >= need) {
-        Place(control, rect);
-        return;
-    }
-    Place(control, rect.adjusted(0, -(need - rect.height()) / 2, 0, (need - rect.height()) / 2));
-}
-
-void SetWidths(platform::Grid* grid, const MainLayout::ColumnWidths& widths)
-{
-    if (!grid)
-        return;
-    for (const auto& [column, twips] : widths)
-        grid->setColWidth(column, twips);
-}
-
-// The text of message 101, the interface language.
-QString Language()
-{
-    return modMain::GetMessage(101);
-}
-
-} // namespace
+using PagePlacing::PlaceText;
+using PagePlacing::SetWidths;
 
 void frmMain::Form_Resize()
 {
@@ -79,11 +52,11 @@ void frmMain::Form_Resize()
 
     switch (VisiblePage()) {
     case PageDownload: LayoutDownloadPage(); break;
-    case PageInstruments: LayoutInstrumentsPage(); break;
-    case PageData: LayoutDataPage(); break;
+    case PageInstruments: m_instruments->Layout(); break;
+    case PageData: m_data->Layout(); break;
     case PageBrowse: LayoutBrowsePage(); break;
-    case PageHistory: LayoutHistoryPage(); break;
-    case PageOption: LayoutOptionPage(); break;
+    case PageHistory: m_history->Layout(); break;
+    case PageOption: m_options->Layout(); break;
     default: break;
     }
 
@@ -123,55 +96,6 @@ void frmMain::LayoutDownloadPage()
     picOptionToMorvath->hide();
     cmdDown[5]->hide();
     Place(cmdInportDat, l.Import);
-}
-
-void frmMain::LayoutInstrumentsPage()
-{
-    MainLayout::InstrumentsInput in;
-    in.Page = SizeOf(fraMenu[PageInstruments]);
-    in.IdentityPanel = SizeOf(fraInstCeneter);
-    in.BumpSupported = BumpSupported();
-    in.Language = Language();
-    in.CalibrationColumns = vfgInst->Cols();
-    in.BumpWidthNow = SizeOf(vfgBump).width();
-    in.SensorColumns = vfgInstSensor->Cols();
-    const MainLayout::InstrumentsLayout l = MainLayout::LayOutInstrumentsPage(in);
-
-    Place(fraInst, l.Status);
-    Place(fraInstCeneter, l.IdentityPanel);
-    Place(vfgInst, l.Calibration);
-    if (l.BumpVisible)
-        Place(vfgBump, l.Bump);
-    vfgBump->setVisible(l.BumpVisible);
-    SetWidths(vfgInst, l.CalibrationWidths);
-    SetWidths(vfgBump, l.BumpWidths);
-    Place(vfgInstSensor, l.Sensor);
-    SetWidths(vfgInstSensor, l.SensorWidths);
-    // Gas names with their range are long: a column that would cut one borrows from the others. With the
-    // bump table beside it each table has half the height: its rows are lowered to show all four gases.
-    for (platform::Grid* grid : {vfgInst, vfgBump, vfgInstSensor}) {
-        grid->FitRowsToView();
-        grid->FitColumnsToText();
-    }
-}
-
-void frmMain::LayoutDataPage()
-{
-    MainLayout::DataInput in;
-    in.Page = SizeOf(fraMenu[PageData]);
-    in.GroupPanel = SizeOf(fraLogCenter);
-    in.Language = Language();
-    in.DetailColumns = vfgLog->Cols();
-    const MainLayout::DataLayout l = MainLayout::LayOutDataPage(in);
-
-    Place(tvwLog, l.Tree);
-    Place(fraLog, l.Group);
-    Place(fraLogCenter, l.GroupPanel);
-    Place(lvwLog, l.List);
-    Place(vfgLog, l.Detail);
-    Place(cmdDetail, l.View);
-    SetWidths(vfgLog, l.DetailWidths);
-    vfgLog->FitColumnsToText();
 }
 
 void frmMain::LayoutBrowsePage()
@@ -222,69 +146,6 @@ void frmMain::LayoutBrowsePage()
     SetWidths(vfgSummary, l.SummaryWidths);
 }
 
-void frmMain::LayoutHistoryPage()
-{
-    MainLayout::HistoryInput in;
-    in.Page = SizeOf(fraMenu[PageHistory]);
-    in.PageOrigin = PlaceOf(fraMenu[PageHistory]).topLeft();
-    in.BumpHistoryEmpty = m_bumpHistoryEmpty;
-    in.ModeHeight = SizeOf(optHistory[0]).height();
-    in.CalibrationColumns = vfgHistory->Cols();
-    in.BumpColumns = vfgBumpHistory->Cols();
-    const MainLayout::HistoryLayout l = MainLayout::LayOutHistoryPage(in);
-
-    const auto apply = [](const MainLayout::HistoryFrameLayout& f, QGroupBox* frame,
-                          const std::array<QRadioButton*, 3>& modes, platform::Grid* grid, QPushButton* print) {
-        Place(frame, f.Frame);
-        for (size_t k = 0; k < modes.size(); ++k)
-            PlaceText(modes[k], f.Modes[k]);
-        Place(grid, f.Grid);
-        SetWidths(grid, f.GridWidths);
-        Place(print, f.Print);
-    };
-    apply(l.Calibration, fraMenu41, optHistory, vfgHistory, cmdLastCal);
-    if (l.BumpShown)
-        apply(l.Bump, fraMenu42, optBumpHistory, vfgBumpHistory, cmdLastBump);
-    fraMenu42->setVisible(l.BumpShown);
-}
-
-void frmMain::LayoutOptionPage()
-{
-    MainLayout::OptionInput in;
-    in.Page = SizeOf(fraMenu[PageOption]);
-    in.IdentityMode = !fraOption[1]->isHidden();
-    in.CommandHeight = SizeOf(cmdOption[0]).height();
-    in.DisplayPanel = SizeOf(fraOptionCenter0);
-    in.IdentityPanel = SizeOf(fraOptionCenter1);
-    in.Language = Language();
-    in.OptionColumns = vfgOption->Cols();
-    in.CalibrationWidthNow = SizeOf(vfgCal).width();
-    const MainLayout::OptionLayout l = MainLayout::LayOutOptionPage(in);
-
-    Place(fraOption[0], l.Display);
-    Place(fraOptionCenter0, l.DisplayPanel);
-    if (in.IdentityMode) {
-        Place(fraOption[1], l.Identity);
-        for (size_t k = 0; k < cmdOption.size(); ++k)
-            Place(cmdOption[k], l.Commands[k]);
-        Place(fraOptionCenter1, l.IdentityPanel);
-    } else {
-        Place(fraOption[2], l.Calibration);
-        Place(vfgCal, l.CalibrationGrid);
-        for (size_t k = 0; k < cmdCal.size(); ++k)
-            Place(cmdCal[k], l.CalibrationCommands[k]);
-    }
-    Place(vfgOption, l.Options);
-    SetWidths(vfgOption, l.OptionWidths);
-    SetWidths(vfgCal, l.CalibrationWidths);
-    // The gas captions and the rows of all four gases stay whole in the taller Japanese font too.
-    for (platform::Grid* grid : {vfgOption, vfgCal}) {
-        grid->FitColumnsToText();
-        grid->FitRowsToView();
-    }
-    vfgOption->Refresh();
-}
-
 void frmMain::FitDesignToFont()
 {
     const auto textWidth = [](const QWidget* w) { return double(platform::PixelsToTwipsX(w->sizeHint().width())); };
@@ -321,22 +182,5 @@ void frmMain::FitDesignToFont()
               std::max(place.height(), textHeight(box)));
     }
 
-    // Option page: the value column at 2280 or right of the widest caption.
-    widest = 0;
-    for (int k : {0, 1, 2, 3, 4, 7})
-        widest = std::max(widest, textWidth(lblOption[size_t(k)]));
-    const double optionValues = std::max(2280.0, widest + 120);
-    for (int k = 0; k < 3; ++k)
-        Move(txtOption[size_t(k)], optionValues, 360 * k);
-    Move(cmbInterval, optionValues, 1080);
-    Move(cmbIntermittence, optionValues, 1455);
-    Move(lblOption[5], optionValues, 1920);
-    Move(lblOption[6], optionValues, 2280);
-    for (int k : {0, 1, 2, 7, 8, 3, 4}) {
-        const TwipsRect caption = PlaceOf(lblOption[size_t(k)]);
-        Place(lblOption[size_t(k)], caption.left(), caption.top(), optionValues - 120, caption.height());
-    }
-    const TwipsRect optionPanel = PlaceOf(fraOptionCenter1);
-    Place(fraOptionCenter1, optionPanel.left(), optionPanel.top(), std::max(5895.0, optionValues + 3495 + 120),
-          optionPanel.height());
+    m_options->FitDesignToFont();
 }

@@ -58,8 +58,7 @@ void frmMain::uclOstrel_OnConnect()
         for (int i : {0, 1, 4})
             cmdDown[size_t(i)]->setEnabled(true);
     }
-    for (int i = 0; i < 3; ++i)
-        cmdOption[size_t(i)]->setEnabled(true);
+    m_options->OnConnect();
 }
 
 void frmMain::uclOstrel_ConnectRetry(qint16 count)
@@ -97,7 +96,7 @@ void frmMain::uclOstrel_OnDisconnect()
     setLamp(shpStatus[1], LampGrey);
     for (QPushButton* button : cmdDown)
         button->setEnabled(false);
-    cmdOption[0]->setEnabled(false);
+    m_options->OnDisconnect();
     // From now on the automatic-mode boxes change only their check marks.
     m_autoLoadClickArmed = false;
     for (QWidget* w : {static_cast<QWidget*>(shpStatus[2]), static_cast<QWidget*>(shpStatus[3]),
@@ -130,25 +129,5 @@ void frmMain::tmrInter_Timer()
     ++m_app.TickCounter;
     if (fraMenu[PageOption]->isHidden())
         return;
-    ShowOptionClocks();
-}
-
-void frmMain::ShowOptionClocks()
-{
-    const OleDate now = Now();
-    const QString shown = modMain::GeneralDateText(now.toDateTime());
-    if (m_link->status() == uclNvif::StatusIdle) {
-        lblOption[5]->setText(shown);
-        lblOption[6]->setText(QString());
-        return;
-    }
-    // Once a second: the tag keeps the time last shown.
-    const QString tag = now.toIsoText();
-    if (lblOption[5]->property("Tag").toString() == tag)
-        return;
-    lblOption[5]->setProperty("Tag", tag);
-    lblOption[5]->setText(shown);
-    // The detector's clock: the PC's less the offset measured when the detector was read.
-    const OleDate detector(now.value() - CurrentInstrument().SysDateOffset().value());
-    lblOption[6]->setText(modMain::GeneralDateText(detector.toDateTime()));
+    m_options->ShowClocks(m_link->status() == uclNvif::StatusIdle);
 }

@@ -9,6 +9,7 @@
 #include "logger/core/DueRules.h"
 #include "logger/core/SettingsFile.h"
 #include "logger/core/modMain.h"
+#include "logger/mainwindow/CalibrationHistoryPage.h"
 #include "logger/mainwindow/MenuButton.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"
@@ -48,16 +49,16 @@ void frmMain::cmdInst_Click(int index)
         break;
     case 2:
         cmdInst[2]->setEnabled(false);
-        BuildLogTree();
-        RefreshLogPage();
+        m_data->BuildLogTree();
+        m_data->RefreshLogPage();
         cmdInst[2]->setEnabled(true);
         break;
     case 3:
-        ShowCalHistory();
-        ShowBumpHistory();
+        m_history->ShowCalHistory();
+        m_history->ShowBumpHistory();
         break;
     case 4:
-        ShowSettings();
+        m_options->ShowSettings();
         m_link->setEnabled(true);
         break;
     default:
@@ -69,7 +70,7 @@ void frmMain::cmdInst_Click(int index)
     page->show();
     page->update();
     if (index == 2)
-        lvwLog->setFocus();
+        m_data->lvwLog->setFocus();
     Form_Resize();
 }
 
@@ -136,14 +137,7 @@ void frmMain::Form_Unload()
 
 void frmMain::SaveDisplaySettings()
 {
-    const QFont font = cmdOptionDisp[0]->font();
-    m_app.DisplayFont.Name = font.family();
-    m_app.DisplayFont.Size = static_cast<float>(font.pointSizeF());
-    m_app.DisplayFont.Bold = font.bold();
-    m_app.DisplayFont.Italic = font.italic();
-    m_app.DisplayFont.Underline = font.underline();
-    for (int g = 0; g < 4; ++g)
-        m_app.GraphColors[size_t(g)] = ButtonColour(cmdOptionDisp[size_t(g + 1)]);
+    m_options->StoreDisplaySettings();
     // The file also carries the window's state and size and the data page's grouping.
     m_app.MainWindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
     // The size without title bar and borders, the measure the start-up gives back to resize(): a frame
@@ -151,8 +145,7 @@ void frmMain::SaveDisplaySettings()
     const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
     m_app.MainWindowWidth = static_cast<float>(platform::PixelsToTwipsX(normal.width()));
     m_app.MainWindowHeight = static_cast<float>(platform::PixelsToTwipsY(normal.height()));
-    for (size_t k = 0; k < chkLog.size(); ++k)
-        m_app.DataSelect[k] = chkLog[k]->isChecked();
+    m_data->StoreDataSelect();
 
     QString reason;
     if (!modMain::WriteSettingsFile(m_app.AppFolder, m_app, &reason))

@@ -14,6 +14,7 @@
 #include "logger/core/OpenDatabase.h"
 #include "logger/core/SettingsFile.h"
 #include "logger/core/modMain.h"
+#include "logger/mainwindow/CalibrationHistoryPage.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/LampShape.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -89,11 +90,7 @@ bool frmMain::Form_Load()
     });
     Guarded("link port", [this] { OpenLinkPort(); });
     Guarded("window size", [this] { ApplyWindowSize(); });
-    lblOption[5]->setProperty("Tag", modMain::GeneralDateText(Now().toDateTime()));
-    fraOption[1]->show();
-    fraOption[2]->hide();
-    m_optionGridFilling = false;
-    m_historyGridBusy = false;
+    m_options->Reset();
     if (m_app.SerialLogEnabled)
         Guarded("serial log rotation", [this] { RotateSerialLogs(); });
     Guarded("serial log", [this] { DeleteSerialLog(); });
@@ -117,14 +114,13 @@ void frmMain::InitDefaults()
     for (int k = 1; k < 4; ++k)
         setLamp(shpStatus[size_t(k)], LampGrey);
     rtbLog->clear();
-    cmdOption[0]->setEnabled(false);
+    m_options->OnDisconnect();
     for (QWidget* w : {static_cast<QWidget*>(shpStatus[2]), static_cast<QWidget*>(shpStatus[3]),
                        static_cast<QWidget*>(lblStatus[8]), static_cast<QWidget*>(lblStatus[9])})
         w->hide();
-    m_logTreeStale = true;
+    m_data->setLogTreeStale(true);
     m_exportFolder.clear();
-    optHistory[0]->setChecked(true);
-    optBumpHistory[0]->setChecked(true);
+    m_history->SelectFirstModes();
     m_showingStoredInstrument = false;
     m_calibrationTableLive = false;
     cmdInportDat->setVisible(m_app.DebugMode);
@@ -163,19 +159,13 @@ void frmMain::SetAutoLoadBoxes()
     chkAutoLoad[1]->setChecked(m_app.AutoRemoveEnabled);
     if (!m_app.AutoLoadEnabled)
         chkAutoLoad[1]->setEnabled(false);
-    for (size_t k = 0; k < chkLog.size(); ++k)
-        chkLog[k]->setChecked(m_app.DataSelect[k]);
+    m_data->ShowDataSelect();
     m_autoLoadClickArmed = true;
 }
 
 void frmMain::ApplyDisplaySettingsToButtons()
 {
-    const QFont font = modMain::DisplayFontOf(m_app.DisplayFont, QApplication::font());
-    cmdOptionDisp[0]->setFont(font);
-    const QString name = m_app.DisplayFont.Name.isEmpty() ? QFontInfo(font).family() : m_app.DisplayFont.Name;
-    cmdOptionDisp[0]->setText(QStringLiteral("%1(%2)").arg(name).arg(static_cast<double>(m_app.DisplayFont.Size)));
-    for (int g = 0; g < 4; ++g)
-        setButtonColour(cmdOptionDisp[size_t(g + 1)], m_app.GraphColors[size_t(g)]);
+    m_options->ShowDisplaySettings();
     mvkGraph->setBackColor(m_app.GraphBackColor);
     mvkGraph->setScaleColor(m_app.GraphScaleColor);
     mvkGraph->setCursorColor(m_app.GraphCursorColor);

@@ -71,8 +71,8 @@ struct Page
         main.app.DataSelect = boxes;
         main.app.LoginPassword = kPassword;
         for (size_t k = 0; k < 3; ++k)
-            w.chkLog[k]->setChecked(boxes[k]);
-        w.setPasswordEntry([this](frmPassword& dialog) {
+            w.Data().chkLog[k]->setChecked(boxes[k]);
+        w.Data().setPasswordEntry([this](frmPassword& dialog) {
             ++passwordShown;
             dialog.findChild<QLineEdit*>(QStringLiteral("txtPass"))->setText(typed);
             dialog.Continue();
@@ -82,28 +82,28 @@ struct Page
         w.cmdInst_Click(frmMain::PageData);
     }
 
-    QTreeWidgetItem* Node(const QString& key) const { return w.LogTreeNode(key); }
-    QTreeWidgetItem* Item(const QString& key) const { return w.LogListItem(key); }
-    void Click(const QString& key) { w.tvwLog_NodeClick(Node(key)); }
+    QTreeWidgetItem* Node(const QString& key) const { return w.Data().LogTreeNode(key); }
+    QTreeWidgetItem* Item(const QString& key) const { return w.Data().LogListItem(key); }
+    void Click(const QString& key) { w.Data().tvwLog_NodeClick(Node(key)); }
     // A right click on a tree node or list item, then Delete.
     void DeleteNode(const QString& key)
     {
         QTreeWidgetItem* node = Node(key);
         QVERIFY(node);
-        w.tvwLog->scrollToItem(node);
-        w.tvwLog_MouseDown(Qt::RightButton, w.tvwLog->visualItemRect(node).center());
-        w.mnuDeletes->hide();
-        QCOMPARE(w.mnuDelete->data().toString(), key);
-        w.mnuDelete_Click();
+        w.Data().tvwLog->scrollToItem(node);
+        w.Data().tvwLog_MouseDown(Qt::RightButton, w.Data().tvwLog->visualItemRect(node).center());
+        w.Data().mnuDeletes->hide();
+        QCOMPARE(w.Data().mnuDelete->data().toString(), key);
+        w.Data().mnuDelete_Click();
     }
     void DeleteItem(const QString& key)
     {
         QTreeWidgetItem* item = Item(key);
         QVERIFY(item);
-        w.lvwLog_MouseDown(Qt::RightButton, w.lvwLog->visualItemRect(item).center());
-        w.mnuDeletes->hide();
-        QCOMPARE(w.mnuDelete->data().toString(), key);
-        w.mnuDelete_Click();
+        w.Data().lvwLog_MouseDown(Qt::RightButton, w.Data().lvwLog->visualItemRect(item).center());
+        w.Data().mnuDeletes->hide();
+        QCOMPARE(w.Data().mnuDelete->data().toString(), key);
+        w.Data().mnuDelete_Click();
     }
     QStringList Questions() const
     {
@@ -146,14 +146,14 @@ private slots:
 void tst_DataPage::treeOnDataButton()
 {
     Page p;
-    QCOMPARE(p.w.tvwLog->topLevelItemCount(), 1);
-    QTreeWidgetItem* root = p.w.tvwLog->topLevelItem(0);
+    QCOMPARE(p.w.Data().tvwLog->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = p.w.Data().tvwLog->topLevelItem(0);
     QCOMPARE(root->text(0), QStringLiteral("Nivora Data"));
-    QCOMPARE(frmMain::KeyOf(root), QStringLiteral("0 #"));
+    QCOMPARE(DataPage::KeyOf(root), QStringLiteral("0 #"));
     QVERIFY(root->isExpanded());
     QCOMPARE(root->childCount(), 3);
     QVERIFY(!root->child(0)->isExpanded());
-    QVERIFY(!p.w.LogTreeStale());
+    QVERIFY(!p.w.Data().LogTreeStale());
     QVERIFY(p.main.boxes.isEmpty());
 }
 
@@ -163,40 +163,40 @@ void tst_DataPage::rootClickListsMonths()
     p.main.app.SelectedLogType = 5;
     p.main.app.SelectedSeqNo = 18;
     p.Click(QStringLiteral("0 #"));
-    QCOMPARE(Headers(p.w.lvwLog), (QStringList{"(MM/YY)", "Type", "Date/Time"}));
-    QCOMPARE(Column(p.w.lvwLog, 0), (QStringList{"08/09", "09/09", "10/09"}));
-    QCOMPARE(frmMain::KeyOf(p.w.lvwLog->topLevelItem(0)), QStringLiteral("08/09 M"));
-    QCOMPARE(p.w.ListDropHighlight(), p.w.lvwLog->topLevelItem(0));
+    QCOMPARE(Headers(p.w.Data().lvwLog), (QStringList{"(MM/YY)", "Type", "Date/Time"}));
+    QCOMPARE(Column(p.w.Data().lvwLog, 0), (QStringList{"08/09", "09/09", "10/09"}));
+    QCOMPARE(DataPage::KeyOf(p.w.Data().lvwLog->topLevelItem(0)), QStringLiteral("08/09 M"));
+    QCOMPARE(p.w.Data().ListDropHighlight(), p.w.Data().lvwLog->topLevelItem(0));
     QCOMPARE(p.main.app.SelectedLogType, 0);
     QCOMPARE(p.main.app.SelectedSeqNo, 0);
     // The detail grid shows the first folder.
-    QCOMPARE(p.w.vfgLog->TextMatrix(1, 1), QStringLiteral("Folder"));
-    QVERIFY(!p.w.cmdDetail->isEnabled());
+    QCOMPARE(p.w.Data().vfgLog->TextMatrix(1, 1), QStringLiteral("Folder"));
+    QVERIFY(!p.w.Data().cmdDetail->isEnabled());
 
     // A month lists its type folders under "Folder".
     p.Click(QStringLiteral("08/09 M"));
-    QCOMPARE(Headers(p.w.lvwLog)[0], QStringLiteral("Folder"));
-    QCOMPARE(Column(p.w.lvwLog, 0).mid(0, 3), (QStringList{"Interval Trend", "BumpTest", "Alarm Trend"}));
+    QCOMPARE(Headers(p.w.Data().lvwLog)[0], QStringLiteral("Folder"));
+    QCOMPARE(Column(p.w.Data().lvwLog, 0).mid(0, 3), (QStringList{"Interval Trend", "BumpTest", "Alarm Trend"}));
 }
 
 void tst_DataPage::typeFolderSelectsFirstLog()
 {
     Page p;
     p.Click(QStringLiteral("08/09 I"));
-    QCOMPARE(Headers(p.w.lvwLog), (QStringList{"Name", "SerialNo", "StationID", "UserID", "Date/Time"}));
-    QCOMPARE(Column(p.w.lvwLog, 0), (QStringList{"iv_a", "iv_b", "iv_c"}));
-    QCOMPARE(frmMain::KeyOf(p.w.lvwLog->topLevelItem(0)), QStringLiteral("12 G"));
-    QCOMPARE(p.w.lvwLog->currentItem(), p.w.lvwLog->topLevelItem(0));
-    QCOMPARE(p.w.ListDropHighlight(), p.w.lvwLog->topLevelItem(0));
+    QCOMPARE(Headers(p.w.Data().lvwLog), (QStringList{"Name", "SerialNo", "StationID", "UserID", "Date/Time"}));
+    QCOMPARE(Column(p.w.Data().lvwLog, 0), (QStringList{"iv_a", "iv_b", "iv_c"}));
+    QCOMPARE(DataPage::KeyOf(p.w.Data().lvwLog->topLevelItem(0)), QStringLiteral("12 G"));
+    QCOMPARE(p.w.Data().lvwLog->currentItem(), p.w.Data().lvwLog->topLevelItem(0));
+    QCOMPARE(p.w.Data().ListDropHighlight(), p.w.Data().lvwLog->topLevelItem(0));
     QCOMPARE(p.main.app.SelectedLogType, 1);
     QCOMPARE(p.main.app.SelectedSeqNo, 12);
-    QCOMPARE(p.w.vfgLog->TextMatrix(1, 1), QStringLiteral("iv_a"));
-    QVERIFY(p.w.cmdDetail->isEnabled());
+    QCOMPARE(p.w.Data().vfgLog->TextMatrix(1, 1), QStringLiteral("iv_a"));
+    QVERIFY(p.w.Data().cmdDetail->isEnabled());
     // Each interval trend has the picture of its sampling; a bump test its own.
-    QVERIFY(!p.w.lvwLog->topLevelItem(0)->icon(0).isNull());
+    QVERIFY(!p.w.Data().lvwLog->topLevelItem(0)->icon(0).isNull());
     p.Click(QStringLiteral("08/09 N"));
-    QCOMPARE(Column(p.w.lvwLog, 0), QStringList{"bump"});
-    QCOMPARE(frmMain::KeyOf(p.w.lvwLog->topLevelItem(0)), QStringLiteral("14 b"));
+    QCOMPARE(Column(p.w.Data().lvwLog, 0), QStringList{"bump"});
+    QCOMPARE(DataPage::KeyOf(p.w.Data().lvwLog->topLevelItem(0)), QStringLiteral("14 b"));
     QCOMPARE(p.main.app.SelectedLogType, 10);
 }
 
@@ -206,17 +206,17 @@ void tst_DataPage::emptyTypeFolders()
     // Alarm trends of sampling 2 only: no row, the folder form, the selection reset.
     p.db.Add(QStringLiteral("Log_Head"),
              {{"SeqNo", 40}, {"Types", 2}, {"FolderID", "11/09"}, {"SerialNo", "SN0001"}, {"Sampling", 2}, {"Names", "x"}});
-    p.w.setLogTreeStale(true);
-    p.w.BuildLogTree();
+    p.w.Data().setLogTreeStale(true);
+    p.w.Data().BuildLogTree();
     p.Click(QStringLiteral("08/09 I"));
     QCOMPARE(p.main.app.SelectedSeqNo, 12);
     p.Click(QStringLiteral("11/09 A"));
-    QCOMPARE(p.w.lvwLog->topLevelItemCount(), 0);
-    QCOMPARE(p.w.lvwLog->columnCount(), 5);
-    QCOMPARE(p.w.vfgLog->Rows(), 2);
-    QCOMPARE(p.w.vfgLog->TextMatrix(1, 0), QStringLiteral("Type"));
-    QVERIFY(!p.w.cmdDetail->isEnabled());
-    QVERIFY(!p.w.ListDropHighlight());
+    QCOMPARE(p.w.Data().lvwLog->topLevelItemCount(), 0);
+    QCOMPARE(p.w.Data().lvwLog->columnCount(), 5);
+    QCOMPARE(p.w.Data().vfgLog->Rows(), 2);
+    QCOMPARE(p.w.Data().vfgLog->TextMatrix(1, 0), QStringLiteral("Type"));
+    QVERIFY(!p.w.Data().cmdDetail->isEnabled());
+    QVERIFY(!p.w.Data().ListDropHighlight());
     QCOMPARE(p.main.app.SelectedLogType, 0);
     QCOMPARE(p.main.app.SelectedSeqNo, 0);
 
@@ -224,43 +224,43 @@ void tst_DataPage::emptyTypeFolders()
     p.Click(QStringLiteral("08/09 I"));
     platform::Db(p.db.DatabasePath).exec(QStringLiteral("DELETE FROM Log_Head WHERE Types = 3"));
     p.Click(QStringLiteral("08/09 D"));
-    QCOMPARE(p.w.lvwLog->topLevelItemCount(), 0);
+    QCOMPARE(p.w.Data().lvwLog->topLevelItemCount(), 0);
     QCOMPARE(p.main.app.SelectedLogType, 1);
     QCOMPARE(p.main.app.SelectedSeqNo, 12);
-    QVERIFY(!p.w.cmdDetail->isEnabled());
+    QVERIFY(!p.w.Data().cmdDetail->isEnabled());
 }
 
 void tst_DataPage::headerClicksToggleOrder()
 {
     Page p;
     p.Click(QStringLiteral("08/09 I"));
-    QVERIFY(p.w.LogListSorted());
-    p.w.lvwLog->header()->sectionClicked(3);
-    QCOMPARE(Column(p.w.lvwLog, 0), (QStringList{"iv_c", "iv_b", "iv_a"}));
-    p.w.lvwLog_ColumnClick(1);
-    QCOMPARE(Column(p.w.lvwLog, 0), (QStringList{"iv_a", "iv_b", "iv_c"}));
+    QVERIFY(p.w.Data().LogListSorted());
+    p.w.Data().lvwLog->header()->sectionClicked(3);
+    QCOMPARE(Column(p.w.Data().lvwLog, 0), (QStringList{"iv_c", "iv_b", "iv_a"}));
+    p.w.Data().lvwLog_ColumnClick(1);
+    QCOMPARE(Column(p.w.Data().lvwLog, 0), (QStringList{"iv_a", "iv_b", "iv_c"}));
     // A folder list is unsorted until a header is clicked.
     p.Click(QStringLiteral("0 #"));
-    QVERIFY(!p.w.LogListSorted());
-    p.w.lvwLog_ColumnClick(2);
-    QVERIFY(p.w.LogListSorted());
-    QVERIFY(p.w.LogListAscending());
+    QVERIFY(!p.w.Data().LogListSorted());
+    p.w.Data().lvwLog_ColumnClick(2);
+    QVERIFY(p.w.Data().LogListSorted());
+    QVERIFY(p.w.Data().LogListAscending());
 }
 
 void tst_DataPage::itemClicks()
 {
     Page p;
     p.Click(QStringLiteral("08/09 I"));
-    p.w.lvwLog_ItemClick(p.Item(QStringLiteral("11 G")));
+    p.w.Data().lvwLog_ItemClick(p.Item(QStringLiteral("11 G")));
     QCOMPARE(p.main.app.SelectedLogType, 1);
     QCOMPARE(p.main.app.SelectedSeqNo, 11);
-    QVERIFY(!p.w.ListDropHighlight());
-    QCOMPARE(p.w.vfgLog->TextMatrix(1, 1), QStringLiteral("iv_c"));
+    QVERIFY(!p.w.Data().ListDropHighlight());
+    QCOMPARE(p.w.Data().vfgLog->TextMatrix(1, 1), QStringLiteral("iv_c"));
     // A folder item changes no selection.
     p.Click(QStringLiteral("08/09 M"));
     p.main.app.SelectedLogType = 3;
     p.main.app.SelectedSeqNo = 17;
-    p.w.lvwLog_ItemClick(p.Item(QStringLiteral("08/09 A")));
+    p.w.Data().lvwLog_ItemClick(p.Item(QStringLiteral("08/09 A")));
     QCOMPARE(p.main.app.SelectedLogType, 3);
     QCOMPARE(p.main.app.SelectedSeqNo, 17);
 }
@@ -268,12 +268,12 @@ void tst_DataPage::itemClicks()
 void tst_DataPage::doubleClicks()
 {
     Page p({true, false, false});
-    QSignalSpy opened(p.w.cmdDetail, &QPushButton::clicked);
+    QSignalSpy opened(p.w.Data().cmdDetail, &QPushButton::clicked);
     // Nothing pressed yet, or the root pressed: nothing happens.
-    p.w.lvwLog_DblClick();
-    p.w.tvwLog_MouseDown(Qt::LeftButton, p.w.tvwLog->visualItemRect(p.Node("0 #")).center());
-    QCOMPARE(p.w.PressedKey(), QStringLiteral("0 #"));
-    p.w.lvwLog_DblClick();
+    p.w.Data().lvwLog_DblClick();
+    p.w.Data().tvwLog_MouseDown(Qt::LeftButton, p.w.Data().tvwLog->visualItemRect(p.Node("0 #")).center());
+    QCOMPARE(p.w.Data().PressedKey(), QStringLiteral("0 #"));
+    p.w.Data().lvwLog_DblClick();
     QCOMPARE(opened.count(), 0);
 
     // A month folder row of a serial folder: its parent opens in the tree, the list shows its content.
@@ -281,22 +281,22 @@ void tst_DataPage::doubleClicks()
     const QString month = Path({"SN0001", "08/09"}, u'M');
     p.Click(serial);
     QVERIFY(!p.Node(serial)->isExpanded());
-    QTreeWidgetItem* current = p.w.tvwLog->currentItem();
-    p.w.lvwLog_MouseDown(Qt::LeftButton, p.w.lvwLog->visualItemRect(p.Item(month)).center());
-    QCOMPARE(p.w.PressedKey(), month);
-    p.w.lvwLog_DblClick();
+    QTreeWidgetItem* current = p.w.Data().tvwLog->currentItem();
+    p.w.Data().lvwLog_MouseDown(Qt::LeftButton, p.w.Data().lvwLog->visualItemRect(p.Item(month)).center());
+    QCOMPARE(p.w.Data().PressedKey(), month);
+    p.w.Data().lvwLog_DblClick();
     QVERIFY(p.Node(serial)->isExpanded());
-    QCOMPARE(Headers(p.w.lvwLog)[0], QStringLiteral("Folder"));
-    QCOMPARE(p.w.tvwLog->currentItem(), current);
+    QCOMPARE(Headers(p.w.Data().lvwLog)[0], QStringLiteral("Folder"));
+    QCOMPARE(p.w.Data().tvwLog->currentItem(), current);
 
     // The bump-test folder row lists its log; a double click on the log opens it.
     const QString bump = Path({"SN0001", "08/09"}, u'N');
-    p.w.lvwLog_MouseDown(Qt::LeftButton, p.w.lvwLog->visualItemRect(p.Item(bump)).center());
-    p.w.lvwLog_DblClick();
-    QCOMPARE(Column(p.w.lvwLog, 0), QStringList{"bump"});
-    p.w.lvwLog_MouseDown(Qt::LeftButton, p.w.lvwLog->visualItemRect(p.Item("14 b")).center());
-    p.w.lvwLog_ItemClick(p.Item("14 b"));
-    p.w.lvwLog_DblClick();
+    p.w.Data().lvwLog_MouseDown(Qt::LeftButton, p.w.Data().lvwLog->visualItemRect(p.Item(bump)).center());
+    p.w.Data().lvwLog_DblClick();
+    QCOMPARE(Column(p.w.Data().lvwLog, 0), QStringList{"bump"});
+    p.w.Data().lvwLog_MouseDown(Qt::LeftButton, p.w.Data().lvwLog->visualItemRect(p.Item("14 b")).center());
+    p.w.Data().lvwLog_ItemClick(p.Item("14 b"));
+    p.w.Data().lvwLog_DblClick();
     QCOMPARE(opened.count(), 1);
     QCOMPARE(p.main.app.SelectedLogType, 10);
     QCOMPARE(p.main.app.SelectedSeqNo, 14);
@@ -305,49 +305,49 @@ void tst_DataPage::doubleClicks()
 void tst_DataPage::groupingBoxes()
 {
     Page p;
-    p.w.chkLog[2]->click();
+    p.w.Data().chkLog[2]->click();
     QCOMPARE(p.main.app.DataSelect, (LogTree::Boxes{false, false, true}));
-    QTreeWidgetItem* root = p.w.tvwLog->topLevelItem(0);
+    QTreeWidgetItem* root = p.w.Data().tvwLog->topLevelItem(0);
     QCOMPARE(root->childCount(), 2);
     QCOMPARE(root->child(1)->text(0), QStringLiteral("USER1"));
     // The root was clicked for the user: its folders are listed.
-    QCOMPARE(Headers(p.w.lvwLog)[0], QStringLiteral("User ID"));
-    QVERIFY(p.w.chkLog[0]->isEnabled());
+    QCOMPARE(Headers(p.w.Data().lvwLog)[0], QStringLiteral("User ID"));
+    QVERIFY(p.w.Data().chkLog[0]->isEnabled());
     QVERIFY(p.w.cmdInst[0]->isEnabled());
-    p.w.chkLog[2]->click();
-    QCOMPARE(p.w.tvwLog->topLevelItem(0)->child(0)->text(0), QStringLiteral("08/09"));
+    p.w.Data().chkLog[2]->click();
+    QCOMPARE(p.w.Data().tvwLog->topLevelItem(0)->child(0)->text(0), QStringLiteral("08/09"));
 }
 
 void tst_DataPage::boxesWaitForTheDatabase()
 {
     Page p;
-    const int before = NodeCount(p.w.tvwLog);
+    const int before = NodeCount(p.w.Data().tvwLog);
     p.main.app.DatabasePath.clear();
-    p.w.chkLog[0]->click();
-    QCOMPARE(NodeCount(p.w.tvwLog), before);
-    QVERIFY(!p.w.LogTreeStale());
+    p.w.Data().chkLog[0]->click();
+    QCOMPARE(NodeCount(p.w.Data().tvwLog), before);
+    QVERIFY(!p.w.Data().LogTreeStale());
     QVERIFY(p.main.app.DataSelect[0]);
 }
 
 void tst_DataPage::staleFlagOnlyRepaints()
 {
     Page p;
-    const int before = NodeCount(p.w.tvwLog);
+    const int before = NodeCount(p.w.Data().tvwLog);
     p.db.AddLog({50, 5, "SN0009", "X", "Y", "12/09", "new"});
-    p.w.BuildLogTree();
-    QCOMPARE(NodeCount(p.w.tvwLog), before);
-    p.w.setLogTreeStale(true);
-    p.w.BuildLogTree();
-    QCOMPARE(NodeCount(p.w.tvwLog), before + 2);
+    p.w.Data().BuildLogTree();
+    QCOMPARE(NodeCount(p.w.Data().tvwLog), before);
+    p.w.Data().setLogTreeStale(true);
+    p.w.Data().BuildLogTree();
+    QCOMPARE(NodeCount(p.w.Data().tvwLog), before + 2);
 
     // An empty table: the root alone, expanded; a database that cannot be read keeps the flag.
     Page empty({true, true, true}, false);
-    QCOMPARE(NodeCount(empty.w.tvwLog), 1);
-    QVERIFY(empty.w.tvwLog->topLevelItem(0)->isExpanded());
+    QCOMPARE(NodeCount(empty.w.Data().tvwLog), 1);
+    QVERIFY(empty.w.Data().tvwLog->topLevelItem(0)->isExpanded());
     empty.main.app.DatabasePath = empty.db.dir.filePath(QStringLiteral("gone.mdb"));
-    empty.w.setLogTreeStale(true);
-    empty.w.BuildLogTree();
-    QVERIFY(empty.w.LogTreeStale());
+    empty.w.Data().setLogTreeStale(true);
+    empty.w.Data().BuildLogTree();
+    QVERIFY(empty.w.Data().LogTreeStale());
     QCOMPARE(empty.main.boxes.size(), 1);
     QCOMPARE(empty.main.boxes[0].icon, platform::MsgIcon::Critical);
 }
@@ -355,20 +355,20 @@ void tst_DataPage::staleFlagOnlyRepaints()
 void tst_DataPage::mouseReachesTheHandlers()
 {
     Page p;
-    QWidget* tree = p.w.tvwLog->viewport();
+    QWidget* tree = p.w.Data().tvwLog->viewport();
     const QString month = QStringLiteral("08/09 M");
-    QTest::mouseClick(tree, Qt::LeftButton, {}, p.w.tvwLog->visualItemRect(p.Node(month)).center());
-    QCOMPARE(p.w.PressedKey(), month);
-    QCOMPARE(Headers(p.w.lvwLog)[0], QStringLiteral("Folder"));
-    QTest::mouseClick(tree, Qt::RightButton, {}, p.w.tvwLog->visualItemRect(p.Node("0 #")).center());
-    QCOMPARE(p.w.mnuDelete->data().toString(), QStringLiteral("0 #"));
-    QCOMPARE(Headers(p.w.lvwLog)[0], QStringLiteral("(MM/YY)"));
-    p.w.mnuDeletes->hide();
+    QTest::mouseClick(tree, Qt::LeftButton, {}, p.w.Data().tvwLog->visualItemRect(p.Node(month)).center());
+    QCOMPARE(p.w.Data().PressedKey(), month);
+    QCOMPARE(Headers(p.w.Data().lvwLog)[0], QStringLiteral("Folder"));
+    QTest::mouseClick(tree, Qt::RightButton, {}, p.w.Data().tvwLog->visualItemRect(p.Node("0 #")).center());
+    QCOMPARE(p.w.Data().mnuDelete->data().toString(), QStringLiteral("0 #"));
+    QCOMPARE(Headers(p.w.Data().lvwLog)[0], QStringLiteral("(MM/YY)"));
+    p.w.Data().mnuDeletes->hide();
     // A double click on a folder row of the list opens it.
-    QWidget* list = p.w.lvwLog->viewport();
-    const QPoint row = p.w.lvwLog->visualItemRect(p.Item(month)).center();
+    QWidget* list = p.w.Data().lvwLog->viewport();
+    const QPoint row = p.w.Data().lvwLog->visualItemRect(p.Item(month)).center();
     QTest::mouseDClick(list, Qt::LeftButton, {}, row);
-    QCOMPARE(Headers(p.w.lvwLog)[0], QStringLiteral("Folder"));
+    QCOMPARE(Headers(p.w.Data().lvwLog)[0], QStringLiteral("Folder"));
 }
 
 void tst_DataPage::deletion_data()
@@ -427,7 +427,7 @@ void tst_DataPage::deletion()
     QCOMPARE(p.db.Count(QStringLiteral("cLatestBumpHist")), 1);
     QVERIFY(QFileInfo(p.db.DataFolder).isDir());
     if (gone.size() == 14)
-        QCOMPARE(NodeCount(p.w.tvwLog), 1);
+        QCOMPARE(NodeCount(p.w.Data().tvwLog), 1);
 }
 
 void tst_DataPage::failedDeletionKeepsEverything()
@@ -454,25 +454,25 @@ void tst_DataPage::firstLevelFolderSelectsRoot()
 {
     Page p({true, false, false});
     p.DeleteNode(QStringLiteral("SN0002 S"));
-    QTreeWidgetItem* root = p.w.tvwLog->topLevelItem(0);
-    QCOMPARE(p.w.tvwLog->currentItem(), root);
-    QCOMPARE(p.w.TreeDropHighlight(), root);
-    QCOMPARE(Column(p.w.lvwLog, 0), QStringList{"SN0001"});
-    QCOMPARE(Headers(p.w.lvwLog)[0], QStringLiteral("Serial No."));
-    QVERIFY(!p.w.LogTreeStale());
+    QTreeWidgetItem* root = p.w.Data().tvwLog->topLevelItem(0);
+    QCOMPARE(p.w.Data().tvwLog->currentItem(), root);
+    QCOMPARE(p.w.Data().TreeDropHighlight(), root);
+    QCOMPARE(Column(p.w.Data().lvwLog, 0), QStringList{"SN0001"});
+    QCOMPARE(Headers(p.w.Data().lvwLog)[0], QStringLiteral("Serial No."));
+    QVERIFY(!p.w.Data().LogTreeStale());
 }
 
 void tst_DataPage::oneLogLeavesTheTree()
 {
     Page p;
     p.Click(QStringLiteral("08/09 I"));
-    const int nodes = NodeCount(p.w.tvwLog);
+    const int nodes = NodeCount(p.w.Data().tvwLog);
     p.DeleteItem(QStringLiteral("13 G"));
     QCOMPARE(p.Questions(), QStringList{"Delete Sample"});
     QVERIFY(p.main.boxes.last().text.startsWith(QStringLiteral("Delete sample iv_b.")));
-    QCOMPARE(Column(p.w.lvwLog, 0), (QStringList{"iv_a", "iv_c"}));
-    QCOMPARE(NodeCount(p.w.tvwLog), nodes);
-    QVERIFY(!p.w.LogTreeStale());
+    QCOMPARE(Column(p.w.Data().lvwLog, 0), (QStringList{"iv_a", "iv_c"}));
+    QCOMPARE(NodeCount(p.w.Data().tvwLog), nodes);
+    QVERIFY(!p.w.Data().LogTreeStale());
     QVERIFY(!p.db.HasHead(13));
     QVERIFY(!p.db.HasTrendFile(DataPageFixture::LogOf(13)));
 }

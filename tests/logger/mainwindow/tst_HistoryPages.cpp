@@ -3,6 +3,7 @@
 #include "logger/core/DueRules.h"
 #include "logger/core/frmPassword.h"
 #include "logger/core/modMain.h"
+#include "logger/mainwindow/CalibrationHistoryPage.h"
 #include "logger/mainwindow/HistoryLists.h"
 #include "platform/Db.h"
 #include "platform/StringTable.h"
@@ -175,13 +176,13 @@ struct Started : MainWindowFixture
 
     void Add(Kind kind, const Detector& d) { Store(app.DatabasePath, kind, d); }
 
-    Grid* GridOf(Kind kind) const { return kind == Kind::Calibration ? window->vfgHistory : window->vfgBumpHistory; }
+    Grid* GridOf(Kind kind) const { return kind == Kind::Calibration ? window->History().vfgHistory : window->History().vfgBumpHistory; }
     QRadioButton* Option(Kind kind, int k) const
     {
-        return (kind == Kind::Calibration ? window->optHistory : window->optBumpHistory)[size_t(k)];
+        return (kind == Kind::Calibration ? window->History().optHistory : window->History().optBumpHistory)[size_t(k)];
     }
-    QPushButton* Print(Kind kind) const { return kind == Kind::Calibration ? window->cmdLastCal : window->cmdLastBump; }
-    QMenu* Menu(Kind kind) const { return kind == Kind::Calibration ? window->mnuHistDels : window->mnuBumpHistDels; }
+    QPushButton* Print(Kind kind) const { return kind == Kind::Calibration ? window->History().cmdLastCal : window->History().cmdLastBump; }
+    QMenu* Menu(Kind kind) const { return kind == Kind::Calibration ? window->History().mnuHistDels : window->History().mnuBumpHistDels; }
 
     // Chooses the mode with the window activated and refills the list.
     void Show(Kind kind, int mode)
@@ -189,9 +190,9 @@ struct Started : MainWindowFixture
         window->Form_Activate();
         Option(kind, mode)->setChecked(true);
         if (kind == Kind::Calibration)
-            window->ShowCalHistory();
+            window->History().ShowCalHistory();
         else
-            window->ShowBumpHistory();
+            window->History().ShowBumpHistory();
     }
 
     int Count(Kind kind, const QString& where = QStringLiteral("1"), const QVariantList& values = {}) const
@@ -316,7 +317,7 @@ void tst_HistoryPages::calibrationLists()
     f.Add(Kind::Calibration, kCal2);
     f.Show(Kind::Calibration, mode);
 
-    const Grid* grid = f.window->vfgHistory;
+    const Grid* grid = f.window->History().vfgHistory;
     QCOMPARE(AllRows(grid), rows);
     QCOMPARE(Colours(grid), colours);
     // The last row written is current, on its last column.
@@ -347,7 +348,7 @@ void tst_HistoryPages::calibrationFullOption()
     f.Add(Kind::Calibration, kCal2);
     f.Show(Kind::Calibration, 2);
 
-    const Grid* grid = f.window->vfgHistory;
+    const Grid* grid = f.window->History().vfgHistory;
     QCOMPARE(grid->Rows(), 16);
     QCOMPARE(RowOf(grid, 0), Fields("No.|SerialNo|UserID|StationID|Gas|Before|After|A.Cal.|Cal.Due(Days)"));
     // 44.5 days left rounds to the even 44.
@@ -413,13 +414,13 @@ void tst_HistoryPages::bumpLists()
     f.Add(Kind::Bump, kBump1);
     f.Show(Kind::Bump, mode);
 
-    const Grid* grid = f.window->vfgBumpHistory;
+    const Grid* grid = f.window->History().vfgBumpHistory;
     QCOMPARE(AllRows(grid), rows);
     QCOMPARE(Colours(grid), colours);
     QCOMPARE(grid->Row(), currentRow);
     QCOMPARE(grid->Col(), currentCol);
     QVERIFY(!grid->View()->selectionModel()->hasSelection());
-    QVERIFY(!f.window->BumpHistoryEmpty());
+    QVERIFY(!f.window->History().BumpHistoryEmpty());
 }
 
 void tst_HistoryPages::emptyTables_data()
@@ -440,8 +441,8 @@ void tst_HistoryPages::emptyTables()
     QFETCH(QStringList, bumpHeader);
     Started f;
     f.ShowWindow();
-    f.window->optHistory[size_t(mode)]->setChecked(true);
-    f.window->optBumpHistory[size_t(mode)]->setChecked(true);
+    f.window->History().optHistory[size_t(mode)]->setChecked(true);
+    f.window->History().optBumpHistory[size_t(mode)]->setChecked(true);
     f.boxes.clear();
     f.window->cmdInst_Click(3);
 
@@ -451,12 +452,12 @@ void tst_HistoryPages::emptyTables()
     QCOMPARE(f.boxes[0].title, QStringLiteral("Data not found"));
     QCOMPARE(f.boxes[0].icon, platform::MsgIcon::Critical);
     QCOMPARE(f.boxes[0].buttons, platform::MsgButtons::Ok);
-    QCOMPARE(AllRows(f.window->vfgHistory), Rows{calibrationHeader});
-    QCOMPARE(AllRows(f.window->vfgBumpHistory), Rows{bumpHeader});
+    QCOMPARE(AllRows(f.window->History().vfgHistory), Rows{calibrationHeader});
+    QCOMPARE(AllRows(f.window->History().vfgBumpHistory), Rows{bumpHeader});
     // Without bump tests the calibration section takes the page.
-    QVERIFY(f.window->BumpHistoryEmpty());
-    QVERIFY(f.window->fraMenu42->isHidden());
-    QVERIFY(f.window->fraMenu41->height() > f.window->fraMenu[frmMain::PageHistory]->height() * 3 / 4);
+    QVERIFY(f.window->History().BumpHistoryEmpty());
+    QVERIFY(f.window->History().fraMenu42->isHidden());
+    QVERIFY(f.window->History().fraMenu41->height() > f.window->fraMenu[frmMain::PageHistory]->height() * 3 / 4);
 }
 
 void tst_HistoryPages::bumpSectionBackAfterRowAdded()
@@ -464,23 +465,23 @@ void tst_HistoryPages::bumpSectionBackAfterRowAdded()
     Started f;
     f.ShowWindow();
     f.window->cmdInst_Click(3);
-    QVERIFY(f.window->fraMenu42->isHidden());
+    QVERIFY(f.window->History().fraMenu42->isHidden());
 
     // A later download stores a bump test: the next refill shows the section again.
     f.Add(Kind::Bump, kBump1);
     f.window->cmdInst_Click(3);
-    QVERIFY(!f.window->BumpHistoryEmpty());
-    QVERIFY(!f.window->fraMenu42->isHidden());
-    QCOMPARE(f.window->vfgBumpHistory->Rows(), 2);
-    QVERIFY(f.window->fraMenu41->height() < f.window->fraMenu[frmMain::PageHistory]->height() * 3 / 4);
+    QVERIFY(!f.window->History().BumpHistoryEmpty());
+    QVERIFY(!f.window->History().fraMenu42->isHidden());
+    QCOMPARE(f.window->History().vfgBumpHistory->Rows(), 2);
+    QVERIFY(f.window->History().fraMenu41->height() < f.window->fraMenu[frmMain::PageHistory]->height() * 3 / 4);
 
     // Deleting the last one hides it at once.
-    f.window->vfgBumpHistory->setRow(1);
+    f.window->History().vfgBumpHistory->setRow(1);
     f.AnswerPassword(QStringLiteral("SECRET"));
-    f.window->mnuBumpHistDel_Click();
+    f.window->History().mnuBumpHistDel_Click();
     QCOMPARE(f.Count(Kind::Bump), 0);
-    QVERIFY(f.window->BumpHistoryEmpty());
-    QVERIFY(f.window->fraMenu42->isHidden());
+    QVERIFY(f.window->History().BumpHistoryEmpty());
+    QVERIFY(f.window->History().fraMenu42->isHidden());
 }
 
 void tst_HistoryPages::unreadableDatabase()
@@ -490,7 +491,7 @@ void tst_HistoryPages::unreadableDatabase()
     f.Show(Kind::Calibration, 1);
     f.app.DatabasePath = f.Path(QStringLiteral("missing/Nivora.mdb"));
     f.boxes.clear();
-    f.window->ShowCalHistory();
+    f.window->History().ShowCalHistory();
 
     // The reason is shown, never the "not found" of an empty table; the list is left empty.
     QCOMPARE(f.boxes.size(), 1);
@@ -498,7 +499,7 @@ void tst_HistoryPages::unreadableDatabase()
     QVERIFY(f.boxes[0].text.size() > 40);
     QCOMPARE(f.boxes[0].title, QStringLiteral("Last Calibration"));
     QCOMPARE(f.boxes[0].icon, platform::MsgIcon::Critical);
-    QCOMPARE(AllRows(f.window->vfgHistory), Rows{Blank(9)});
+    QCOMPARE(AllRows(f.window->History().vfgHistory), Rows{Blank(9)});
 }
 
 void tst_HistoryPages::modeSwitch_data()
@@ -621,9 +622,9 @@ void tst_HistoryPages::deleteCommand()
     f.boxes.clear();
     f.AnswerPassword(password);
     if (cal)
-        f.window->mnuHistDel_Click();
+        f.window->History().mnuHistDel_Click();
     else
-        f.window->mnuBumpHistDel_Click();
+        f.window->History().mnuBumpHistDel_Click();
 
     const auto confirmation = std::find_if(f.boxes.cbegin(), f.boxes.cend(), [](const platform::MsgRequest& r) {
         return r.buttons == platform::MsgButtons::YesNo;
@@ -676,7 +677,7 @@ void tst_HistoryPages::deleteMatches()
         f.Add(Kind::Calibration, d);
     }
     f.Show(Kind::Calibration, 1);
-    Grid* grid = f.window->vfgHistory;
+    Grid* grid = f.window->History().vfgHistory;
     QCOMPARE(grid->TextMatrix(1, 1), serial);
     grid->setRow(1);
     if (emptyCells) {
@@ -684,7 +685,7 @@ void tst_HistoryPages::deleteMatches()
         grid->setTextMatrix(1, 2, QStringLiteral("   "));
     }
     f.AnswerPassword(QStringLiteral("secret"));
-    f.window->mnuHistDel_Click();
+    f.window->History().mnuHistDel_Click();
 
     QCOMPARE(f.Count(Kind::Calibration, QStringLiteral("SerialNo = ? AND UserID = ?"), {serial, user}), 0);
     QCOMPARE(f.Count(Kind::Calibration), 2);
@@ -696,14 +697,14 @@ void tst_HistoryPages::deleteFailure()
     Started f;
     f.Add(Kind::Calibration, kCal1);
     f.Show(Kind::Calibration, 1);
-    f.window->vfgHistory->setRow(1);
+    f.window->History().vfgHistory->setRow(1);
     {
         platform::Db db(f.app.DatabasePath);
         QVERIFY(db.exec(QStringLiteral("DROP TABLE cLatestHist")));
     }
     f.boxes.clear();
     f.AnswerPassword(QStringLiteral("secret"));
-    f.window->mnuHistDel_Click();
+    f.window->History().mnuHistDel_Click();
 
     // The confirmation, the failed deletion with its reason, then the rebuild that cannot read the table.
     QCOMPARE(f.boxes.size(), 3);

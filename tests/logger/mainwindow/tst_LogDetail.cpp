@@ -805,33 +805,33 @@ void tst_LogDetail::mainWindowShowsDetail()
     frmMain window(app,
                    std::make_unique<uclNvif>(std::make_unique<FakeTransport>(), std::make_unique<FakeTransport>()));
 
-    window.ShowLogDetail(QStringLiteral("9 K"));
+    window.Data().ShowLogDetail(QStringLiteral("9 K"));
     QCOMPARE(app.SelectedLogType, 2);
     QCOMPARE(app.SelectedSeqNo, qint64(9));
-    QVERIFY(window.cmdDetail->isEnabled());
-    QCOMPARE(window.vfgLog->Rows(), 14);
-    QCOMPARE(window.vfgLog->TextMatrix(9, 1), QStringLiteral("12"));
-    QCOMPARE(window.AlarmPointValues[1], 20.9f);
+    QVERIFY(window.Data().cmdDetail->isEnabled());
+    QCOMPARE(window.Data().vfgLog->Rows(), 14);
+    QCOMPARE(window.Data().vfgLog->TextMatrix(9, 1), QStringLiteral("12"));
+    QCOMPARE(window.Data().AlarmPointValues[1], 20.9f);
 
     // A folder keeps the selection and disables the buttons.
-    window.ShowLogDetail(QStringLiteral("08/09 M"));
+    window.Data().ShowLogDetail(QStringLiteral("08/09 M"));
     QCOMPARE(app.SelectedLogType, 2);
     QCOMPARE(app.SelectedSeqNo, qint64(9));
-    QVERIFY(!window.cmdDetail->isEnabled());
-    QVERIFY(!window.cmdLogInst->isEnabled());
-    QCOMPARE(window.vfgLog->Rows(), 2);
-    QCOMPARE(window.vfgLog->TextMatrix(1, 1), QStringLiteral("Folder"));
+    QVERIFY(!window.Data().cmdDetail->isEnabled());
+    QVERIFY(!window.Data().cmdLogInst->isEnabled());
+    QCOMPARE(window.Data().vfgLog->Rows(), 2);
+    QCOMPARE(window.Data().vfgLog->TextMatrix(1, 1), QStringLiteral("Folder"));
     QVERIFY(boxes.isEmpty());
 
     // The database gone: one critical box, the bare frame, the buttons on.
     app.DatabasePath = db.dir.filePath(QStringLiteral("gone.mdb"));
-    window.ShowLogDetail(QStringLiteral("12 V"));
+    window.Data().ShowLogDetail(QStringLiteral("12 V"));
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].icon, platform::MsgIcon::Critical);
     QVERIFY(!boxes[0].text.isEmpty());
-    QCOMPARE(window.vfgLog->Rows(), 2);
-    QCOMPARE(window.vfgLog->TextMatrix(0, 0), QStringLiteral("Property"));
-    QVERIFY(window.cmdDetail->isEnabled());
+    QCOMPARE(window.Data().vfgLog->Rows(), 2);
+    QCOMPARE(window.Data().vfgLog->TextMatrix(0, 0), QStringLiteral("Property"));
+    QVERIFY(window.Data().cmdDetail->isEnabled());
     QCOMPARE(app.SelectedLogType, 5);
     QCOMPARE(app.SelectedSeqNo, qint64(12));
 }

@@ -1,16 +1,24 @@
-// The main window at its design size, in both languages: the grids of the Instruments, Data and Option
-// pages show every cell text whole and every row without a scroll bar, and the data list's columns cut
-// none of their texts.
+// The main window at its design size, in both languages: the grids of the Instruments, Data, Calibration
+// History and Option pages show every cell text whole and every row without a scroll bar, and the data
+// list's columns cut none of their texts.
 #include "DataPageFixture.h"
 #include "MainWindowFixture.h"
 
 #include "instrument/clsInstrument.h"
 #include "logger/core/modMain.h"
+#include "logger/mainwindow/CalibrationHistoryPage.h"
+#include "logger/mainwindow/HistoryLists.h"
+#include "logger/mainwindow/InstrumentsPage.h"
+#include "platform/Db.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/Grid.h"
 #include "tests/platform/TextsFit.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTreeWidget>
 
 class tst_WindowTextsFit : public QObject
@@ -60,6 +68,34 @@ void Connect(frmMain& w)
     instrument.setBumpLimit(30);
 }
 
+// The latest calibration and bump test of one more detector, with identities of full length.
+void StoreLatest(const QString& databasePath)
+{
+    platform::Db db(databasePath);
+    QVERIFY2(db.isOpen(), qPrintable(db.lastError()));
+    for (const HistoryLists::Kind kind : {HistoryLists::Kind::Calibration, HistoryLists::Kind::Bump}) {
+        const bool cal = kind == HistoryLists::Kind::Calibration;
+        QStringList columns{"SeqNo", "SerialNo", "UserID", "StationID", "WriteDates", cal ? "CalLimit" : "BumpLimit"};
+        const QVariant seq = db.scalar(
+            QStringLiteral("SELECT COALESCE(MAX(SeqNo), 0) + 1 FROM %1").arg(QLatin1String(HistoryLists::TableName(kind))));
+        QVariantList values{seq, QStringLiteral("SN-0001-ABCDEFGHIJK"), QStringLiteral("USER-0001-ABCDEF"),
+                            QStringLiteral("STATION-0001-ABC"), QStringLiteral("2024-06-15 09:00:00"), 90};
+        const char* names[4] = {"CH4", "OXY", "H2S", "CO"};
+        for (int g = 0; g < 4; ++g) {
+            const QString n = QString::number(g + 1);
+            columns << "Gas" + n + "Name" << "Gas" + n + "Enable" << "Gas" + n + (cal ? "CalDate" : "BumpDate")
+                    << "Gas" + n + "Point";
+            values << QString::fromLatin1(names[g]) << true << QStringLiteral("2024-06-01 10:00:00") << 0;
+        }
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), columns.size());
+        QVERIFY2(db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(QLatin1String(HistoryLists::TableName(kind)), columns.join(','), marks.join(',')),
+                         values),
+                 qPrintable(db.lastError()));
+    }
+}
+
 // A list that scrolls (allRows false) only has its texts measured.
 void VerifyGrid(const platform::Grid* grid, bool allRows = true)
 {
@@ -100,32 +136,55 @@ void tst_WindowTextsFit::pagesAtTheDesignSize()
     f.app.DatabasePath = db.DatabasePath;
     f.app.DataFolder = db.DataFolder;
     f.app.DataSelect = {false, false, false};
-    for (QCheckBox* box : w.chkLog)
+    for (QCheckBox* box : w.Data().chkLog)
         box->setChecked(false);
     w.resize(819, 616);
     w.show();
     Connect(w);
 
     w.cmdInst_Click(frmMain::PageInstruments);
-    QVERIFY(!w.vfgInst->TextMatrix(2, 1).isEmpty());
-    for (const platform::Grid* grid : {w.vfgInst, w.vfgBump, w.vfgInstSensor}) {
+    const InstrumentsPage& instruments = w.Instruments();
+    QVERIFY(!instruments.vfgInst->TextMatrix(2, 1).isEmpty());
+    for (const platform::Grid* grid : {instruments.vfgInst, instruments.vfgBump, instruments.vfgInstSensor}) {
         if (grid->isVisibleTo(&w))
             VerifyGrid(grid);
     }
 
-    w.cmdInst_Click(frmMain::PageOption);
-    for (const platform::Grid* grid : {w.vfgOption, w.vfgCal}) {
-        if (grid->isVisibleTo(&w))
-            VerifyGrid(grid);
-    }
+    // The Option page opens in its identity mode: the option grid shows, the calibration table does not.
+    w.cmdInst_Click(4); // the menu button of the Option page
+    const OptionPage& options = w.Options();
+    QVERIFY(!options.vfgOption->TextMatrix(2, 1).isEmpty());
+    QVERIFY(options.vfgOption->isVisibleTo(&w));
+    VerifyGrid(options.vfgOption);
 
     w.cmdInst_Click(frmMain::PageData);
-    w.tvwLog_NodeClick(w.LogTreeNode(QStringLiteral("08/09 I")));
-    QCOMPARE(w.lvwLog->topLevelItemCount(), 3);
+    w.Data().tvwLog_NodeClick(w.Data().LogTreeNode(QStringLiteral("08/09 I")));
+    QCOMPARE(w.Data().lvwLog->topLevelItemCount(), 3);
     textsfit::Settle();
-    VerifyGrid(w.vfgLog, false);
-    const QStringList cut = textsfit::CutColumns(*w.lvwLog);
+    VerifyGrid(w.Data().vfgLog, false);
+    QStringList cut = textsfit::CutColumns(*w.Data().lvwLog);
+    // As for the grids, sideways scrolling is the last resort of a list whose texts together are wider than it.
+    int texts = 0;
+    for (int c = 0; c < w.Data().lvwLog->columnCount(); ++c)
+        texts += std::max(static_cast<const QAbstractItemView*>(w.Data().lvwLog)->sizeHintForColumn(c),
+                          w.Data().lvwLog->header()->sectionSizeHint(c));
+    if (texts > w.Data().lvwLog->viewport()->width())
+        cut.removeAll(QStringLiteral("horizontal scroll bar"));
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+
+    // Both lists of the Calibration History page in their date mode: no text cut, every row in view, and
+    // sideways scrolling only where the texts together are wider than the list.
+    StoreLatest(db.DatabasePath);
+    const CalibrationHistoryPage& history = w.History();
+    history.optHistory[1]->setChecked(true);
+    history.optBumpHistory[1]->setChecked(true);
+    w.cmdInst_Click(3); // the menu button of the Calibration History page
+    QVERIFY(history.vfgHistory->Rows() >= 2);
+    QVERIFY(history.vfgBumpHistory->Rows() >= 2);
+    for (const platform::Grid* grid : {history.vfgHistory, history.vfgBumpHistory}) {
+        QVERIFY2(grid->isVisibleTo(&w), qPrintable(grid->objectName()));
+        VerifyGrid(grid);
+    }
 }
 
 QTEST_MAIN(tst_WindowTextsFit)

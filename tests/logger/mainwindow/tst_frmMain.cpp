@@ -6,6 +6,7 @@
 #include "logger/core/SettingsFile.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/MenuButton.h"
+#include "logger/mainwindow/OptionPage.h"
 #include "logger/mainwindow/frmMain.h"
 #include "platform/Db.h"
 #include "platform/LockFile.h"
@@ -293,9 +294,9 @@ void tst_frmMain::captions()
         QCOMPARE(f.window->chkBrowse[size_t(g)]->text(), f.app.DefaultSettings.GasName(g));
     QCOMPARE(f.window->chkBrowse[0]->text(), QStringLiteral("CH4"));
     const QStringList headings = modMain::GetMessage(5217).split(QLatin1Char('|'));
-    QCOMPARE(f.window->vfgCal->Cols(), int(headings.size()));
+    QCOMPARE(f.window->Options().vfgCal->Cols(), int(headings.size()));
     for (int c = 0; c < headings.size(); ++c)
-        QCOMPARE(f.window->vfgCal->TextMatrix(0, c), headings[c]);
+        QCOMPARE(f.window->Options().vfgCal->TextMatrix(0, c), headings[c]);
     // Captions the table leaves at their design texts.
     QCOMPARE(f.window->chkBrowse[4]->text(), QStringLiteral("Temp"));
     QCOMPARE(f.window->lblStatus[8]->text(), QStringLiteral("Cal.Unit"));

@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(DownEnabled(w), QList<bool>(6, true));
         QVERIFY(w.window->cmdInst[4]->isEnabled());
         QVERIFY(w.window->chkAutoLoad[0]->isEnabled());
-        QVERIFY(w.window->LogTreeStale());
+        QVERIFY(w.window->Data().LogTreeStale());
         QCOMPARE(w.app.OperationState, 0);
         QVERIFY(!w.window->Upload());
         // The fast read: no block of the unused area.
@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(w.app.OperationState, 0);
         QVERIFY(w.window->chkAutoLoad[0]->isEnabled());
         QCOMPARE(w.window->chkAutoLoad[1]->isEnabled(), true);
-        QVERIFY(w.window->LogTreeStale());
+        QVERIFY(w.window->Data().LogTreeStale());
         QVERIFY(!w.window->Upload());
     }
 

@@ -75,7 +75,7 @@ private slots:
         // "log data", "Data Clear" and "Get && Save" wait for an instrument download.
         QCOMPARE(f.DownEnabled(), (QList<bool>{true, true, false, false, true, false}));
         for (int i = 0; i < 3; ++i)
-            QVERIFY(f.window->cmdOption[size_t(i)]->isEnabled());
+            QVERIFY(f.window->Options().cmdOption[size_t(i)]->isEnabled());
         QCOMPARE(f.window->shpStatus[0]->FillColor(), QColor(0, 255, 0));
         QCOMPARE(f.window->shpStatus[1]->FillColor(), QColor(0, 255, 0));
         QCOMPARE(f.window->shpStatus[1]->BorderColor(), QColor(0, 192, 0));
@@ -94,11 +94,11 @@ private slots:
     {
         Started f;
         f.SetDownEnabled(QList<bool>(6, true));
-        f.window->cmdOption[0]->setEnabled(true);
+        f.window->Options().cmdOption[0]->setEnabled(true);
         f.window->shpStatus[2]->show();
         f.window->uclOstrel_OnDisconnect();
         QCOMPARE(f.DownEnabled(), QList<bool>(6, false));
-        QVERIFY(!f.window->cmdOption[0]->isEnabled());
+        QVERIFY(!f.window->Options().cmdOption[0]->isEnabled());
         QCOMPARE(f.window->shpStatus[0]->FillColor(), QColor(0, 255, 0));
         QCOMPARE(f.window->shpStatus[1]->FillColor(), QColor(160, 160, 160));
         QVERIFY(f.window->shpStatus[2]->isHidden());
@@ -176,23 +176,23 @@ private slots:
             f.window->cmdInst_Click(4);
         f.window->uclOstrel().setStatus(status);
         f.window->CurrentInstrument().setSysDateOffset(OleDate(behindSeconds / 86400.0));
-        f.window->lblOption[5]->setText(QStringLiteral("before"));
-        f.window->lblOption[6]->setText(QStringLiteral("before"));
+        f.window->Options().lblOption[5]->setText(QStringLiteral("before"));
+        f.window->Options().lblOption[6]->setText(QStringLiteral("before"));
         f.app.TickCounter = 0;
         for (int i = 0; i < 3; ++i)
             f.window->tmrInter_Timer();
         QCOMPARE(f.app.TickCounter, 3L);
-        QCOMPARE(f.window->lblOption[5]->text(), pc);
-        QCOMPARE(f.window->lblOption[6]->text(), detector);
+        QCOMPARE(f.window->Options().lblOption[5]->text(), pc);
+        QCOMPARE(f.window->Options().lblOption[6]->text(), detector);
         if (!pageShown || status == uclNvif::StatusIdle)
             return;
         // Once a second: within the same second the labels are left alone.
-        f.window->lblOption[5]->setText(QStringLiteral("same second"));
+        f.window->Options().lblOption[5]->setText(QStringLiteral("same second"));
         f.window->tmrInter_Timer();
-        QCOMPARE(f.window->lblOption[5]->text(), QStringLiteral("same second"));
+        QCOMPARE(f.window->Options().lblOption[5]->text(), QStringLiteral("same second"));
         f.now = OleDate(kNow.value() + 1.0 / 86400);
         f.window->tmrInter_Timer();
-        QCOMPARE(f.window->lblOption[5]->text(), modMain::GeneralDateText(f.now.toDateTime()));
+        QCOMPARE(f.window->Options().lblOption[5]->text(), modMain::GeneralDateText(f.now.toDateTime()));
     }
 
     void autoLoadBoxes_data()

@@ -82,7 +82,7 @@ struct SimWindow
     QList<bool> buttonsEnabled;
     platform::ScopedMessageBoxHandler handler{[this](const MsgRequest& request) {
         boxes << request;
-        buttonsEnabled << (window->cmdOption[0]->isEnabled() || window->cmdOption[1]->isEnabled());
+        buttonsEnabled << (window->Options().cmdOption[0]->isEnabled() || window->Options().cmdOption[1]->isEnabled());
         return answer;
     }};
 
@@ -197,7 +197,7 @@ void tst_frmMainOptionCommands::updateRefusedByCheck()
     for (int g = 0; g < clsInstrument::kGasCount && disableAll; ++g)
         instrument.setGasEnabled(g, false);
     instrument.setIntervals(600); // something to write
-    f.window->cmdOption[0]->click();
+    f.window->Options().cmdOption[0]->click();
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes[0].text, Message(text));
     QCOMPARE(f.boxes[0].title, Message(title));
@@ -205,15 +205,15 @@ void tst_frmMainOptionCommands::updateRefusedByCheck()
     QVERIFY(f.Sent().isEmpty());
     QVERIFY(f.InfoLog().isEmpty());
     QVERIFY(instrument.Change_Interval());
-    QVERIFY(f.window->cmdOption[0]->isEnabled());
+    QVERIFY(f.window->Options().cmdOption[0]->isEnabled());
 }
 
 void tst_frmMainOptionCommands::updateWritesEditedWarning()
 {
     SimWindow f;
     QVERIFY2(f.Start(), "no window on the simulator");
-    QVERIFY(TypeIntoCell(f.window->vfgOption, 2, 1, QStringLiteral("20")));
-    f.window->cmdOption[0]->click();
+    QVERIFY(TypeIntoCell(f.window->Options().vfgOption, 2, 1, QStringLiteral("20")));
+    f.window->Options().cmdOption[0]->click();
 
     QCOMPARE(f.BoxTexts(), (QStringList{Message(5309), Message(5311)}));
     QCOMPARE(f.boxes[0].icon, MsgIcon::Question);
@@ -229,7 +229,7 @@ void tst_frmMainOptionCommands::updateWritesEditedWarning()
     QCOMPARE(log[1].text, Message(5429).trimmed());
     QCOMPARE(log[1].colour, kGreen);
     QVERIFY(!f.window->CurrentInstrument().Change_Warn(0));
-    QVERIFY(f.window->cmdOption[0]->isEnabled() && f.window->cmdOption[1]->isEnabled());
+    QVERIFY(f.window->Options().cmdOption[0]->isEnabled() && f.window->Options().cmdOption[1]->isEnabled());
     QFile serialLog(f.window->uclOstrel().LogPath());
     QVERIFY(serialLog.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(serialLog.readAll())
@@ -242,8 +242,8 @@ void tst_frmMainOptionCommands::updateNotConfirmed()
     QVERIFY2(f.Start(), "no window on the simulator");
     f.answer = platform::MsgResult::No;
     f.window->CurrentInstrument().setIntervals(600);
-    f.window->cmdOption[0]->click();
-    f.window->cmdOption[1]->click();
+    f.window->Options().cmdOption[0]->click();
+    f.window->Options().cmdOption[1]->click();
     QCOMPARE(f.BoxTexts(), (QStringList{Message(5309), Message(5309)}));
     QVERIFY(f.Sent().isEmpty());
     QVERIFY(f.InfoLog().isEmpty());
@@ -255,8 +255,8 @@ void tst_frmMainOptionCommands::updateRefusedByDetector()
     SimWindow f;
     QVERIFY2(f.Start(), "no window on the simulator");
     QVERIFY(f.sim.Control(QStringLiteral("refuse A1,W")));
-    QVERIFY(TypeIntoCell(f.window->vfgOption, 3, 1, QStringLiteral("20")));
-    f.window->cmdOption[0]->click();
+    QVERIFY(TypeIntoCell(f.window->Options().vfgOption, 3, 1, QStringLiteral("20")));
+    f.window->Options().cmdOption[0]->click();
     // Only the question: no completion box.
     QCOMPARE(f.BoxTexts(), QStringList{Message(5309)});
     QVERIFY(f.Sent().startsWith(QStringLiteral("A1,W,   10, 20.0, 10.0,   25")));
@@ -267,14 +267,14 @@ void tst_frmMainOptionCommands::updateRefusedByDetector()
     QCOMPARE(log[1].colour, kRed);
     // The next "Update" writes it again.
     QVERIFY(f.window->CurrentInstrument().Change_Warn(1));
-    QVERIFY(f.window->cmdOption[0]->isEnabled());
+    QVERIFY(f.window->Options().cmdOption[0]->isEnabled());
 }
 
 void tst_frmMainOptionCommands::updateWithNothingChanged()
 {
     SimWindow f;
     QVERIFY2(f.Start(), "no window on the simulator");
-    f.window->cmdOption[0]->click();
+    f.window->Options().cmdOption[0]->click();
     // Nothing flagged: nothing sent, no completion box, and no failure either.
     QCOMPARE(f.BoxTexts(), QStringList{Message(5309)});
     QVERIFY(f.Sent().isEmpty());
@@ -284,7 +284,7 @@ void tst_frmMainOptionCommands::updateWithNothingChanged()
     QCOMPARE(log[0].colour, kGreen);
     QCOMPARE(log[1].text, Message(5429).trimmed());
     QCOMPARE(log[1].colour, kGreen);
-    QVERIFY(f.window->cmdOption[0]->isEnabled());
+    QVERIFY(f.window->Options().cmdOption[0]->isEnabled());
 }
 
 void tst_frmMainOptionCommands::dateTimeSet()
@@ -293,7 +293,7 @@ void tst_frmMainOptionCommands::dateTimeSet()
     QVERIFY2(f.Start(), "no window on the simulator");
     clsInstrument& instrument = f.window->CurrentInstrument();
     instrument.setSysDateOffset(OleDate(0.25));
-    f.window->cmdOption[1]->click();
+    f.window->Options().cmdOption[1]->click();
     QCOMPARE(f.BoxTexts(), (QStringList{Message(5309), Message(5311)}));
     QCOMPARE(f.buttonsEnabled, (QList<bool>{false, false}));
     QCOMPARE(f.Sent(), QStringList{"HC,W,240615120000"});
@@ -312,14 +312,14 @@ void tst_frmMainOptionCommands::dateTimeSetUnanswered()
     QVERIFY(f.sim.Control(QStringLiteral("silence on")));
     clsInstrument& instrument = f.window->CurrentInstrument();
     instrument.setSysDateOffset(OleDate(0.25));
-    f.window->cmdOption[1]->click();
+    f.window->Options().cmdOption[1]->click();
     QCOMPARE(f.BoxTexts(), QStringList{Message(5309)});
     QCOMPARE(instrument.SysDateOffset(), OleDate(0.25));
     const QList<Line> log = f.InfoLog();
     QCOMPARE(log.size(), 2);
     QCOMPARE(log[1].text, Message(5430));
     QCOMPARE(log[1].colour, kRed);
-    QVERIFY(f.window->cmdOption[1]->isEnabled());
+    QVERIFY(f.window->Options().cmdOption[1]->isEnabled());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -344,7 +344,7 @@ void tst_frmMainOptionCommands::identityTyping()
     f.window->cmdInst_Click(4);
     clsInstrument& instrument = f.window->CurrentInstrument();
     instrument.ClearChangeFlags();
-    QLineEdit* user = f.window->txtOption[2];
+    QLineEdit* user = f.window->Options().txtOption[2];
     QSignalSpy beeps(user, &QLineEdit::inputRejected);
 
     QTest::keyClicks(user, QStringLiteral("ab-1 *"));
@@ -376,12 +376,12 @@ void tst_frmMainOptionCommands::identityTyping()
     QCOMPARE(user->text(), QStringLiteral("NORTH-2"));
 
     // A cleared box is a blank ID.
-    QLineEdit* station = f.window->txtOption[1];
+    QLineEdit* station = f.window->Options().txtOption[1];
     station->setText(QStringLiteral("X"));
     QTest::keyClick(station, Qt::Key_Backspace);
     QCOMPARE(instrument.StationID(), QString(16, QLatin1Char('-')));
 
-    QLineEdit* serial = f.window->txtOption[0];
+    QLineEdit* serial = f.window->Options().txtOption[0];
     QTest::keyClicks(serial, QString(21, QLatin1Char('9')));
     QCOMPARE(serial->text(), QString(20, QLatin1Char('9')));
 }
@@ -397,11 +397,11 @@ void tst_frmMainOptionCommands::identityFocusOutMarksChanged()
     // The page's own fill marks nothing.
     instrument.ClearChangeFlags();
     f.window->cmdInst_Click(4);
-    QCOMPARE(f.window->txtOption[0]->text(), QStringLiteral("NV1"));
+    QCOMPARE(f.window->Options().txtOption[0]->text(), QStringLiteral("NV1"));
     QVERIFY(!instrument.Change_SerialNo());
     // Leaving the box marks it, changed or not, so that "Update" writes it again.
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(f.window->txtOption[0], &out);
+    QApplication::sendEvent(f.window->Options().txtOption[0], &out);
     QVERIFY(instrument.Change_SerialNo());
     QVERIFY(!instrument.Change_StationID());
     QCOMPARE(instrument.SerialNo(), QStringLiteral("NV1"));
@@ -460,7 +460,7 @@ void tst_frmMainOptionCommands::gridEdit()
     instrument.ClearChangeFlags();
     f.window->show();
     f.window->cmdInst_Click(4);
-    platform::Grid* grid = f.window->vfgOption;
+    platform::Grid* grid = f.window->Options().vfgOption;
 
     QCOMPARE(TypeIntoCell(grid, row, column, typed), committed);
     const int gas = row - 2;
@@ -486,9 +486,9 @@ void tst_frmMainOptionCommands::fontChosen()
                                                                             true};
                                             },
                                             {}});
-    f.window->cmdOptionDisp_Click(0);
+    f.window->Options().cmdOptionDisp_Click(0);
     QCOMPARE(asked.Size, 9.0);
-    QPushButton* button = f.window->cmdOptionDisp[0];
+    QPushButton* button = f.window->Options().cmdOptionDisp[0];
     QCOMPARE(button->text(), QStringLiteral("Serif(10.5)"));
     QCOMPARE(button->font().pointSizeF(), 10.5);
     QVERIFY(button->font().bold() && button->font().underline() && !button->font().italic());
@@ -506,12 +506,12 @@ void tst_frmMainOptionCommands::fontChosen()
 void tst_frmMainOptionCommands::fontCancelled()
 {
     Started f;
-    QPushButton* button = f.window->cmdOptionDisp[0];
+    QPushButton* button = f.window->Options().cmdOptionDisp[0];
     const QString caption = button->text();
     const QFont font = button->font();
     const DisplayFontSetting before = f.app.DisplayFont;
     platform::ScopedFontColorHandlers dialogs({[](const platform::FontChoice& start) { return start; }, {}});
-    f.window->cmdOptionDisp_Click(0);
+    f.window->Options().cmdOptionDisp_Click(0);
     QCOMPARE(button->text(), caption);
     QCOMPARE(button->font(), font);
     QCOMPARE(f.app.DisplayFont.Name, before.Name);
@@ -542,9 +542,9 @@ void tst_frmMainOptionCommands::colourRecoloursTrace()
         {{}, [&](const QColor& start) {
              return cancelled ? start : chosen;
          }});
-    f.window->cmdOptionDisp_Click(4);
+    f.window->Options().cmdOptionDisp_Click(4);
     const qint32 expected = cancelled ? before : Settings::Rgb(10, 20, 30);
-    QCOMPARE(frmMain::ButtonColour(f.window->cmdOptionDisp[4]), expected);
+    QCOMPARE(frmMain::ButtonColour(f.window->Options().cmdOptionDisp[4]), expected);
     QCOMPARE(f.app.GraphColors[3], expected);
     if (traces == 4)
         QCOMPARE(graph->ValueColor(3), expected);

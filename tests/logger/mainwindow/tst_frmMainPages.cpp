@@ -3,6 +3,7 @@
 #include "instrument/clsInstrument.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/modMain.h"
+#include "logger/mainwindow/InstrumentsPage.h"
 #include "logger/mainwindow/MenuButton.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/Grid.h"
@@ -114,16 +115,16 @@ void tst_frmMainPages::instrumentsNotConnected()
     f.window->cmdInst_Click(1);
     QCOMPARE(f.window->fraMenu[frmMain::PageInstruments]->title(), QStringLiteral("Instrument Information [No connected]"));
     for (int k : {3, 4, 5, 7, 9})
-        QVERIFY(f.window->lblInst[size_t(k)]->text().isEmpty());
+        QVERIFY(f.window->Instruments().lblInst[size_t(k)]->text().isEmpty());
     for (int k : {6, 7, 8, 9})
-        QVERIFY(f.window->lblInst[size_t(k)]->isHidden());
-    QCOMPARE(f.Row(f.window->vfgInst, 0), (QStringList{"", "Calibration History", "Calibration History", "Calibration History", "Calibration History", "Calibration History"}));
-    QCOMPARE(f.Row(f.window->vfgInst, 1), (QStringList{"Gas", "Calib.Date", "Before", "After", "A.Cal.", "Cal.Due(Days)"}));
-    QCOMPARE(f.Row(f.window->vfgInst, 2), (QStringList{"CH4(100%LEL)", "", "-----", "-----", "-----", ""}));
-    QCOMPARE(f.Row(f.window->vfgBump, 3), (QStringList{"OXY(40.0VOL%)", "", "-----", "-----", ""}));
-    QCOMPARE(f.Row(f.window->vfgInstSensor, 5), (QStringList{"CO (500ppm)", "-----", "-----", "-----", "-----"}));
-    QCOMPARE(f.Row(f.window->vfgBump, 1), (QStringList{"Gas", "Bump Test Date", "Test Result", "Concentration", "Bump Test Due(Days)"}));
-    QCOMPARE(f.Row(f.window->vfgInstSensor, 1), (QStringList{"Gas", "Warning", "Alarm", "STEL", "TWA"}));
+        QVERIFY(f.window->Instruments().lblInst[size_t(k)]->isHidden());
+    QCOMPARE(f.Row(f.window->Instruments().vfgInst, 0), (QStringList{"", "Calibration History", "Calibration History", "Calibration History", "Calibration History", "Calibration History"}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgInst, 1), (QStringList{"Gas", "Calib.Date", "Before", "After", "A.Cal.", "Cal.Due(Days)"}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgInst, 2), (QStringList{"CH4(100%LEL)", "", "-----", "-----", "-----", ""}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgBump, 3), (QStringList{"OXY(40.0VOL%)", "", "-----", "-----", ""}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgInstSensor, 5), (QStringList{"CO (500ppm)", "-----", "-----", "-----", "-----"}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgBump, 1), (QStringList{"Gas", "Bump Test Date", "Test Result", "Concentration", "Bump Test Due(Days)"}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgInstSensor, 1), (QStringList{"Gas", "Warning", "Alarm", "STEL", "TWA"}));
     // The Download page's identity box is empty too.
     f.window->cmdInst_Click(0);
     QVERIFY(f.window->lblStatus[5]->text().isEmpty());
@@ -138,19 +139,19 @@ void tst_frmMainPages::instrumentsConnected()
     instrument.setGasEnabled(2, false);
     f.window->cmdInst_Click(1);
     QCOMPARE(f.window->fraMenu[frmMain::PageInstruments]->title(), QStringLiteral("Instrument Information [Connected]"));
-    QCOMPARE(f.window->lblInst[3]->text(), QStringLiteral("SN-0001"));
-    QCOMPARE(f.window->lblInst[7]->text(), QStringLiteral("00123"));
-    QVERIFY(f.window->lblInst[7]->isHidden());
+    QCOMPARE(f.window->Instruments().lblInst[3]->text(), QStringLiteral("SN-0001"));
+    QCOMPARE(f.window->Instruments().lblInst[7]->text(), QStringLiteral("00123"));
+    QVERIFY(f.window->Instruments().lblInst[7]->isHidden());
     const QString day10 = modMain::FormatLogDate(OleDate(kNow.value() - 10));
-    QCOMPARE(f.Row(f.window->vfgInst, 2), (QStringList{"CH4(100%LEL)", day10, "1", "2", "50", "80"}));
-    QCOMPARE(f.Row(f.window->vfgInst, 3), (QStringList{"OXY(25.0VOL%)", day10, "1.0", "2.0", "12.0", "80"}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgInst, 2), (QStringList{"CH4(100%LEL)", day10, "1", "2", "50", "80"}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgInst, 3), (QStringList{"OXY(25.0VOL%)", day10, "1.0", "2.0", "12.0", "80"}));
     // A disabled gas: dashes, due cells included, no due colour; its alarm points still show.
-    QCOMPARE(f.Row(f.window->vfgInst, 4), (QStringList{"H2S(100.0ppm)", "-----", "-----", "-----", "-----", "-----"}));
-    QCOMPARE(f.window->vfgInst->CellBackColor(4, 5), QColor());
-    QCOMPARE(f.Row(f.window->vfgBump, 4), (QStringList{"H2S(100.0ppm)", "-----", "-----", "-----", "-----"}));
-    QCOMPARE(f.Row(f.window->vfgInstSensor, 4), (QStringList{"H2S(100.0ppm)", "10.0", "20.0", "-----", "-----"}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgInst, 4), (QStringList{"H2S(100.0ppm)", "-----", "-----", "-----", "-----", "-----"}));
+    QCOMPARE(f.window->Instruments().vfgInst->CellBackColor(4, 5), QColor());
+    QCOMPARE(f.Row(f.window->Instruments().vfgBump, 4), (QStringList{"H2S(100.0ppm)", "-----", "-----", "-----", "-----"}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgInstSensor, 4), (QStringList{"H2S(100.0ppm)", "10.0", "20.0", "-----", "-----"}));
     // No bump test yet: its date and due cells stay empty.
-    QCOMPARE(f.Row(f.window->vfgBump, 2), (QStringList{"CH4(100%LEL)", "", "-----", "-----", ""}));
+    QCOMPARE(f.Row(f.window->Instruments().vfgBump, 2), (QStringList{"CH4(100%LEL)", "", "-----", "-----", ""}));
     f.window->cmdInst_Click(0);
     QCOMPARE(f.window->lblStatus[6]->text(), QStringLiteral("ST-7"));
 }
@@ -181,10 +182,10 @@ void tst_frmMainPages::dueCell()
     instrument.setBumpDates(1, OleDate(kNow.value() - daysAgo));
     instrument.setBumpLimit(90);
     f.window->cmdInst_Click(1);
-    QCOMPARE(f.window->vfgInst->TextMatrix(2, 5), text);
-    QCOMPARE(f.window->vfgInst->CellBackColor(2, 5), colour);
-    QCOMPARE(f.window->vfgBump->TextMatrix(3, 4), text);
-    QCOMPARE(f.window->vfgBump->CellBackColor(3, 4), colour);
+    QCOMPARE(f.window->Instruments().vfgInst->TextMatrix(2, 5), text);
+    QCOMPARE(f.window->Instruments().vfgInst->CellBackColor(2, 5), colour);
+    QCOMPARE(f.window->Instruments().vfgBump->TextMatrix(3, 4), text);
+    QCOMPARE(f.window->Instruments().vfgBump->CellBackColor(3, 4), colour);
 }
 
 void tst_frmMainPages::spanFailureRows()
@@ -197,14 +198,14 @@ void tst_frmMainPages::spanFailureRows()
     f.window->SpanGasSelected = {true, true, false, false, false};
     f.app.OperationState = 4;
     f.window->cmdInst_Click(1);
-    const QStringList failed = f.Row(f.window->vfgInst, 2);
+    const QStringList failed = f.Row(f.window->Instruments().vfgInst, 2);
     QCOMPARE(failed.mid(2, 3), (QStringList{"0", "FAIL", "50"}));
     for (int c = 1; c <= 4; ++c)
-        QCOMPARE(f.window->vfgInst->CellBackColor(2, c), QColor(255, 0, 0));
-    QCOMPARE(f.window->vfgInst->CellBackColor(2, 5), QColor()); // the due rule paints its own cell
-    QCOMPARE(f.window->vfgInst->TextMatrix(3, 3), QStringLiteral("2.0"));
-    QCOMPARE(f.window->vfgInst->TextMatrix(4, 3), QStringLiteral("2.0"));
-    QCOMPARE(f.window->vfgInst->CellBackColor(4, 1), QColor());
+        QCOMPARE(f.window->Instruments().vfgInst->CellBackColor(2, c), QColor(255, 0, 0));
+    QCOMPARE(f.window->Instruments().vfgInst->CellBackColor(2, 5), QColor()); // the due rule paints its own cell
+    QCOMPARE(f.window->Instruments().vfgInst->TextMatrix(3, 3), QStringLiteral("2.0"));
+    QCOMPARE(f.window->Instruments().vfgInst->TextMatrix(4, 3), QStringLiteral("2.0"));
+    QCOMPARE(f.window->Instruments().vfgInst->CellBackColor(4, 1), QColor());
 }
 
 void tst_frmMainPages::instrumentsSampleData()
@@ -220,12 +221,12 @@ void tst_frmMainPages::instrumentsSampleData()
     f.window->ShowInstrumentInfo(stored);
     f.window->setShowingStoredInstrument(false);
     QCOMPARE(f.window->fraMenu[frmMain::PageInstruments]->title(), QStringLiteral("Instrument Information [Sample data]"));
-    QCOMPARE(f.window->lblInst[3]->text(), QStringLiteral("STORED-1"));
-    QCOMPARE(f.window->vfgInst->Cols(), 5);
+    QCOMPARE(f.window->Instruments().lblInst[3]->text(), QStringLiteral("STORED-1"));
+    QCOMPARE(f.window->Instruments().vfgInst->Cols(), 5);
     // Every gas is written, disabled or not, and no due cell is filled.
-    QCOMPARE(f.Row(f.window->vfgInst, 2), (QStringList{"CO(500ppm)", "", "-----", "-----", "-----"}));
-    QCOMPARE(f.window->vfgBump->TextMatrix(1, 4), QStringLiteral("Bump Test Due(Days)"));
-    QCOMPARE(f.window->vfgBump->TextMatrix(2, 4), QString());
+    QCOMPARE(f.Row(f.window->Instruments().vfgInst, 2), (QStringList{"CO(500ppm)", "", "-----", "-----", "-----"}));
+    QCOMPARE(f.window->Instruments().vfgBump->TextMatrix(1, 4), QStringLiteral("Bump Test Due(Days)"));
+    QCOMPARE(f.window->Instruments().vfgBump->TextMatrix(2, 4), QString());
 }
 
 void tst_frmMainPages::optionNotRead()
@@ -235,20 +236,20 @@ void tst_frmMainPages::optionNotRead()
     instrument.setIntervals(60);
     instrument.ClearChangeFlags();
     f.window->cmdInst_Click(4);
-    for (QLineEdit* box : f.window->txtOption)
+    for (QLineEdit* box : f.window->Options().txtOption)
         QVERIFY(box->text().isEmpty());
-    QCOMPARE(f.window->cmbInterval->currentText(), QStringLiteral("300"));
+    QCOMPARE(f.window->Options().cmbInterval->currentText(), QStringLiteral("300"));
     QCOMPARE(instrument.Intervals(), qint16(60));
     QVERIFY(!instrument.Change_Interval());
-    const Grid* grid = f.window->vfgOption;
+    const Grid* grid = f.window->Options().vfgOption;
     const QString title = QStringLiteral("Warning and Alarm point");
     QCOMPARE(f.Row(grid, 0), (QStringList{"", title, title, title, title, ""}));
     QCOMPARE(f.Row(grid, 1), (QStringList{"Gas", "Warning", "Alarm", "STEL", "TWA", "Auto Cal."}));
     QCOMPARE(f.Row(grid, 2), (QStringList{"CH4(100%LEL)", "-----", "-----", "-----", "-----", "-----"}));
-    for (QPushButton* button : f.window->cmdOption)
+    for (QPushButton* button : f.window->Options().cmdOption)
         QVERIFY(!button->isEnabled());
-    QVERIFY(f.window->cmdOption[2]->isHidden());
-    QVERIFY(f.window->cmdOptionDisp[5]->isHidden());
+    QVERIFY(f.window->Options().cmdOption[2]->isHidden());
+    QVERIFY(f.window->Options().cmdOptionDisp[5]->isHidden());
 }
 
 void tst_frmMainPages::optionReadKeepsUnlistedInterval()
@@ -258,14 +259,14 @@ void tst_frmMainPages::optionReadKeepsUnlistedInterval()
     instrument.setIntervals(120);
     instrument.ClearChangeFlags();
     f.window->cmdInst_Click(4);
-    QCOMPARE(f.window->txtOption[0]->text(), QStringLiteral("SN-0001"));
-    QCOMPARE(f.window->cmbInterval->currentText(), QStringLiteral("300"));
+    QCOMPARE(f.window->Options().txtOption[0]->text(), QStringLiteral("SN-0001"));
+    QCOMPARE(f.window->Options().cmbInterval->currentText(), QStringLiteral("300"));
     QCOMPARE(instrument.Intervals(), qint16(120));
     QVERIFY(!instrument.Change_Interval());
-    QCOMPARE(f.Row(f.window->vfgOption, 0).mid(1), QStringList(5, QStringLiteral("Sensor")));
-    QCOMPARE(f.Row(f.window->vfgOption, 3), (QStringList{"OXY(25.0VOL%)", "19.5", "18.0", "-----", "-----", "12.0"}));
+    QCOMPARE(f.Row(f.window->Options().vfgOption, 0).mid(1), QStringList(5, QStringLiteral("Sensor")));
+    QCOMPARE(f.Row(f.window->Options().vfgOption, 3), (QStringList{"OXY(25.0VOL%)", "19.5", "18.0", "-----", "-----", "12.0"}));
     // The user's own choice is stored and marked.
-    emit f.window->cmbInterval->activated(6);
+    emit f.window->Options().cmbInterval->activated(6);
     QCOMPARE(instrument.Intervals(), qint16(600));
     QVERIFY(instrument.Change_Interval());
 }
@@ -277,16 +278,16 @@ void tst_frmMainPages::alarmOrderMarks()
     instrument.setWarning(0, 30); // above its alarm point
     instrument.setAutoCalib(3, 5); // below CO's warning point
     f.window->cmdInst_Click(4);
-    Grid* grid = f.window->vfgOption;
+    Grid* grid = f.window->Options().vfgOption;
     QCOMPARE(grid->CellBackColor(2, 1), QColor(255, 0, 0));
     QCOMPARE(grid->CellBackColor(2, 2), QColor(255, 0, 0));
     QCOMPARE(grid->CellBackColor(3, 1), QColor());
     // The fill marks the order only; the marks routine adds the range check and clears what is mended.
-    f.window->MarkOptionErrors();
+    f.window->Options().MarkOptionErrors();
     QCOMPARE(grid->CellBackColor(5, 5), QColor(255, 0, 0));
     instrument.setWarning(0, 10);
     instrument.setAutoCalib(3, 50);
-    f.window->MarkOptionErrors();
+    f.window->Options().MarkOptionErrors();
     for (int c : {1, 2, 5})
         for (int r = 2; r <= 5; ++r)
             QCOMPARE(grid->CellBackColor(r, c), QColor());
@@ -317,7 +318,7 @@ void tst_frmMainPages::lockedCellsRefuseEdits()
         f.Connect();
     f.window->show();
     f.window->cmdInst_Click(4);
-    Grid* grid = f.window->vfgOption;
+    Grid* grid = f.window->Options().vfgOption;
     grid->setRow(row);
     grid->setCol(column);
     QCOMPARE(grid->EditCell(), editable);
@@ -355,7 +356,7 @@ void tst_frmMainPages::checkAlarmOrder()
     instrument.setWarning(channel, warning);
     instrument.setAlarm(channel, alarm);
     instrument.setAlarmO2(qint16(alarmO2));
-    QCOMPARE(f.window->CheckAlarmOrder(channel), ok);
+    QCOMPARE(f.window->Options().CheckAlarmOrder(channel), ok);
 }
 
 void tst_frmMainPages::checkAutoCalRange_data()
@@ -390,7 +391,7 @@ void tst_frmMainPages::checkAutoCalRange()
     clsInstrument& instrument = f.window->CurrentInstrument();
     instrument.setGasName(channel, name);
     instrument.setWarning(channel, warning);
-    QCOMPARE(f.window->CheckAutoCalRange(channel, value), ok);
+    QCOMPARE(f.window->Options().CheckAutoCalRange(channel, value), ok);
 }
 
 void tst_frmMainPages::calibrationTable()
@@ -398,30 +399,30 @@ void tst_frmMainPages::calibrationTable()
     Started f;
     f.window->CurrentInstrument().setGasEnabled(0, true);
     f.window->cmdInst_Click(4);
-    const Grid* grid = f.window->vfgCal;
+    const Grid* grid = f.window->Options().vfgCal;
     QCOMPARE(f.Row(grid, 0), (QStringList{"Gas", "Use", "Auto Cal.", "Current Reading"}));
     // Not read: default captions, dashes, every "Use" and "Auto Cal." cell locked.
     QCOMPARE(f.Row(grid, 1), (QStringList{"CH4(100%LEL)", "", "-----", ""}));
     QCOMPARE(grid->CellChecked(1, 1), platform::GridCheck::Checked);
     for (int r = 1; r <= 4; ++r) {
-        QCOMPARE(grid->CellBackColor(r, 1), f.window->vfgOption->BackColorFixed());
-        QCOMPARE(grid->CellBackColor(r, 2), f.window->vfgOption->BackColorFixed());
+        QCOMPARE(grid->CellBackColor(r, 1), f.window->Options().vfgOption->BackColorFixed());
+        QCOMPARE(grid->CellBackColor(r, 2), f.window->Options().vfgOption->BackColorFixed());
     }
 
     // Read, gas 3 disabled: its "Use" cell is locked and unticked, its value still shown and open.
     clsInstrument& instrument = f.Connect();
     instrument.setGasEnabled(2, false);
-    f.window->ShowSettings();
+    f.window->Options().ShowSettings();
     QCOMPARE(f.Row(grid, 3), (QStringList{"H2S(100.0ppm)", "", "50.0", ""}));
     QCOMPARE(grid->CellChecked(3, 1), platform::GridCheck::Unchecked);
-    QCOMPARE(grid->CellBackColor(3, 1), f.window->vfgOption->BackColorFixed());
+    QCOMPARE(grid->CellBackColor(3, 1), f.window->Options().vfgOption->BackColorFixed());
     QCOMPARE(grid->CellBackColor(3, 2), QColor());
     QCOMPARE(grid->CellChecked(2, 1), platform::GridCheck::Checked);
     QCOMPARE(grid->CellBackColor(2, 1), QColor());
 
     // Live readings fill the last column; no value reads as dashes.
     f.app.LiveGasValues = {12.0f, 20.9f, -101.0f, 3.0f};
-    f.window->ShowCurrentReadings();
+    f.window->Options().ShowCurrentReadings();
     QCOMPARE(grid->TextMatrix(1, 3), QStringLiteral("12"));
     QCOMPARE(grid->TextMatrix(2, 3), QStringLiteral("20.9"));
     QCOMPARE(grid->TextMatrix(3, 3), QStringLiteral("-----"));

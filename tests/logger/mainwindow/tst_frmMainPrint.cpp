@@ -1,4 +1,5 @@
 // Print commands of the main window: what each hands the print window.
+#include "logger/mainwindow/CalibrationHistoryPage.h"
 #include "logger/print/PrintRequest.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/Grid.h"
@@ -41,8 +42,8 @@ void tst_frmMainPrint::latestLists()
     MainWindowFixture f;
     RecordingService service;
     f.window->setPrintService(&service);
-    platform::Grid* grid = bump ? f.window->vfgBumpHistory : f.window->vfgHistory;
-    QPushButton* button = bump ? f.window->cmdLastBump : f.window->cmdLastCal;
+    platform::Grid* grid = bump ? f.window->History().vfgBumpHistory : f.window->History().vfgHistory;
+    QPushButton* button = bump ? f.window->History().cmdLastBump : f.window->History().cmdLastCal;
 
     // A list without rows prints nothing.
     grid->setRows(0);

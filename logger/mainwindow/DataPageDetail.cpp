@@ -1,21 +1,22 @@
 // Data page: the detail grid below the list, and the selection it records.
-#include "logger/mainwindow/frmMain.h"
+#include "logger/mainwindow/DataPage.h"
 
 #include "common/AppContext.h"
 #include "logger/mainwindow/DetailSheetGrid.h"
 #include "logger/mainwindow/LogDetail.h"
+#include "logger/mainwindow/PageHost.h"
 #include "platform/Db.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QPushButton>
 
-void frmMain::ShowLogDetail(const QString& key)
+void DataPage::ShowLogDetail(const QString& key)
 {
-    const DetailSheet sheet = LogDetail::BuildLogDetail(key, {m_app.DatabasePath, m_app.DataFolder});
+    const DetailSheet sheet = LogDetail::BuildLogDetail(key, {m_host.Context().DatabasePath, m_host.Context().DataFolder});
     if (sheet.Selects) {
-        m_app.SelectedLogType = sheet.Selects->LogType;
-        m_app.SelectedSeqNo = sheet.Selects->SeqNo;
+        m_host.Context().SelectedLogType = sheet.Selects->LogType;
+        m_host.Context().SelectedSeqNo = sheet.Selects->SeqNo;
     }
     if (sheet.AlarmPoints)
         AlarmPointValues = *sheet.AlarmPoints;
@@ -23,18 +24,18 @@ void frmMain::ShowLogDetail(const QString& key)
     cmdDetail->setEnabled(sheet.DetailEnabled);
     cmdLogInst->setEnabled(sheet.DetailEnabled);
     vfgLog->Refresh();
-    Form_Resize();
+    m_host.Form_Resize();
     if (!sheet.Error.isEmpty())
         platform::MessageBoxes::Show(sheet.Error, QStringLiteral("Nivora"), platform::MsgIcon::Critical,
-                                     platform::MsgButtons::Ok, this);
+                                     platform::MsgButtons::Ok, m_host.DialogParent());
 }
 
-void frmMain::ReadAlarmPointValues(qint64 seqNo)
+void DataPage::ReadAlarmPointValues(qint64 seqNo)
 {
-    platform::Db db(m_app.DatabasePath);
+    platform::Db db(m_host.Context().DatabasePath);
     std::array<float, 4> values{};
     QString error;
-    if (!db.isOpen() || !LogDetail::ReadAlarmPointValues(seqNo, db, m_app.DataFolder, values, &error))
+    if (!db.isOpen() || !LogDetail::ReadAlarmPointValues(seqNo, db, m_host.Context().DataFolder, values, &error))
         values.fill(-101.0f);
     AlarmPointValues = values;
 }

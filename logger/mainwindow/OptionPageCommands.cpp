@@ -1,16 +1,14 @@
 // Option page commands: "Update" and "Date/Time Set", the editing of the identity boxes, the interval
-// and the alarm grid, the display font and trace colours, and the settings record of "Get && Save".
-#include "logger/mainwindow/frmMain.h"
+// and the alarm grid, the display font and trace colours.
+#include "logger/mainwindow/OptionPage.h"
 
 #include "common/AppContext.h"
-#include "common/forms/frmUpload.h"
-#include "graph/uclMvkGraph.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/OptionEdit.h"
-#include "logger/mainwindow/SettingsRecord.h"
+#include "logger/mainwindow/PageHost.h"
 #include "platform/widgets/FontColorDialogs.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
@@ -20,6 +18,7 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QValidator>
 
 #include <memory>
@@ -27,9 +26,6 @@
 using namespace platform::FormControls;
 
 namespace {
-
-constexpr frmMain::Colour kGreen = Settings::Rgb(0, 192, 0);
-constexpr frmMain::Colour kRed = Settings::Rgb(255, 0, 0);
 
 // An identity box takes only an identifier's characters, letters in upper case, whether typed or pasted.
 class IdentityValidator : public QValidator
@@ -67,14 +63,9 @@ private:
     std::function<void()> m_onFocusOut;
 };
 
-QString NowText(OleDate now)
-{
-    return modMain::GeneralDateText(now.toDateTime());
-}
-
 } // namespace
 
-void frmMain::ConnectOptionCommands()
+void OptionPage::ConnectOptionCommands()
 {
     for (int k = 0; k < 4; ++k)
         connect(cmdOption[size_t(k)], &QPushButton::clicked, this, [this, k] { cmdOption_Click(k); });
@@ -90,15 +81,15 @@ void frmMain::ConnectOptionCommands()
         connect(box, &QLineEdit::textEdited, this, [this, k] { txtOption_Validate(k); });
         box->installEventFilter(new FocusOutWatcher(box, [this, k] { txtOption_Validate(k); }));
     }
-    connect(vfgOption, &platform::Grid::ValidateEdit, this, &frmMain::vfgOption_ValidateEdit);
+    connect(vfgOption, &platform::Grid::ValidateEdit, this, &OptionPage::vfgOption_ValidateEdit);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Editing.
 
-void frmMain::txtOption_Validate(int index)
+void OptionPage::txtOption_Validate(int index)
 {
-    clsInstrument& instrument = CurrentInstrument();
+    clsInstrument& instrument = m_detector.CurrentInstrument();
     const QString text = txtOption[size_t(index)]->text();
     switch (index) {
     case 0: instrument.setSerialNo(text); break;
@@ -108,13 +99,13 @@ void frmMain::txtOption_Validate(int index)
     }
 }
 
-void frmMain::vfgOption_ValidateEdit(int row, int column, bool& cancel)
+void OptionPage::vfgOption_ValidateEdit(int row, int column, bool& cancel)
 {
     if (m_optionGridFilling)
         return;
     m_optionGridFilling = true;
     const int gas = row - OptionEdit::kFirstGasRow;
-    clsInstrument& instrument = CurrentInstrument();
+    clsInstrument& instrument = m_detector.CurrentInstrument();
     const OptionEdit::EditResult result = OptionEdit::ApplyOptionEdit(instrument, vfgOption->EditText(), column, gas);
     if (result.accepted) {
         OptionEdit::StoreOptionValue(instrument, column, gas, result.value);
@@ -129,7 +120,7 @@ void frmMain::vfgOption_ValidateEdit(int row, int column, bool& cancel)
 // ---------------------------------------------------------------------------------------------------
 // Commands.
 
-void frmMain::cmdOption_Click(int index)
+void OptionPage::cmdOption_Click(int index)
 {
     if (index != 0 && index != 1)
         return;
@@ -137,7 +128,7 @@ void frmMain::cmdOption_Click(int index)
     cmdOption[0]->setEnabled(false);
     cmdOption[1]->setEnabled(false);
     const std::shared_ptr<void> unlock(nullptr, [this](void*) {
-        const bool connected = m_link->Connected();
+        const bool connected = m_detector.LinkConnected();
         cmdOption[0]->setEnabled(connected);
         cmdOption[1]->setEnabled(connected);
     });
@@ -147,12 +138,12 @@ void frmMain::cmdOption_Click(int index)
         SetDetectorClock();
 }
 
-void frmMain::UpdateInstrument()
+void OptionPage::UpdateInstrument()
 {
     using platform::MessageBoxes;
     using platform::MsgButtons;
     using platform::MsgIcon;
-    clsInstrument& instrument = CurrentInstrument();
+    clsInstrument& instrument = m_detector.CurrentInstrument();
     int text = 0;
     int title = 0;
     switch (OptionEdit::CheckUpdate(instrument)) {
@@ -163,75 +154,57 @@ void frmMain::UpdateInstrument()
     }
     if (text != 0) {
         MessageBoxes::Show(modMain::GetMessage(text), modMain::GetMessage(title), MsgIcon::Critical, MsgButtons::Ok,
-                           this);
+                           m_host.DialogParent());
         return;
     }
     if (!ConfirmUpload())
         return;
     // Nothing flagged sends nothing and is no failure, but only a write the detector took gets the box.
     const uclNvif::WriteOutcome outcome =
-        RunUpload([this, &instrument] { return m_link->SetInstrumentOutcome(&instrument); });
+        m_detector.RunUpload([&instrument](uclNvif& link) { return link.SetInstrumentOutcome(&instrument); });
     if (outcome == uclNvif::WriteOutcome::Written)
         MessageBoxes::Show(modMain::GetMessage(5311), modMain::GetMessage(5312), MsgIcon::Information,
-                           MsgButtons::Ok, this);
+                           MsgButtons::Ok, m_host.DialogParent());
 }
 
-void frmMain::SetDetectorClock()
+void OptionPage::SetDetectorClock()
 {
     using platform::MessageBoxes;
     if (!ConfirmUpload())
         return;
-    clsInstrument& instrument = CurrentInstrument();
-    const uclNvif::WriteOutcome set = RunUpload([this] {
-        return m_link->SetDateTime(Now()) ? uclNvif::WriteOutcome::Written : uclNvif::WriteOutcome::Failed;
+    clsInstrument& instrument = m_detector.CurrentInstrument();
+    const uclNvif::WriteOutcome set = m_detector.RunUpload([this](uclNvif& link) {
+        return link.SetDateTime(m_host.Now()) ? uclNvif::WriteOutcome::Written : uclNvif::WriteOutcome::Failed;
     });
     if (set != uclNvif::WriteOutcome::Written)
         return;
     // Only a clock the detector took makes the page's detector clock show PC time.
     instrument.setSysDateOffset(OleDate(0.0));
     MessageBoxes::Show(modMain::GetMessage(5311), modMain::GetMessage(5312), platform::MsgIcon::Information,
-                       platform::MsgButtons::Ok, this);
+                       platform::MsgButtons::Ok, m_host.DialogParent());
 }
 
-bool frmMain::ConfirmUpload()
+bool OptionPage::ConfirmUpload()
 {
     return platform::MessageBoxes::Show(modMain::GetMessage(5309), modMain::GetMessage(5310),
                                         platform::MsgIcon::Question, platform::MsgButtons::YesNo,
-                                        this) == platform::MsgResult::Yes;
-}
-
-uclNvif::WriteOutcome frmMain::RunUpload(const std::function<uclNvif::WriteOutcome()>& write)
-{
-    auto progress = std::make_unique<frmUpload>(m_app, this);
-    progress->setLinkHooks({[this] { m_link->setCancel(true); }, [this](const QString& line) { m_link->AddLog(line); }});
-    progress->show();
-    progress->setUploadText(modMain::GetMessage(6001));
-    progress->setWindowTitle(modMain::GetMessage(6057));
-    m_link->AddLog(modMain::GetMessage(5535, {NowText(Now())}));
-    AppendInfoLog(modMain::GetMessage(5428), kGreen);
-    const uclNvif::WriteOutcome outcome = write();
-    if (outcome == uclNvif::WriteOutcome::Failed)
-        AppendInfoLog(modMain::GetMessage(5430), kRed);
-    else
-        AppendInfoLog(modMain::GetMessage(5429), kGreen);
-    progress->close();
-    return outcome;
+                                        m_host.DialogParent()) == platform::MsgResult::Yes;
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Display font and trace colours.
 
-void frmMain::cmdOptionDisp_Click(int index)
+void OptionPage::cmdOptionDisp_Click(int index)
 {
     if (index == 0) {
         platform::FontChoice start;
         const QFont current = cmdOptionDisp[0]->font();
-        start.Name = m_app.DisplayFont.Name.isEmpty() ? QFontInfo(current).family() : m_app.DisplayFont.Name;
-        start.Size = m_app.DisplayFont.Size > 0 ? m_app.DisplayFont.Size : current.pointSizeF();
-        start.Bold = m_app.DisplayFont.Bold;
-        start.Italic = m_app.DisplayFont.Italic;
-        start.Underline = m_app.DisplayFont.Underline;
-        const platform::FontChoice chosen = platform::FontColorDialogs::ChooseFont(start, this);
+        start.Name = m_host.Context().DisplayFont.Name.isEmpty() ? QFontInfo(current).family() : m_host.Context().DisplayFont.Name;
+        start.Size = m_host.Context().DisplayFont.Size > 0 ? m_host.Context().DisplayFont.Size : current.pointSizeF();
+        start.Bold = m_host.Context().DisplayFont.Bold;
+        start.Italic = m_host.Context().DisplayFont.Italic;
+        start.Underline = m_host.Context().DisplayFont.Underline;
+        const platform::FontChoice chosen = platform::FontColorDialogs::ChooseFont(start, m_host.DialogParent());
         // Cancel (or the same choice) changes nothing.
         if (chosen == start)
             return;
@@ -244,31 +217,21 @@ void frmMain::cmdOptionDisp_Click(int index)
         font.setUnderline(chosen.Underline);
         cmdOptionDisp[0]->setFont(font);
         cmdOptionDisp[0]->setText(QStringLiteral("%1(%2)").arg(chosen.Name, QString::number(chosen.Size)));
-        m_app.DisplayFont.Name = chosen.Name;
-        m_app.DisplayFont.Size = static_cast<float>(chosen.Size);
-        m_app.DisplayFont.Bold = chosen.Bold;
-        m_app.DisplayFont.Italic = chosen.Italic;
-        m_app.DisplayFont.Underline = chosen.Underline;
+        m_host.Context().DisplayFont.Name = chosen.Name;
+        m_host.Context().DisplayFont.Size = static_cast<float>(chosen.Size);
+        m_host.Context().DisplayFont.Bold = chosen.Bold;
+        m_host.Context().DisplayFont.Italic = chosen.Italic;
+        m_host.Context().DisplayFont.Underline = chosen.Underline;
         return;
     }
     if (index < 1 || index > 4)
         return;
     QPushButton* button = cmdOptionDisp[size_t(index)];
     const Colour start = ButtonColour(button);
-    const Colour colour = FromColor(platform::FontColorDialogs::ChooseColor(ToColor(start), this));
+    const Colour colour = FromColor(platform::FontColorDialogs::ChooseColor(ToColor(start), m_host.DialogParent()));
     if (colour == start)
         return;
     setButtonColour(button, colour);
-    // A graph on the window shows the new colour at once; a trace it does not hold is left alone.
-    if (auto* graph = qobject_cast<uclMvkGraph*>(mvkGraph); graph && graph->setValueColor(index - 1, colour))
-        graph->Refresh();
-    m_app.GraphColors[size_t(index - 1)] = colour;
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Settings record.
-
-bool frmMain::deviceUpdateLog(const clsInstrument& instrument, QString* reason)
-{
-    return SettingsRecord::Append(m_app.AppFolder, m_app.FactoryRecordSuffix, instrument, Now().toDateTime(), reason);
+    m_host.Context().GraphColors[size_t(index - 1)] = colour;
+    emit GraphColourChanged(index - 1, colour);
 }

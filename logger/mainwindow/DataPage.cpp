@@ -1,6 +1,6 @@
 // Data page: the tree of stored logs, the list of the chosen node, the clicks that select a log, and the
 // deletion of logs behind the password.
-#include "logger/mainwindow/frmMain.h"
+#include "logger/mainwindow/DataPage.h"
 #include "messages/Messages.h"
 
 #include "common/AppContext.h"
@@ -13,7 +13,9 @@
 #include "logger/mainwindow/LogDeletion.h"
 #include "logger/mainwindow/LogDetail.h"
 #include "logger/mainwindow/LogTypeLetter.h"
-#include "logger/mainwindow/MenuButton.h"
+#include "logger/mainwindow/MainLayout.h"
+#include "logger/mainwindow/PageHost.h"
+#include "logger/mainwindow/PagePlacing.h"
 #include "platform/Db.h"
 #include "platform/widgets/ColumnFit.h"
 #include "platform/widgets/FormControls.h"
@@ -66,10 +68,8 @@ QString FolderHeaderOf(QChar letter)
 
 } // namespace
 
-void frmMain::BuildDataPage()
+DataPage::DataPage(QGroupBox* page, PageHost& host, DataPageHost& window) : m_page(page), m_host(host), m_window(window)
 {
-    QGroupBox* page = fraMenu[PageData];
-
     tvwLog = new QTreeWidget(page);
     tvwLog->setObjectName(QStringLiteral("tvwLog"));
     tvwLog->setHeaderHidden(true);
@@ -97,7 +97,7 @@ void frmMain::BuildDataPage()
     cmdLogInst->hide();
     connect(cmdLogInst, &QPushButton::clicked, this, [this] { cmdLogInst_Click(); });
 
-    mnuDeletes = new QMenu(this);
+    mnuDeletes = new QMenu(page);
     mnuDeletes->setObjectName(QStringLiteral("mnuDeletes"));
     mnuDelete = mnuDeletes->addAction(QStringLiteral("Delete"));
     mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
@@ -116,7 +116,7 @@ void frmMain::BuildDataPage()
     connect(lvwLog->header(), &QHeaderView::sectionClicked, this, [this](int column) { lvwLog_ColumnClick(column); });
 }
 
-bool frmMain::eventFilter(QObject* watched, QEvent* event)
+bool DataPage::eventFilter(QObject* watched, QEvent* event)
 {
     const bool tree = tvwLog && watched == tvwLog->viewport();
     const bool list = lvwLog && watched == lvwLog->viewport();
@@ -136,17 +136,17 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
-    return QMainWindow::eventFilter(watched, event);
+    return QObject::eventFilter(watched, event);
 }
 
 // --- Keys, items and highlights ---
 
-QString frmMain::KeyOf(const QTreeWidgetItem* item)
+QString DataPage::KeyOf(const QTreeWidgetItem* item)
 {
     return item ? item->data(0, kKeyRole).toString() : QString();
 }
 
-QTreeWidgetItem* frmMain::LogTreeNode(const QString& key) const
+QTreeWidgetItem* DataPage::LogTreeNode(const QString& key) const
 {
     for (QTreeWidgetItemIterator it(tvwLog); *it; ++it) {
         if (KeyOf(*it) == key)
@@ -155,7 +155,7 @@ QTreeWidgetItem* frmMain::LogTreeNode(const QString& key) const
     return nullptr;
 }
 
-QTreeWidgetItem* frmMain::LogListItem(const QString& key) const
+QTreeWidgetItem* DataPage::LogListItem(const QString& key) const
 {
     for (int i = 0; i < lvwLog->topLevelItemCount(); ++i) {
         if (KeyOf(lvwLog->topLevelItem(i)) == key)
@@ -177,17 +177,17 @@ QTreeWidgetItem* DropHighlightOf(QTreeWidget* view)
 
 } // namespace
 
-QTreeWidgetItem* frmMain::TreeDropHighlight() const
+QTreeWidgetItem* DataPage::TreeDropHighlight() const
 {
     return DropHighlightOf(tvwLog);
 }
 
-QTreeWidgetItem* frmMain::ListDropHighlight() const
+QTreeWidgetItem* DataPage::ListDropHighlight() const
 {
     return DropHighlightOf(lvwLog);
 }
 
-void frmMain::SetDropHighlight(QTreeWidget* view, QTreeWidgetItem* item)
+void DataPage::SetDropHighlight(QTreeWidget* view, QTreeWidgetItem* item)
 {
     if (QTreeWidgetItem* old = DropHighlightOf(view)) {
         old->setData(0, kDropRole, false);
@@ -203,15 +203,15 @@ void frmMain::SetDropHighlight(QTreeWidget* view, QTreeWidgetItem* item)
         item->setBackground(c, mark);
 }
 
-void frmMain::ShowDataPageError(const QString& reason)
+void DataPage::ShowDataPageError(const QString& reason)
 {
     platform::MessageBoxes::Show(reason.isEmpty() ? ::modMain::GetMessage(30340) : reason, kTitle,
-                                 platform::MsgIcon::Critical, platform::MsgButtons::Ok, this);
+                                 platform::MsgIcon::Critical, platform::MsgButtons::Ok, m_host.DialogParent());
 }
 
 // --- Tree ---
 
-void frmMain::BuildLogTree()
+void DataPage::BuildLogTree()
 {
     if (m_logTreeStale) {
         tvwLog->clear();
@@ -222,17 +222,17 @@ void frmMain::BuildLogTree()
         root->setData(0, kKeyRole, LogTree::kRootKey);
         root->setIcon(0, DataPageIcons::Icon(QStringLiteral("Nivora")));
         // Before the database is open there is nothing to show yet.
-        if (!m_app.DatabasePath.isEmpty()) {
+        if (!m_host.Context().DatabasePath.isEmpty()) {
             QString error;
             LogTree::Model model;
             bool ok = false;
             {
-                platform::Db db(m_app.DatabasePath);
+                platform::Db db(m_host.Context().DatabasePath);
                 ok = db.isOpen();
                 if (!ok)
                     error = db.lastError();
                 else
-                    ok = LogTree::ReadModel(db, m_app.DataSelect, m_app.ModelSwitch, modMain::GetMessage(5107), model,
+                    ok = LogTree::ReadModel(db, m_host.Context().DataSelect, m_host.Context().ModelSwitch, modMain::GetMessage(5107), model,
                                             &error);
             }
             if (!ok) {
@@ -268,12 +268,12 @@ void frmMain::BuildLogTree()
     tvwLog->update();
 }
 
-LogTree::NodeFilter frmMain::GetNodeWhere(const QString& key) const
+LogTree::NodeFilter DataPage::GetNodeWhere(const QString& key) const
 {
     return LogTree::GetNodeWhere(m_logTreeModel, key);
 }
 
-void frmMain::RefreshLogPage()
+void DataPage::RefreshLogPage()
 {
     tvwLog->viewport()->update();
     lvwLog->viewport()->update();
@@ -282,7 +282,7 @@ void frmMain::RefreshLogPage()
 
 // --- List ---
 
-void frmMain::SetListColumns(const QStringList& headers, const std::vector<double>& shares)
+void DataPage::SetListColumns(const QStringList& headers, const std::vector<double>& shares)
 {
     lvwLog->clear();
     lvwLog->setColumnCount(int(headers.size()));
@@ -295,16 +295,16 @@ void frmMain::SetListColumns(const QStringList& headers, const std::vector<doubl
         lvwLog->header()->resizeSection(int(c), int(width * shares[c]));
 }
 
-void frmMain::ShowEmptyFolderDetail(const QString& key)
+void DataPage::ShowEmptyFolderDetail(const QString& key)
 {
     // The folder form of the detail grid; the key is a folder's, so no table is read.
-    ApplyDetailSheet(LogDetail::BuildLogDetail(key, {m_app.DatabasePath, m_app.DataFolder}), *vfgLog);
+    ApplyDetailSheet(LogDetail::BuildLogDetail(key, {m_host.Context().DatabasePath, m_host.Context().DataFolder}), *vfgLog);
     cmdDetail->setEnabled(false);
     cmdLogInst->setEnabled(false);
-    Form_Resize();
+    m_host.Form_Resize();
 }
 
-void frmMain::ShowLogList(const QString& key)
+void DataPage::ShowLogList(const QString& key)
 {
     const QChar letter = LogTypeLetter::LetterOf(key);
     if (!letter.isNull() && LogTypeLetter::IsGroupingLetter(letter)) {
@@ -325,8 +325,8 @@ void frmMain::ShowLogList(const QString& key)
             lvwLog->headerItem()->setText(0, FolderHeaderOf(childLetter));
             lvwLog->setCurrentItem(lvwLog->topLevelItem(0));
             SetDropHighlight(lvwLog, lvwLog->topLevelItem(0));
-            m_app.SelectedLogType = 0;
-            m_app.SelectedSeqNo = 0;
+            m_host.Context().SelectedLogType = 0;
+            m_host.Context().SelectedSeqNo = 0;
         }
     } else if (const LogTypeLetter::Kind* kind = letter.isNull() ? nullptr : LogTypeLetter::ByFolderLetter(letter)) {
         SetListColumns({QStringLiteral("Name"), QStringLiteral("SerialNo"), QStringLiteral("StationID"),
@@ -338,7 +338,7 @@ void frmMain::ShowLogList(const QString& key)
         bool ok = true;
         bool any = false;
         if (filter.found) {
-            platform::Db db(m_app.DatabasePath);
+            platform::Db db(m_host.Context().DatabasePath);
             ok = db.isOpen() && LogTree::ReadLogs(db, filter, letter, rows, &error);
             if (!db.isOpen())
                 error = db.lastError();
@@ -369,8 +369,8 @@ void frmMain::ShowLogList(const QString& key)
             } else {
                 ShowEmptyFolderDetail(key);
             }
-            m_app.SelectedLogType = 0;
-            m_app.SelectedSeqNo = 0;
+            m_host.Context().SelectedLogType = 0;
+            m_host.Context().SelectedSeqNo = 0;
         }
     }
     // The shares of the list's width stay where the texts fit; a column that would cut its text borrows.
@@ -378,7 +378,7 @@ void frmMain::ShowLogList(const QString& key)
     lvwLog->viewport()->update();
 }
 
-void frmMain::lvwLog_ColumnClick(int)
+void DataPage::lvwLog_ColumnClick(int)
 {
     // The list sorts on its first column whichever header was clicked.
     m_listAscending = m_listSorted ? !m_listAscending : true;
@@ -410,16 +410,15 @@ std::optional<std::pair<qint32, qint64>> LogOf(const QString& key)
 
 } // namespace
 
-void frmMain::chkLog_Click(int)
+void DataPage::chkLog_Click(int)
 {
     for (size_t k = 0; k < chkLog.size(); ++k)
-        m_app.DataSelect[k] = chkLog[k]->isChecked();
-    if (m_app.DatabasePath.isEmpty())
+        m_host.Context().DataSelect[k] = chkLog[k]->isChecked();
+    if (m_host.Context().DatabasePath.isEmpty())
         return;
     for (QCheckBox* box : chkLog)
         box->setEnabled(false);
-    for (MenuButton* button : cmdInst)
-        button->setEnabled(false);
+    m_window.SetMenuEnabled(false);
     m_logTreeStale = true;
     BuildLogTree();
     if (!tvwLog->currentItem() && tvwLog->topLevelItemCount() > 0)
@@ -427,11 +426,10 @@ void frmMain::chkLog_Click(int)
     tvwLog_NodeClick(tvwLog->currentItem());
     for (QCheckBox* box : chkLog)
         box->setEnabled(true);
-    for (MenuButton* button : cmdInst)
-        button->setEnabled(true);
+    m_window.SetMenuEnabled(true);
 }
 
-void frmMain::tvwLog_NodeClick(QTreeWidgetItem* node)
+void DataPage::tvwLog_NodeClick(QTreeWidgetItem* node)
 {
     if (!node)
         return;
@@ -441,12 +439,12 @@ void frmMain::tvwLog_NodeClick(QTreeWidgetItem* node)
     const QString first = KeyOf(lvwLog->topLevelItem(0));
     ShowLogDetail(first);
     if (const auto log = LogOf(first)) {
-        m_app.SelectedLogType = log->first;
-        m_app.SelectedSeqNo = log->second;
+        m_host.Context().SelectedLogType = log->first;
+        m_host.Context().SelectedSeqNo = log->second;
     }
 }
 
-void frmMain::tvwLog_MouseDown(Qt::MouseButton button, const QPoint& position)
+void DataPage::tvwLog_MouseDown(Qt::MouseButton button, const QPoint& position)
 {
     QTreeWidgetItem* node = tvwLog->itemAt(position);
     if (!node)
@@ -463,7 +461,7 @@ void frmMain::tvwLog_MouseDown(Qt::MouseButton button, const QPoint& position)
     }
 }
 
-void frmMain::lvwLog_MouseDown(Qt::MouseButton button, const QPoint& position)
+void DataPage::lvwLog_MouseDown(Qt::MouseButton button, const QPoint& position)
 {
     QTreeWidgetItem* item = lvwLog->itemAt(position);
     if (!item)
@@ -480,7 +478,7 @@ void frmMain::lvwLog_MouseDown(Qt::MouseButton button, const QPoint& position)
     mnuDeletes->popup(lvwLog->viewport()->mapToGlobal(position));
 }
 
-void frmMain::lvwLog_ItemClick(QTreeWidgetItem* item)
+void DataPage::lvwLog_ItemClick(QTreeWidgetItem* item)
 {
     if (!item)
         return;
@@ -488,12 +486,12 @@ void frmMain::lvwLog_ItemClick(QTreeWidgetItem* item)
     ShowLogDetail(key);
     SetDropHighlight(lvwLog, nullptr);
     if (const auto log = LogOf(key)) {
-        m_app.SelectedLogType = log->first;
-        m_app.SelectedSeqNo = log->second;
+        m_host.Context().SelectedLogType = log->first;
+        m_host.Context().SelectedSeqNo = log->second;
     }
 }
 
-void frmMain::lvwLog_DblClick()
+void DataPage::lvwLog_DblClick()
 {
     const QString key = m_pressedKey;
     if (key.isEmpty() || key == LogTree::kRootKey)
@@ -510,49 +508,35 @@ void frmMain::lvwLog_DblClick()
             ShowLogDetail(KeyOf(lvwLog->topLevelItem(0)));
         return;
     }
-    if (m_app.SelectedLogType != 0 && m_app.SelectedSeqNo != 0)
+    if (m_host.Context().SelectedLogType != 0 && m_host.Context().SelectedSeqNo != 0)
         cmdDetail->click();
 }
 
 // --- Stored instrument (hidden button) ---
 
-clsInstrument& frmMain::StoredInstrument()
+void DataPage::cmdLogInst_Click()
 {
-    if (!m_storedInstrument)
-        m_storedInstrument = std::make_unique<clsInstrument>();
-    return *m_storedInstrument;
-}
-
-void frmMain::cmdLogInst_Click()
-{
-    if (!lvwLog->currentItem() || m_app.SelectedLogType == 0) {
+    if (!lvwLog->currentItem() || m_host.Context().SelectedLogType == 0) {
         platform::MessageBoxes::Show(modMain::GetMessage(5359), modMain::GetMessage(5360), platform::MsgIcon::Information,
-                                     platform::MsgButtons::Ok, this);
+                                     platform::MsgButtons::Ok, m_host.DialogParent());
         return;
     }
-    StoredInstrument().LoadDatabase(m_app.SelectedSeqNo, m_app.DatabasePath);
-    m_showingStoredInstrument = true;
-    ShowInstrumentInfo(StoredInstrument());
-    for (QGroupBox* frame : fraMenu)
-        frame->hide();
-    fraMenu[PageInstruments]->show();
-    Form_Resize();
-    m_showingStoredInstrument = false;
+    m_window.ShowStoredInstrument(m_host.Context().SelectedSeqNo);
 }
 
 // --- Deletion ---
 
-void frmMain::mnuDelete_Click()
+void DataPage::mnuDelete_Click()
 {
-    m_app.PasswordPassed = false;
+    m_host.Context().PasswordPassed = false;
     {
-        frmPassword password(m_app, this);
+        frmPassword password(m_host.Context(), m_host.DialogParent());
         if (m_passwordEntry)
             m_passwordEntry(password);
         else
             password.exec();
     }
-    if (!m_app.PasswordPassed)
+    if (!m_host.Context().PasswordPassed)
         return;
     const QString key = mnuDelete->data().toString();
     if (key.isEmpty())
@@ -563,14 +547,14 @@ void frmMain::mnuDelete_Click()
     auto confirmed = [this](int text, int title, const QVariantList& args = {}) {
         return platform::MessageBoxes::Show(modMain::GetMessage(text, args), modMain::GetMessage(title),
                                             platform::MsgIcon::Question, platform::MsgButtons::YesNo,
-                                            this) == platform::MsgResult::Yes;
+                                            m_host.DialogParent()) == platform::MsgResult::Yes;
     };
     QString error;
 
     if (letter == LogTypeLetter::kRoot) {
         if (!confirmed(5317, 5318))
             return;
-        if (!LogDeletion::DeleteAll(m_app.DatabasePath, m_app.DataFolder, &error)) {
+        if (!LogDeletion::DeleteAll(m_host.Context().DatabasePath, m_host.Context().DataFolder, &error)) {
             ShowDataPageError(::modMain::GetMessage(30341, {error}));
             return;
         }
@@ -596,12 +580,12 @@ void frmMain::mnuDelete_Click()
             }
         }
         QStringList refused;
-        if (!LogDeletion::DeleteFolder(m_app.DatabasePath, m_app.DataFolder, GetNodeWhere(key), &error, &refused)) {
+        if (!LogDeletion::DeleteFolder(m_host.Context().DatabasePath, m_host.Context().DataFolder, GetNodeWhere(key), &error, &refused)) {
             ShowDataPageError(::modMain::GetMessage(30341, {error}));
             return;
         }
         for (const QString& line : refused)
-            m_link->AddLog(line);
+            m_window.AddLinkLog(line);
         m_logTreeStale = true;
         BuildLogTree();
         QTreeWidgetItem* standing = nullptr;
@@ -629,12 +613,48 @@ void frmMain::mnuDelete_Click()
     if (!confirmed(5327, 5328, {item ? item->text(0) : QString()}))
         return;
     QStringList refused;
-    if (!LogDeletion::DeleteLog(m_app.DatabasePath, m_app.DataFolder, log->first, log->second, &error, &refused)) {
+    if (!LogDeletion::DeleteLog(m_host.Context().DatabasePath, m_host.Context().DataFolder, log->first, log->second, &error, &refused)) {
         ShowDataPageError(::modMain::GetMessage(30341, {error}));
         return;
     }
     for (const QString& line : refused)
-        m_link->AddLog(line);
+        m_window.AddLinkLog(line);
     delete LogListItem(key);
     lvwLog->viewport()->update();
+}
+
+// --- Grouping boxes and layout ---
+
+void DataPage::ShowDataSelect()
+{
+    for (size_t k = 0; k < chkLog.size(); ++k)
+        chkLog[k]->setChecked(m_host.Context().DataSelect[k]);
+}
+
+void DataPage::StoreDataSelect()
+{
+    for (size_t k = 0; k < chkLog.size(); ++k)
+        m_host.Context().DataSelect[k] = chkLog[k]->isChecked();
+}
+
+void DataPage::Layout()
+{
+    MainLayout::DataInput in;
+    in.Page = SizeOf(m_page);
+    in.GroupPanel = SizeOf(fraLogCenter);
+    in.Language = modMain::GetMessage(101);
+    in.DetailColumns = vfgLog->Cols();
+    const MainLayout::DataLayout l = MainLayout::LayOutDataPage(in);
+
+    Place(tvwLog, l.Tree);
+    Place(fraLog, l.Group);
+    Place(fraLogCenter, l.GroupPanel);
+    Place(lvwLog, l.List);
+    Place(vfgLog, l.Detail);
+    Place(cmdDetail, l.View);
+    PagePlacing::SetWidths(vfgLog, l.DetailWidths);
+    vfgLog->FitColumnsToText();
+    // The list's columns were shared out over the width it had when it was filled; in its new width the
+    // columns with room to spare give it up, so the list scrolls sideways only when its texts need it.
+    platform::FitListColumnsToText(lvwLog);
 }

@@ -1,12 +1,15 @@
 // Calibration History page: the latest calibration and the latest bump test of every detector, the due
 // rules on the window's clock, and the page's commands.
-#include "logger/mainwindow/frmMain.h"
+#include "logger/mainwindow/CalibrationHistoryPage.h"
 
 #include "common/AppContext.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/frmPassword.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/HistoryLists.h"
+#include "logger/mainwindow/PageHost.h"
+#include "logger/mainwindow/PagePlacing.h"
+#include "logger/print/PrintRequest.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -52,9 +55,8 @@ void FitLastColumn(platform::Grid& grid, const QString& longest)
 
 } // namespace
 
-void frmMain::BuildHistoryPage()
+CalibrationHistoryPage::CalibrationHistoryPage(QGroupBox* page, PageHost& host) : m_page(page), m_host(host)
 {
-    QGroupBox* page = fraMenu[PageHistory];
 
     fraMenu41 = MakeFrame(page, "fraMenu41");
     fraMenu42 = MakeFrame(page, "fraMenu42");
@@ -80,63 +82,41 @@ void frmMain::BuildHistoryPage()
     // The print buttons hand the list to the print window.
     cmdLastCal = MakeButton(fraMenu41, "cmdLastCal");
     cmdLastBump = MakeButton(fraMenu42, "cmdLastBump");
-    connect(cmdLastCal, &QPushButton::clicked, this, &frmMain::cmdLastCal_Click);
-    connect(cmdLastBump, &QPushButton::clicked, this, &frmMain::cmdLastBump_Click);
+    connect(cmdLastCal, &QPushButton::clicked, this, &CalibrationHistoryPage::cmdLastCal_Click);
+    connect(cmdLastBump, &QPushButton::clicked, this, &CalibrationHistoryPage::cmdLastBump_Click);
 
-    mnuHistDels = new QMenu(QStringLiteral("HistoryDeletes"), this);
+    mnuHistDels = new QMenu(QStringLiteral("HistoryDeletes"), page);
     mnuHistDels->setObjectName(QStringLiteral("mnuHistDels"));
     mnuHistDel = mnuHistDels->addAction(QStringLiteral("Delete"));
     mnuHistDel->setObjectName(QStringLiteral("mnuHistDel"));
-    mnuBumpHistDels = new QMenu(QStringLiteral("BumpHistoryDeletes"), this);
+    mnuBumpHistDels = new QMenu(QStringLiteral("BumpHistoryDeletes"), page);
     mnuBumpHistDels->setObjectName(QStringLiteral("mnuBumpHistDels"));
     mnuBumpHistDel = mnuBumpHistDels->addAction(QStringLiteral("Delete"));
     mnuBumpHistDel->setObjectName(QStringLiteral("mnuBumpHistDel"));
-    connect(mnuHistDel, &QAction::triggered, this, &frmMain::mnuHistDel_Click);
-    connect(mnuBumpHistDel, &QAction::triggered, this, &frmMain::mnuBumpHistDel_Click);
+    connect(mnuHistDel, &QAction::triggered, this, &CalibrationHistoryPage::mnuHistDel_Click);
+    connect(mnuBumpHistDel, &QAction::triggered, this, &CalibrationHistoryPage::mnuBumpHistDel_Click);
 
     connect(vfgHistory, &platform::Grid::MouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& pos) { vfgHistory_MouseDown(button, pos); });
     connect(vfgBumpHistory, &platform::Grid::MouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& pos) { vfgBumpHistory_MouseDown(button, pos); });
-    connect(vfgHistory, &platform::Grid::RowColChange, this, &frmMain::vfgHistory_SelChange);
-    connect(vfgHistory, &platform::Grid::SelChange, this, &frmMain::vfgHistory_SelChange);
-}
-
-// --- Due rules ---
-
-int frmMain::GetDueState(int /*gas*/, OleDate date, int limitDays) const
-{
-    return modMain::GetDueState(date, limitDays, m_app.LimitDays, Now());
-}
-
-qint32 frmMain::GetDueColor(OleDate date, int limitDays, bool enabled) const
-{
-    return modMain::GetDueColor(date, limitDays, enabled, m_app.LimitDays, Now());
-}
-
-QString frmMain::FormatLogDate(OleDate date)
-{
-    return modMain::FormatLogDate(date);
-}
-
-QString frmMain::GetDueText(OleDate date, int limitDays) const
-{
-    return modMain::GetDueText(date, limitDays, Now());
+    connect(vfgHistory, &platform::Grid::RowColChange, this, &CalibrationHistoryPage::vfgHistory_SelChange);
+    connect(vfgHistory, &platform::Grid::SelChange, this, &CalibrationHistoryPage::vfgHistory_SelChange);
 }
 
 // --- The two lists ---
 
-void frmMain::ShowCalHistory()
+void CalibrationHistoryPage::ShowCalHistory()
 {
     ShowHistory(Kind::Calibration);
 }
 
-void frmMain::ShowBumpHistory()
+void CalibrationHistoryPage::ShowBumpHistory()
 {
     ShowHistory(Kind::Bump);
 }
 
-int frmMain::HistoryMode(Kind kind) const
+int CalibrationHistoryPage::HistoryMode(Kind kind) const
 {
     const std::array<QRadioButton*, 3>& options = IsCalibration(kind) ? optHistory : optBumpHistory;
     for (int k = 0; k < 3; ++k) {
@@ -146,14 +126,14 @@ int frmMain::HistoryMode(Kind kind) const
     return -1;
 }
 
-void frmMain::ShowHistory(Kind kind)
+void CalibrationHistoryPage::ShowHistory(Kind kind)
 {
     using namespace HistoryLists;
     platform::Grid& grid = IsCalibration(kind) ? *vfgHistory : *vfgBumpHistory;
     const int mode = HistoryMode(kind);
     if (mode < 0) {
         // No mode chosen: the list keeps what it shows.
-        Form_Resize();
+        m_host.Form_Resize();
         return;
     }
 
@@ -163,7 +143,7 @@ void frmMain::ShowHistory(Kind kind)
     grid.setCols(full ? FullColumns(kind) : kListColumns);
     grid.setRows(1);
     const auto writeHeader = [&grid](const QStringList& fields) {
-        FillGridRow(grid, 0, 0, false, QVariantList(fields.cbegin(), fields.cend()));
+        platform::FillGridRow(grid, 0, 0, false, QVariantList(fields.cbegin(), fields.cend()));
     };
     if (full) {
         writeHeader(HeaderFields(kind, mode, nullptr));
@@ -176,13 +156,13 @@ void frmMain::ShowHistory(Kind kind)
 
     std::vector<LatestRow> rows;
     QString reason;
-    if (!ReadLatestRows(m_app.DatabasePath, kind, rows, &reason)) {
+    if (!ReadLatestRows(m_host.Context().DatabasePath, kind, rows, &reason)) {
         FitLastColumn(grid, {});
         grid.setRedraw(true);
-        Form_Resize();
+        m_host.Form_Resize();
         platform::MessageBoxes::Show(modMain::GetMessage(kReadFailedText, {reason}),
                                      modMain::GetMessage(IsCalibration(kind) ? 5254 : 5258),
-                                     platform::MsgIcon::Critical, platform::MsgButtons::Ok, this);
+                                     platform::MsgIcon::Critical, platform::MsgButtons::Ok, m_host.DialogParent());
         return;
     }
     // Each refill says again whether there are bump tests: ones stored later bring the section back.
@@ -191,14 +171,14 @@ void frmMain::ShowHistory(Kind kind)
     if (rows.empty()) {
         FitLastColumn(grid, {});
         grid.setRedraw(true);
-        Form_Resize();
+        m_host.Form_Resize();
         if (IsCalibration(kind))
             platform::MessageBoxes::Show(modMain::GetMessage(5352), modMain::GetMessage(5353), platform::MsgIcon::Critical,
-                                         platform::MsgButtons::Ok, this);
+                                         platform::MsgButtons::Ok, m_host.DialogParent());
         return;
     }
 
-    const DueRules rules{[this] { return Now(); }, m_app.LimitDays};
+    const DueRules rules{[this] { return m_host.Now(); }, m_host.Context().LimitDays};
     const int n = static_cast<int>(rows.size());
     int lastRow = 0;
     int lastColumn = 0;
@@ -210,7 +190,7 @@ void frmMain::ShowHistory(Kind kind)
             for (int g = 0; g < kGases; ++g) {
                 const int row = 5 * p - 4 + g;
                 const GasRow cells = MakeGasRow(rows[size_t(p - 1)], p, g, kind, rules);
-                FillGridRow(grid, row, 0, false, cells.Texts);
+                platform::FillGridRow(grid, row, 0, false, cells.Texts);
                 KeepLonger(longest, cells.Texts.constLast());
                 if (cells.DueColour > 0)
                     grid.setCellBackColor(row, dueColumn, ToColor(cells.DueColour));
@@ -227,7 +207,7 @@ void frmMain::ShowHistory(Kind kind)
             if (mode == ModeTimeLimit && !cells.AnyGasColoured)
                 continue;
             const int row = mode == ModeTimeLimit ? kept + 1 : p;
-            FillGridRow(grid, row, 0, false, cells.Texts);
+            platform::FillGridRow(grid, row, 0, false, cells.Texts);
             KeepLonger(longest, cells.Texts.constLast());
             for (size_t c = 0; c < cells.Colours.size(); ++c) {
                 if (cells.Colours[c] > 0)
@@ -259,40 +239,85 @@ void frmMain::ShowHistory(Kind kind)
     grid.setRedraw(true);
     grid.View()->verticalScrollBar()->setValue(0);
     grid.View()->horizontalScrollBar()->setValue(0);
-    Form_Resize();
+    m_host.Form_Resize();
+}
+
+void CalibrationHistoryPage::SelectFirstModes()
+{
+    optHistory[0]->setChecked(true);
+    optBumpHistory[0]->setChecked(true);
+}
+
+void CalibrationHistoryPage::Layout()
+{
+    MainLayout::HistoryInput in;
+    in.Page = SizeOf(m_page);
+    in.PageOrigin = PlaceOf(m_page).topLeft();
+    in.BumpHistoryEmpty = m_bumpHistoryEmpty;
+    in.ModeHeight = SizeOf(optHistory[0]).height();
+    in.CalibrationColumns = vfgHistory->Cols();
+    in.BumpColumns = vfgBumpHistory->Cols();
+    const MainLayout::HistoryLayout l = MainLayout::LayOutHistoryPage(in);
+
+    const auto apply = [](const MainLayout::HistoryFrameLayout& f, QGroupBox* frame,
+                          const std::array<QRadioButton*, 3>& modes, platform::Grid* grid, QPushButton* print) {
+        Place(frame, f.Frame);
+        for (size_t k = 0; k < modes.size(); ++k)
+            PagePlacing::PlaceText(modes[k], f.Modes[k]);
+        Place(grid, f.Grid);
+        PagePlacing::SetWidths(grid, f.GridWidths);
+        // The shares are the English texts'; longer ones (the Japanese headings) borrow from the columns
+        // with room to spare, so that the list only scrolls sideways when its texts cannot fit side by side.
+        grid->FitColumnsToText();
+        Place(print, f.Print);
+    };
+    apply(l.Calibration, fraMenu41, optHistory, vfgHistory, cmdLastCal);
+    if (l.BumpShown)
+        apply(l.Bump, fraMenu42, optBumpHistory, vfgBumpHistory, cmdLastBump);
+    fraMenu42->setVisible(l.BumpShown);
 }
 
 // --- Commands ---
 
-void frmMain::optHistory_Click(int index)
+void CalibrationHistoryPage::cmdLastCal_Click()
+{
+    PrintLatestList(m_host.PrintServiceOf(), *vfgHistory, PrintKind::LastCalibration);
+}
+
+void CalibrationHistoryPage::cmdLastBump_Click()
+{
+    PrintLatestList(m_host.PrintServiceOf(), *vfgBumpHistory, PrintKind::LastBumpTest);
+}
+
+void CalibrationHistoryPage::optHistory_Click(int index)
 {
     HistoryMode_Click(Kind::Calibration, index);
 }
 
-void frmMain::optBumpHistory_Click(int index)
+void CalibrationHistoryPage::optBumpHistory_Click(int index)
 {
     HistoryMode_Click(Kind::Bump, index);
 }
 
-void frmMain::HistoryMode_Click(Kind kind, int index)
+void CalibrationHistoryPage::HistoryMode_Click(Kind kind, int index)
 {
     // The grids are built when the page is first opened, not while the window starts.
-    if (!m_firstActivation)
+    if (!m_host.FirstActivation())
         ShowHistory(kind);
     (IsCalibration(kind) ? cmdLastCal : cmdLastBump)->setEnabled(index == 0 || index == 1);
 }
 
-void frmMain::vfgHistory_MouseDown(Qt::MouseButton button, const QPoint& pos)
+void CalibrationHistoryPage::vfgHistory_MouseDown(Qt::MouseButton button, const QPoint& pos)
 {
     HistoryMouseDown(Kind::Calibration, button, pos);
 }
 
-void frmMain::vfgBumpHistory_MouseDown(Qt::MouseButton button, const QPoint& pos)
+void CalibrationHistoryPage::vfgBumpHistory_MouseDown(Qt::MouseButton button, const QPoint& pos)
 {
     HistoryMouseDown(Kind::Bump, button, pos);
 }
 
-void frmMain::HistoryMouseDown(Kind kind, Qt::MouseButton button, const QPoint& pos)
+void CalibrationHistoryPage::HistoryMouseDown(Kind kind, Qt::MouseButton button, const QPoint& pos)
 {
     if (button != Qt::RightButton)
         return;
@@ -312,33 +337,33 @@ void frmMain::HistoryMouseDown(Kind kind, Qt::MouseButton button, const QPoint& 
     (IsCalibration(kind) ? mnuHistDels : mnuBumpHistDels)->popup(grid.mapToGlobal(pos));
 }
 
-void frmMain::mnuHistDel_Click()
+void CalibrationHistoryPage::mnuHistDel_Click()
 {
     DeleteHistoryRow(Kind::Calibration);
 }
 
-void frmMain::mnuBumpHistDel_Click()
+void CalibrationHistoryPage::mnuBumpHistDel_Click()
 {
     DeleteHistoryRow(Kind::Bump);
 }
 
-void frmMain::DeleteHistoryRow(Kind kind)
+void CalibrationHistoryPage::DeleteHistoryRow(Kind kind)
 {
     const bool calibration = IsCalibration(kind);
     platform::Grid& grid = calibration ? *vfgHistory : *vfgBumpHistory;
     if (grid.Row() <= 0)
         return;
-    m_app.PasswordPassed = false;
+    m_host.Context().PasswordPassed = false;
     {
-        frmPassword password(m_app, this);
+        frmPassword password(m_host.Context(), m_host.DialogParent());
         password.exec();
     }
-    if (!m_app.PasswordPassed)
+    if (!m_host.Context().PasswordPassed)
         return;
     const QString title = modMain::GetMessage(calibration ? 5358 : 5383);
     const platform::MsgResult answer =
         platform::MessageBoxes::Show(modMain::GetMessage(calibration ? 5357 : 5382, {grid.TextMatrix(grid.Row(), 1)}),
-                                     title, platform::MsgIcon::Information, platform::MsgButtons::YesNo, this);
+                                     title, platform::MsgIcon::Information, platform::MsgButtons::YesNo, m_host.DialogParent());
     if (answer != platform::MsgResult::Yes)
         return;
 
@@ -347,13 +372,13 @@ void frmMain::DeleteHistoryRow(Kind kind)
     const QString serialNo = modMain::BlankToDashes(grid.TextMatrix(row, 1), modMain::kSerialNo);
     const QString userId = modMain::BlankToDashes(grid.TextMatrix(row, 2), modMain::kUserId);
     QString reason;
-    if (!HistoryLists::DeleteLatestRows(m_app.DatabasePath, kind, serialNo, userId, &reason))
+    if (!HistoryLists::DeleteLatestRows(m_host.Context().DatabasePath, kind, serialNo, userId, &reason))
         platform::MessageBoxes::Show(modMain::GetMessage(kDeleteFailedText, {reason}), title, platform::MsgIcon::Critical,
-                                     platform::MsgButtons::Ok, this);
+                                     platform::MsgButtons::Ok, m_host.DialogParent());
     ShowHistory(kind);
 }
 
-void frmMain::vfgHistory_SelChange()
+void CalibrationHistoryPage::vfgHistory_SelChange()
 {
     // The correction below raises the notification again.
     if (m_historyGridBusy)

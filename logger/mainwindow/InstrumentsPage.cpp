@@ -1,12 +1,14 @@
 // Instruments page: the current (or a stored) detector's identity, latest calibration, latest bump test
-// and alarm points; and the Download page's identity box.
-#include "logger/mainwindow/frmMain.h"
+// and alarm points.
+#include "logger/mainwindow/InstrumentsPage.h"
 
 #include "common/AppContext.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/modMain.h"
+#include "logger/mainwindow/PageHost.h"
+#include "logger/mainwindow/PagePlacing.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
 
@@ -19,14 +21,6 @@ namespace {
 const QString kNoValue = QStringLiteral("-----");
 const QColor kRed(255, 0, 0);
 const QColor kOrange(255, 128, 0);
-
-// How the page shows the instrument it is given.
-enum class InstrumentMode
-{
-    NotConnected,
-    Connected,
-    SampleData,
-};
 
 QString Value(float value, const clsInstrument& instrument, int gas)
 {
@@ -48,19 +42,17 @@ void SetUpTable(platform::Grid& grid, const QString& title, const QList<int>& he
         for (int r = 1; r < 6; ++r)
             grid.setMergeRow(r, false);
     }
-    frmMain::FillGridRow(grid, 0, 0, true, {QString(), title});
+    platform::FillGridRow(grid, 0, 0, true, {QString(), title});
     QVariantList texts;
     for (int number : headings)
         texts << modMain::GetMessage(number);
-    frmMain::FillGridRow(grid, 1, 0, false, texts);
+    platform::FillGridRow(grid, 1, 0, false, texts);
 }
 
 } // namespace
 
-void frmMain::BuildInstrumentsPage()
+InstrumentsPage::InstrumentsPage(QGroupBox* page, PageHost& host) : m_page(page), m_host(host)
 {
-    QGroupBox* page = fraMenu[PageInstruments];
-
     fraInst = MakeFrame(page, "fraInst");
     Place(fraInst, 120, 240, 2715, 3615);
     fraInstCeneter = MakePanel(fraInst, "fraInstCeneter");
@@ -92,31 +84,41 @@ void frmMain::BuildInstrumentsPage()
     Place(vfgInstSensor, 120, 2880, 6972, 2292);
 }
 
-bool frmMain::DetectorRead()
+void InstrumentsPage::Layout()
 {
-    const qint32 status = m_link->status();
-    return status != 0 && status != 1 && CurrentInstrument().CommFlags() != 0;
+    MainLayout::InstrumentsInput in;
+    in.Page = SizeOf(m_page);
+    in.IdentityPanel = SizeOf(fraInstCeneter);
+    in.BumpSupported = BumpSupported();
+    in.Language = modMain::GetMessage(101);
+    in.CalibrationColumns = vfgInst->Cols();
+    in.BumpWidthNow = SizeOf(vfgBump).width();
+    in.SensorColumns = vfgInstSensor->Cols();
+    const MainLayout::InstrumentsLayout l = MainLayout::LayOutInstrumentsPage(in);
+
+    Place(fraInst, l.Status);
+    Place(fraInstCeneter, l.IdentityPanel);
+    Place(vfgInst, l.Calibration);
+    if (l.BumpVisible)
+        Place(vfgBump, l.Bump);
+    vfgBump->setVisible(l.BumpVisible);
+    PagePlacing::SetWidths(vfgInst, l.CalibrationWidths);
+    PagePlacing::SetWidths(vfgBump, l.BumpWidths);
+    Place(vfgInstSensor, l.Sensor);
+    PagePlacing::SetWidths(vfgInstSensor, l.SensorWidths);
+    // Gas names with their range are long: a column that would cut one borrows from the others. With the
+    // bump table beside it each table has half the height: its rows are lowered to show all four gases.
+    for (platform::Grid* grid : {vfgInst, vfgBump, vfgInstSensor}) {
+        grid->FitRowsToView();
+        grid->FitColumnsToText();
+    }
 }
 
-void frmMain::ShowInstrumentStatus()
+void InstrumentsPage::ApplyDueRule(platform::Grid& grid, int row, int column, OleDate date, int limitDays)
 {
-    const bool shown = !fraMenu[PageDownload]->isHidden();
-    fraMenu[PageDownload]->hide();
-    clsInstrument& instrument = CurrentInstrument();
-    const bool identity = DetectorRead() || m_showingStoredInstrument;
-    lblStatus[5]->setText(identity ? instrument.SerialNo() : QString());
-    lblStatus[6]->setText(identity ? instrument.StationID() : QString());
-    lblStatus[7]->setText(identity ? instrument.UserID() : QString());
-    fraMenu[PageDownload]->setVisible(shown);
-    cmdDown[5]->setVisible(shown);
-    txtSuffix->setText(m_app.FactoryRecordSuffix);
-}
-
-void frmMain::ApplyDueRule(platform::Grid& grid, int row, int column, OleDate date, int limitDays)
-{
-    const OleDate now = Now();
+    const OleDate now = m_host.Now();
     const qint16 daysLeft = modMain::DueDaysLeft(date, limitDays, now);
-    switch (modMain::GetDueState(date, limitDays, m_app.LimitDays, now)) {
+    switch (modMain::GetDueState(date, limitDays, m_host.Context().LimitDays, now)) {
     case modMain::DueSoon:
         grid.setTextMatrix(row, column, modMain::GetMessage(5638, {daysLeft}));
         grid.setCellBackColor(row, column, kOrange);
@@ -132,30 +134,24 @@ void frmMain::ApplyDueRule(platform::Grid& grid, int row, int column, OleDate da
     }
 }
 
-bool frmMain::SpanFailed(const clsInstrument& instrument, int gas) const
+bool InstrumentsPage::SpanFailed(const clsInstrument& instrument, int gas, const SpanRun& span) const
 {
-    if (m_app.OperationState != 4 || !SpanGasSelected[size_t(gas)])
+    if (!span.Running || !span.Selected[size_t(gas)])
         return false;
     // A calibration within the last two hours (and not in the future) is the one just made.
-    const double now = Now().value();
+    const double now = m_host.Now().value();
     const double date = instrument.CalibDate(gas).value();
     return !(date > now - 2.0 / 24.0 && date <= now);
 }
 
-void frmMain::ShowInstrumentInfo(clsInstrument& instrument)
+void InstrumentsPage::ShowInstrumentInfo(const clsInstrument& instrument, Mode mode, const SpanRun& span)
 {
-    const bool shown = !fraMenu[PageInstruments]->isHidden();
-    fraMenu[PageInstruments]->hide();
-
-    InstrumentMode mode = InstrumentMode::Connected;
-    const qint32 status = m_link->status();
-    if (m_showingStoredInstrument)
-        mode = InstrumentMode::SampleData;
-    else if (instrument.CommFlags() == 0 || status == 0 || status == 1)
-        mode = InstrumentMode::NotConnected;
+    using InstrumentMode = Mode;
+    const bool shown = !m_page->isHidden();
+    m_page->hide();
 
     const int caption = mode == InstrumentMode::NotConnected ? 5057 : mode == InstrumentMode::SampleData ? 5058 : 5059;
-    fraMenu[PageInstruments]->setTitle(modMain::GetMessage(caption));
+    m_page->setTitle(modMain::GetMessage(caption));
     for (int k : {6, 7, 8, 9})
         lblInst[size_t(k)]->hide();
     if (mode == InstrumentMode::NotConnected) {
@@ -176,51 +172,51 @@ void frmMain::ShowInstrumentInfo(clsInstrument& instrument)
     SetUpTable(*vfgBump, modMain::GetMessage(5684), {5631, 5685, 5682, 5681, 5686}, true);
     SetUpTable(*vfgInstSensor, modMain::GetMessage(5672), {5640, 5642, 5643, 5644, 5645}, false);
 
-    const clsInstrument& defaults = m_app.DefaultSettings;
+    const clsInstrument& defaults = m_host.Context().DefaultSettings;
     for (int g = 0; g < clsInstrument::kGasCount; ++g) {
         const int row = g + 2;
         if (mode == InstrumentMode::NotConnected) {
             const QString name = modGasCommon::GasCaptionOf(defaults.GasName(g), defaults.GasUnit(g),
                                                             defaults.GasFullScale(g), defaults.GasPoint(g));
-            FillGridRow(*vfgInst, row, 0, false, {name, QString(), kNoValue, kNoValue, kNoValue, QString()});
-            FillGridRow(*vfgBump, row, 0, false, {name, QString(), kNoValue, kNoValue, QString()});
-            FillGridRow(*vfgInstSensor, row, 0, true, {name, kNoValue});
+            platform::FillGridRow(*vfgInst, row, 0, false, {name, QString(), kNoValue, kNoValue, kNoValue, QString()});
+            platform::FillGridRow(*vfgBump, row, 0, false, {name, QString(), kNoValue, kNoValue, QString()});
+            platform::FillGridRow(*vfgInstSensor, row, 0, true, {name, kNoValue});
             continue;
         }
         const QString name = modGasCommon::GasCaption(instrument, g, true);
         const QString calibDate = modMain::FormatLogDate(instrument.CalibDate(g));
         const QString bumpDate = modMain::FormatLogDate(instrument.BumpDates(g));
-        FillGridRow(*vfgInstSensor, row, 0, false,
+        platform::FillGridRow(*vfgInstSensor, row, 0, false,
                     {name, Value(instrument.Warning(g), instrument, g), Value(instrument.Alarm(g), instrument, g),
                      Value(instrument.Stel(g), instrument, g), Value(instrument.Twa(g), instrument, g)});
         if (sample) {
-            FillGridRow(*vfgInst, row, 0, false,
+            platform::FillGridRow(*vfgInst, row, 0, false,
                         {name, calibDate, Value(instrument.CalibBefore(g), instrument, g),
                          Value(instrument.CalibAfter(g), instrument, g), Value(instrument.AutoCalib(g), instrument, g)});
-            FillGridRow(*vfgBump, row, 0, false,
+            platform::FillGridRow(*vfgBump, row, 0, false,
                         {name, bumpDate, Value(instrument.BumpResult(g), instrument, g),
                          Value(instrument.BumpConcentration(g), instrument, g)});
             continue;
         }
         if (!instrument.GasEnabled(g)) {
-            FillGridRow(*vfgInst, row, 0, true, {name, kNoValue});
-            FillGridRow(*vfgBump, row, 0, true, {name, kNoValue});
+            platform::FillGridRow(*vfgInst, row, 0, true, {name, kNoValue});
+            platform::FillGridRow(*vfgBump, row, 0, true, {name, kNoValue});
             continue;
         }
-        if (SpanFailed(instrument, g)) {
+        if (SpanFailed(instrument, g, span)) {
             for (int c = 1; c < vfgInst->Cols(); ++c)
                 vfgInst->setCellBackColor(row, c, kRed);
-            FillGridRow(*vfgInst, row, 0, false,
-                        {name, calibDate, Value(SpanFailBefore[size_t(g)], instrument, g), QStringLiteral("FAIL"),
+            platform::FillGridRow(*vfgInst, row, 0, false,
+                        {name, calibDate, Value(span.FailBefore[size_t(g)], instrument, g), QStringLiteral("FAIL"),
                          Value(instrument.AutoCalib(g), instrument, g)});
         } else {
-            FillGridRow(*vfgInst, row, 0, false,
+            platform::FillGridRow(*vfgInst, row, 0, false,
                         {name, calibDate, Value(instrument.CalibBefore(g), instrument, g),
                          Value(instrument.CalibAfter(g), instrument, g), Value(instrument.AutoCalib(g), instrument, g)});
         }
         if (!calibDate.isEmpty())
             ApplyDueRule(*vfgInst, row, 5, instrument.CalibDate(g), instrument.CalLimit());
-        FillGridRow(*vfgBump, row, 0, false,
+        platform::FillGridRow(*vfgBump, row, 0, false,
                     {name, bumpDate, Value(instrument.BumpResult(g), instrument, g),
                      Value(instrument.BumpConcentration(g), instrument, g)});
         if (!bumpDate.isEmpty())
@@ -236,5 +232,5 @@ void frmMain::ShowInstrumentInfo(clsInstrument& instrument)
     vfgInstSensor->setCellAlignment(1, 0, 1, 0, Qt::AlignCenter);
     vfgInstSensor->setCellAlignment(1, 1, 5, vfgInstSensor->Cols() - 1, Qt::AlignCenter);
 
-    fraMenu[PageInstruments]->setVisible(shown);
+    m_page->setVisible(shown);
 }

@@ -1,25 +1,34 @@
 // Option page: display font and graph colours, the detector's identity, interval and alarm points, and
 // the calibration table.
-#include "logger/mainwindow/frmMain.h"
+#include "logger/mainwindow/OptionPage.h"
 
 #include "common/AppContext.h"
+#include "common/forms/frmHelpers.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
+#include "logger/core/DueRules.h"
+#include "logger/core/MainCaptions.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/MainLayout.h"
 #include "logger/mainwindow/OptionEdit.h"
+#include "logger/mainwindow/PageHost.h"
+#include "logger/mainwindow/PagePlacing.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
+#include "platform/widgets/Twips.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace platform::FormControls;
 
-void frmMain::BuildOptionPage()
+OptionPage::OptionPage(QGroupBox* page, PageHost& host, OptionPageHost& detector)
+    : m_page(page), m_host(host), m_detector(detector)
 {
-    QGroupBox* page = fraMenu[PageOption];
-
     fraOption[0] = MakeFrame(page, "fraOption(0)");
     fraOptionCenter0 = MakePanel(fraOption[0], "fraOptionCenter0");
     Place(fraOptionCenter0, 0, 0, 2055, 3135);
@@ -61,7 +70,7 @@ void frmMain::BuildOptionPage()
                            QStringLiteral("180"), QStringLiteral("300"), QStringLiteral("600")});
     Place(cmbInterval, 2280, 1080, 1455, 345);
     // Only the user's choice changes the instrument; the page's own selection shows, it does not store.
-    connect(cmbInterval, &QComboBox::activated, this, &frmMain::cmbInterval_Click);
+    connect(cmbInterval, &QComboBox::activated, this, &OptionPage::cmbInterval_Click);
     cmbIntermittence = new QComboBox(fraOptionCenter1);
     cmbIntermittence->setObjectName(QStringLiteral("cmbIntermittence"));
     cmbIntermittence->addItems({QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("120"),
@@ -81,7 +90,7 @@ void frmMain::BuildOptionPage()
     vfgCal = new platform::Grid(fraOption[2]);
     vfgCal->setObjectName(QStringLiteral("vfgCal"));
     vfgCal->setEditable(platform::Grid::EditMode::KeyboardMouse);
-    connect(vfgCal, &platform::Grid::BeforeEdit, this, &frmMain::vfgCal_BeforeEdit);
+    connect(vfgCal, &platform::Grid::BeforeEdit, this, &OptionPage::vfgCal_BeforeEdit);
     for (int k = 0; k < 3; ++k)
         cmdCal[size_t(k)] = MakeButton(fraOption[2], Indexed("cmdCal", k).constData());
     fraOption[2]->hide();
@@ -91,7 +100,7 @@ void frmMain::BuildOptionPage()
     vfgOption->setEditable(platform::Grid::EditMode::KeyboardMouse);
     // Its last column is given a least width only; it takes the rest of the row.
     vfgOption->setExtendLastCol(true);
-    connect(vfgOption, &platform::Grid::BeforeEdit, this, &frmMain::vfgOption_BeforeEdit);
+    connect(vfgOption, &platform::Grid::BeforeEdit, this, &OptionPage::vfgOption_BeforeEdit);
     ConnectOptionCommands();
 }
 
@@ -117,29 +126,29 @@ QString DefaultCaption(const clsInstrument& defaults, int gas)
 
 } // namespace
 
-void frmMain::LockCell(platform::Grid& grid, CellSet& locks, int row, int column)
+void OptionPage::LockCell(platform::Grid& grid, CellSet& locks, int row, int column)
 {
     locks.insert({row, column});
     // The colour only shows the lock; the edit hook reads the set.
     grid.setCellBackColor(row, column, vfgOption->BackColorFixed());
 }
 
-void frmMain::ShowSettings()
+void OptionPage::ShowSettings()
 {
-    const bool shown = !fraMenu[PageOption]->isHidden();
-    fraMenu[PageOption]->hide();
+    const bool shown = !m_page->isHidden();
+    m_page->hide();
     m_optionGridFilling = true;
 
     vfgOption->show();
     cmdOptionDisp[5]->hide();
     cmdOptionDisp[6]->hide();
     cmdOption[2]->hide();
-    const bool connected = m_link->Connected();
+    const bool connected = m_detector.LinkConnected();
     for (QPushButton* button : cmdOption)
         button->setEnabled(connected);
 
-    clsInstrument& instrument = CurrentInstrument();
-    const bool read = DetectorRead();
+    clsInstrument& instrument = m_detector.CurrentInstrument();
+    const bool read = m_detector.DetectorRead();
 
     // The lists are set without their click handler: only the user's choice changes the instrument, so an
     // interval the list does not hold is shown as 300 but kept.
@@ -165,12 +174,12 @@ void frmMain::ShowSettings()
     grid.setMergeCells(platform::Grid::Merge::Free);
     grid.setMergeRow(0, true);
     if (read) {
-        FillGridRow(grid, 0, 0, true, {QString(), modMain::GetMessage(5647)});
+        platform::FillGridRow(grid, 0, 0, true, {QString(), modMain::GetMessage(5647)});
     } else {
         const QString title = modMain::GetMessage(5672);
-        FillGridRow(grid, 0, 0, false, {QString(), title, title, title, title, QString()});
+        platform::FillGridRow(grid, 0, 0, false, {QString(), title, title, title, title, QString()});
     }
-    FillGridRow(grid, 1, 0, false,
+    platform::FillGridRow(grid, 1, 0, false,
                 {modMain::GetMessage(5648), modMain::GetMessage(5650), modMain::GetMessage(5651),
                  modMain::GetMessage(5652), modMain::GetMessage(5653), modMain::GetMessage(5654)});
     grid.setCellAlignment(0, 1, 0, 1, Qt::AlignCenter);
@@ -178,10 +187,10 @@ void frmMain::ShowSettings()
     for (int g = 0; g < clsInstrument::kGasCount; ++g) {
         const int row = g + 2;
         if (!read) {
-            FillGridRow(grid, row, 0, true, {DefaultCaption(m_app.DefaultSettings, g), kDashes});
+            platform::FillGridRow(grid, row, 0, true, {DefaultCaption(m_host.Context().DefaultSettings, g), kDashes});
             continue;
         }
-        FillGridRow(grid, row, 0, false,
+        platform::FillGridRow(grid, row, 0, false,
                     {modGasCommon::GasCaption(instrument, g, true), OptionValue(instrument.Warning(g), instrument, g),
                      OptionValue(instrument.Alarm(g), instrument, g), OptionValue(instrument.Stel(g), instrument, g),
                      OptionValue(instrument.Twa(g), instrument, g), OptionValue(instrument.AutoCalib(g), instrument, g)});
@@ -202,22 +211,22 @@ void frmMain::ShowSettings()
 
     ShowCalibrationTable();
     m_optionGridFilling = false;
-    fraMenu[PageOption]->setVisible(shown);
+    m_page->setVisible(shown);
 }
 
-bool frmMain::CheckAlarmOrder(int channel)
+bool OptionPage::CheckAlarmOrder(int channel)
 {
-    return OptionEdit::AlarmOrderOk(CurrentInstrument(), channel);
+    return OptionEdit::AlarmOrderOk(m_detector.CurrentInstrument(), channel);
 }
 
-bool frmMain::CheckAutoCalRange(int channel, float value)
+bool OptionPage::CheckAutoCalRange(int channel, float value)
 {
-    return OptionEdit::AutoCalInRange(CurrentInstrument(), channel, value);
+    return OptionEdit::AutoCalInRange(m_detector.CurrentInstrument(), channel, value);
 }
 
-void frmMain::MarkOptionErrors()
+void OptionPage::MarkOptionErrors()
 {
-    clsInstrument& instrument = CurrentInstrument();
+    clsInstrument& instrument = m_detector.CurrentInstrument();
     for (int c = 0; c < clsInstrument::kGasCount; ++c) {
         const int row = c + 2;
         const QColor order = CheckAlarmOrder(c) ? QColor() : kMarkRed;
@@ -227,7 +236,7 @@ void frmMain::MarkOptionErrors()
     }
 }
 
-void frmMain::ShowCalibrationTable()
+void OptionPage::ShowCalibrationTable()
 {
     platform::Grid& grid = *vfgCal;
     grid.Clear();
@@ -236,8 +245,8 @@ void frmMain::ShowCalibrationTable()
     grid.setRows(5);
     grid.setFixedRows(1);
     grid.setFixedCols(0);
-    const clsInstrument& instrument = CurrentInstrument();
-    const bool read = DetectorRead();
+    const clsInstrument& instrument = m_detector.CurrentInstrument();
+    const bool read = m_detector.DetectorRead();
     for (int g = 0; g < clsInstrument::kGasCount; ++g) {
         const int row = g + 1;
         const bool enabled = instrument.GasEnabled(g);
@@ -250,7 +259,7 @@ void frmMain::ShowCalibrationTable()
                 LockCell(grid, m_calibrationLocks, row, 1);
             grid.setTextMatrix(row, 2, OptionValue(instrument.AutoCalib(g), instrument, g));
         } else {
-            grid.setTextMatrix(row, 0, DefaultCaption(m_app.DefaultSettings, g));
+            grid.setTextMatrix(row, 0, DefaultCaption(m_host.Context().DefaultSettings, g));
             LockCell(grid, m_calibrationLocks, row, 1);
             LockCell(grid, m_calibrationLocks, row, 2);
             grid.setTextMatrix(row, 2, kDashes);
@@ -264,30 +273,187 @@ void frmMain::ShowCalibrationTable()
     grid.Refresh();
 }
 
-void frmMain::ShowCurrentReadings()
+void OptionPage::ShowCurrentReadings()
 {
-    const clsInstrument& instrument = CurrentInstrument();
+    const clsInstrument& instrument = m_detector.CurrentInstrument();
     for (int g = 0; g < clsInstrument::kGasCount; ++g)
-        vfgCal->setTextMatrix(g + 1, 3, OptionValue(m_app.LiveGasValues[size_t(g)], instrument, g));
+        vfgCal->setTextMatrix(g + 1, 3, OptionValue(m_host.Context().LiveGasValues[size_t(g)], instrument, g));
     vfgCal->Refresh();
 }
 
-void frmMain::cmbInterval_Click(int index)
+void OptionPage::cmbInterval_Click(int index)
 {
     bool ok = false;
     const int seconds = cmbInterval->itemText(index).toInt(&ok);
     if (ok)
-        CurrentInstrument().setIntervals(qint16(seconds));
+        m_detector.CurrentInstrument().setIntervals(qint16(seconds));
 }
 
-void frmMain::vfgOption_BeforeEdit(int row, int column, bool& cancel)
+void OptionPage::vfgOption_BeforeEdit(int row, int column, bool& cancel)
 {
     if (m_optionGridFilling || !OptionEdit::CellEditable(row, column, m_optionLocks.count({row, column}) > 0))
         cancel = true;
 }
 
-void frmMain::vfgCal_BeforeEdit(int row, int column, bool& cancel)
+void OptionPage::vfgCal_BeforeEdit(int row, int column, bool& cancel)
 {
     if (column == 3 || row < 1 || m_calibrationLocks.count({row, column}))
         cancel = true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The page's state with the window's and the link's.
+
+void OptionPage::Reset()
+{
+    lblOption[5]->setProperty("Tag", modMain::GeneralDateText(m_host.Now().toDateTime()));
+    fraOption[1]->show();
+    fraOption[2]->hide();
+    m_optionGridFilling = false;
+}
+
+void OptionPage::OnConnect()
+{
+    for (int i = 0; i < 3; ++i)
+        cmdOption[size_t(i)]->setEnabled(true);
+}
+
+void OptionPage::OnDisconnect()
+{
+    cmdOption[0]->setEnabled(false);
+}
+
+void OptionPage::ShowClocks(bool linkIdle)
+{
+    const OleDate now = m_host.Now();
+    const QString shown = modMain::GeneralDateText(now.toDateTime());
+    if (linkIdle) {
+        lblOption[5]->setText(shown);
+        lblOption[6]->setText(QString());
+        return;
+    }
+    // Once a second: the tag keeps the time last shown.
+    const QString tag = now.toIsoText();
+    if (lblOption[5]->property("Tag").toString() == tag)
+        return;
+    lblOption[5]->setProperty("Tag", tag);
+    lblOption[5]->setText(shown);
+    // The detector's clock: the PC's less the offset measured when the detector was read.
+    const OleDate detector(now.value() - m_detector.CurrentInstrument().SysDateOffset().value());
+    lblOption[6]->setText(modMain::GeneralDateText(detector.toDateTime()));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Display settings on the buttons.
+
+OptionPage::Colour OptionPage::ButtonColour(const QPushButton* button)
+{
+    return FromColor(button->palette().color(QPalette::Button));
+}
+
+void OptionPage::setButtonColour(QPushButton* button, Colour colour)
+{
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, ToColor(colour));
+    button->setPalette(palette);
+    button->setAutoFillBackground(true);
+    // Style sheets would override the palette; the colour must show whatever the style.
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(ToColor(colour).name()));
+}
+
+void OptionPage::ShowDisplaySettings()
+{
+    const AppContext& app = m_host.Context();
+    const QFont font = modMain::DisplayFontOf(app.DisplayFont, QApplication::font());
+    cmdOptionDisp[0]->setFont(font);
+    const QString name = app.DisplayFont.Name.isEmpty() ? QFontInfo(font).family() : app.DisplayFont.Name;
+    cmdOptionDisp[0]->setText(QStringLiteral("%1(%2)").arg(name).arg(static_cast<double>(app.DisplayFont.Size)));
+    for (int g = 0; g < 4; ++g)
+        setButtonColour(cmdOptionDisp[size_t(g + 1)], app.GraphColors[size_t(g)]);
+}
+
+void OptionPage::StoreDisplaySettings()
+{
+    AppContext& app = m_host.Context();
+    const QFont font = cmdOptionDisp[0]->font();
+    app.DisplayFont.Name = font.family();
+    app.DisplayFont.Size = static_cast<float>(font.pointSizeF());
+    app.DisplayFont.Bold = font.bold();
+    app.DisplayFont.Italic = font.italic();
+    app.DisplayFont.Underline = font.underline();
+    for (int g = 0; g < 4; ++g)
+        app.GraphColors[size_t(g)] = ButtonColour(cmdOptionDisp[size_t(g + 1)]);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Captions and layout.
+
+void OptionPage::LoadCaptions()
+{
+    const clsInstrument& defaults = m_host.Context().DefaultSettings;
+    // The graph-colour text has no place for the gas name, so all four read the same.
+    for (int g = 0; g < 3; ++g)
+        cmdOptionDisp[size_t(g + 1)]->setText(modMain::GetMessage(modMain::kGraphColorCaption, {defaults.GasName(g)}));
+    cmdOptionDisp[4]->setText(modMain::GetMessage(modMain::kGraphColorCaption));
+    vfgCal->setFormatString(modMain::GetMessage(modMain::kCalibrationGridHeadings));
+}
+
+void OptionPage::FitDesignToFont()
+{
+    const auto textWidth = [](const QWidget* w) { return double(platform::PixelsToTwipsX(w->sizeHint().width())); };
+    // The value column at 2280 or right of the widest caption.
+    double widest = 0;
+    for (int k : {0, 1, 2, 3, 4, 7})
+        widest = std::max(widest, textWidth(lblOption[size_t(k)]));
+    const double optionValues = std::max(2280.0, widest + 120);
+    for (int k = 0; k < 3; ++k)
+        Move(txtOption[size_t(k)], optionValues, 360 * k);
+    Move(cmbInterval, optionValues, 1080);
+    Move(cmbIntermittence, optionValues, 1455);
+    Move(lblOption[5], optionValues, 1920);
+    Move(lblOption[6], optionValues, 2280);
+    for (int k : {0, 1, 2, 7, 8, 3, 4}) {
+        const TwipsRect caption = PlaceOf(lblOption[size_t(k)]);
+        Place(lblOption[size_t(k)], caption.left(), caption.top(), optionValues - 120, caption.height());
+    }
+    const TwipsRect optionPanel = PlaceOf(fraOptionCenter1);
+    Place(fraOptionCenter1, optionPanel.left(), optionPanel.top(), std::max(5895.0, optionValues + 3495 + 120),
+          optionPanel.height());
+}
+
+void OptionPage::Layout()
+{
+    MainLayout::OptionInput in;
+    in.Page = SizeOf(m_page);
+    in.IdentityMode = !fraOption[1]->isHidden();
+    in.CommandHeight = SizeOf(cmdOption[0]).height();
+    in.DisplayPanel = SizeOf(fraOptionCenter0);
+    in.IdentityPanel = SizeOf(fraOptionCenter1);
+    in.Language = modMain::GetMessage(101);
+    in.OptionColumns = vfgOption->Cols();
+    in.CalibrationWidthNow = SizeOf(vfgCal).width();
+    const MainLayout::OptionLayout l = MainLayout::LayOutOptionPage(in);
+
+    Place(fraOption[0], l.Display);
+    Place(fraOptionCenter0, l.DisplayPanel);
+    if (in.IdentityMode) {
+        Place(fraOption[1], l.Identity);
+        for (size_t k = 0; k < cmdOption.size(); ++k)
+            Place(cmdOption[k], l.Commands[k]);
+        Place(fraOptionCenter1, l.IdentityPanel);
+    } else {
+        Place(fraOption[2], l.Calibration);
+        Place(vfgCal, l.CalibrationGrid);
+        for (size_t k = 0; k < cmdCal.size(); ++k)
+            Place(cmdCal[k], l.CalibrationCommands[k]);
+    }
+    Place(vfgOption, l.Options);
+    PagePlacing::SetWidths(vfgOption, l.OptionWidths);
+    PagePlacing::SetWidths(vfgCal, l.CalibrationWidths);
+    // The gas captions and the rows of all four gases stay whole in the taller Japanese font too.
+    for (platform::Grid* grid : {vfgOption, vfgCal}) {
+        grid->FitColumnsToText();
+        grid->FitRowsToView();
+    }
+    vfgOption->Refresh();
 }

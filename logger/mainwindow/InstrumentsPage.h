@@ -1,0 +1,62 @@
+// Instruments page: the current (or a stored) detector's identity, latest calibration, latest bump test
+// and alarm points.
+#pragma once
+
+#include "instrument/OleDate.h"
+
+#include <QObject>
+
+#include <array>
+
+class QGroupBox;
+class QLabel;
+class QWidget;
+class PageHost;
+class clsInstrument;
+namespace platform {
+class Grid;
+}
+
+class InstrumentsPage : public QObject
+{
+    Q_OBJECT
+public:
+    // How the page shows the instrument it is given.
+    enum class Mode
+    {
+        NotConnected,
+        Connected,
+        SampleData,
+    };
+    // The span calibration running on the detector: the gases chosen for it, and the reading a failed
+    // gas shows as "Before".
+    struct SpanRun
+    {
+        bool Running = false;
+        std::array<bool, 5> Selected{};
+        std::array<float, 5> FailBefore{};
+    };
+
+    // Builds the page's controls on page at their design places.
+    InstrumentsPage(QGroupBox* page, PageHost& host);
+
+    // Fills the identity and the three tables from the instrument in the mode.
+    void ShowInstrumentInfo(const clsInstrument& instrument, Mode mode, const SpanRun& span);
+    // Places the controls by the layout's rules for the page's size.
+    void Layout();
+
+    // Controls.
+    QGroupBox* fraInst = nullptr;
+    QWidget* fraInstCeneter = nullptr;
+    std::array<QLabel*, 10> lblInst{}; // 0, 1, 2, 6, 8 captions; 3, 4, 5, 7, 9 values
+    platform::Grid* vfgInst = nullptr;
+    platform::Grid* vfgBump = nullptr;
+    platform::Grid* vfgInstSensor = nullptr;
+
+private:
+    void ApplyDueRule(platform::Grid& grid, int row, int column, OleDate date, int limitDays);
+    bool SpanFailed(const clsInstrument& instrument, int gas, const SpanRun& span) const;
+
+    QGroupBox* m_page;
+    PageHost& m_host;
+};

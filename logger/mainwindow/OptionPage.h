@@ -1,0 +1,131 @@
+// Option page: display font and graph colours, the detector's identity, interval and alarm points, and
+// the calibration table, with the commands that write them to the detector.
+#pragma once
+
+#include "instrument/OleDate.h"
+#include "link/uclNvif.h"
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <set>
+#include <utility>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+class PageHost;
+class clsInstrument;
+namespace platform {
+class Grid;
+}
+
+// What the Option page asks of the window beyond the page host: the connected detector and one write to it.
+class OptionPageHost
+{
+public:
+    // The connected detector's instrument.
+    virtual clsInstrument& CurrentInstrument() = 0;
+    // A detector read over the link: the link past its idle states and the instrument marked read.
+    virtual bool DetectorRead() = 0;
+    virtual bool LinkConnected() const = 0;
+    // One write to the detector under the progress window, with its start and end in the information log;
+    // the write's result.
+    virtual uclNvif::WriteOutcome RunUpload(const std::function<uclNvif::WriteOutcome(uclNvif&)>& write) = 0;
+
+protected:
+    ~OptionPageHost() = default;
+};
+
+class OptionPage : public QObject
+{
+    Q_OBJECT
+public:
+    // Colours as the settings hold them: red + 256 x green + 65536 x blue.
+    using Colour = qint32;
+
+    // Builds the page's controls on page at their design places.
+    OptionPage(QGroupBox* page, PageHost& host, OptionPageHost& detector);
+
+    // Identity mode, the clocks' tag at now: the page as the window starts.
+    void Reset();
+    // The commands that need the detector follow the link: all three on connect, "Update" off when it is lost.
+    void OnConnect();
+    void OnDisconnect();
+
+    // The identity boxes, the interval, the alarm grid and the calibration table from the detector.
+    void ShowSettings();
+    // True when the warning and alarm points of the channel are in order (unset points pass).
+    bool CheckAlarmOrder(int channel);
+    // True when value is an acceptable auto-calibration concentration for the channel (unset passes).
+    bool CheckAutoCalRange(int channel, float value);
+    // Red marks on the option grid's cells that fail the checks; the others back to the default.
+    void MarkOptionErrors();
+    void ShowCalibrationTable();
+    void ShowCurrentReadings();
+    // The PC's and the detector's clocks; linkIdle: no detector to read a clock from.
+    void ShowClocks(bool linkIdle);
+
+    // "Update" (0) and "Date/Time Set" (1); display font (0) and trace colours of gases 1 to 4 (1 to 4).
+    // Other indexes do nothing.
+    void cmdOption_Click(int index);
+    void cmdOptionDisp_Click(int index);
+
+    // The display font and trace colours of the settings on the buttons, and back into the settings.
+    void ShowDisplaySettings();
+    void StoreDisplaySettings();
+
+    // Captions the string table's list does not name, and the places that follow the display font.
+    void LoadCaptions();
+    void FitDesignToFont();
+    // Places the controls by the layout's rules for the page's size.
+    void Layout();
+
+    // The colour of a graph-colour button, as the settings hold colours.
+    static Colour ButtonColour(const QPushButton* button);
+    static void setButtonColour(QPushButton* button, Colour colour);
+
+    // Controls.
+    std::array<QGroupBox*, 3> fraOption{}; // 0 font and colours, 1 identity, 2 calibration
+    QWidget* fraOptionCenter0 = nullptr;
+    QWidget* fraOptionCenter1 = nullptr;
+    std::array<QPushButton*, 7> cmdOptionDisp{}; // 0 font, 1-4 graph colours, 5 factory settings, 6 memory dump
+    std::array<QLabel*, 9> lblOption{};
+    std::array<QLineEdit*, 3> txtOption{};
+    QComboBox* cmbInterval = nullptr;
+    QComboBox* cmbIntermittence = nullptr;
+    std::array<QPushButton*, 4> cmdOption{};
+    platform::Grid* vfgCal = nullptr;
+    std::array<QPushButton*, 3> cmdCal{};
+    platform::Grid* vfgOption = nullptr;
+
+signals:
+    // A trace colour the user chose; a graph on the window shows it at once.
+    void GraphColourChanged(int trace, OptionPage::Colour colour);
+
+private:
+    using CellSet = std::set<std::pair<int, int>>;
+    void LockCell(platform::Grid& grid, CellSet& locks, int row, int column);
+    void cmbInterval_Click(int index);
+    void vfgOption_BeforeEdit(int row, int column, bool& cancel);
+    void vfgCal_BeforeEdit(int row, int column, bool& cancel);
+
+    void ConnectOptionCommands();
+    void txtOption_Validate(int index);
+    void vfgOption_ValidateEdit(int row, int column, bool& cancel);
+    void UpdateInstrument();
+    void SetDetectorClock();
+    bool ConfirmUpload();
+
+    QGroupBox* m_page;
+    PageHost& m_host;
+    OptionPageHost& m_detector;
+    bool m_optionGridFilling = false;
+    // Cells no edit may change, by grid; their colour only shows it.
+    CellSet m_optionLocks;
+    CellSet m_calibrationLocks;
+};
