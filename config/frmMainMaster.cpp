@@ -9,7 +9,7 @@
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
 #include "platform/widgets/FileDialogs.h"
-#include "platform/widgets/Sound.h"
+#include "platform/sound/Sound.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -583,6 +583,13 @@ constexpr platform::StringTableEntry kTable[] = {
     {30681, "The alarm trend to print was not handed over."},
     {30682, "The table of the interval trend was not handed over."},
     {30683, "The list to print was not handed over."},
+    {30684, "Alarm trend ~1 holds ~2 samples; the first ~3 are shown."},
+    {30685, "No room for one more event of log ~1."},
+    {30686, "The power-event log ~1 has no instrument; it cannot be stored."},
+    {30687, "The history ~1 has no instrument; it cannot be stored."},
+    {30688, "The event log ~1 has no instrument; it cannot be stored."},
+    {30689, "Samples came before any sample line."},
+    {30690, "The sample text does not decode."},
 };
 // clang-format on
 } // namespace

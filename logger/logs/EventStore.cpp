@@ -52,7 +52,7 @@ bool EventRecord::Update()
     if (m_DataCount <= 0)
         return true;
     if (!m_Instrument)
-        return Fail(QStringLiteral("The event log %1 has no instrument; it cannot be stored.").arg(m_Key));
+        return Fail(::modMain::GetMessage(30688, {m_Key}));
     if (!QFileInfo(m_DatabasePath).isFile())
         return Fail(::modMain::GetMessage(30370, {m_DatabasePath}));
     platform::Db db(m_DatabasePath);

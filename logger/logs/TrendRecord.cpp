@@ -97,7 +97,7 @@ bool TrendRecord::ReadSamples(const QString& text, bool checkOnly)
     if (checkOnly)
         return true;
     if (m_SampleTag.isEmpty())
-        return SampleFailure(ReplyLine::Failure::NoSampleTag, QStringLiteral("Samples came before any sample line."));
+        return SampleFailure(ReplyLine::Failure::NoSampleTag, ::modMain::GetMessage(30689));
     const int slot = m_SampleTag.size() == 2 ? m_SampleTag.at(1).digitValue() - 1 : -1;
     // Series that are no gas (A0, A6, A7, B6) are not kept.
     if (slot < 0 || slot >= kCells)
@@ -113,7 +113,7 @@ bool TrendRecord::ReadSamples(const QString& text, bool checkOnly)
     }
     const std::optional<QString> hex = modRunLength::RunLengthDecode(text);
     if (!hex)
-        return SampleFailure(ReplyLine::Failure::BadSampleText, QStringLiteral("The sample text does not decode."));
+        return SampleFailure(ReplyLine::Failure::BadSampleText, ::modMain::GetMessage(30690));
     qint32& n = m_SampleIndex[static_cast<size_t>(slot)];
     // A fifth gas is counted; the trend file has no column for it.
     if (slot >= modTrendFile::kGasCount) {

@@ -84,10 +84,7 @@ bool clsAlarm::ReLoad()
     modTrendFile::TrendFileReader reader(file);
     const qint32 records = reader.Count();
     if (records > kRows)
-        SetSerialLog(QStringLiteral("Alarm trend %1 holds %2 samples; the first %3 are shown.")
-                         .arg(m_head.Names)
-                         .arg(records)
-                         .arg(kRows));
+        SetSerialLog(::modMain::GetMessage(30684, {m_head.Names, records, kRows}));
     const int rows = qMin(records, kRows);
     modTrendFile::TrendRecord rec;
     for (int r = 0; r < rows; ++r) {

@@ -89,7 +89,7 @@ bool clsHistory::StoreKind(platform::Db& db, HistoryKind kind, QString* error) c
 bool clsHistory::HistoryUpdate()
 {
     if (!m_Instrument)
-        return Fail(QStringLiteral("The history %1 has no instrument; it cannot be stored.").arg(m_Key));
+        return Fail(::modMain::GetMessage(30687, {m_Key}));
     if (!QFileInfo(m_DatabasePath).isFile())
         return Fail(::modMain::GetMessage(30370, {m_DatabasePath}));
     bool calibration = false;

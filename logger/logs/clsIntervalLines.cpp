@@ -112,7 +112,7 @@ bool clsInterval::SetDataA0(const QString& text, bool checkOnly, bool continuati
                 m_head.Dates, qint64(m_SampleIndex[static_cast<size_t>(slot)]) * m_head.Interval + offset);
             if (AddEvents(slot, time, code, m_head.Dates) < 0)
                 return SampleFailure(ReplyLine::Failure::EventRowsFull,
-                                     QStringLiteral("No room for one more event of log %1.").arg(m_head.Names));
+                                     ::modMain::GetMessage(30685, {m_head.Names}));
         }
         m_SampleTag = tag;
         return true;

@@ -13,7 +13,7 @@
 #include "link/modAddLib.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageBoxes.h"
-#include "platform/widgets/Sound.h"
+#include "platform/sound/Sound.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Sounds through Qt Multimedia on a machine without audio output: the program runs on and shows
 // nothing, whatever the file holds.
-#include "platform/widgets/Sound.h"
+#include "platform/sound/Sound.h"
 
 #include <QApplication>
 #include <QAudioDevice>

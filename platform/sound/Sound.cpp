@@ -1,5 +1,5 @@
 // Sounds through Qt Multimedia: one effect a file, loaded once and kept while the program runs.
-#include "platform/widgets/Sound.h"
+#include "platform/sound/Sound.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
