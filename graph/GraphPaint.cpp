@@ -146,6 +146,9 @@ void TraceSegments(const GraphModel& model, int i, std::vector<QLineF>& segments
     segments.clear();
     const GraphTrace& t = model.Trace(i);
     const int last = std::min(t.LastSample, kMaxSamples);
+    // A segment's end is the next one's start: its place is kept rather than worked out again.
+    int keptFor = -1;
+    double keptX = 0, keptY = 0;
     for (int j = 0; j < last; ++j) {
         const float seconds = static_cast<float>(model.TimePoint(j).Seconds);
         // Only the sample a segment starts on is tested: the last one may run past the frame.
@@ -153,17 +156,21 @@ void TraceSegments(const GraphModel& model, int i, std::vector<QLineF>& segments
             continue;
         const float v = t.Values[static_cast<size_t>(j)];
         const float next = t.Values[static_cast<size_t>(j + 1)];
-        const double x = model.xPos(seconds);
+        const bool kept = keptFor == j;
+        const double x = kept ? keptX : model.xPos(seconds);
         if (next == GraphNoValue) {
             // No line leads into a sample without a value: a dot.
-            const double y = model.yPos(v, i);
+            const double y = kept ? keptY : model.yPos(v, i);
             segments.emplace_back(x, y, x, y);
         } else {
             const double xNext = model.xPos(static_cast<float>(model.TimePoint(j + 1).Seconds));
             const double yNext = model.yPos(next, i);
             // After a sample without a value, a flat line at the next value's height.
-            const double y = v == GraphNoValue ? yNext : model.yPos(v, i);
+            const double y = v == GraphNoValue ? yNext : (kept ? keptY : model.yPos(v, i));
             segments.emplace_back(x, y, xNext, yNext);
+            keptFor = j + 1;
+            keptX = xNext;
+            keptY = yNext;
         }
     }
 }

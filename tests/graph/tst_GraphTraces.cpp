@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
+#include <vector>
+
 using graph::GraphModel;
 using graph::Rgb;
 using graph::TargetKind;
@@ -29,6 +32,8 @@ private slots:
     void windowDecidesTheSegments();
     void markRows();
     void repeatedMarkDrawsOnce();
+    void copiedMarksSetThePolygonsPixels_data();
+    void copiedMarksSetThePolygonsPixels();
     void sharedFlags();
     void imagesAtTwoResolutions_data();
     void imagesAtTwoResolutions();
@@ -220,6 +225,60 @@ void tst_GraphTraces::markRows()
     RecordingCanvas again;
     graph::DrawEvents(m, again);
     QCOMPARE(again.ofKind(DrawOp::Polygon).size(), 4);
+}
+
+void tst_GraphTraces::copiedMarksSetThePolygonsPixels_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QPoint>("shift"); // the painter's own translation, in pixels
+    QTest::newRow("picture") << int(QImage::Format_RGB32) << QPoint(0, 0);
+    QTest::newRow("window image, translated painter") << int(QImage::Format_ARGB32_Premultiplied) << QPoint(3, -2);
+}
+void tst_GraphTraces::copiedMarksSetThePolygonsPixels()
+{
+    // Marks at every fraction of a pixel, over each other and over the picture's edges, copied from a
+    // drawn shape, against the same polygons drawn one by one with the same pen and fill.
+    QFETCH(int, format);
+    QFETCH(QPoint, shift);
+    const double unit = 15;
+    QImage copied(120, 60, QImage::Format(format));
+    copied.fill(Qt::white);
+    const QImage blank = copied;
+    QImage drawn = copied;
+    std::vector<std::array<QPointF, 3>> marks;
+    for (int k = 0; k < 90; ++k) {
+        const double x = -100 + k * 21.7;
+        const double y = k % 3 == 0 ? 40 : (k % 3 == 1 ? 300 : 880);
+        const double half = k % 2 ? 41.5 : 30;
+        marks.push_back({QPointF(x, y - unit), QPointF(x - half, y + 110), QPointF(x + half, y + 110)});
+    }
+    {
+        QPainter painter(&copied);
+        painter.translate(shift);
+        graph::PainterCanvas canvas(painter, unit, unit, 120 * unit);
+        for (size_t k = 0; k < marks.size(); ++k) {
+            canvas.setDrawWidth(1);
+            canvas.polygon(marks[k], kColors[k % 2]);
+        }
+    }
+    {
+        QPainter painter(&drawn);
+        painter.translate(shift);
+        for (size_t k = 0; k < marks.size(); ++k) {
+            QPen pen(graph::ToQColor(kColors[k % 2]));
+            pen.setWidthF(1);
+            pen.setCapStyle(Qt::SquareCap);
+            painter.setPen(pen);
+            painter.setBrush(graph::ToQColor(kColors[k % 2]));
+            QPoint corners[3];
+            for (int c = 0; c < 3; ++c)
+                corners[c] = QPoint(int(graph::RoundHalfEven(marks[k][size_t(c)].x() / unit)),
+                                    int(graph::RoundHalfEven(marks[k][size_t(c)].y() / unit)));
+            painter.drawPolygon(corners, 3);
+        }
+    }
+    QVERIFY(copied != blank);
+    QCOMPARE(copied, drawn);
 }
 
 void tst_GraphTraces::repeatedMarkDrawsOnce()
