@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 using graph::GraphModel;
@@ -37,6 +38,8 @@ private slots:
     void sharedFlags();
     void imagesAtTwoResolutions_data();
     void imagesAtTwoResolutions();
+    void drawnTracesAreTheThinnedSegments_data();
+    void drawnTracesAreTheThinnedSegments();
     void thinnedTraceKeepsThePicture_data();
     void thinnedTraceKeepsThePicture();
     void paintSwitches();
@@ -279,6 +282,49 @@ void tst_GraphTraces::copiedMarksSetThePolygonsPixels()
     }
     QVERIFY(copied != blank);
     QCOMPARE(copied, drawn);
+}
+
+void tst_GraphTraces::drawnTracesAreTheThinnedSegments_data()
+{
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<bool>("zoomed"); // a window on the middle of the trace
+    QTest::newRow("long, with gaps") << 3000 << false;
+    QTest::newRow("long, zoomed") << 3000 << true;
+    QTest::newRow("two segments") << 3 << false;
+    QTest::newRow("one segment") << 2 << false;
+}
+void tst_GraphTraces::drawnTracesAreTheThinnedSegments()
+{
+    // The traces are drawn with the segments of the list thinned by columns, for traces of unequal
+    // lengths sharing one time axis.
+    QFETCH(int, samples);
+    QFETCH(bool, zoomed);
+    GraphModel m;
+    for (int i = 0; i < 2; ++i)
+        m.AddSample(QStringLiteral("G%1").arg(i), kColors[i], QStringLiteral("##0.0"), 100);
+    for (int n = 0; n < samples; ++n) {
+        m.setValueY(0, n, n % 97 >= 90 ? graph::GraphNoValue : float(50 + 40 * std::sin(n / 7.0)));
+        if (n < samples - 1)
+            m.setValueY(1, n, float(n % 13));
+    }
+    FillAxis(m, samples);
+    Layout(m);
+    if (zoomed) {
+        m.setMinX(float(samples / 3 * 60));
+        m.setMaxX(float(samples / 2 * 60));
+    }
+    RecordingCanvas canvas(12000, 15);
+    graph::DrawTraces(m, canvas);
+    for (int i = 0; i < 2; ++i) {
+        std::vector<QLineF> expected;
+        graph::TraceSegments(m, i, expected);
+        graph::ThinSegments(expected, 15);
+        if (i == 0)
+            QVERIFY(!expected.empty());
+        const std::vector<QLineF> drawn = Segments(canvas, kColors[i]);
+        QCOMPARE(drawn.size(), expected.size());
+        QVERIFY(drawn == expected);
+    }
 }
 
 void tst_GraphTraces::repeatedMarkDrawsOnce()
