@@ -1,7 +1,8 @@
 // libs: nivora_logger_mainwindow Qt6::Test
 // The Log Browse page on large interval trends, each beside the least the same work costs, with the ratio:
 // opening 1,000,000 records (values changing every 20 records) and 2,048 events until the table has been
-// painted once, beside a sequential read of the trend file decoded into an array; the CSV export of a
+// painted once, beside the same queries, a sequential read of the trend file decoded and thinned the same
+// way, and a plain grid of the same rows painted once; the CSV export of a
 // loaded trend of 54,001 samples and 2,049 events, beside a loop writing the same bytes (head, sample and
 // event lines) from plain arrays through one buffered file. Each pair runs in turns.
 #include "tests/link/FakeTransport.h"
@@ -25,11 +26,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -157,33 +160,115 @@ bool PlainRead(const QString& path, std::vector<Decoded>& out)
     return true;
 }
 
+// The least the open costs: the log's head row and its events by one query each, the trend file read
+// and decoded in one pass keeping the records around each change (as many rows as the table holds),
+// a plain grid of the table's size given the rows by a row source, and one paint.
+struct PlainOpen
+{
+    std::vector<Decoded> records;
+    std::vector<Decoded> rows;
+    std::vector<Decoded> events;
+    platform::Grid grid;
+
+    bool Run(const QString& databasePath, qint64 seqNo, const QString& trendPath, const platform::Grid& shown)
+    {
+        platform::Db db(databasePath);
+        QSqlQuery head = db.newQuery();
+        if (!db.exec(head, QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo = ?"), {seqNo}) || !head.next())
+            return false;
+        const QString baseDate = head.value(QStringLiteral("Dates")).toString();
+        QSqlQuery q = db.newQuery();
+        if (!db.exec(q, QStringLiteral("SELECT SeqNo, Datetimes, Gas1Event, Gas2Event, Gas3Event, Gas4Event FROM "
+                                       "Interval_Event WHERE RelNo = ? AND BaseDate = ? ORDER BY SeqNo"),
+                     {seqNo, baseDate}))
+            return false;
+        events.clear();
+        while (q.next() && events.size() < size_t(clsInterval::kEventRows)) {
+            Decoded e{OleDate::fromIsoText(q.value(1).toString()).value(), {}};
+            for (int g = 0; g < kGases; ++g)
+                e.values[g] = q.value(2 + g).toFloat();
+            events.push_back(e);
+        }
+        if (!PlainRead(trendPath, records))
+            return false;
+        rows.clear();
+        const auto same = [](const Decoded& a, const Decoded& b) {
+            return std::equal(std::begin(a.values), std::end(a.values), std::begin(b.values));
+        };
+        bool prevChange = true;
+        for (size_t r = 0; r < records.size() && rows.size() < size_t(clsInterval::kValueRows); ++r) {
+            const bool edge = rows.empty() || r + 1 == records.size();
+            const bool change = edge || !same(records[r], records[r - 1]);
+            if (change && !prevChange && !edge)
+                rows.push_back(records[r - 1]);
+            if (change && rows.size() < size_t(clsInterval::kValueRows))
+                rows.push_back(records[r]);
+            prevChange = change;
+        }
+        grid.resize(shown.size());
+        grid.setCols(shown.Cols());
+        grid.setFixedRows(1);
+        const int count = int(rows.size() + events.size());
+        grid.setRows(count + 1);
+        grid.setRowSource(1, count, [this](int index) {
+            const bool event = size_t(index) >= rows.size();
+            const Decoded& d = event ? events[size_t(index) - rows.size()] : rows[size_t(index)];
+            platform::GridRowCells cells;
+            cells.Texts.push_back(QString::number(index + 1));
+            cells.Texts.push_back(OleDate(d.date).toDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+            for (int g = 0; g < kGases; ++g)
+                cells.Texts.push_back(QString::number(double(d.values[g]), 'f', 1));
+            return cells;
+        });
+        const QImage painted = grid.grab().toImage();
+        benchmark::DoNotOptimize(painted.constBits());
+        return grid.Rows() > 1;
+    }
+};
+
 void BM_OpenMillionIntervalTrend(benchmark::State& state)
 {
     Rig& rig = *g_rig;
     bench::RatioSeries ratios;
-    std::vector<Decoded> decoded;
+    PlainOpen plain;
+    int turn = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        rig.app.SelectedLogType = 1;
-        rig.app.SelectedSeqNo = rig.seqNo;
-        rig.window->cmdDetail_Click();
-        const QImage painted = rig.window->vfgBrowse->grab().toImage();
-        benchmark::DoNotOptimize(painted.constBits());
-        const double took = Seconds(t);
+        bool ok = true;
+        const auto open = [&] {
+            QElapsedTimer t;
+            t.start();
+            rig.app.SelectedLogType = 1;
+            rig.app.SelectedSeqNo = rig.seqNo;
+            rig.window->cmdDetail_Click();
+            const QImage painted = rig.window->vfgBrowse->grab().toImage();
+            benchmark::DoNotOptimize(painted.constBits());
+            const double took = Seconds(t);
+            ok = rig.window->vfgBrowse->Rows() >= 2 && ok;
+            return took;
+        };
+        const auto bare = [&] {
+            QElapsedTimer t;
+            t.start();
+            ok = plain.Run(rig.app.DatabasePath, rig.seqNo, rig.trendPath, *rig.window->vfgBrowse) && ok;
+            return Seconds(t);
+        };
+        double took = 0, baseline = 0;
+        if (turn++ % 2 == 0) {
+            took = open();
+            baseline = bare();
+        } else {
+            baseline = bare();
+            took = open();
+        }
+        if (!ok) {
+            state.SkipWithError("the log did not open, or the plain open failed");
+            return;
+        }
         state.SetIterationTime(took);
-        if (rig.window->vfgBrowse->Rows() < 2) {
-            state.SkipWithError("the log did not open");
-            return;
-        }
-        t.restart();
-        if (!PlainRead(rig.trendPath, decoded)) {
-            state.SkipWithError("the plain read failed");
-            return;
-        }
-        ratios.Add(took, Seconds(t));
+        ratios.Add(took, baseline);
     }
     state.counters["table_rows"] = rig.window->vfgBrowse->Rows() - 1;
+    state.counters["plain_rows"] = plain.grid.Rows() - 1;
     ratios.Report(state, "ratio");
 }
 
@@ -278,23 +363,37 @@ void BM_ExportIntervalCsv(benchmark::State& state)
         return;
     }
     bench::RatioSeries ratios;
+    int turn = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !rig.window->MakeLogText(QStringLiteral(","), &file).Ok) {
-            state.SkipWithError("the export failed");
+        bool ok = true;
+        const auto exportText = [&] {
+            QElapsedTimer t;
+            t.start();
+            QFile file(path);
+            ok = file.open(QIODevice::WriteOnly) && rig.window->MakeLogText(QStringLiteral(","), &file).Ok && ok;
+            file.close();
+            return Seconds(t);
+        };
+        const auto plainText = [&] {
+            QElapsedTimer t;
+            t.start();
+            ok = PlainExport(plainPath, trend) && ok;
+            return Seconds(t);
+        };
+        double took = 0, baseline = 0;
+        if (turn++ % 2 == 0) {
+            took = exportText();
+            baseline = plainText();
+        } else {
+            baseline = plainText();
+            took = exportText();
+        }
+        if (!ok) {
+            state.SkipWithError("the export or the plain write failed");
             return;
         }
-        file.close();
-        const double took = Seconds(t);
         state.SetIterationTime(took);
-        t.restart();
-        if (!PlainExport(plainPath, trend)) {
-            state.SkipWithError("the plain write failed");
-            return;
-        }
-        ratios.Add(took, Seconds(t));
+        ratios.Add(took, baseline);
     }
     state.counters["samples"] = log.DataCount();
     state.counters["events"] = log.EventCount();

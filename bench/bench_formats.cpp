@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <span>
 #include <vector>
 
 namespace {
@@ -79,7 +80,8 @@ void BM_TrendFileReadBack(benchmark::State& state)
 
 // The buffered writer against one sequential write of the same bytes, in turns. Both start from an empty
 // file opened before the clock and stop when the file is closed. The puts come as a log's sample runs do:
-// 30 records of gas 1, the same 30 of gas 2, 3 and 4, then the next 30.
+// 30 records of gas 1, the same 30 of gas 2, 3 and 4, then the next 30, each run in one call as the
+// import puts a run.
 void BM_TrendFileBufferedWrite(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -97,11 +99,13 @@ void BM_TrendFileBufferedWrite(benchmark::State& state)
     }
     // The caller's part (dates and values) is ready before the clock starts.
     std::vector<OleDate> dates(kTrendRecords + 1);
-    std::vector<std::array<float, modTrendFile::kGasCount>> values(kTrendRecords + 1);
+    std::array<std::vector<float>, modTrendFile::kGasCount> values;
+    for (std::vector<float>& gas : values)
+        gas.resize(kTrendRecords + 1);
     for (qint32 n = 1; n <= kTrendRecords; ++n) {
         dates[size_t(n)] = OleDate(45000.0 + n / 86400.0);
         for (int g = 1; g <= modTrendFile::kGasCount; ++g)
-            values[size_t(n)][size_t(g - 1)] = sampleValue(n, g);
+            values[size_t(g - 1)][size_t(n)] = sampleValue(n, g);
     }
     bench::RatioSeries ratios;
     bool checked = false;
@@ -120,10 +124,13 @@ void BM_TrendFileBufferedWrite(benchmark::State& state)
             t.start();
             {
                 modTrendFile::TrendFileWriter writer(f);
-                for (qint32 first = 1; first <= kTrendRecords; first += kRun)
+                for (qint32 first = 1; first <= kTrendRecords; first += kRun) {
+                    const size_t count = size_t(qMin(kRun, kTrendRecords - first + 1));
+                    const std::span<const OleDate> runDates(dates.data() + first, count);
                     for (qint16 g = 1; g <= modTrendFile::kGasCount; ++g)
-                        for (qint32 n = first; n < first + kRun && n <= kTrendRecords; ++n)
-                            ok = writer.Put(n, g, values[size_t(n)][size_t(g - 1)], dates[size_t(n)]) && ok;
+                        ok = writer.PutRun(first, g, std::span<const float>(values[size_t(g - 1)].data() + first, count), runDates)
+                            && ok;
+                }
                 ok = writer.Flush() && ok;
             }
             f.close();

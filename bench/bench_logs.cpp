@@ -1,7 +1,8 @@
 // libs: nivora_logs
 // Interval trends: importing a dense memory image into a new database, and reloading a large trend file,
-// each beside the least the same work can cost (one prepared statement in one transaction plus one
-// sequential write; one sequential read), with the ratio of the two.
+// each in turns with the least the same work can cost (one prepared statement in one transaction plus one
+// sequential write, both flushed to disk as the import flushes them; one sequential read), with the
+// minimum and median ratio of the pairs.
 #include "tests/logger/logs/DumpImageBuilder.h"
 
 #include "instrument/clsInstrument.h"
@@ -11,6 +12,9 @@
 #include "logger/logs/LogHeadRow.h"
 #include "logger/logs/clsIntervals.h"
 #include "platform/Db.h"
+#include "platform/SafeFile.h"
+
+#include "bench/BenchRatio.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,25 +102,30 @@ struct Rig
         return modMain::CreateDatabase(templateDb) && WriteImage(dir.filePath(QStringLiteral("Nivora.DAT")), image);
     }
 
-    // A fresh context with its own copy of the empty database.
-    std::unique_ptr<AppContext> FreshContext(int run)
+    // A fresh context with its own copy of the empty database, in a folder no earlier run used (a
+    // benchmark runs again with repetitions).
+    std::unique_ptr<AppContext> FreshContext()
     {
         auto ctx = std::make_unique<AppContext>();
-        const QString folder = dir.filePath(QStringLiteral("run%1").arg(run));
+        const QString folder = dir.filePath(QStringLiteral("run%1").arg(nextRun++));
         QDir().mkpath(folder + QStringLiteral("/Data"));
         ctx->AppFolder = folder;
         ctx->DataFolder = folder + QStringLiteral("/Data");
         ctx->DatabasePath = folder + QStringLiteral("/Nivora.mdb");
-        QFile::copy(templateDb, ctx->DatabasePath);
+        if (!QFile::copy(templateDb, ctx->DatabasePath))
+            return nullptr;
         return ctx;
     }
+
+private:
+    int nextRun = 0;
 };
 
 Rig* g_rig = nullptr;
 
-double seconds(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) * 1e-9; }
-
-// The same rows by one prepared statement per table in one transaction, and the trend file in one write.
+// The same rows by one prepared statement per table in one transaction (the database helper commits with
+// the import's durability), and the trend file in one write, flushed, put in place and its folder flushed
+// as the import places its staged file.
 bool baselineImport(const AppContext& ctx, const clsInterval& stored)
 {
     platform::Db db(ctx.DatabasePath);
@@ -144,52 +153,88 @@ bool baselineImport(const AppContext& ctx, const clsInterval& stored)
     }
     if (!tx.commit())
         return false;
-    QFile file(QDir(ctx.DataFolder).filePath(QStringLiteral("baseline.Dat")));
-    return file.open(QIODevice::WriteOnly) && file.write(g_rig->trendBytes) == g_rig->trendBytes.size();
+    QString error;
+    return platform::SafeFile::WriteWhole(QDir(ctx.DataFolder).filePath(QStringLiteral("baseline.Dat")),
+                                          g_rig->trendBytes, error);
 }
 
 void BM_ImportDenseImage(benchmark::State& state)
 {
     clsInstrument instrument;
-    double importSeconds = 0, baselineSeconds = 0;
-    int run = 0;
-    for (auto _ : state) {
-        auto ctx = g_rig->FreshContext(run++);
-        QElapsedTimer t;
-        t.start();
-        clsIntervals logs(*ctx);
-        bool ok = logs.ReadBinaryLog(g_rig->dir.filePath(QStringLiteral("Nivora.DAT"))) && logs.Count() == 1;
-        clsInterval* log = ok ? logs.Item(1) : nullptr;
-        if (log) {
-            log->setInstrument(&instrument);
-            ok = log->Update() && !log->Error();
-        }
-        const double took = seconds(t);
-        state.SetIterationTime(took);
-        importSeconds += took;
-        if (!ok || log->Header().Dcount != kSamples + log->EventCount() || log->EventCount() != kEvents) {
-            state.SkipWithError("the import did not store the log whole");
-            return;
-        }
-        auto base = g_rig->FreshContext(run++);
-        t.restart();
-        if (!baselineImport(*base, *log)) {
-            state.SkipWithError("the baseline failed");
-            return;
-        }
-        baselineSeconds += seconds(t);
+    // The baseline stores what an import read: the log of one import before the turns.
+    auto referenceCtx = g_rig->FreshContext();
+    if (!referenceCtx) {
+        state.SkipWithError("no fresh database");
+        return;
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["import_ms"] = importSeconds / n * 1e3;
-    state.counters["baseline_ms"] = baselineSeconds / n * 1e3;
-    state.counters["ratio"] = importSeconds / baselineSeconds;
+    clsIntervals reference(*referenceCtx);
+    clsInterval* stored = nullptr;
+    if (reference.ReadBinaryLog(g_rig->dir.filePath(QStringLiteral("Nivora.DAT"))) && reference.Count() == 1) {
+        stored = reference.Item(1);
+        stored->setInstrument(&instrument);
+        if (!stored->Update() || stored->Error())
+            stored = nullptr;
+    }
+    if (!stored) {
+        state.SkipWithError("the reference import failed");
+        return;
+    }
+    bench::RatioSeries ratios;
+    int turn = 0;
+    for (auto _ : state) {
+        auto ctx = g_rig->FreshContext();
+        auto base = g_rig->FreshContext();
+        if (!ctx || !base) {
+            state.SkipWithError("no fresh database");
+            return;
+        }
+        bool ok = true;
+        const auto import = [&] {
+            QElapsedTimer t;
+            t.start();
+            clsIntervals logs(*ctx);
+            bool done = logs.ReadBinaryLog(g_rig->dir.filePath(QStringLiteral("Nivora.DAT"))) && logs.Count() == 1;
+            clsInterval* log = done ? logs.Item(1) : nullptr;
+            if (log) {
+                log->setInstrument(&instrument);
+                done = log->Update() && !log->Error() && log->Header().Dcount == kSamples + log->EventCount()
+                    && log->EventCount() == kEvents;
+            }
+            const double took = bench::Seconds(t);
+            ok = ok && done;
+            return took;
+        };
+        const auto baseline = [&] {
+            QElapsedTimer t;
+            t.start();
+            ok = baselineImport(*base, *stored) && ok;
+            return bench::Seconds(t);
+        };
+        double took = 0, bare = 0;
+        if (turn++ % 2 == 0) {
+            took = import();
+            bare = baseline();
+        } else {
+            bare = baseline();
+            took = import();
+        }
+        if (!ok) {
+            state.SkipWithError("the import did not store the log whole, or the baseline failed");
+            return;
+        }
+        state.SetIterationTime(took);
+        ratios.Add(took, bare);
+    }
+    ratios.Report(state, "ratio");
     state.SetItemsProcessed(state.iterations() * kSamples);
 }
 
 // A trend file of n records whose values change every 100 records, stored as log SeqNo 1.
-std::unique_ptr<AppContext> storedLog(int run, qint32 records, QString& path)
+std::unique_ptr<AppContext> storedLog(qint32 records, QString& path)
 {
-    auto ctx = g_rig->FreshContext(run);
+    auto ctx = g_rig->FreshContext();
+    if (!ctx)
+        return nullptr;
     clsInstrument instrument;
     clsInterval log(*ctx);
     log.setInstrument(&instrument);
@@ -243,43 +288,53 @@ bool plainRead(const QString& path)
 void Reload(benchmark::State& state, qint32 records, bool condensedBefore)
 {
     QString path;
-    auto ctx = storedLog(1000 + records + (condensedBefore ? 1 : 0), records, path);
+    auto ctx = storedLog(records, path);
     if (!ctx) {
         state.SkipWithError("the log could not be stored");
         return;
     }
-    double reloadSeconds = 0, plainSeconds = 0;
+    bench::RatioSeries ratios;
     qint32 rows = 0;
+    int turn = 0;
     // The browse page keeps one record and reloads it in place.
     clsInterval log(*ctx);
     for (auto _ : state) {
-        ctx->CondensedView = condensedBefore;
-        QElapsedTimer t;
-        t.start();
-        log.ClearDatas();
-        log.setSeqNo(1);
-        const bool ok = log.ReLoad();
-        const double took = seconds(t);
-        state.SetIterationTime(took);
-        reloadSeconds += took;
-        rows = log.DataCount();
+        bool ok = true;
+        const auto reload = [&] {
+            ctx->CondensedView = condensedBefore;
+            QElapsedTimer t;
+            t.start();
+            log.ClearDatas();
+            log.setSeqNo(1);
+            ok = log.ReLoad() && ok;
+            const double took = bench::Seconds(t);
+            rows = log.DataCount();
+            return took;
+        };
+        const auto plain = [&] {
+            QElapsedTimer t;
+            t.start();
+            ok = plainRead(path) && ok;
+            return bench::Seconds(t);
+        };
+        double took = 0, bare = 0;
+        if (turn++ % 2 == 0) {
+            took = reload();
+            bare = plain();
+        } else {
+            bare = plain();
+            took = reload();
+        }
         if (!ok || rows == 0) {
-            state.SkipWithError("the reload failed");
+            state.SkipWithError("the reload or the plain read failed");
             return;
         }
-        t.restart();
-        if (!plainRead(path)) {
-            state.SkipWithError("the plain read failed");
-            return;
-        }
-        plainSeconds += seconds(t);
+        state.SetIterationTime(took);
+        ratios.Add(took, bare);
     }
-    const double n = static_cast<double>(state.iterations());
     state.counters["rows"] = rows;
     state.counters["condensed_after"] = ctx->CondensedView ? 1 : 0;
-    state.counters["reload_ms"] = reloadSeconds / n * 1e3;
-    state.counters["plain_read_ms"] = plainSeconds / n * 1e3;
-    state.counters["ratio"] = reloadSeconds / plainSeconds;
+    ratios.Report(state, "ratio");
     state.SetItemsProcessed(state.iterations() * records);
 }
 

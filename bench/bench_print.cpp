@@ -1,7 +1,9 @@
 // libs: nivora_print
 // Speed of a long trend table on paper: an interval trend's browse table of 5,000 rows (about 100 pages)
 // printed to a PDF file by the print window, against a bare loop that draws the same texts at fixed places
-// with the same page breaks on the same printer. Prints the ratio of the two.
+// with the same page breaks on the same printer, in turns. Prints the min and median ratio of the pairs.
+#include "bench/BenchRatio.h"
+
 #include "common/AppContext.h"
 #include "logger/core/CreateDatabase.h"
 #include "logger/core/modMain.h"
@@ -11,6 +13,7 @@
 #include "platform/widgets/PrinterList.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -56,95 +59,104 @@ struct Rig
 };
 
 Rig* g_rig = nullptr;
-double g_reportMs = 0;
-double g_bareMs = 0;
-int g_pages = 0;
 
-void BM_TrendTableToPdf(benchmark::State& state)
+void PrintReport(Rig& rig)
 {
-    Rig& rig = *g_rig;
-    for (auto _ : state) {
-        frmPrint window(rig.ctx, *rig.printers);
-        window.setPrinterChooser([](platform::PrinterList&, const QFont&) { return 0; });
-        window.setRequest(PrintRequest{PrintKind::IntervalTrend, false, 1, &rig.log, nullptr, &rig.grid});
-        window.GoPrinter();
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    frmPrint window(rig.ctx, *rig.printers);
+    window.setPrinterChooser([](platform::PrinterList&, const QFont&) { return 0; });
+    window.setRequest(PrintRequest{PrintKind::IntervalTrend, false, 1, &rig.log, nullptr, &rig.grid});
+    window.GoPrinter();
 }
 
 // The same texts at the same places, computed once per row with no alignment rules, no report state.
-void BM_BareLoopToPdf(benchmark::State& state)
+// Returns the pages printed.
+int BareLoop(Rig& rig)
+{
+    const QString path = rig.dir.filePath(QStringLiteral("bare.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setResolution(platform::PdfPrinterList::kResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+    QPainter p(&printer);
+    QFont font = p.font();
+    font.setPointSize(9);
+    p.setFont(font);
+    const QFontMetricsF fm(font, &printer);
+    const double pitch = 1.1 * fm.height();
+    const double w = printer.width();
+    const double h = printer.height();
+    const double edges[] = {0, 0.05 * w, 0.25 * w, 0.40 * w, 0.55 * w, 0.70 * w, 0.85 * w};
+    const QStringList header{QStringLiteral("No"), QStringLiteral("Date/Time"), QStringLiteral("HC(100%LEL)"),
+                             QStringLiteral("----(---)"), QStringLiteral("----(---)"), QStringLiteral("----(---)")};
+    const auto title = [&](double y) {
+        p.drawText(QPointF(0, y + fm.ascent()), QStringLiteral("Nivora Data Logger  (Interval Trend)"));
+        return y + fm.height();
+    };
+    const auto row = [&](double y, const QStringList& cells) {
+        for (int c = 0; c < cells.size(); ++c)
+            p.drawText(QPointF(edges[c], y + fm.ascent()), cells[c]);
+        return y + pitch;
+    };
+    double y = title(0) + h / 20 + 20 * pitch;
+    y = row(y, header);
+    int pages = 1;
+    for (int r = 1; r <= kRows; ++r) {
+        QStringList cells;
+        for (int c = 0; c < 6; ++c)
+            cells << rig.grid.TextMatrix(r, c);
+        y = row(y, cells);
+        if (r < kRows && y > 0.95 * h) {
+            printer.newPage();
+            ++pages;
+            title(0);
+            y = row(0.1 * w, header);
+        }
+    }
+    p.end();
+    return pages;
+}
+
+// The print window's table report against the bare loop, in turns (at most 2).
+void BM_TrendTableToPdfAgainstBareLoop(benchmark::State& state)
 {
     Rig& rig = *g_rig;
-    const QString path = rig.dir.filePath(QStringLiteral("bare.pdf"));
+    bench::RatioSeries ratios;
+    int pages = 0;
+    int turn = 0;
     for (auto _ : state) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        printer.setResolution(platform::PdfPrinterList::kResolution);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
-        QPainter p(&printer);
-        QFont font = p.font();
-        font.setPointSize(9);
-        p.setFont(font);
-        const QFontMetricsF fm(font, &printer);
-        const double pitch = 1.1 * fm.height();
-        const double w = printer.width();
-        const double h = printer.height();
-        const double edges[] = {0, 0.05 * w, 0.25 * w, 0.40 * w, 0.55 * w, 0.70 * w, 0.85 * w};
-        const QStringList header{QStringLiteral("No"), QStringLiteral("Date/Time"), QStringLiteral("HC(100%LEL)"),
-                                 QStringLiteral("----(---)"), QStringLiteral("----(---)"), QStringLiteral("----(---)")};
-        const auto title = [&](double y) {
-            p.drawText(QPointF(0, y + fm.ascent()), QStringLiteral("Nivora Data Logger  (Interval Trend)"));
-            return y + fm.height();
+        const auto report = [&] {
+            QElapsedTimer t;
+            t.start();
+            PrintReport(rig);
+            return bench::Seconds(t);
         };
-        const auto row = [&](double y, const QStringList& cells) {
-            for (int c = 0; c < cells.size(); ++c)
-                p.drawText(QPointF(edges[c], y + fm.ascent()), cells[c]);
-            return y + pitch;
+        const auto bare = [&] {
+            QElapsedTimer t;
+            t.start();
+            pages = BareLoop(rig);
+            return bench::Seconds(t);
         };
-        double y = title(0) + h / 20 + 20 * pitch;
-        y = row(y, header);
-        int pages = 1;
-        for (int r = 1; r <= kRows; ++r) {
-            QStringList cells;
-            for (int c = 0; c < 6; ++c)
-                cells << rig.grid.TextMatrix(r, c);
-            y = row(y, cells);
-            if (r < kRows && y > 0.95 * h) {
-                printer.newPage();
-                ++pages;
-                title(0);
-                y = row(0.1 * w, header);
-            }
+        double took = 0, baseline = 0;
+        if (turn++ % 2 == 0) {
+            took = report();
+            baseline = bare();
+        } else {
+            baseline = bare();
+            took = report();
         }
-        p.end();
-        g_pages = pages;
+        state.SetIterationTime(took);
+        ratios.Add(took, baseline);
     }
+    state.counters["pages"] = pages;
+    ratios.Report(state, "ratio");
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-class Capture : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const double ms = run.GetAdjustedRealTime();
-            if (run.benchmark_name().find("TrendTable") != std::string::npos)
-                g_reportMs = ms;
-            else if (run.benchmark_name().find("BareLoop") != std::string::npos)
-                g_bareMs = ms;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
-BENCHMARK(BM_TrendTableToPdf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareLoopToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrendTableToPdfAgainstBareLoop)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -155,10 +167,7 @@ int main(int argc, char** argv)
     Rig rig;
     g_rig = &rig;
     benchmark::Initialize(&argc, argv);
-    Capture reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_bareMs > 0)
-        std::printf("table report / bare loop: %.2f (%d pages; goal: at most 2)\n", g_reportMs / g_bareMs, g_pages);
     return 0;
 }

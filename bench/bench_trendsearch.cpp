@@ -1,8 +1,10 @@
 // libs: nivora_trendwindow nivora_core
 // The trend search in a log database of 100,000 logs (20,000 alarm trends of 200 detectors among interval
-// trends and event logs): one search from a click, which opens the database for itself, beside the same
-// query on a connection already open; and the hit test that every mouse move over a graph with 4 x 2,048
+// trends and event logs): one search from a click, which opens the database for itself, in turns with the
+// same query on a connection opened for it; and the hit test that every mouse move over a graph with 4 x 2,048
 // event marks runs.
+#include "bench/BenchRatio.h"
+
 #include "graph/GraphInput.h"
 #include "graph/GraphModel.h"
 #include "logger/core/CreateDatabase.h"
@@ -10,6 +12,7 @@
 #include "platform/Db.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -54,31 +57,58 @@ Rig* g_rig = nullptr;
 // An event 10 s before an alarm trend of detector 0 in the middle of the database.
 const OleDate kEvent = At(qint64(kLogs / 2) * 600 - 10);
 
-void BM_FindAlarmTrendNear(benchmark::State& state)
-{
-    for (auto _ : state) {
-        const qint64 found = TrendSearch::FindAlarmTrendNear(g_rig->path, {-30, 45}, 1, Serial(0), kEvent);
-        benchmark::DoNotOptimize(found);
-        if (found != kLogs / 2 + 1)
-            state.SkipWithError("wrong log found");
-    }
-}
-
-void BM_SameQueryOpenConnection(benchmark::State& state)
+// The same query on a connection opened for it, as the search opens the database for itself.
+qint64 SameQueryOwnConnection()
 {
     platform::Db db(g_rig->path);
     const QString lower = At(qint64(kLogs / 2) * 600 - 40).toIsoText();
     const QString upper = At(qint64(kLogs / 2) * 600 + 35).toIsoText();
+    QSqlQuery q = db.newQuery();
+    if (!db.exec(q, QStringLiteral("SELECT SeqNo, Dates FROM Log_Head WHERE Types = 2 AND SerialNo = ? AND SeqNo <> ? "
+                                   "AND Dates >= ? AND Dates <= ? ORDER BY Dates, SeqNo"),
+                 {Serial(0), 1, lower, upper}))
+        return -1;
+    qint64 n = 0;
+    while (q.next())
+        n = q.value(0).toLongLong();
+    return n;
+}
+
+// One search from a click against the bare query with its own connection, in turns.
+void BM_FindAlarmTrendNearAgainstBareQuery(benchmark::State& state)
+{
+    bench::RatioSeries ratios;
+    int turn = 0;
     for (auto _ : state) {
-        QSqlQuery q = db.newQuery();
-        db.exec(q, QStringLiteral("SELECT SeqNo, Dates FROM Log_Head WHERE Types = 2 AND SerialNo = ? AND SeqNo <> ? "
-                                  "AND Dates >= ? AND Dates <= ? ORDER BY Dates, SeqNo"),
-                {Serial(0), 1, lower, upper});
-        qint64 n = 0;
-        while (q.next())
-            n += q.value(0).toLongLong();
-        benchmark::DoNotOptimize(n);
+        qint64 found = 0, bareFound = 0;
+        const auto search = [&] {
+            QElapsedTimer t;
+            t.start();
+            found = TrendSearch::FindAlarmTrendNear(g_rig->path, {-30, 45}, 1, Serial(0), kEvent);
+            return bench::Seconds(t);
+        };
+        const auto bare = [&] {
+            QElapsedTimer t;
+            t.start();
+            bareFound = SameQueryOwnConnection();
+            return bench::Seconds(t);
+        };
+        double took = 0, baseline = 0;
+        if (turn++ % 2 == 0) {
+            took = search();
+            baseline = bare();
+        } else {
+            baseline = bare();
+            took = search();
+        }
+        if (found != kLogs / 2 + 1 || bareFound != found) {
+            state.SkipWithError("wrong log found");
+            return;
+        }
+        state.SetIterationTime(took);
+        ratios.Add(took, baseline);
     }
+    ratios.Report(state, "ratio");
 }
 
 // A mouse move's hit test over four traces of 2,048 marks each.
@@ -109,8 +139,7 @@ void BM_GraphMarkHitTest(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FindAlarmTrendNear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SameQueryOpenConnection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindAlarmTrendNearAgainstBareQuery)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphMarkHitTest)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

@@ -141,11 +141,17 @@ void DrawScales(const GraphModel& model, GraphCanvas& canvas, const PaintContext
     }
 }
 
-void TraceSegments(const GraphModel& model, int i, std::vector<QLineF>& segments)
+namespace {
+
+// Calls add with each segment of trace i inside the window, in order. x gives a sample's place across.
+template <typename X, typename Add>
+void ForEachSegment(const GraphModel& model, int i, X&& x, Add&& add)
 {
-    segments.clear();
     const GraphTrace& t = model.Trace(i);
     const int last = std::min(t.LastSample, kMaxSamples);
+    // A segment's end is the next one's start: its height is kept rather than worked out again.
+    int keptFor = -1;
+    double keptY = 0;
     for (int j = 0; j < last; ++j) {
         const float seconds = static_cast<float>(model.TimePoint(j).Seconds);
         // Only the sample a segment starts on is tested: the last one may run past the frame.
@@ -153,22 +159,28 @@ void TraceSegments(const GraphModel& model, int i, std::vector<QLineF>& segments
             continue;
         const float v = t.Values[static_cast<size_t>(j)];
         const float next = t.Values[static_cast<size_t>(j + 1)];
-        const double x = model.xPos(seconds);
+        const bool kept = keptFor == j;
+        const double here = x(j);
         if (next == GraphNoValue) {
             // No line leads into a sample without a value: a dot.
-            const double y = model.yPos(v, i);
-            segments.emplace_back(x, y, x, y);
+            const double y = kept ? keptY : model.yPos(v, i);
+            add(QLineF(here, y, here, y));
         } else {
-            const double xNext = model.xPos(static_cast<float>(model.TimePoint(j + 1).Seconds));
+            const double xNext = x(j + 1);
             const double yNext = model.yPos(next, i);
             // After a sample without a value, a flat line at the next value's height.
-            const double y = v == GraphNoValue ? yNext : model.yPos(v, i);
-            segments.emplace_back(x, y, xNext, yNext);
+            const double y = v == GraphNoValue ? yNext : (kept ? keptY : model.yPos(v, i));
+            add(QLineF(here, y, xNext, yNext));
+            keptFor = j + 1;
+            keptY = yNext;
         }
     }
 }
 
-namespace {
+double SampleX(const GraphModel& model, int j)
+{
+    return model.xPos(static_cast<float>(model.TimePoint(j).Seconds));
+}
 
 bool SamePoint(const QPointF& a, const QPointF& b)
 {
@@ -212,7 +224,50 @@ void ThinRun(const std::vector<QPointF>& points, double unitX, std::vector<QLine
     }
 }
 
+// Takes segments one by one and leaves them thinned in out: dots stand alone, joined segments form runs.
+class Thinner
+{
+public:
+    Thinner(double unitX, std::vector<QLineF>& out, std::vector<QPointF>& run) : m_unitX(unitX), m_out(out), m_run(run)
+    {
+        m_out.clear();
+        m_run.clear();
+    }
+    void Add(const QLineF& s)
+    {
+        if (SamePoint(s.p1(), s.p2())) {
+            endRun();
+            m_out.push_back(s);
+            return;
+        }
+        if (m_run.empty() || !SamePoint(m_run.back(), s.p1())) {
+            endRun();
+            m_run.push_back(s.p1());
+        }
+        m_run.push_back(s.p2());
+    }
+    void Finish() { endRun(); }
+
+private:
+    void endRun()
+    {
+        if (m_run.size() >= 2)
+            ThinRun(m_run, m_unitX, m_out);
+        m_run.clear();
+    }
+    double m_unitX;
+    std::vector<QLineF>& m_out;
+    std::vector<QPointF>& m_run;
+};
+
 } // namespace
+
+void TraceSegments(const GraphModel& model, int i, std::vector<QLineF>& segments)
+{
+    segments.clear();
+    ForEachSegment(model, i, [&](int j) { return SampleX(model, j); },
+                   [&](const QLineF& s) { segments.push_back(s); });
+}
 
 void ThinSegments(std::vector<QLineF>& segments, double unitX)
 {
@@ -220,27 +275,10 @@ void ThinSegments(std::vector<QLineF>& segments, double unitX)
         return;
     thread_local std::vector<QLineF> out;
     thread_local std::vector<QPointF> run;
-    out.clear();
-    run.clear();
-    const auto endRun = [&] {
-        if (run.size() >= 2)
-            ThinRun(run, unitX, out);
-        run.clear();
-    };
-    for (const QLineF& s : segments) {
-        if (SamePoint(s.p1(), s.p2())) {
-            // A dot stands alone.
-            endRun();
-            out.push_back(s);
-            continue;
-        }
-        if (run.empty() || !SamePoint(run.back(), s.p1())) {
-            endRun();
-            run.push_back(s.p1());
-        }
-        run.push_back(s.p2());
-    }
-    endRun();
+    Thinner thinner(unitX, out, run);
+    for (const QLineF& s : segments)
+        thinner.Add(s);
+    thinner.Finish();
     segments.swap(out);
 }
 
@@ -248,15 +286,40 @@ void DrawTraces(const GraphModel& model, GraphCanvas& canvas)
 {
     canvas.setDrawWidth(model.DrawLineWidth());
     canvas.setDrawStyle(DrawStyle::Solid);
-    // Kept between paints: a full trace is 16,360 segments. A window, an image and a printer page all
-    // draw at most about two segments per column of their own; a printer's finer columns draw more.
+    // Kept between paints. A window, an image and a printer page all draw at most about two segments per
+    // column of their own; a printer's finer columns draw more. The segments go straight to the thinning,
+    // as ThinSegments would thin TraceSegments' list, without the full list (16,360 segments a trace),
+    // and the samples' places across are worked out once for all traces.
     thread_local std::vector<QLineF> segments;
+    thread_local std::vector<QPointF> run;
+    thread_local std::vector<double> xs;
+    const double unitX = canvas.DeviceUnitX();
+    xs.clear();
+    int placed = 0;
     for (int i = 0; i < model.SampleDataCount(); ++i) {
         const GraphTrace& t = model.Trace(i);
         if (!t.SampleVisible)
             continue;
-        TraceSegments(model, i, segments);
-        ThinSegments(segments, canvas.DeviceUnitX());
+        if (!(unitX > 0)) {
+            TraceSegments(model, i, segments);
+        } else {
+            const int last = std::min(t.LastSample, kMaxSamples);
+            for (; placed <= last; ++placed)
+                xs.push_back(SampleX(model, placed));
+            // Fewer than three segments are drawn as they are, as ThinSegments leaves them.
+            std::array<QLineF, 2> first;
+            int count = 0;
+            Thinner thinner(unitX, segments, run);
+            ForEachSegment(model, i, [&](int j) { return xs[size_t(j)]; }, [&](const QLineF& s) {
+                if (count < 2)
+                    first[size_t(count)] = s;
+                ++count;
+                thinner.Add(s);
+            });
+            thinner.Finish();
+            if (count < 3)
+                segments.assign(first.begin(), first.begin() + count);
+        }
         if (!segments.empty())
             canvas.lines(segments, t.ValueColor);
     }

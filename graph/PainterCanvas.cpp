@@ -1,6 +1,8 @@
 // Drawing of the graph through QPainter on the control's picture, an image or a printer page.
 #include "graph/PainterCanvas.h"
 
+#include <cmath>
+
 #include "graph/GraphModel.h"
 
 #include <QFontMetricsF>
@@ -47,6 +49,7 @@ PainterCanvas::PainterCanvas(QPainter& painter, double unitX, double unitY, doub
     m_painter.setBrush(Qt::NoBrush);
     const QPaintEngine* engine = m_painter.paintEngine();
     m_staticText = engine && engine->type() == QPaintEngine::Raster;
+    m_stamps = m_staticText;
 }
 
 PainterCanvas::~PainterCanvas()
@@ -126,9 +129,59 @@ void PainterCanvas::polygon(std::span<const QPointF> corners, qint32 rgb)
         outline.setStyle(Qt::SolidLine);
         m_fill.emplace(Fill{rgb, m_drawWidth, outline, QBrush(ToQColor(rgb))});
     }
+    if (m_stamps && drawStamp(points))
+        return;
     m_painter.setPen(m_fill->outline);
     m_painter.setBrush(m_fill->brush);
     m_painter.drawPolygon(points.data(), static_cast<int>(points.size()));
+}
+
+bool PainterCanvas::drawStamp(const std::vector<QPoint>& points)
+{
+    // Only a thin outline (drawn in whole pixels) on a plain painter state; anything else is drawn as it is.
+    constexpr int kMaxSide = 64;
+    if (!(m_fill->width <= 1.0f) || points.empty() || points.size() > 8 || m_painter.opacity() != 1.0
+        || m_painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || m_painter.testRenderHint(QPainter::Antialiasing))
+        return false;
+    const QTransform t = m_painter.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return false;
+    QRect bounds(points.front(), QSize(1, 1));
+    for (const QPoint& p : points)
+        bounds |= QRect(p, QSize(1, 1));
+    if (bounds.width() > kMaxSide || bounds.height() > kMaxSide)
+        return false;
+    // Room around the corners for the outline's pixels.
+    constexpr int kMargin = 2;
+    const QPoint origin = bounds.topLeft() - QPoint(kMargin, kMargin);
+    QByteArray key;
+    key.reserve(int(sizeof(qint32) + 2 * points.size()));
+    key.append(reinterpret_cast<const char*>(&m_fill->rgb), sizeof(qint32));
+    key.append(reinterpret_cast<const char*>(&m_fill->width), sizeof(float));
+    for (const QPoint& p : points) {
+        key.append(char(p.x() - origin.x()));
+        key.append(char(p.y() - origin.y()));
+    }
+    auto kept = m_stampCache.find(key);
+    if (kept == m_stampCache.end()) {
+        QImage stamp(bounds.size() + QSize(2 * kMargin, 2 * kMargin), QImage::Format_ARGB32_Premultiplied);
+        stamp.fill(Qt::transparent);
+        {
+            QPainter p(&stamp);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(m_fill->outline);
+            p.setBrush(m_fill->brush);
+            std::vector<QPoint> shifted;
+            shifted.reserve(points.size());
+            for (const QPoint& c : points)
+                shifted.push_back(c - origin);
+            p.drawPolygon(shifted.data(), static_cast<int>(shifted.size()));
+        }
+        kept = m_stampCache.insert(key, stamp);
+    }
+    m_painter.drawImage(origin, *kept);
+    return true;
 }
 
 const QFontMetricsF& PainterCanvas::metrics() const
@@ -137,6 +190,8 @@ const QFontMetricsF& PainterCanvas::metrics() const
     if (!m_text.metrics || !(m_text.font == font)) {
         m_text.font = font;
         m_text.metrics.emplace(font, m_painter.device());
+        m_text.height = m_text.metrics->height();
+        m_text.ascent = m_text.metrics->ascent();
         m_text.widths.clear();
         m_text.layouts.clear();
     }
@@ -156,7 +211,7 @@ double PainterCanvas::lineWidth(const QString& line) const
 
 void PainterCanvas::print(double x, double y, const QString& text)
 {
-    const QFontMetricsF& fm = metrics();
+    metrics(); // brings the line height up to the painter's font
     if (!m_textPen || m_textPen->first != m_foreColor)
         m_textPen.emplace(m_foreColor, QPen(ToQColor(m_foreColor)));
     m_painter.setPen(m_textPen->second);
@@ -177,14 +232,14 @@ void PainterCanvas::print(double x, double y, const QString& text)
             }
             m_painter.drawStaticText(at, *kept);
         } else {
-            m_painter.drawText(QPointF(at.x(), at.y() + fm.ascent()), shown);
+            m_painter.drawText(QPointF(at.x(), at.y() + m_text.ascent), shown);
         }
-        at.ry() += fm.height();
+        at.ry() += m_text.height;
     };
     for (const QStringView line : QStringView(text).tokenize(u'\n'))
         drawLine(line);
     m_currentX = 0;
-    m_currentY = y + LineCount(text) * fm.height() * m_unitY;
+    m_currentY = y + LineCount(text) * m_text.height * m_unitY;
 }
 
 double PainterCanvas::TextWidth(const QString& text) const
@@ -199,7 +254,8 @@ double PainterCanvas::TextWidth(const QString& text) const
 
 double PainterCanvas::TextHeight(const QString& text) const
 {
-    return LineCount(text) * metrics().height() * m_unitY;
+    metrics();
+    return LineCount(text) * m_text.height * m_unitY;
 }
 
 } // namespace graph

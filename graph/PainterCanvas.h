@@ -64,6 +64,8 @@ private:
     {
         QFont font;
         std::optional<QFontMetricsF> metrics;
+        double height = 0; // of a line, device units: asked for every text
+        double ascent = 0;
         QHash<QString, double> widths;       // device units
         QHash<QString, QStaticText> layouts;
     };
@@ -86,6 +88,12 @@ private:
         QBrush brush;
     };
     std::optional<Fill> m_fill;
+    // Small filled polygons (a graph's marks) on a raster target with whole-pixel placement: each shape,
+    // drawn once into an image of its own, is copied to its place. Aliased drawing at whole device
+    // pixels moves with the shape, so the copy sets the same pixels as drawing the polygon there.
+    bool drawStamp(const std::vector<QPoint>& points);
+    bool m_stamps = false;
+    QHash<QByteArray, QImage> m_stampCache;
     std::optional<std::pair<qint32, QPen>> m_textPen;
     bool m_staticText = false; // a raster target, where a kept layout draws as drawText does
     mutable TextCache m_text;

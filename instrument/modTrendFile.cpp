@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 namespace modTrendFile {
 
@@ -160,7 +161,45 @@ bool TrendFileWriter::putSlow(qint32 n, qint16 gas, float value, OleDate date)
     const qint32 index = n - m_base;
     if (index >= m_used)
         startRecords(index);
+    markDirty();
     putAt(quint32(index), quint32(gas - 1), value, date);
+    return true;
+}
+
+bool TrendFileWriter::PutRun(qint32 first, qint16 gas, std::span<const float> values, std::span<const OleDate> dates)
+{
+    if (values.size() != dates.size())
+        return false;
+    const qint64 count = qint64(values.size());
+    if (count == 0)
+        return true;
+    if (first < 1 || qint64(first) + count - 1 > std::numeric_limits<qint32>::max())
+        return false;
+    const quint32 slot = quint32(gas) - 1u;
+    for (qint64 i = 0; i < count;) {
+        // The first record of each window goes through Put, which moves the window and refuses what it
+        // must; the rest of the window's share of the run is put in one loop.
+        const qint32 n = first + qint32(i);
+        if (!Put(n, gas, values[size_t(i)], dates[size_t(i)]))
+            return false;
+        ++i;
+        const qint32 index = n + 1 - m_base;
+        const qint32 share = qint32(qMin<qint64>(count - i, m_windowRecords - index));
+        if (share <= 0)
+            continue;
+        const float* v = values.data() + i;
+        const OleDate* d = dates.data() + i;
+        const qint32 inUse = qBound(0, m_used - index, share);
+        Record* record = m_records.data() + index;
+        for (qint32 j = 0; j < inUse; ++j, ++record) {
+            record->date = storedDate(d[j]);
+            record->values[slot] = storedValue(v[j]);
+        }
+        for (qint32 j = inUse; j < share; ++j)
+            putNew(quint32(index + j), slot, v[j], d[j]);
+        m_used = m_open = qMax(m_used, index + share);
+        i += share;
+    }
     return true;
 }
 
@@ -168,24 +207,26 @@ bool TrendFileWriter::Flush()
 {
     if (m_failed)
         return false;
-    if (!m_dirty)
+    if (!dirty())
         return true;
     const qint64 start = recordOffset(m_base);
     const bool ok = m_file.isOpen() && m_file.isWritable() && !m_file.isSequential() && ensureLength(m_file, start)
-        && writeAt(m_file, start, m_bytes.data(), qint64(m_used) * kRecordSize);
-    m_failed = !ok;
-    m_dirty = false;
-    if (!ok)
+        && writeAt(m_file, start, reinterpret_cast<const char*>(m_records.data()), qint64(m_used) * kRecordSize);
+    markClean();
+    if (!ok) {
+        m_failed = true;
         m_used = 0;
+    }
     return ok;
 }
 
 bool TrendFileWriter::moveWindow(qint32 first)
 {
-    // The whole window at once: later puts inside it never grow it. Old bytes past m_used are not
-    // cleared here; startRecords clears each record as it comes into use.
-    if (m_bytes.size() < size_t(m_windowRecords) * kRecordSize)
-        m_bytes.resize(size_t(m_windowRecords) * kRecordSize);
+    // The whole window at once: later puts inside it never grow it. Old records past m_used are not
+    // cleared here; each is cleared as it comes into use.
+    if (m_records.size() < size_t(m_windowRecords))
+        m_records.resize(size_t(m_windowRecords));
+    markClean();
     m_base = first;
     m_used = 0;
     // What the file already holds inside the new window is kept: one sequential read.
@@ -195,8 +236,9 @@ bool TrendFileWriter::moveWindow(qint32 first)
         const qint64 length = end - start;
         m_used = static_cast<qint32>((length + kRecordSize - 1) / kRecordSize);
         // A last record the file holds only in part reads on as zeros, as PutTrendSample lengthens it.
-        std::memset(m_bytes.data() + length, 0, size_t(m_used) * kRecordSize - size_t(length));
-        if (!m_file.isReadable() || !m_file.seek(start) || m_file.read(m_bytes.data(), length) != length) {
+        char* bytes = reinterpret_cast<char*>(m_records.data());
+        std::memset(bytes + length, 0, size_t(m_used) * kRecordSize - size_t(length));
+        if (!m_file.isReadable() || !m_file.seek(start) || m_file.read(bytes, length) != length) {
             m_failed = true;
             m_used = 0;
             return false;

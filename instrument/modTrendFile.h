@@ -7,9 +7,12 @@
 #include <QtEndian>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <iterator>
+#include <span>
 #include <vector>
 
 // Record n (from 1) lies at offsets (n - 1) * 24 to (n - 1) * 24 + 23:
@@ -69,57 +72,91 @@ public:
     // As PutTrendSample. False when n < 1, the gas is outside 1 to 4, or moving the window failed.
     [[nodiscard]] bool Put(qint32 n, qint16 gas, float value, OleDate date)
     {
-        // The usual cases stay inline and cheap: a record in use in the window, or the next one after
-        // it. Unsigned differences fold the range checks into one compare each; no record is in use
-        // before the first put or after a failure, so those come to putSlow, which refuses them.
+        // The usual cases stay inline and cheap: a record in use in a window with unwritten changes, or
+        // the next one after it. Unsigned differences fold the range checks into one compare each. Before
+        // the first put, after a Flush and after a failure both limits are 0, so putSlow takes the put
+        // (and marks the window changed, or refuses).
         const quint32 index = quint32(n) - quint32(m_base);
         const quint32 slot = quint32(gas) - 1u;
         if (slot < quint32(kGasCount)) {
-            if (index < quint32(m_used)) {
+            if (index < quint32(m_open)) {
                 putAt(index, slot, value, date);
                 return true;
             }
-            if (index == quint32(m_used) && index < quint32(m_windowRecords) && m_base > 0 && !m_failed) {
-                std::memset(m_bytes.data() + size_t(index) * kRecordSize, 0, kRecordSize);
-                m_used = qint32(index) + 1;
-                putAt(index, slot, value, date);
+            if (index == quint32(m_open) && index < quint32(m_room)) {
+                m_used = m_open = qint32(index) + 1;
+                putNew(index, slot, value, date);
                 return true;
             }
         }
         return putSlow(n, gas, value, date);
     }
+    // Puts a run of one gas: values[i] with dates[i] into record first + i, as Put would one after the
+    // other, but in one pass over each window. False, with the run put only up to the failing record,
+    // when Put would refuse a record or the spans differ in length (nothing is put then).
+    [[nodiscard]] bool PutRun(qint32 first, qint16 gas, std::span<const float> values, std::span<const OleDate> dates);
     // Writes what the window holds. False when the file refused it (and after any earlier failure).
     [[nodiscard]] bool Flush();
 
 private:
+    // One record with its bytes in file order: the date's 8 bytes, then the gases' 4 bytes each.
+    // Floating-point members keep the window's stores apart from the writer's integer members, so the
+    // inline puts need not load those again after every store.
+    struct Record
+    {
+        double date = 0;
+        float values[kGasCount] = {};
+    };
+    static_assert(sizeof(Record) == kRecordSize && alignof(Record) == kDateSize);
+
     bool putSlow(qint32 n, qint16 gas, float value, OleDate date);
     bool moveWindow(qint32 first);
+    bool dirty() const { return m_room != 0; }
+    void markDirty()
+    {
+        m_open = m_used;
+        m_room = m_windowRecords;
+    }
+    void markClean() { m_open = m_room = 0; }
     // Takes the window's records up to index into use, empty (zero bytes read as no data), as in a
-    // lengthened file. Bytes past the records in use are left from earlier windows until then.
+    // lengthened file. Records past the ones in use are left from earlier windows until then.
     void startRecords(qint32 index)
     {
-        std::memset(m_bytes.data() + size_t(m_used) * kRecordSize, 0, size_t(index + 1 - m_used) * kRecordSize);
+        std::fill(m_records.begin() + m_used, m_records.begin() + index + 1, Record{});
         m_used = index + 1;
+    }
+    // A measured 0 (either sign) is stored as -100, as PutTrendSample stores it. Every put sets the date,
+    // so the last one for a record decides it, as with PutTrendSample. The bits go in file (little-endian)
+    // order; on a little-endian machine that is the value itself.
+    static double storedDate(OleDate date) { return std::bit_cast<double>(qToLittleEndian(std::bit_cast<quint64>(date.value()))); }
+    static float storedValue(float value)
+    {
+        const quint32 bits = std::bit_cast<quint32>(value);
+        return std::bit_cast<float>(qToLittleEndian((bits << 1) == 0 ? std::bit_cast<quint32>(-100.0f) : bits));
     }
     void putAt(quint32 index, quint32 slot, float value, OleDate date)
     {
-        // A measured 0 is stored as -100, as PutTrendSample stores it. Every put sets the date, so the
-        // last one for a record decides it, as with PutTrendSample.
-        char* record = m_bytes.data() + size_t(index) * kRecordSize;
-        const float stored = value == 0.0f ? -100.0f : value;
-        const quint64 dateBits = qToLittleEndian(std::bit_cast<quint64>(date.value()));
-        const quint32 valueBits = qToLittleEndian(std::bit_cast<quint32>(stored));
-        std::memcpy(record, &dateBits, kDateSize);
-        std::memcpy(record + kDateSize + slot * kValueSize, &valueBits, kValueSize);
-        m_dirty = true;
+        Record& record = m_records[index];
+        record.date = storedDate(date);
+        record.values[slot] = storedValue(value);
+    }
+    // A record just taken into use: written whole, its other gases empty.
+    void putNew(quint32 index, quint32 slot, float value, OleDate date)
+    {
+        // Stored in place: a record built aside and copied would be read back before its parts are.
+        Record& record = m_records[index];
+        record.date = storedDate(date);
+        std::fill(std::begin(record.values), std::end(record.values), 0.0f);
+        record.values[slot] = storedValue(value);
     }
 
     QIODevice& m_file;
     qint32 m_windowRecords;
     qint32 m_base = 0;  // record number of the window's first record; 0 before the first put
     qint32 m_used = 0;  // records of the window in use; none after a failure
-    std::vector<char> m_bytes; // the window's records, m_windowRecords of them once the first put came
-    bool m_dirty = false;
+    qint32 m_open = 0;  // m_used while the window has unwritten changes, else 0
+    qint32 m_room = 0;  // m_windowRecords while the window has unwritten changes, else 0
+    std::vector<Record> m_records; // the window, m_windowRecords records once the first put came
     bool m_failed = false;
 };
 

@@ -7,6 +7,9 @@
 #include "instrument/modTrendFile.h"
 #include "logger/logs/TrendFileStage.h"
 
+#include <array>
+#include <span>
+
 namespace {
 
 // Data record: b0 b1 raw value or event offset (seconds), b2 bit 7 run / event and bits 0-3 the slot
@@ -108,12 +111,19 @@ clsInterval::DataResult clsInterval::SetData(QByteArrayView page, int& pos, modT
             n += b3;
             return DataResult::Applied;
         }
+        // The run goes to the file in one call: its dates first, each the same value.
+        std::array<OleDate, 255> dates;
+        std::array<float, 255> values;
         for (int i = 0; i < b3; ++i) {
-            ++n;
-            if (!file.Put(n, static_cast<qint16>(g + 1), value, sampleDate(n))) {
-                m_LastError = ::modMain::GetMessage(30371, {m_head.Names});
-                return DataResult::Bad;
-            }
+            dates[size_t(i)] = sampleDate(n + 1 + i);
+            values[size_t(i)] = value;
+        }
+        const qint32 first = n + 1;
+        n += b3;
+        if (!file.PutRun(first, static_cast<qint16>(g + 1), std::span<const float>(values.data(), b3),
+                         std::span<const OleDate>(dates.data(), b3))) {
+            m_LastError = ::modMain::GetMessage(30371, {m_head.Names});
+            return DataResult::Bad;
         }
         return DataResult::Applied;
     }

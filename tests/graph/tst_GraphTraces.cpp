@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
+#include <cmath>
+#include <vector>
+
 using graph::GraphModel;
 using graph::Rgb;
 using graph::TargetKind;
@@ -29,9 +33,13 @@ private slots:
     void windowDecidesTheSegments();
     void markRows();
     void repeatedMarkDrawsOnce();
+    void copiedMarksSetThePolygonsPixels_data();
+    void copiedMarksSetThePolygonsPixels();
     void sharedFlags();
     void imagesAtTwoResolutions_data();
     void imagesAtTwoResolutions();
+    void drawnTracesAreTheThinnedSegments_data();
+    void drawnTracesAreTheThinnedSegments();
     void thinnedTraceKeepsThePicture_data();
     void thinnedTraceKeepsThePicture();
     void paintSwitches();
@@ -220,6 +228,103 @@ void tst_GraphTraces::markRows()
     RecordingCanvas again;
     graph::DrawEvents(m, again);
     QCOMPARE(again.ofKind(DrawOp::Polygon).size(), 4);
+}
+
+void tst_GraphTraces::copiedMarksSetThePolygonsPixels_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QPoint>("shift"); // the painter's own translation, in pixels
+    QTest::newRow("picture") << int(QImage::Format_RGB32) << QPoint(0, 0);
+    QTest::newRow("window image, translated painter") << int(QImage::Format_ARGB32_Premultiplied) << QPoint(3, -2);
+}
+void tst_GraphTraces::copiedMarksSetThePolygonsPixels()
+{
+    // Marks at every fraction of a pixel, over each other and over the picture's edges, copied from a
+    // drawn shape, against the same polygons drawn one by one with the same pen and fill.
+    QFETCH(int, format);
+    QFETCH(QPoint, shift);
+    const double unit = 15;
+    QImage copied(120, 60, QImage::Format(format));
+    copied.fill(Qt::white);
+    const QImage blank = copied;
+    QImage drawn = copied;
+    std::vector<std::array<QPointF, 3>> marks;
+    for (int k = 0; k < 90; ++k) {
+        const double x = -100 + k * 21.7;
+        const double y = k % 3 == 0 ? 40 : (k % 3 == 1 ? 300 : 880);
+        const double half = k % 2 ? 41.5 : 30;
+        marks.push_back({QPointF(x, y - unit), QPointF(x - half, y + 110), QPointF(x + half, y + 110)});
+    }
+    {
+        QPainter painter(&copied);
+        painter.translate(shift);
+        graph::PainterCanvas canvas(painter, unit, unit, 120 * unit);
+        for (size_t k = 0; k < marks.size(); ++k) {
+            canvas.setDrawWidth(1);
+            canvas.polygon(marks[k], kColors[k % 2]);
+        }
+    }
+    {
+        QPainter painter(&drawn);
+        painter.translate(shift);
+        for (size_t k = 0; k < marks.size(); ++k) {
+            QPen pen(graph::ToQColor(kColors[k % 2]));
+            pen.setWidthF(1);
+            pen.setCapStyle(Qt::SquareCap);
+            painter.setPen(pen);
+            painter.setBrush(graph::ToQColor(kColors[k % 2]));
+            QPoint corners[3];
+            for (int c = 0; c < 3; ++c)
+                corners[c] = QPoint(int(graph::RoundHalfEven(marks[k][size_t(c)].x() / unit)),
+                                    int(graph::RoundHalfEven(marks[k][size_t(c)].y() / unit)));
+            painter.drawPolygon(corners, 3);
+        }
+    }
+    QVERIFY(copied != blank);
+    QCOMPARE(copied, drawn);
+}
+
+void tst_GraphTraces::drawnTracesAreTheThinnedSegments_data()
+{
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<bool>("zoomed"); // a window on the middle of the trace
+    QTest::newRow("long, with gaps") << 3000 << false;
+    QTest::newRow("long, zoomed") << 3000 << true;
+    QTest::newRow("two segments") << 3 << false;
+    QTest::newRow("one segment") << 2 << false;
+}
+void tst_GraphTraces::drawnTracesAreTheThinnedSegments()
+{
+    // The traces are drawn with the segments of the list thinned by columns, for traces of unequal
+    // lengths sharing one time axis.
+    QFETCH(int, samples);
+    QFETCH(bool, zoomed);
+    GraphModel m;
+    for (int i = 0; i < 2; ++i)
+        m.AddSample(QStringLiteral("G%1").arg(i), kColors[i], QStringLiteral("##0.0"), 100);
+    for (int n = 0; n < samples; ++n) {
+        m.setValueY(0, n, n % 97 >= 90 ? graph::GraphNoValue : float(50 + 40 * std::sin(n / 7.0)));
+        if (n < samples - 1)
+            m.setValueY(1, n, float(n % 13));
+    }
+    FillAxis(m, samples);
+    Layout(m);
+    if (zoomed) {
+        m.setMinX(float(samples / 3 * 60));
+        m.setMaxX(float(samples / 2 * 60));
+    }
+    RecordingCanvas canvas(12000, 15);
+    graph::DrawTraces(m, canvas);
+    for (int i = 0; i < 2; ++i) {
+        std::vector<QLineF> expected;
+        graph::TraceSegments(m, i, expected);
+        graph::ThinSegments(expected, 15);
+        if (i == 0)
+            QVERIFY(!expected.empty());
+        const std::vector<QLineF> drawn = Segments(canvas, kColors[i]);
+        QCOMPARE(drawn.size(), expected.size());
+        QVERIFY(drawn == expected);
+    }
 }
 
 void tst_GraphTraces::repeatedMarkDrawsOnce()

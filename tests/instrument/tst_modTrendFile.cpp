@@ -7,6 +7,9 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
+#include <span>
+#include <vector>
 
 using namespace modTrendFile;
 
@@ -289,6 +292,74 @@ private slots:
         QCOMPARE(buffered.toHex(), direct.toHex());
         QVERIFY(!writer.Put(0, 1, 1.0f, kSampleDate));
         QVERIFY(!writer.Put(1, 5, 1.0f, kSampleDate));
+    }
+
+    // Runs of one gas as the import puts them, across window edges, back over records in use and past
+    // the end, against the same samples put one by one.
+    void runWriterLeavesTheSameBytes_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("existing");
+        QTest::addColumn<bool>("flushEachRun");
+        QTest::newRow("one record a window") << 1 << 0 << false;
+        QTest::newRow("small window over an existing file") << 7 << 5 << false;
+        QTest::newRow("small window, flushed after each run") << 7 << 5 << true;
+        QTest::newRow("default window") << TrendFileWriter::kDefaultWindowRecords << 12 << false;
+    }
+    void runWriterLeavesTheSameBytes()
+    {
+        QFETCH(int, window);
+        QFETCH(int, existing);
+        QFETCH(bool, flushEachRun);
+        QByteArray seed;
+        for (int i = 0; i < existing * 24; ++i)
+            seed += char(i * 5 + 3);
+        QByteArray direct = seed;
+        QByteArray buffered = seed;
+        QBuffer a(&direct);
+        QBuffer b(&buffered);
+        QVERIFY(a.open(QIODevice::ReadWrite));
+        QVERIFY(b.open(QIODevice::ReadWrite));
+        TrendFileWriter writer(b, window);
+        struct Run { qint32 first; qint16 gas; int count; };
+        const QList<Run> runs{{1, 1, 10}, {1, 2, 10}, {4, 3, 20}, {11, 1, 1}, {2, 4, 30}, {40, 2, 5}, {8, 1, 3}};
+        for (const Run& run : runs) {
+            std::vector<float> values;
+            std::vector<OleDate> dates;
+            for (int i = 0; i < run.count; ++i) {
+                const qint32 n = run.first + i;
+                values.push_back(n % 6 == 0 ? 0.0f : float(n) + run.gas / 8.0f);
+                dates.push_back(OleDate(40000.0 + n + run.gas / 10.0));
+                QVERIFY(PutTrendSample(n, a, run.gas, values.back(), dates.back()));
+            }
+            QVERIFY(writer.PutRun(run.first, run.gas, values, dates));
+            if (flushEachRun)
+                QVERIFY(writer.Flush());
+        }
+        // A single put after the runs, into a record a run took into use.
+        QVERIFY(PutTrendSample(9, a, 3, 2.5f, kSampleDate));
+        QVERIFY(writer.Put(9, 3, 2.5f, kSampleDate));
+        QVERIFY(writer.Flush());
+        QCOMPARE(buffered.toHex(), direct.toHex());
+    }
+
+    void runWriterRefusesWhatPutRefuses()
+    {
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        QVERIFY(b.open(QIODevice::ReadWrite));
+        TrendFileWriter writer(b, 4);
+        const std::vector<float> two{1.0f, 2.0f};
+        const std::vector<OleDate> dates{kSampleDate, kSampleDate};
+        QVERIFY(!writer.PutRun(0, 1, two, dates));
+        QVERIFY(!writer.PutRun(1, 5, two, dates));
+        QVERIFY(!writer.PutRun(1, 0, two, dates));
+        QVERIFY(!writer.PutRun(1, 1, two, std::span<const OleDate>(dates).first(1)));
+        QVERIFY(!writer.PutRun(std::numeric_limits<qint32>::max(), 1, two, dates));
+        QVERIFY(writer.Flush());
+        QCOMPARE(bytes.size(), 0); // nothing was put
+        QVERIFY(writer.PutRun(std::numeric_limits<qint32>::max() - 1, 1, std::span<const float>(two).first(0),
+                              std::span<const OleDate>(dates).first(0)));
     }
 
     void bufferedWriterReportsAFileThatRefuses()
