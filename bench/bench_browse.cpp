@@ -167,12 +167,12 @@ void BM_OpenMillionIntervalTrend(benchmark::State& state)
         t.start();
         rig.app.SelectedLogType = 1;
         rig.app.SelectedSeqNo = rig.seqNo;
-        rig.window->cmdDetail_Click();
-        const QImage painted = rig.window->vfgBrowse->grab().toImage();
+        rig.window->Browse().cmdDetail_Click();
+        const QImage painted = rig.window->Browse().vfgBrowse->grab().toImage();
         benchmark::DoNotOptimize(painted.constBits());
         const double took = Seconds(t);
         state.SetIterationTime(took);
-        if (rig.window->vfgBrowse->Rows() < 2) {
+        if (rig.window->Browse().vfgBrowse->Rows() < 2) {
             state.SkipWithError("the log did not open");
             return;
         }
@@ -183,7 +183,7 @@ void BM_OpenMillionIntervalTrend(benchmark::State& state)
         }
         ratios.Add(took, Seconds(t));
     }
-    state.counters["table_rows"] = rig.window->vfgBrowse->Rows() - 1;
+    state.counters["table_rows"] = rig.window->Browse().vfgBrowse->Rows() - 1;
     ratios.Report(state, "ratio");
 }
 
@@ -243,15 +243,15 @@ void BM_ExportIntervalCsv(benchmark::State& state)
     Rig& rig = *g_rig;
     rig.app.SelectedLogType = 1;
     rig.app.SelectedSeqNo = rig.exportSeqNo;
-    rig.window->cmdDetail_Click();
-    const clsInterval& log = rig.window->BrowseInterval();
+    rig.window->Browse().cmdDetail_Click();
+    const clsInterval& log = rig.window->Browse().BrowseInterval();
     const QString path = rig.dir.filePath(QStringLiteral("export.csv"));
     const QString plainPath = rig.dir.filePath(QStringLiteral("plain.csv"));
     // The same trend as plain arrays, and the export's head as it comes out.
     PlainTrend trend;
     {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !rig.window->MakeLogText(QStringLiteral(","), &file).Ok) {
+        if (!file.open(QIODevice::WriteOnly) || !rig.window->Browse().MakeLogText(QStringLiteral(","), &file).Ok) {
             state.SkipWithError("the export failed");
             return;
         }
@@ -282,7 +282,7 @@ void BM_ExportIntervalCsv(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !rig.window->MakeLogText(QStringLiteral(","), &file).Ok) {
+        if (!file.open(QIODevice::WriteOnly) || !rig.window->Browse().MakeLogText(QStringLiteral(","), &file).Ok) {
             state.SkipWithError("the export failed");
             return;
         }
