@@ -239,17 +239,17 @@ void BM_OpenMillionIntervalTrend(benchmark::State& state)
             t.start();
             rig.app.SelectedLogType = 1;
             rig.app.SelectedSeqNo = rig.seqNo;
-            rig.window->cmdDetail_Click();
-            const QImage painted = rig.window->vfgBrowse->grab().toImage();
+            rig.window->Browse().cmdDetail_Click();
+            const QImage painted = rig.window->Browse().vfgBrowse->grab().toImage();
             benchmark::DoNotOptimize(painted.constBits());
             const double took = Seconds(t);
-            ok = rig.window->vfgBrowse->Rows() >= 2 && ok;
+            ok = rig.window->Browse().vfgBrowse->Rows() >= 2 && ok;
             return took;
         };
         const auto bare = [&] {
             QElapsedTimer t;
             t.start();
-            ok = plain.Run(rig.app.DatabasePath, rig.seqNo, rig.trendPath, *rig.window->vfgBrowse) && ok;
+            ok = plain.Run(rig.app.DatabasePath, rig.seqNo, rig.trendPath, *rig.window->Browse().vfgBrowse) && ok;
             return Seconds(t);
         };
         double took = 0, baseline = 0;
@@ -267,7 +267,7 @@ void BM_OpenMillionIntervalTrend(benchmark::State& state)
         state.SetIterationTime(took);
         ratios.Add(took, baseline);
     }
-    state.counters["table_rows"] = rig.window->vfgBrowse->Rows() - 1;
+    state.counters["table_rows"] = rig.window->Browse().vfgBrowse->Rows() - 1;
     state.counters["plain_rows"] = plain.grid.Rows() - 1;
     ratios.Report(state, "ratio");
 }
@@ -328,15 +328,15 @@ void BM_ExportIntervalCsv(benchmark::State& state)
     Rig& rig = *g_rig;
     rig.app.SelectedLogType = 1;
     rig.app.SelectedSeqNo = rig.exportSeqNo;
-    rig.window->cmdDetail_Click();
-    const clsInterval& log = rig.window->BrowseInterval();
+    rig.window->Browse().cmdDetail_Click();
+    const clsInterval& log = rig.window->Browse().BrowseInterval();
     const QString path = rig.dir.filePath(QStringLiteral("export.csv"));
     const QString plainPath = rig.dir.filePath(QStringLiteral("plain.csv"));
     // The same trend as plain arrays, and the export's head as it comes out.
     PlainTrend trend;
     {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !rig.window->MakeLogText(QStringLiteral(","), &file).Ok) {
+        if (!file.open(QIODevice::WriteOnly) || !rig.window->Browse().MakeLogText(QStringLiteral(","), &file).Ok) {
             state.SkipWithError("the export failed");
             return;
         }
@@ -370,7 +370,7 @@ void BM_ExportIntervalCsv(benchmark::State& state)
             QElapsedTimer t;
             t.start();
             QFile file(path);
-            ok = file.open(QIODevice::WriteOnly) && rig.window->MakeLogText(QStringLiteral(","), &file).Ok && ok;
+            ok = file.open(QIODevice::WriteOnly) && rig.window->Browse().MakeLogText(QStringLiteral(","), &file).Ok && ok;
             file.close();
             return Seconds(t);
         };

@@ -3,19 +3,13 @@
 
 #include "common/AppContext.h"
 #include "common/forms/frmUpload.h"
-#include "graph/uclMvkGraph.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
 #include "logger/core/modMain.h"
-#include "logger/logs/clsAlarm.h"
-#include "logger/logs/clsAlarmEvent.h"
-#include "logger/logs/clsHistory.h"
-#include "logger/logs/clsInterval.h"
-#include "logger/logs/clsPowerEvent.h"
-#include "logger/logs/clsTroubleEvent.h"
 #include "logger/mainwindow/CalibrationHistoryPage.h"
 #include "logger/mainwindow/InstrumentsPage.h"
 #include "logger/mainwindow/MenuButton.h"
+#include "logger/print/PrintRequest.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/LampShape.h"
 
@@ -50,13 +44,14 @@ frmMain::frmMain(AppContext& app, std::unique_ptr<uclNvif> link, QWidget* parent
     BuildDownloadPage();
     m_instruments = std::make_unique<InstrumentsPage>(fraMenu[PageInstruments], *this);
     m_data = std::make_unique<DataPage>(fraMenu[PageData], *this, *this);
-    BuildBrowsePage();
+    m_browse = std::make_unique<BrowsePage>(fraMenu[PageBrowse], *this, *this);
+    // The data page's "View Data" opens its selection there.
+    connect(m_data->cmdDetail, &QPushButton::clicked, m_browse.get(), [this] { m_browse->cmdDetail_Click(); });
     m_history = std::make_unique<CalibrationHistoryPage>(fraMenu[PageHistory], *this);
     m_options = std::make_unique<OptionPage>(fraMenu[PageOption], *this, *this);
     // A graph on the window shows a new trace colour at once; a trace it does not hold is left alone.
     connect(m_options.get(), &OptionPage::GraphColourChanged, this, [this](int trace, OptionPage::Colour colour) {
-        if (auto* graph = qobject_cast<uclMvkGraph*>(mvkGraph); graph && graph->setValueColor(trace, colour))
-            graph->Refresh();
+        m_browse->SetTraceColour(trace, colour);
     });
 
     tmrInter.setInterval(100);
@@ -127,6 +122,23 @@ void frmMain::SetMenuEnabled(bool enabled)
 void frmMain::AddLinkLog(const QString& line)
 {
     m_link->AddLog(line);
+}
+
+void frmMain::ShowBrowsePage()
+{
+    for (QGroupBox* frame : fraMenu)
+        frame->hide();
+    fraMenu[PageBrowse]->show();
+}
+
+QWidget* frmMain::BrowseOpeningControl()
+{
+    return m_data->cmdDetail;
+}
+
+PrintService& frmMain::PrintServiceOf()
+{
+    return m_printService ? *m_printService : PrintService::Default();
 }
 
 clsInstrument& frmMain::StoredInstrument()

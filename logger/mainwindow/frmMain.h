@@ -6,6 +6,7 @@
 //   InstrumentsPage.h        Instruments page
 //   DataPage.h               Data page
 //   CalibrationHistoryPage.h Calibration History page
+//   BrowsePage.h             Log Browse page
 //   OptionPage.h             Option page
 //
 // The window itself is split over several files, one per concern:
@@ -17,9 +18,6 @@
 //   frmMainInfoLog.cpp       information log and grid-row fill
 //   frmMainDownloadPage.cpp  Download page controls
 //   frmMainInstrument.cpp    the connected detector's identity and the Instruments page's mode
-//   frmMainBrowsePage.cpp    Log Browse page controls and option handlers
-//   frmMainBrowseOpen.cpp    opening a log on the Log Browse page, its tables and graph
-//   frmMainBrowseCommands.cpp  the Log Browse page's buttons: print, copy, export, summary, return
 //   frmMainDueRules.cpp      due rules on the window's clock
 //   frmMainDownload.cpp      download commands, memory-image download and imports, progress window
 //   frmMainAutomatic.cpp     instrument download and the automatic sequence on connect
@@ -28,10 +26,10 @@
 
 #include "instrument/OleDate.h"
 #include "link/uclNvif.h"
+#include "logger/mainwindow/BrowsePage.h"
 #include "logger/mainwindow/DataPage.h"
 #include "logger/mainwindow/OptionPage.h"
 #include "logger/mainwindow/PageHost.h"
-#include "logger/trendwindow/BrowseSave.h"
 #include "platform/LockFile.h"
 
 #include <QMainWindow>
@@ -87,7 +85,8 @@ class MenuButton;
 class CalibrationHistoryPage;
 class InstrumentsPage;
 
-class frmMain : public QMainWindow, public PageHost, public OptionPageHost, public DataPageHost
+class frmMain : public QMainWindow, public PageHost, public OptionPageHost, public DataPageHost,
+                public BrowsePageHost
 {
     Q_OBJECT
 public:
@@ -158,53 +157,8 @@ public:
     // Appends the instrument's settings to the settings record file (the "Get && Save" command). False,
     // with the reason in *reason, when the line was not written.
     bool deviceUpdateLog(const clsInstrument& instrument, QString* reason = nullptr);
-    // Log Browse page (frmMainBrowsePage.cpp, frmMainBrowseOpen.cpp): opens the data page's selection.
-    void cmdDetail_Click();
-    void OpenLogBrowse();
-    void ShowLogTable();
-    void ShowTrendGraph();
-    void optBrowse_Click(int index);
-    void chkBrowse_Click(int index);
-    void chkEvent_Click();
-    void chkOutline_Click();
-    void cmbBrowse_Click();
-    // Whether a view switch has built its view since the log was opened.
-    bool ViewRebuilt() const { return m_viewRebuilt; }
-    // How many table and graph builds the page has run.
-    int TableBuilds() const { return m_tableBuilds; }
-    int GraphBuilds() const { return m_graphBuilds; }
-    // The page's record objects, created on first use and kept until the next opening of their kind.
-    clsInterval& BrowseInterval();
-    clsAlarm& BrowseAlarm();
-    clsHistory& BrowseHistory();
-    clsAlarmEvent& BrowseAlarmEvents();
-    clsTroubleEvent& BrowseTroubleEvents();
-    clsPowerEvent& BrowsePowerEvents();
-    // The page's buttons (frmMainBrowseCommands.cpp): 0 print, 1 copy, 2 export, 3 summary, 4 return.
-    void cmdBrowse_Click(int index);
-    // The opened log as export text with the separator; with a file, an interval trend is written into it
-    // line by line and the text is empty.
-    LogTextExport::Result MakeLogText(const QString& separator, QIODevice* file);
-    // Runs once inside each save while the page refuses other commands (tests).
-    void setBrowseSaveHook(std::function<void()> hook) { m_browseSaveHook = std::move(hook); }
-    // A save is under way: the page's commands and options and the data page's opening are refused.
-    bool BrowseBusy() const { return m_browseBusy; }
-    // Message of a save that could not be finished.
-    static constexpr int kSaveFailedText = BrowseSave::kSaveFailedText;
     // The information-log line of a close refused while an operation runs.
     static constexpr int kCloseRefusedText = 30202;
-    // Trend search (frmMainTrendSearch.cpp): from an event of the opened interval trend to the alarm trend
-    // of the same detector that starts nearest it, shown in the trend detail window.
-    void mvkGraph_MouseDown(qint16 Button, qint16 Shift, float X, float Y);
-    void mvkGraph_MouseMove(qint16 Button, qint16 Shift, float X, float Y);
-    void vfgBrowse_MouseDown();
-    void vfgBrowse_MouseMove();
-    qint64 FindAlarmTrendNear(qint64 seqNo, const QString& serialNo, OleDate eventTime) const;
-    // The trend detail window is shown modally; tests get it loaded through this hook instead.
-    using TrendWindowHook = std::function<void(frmIntermittence&)>;
-    void setTrendWindowHook(TrendWindowHook hook) { m_trendWindowHook = std::move(hook); }
-    // The full name of the page's last successful save; empty until the first.
-    QString LastExportPath;
     // Due rules on the window's clock and LimitDays (the gas number plays no part; frmMainDueRules.cpp).
     int GetDueState(int gas, OleDate date, int limitDays) const;
     qint32 GetDueColor(OleDate date, int limitDays, bool enabled) const;
@@ -267,6 +221,7 @@ public:
     CalibrationHistoryPage& History() const { return *m_history; }
     OptionPage& Options() const { return *m_options; }
     DataPage& Data() const { return *m_data; }
+    BrowsePage& Browse() const { return *m_browse; }
 
     // --- What the pages ask of the window ---
     QWidget* DialogParent() override { return this; }
@@ -276,6 +231,9 @@ public:
     void SetMenuEnabled(bool enabled) override;
     void ShowStoredInstrument(qint64 seqNo) override;
     void AddLinkLog(const QString& line) override;
+    void ShowBrowsePage() override;
+    void ReturnToDataPage() override { cmdInst_Click(PageData); }
+    QWidget* BrowseOpeningControl() override;
 
     // --- State others read ---
     AppContext& Context() const override { return m_app; }
@@ -329,7 +287,7 @@ public:
     std::array<QGroupBox*, 4> fraDown{};
     std::array<platform::LampShape*, 4> shpStatus{};
     std::array<QLabel*, 12> lblStatus{}; // 0, 1, 8, 9 lamp captions; 2-4 identity captions; 5-7 values; 11 suffix
-    std::array<QLabel*, 2> lblTitle{};   // 0 information-log heading (Download), 1 "Zoom" (Log Browse)
+    QLabel* lblTitle0 = nullptr; // lblTitle(0), the information-log heading
     QTextEdit* rtbLog = nullptr;
     QWidget* fraDown3Ceneter = nullptr;
     std::array<QCheckBox*, 2> chkAutoLoad{};
@@ -337,17 +295,6 @@ public:
     QPushButton* cmdInportDat = nullptr;
     QWidget* picOptionToMorvath = nullptr;
     QLineEdit* txtSuffix = nullptr;
-
-    // Log Browse page (frmMainBrowsePage.cpp).
-    std::array<QRadioButton*, 2> optBrowse{};
-    QCheckBox* chkEvent = nullptr;
-    QCheckBox* chkOutline = nullptr;
-    platform::Grid* vfgSummary = nullptr;
-    platform::Grid* vfgBrowse = nullptr;
-    uclMvkGraph* mvkGraph = nullptr;
-    std::array<QCheckBox*, 7> chkBrowse{};
-    QComboBox* cmbBrowse = nullptr;
-    std::array<QPushButton*, 5> cmdBrowse{};
 
     // The colour of a graph-colour button and of a lamp, as the settings hold colours.
     static Colour ButtonColour(const QPushButton* button);
@@ -358,7 +305,6 @@ private:
     // Builders of the pages' controls, at their design places.
     void BuildMenu();
     void BuildDownloadPage();
-    void BuildBrowsePage();
 
     // Start-up pieces (frmMainStartup.cpp).
     void Form_Initialize();
@@ -398,7 +344,6 @@ private:
 
     // Page layouts (frmMainLayout.cpp).
     void LayoutDownloadPage();
-    void LayoutBrowsePage();
 
     clsInstrument& StoredInstrument();
 
@@ -419,32 +364,11 @@ private:
     QString m_exportFolder;
     std::unique_ptr<clsInstrument> m_storedInstrument;
 
-    // Log Browse page.
-    std::unique_ptr<clsInterval> m_browseInterval;
-    std::unique_ptr<clsAlarm> m_browseAlarm;
-    std::unique_ptr<clsHistory> m_browseHistory;
-    std::unique_ptr<clsAlarmEvent> m_browseAlarmEvents;
-    std::unique_ptr<clsTroubleEvent> m_browseTroubleEvents;
-    std::unique_ptr<clsPowerEvent> m_browsePowerEvents;
-    bool m_viewRebuilt = false;
-    bool m_browseBusy = false;
-    std::function<void()> m_browseSaveHook;
-    TrendWindowHook m_trendWindowHook;
-    // Looks for the alarm trend near the event and shows it; pointer is the control whose pointer is the
-    // hourglass meanwhile.
-    void SearchAlarmTrend(OleDate eventTime, const std::function<void(bool busy)>& pointer);
-    LogTextExport::Source BrowseExportSource();
-    void BrowsePrint(bool tableView);
-    void BrowseCopy(bool tableView);
-    bool BrowseSaveFile(bool tableView);
-    LogTextExport::Result ExportText(const LogTextExport::Source& source, const QString& separator, QIODevice* file);
-    int m_tableBuilds = 0;
-    int m_graphBuilds = 0;
-
     std::unique_ptr<InstrumentsPage> m_instruments;
     std::unique_ptr<CalibrationHistoryPage> m_history;
     std::unique_ptr<OptionPage> m_options;
     std::unique_ptr<DataPage> m_data;
+    std::unique_ptr<BrowsePage> m_browse;
 
     std::unique_ptr<frmUpload> m_upload;
     bool m_uploadOpen = false;

@@ -49,11 +49,8 @@ void frmMain::LoadCaptions()
         SetCaption(control, modMain::GetMessage(entry.number));
     }
     // Labels that size themselves to their captions.
-    for (QLabel* label : {lblTitle[0], lblTitle[1], lblStatus[2], lblStatus[3], lblStatus[4]})
+    for (QLabel* label : {lblTitle0, lblStatus[2], lblStatus[3], lblStatus[4]})
         label->adjustSize();
-
-    const clsInstrument& defaults = m_app.DefaultSettings;
-    for (int g = 0; g < 4; ++g)
-        chkBrowse[size_t(g)]->setText(defaults.GasName(g));
+    m_browse->LoadCaptions();
     m_options->LoadCaptions();
 }

@@ -31,11 +31,11 @@ void frmMain::BuildDownloadPage()
     lblStatus[8]->setText(QStringLiteral("Cal.Unit"));
     lblStatus[9]->setText(QStringLiteral("Cal.Gas"));
 
-    lblTitle[0] = MakeLabel(page, "lblTitle(0)");
-    QFont bold = lblTitle[0]->font();
+    lblTitle0 = MakeLabel(page, "lblTitle(0)");
+    QFont bold = lblTitle0->font();
     bold.setBold(true);
-    lblTitle[0]->setFont(bold);
-    Move(lblTitle[0], 120, 960);
+    lblTitle0->setFont(bold);
+    Move(lblTitle0, 120, 960);
 
     rtbLog = new QTextEdit(page);
     rtbLog->setObjectName(QStringLiteral("rtbLog"));

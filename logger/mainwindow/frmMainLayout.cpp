@@ -54,7 +54,7 @@ void frmMain::Form_Resize()
     case PageDownload: LayoutDownloadPage(); break;
     case PageInstruments: m_instruments->Layout(); break;
     case PageData: m_data->Layout(); break;
-    case PageBrowse: LayoutBrowsePage(); break;
+    case PageBrowse: m_browse->Layout(); break;
     case PageHistory: m_history->Layout(); break;
     case PageOption: m_options->Layout(); break;
     default: break;
@@ -73,7 +73,7 @@ void frmMain::LayoutDownloadPage()
     const int captions[4] = {0, 1, 8, 9};
     for (size_t k = 0; k < 4; ++k)
         in.LampCaptionText[k] = platform::PixelsToTwipsX(lblStatus[size_t(captions[k])]->sizeHint().width());
-    in.TitleHeight = SizeOf(lblTitle[0]).height();
+    in.TitleHeight = SizeOf(lblTitle0).height();
     in.AutoHeight = SizeOf(fraDown[1]).height();
     in.IdentityPanel = SizeOf(fraDown3Ceneter);
     const MainLayout::DownloadLayout l = MainLayout::LayOutDownloadPage(in);
@@ -83,7 +83,7 @@ void frmMain::LayoutDownloadPage()
         Place(shpStatus[k], l.Lamps[k]);
         Move(lblStatus[size_t(captions[k])], l.LampCaptionLeft[k], 240);
     }
-    Move(lblTitle[0], l.Title.x(), l.Title.y());
+    Move(lblTitle0, l.Title.x(), l.Title.y());
     Place(rtbLog, l.Log);
     Place(fraDown[3], l.Identity);
     Place(fraDown[1], l.Auto);
@@ -96,54 +96,6 @@ void frmMain::LayoutDownloadPage()
     picOptionToMorvath->hide();
     cmdDown[5]->hide();
     Place(cmdInportDat, l.Import);
-}
-
-void frmMain::LayoutBrowsePage()
-{
-    MainLayout::BrowseInput in;
-    in.Page = SizeOf(fraMenu[PageBrowse]);
-    in.TableView = optBrowse[0]->isChecked();
-    in.GraphView = optBrowse[1]->isChecked();
-    in.SummaryVisible = !vfgSummary->isHidden();
-    in.TableOption = SizeOf(optBrowse[0]);
-    in.GraphOption = SizeOf(optBrowse[1]);
-    in.EventOnly = SizeOf(chkEvent);
-    in.Condensed = SizeOf(chkOutline);
-    for (size_t k = 0; k < chkBrowse.size(); ++k)
-        in.Boxes[k] = SizeOf(chkBrowse[k]);
-    in.ZoomLabel = SizeOf(lblTitle[1]);
-    in.Zoom = SizeOf(cmbBrowse);
-    in.TableColumns = vfgBrowse->Cols();
-    in.SummaryColumns = vfgSummary->Cols();
-    const MainLayout::BrowseLayout l = MainLayout::LayOutBrowsePage(in);
-
-    vfgBrowse->setVisible(l.TableShown);
-    mvkGraph->setVisible(l.GraphShown);
-    if (l.HideGasBoxes) {
-        for (QCheckBox* box : chkBrowse)
-            box->hide();
-    }
-    lblTitle[1]->setVisible(l.GraphShown);
-    cmbBrowse->setVisible(l.GraphShown);
-    chkEvent->setVisible(l.TableShown);
-    chkOutline->setVisible(l.TableShown);
-
-    Place(optBrowse[0], l.TableOption);
-    Place(optBrowse[1], l.GraphOption);
-    Place(chkEvent, l.EventOnly);
-    Place(chkOutline, l.Condensed);
-    if (l.SummaryPlaced)
-        Place(vfgSummary, l.Summary);
-    Place(vfgBrowse, l.Table);
-    Place(mvkGraph, l.Graph);
-    for (size_t k = 0; k < chkBrowse.size(); ++k)
-        Place(chkBrowse[k], l.Boxes[k]);
-    Place(lblTitle[1], l.ZoomLabel);
-    Place(cmbBrowse, l.Zoom);
-    for (size_t k : {size_t(4), size_t(3), size_t(2), size_t(0)})
-        Place(cmdBrowse[k], l.Buttons[k]);
-    SetWidths(vfgBrowse, l.TableWidths);
-    SetWidths(vfgSummary, l.SummaryWidths);
 }
 
 void frmMain::FitDesignToFont()
@@ -173,14 +125,6 @@ void frmMain::FitDesignToFont()
     const double autoHeight = std::max(852.0, 5 * textHeight(chkAutoLoad[0]));
     Place(fraDown[1], autoFrame.left(), autoFrame.top(), autoFrame.width(), autoHeight);
 
-    // Log Browse page: the option buttons and check boxes keep their size, but never less than their text.
-    std::vector<QWidget*> boxes{optBrowse[0], optBrowse[1], chkEvent, chkOutline};
-    boxes.insert(boxes.end(), chkBrowse.begin(), chkBrowse.end());
-    for (QWidget* box : boxes) {
-        const TwipsRect place = PlaceOf(box);
-        Place(box, place.left(), place.top(), std::max(place.width(), textWidth(box)),
-              std::max(place.height(), textHeight(box)));
-    }
-
+    m_browse->FitDesignToFont();
     m_options->FitDesignToFont();
 }

@@ -166,9 +166,7 @@ void frmMain::SetAutoLoadBoxes()
 void frmMain::ApplyDisplaySettingsToButtons()
 {
     m_options->ShowDisplaySettings();
-    mvkGraph->setBackColor(m_app.GraphBackColor);
-    mvkGraph->setScaleColor(m_app.GraphScaleColor);
-    mvkGraph->setCursorColor(m_app.GraphCursorColor);
+    m_browse->ApplyGraphColours();
 }
 
 void frmMain::ApplyDisplayFont()

@@ -218,12 +218,12 @@ struct BrowseFixture : MainWindowFixture
     {
         app.SelectedLogType = kind;
         app.SelectedSeqNo = seqNo;
-        window->cmdDetail_Click();
+        window->Browse().cmdDetail_Click();
     }
 
-    platform::Grid& Table() const { return *window->vfgBrowse; }
-    platform::Grid& Summary() const { return *window->vfgSummary; }
-    uclMvkGraph& Graph() const { return *window->mvkGraph; }
+    platform::Grid& Table() const { return *window->Browse().vfgBrowse; }
+    platform::Grid& Summary() const { return *window->Browse().vfgSummary; }
+    uclMvkGraph& Graph() const { return *window->Browse().mvkGraph; }
 
     QStringList Row(const platform::Grid& grid, int row) const
     {
@@ -236,8 +236,8 @@ struct BrowseFixture : MainWindowFixture
     QStringList ZoomSteps() const
     {
         QStringList out;
-        for (int k = 0; k < window->cmbBrowse->count(); ++k)
-            out << window->cmbBrowse->itemText(k);
+        for (int k = 0; k < window->Browse().cmbBrowse->count(); ++k)
+            out << window->Browse().cmbBrowse->itemText(k);
         return out;
     }
 };

@@ -134,10 +134,10 @@ private slots:
         SaveAnswer answer;
         answer.path = f.Path(name);
         answer.filter = filter;
-        f.window->cmdBrowse[2]->click();
-        const QString whole = f.window->MakeLogText(separator, nullptr).Text;
+        f.window->Browse().cmdBrowse[2]->click();
+        const QString whole = f.window->Browse().MakeLogText(separator, nullptr).Text;
         QCOMPARE(Read(answer.path), (whole + QStringLiteral("\r\n")).toUtf8());
-        QCOMPARE(f.window->LastExportPath, answer.path);
+        QCOMPARE(f.window->Browse().LastExportPath, answer.path);
         QCOMPARE(answer.asked.size(), 1);
         QCOMPARE(answer.asked[0].filter, QStringLiteral("Comma csv (*.csv)|*.csv|Tab csv (*.csv)|*.csv|Text Comma (*.txt)|*.txt"));
         QCOMPARE(answer.asked[0].filterIndex, 1);
@@ -153,8 +153,8 @@ private slots:
         f.Open(1, exportcases::Store(f, 1));
         SaveAnswer answer;
         answer.path = f.Path(QStringLiteral("trend.csv"));
-        f.window->cmdBrowse[2]->click();
-        QCOMPARE(Read(answer.path), f.window->MakeLogText(QStringLiteral(","), nullptr).Text.toUtf8());
+        f.window->Browse().cmdBrowse[2]->click();
+        QCOMPARE(Read(answer.path), f.window->Browse().MakeLogText(QStringLiteral(","), nullptr).Text.toUtf8());
         QCOMPARE(f.app.OperationState, 0);
     }
 
@@ -165,9 +165,9 @@ private slots:
         f.Open(3, exportcases::Store(f, 3));
         SaveAnswer answer;
         answer.path = f.Path(QStringLiteral("history.txt"));
-        f.window->cmdBrowse[2]->click();
+        f.window->Browse().cmdBrowse[2]->click();
         QCOMPARE(answer.asked[0].startPath, QDir(f.app.AppFolder).filePath(QStringLiteral("Sample.csv")));
-        f.window->cmdBrowse[2]->click();
+        f.window->Browse().cmdBrowse[2]->click();
         QCOMPARE(answer.asked[1].startPath, f.Path(QStringLiteral("history.csv")));
     }
 
@@ -187,17 +187,17 @@ private slots:
         answer.path = f.Path(QStringLiteral("old.csv"));
         QVERIFY(Write(answer.path, "OLD"));
         f.answer = yes ? platform::MsgResult::Yes : platform::MsgResult::No;
-        f.window->cmdBrowse[2]->click();
+        f.window->Browse().cmdBrowse[2]->click();
         QCOMPARE(f.boxes.size(), 1);
         QCOMPARE(f.boxes[0].text, QStringLiteral("File Found. Over Write OK?"));
         QCOMPARE(f.boxes[0].title, QStringLiteral("Override"));
         QCOMPARE(f.boxes[0].buttons, platform::MsgButtons::YesNo);
         if (yes) {
             QVERIFY(Read(answer.path).startsWith("Nivora Data Sample (Cal. History)\r\n"));
-            QCOMPARE(f.window->LastExportPath, answer.path);
+            QCOMPARE(f.window->Browse().LastExportPath, answer.path);
         } else {
             QCOMPARE(Read(answer.path), QByteArray("OLD"));
-            QVERIFY(f.window->LastExportPath.isEmpty());
+            QVERIFY(f.window->Browse().LastExportPath.isEmpty());
         }
     }
 
@@ -205,11 +205,11 @@ private slots:
     {
         BrowseFixture f;
         f.Open(3, exportcases::Store(f, 3));
-        f.window->LastExportPath = f.Path(QStringLiteral("before.csv"));
+        f.window->Browse().LastExportPath = f.Path(QStringLiteral("before.csv"));
         SaveAnswer answer; // an empty path: Cancel
-        f.window->cmdBrowse[2]->click();
+        f.window->Browse().cmdBrowse[2]->click();
         QCOMPARE(answer.asked.size(), 1);
-        QCOMPARE(f.window->LastExportPath, f.Path(QStringLiteral("before.csv")));
+        QCOMPARE(f.window->Browse().LastExportPath, f.Path(QStringLiteral("before.csv")));
         QVERIFY(f.boxes.isEmpty());
         QVERIFY(QDir(f.dir.path()).entryList({QStringLiteral("*.csv")}).isEmpty());
     }
@@ -243,7 +243,7 @@ private slots:
             QVERIFY(Write(keep, "KEEP"));
         }
         f.answer = platform::MsgResult::Yes;
-        f.window->cmdBrowse[2]->click();
+        f.window->Browse().cmdBrowse[2]->click();
         QCOMPARE(f.boxes.size(), 2); // the overwrite question, then the failure
         QCOMPARE(f.boxes[1].icon, platform::MsgIcon::Critical);
         QVERIFY(f.boxes[1].text.startsWith(QStringLiteral("The file could not be saved.")));
@@ -252,7 +252,7 @@ private slots:
         else
             QCOMPARE(Read(keep), QByteArray("KEEP"));
         QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("old.csv*")}, QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
-        QVERIFY(f.window->LastExportPath.isEmpty());
+        QVERIFY(f.window->Browse().LastExportPath.isEmpty());
         QCOMPARE(f.app.OperationState, 0);
         QVERIFY(f.window->cursor().shape() == Qt::ArrowCursor);
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -273,7 +273,7 @@ private slots:
         QFETCH(int, kind);
         BrowseFixture f;
         f.Open(kind, exportcases::Store(f, kind));
-        const qsizetype size = f.window->MakeLogText(QStringLiteral(","), nullptr).Text.toUtf8().size();
+        const qsizetype size = f.window->Browse().MakeLogText(QStringLiteral(","), nullptr).Text.toUtf8().size();
         QVERIFY(size > 64);
         SaveAnswer answer;
         answer.path = f.Path(QStringLiteral("old.csv"));
@@ -281,7 +281,7 @@ private slots:
         f.answer = platform::MsgResult::Yes;
         {
             const FileSizeLimit limit(rlim_t(size / 2));
-            f.window->cmdBrowse[2]->click();
+            f.window->Browse().cmdBrowse[2]->click();
         }
         QCOMPARE(f.boxes.size(), 2);
         QCOMPARE(f.boxes[1].icon, platform::MsgIcon::Critical);
@@ -290,7 +290,7 @@ private slots:
         QVERIFY(!f.boxes[1].text.contains(QStringLiteral("Unknown error")));
         QCOMPARE(Read(answer.path), QByteArray("OLD"));
         QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("old.csv*")}, QDir::Files).size(), 1);
-        QVERIFY(f.window->LastExportPath.isEmpty());
+        QVERIFY(f.window->Browse().LastExportPath.isEmpty());
     }
 
     // The graph view saves the plot as a bitmap of its size.
@@ -299,17 +299,17 @@ private slots:
         BrowseFixture f;
         f.window->show();
         f.Open(2, f.Store(AlarmSpec{}));
-        f.window->optBrowse[1]->setChecked(true);
+        f.window->Browse().optBrowse[1]->setChecked(true);
         SaveAnswer answer;
         answer.path = f.Path(QStringLiteral("graph.bmp"));
-        f.window->cmdBrowse[2]->click();
+        f.window->Browse().cmdBrowse[2]->click();
         QCOMPARE(answer.asked[0].filter, QStringLiteral("Bitmap bmp (*.bmp)|*.bmp| "));
         const QByteArray bytes = Read(answer.path);
         QVERIFY(bytes.startsWith("BM"));
         QImage image;
         QVERIFY(image.loadFromData(bytes, "BMP"));
         QCOMPARE(image.size(), f.Graph().Picture().size());
-        QCOMPARE(f.window->LastExportPath, answer.path);
+        QCOMPARE(f.window->Browse().LastExportPath, answer.path);
     }
 
     void printRequests()
@@ -318,16 +318,16 @@ private slots:
         RecordingPrint print;
         f.window->setPrintService(&print);
         f.Open(1, exportcases::Store(f, 1));
-        f.window->optBrowse[1]->setChecked(true);
-        f.window->cmdBrowse[0]->click();
+        f.window->Browse().optBrowse[1]->setChecked(true);
+        f.window->Browse().cmdBrowse[0]->click();
         const qint64 history = exportcases::Store(f, 3);
         f.Open(3, history);
-        f.window->cmdBrowse[0]->click();
+        f.window->Browse().cmdBrowse[0]->click();
 
         QCOMPARE(print.requests.size(), 2);
         QCOMPARE(print.requests[0].DataType, 1);
         QVERIFY(print.requests[0].PrintType);
-        QCOMPARE(print.requests[0].IntervalData, static_cast<const clsInterval*>(&f.window->BrowseInterval()));
+        QCOMPARE(print.requests[0].IntervalData, static_cast<const clsInterval*>(&f.window->Browse().BrowseInterval()));
         QCOMPARE(print.requests[1].DataType, 3);
         QVERIFY(!print.requests[1].PrintType);
         QCOMPARE(print.requests[1].SeqNo, history);
@@ -339,15 +339,15 @@ private slots:
         BrowseFixture f;
         f.window->show();
         f.Open(3, exportcases::Store(f, 3));
-        const bool shown = f.window->vfgSummary->isVisible();
-        const QRect table = f.window->vfgBrowse->geometry();
-        f.window->cmdBrowse[3]->click();
-        QCOMPARE(f.window->vfgSummary->isVisible(), !shown);
-        f.window->cmdBrowse[3]->click();
-        QCOMPARE(f.window->vfgSummary->isVisible(), shown);
-        QCOMPARE(f.window->vfgBrowse->geometry(), table);
+        const bool shown = f.window->Browse().vfgSummary->isVisible();
+        const QRect table = f.window->Browse().vfgBrowse->geometry();
+        f.window->Browse().cmdBrowse[3]->click();
+        QCOMPARE(f.window->Browse().vfgSummary->isVisible(), !shown);
+        f.window->Browse().cmdBrowse[3]->click();
+        QCOMPARE(f.window->Browse().vfgSummary->isVisible(), shown);
+        QCOMPARE(f.window->Browse().vfgBrowse->geometry(), table);
 
-        f.window->cmdBrowse[4]->click();
+        f.window->Browse().cmdBrowse[4]->click();
         QCOMPARE(f.window->VisiblePage(), int(frmMain::PageData));
     }
 
@@ -360,22 +360,22 @@ private slots:
         SaveAnswer answer;
         answer.path = f.Path(QStringLiteral("busy.csv"));
         int tries = 0;
-        f.window->setBrowseSaveHook([&] {
+        f.window->Browse().setBrowseSaveHook([&] {
             ++tries;
             f.app.SelectedLogType = 3;
             f.app.SelectedSeqNo = other;
-            f.window->cmdDetail_Click();
-            f.window->cmdBrowse[3]->click();
-            f.window->chkOutline->click();
+            f.window->Browse().cmdDetail_Click();
+            f.window->Browse().cmdBrowse[3]->click();
+            f.window->Browse().chkOutline->click();
         });
-        const int builds = f.window->TableBuilds();
-        const bool summary = f.window->vfgSummary->isHidden();
-        f.window->cmdBrowse[2]->click();
+        const int builds = f.window->Browse().TableBuilds();
+        const bool summary = f.window->Browse().vfgSummary->isHidden();
+        f.window->Browse().cmdBrowse[2]->click();
         QVERIFY(tries > 0);
-        QCOMPARE(f.window->TableBuilds(), builds);
-        QCOMPARE(f.window->vfgSummary->isHidden(), summary);
+        QCOMPARE(f.window->Browse().TableBuilds(), builds);
+        QCOMPARE(f.window->Browse().vfgSummary->isHidden(), summary);
         QVERIFY(Read(answer.path).startsWith("Nivora Data Sample (Interval Trend)\r\n"));
-        QVERIFY(f.window->cmdBrowse[3]->isEnabled());
+        QVERIFY(f.window->Browse().cmdBrowse[3]->isEnabled());
     }
 };
 

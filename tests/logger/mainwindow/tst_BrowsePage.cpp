@@ -121,27 +121,27 @@ void tst_BrowsePage::noSelection()
     QCOMPARE(f.boxes[0].title, QStringLiteral("No view Data"));
     QCOMPARE(f.boxes[0].icon, platform::MsgIcon::Information);
     QCOMPARE(f.window->VisiblePage(), page);
-    QCOMPARE(f.window->TableBuilds(), 0);
+    QCOMPARE(f.window->Browse().TableBuilds(), 0);
 
     // Opened with nothing selected, the page offers nothing.
-    f.window->OpenLogBrowse();
+    f.window->Browse().OpenLogBrowse();
     QCOMPARE(f.boxes.size(), 2);
     QCOMPARE(f.window->fraMenu[frmMain::PageBrowse]->title(), QStringLiteral("Data View"));
-    QVERIFY(f.window->optBrowse[0]->isChecked());
-    QVERIFY(!f.window->optBrowse[1]->isEnabled());
+    QVERIFY(f.window->Browse().optBrowse[0]->isChecked());
+    QVERIFY(!f.window->Browse().optBrowse[1]->isEnabled());
     for (int k = 0; k < 4; ++k)
-        QVERIFY(!f.window->cmdBrowse[size_t(k)]->isEnabled());
-    QVERIFY(!f.window->chkEvent->isEnabled());
-    QVERIFY(!f.window->chkOutline->isEnabled());
+        QVERIFY(!f.window->Browse().cmdBrowse[size_t(k)]->isEnabled());
+    QVERIFY(!f.window->Browse().chkEvent->isEnabled());
+    QVERIFY(!f.window->Browse().chkOutline->isEnabled());
 }
 
 void tst_BrowsePage::firstOpeningSelectsTheTable()
 {
     BrowseFixture f;
     const qint64 seqNo = f.Store(AlarmSpec{});
-    QVERIFY(!f.window->optBrowse[0]->isChecked() && !f.window->optBrowse[1]->isChecked());
+    QVERIFY(!f.window->Browse().optBrowse[0]->isChecked() && !f.window->Browse().optBrowse[1]->isChecked());
     f.Open(2, seqNo);
-    QVERIFY(f.window->optBrowse[0]->isChecked());
+    QVERIFY(f.window->Browse().optBrowse[0]->isChecked());
     QCOMPARE(f.window->VisiblePage(), int(frmMain::PageBrowse));
     QCOMPARE(f.Table().Rows(), 722);
     QVERIFY(f.window->cursor().shape() == Qt::ArrowCursor);
@@ -175,20 +175,20 @@ void tst_BrowsePage::opening()
     QFETCH(bool, options);
     BrowseFixture f;
     f.Open(2, f.Store(AlarmSpec{}));
-    f.window->optBrowse[1]->setChecked(true);
+    f.window->Browse().optBrowse[1]->setChecked(true);
     const qint64 seqNo = StoreKind(f, kind, sampling);
     QVERIFY(seqNo > 0);
 
     f.Open(kind, seqNo);
     QCOMPARE(f.window->fraMenu[frmMain::PageBrowse]->title(), caption);
-    QCOMPARE(f.window->optBrowse[1]->isEnabled(), graph);
-    QCOMPARE(f.window->optBrowse[1]->isChecked(), graph);
+    QCOMPARE(f.window->Browse().optBrowse[1]->isEnabled(), graph);
+    QCOMPARE(f.window->Browse().optBrowse[1]->isChecked(), graph);
     for (int k = 0; k < 4; ++k)
-        QVERIFY(f.window->cmdBrowse[size_t(k)]->isEnabled());
-    QCOMPARE(f.window->chkEvent->isEnabled(), options);
-    QCOMPARE(f.window->chkOutline->isEnabled(), options);
+        QVERIFY(f.window->Browse().cmdBrowse[size_t(k)]->isEnabled());
+    QCOMPARE(f.window->Browse().chkEvent->isEnabled(), options);
+    QCOMPARE(f.window->Browse().chkOutline->isEnabled(), options);
     QVERIFY(!f.window->fraMenu[frmMain::PageBrowse]->isHidden());
-    QVERIFY(!f.window->ViewRebuilt());
+    QVERIFY(!f.window->Browse().ViewRebuilt());
     QVERIFY(f.boxes.isEmpty());
 }
 
@@ -213,7 +213,7 @@ void tst_BrowsePage::intervalTable()
     f.Open(1, f.Store(spec));
 
     // Three readings only: no graph.
-    QVERIFY(!f.window->optBrowse[1]->isEnabled());
+    QVERIFY(!f.window->Browse().optBrowse[1]->isEnabled());
     const Grid& t = f.Table();
     QCOMPARE(t.Rows(), 5);
     QCOMPARE(f.Row(t, 0), (QStringList{"No", "Date/Time", "CH4(100%LEL)", "OXY(25.0VOL%)", "H2S(30.0ppm)", "CO(500ppm)"}));
@@ -263,15 +263,15 @@ void tst_BrowsePage::eventOnlyAndCondensed()
     // The sensor failure after the first samples ends the table at its second.
     QCOMPARE(f.Table().Rows(), 1 + 5 + 2);
 
-    f.window->chkEvent->setChecked(true);
+    f.window->Browse().chkEvent->setChecked(true);
     QCOMPARE(f.Table().Rows(), 3);
     QCOMPARE(f.Row(f.Table(), 1).mid(0, 3), (QStringList{"1", GeneralDate(At(kStart, 2)), "WARNING"}));
     QCOMPARE(f.Row(f.Table(), 2)[0], QStringLiteral("2"));
-    QVERIFY(!f.window->chkOutline->isEnabled());
+    QVERIFY(!f.window->Browse().chkOutline->isEnabled());
 
-    f.window->chkEvent->setChecked(false);
+    f.window->Browse().chkEvent->setChecked(false);
     QCOMPARE(f.Table().Rows(), 1 + 5 + 2);
-    QVERIFY(f.window->chkOutline->isEnabled());
+    QVERIFY(f.window->Browse().chkOutline->isEnabled());
 }
 
 void tst_BrowsePage::cutOffEndsThePeriod_data()
@@ -341,8 +341,8 @@ void tst_BrowsePage::alarmTrends()
         const int middle = (t.TopRow() + t.BottomRow()) / 2;
         QVERIFY2(qAbs(middle - 361) <= 1, qPrintable(QStringLiteral("%1 to %2").arg(t.TopRow()).arg(t.BottomRow())));
     }
-    QCOMPARE(f.window->optBrowse[1]->isEnabled(), rows >= 5);
-    QCOMPARE(f.window->GraphBuilds(), rows >= 5 ? 1 : 0);
+    QCOMPARE(f.window->Browse().optBrowse[1]->isEnabled(), rows >= 5);
+    QCOMPARE(f.window->Browse().GraphBuilds(), rows >= 5 ? 1 : 0);
     if (rows >= 5) {
         QCOMPARE(f.ZoomSteps(), zoom);
         QCOMPARE(f.Graph().SampleCount(), rows);
@@ -398,8 +398,8 @@ void tst_BrowsePage::intervalGraph()
     spec.events.push_back({3, 2, -170});
     const qint64 seqNo = f.Store(spec);
     f.Open(1, seqNo);
-    QVERIFY(f.window->optBrowse[1]->isEnabled());
-    f.window->optBrowse[1]->setChecked(true);
+    QVERIFY(f.window->Browse().optBrowse[1]->isEnabled());
+    f.window->Browse().optBrowse[1]->setChecked(true);
 
     uclMvkGraph& g = f.Graph();
     QCOMPARE(g.SampleDataCount(), 4);
@@ -419,13 +419,13 @@ void tst_BrowsePage::intervalGraph()
     QVERIFY(g.TitleBottom().startsWith(QStringLiteral("Sampling Date/Time: ")));
     QVERIFY(g.TitleBottom().endsWith(QStringLiteral(" 10:00:05")));
     // The legend follows the log: disabled gases unticked and hidden.
-    QCOMPARE(f.window->chkBrowse[0]->text(), QStringLiteral("CH4(100.0%LEL)"));
-    QVERIFY(f.window->chkBrowse[0]->isChecked());
-    QVERIFY(!f.window->chkBrowse[3]->isChecked());
-    QVERIFY(f.window->chkBrowse[3]->isHidden());
+    QCOMPARE(f.window->Browse().chkBrowse[0]->text(), QStringLiteral("CH4(100.0%LEL)"));
+    QVERIFY(f.window->Browse().chkBrowse[0]->isChecked());
+    QVERIFY(!f.window->Browse().chkBrowse[3]->isChecked());
+    QVERIFY(f.window->Browse().chkBrowse[3]->isHidden());
     QVERIFY(!g.SampleVisible(3));
-    QVERIFY(!f.window->chkBrowse[5]->isHidden());
-    QVERIFY(!f.window->chkBrowse[6]->isHidden());
+    QVERIFY(!f.window->Browse().chkBrowse[5]->isHidden());
+    QVERIFY(!f.window->Browse().chkBrowse[6]->isHidden());
 }
 
 void tst_BrowsePage::graphOptions()
@@ -433,32 +433,32 @@ void tst_BrowsePage::graphOptions()
     BrowseFixture f;
     f.window->show();
     f.Open(2, f.Store(AlarmSpec{}));
-    f.window->optBrowse[1]->setChecked(true);
+    f.window->Browse().optBrowse[1]->setChecked(true);
     uclMvkGraph& g = f.Graph();
     QVERIFY(g.EventVisible(0) && g.SharedFlagsVisible());
 
-    f.window->chkBrowse[5]->setChecked(false);
+    f.window->Browse().chkBrowse[5]->setChecked(false);
     for (int i = 0; i < 4; ++i)
         QVERIFY(!g.EventVisible(i));
     QVERIFY(!g.SharedFlagsVisible());
-    f.window->chkBrowse[0]->setChecked(false);
-    f.window->chkBrowse[0]->setChecked(true);
+    f.window->Browse().chkBrowse[0]->setChecked(false);
+    f.window->Browse().chkBrowse[0]->setChecked(true);
     QVERIFY(g.SampleVisible(0));
     QVERIFY(!g.EventVisible(0));
 
-    f.window->chkBrowse[6]->setChecked(false);
+    f.window->Browse().chkBrowse[6]->setChecked(false);
     QVERIFY(!g.CursorVisible());
 
-    const int ten = f.window->cmbBrowse->findText(QStringLiteral("10"));
-    f.window->cmbBrowse->setCurrentIndex(ten);
-    emit f.window->cmbBrowse->activated(ten);
+    const int ten = f.window->Browse().cmbBrowse->findText(QStringLiteral("10"));
+    f.window->Browse().cmbBrowse->setCurrentIndex(ten);
+    emit f.window->Browse().cmbBrowse->activated(ten);
     QCOMPARE(g.Zoom(), 10);
 
     // After the first switch since the opening, switches only show the views already built.
-    f.window->optBrowse[0]->setChecked(true);
-    f.window->optBrowse[1]->setChecked(true);
-    QCOMPARE(f.window->TableBuilds(), 1);
-    QCOMPARE(f.window->GraphBuilds(), 2);
+    f.window->Browse().optBrowse[0]->setChecked(true);
+    f.window->Browse().optBrowse[1]->setChecked(true);
+    QCOMPARE(f.window->Browse().TableBuilds(), 1);
+    QCOMPARE(f.window->Browse().GraphBuilds(), 2);
     QVERIFY(f.window->cursor().shape() == Qt::ArrowCursor);
 }
 
@@ -592,20 +592,20 @@ void tst_BrowsePage::oneBuildPerOpening()
     const qint64 interval = f.Store(Readings(6));
     const qint64 history = f.StoreHistory({Calibration(10, 50, 209, 210)}, {Day(1)});
     f.Open(1, interval);
-    QCOMPARE(f.window->TableBuilds(), 1);
-    QCOMPARE(f.window->GraphBuilds(), 1);
-    f.window->optBrowse[1]->setChecked(true);
-    QCOMPARE(f.window->GraphBuilds(), 2);
+    QCOMPARE(f.window->Browse().TableBuilds(), 1);
+    QCOMPARE(f.window->Browse().GraphBuilds(), 1);
+    f.window->Browse().optBrowse[1]->setChecked(true);
+    QCOMPARE(f.window->Browse().GraphBuilds(), 2);
     // Forced back to the table: built once, not also by the switch.
     f.Open(3, history);
-    QCOMPARE(f.window->TableBuilds(), 2);
-    QVERIFY(f.window->optBrowse[0]->isChecked());
+    QCOMPARE(f.window->Browse().TableBuilds(), 2);
+    QVERIFY(f.window->Browse().optBrowse[0]->isChecked());
     // Event Only rebuilds the table; Condensed reopens the log, the table and graph built once each.
     f.Open(1, interval);
-    QCOMPARE(f.window->TableBuilds(), 3);
-    f.window->chkOutline->setChecked(!f.window->chkOutline->isChecked());
-    QCOMPARE(f.window->TableBuilds(), 4);
-    QCOMPARE(f.window->GraphBuilds(), 4);
+    QCOMPARE(f.window->Browse().TableBuilds(), 3);
+    f.window->Browse().chkOutline->setChecked(!f.window->Browse().chkOutline->isChecked());
+    QCOMPARE(f.window->Browse().TableBuilds(), 4);
+    QCOMPARE(f.window->Browse().GraphBuilds(), 4);
 }
 
 // A log too large to show whole is thinned by its reload: "Condensed" says so, without reopening it.
@@ -617,10 +617,10 @@ void tst_BrowsePage::condensedReloadTicksTheBox()
         spec.rows.push_back({float(k / 1000), 20.9f, 0, 0});
     f.Open(1, f.Store(spec));
     QVERIFY(f.app.CondensedView);
-    QVERIFY(f.window->chkOutline->isChecked());
-    QCOMPARE(f.window->TableBuilds(), 1);
+    QVERIFY(f.window->Browse().chkOutline->isChecked());
+    QCOMPARE(f.window->Browse().TableBuilds(), 1);
     // Runs of equal rows keep their first and last rows.
-    QCOMPARE(f.Table().Rows(), 1 + f.window->BrowseInterval().DataCount());
+    QCOMPARE(f.Table().Rows(), 1 + f.window->Browse().BrowseInterval().DataCount());
     QVERIFY(f.Table().Rows() < 200);
     QCOMPARE(f.Table().TextMatrix(2, 0), QStringLiteral("2"));
     QCOMPARE(f.Table().CellData(2, 1).toDateTime(), At(kStart, 999).toDateTime());

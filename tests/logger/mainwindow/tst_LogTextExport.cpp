@@ -49,7 +49,7 @@ class tst_LogTextExport : public QObject
     QString Text(int kind, const QString& separator)
     {
         f->Open(kind, seqNos.at(kind));
-        const LogTextExport::Result result = f->window->MakeLogText(separator, nullptr);
+        const LogTextExport::Result result = f->window->Browse().MakeLogText(separator, nullptr);
         [&] { QVERIFY2(result.Ok, qPrintable(result.Error)); }();
         return result.Text;
     }
@@ -124,7 +124,7 @@ private slots:
         const QString whole = Text(kind, QStringLiteral(","));
         QBuffer file;
         QVERIFY(file.open(QIODevice::WriteOnly));
-        const LogTextExport::Result result = f->window->MakeLogText(QStringLiteral(","), &file);
+        const LogTextExport::Result result = f->window->Browse().MakeLogText(QStringLiteral(","), &file);
         QVERIFY(result.Ok);
         if (kind == 1) {
             QVERIFY(result.Text.isEmpty());
@@ -176,7 +176,7 @@ private slots:
     void detailWindowLayout()
     {
         f->Open(2, seqNos.at(2));
-        const clsAlarm& log = f->window->BrowseAlarm();
+        const clsAlarm& log = f->window->Browse().BrowseAlarm();
         const QString page = Text(2, QStringLiteral(","));
         QCOMPARE(LogTextExport::MakeExportText(log, QStringLiteral(",")), page);
 
@@ -188,7 +188,7 @@ private slots:
         const qint64 seqNo = f->Store(spec);
         f->Open(2, seqNo);
         const QStringList lines =
-            LogTextExport::MakeExportText(f->window->BrowseAlarm(), QStringLiteral(",")).split(QStringLiteral("\r\n"));
+            LogTextExport::MakeExportText(f->window->Browse().BrowseAlarm(), QStringLiteral(",")).split(QStringLiteral("\r\n"));
         QCOMPARE(lines[0], QStringLiteral("Nivora Data Sample (Interval Trend)"));
         QCOMPARE(lines[9], QStringLiteral("Gas(FullScale),Warning,Alarm,STEL,TWA"));
         QCOMPARE(lines[10], QString());
@@ -208,7 +208,7 @@ private slots:
             platform::Db db(g.app.DatabasePath);
             QVERIFY(db.exec(QStringLiteral("DELETE FROM Log_Head WHERE SeqNo = ?"), {seqNo}));
         }
-        const LogTextExport::Result result = g.window->MakeLogText(QStringLiteral(","), nullptr);
+        const LogTextExport::Result result = g.window->Browse().MakeLogText(QStringLiteral(","), nullptr);
         QVERIFY(!result.Ok);
         QVERIFY(!result.Error.isEmpty());
     }

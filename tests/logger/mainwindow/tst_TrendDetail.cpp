@@ -96,8 +96,8 @@ class tst_TrendDetail : public QObject
             [this] { QVERIFY(QTest::qWaitForWindowExposed(window.get())); }();
             Open(1, interval);
             if (graphView)
-                window->optBrowse[1]->setChecked(true);
-            window->setTrendWindowHook([this](frmIntermittence& w) {
+                window->Browse().optBrowse[1]->setChecked(true);
+            window->Browse().setTrendWindowHook([this](frmIntermittence& w) {
                 ++found.calls;
                 found.kind = w.Kind();
                 found.seqNo = w.Alarm().SeqNo();
@@ -258,7 +258,7 @@ private slots:
         QFETCH(bool, opens);
         Scene s(true);
         QVERIFY(s.Graph().isVisible());
-        s.window->chkBrowse[5]->setChecked(eventBox);
+        s.window->Browse().chkBrowse[5]->setChecked(eventBox);
         s.MoveOverMark(gas);
         QCOMPARE(s.Graph().MousePointer(), qint16(opens ? 99 : 0));
         s.PressMark(gas, Qt::MiddleButton);
@@ -274,7 +274,7 @@ private slots:
     {
         Scene s;
         s.Open(2, s.alarm);
-        s.window->optBrowse[1]->setChecked(true);
+        s.window->Browse().optBrowse[1]->setChecked(true);
         s.Graph().Refresh();
         const float x = s.Graph().xPos(360);
         const QPoint at(qRound(x / platform::TwipsPerPixelX()), qRound(s.Graph().SharedMarkY() / platform::TwipsPerPixelY()));
@@ -295,7 +295,7 @@ private slots:
             s.PressCell(s.CellOf(20, QStringLiteral("ALARM")));
             QCOMPARE(s.found.calls, 1);
             QCOMPARE(s.found.seqNo, s.alarm);
-            s.window->optBrowse[1]->setChecked(true);
+            s.window->Browse().optBrowse[1]->setChecked(true);
             s.PressMark(1);
             QCOMPARE(s.found.calls, 2);
             QCOMPARE(s.found.seqNo, s.alarm);
@@ -322,12 +322,12 @@ private slots:
         QFETCH(bool, cursorBox);
         QFETCH(bool, summary);
         Scene s(graphView);
-        s.window->chkBrowse[5]->setChecked(eventBox);
-        s.window->chkBrowse[6]->setChecked(cursorBox);
+        s.window->Browse().chkBrowse[5]->setChecked(eventBox);
+        s.window->Browse().chkBrowse[6]->setChecked(cursorBox);
         if (summary)
-            s.window->cmdBrowse_Click(3);
+            s.window->Browse().cmdBrowse_Click(3);
         bool checked = false;
-        s.window->setTrendWindowHook([&](frmIntermittence& w) {
+        s.window->Browse().setTrendWindowHook([&](frmIntermittence& w) {
             checked = true;
             QCOMPARE(w.optBrowse[1]->isChecked(), graphView);
             QCOMPARE(w.optBrowse[0]->isChecked(), !graphView);
@@ -365,7 +365,7 @@ private slots:
         {
             Scene s(true, AlarmStartingAt(22, 4));
             bool checked = false;
-            s.window->setTrendWindowHook([&](frmIntermittence& w) {
+            s.window->Browse().setTrendWindowHook([&](frmIntermittence& w) {
                 checked = true;
                 QVERIFY(w.optBrowse[0]->isChecked());
                 QVERIFY(!w.optBrowse[1]->isEnabled());
@@ -378,7 +378,7 @@ private slots:
         }
         Scene s(false, AlarmStartingAt(22, 721, 2));
         bool checked = false;
-        s.window->setTrendWindowHook([&](frmIntermittence& w) {
+        s.window->Browse().setTrendWindowHook([&](frmIntermittence& w) {
             checked = true;
             QCOMPARE(w.fraMenu->title(), QStringLiteral("Data View(Interval Trend)"));
             QCOMPARE(w.windowIcon().pixmap(32).toImage(), TrendIcons::Picture(QStringLiteral("IntervalG")).toImage());
@@ -395,10 +395,10 @@ private slots:
     void viewsAndGrids()
     {
         Scene s;
-        s.window->cmdBrowse_Click(3); // summary shown
+        s.window->Browse().cmdBrowse_Click(3); // summary shown
         Cells summary;
         Cells table;
-        s.window->setTrendWindowHook([&](frmIntermittence& w) {
+        s.window->Browse().setTrendWindowHook([&](frmIntermittence& w) {
             const int tables = w.TableBuilds();
             const int graphs = w.GraphBuilds();
             w.optBrowse[1]->setChecked(true);
@@ -433,7 +433,7 @@ private slots:
     void layout()
     {
         Scene s;
-        s.window->setTrendWindowHook([&](frmIntermittence& w) {
+        s.window->Browse().setTrendWindowHook([&](frmIntermittence& w) {
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             w.resize(200, 150);
@@ -469,11 +469,11 @@ private slots:
             return answer;
         });
         // The page has saved before; the window keeps a path of its own.
-        s.window->cmdBrowse_Click(2);
+        s.window->Browse().cmdBrowse_Click(2);
         QCOMPARE(asked.size(), 1);
         answer = s.Path(QStringLiteral("first.csv"));
         QString expected;
-        s.window->setTrendWindowHook([&](frmIntermittence& w) {
+        s.window->Browse().setTrendWindowHook([&](frmIntermittence& w) {
             w.cmdBrowse_Click(0);
             w.optBrowse[1]->setChecked(true);
             w.cmdBrowse_Click(0);
@@ -499,7 +499,7 @@ private slots:
         QCOMPARE(frmIntermittence::LastExportPath(), answer);
 
         // A second opening proposes the window's last file, with the extension of the view.
-        s.window->setTrendWindowHook([&](frmIntermittence& w) {
+        s.window->Browse().setTrendWindowHook([&](frmIntermittence& w) {
             w.optBrowse[1]->setChecked(true);
             answer.clear(); // cancelled
             w.cmdBrowse_Click(2);
@@ -547,7 +547,7 @@ private slots:
     void modalReturn()
     {
         Scene s;
-        s.window->setTrendWindowHook({});
+        s.window->Browse().setTrendWindowHook({});
         bool closed = false;
         const QPoint at = s.PointOf(s.CellOf(20, QStringLiteral("ALARM")));
         QTimer poll;

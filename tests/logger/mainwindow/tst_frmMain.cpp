@@ -291,14 +291,14 @@ void tst_frmMain::captions()
     }
     // The browse page's gas boxes carry the default gases; the calibration grid's headings one per field.
     for (int g = 0; g < 4; ++g)
-        QCOMPARE(f.window->chkBrowse[size_t(g)]->text(), f.app.DefaultSettings.GasName(g));
-    QCOMPARE(f.window->chkBrowse[0]->text(), QStringLiteral("CH4"));
+        QCOMPARE(f.window->Browse().chkBrowse[size_t(g)]->text(), f.app.DefaultSettings.GasName(g));
+    QCOMPARE(f.window->Browse().chkBrowse[0]->text(), QStringLiteral("CH4"));
     const QStringList headings = modMain::GetMessage(5217).split(QLatin1Char('|'));
     QCOMPARE(f.window->Options().vfgCal->Cols(), int(headings.size()));
     for (int c = 0; c < headings.size(); ++c)
         QCOMPARE(f.window->Options().vfgCal->TextMatrix(0, c), headings[c]);
     // Captions the table leaves at their design texts.
-    QCOMPARE(f.window->chkBrowse[4]->text(), QStringLiteral("Temp"));
+    QCOMPARE(f.window->Browse().chkBrowse[4]->text(), QStringLiteral("Temp"));
     QCOMPARE(f.window->lblStatus[8]->text(), QStringLiteral("Cal.Unit"));
 }
 

@@ -535,7 +535,7 @@ void tst_frmMainOptionCommands::colourRecoloursTrace()
     auto* graph = new uclMvkGraph(f.window->fraMenu[frmMain::PageBrowse]);
     for (int t = 0; t < traces; ++t)
         graph->AddSample(QStringLiteral("G%1").arg(t), f.app.GraphColors[size_t(t)]);
-    f.window->mvkGraph = graph;
+    f.window->Browse().mvkGraph = graph;
     const qint32 before = f.app.GraphColors[3];
     const QColor chosen(10, 20, 30);
     platform::ScopedFontColorHandlers dialogs(

@@ -1,22 +1,39 @@
 // Log Browse page: one stored log as table or graph, with its summary and export commands; the controls
 // and the handlers of its options.
-#include "logger/mainwindow/frmMain.h"
+#include "logger/mainwindow/BrowsePage.h"
 
+#include "common/AppContext.h"
 #include "graph/uclMvkGraph.h"
+#include "instrument/clsInstrument.h"
 #include "logger/logs/clsAlarm.h"
+#include "logger/logs/clsAlarmEvent.h"
+#include "logger/logs/clsHistory.h"
 #include "logger/logs/clsInterval.h"
+#include "logger/logs/clsPowerEvent.h"
+#include "logger/logs/clsTroubleEvent.h"
+#include "logger/mainwindow/MainLayout.h"
+#include "logger/mainwindow/PageHost.h"
+#include "logger/mainwindow/PagePlacing.h"
 #include "logger/trendwindow/BrowseGraph.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
+#include "platform/widgets/Twips.h"
 #include "platform/widgets/WaitPointer.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <vector>
 
 using namespace platform::FormControls;
 
-void frmMain::BuildBrowsePage()
+BrowsePage::BrowsePage(QGroupBox* page, PageHost& host, BrowsePageHost& window)
+    : m_page(page), m_host(host), m_window(window), m_app(host.Context())
 {
-    QGroupBox* page = fraMenu[PageBrowse];
 
     // Neither view is chosen until the first opening selects the table.
     for (int k = 0; k < 2; ++k) {
@@ -52,8 +69,8 @@ void frmMain::BuildBrowsePage()
     chkBrowse[4]->setText(QStringLiteral("Temp"));
     chkBrowse[5]->setChecked(true);
     chkBrowse[6]->setChecked(true);
-    lblTitle[1] = MakeLabel(page, "lblTitle(1)");
-    lblTitle[1]->hide();
+    lblTitle1 = MakeLabel(page, "lblTitle(1)");
+    lblTitle1->hide();
     cmbBrowse = new QComboBox(page);
     cmbBrowse->setObjectName(QStringLiteral("cmbBrowse"));
     Place(cmbBrowse, 0, 0, 1452, 345);
@@ -71,15 +88,15 @@ void frmMain::BuildBrowsePage()
             [this](qint16& button, qint16& shift, float& x, float& y) { mvkGraph_MouseMove(button, shift, x, y); });
     connect(vfgBrowse, &platform::Grid::MouseDown, this, [this] { vfgBrowse_MouseDown(); });
     connect(vfgBrowse, &platform::Grid::MouseMove, this, [this] { vfgBrowse_MouseMove(); });
-    // The data page's "View Data" opens its selection here.
-    connect(m_data->cmdDetail, &QPushButton::clicked, this, [this] { cmdDetail_Click(); });
 }
 
-void frmMain::optBrowse_Click(int /*index*/)
+BrowsePage::~BrowsePage() = default;
+
+void BrowsePage::optBrowse_Click(int /*index*/)
 {
     if (m_browseBusy)
         return;
-    const platform::WaitPointer wait(this);
+    const platform::WaitPointer wait(m_host.DialogParent());
     const qint32 kind = m_app.SelectedLogType;
     if (optBrowse[0]->isChecked()) {
         if (!m_viewRebuilt) {
@@ -108,10 +125,10 @@ void frmMain::optBrowse_Click(int /*index*/)
         }
         mvkGraph->setFocus();
     }
-    Form_Resize();
+    m_host.Form_Resize();
 }
 
-void frmMain::chkBrowse_Click(int index)
+void BrowsePage::chkBrowse_Click(int index)
 {
     if (m_browseBusy)
         return;
@@ -120,7 +137,7 @@ void frmMain::chkBrowse_Click(int index)
     BrowseGraph::BoxClick(*mvkGraph, chkBrowse, index);
 }
 
-void frmMain::chkEvent_Click()
+void BrowsePage::chkEvent_Click()
 {
     if (m_browseBusy)
         return;
@@ -128,18 +145,98 @@ void frmMain::chkEvent_Click()
     chkOutline->setEnabled(!chkEvent->isChecked());
 }
 
-void frmMain::chkOutline_Click()
+void BrowsePage::chkOutline_Click()
 {
     if (m_browseBusy)
         return;
     m_app.CondensedView = chkOutline->isChecked();
     OpenLogBrowse();
-    Form_Resize();
+    m_host.Form_Resize();
 }
 
-void frmMain::cmbBrowse_Click()
+void BrowsePage::cmbBrowse_Click()
 {
     if (m_browseBusy)
         return;
     BrowseGraph::ZoomClick(*mvkGraph, *cmbBrowse);
+}
+
+void BrowsePage::ApplyGraphColours()
+{
+    mvkGraph->setBackColor(m_app.GraphBackColor);
+    mvkGraph->setScaleColor(m_app.GraphScaleColor);
+    mvkGraph->setCursorColor(m_app.GraphCursorColor);
+}
+
+void BrowsePage::SetTraceColour(int trace, qint32 colour)
+{
+    if (mvkGraph->setValueColor(trace, colour))
+        mvkGraph->Refresh();
+}
+
+void BrowsePage::LoadCaptions()
+{
+    lblTitle1->adjustSize();
+    const clsInstrument& defaults = m_app.DefaultSettings;
+    for (int g = 0; g < 4; ++g)
+        chkBrowse[size_t(g)]->setText(defaults.GasName(g));
+}
+
+void BrowsePage::FitDesignToFont()
+{
+    std::vector<QWidget*> boxes{optBrowse[0], optBrowse[1], chkEvent, chkOutline};
+    boxes.insert(boxes.end(), chkBrowse.begin(), chkBrowse.end());
+    for (QWidget* box : boxes) {
+        const TwipsRect place = PlaceOf(box);
+        Place(box, place.left(), place.top(), std::max(place.width(), double(platform::PixelsToTwipsX(box->sizeHint().width()))),
+              std::max(place.height(), double(platform::PixelsToTwipsY(box->sizeHint().height()))));
+    }
+}
+
+void BrowsePage::Layout()
+{
+    MainLayout::BrowseInput in;
+    in.Page = SizeOf(m_page);
+    in.TableView = optBrowse[0]->isChecked();
+    in.GraphView = optBrowse[1]->isChecked();
+    in.SummaryVisible = !vfgSummary->isHidden();
+    in.TableOption = SizeOf(optBrowse[0]);
+    in.GraphOption = SizeOf(optBrowse[1]);
+    in.EventOnly = SizeOf(chkEvent);
+    in.Condensed = SizeOf(chkOutline);
+    for (size_t k = 0; k < chkBrowse.size(); ++k)
+        in.Boxes[k] = SizeOf(chkBrowse[k]);
+    in.ZoomLabel = SizeOf(lblTitle1);
+    in.Zoom = SizeOf(cmbBrowse);
+    in.TableColumns = vfgBrowse->Cols();
+    in.SummaryColumns = vfgSummary->Cols();
+    const MainLayout::BrowseLayout l = MainLayout::LayOutBrowsePage(in);
+
+    vfgBrowse->setVisible(l.TableShown);
+    mvkGraph->setVisible(l.GraphShown);
+    if (l.HideGasBoxes) {
+        for (QCheckBox* box : chkBrowse)
+            box->hide();
+    }
+    lblTitle1->setVisible(l.GraphShown);
+    cmbBrowse->setVisible(l.GraphShown);
+    chkEvent->setVisible(l.TableShown);
+    chkOutline->setVisible(l.TableShown);
+
+    Place(optBrowse[0], l.TableOption);
+    Place(optBrowse[1], l.GraphOption);
+    Place(chkEvent, l.EventOnly);
+    Place(chkOutline, l.Condensed);
+    if (l.SummaryPlaced)
+        Place(vfgSummary, l.Summary);
+    Place(vfgBrowse, l.Table);
+    Place(mvkGraph, l.Graph);
+    for (size_t k = 0; k < chkBrowse.size(); ++k)
+        Place(chkBrowse[k], l.Boxes[k]);
+    Place(lblTitle1, l.ZoomLabel);
+    Place(cmbBrowse, l.Zoom);
+    for (size_t k : {size_t(4), size_t(3), size_t(2), size_t(0)})
+        Place(cmdBrowse[k], l.Buttons[k]);
+    PagePlacing::SetWidths(vfgBrowse, l.TableWidths);
+    PagePlacing::SetWidths(vfgSummary, l.SummaryWidths);
 }

@@ -1,11 +1,12 @@
 // Log Browse page: opening the data page's selection, its record objects, and the table and graph builds.
-#include "logger/mainwindow/frmMain.h"
+#include "logger/mainwindow/BrowsePage.h"
 
 #include "common/AppContext.h"
 #include "graph/uclMvkGraph.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
 #include "logger/core/modMain.h"
+#include "logger/mainwindow/PageHost.h"
 #include "logger/logs/clsAlarm.h"
 #include "logger/logs/clsAlarmEvent.h"
 #include "logger/logs/clsHistory.h"
@@ -68,43 +69,43 @@ Record& MadeOnce(std::unique_ptr<Record>& record, AppContext& app)
 
 } // namespace
 
-clsInterval& frmMain::BrowseInterval()
+clsInterval& BrowsePage::BrowseInterval()
 {
     return MadeOnce(m_browseInterval, m_app);
 }
 
-clsAlarm& frmMain::BrowseAlarm()
+clsAlarm& BrowsePage::BrowseAlarm()
 {
     return MadeOnce(m_browseAlarm, m_app);
 }
 
-clsHistory& frmMain::BrowseHistory()
+clsHistory& BrowsePage::BrowseHistory()
 {
     return MadeOnce(m_browseHistory, m_app);
 }
 
-clsAlarmEvent& frmMain::BrowseAlarmEvents()
+clsAlarmEvent& BrowsePage::BrowseAlarmEvents()
 {
     return MadeOnce(m_browseAlarmEvents, m_app);
 }
 
-clsTroubleEvent& frmMain::BrowseTroubleEvents()
+clsTroubleEvent& BrowsePage::BrowseTroubleEvents()
 {
     return MadeOnce(m_browseTroubleEvents, m_app);
 }
 
-clsPowerEvent& frmMain::BrowsePowerEvents()
+clsPowerEvent& BrowsePage::BrowsePowerEvents()
 {
     return MadeOnce(m_browsePowerEvents, m_app);
 }
 
-void frmMain::cmdDetail_Click()
+void BrowsePage::cmdDetail_Click()
 {
     // A running save reads the opened log: it is not reloaded under it.
     if (m_browseBusy)
         return;
     if (m_app.SelectedLogType == 0) {
-        NoSelectionBox(this);
+        NoSelectionBox(m_host.DialogParent());
         return;
     }
     // The first opening since start-up chooses the table; the opening builds it.
@@ -114,10 +115,8 @@ void frmMain::cmdDetail_Click()
     }
     m_app.CondensedView = !m_app.CompletelyView;
     OpenLogBrowse();
-    for (QGroupBox* frame : fraMenu)
-        frame->hide();
-    fraMenu[PageBrowse]->show();
-    Form_Resize();
+    m_window.ShowBrowsePage();
+    m_host.Form_Resize();
     if (m_app.SelectedLogType == kAlarm) {
         if (BrowseAlarm().Header().Sampling == 2)
             vfgBrowse->setTopRow(1);
@@ -126,18 +125,18 @@ void frmMain::cmdDetail_Click()
     }
 }
 
-void frmMain::OpenLogBrowse()
+void BrowsePage::OpenLogBrowse()
 {
     if (m_browseBusy)
         return;
-    const platform::WaitPointer wait(this);
-    QGroupBox* page = fraMenu[PageBrowse];
+    const platform::WaitPointer wait(m_host.DialogParent());
+    QGroupBox* page = m_page;
     {
         const ShownAgain frame{page, !page->isHidden()};
         page->hide();
 
         for (int g = 0; g < 4; ++g)
-            chkBrowse[size_t(g)]->setChecked(CurrentInstrument().GasEnabled(g));
+            chkBrowse[size_t(g)]->setChecked(m_window.CurrentInstrument().GasEnabled(g));
 
         const qint32 kind = m_app.SelectedLogType;
         auto caption = [&](int kindText) {
@@ -166,7 +165,7 @@ void frmMain::OpenLogBrowse()
             tableOnly();
             commands(false);
             options(false);
-            NoSelectionBox(this);
+            NoSelectionBox(m_host.DialogParent());
             break;
         case kInterval: {
             caption(5624);
@@ -258,9 +257,9 @@ void frmMain::OpenLogBrowse()
     m_viewRebuilt = false;
 }
 
-void frmMain::ShowLogTable()
+void BrowsePage::ShowLogTable()
 {
-    const platform::WaitPointer wait(this);
+    const platform::WaitPointer wait(m_host.DialogParent());
     ++m_tableBuilds;
     struct RedrawAgain
     {
@@ -305,7 +304,7 @@ void frmMain::ShowLogTable()
     }
 }
 
-void frmMain::ShowTrendGraph()
+void BrowsePage::ShowTrendGraph()
 {
     ++m_graphBuilds;
     BrowseGraph::Controls controls;

@@ -1,10 +1,11 @@
 // Log Browse page: the trend search from an event mark of the interval trend's graph or an event cell of
 // its table to the alarm trend recorded around it, and the pointer that shows where a click leads there.
-#include "logger/mainwindow/frmMain.h"
+#include "logger/mainwindow/BrowsePage.h"
 
 #include "common/AppContext.h"
 #include "graph/uclMvkGraph.h"
 #include "logger/core/modMain.h"
+#include "logger/mainwindow/PageHost.h"
 #include "logger/logs/clsInterval.h"
 #include "logger/trendwindow/TrendIcons.h"
 #include "logger/trendwindow/TrendSearch.h"
@@ -33,15 +34,15 @@ QString MarkAt(const uclMvkGraph& graph, float X, float Y, OleDate& date)
 
 } // namespace
 
-qint64 frmMain::FindAlarmTrendNear(qint64 seqNo, const QString& serialNo, OleDate eventTime) const
+qint64 BrowsePage::FindAlarmTrendNear(qint64 seqNo, const QString& serialNo, OleDate eventTime) const
 {
     return TrendSearch::FindAlarmTrendNear(m_app.DatabasePath, m_app.TrendSearchWindow, seqNo, serialNo, eventTime);
 }
 
-void frmMain::mvkGraph_MouseDown(qint16 /*Button*/, qint16 /*Shift*/, float X, float Y)
+void BrowsePage::mvkGraph_MouseDown(qint16 /*Button*/, qint16 /*Shift*/, float X, float Y)
 {
     if (!chkBrowse[5]->isChecked()) {
-        unsetCursor();
+        m_host.DialogParent()->unsetCursor();
         return;
     }
     OleDate date;
@@ -50,7 +51,7 @@ void frmMain::mvkGraph_MouseDown(qint16 /*Button*/, qint16 /*Shift*/, float X, f
     SearchAlarmTrend(date, [this](bool busy) { mvkGraph->setMousePointer(busy ? kHourglass : kDefaultPointer); });
 }
 
-void frmMain::mvkGraph_MouseMove(qint16 /*Button*/, qint16 /*Shift*/, float X, float Y)
+void BrowsePage::mvkGraph_MouseMove(qint16 /*Button*/, qint16 /*Shift*/, float X, float Y)
 {
     if (!chkBrowse[5]->isChecked()) {
         mvkGraph->setMousePointer(kDefaultPointer);
@@ -86,7 +87,7 @@ TrendSearch::Trigger CellTrigger(const platform::Grid& grid, qint32 kind)
 
 } // namespace
 
-void frmMain::vfgBrowse_MouseDown()
+void BrowsePage::vfgBrowse_MouseDown()
 {
     if (CellTrigger(*vfgBrowse, m_app.SelectedLogType) == TrendSearch::Trigger::None)
         return;
@@ -101,7 +102,7 @@ void frmMain::vfgBrowse_MouseDown()
     });
 }
 
-void frmMain::vfgBrowse_MouseMove()
+void BrowsePage::vfgBrowse_MouseMove()
 {
     switch (CellTrigger(*vfgBrowse, m_app.SelectedLogType)) {
     case TrendSearch::Trigger::Alarm: vfgBrowse->setCursor(TrendIcons::Pointer(QStringLiteral("AlarmG"))); break;
@@ -110,7 +111,7 @@ void frmMain::vfgBrowse_MouseMove()
     }
 }
 
-void frmMain::SearchAlarmTrend(OleDate eventTime, const std::function<void(bool busy)>& pointer)
+void BrowsePage::SearchAlarmTrend(OleDate eventTime, const std::function<void(bool busy)>& pointer)
 {
     // The hourglass from the search until the message or the window has closed, on every path.
     struct Hourglass
@@ -132,8 +133,8 @@ void frmMain::SearchAlarmTrend(OleDate eventTime, const std::function<void(bool 
             for (size_t k = 0; k < chkBrowse.size(); ++k)
                 page.Boxes[k] = chkBrowse[k]->isChecked();
             page.SummaryShown = !vfgSummary->isHidden();
-            page.WindowSize = size();
-            frmIntermittence window(m_app, page, m_printService, this);
+            page.WindowSize = m_host.DialogParent()->size();
+            frmIntermittence window(m_app, page, &m_host.PrintServiceOf(), m_host.DialogParent());
             window.Form_Load();
             if (m_trendWindowHook)
                 m_trendWindowHook(window);
@@ -143,5 +144,5 @@ void frmMain::SearchAlarmTrend(OleDate eventTime, const std::function<void(bool 
         }
     }
     platform::MessageBoxes::Show(modMain::GetMessage(5162), modMain::GetMessage(5163), platform::MsgIcon::Information,
-                                 platform::MsgButtons::Ok, this);
+                                 platform::MsgButtons::Ok, m_host.DialogParent());
 }

@@ -1,10 +1,11 @@
 // Log Browse page: the commands of its buttons (print, copy, export, summary, return).
-#include "logger/mainwindow/frmMain.h"
+#include "logger/mainwindow/BrowsePage.h"
 
 #include "common/AppContext.h"
 #include "common/forms/frmUpload.h"
 #include "graph/uclMvkGraph.h"
 #include "logger/core/modMain.h"
+#include "logger/mainwindow/PageHost.h"
 #include "logger/logs/clsAlarm.h"
 #include "logger/logs/clsHistory.h"
 #include "logger/logs/clsInterval.h"
@@ -63,12 +64,7 @@ struct BusyScope
 
 } // namespace
 
-PrintService& frmMain::PrintServiceOf()
-{
-    return m_printService ? *m_printService : PrintService::Default();
-}
-
-LogTextExport::Source frmMain::BrowseExportSource()
+LogTextExport::Source BrowsePage::BrowseExportSource()
 {
     LogTextExport::Source source;
     source.LogType = m_app.SelectedLogType;
@@ -84,12 +80,12 @@ LogTextExport::Source frmMain::BrowseExportSource()
     return source;
 }
 
-LogTextExport::Result frmMain::MakeLogText(const QString& separator, QIODevice* file)
+LogTextExport::Result BrowsePage::MakeLogText(const QString& separator, QIODevice* file)
 {
     return ExportText(BrowseExportSource(), separator, file);
 }
 
-LogTextExport::Result frmMain::ExportText(const LogTextExport::Source& source, const QString& separator, QIODevice* file)
+LogTextExport::Result BrowsePage::ExportText(const LogTextExport::Source& source, const QString& separator, QIODevice* file)
 {
     LogTextExport::Options options;
     options.Separator = separator;
@@ -106,7 +102,7 @@ LogTextExport::Result frmMain::ExportText(const LogTextExport::Source& source, c
     return LogTextExport::MakeLogText(source, options);
 }
 
-void frmMain::cmdBrowse_Click(int index)
+void BrowsePage::cmdBrowse_Click(int index)
 {
     // A save that lets events run must not see its record reloaded or another command start.
     if (m_browseBusy)
@@ -119,10 +115,10 @@ void frmMain::cmdBrowse_Click(int index)
     case 2: done = BrowseSaveFile(tableView); break;
     case 3:
         vfgSummary->setVisible(vfgSummary->isHidden());
-        Form_Resize();
+        m_host.Form_Resize();
         break;
     case 4:
-        cmdInst_Click(2);
+        m_window.ReturnToDataPage();
         return;
     default: return;
     }
@@ -130,9 +126,9 @@ void frmMain::cmdBrowse_Click(int index)
         BrowseGraph::RedrawShown(*mvkGraph);
 }
 
-void frmMain::BrowsePrint(bool tableView)
+void BrowsePage::BrowsePrint(bool tableView)
 {
-    const platform::WaitPointer wait(this);
+    const platform::WaitPointer wait(m_host.DialogParent());
     PrintRequest request;
     request.PrintType = !tableView;
     request.DataType = m_app.SelectedLogType;
@@ -144,10 +140,10 @@ void frmMain::BrowsePrint(bool tableView)
     // The interval trend's table print reads the rows as the data grid shows them.
     if (m_app.SelectedLogType == 1 && tableView)
         request.Grid = vfgBrowse;
-    PrintServiceOf().GoPrinter(request);
+    m_host.PrintServiceOf().GoPrinter(request);
 }
 
-void frmMain::BrowseCopy(bool tableView)
+void BrowsePage::BrowseCopy(bool tableView)
 {
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
@@ -160,9 +156,9 @@ void frmMain::BrowseCopy(bool tableView)
     }
 }
 
-bool frmMain::BrowseSaveFile(bool tableView)
+bool BrowsePage::BrowseSaveFile(bool tableView)
 {
-    const BrowseSaveDialog::Choice choice = BrowseSaveDialog::AskPath(this, LastExportPath, m_app.AppFolder, !tableView);
+    const BrowseSaveDialog::Choice choice = BrowseSaveDialog::AskPath(m_host.DialogParent(), LastExportPath, m_app.AppFolder, !tableView);
     if (choice.Result != BrowseSaveDialog::Choice::Outcome::Chosen)
         return choice.Result == BrowseSaveDialog::Choice::Outcome::Kept;
     const QString& path = choice.Path;
@@ -171,15 +167,15 @@ bool frmMain::BrowseSaveFile(bool tableView)
     const LogTextExport::Source source = BrowseExportSource();
     QString error;
     const bool written = [&] {
-        const BusyScope busy(m_browseBusy, fraMenu[PageBrowse], m_data->cmdDetail);
+        const BusyScope busy(m_browseBusy, m_page, m_window.BrowseOpeningControl());
         if (m_browseSaveHook)
             m_browseSaveHook();
         if (!tableView)
             return BrowseSaveDialog::WriteBitmap(path, mvkGraph->Picture(), error);
-        const platform::WaitPointer wait(this);
+        const platform::WaitPointer wait(m_host.DialogParent());
         const OperationReset reset{m_app};
         m_app.OperationState = 8;
-        frmUpload progress(m_app, this);
+        frmUpload progress(m_app, m_host.DialogParent());
         progress.setWindowFlag(Qt::Window);
         progress.show();
         const QString separator = BrowseSave::SeparatorOf(choice.FilterIndex);
@@ -195,7 +191,7 @@ bool frmMain::BrowseSaveFile(bool tableView)
         }, error);
     }();
     if (!written) {
-        BrowseSaveDialog::ReportFailure(this, path, error);
+        BrowseSaveDialog::ReportFailure(m_host.DialogParent(), path, error);
         return false;
     }
     LastExportPath = path;
