@@ -282,19 +282,199 @@ void ThinSegments(std::vector<QLineF>& segments, double unitX)
     segments.swap(out);
 }
 
+namespace {
+
+// The thinning of Thinner and ThinRun done point by point, as the samples come: a run's points are never
+// kept, only the column being gathered. Each point comes with its column, worked out once per sample for
+// all traces. It leaves exactly the segments ThinSegments leaves.
+class StreamThinner
+{
+public:
+    explicit StreamThinner(std::vector<QLineF>& out) : m_out(out) { m_out.clear(); }
+    void Add(const QPointF& a, double columnA, const QPointF& b, double columnB)
+    {
+        if (SamePoint(a, b)) {
+            endRun();
+            m_out.emplace_back(a, b);
+            return;
+        }
+        if (!m_inRun || !SamePoint(m_back, a)) {
+            endRun();
+            m_inRun = true;
+            point(a, columnA);
+        }
+        point(b, columnB);
+        m_back = b;
+    }
+    void Finish() { endRun(); }
+
+private:
+    void point(const QPointF& p, double column)
+    {
+        if (m_count > 0 && column == m_column) {
+            if (p.y() < m_low.y()) {
+                m_low = p;
+                m_lowAt = m_count;
+            }
+            if (p.y() > m_high.y()) {
+                m_high = p;
+                m_highAt = m_count;
+            }
+            m_last = p;
+            ++m_count;
+            return;
+        }
+        flush();
+        m_column = column;
+        m_first = m_low = m_high = m_last = p;
+        m_lowAt = m_highAt = 0;
+        m_count = 1;
+    }
+    // The gathered column's points, as ThinRun keeps them.
+    void flush()
+    {
+        if (m_count == 0)
+            return;
+        if (m_count <= 2) {
+            to(m_first);
+            if (m_count == 2)
+                to(m_last);
+        } else if (m_lowAt == m_highAt) {
+            to(m_first);
+            to(m_last);
+        } else if (m_lowAt < m_highAt) {
+            to(m_low);
+            to(m_high);
+        } else {
+            to(m_high);
+            to(m_low);
+        }
+        m_count = 0;
+    }
+    void to(const QPointF& p)
+    {
+        if (m_started)
+            m_out.emplace_back(m_previous, p);
+        m_previous = p;
+        m_started = true;
+    }
+    void endRun()
+    {
+        flush();
+        m_inRun = false;
+        m_started = false;
+    }
+
+    std::vector<QLineF>& m_out;
+    bool m_inRun = false;
+    QPointF m_back;
+    bool m_started = false;
+    QPointF m_previous;
+    size_t m_count = 0;
+    double m_column = 0;
+    QPointF m_first, m_low, m_high, m_last;
+    size_t m_lowAt = 0, m_highAt = 0;
+};
+
+// A trace whose samples inside the window form one block, each with a value and no two at one point,
+// is one joined run: it is thinned column by column in one pass over the samples, leaving the same
+// segments as StreamThinner. Any other trace (and a run of fewer than three segments) returns false with
+// out untouched. ys is a buffer for the samples' heights.
+template <typename Y>
+bool ThinWholeRun(const float* values, int last, const std::vector<double>& xs, const std::vector<double>& columns,
+                  const std::vector<char>& inside, Y&& y, std::vector<double>& ys, std::vector<QLineF>& out)
+{
+    int from = 0;
+    while (from < last && !inside[size_t(from)])
+        ++from;
+    int to = from;
+    while (to < last && inside[size_t(to)])
+        ++to;
+    for (int j = to; j < last; ++j)
+        if (inside[size_t(j)])
+            return false;
+    if (to - from < 3)
+        return false;
+    // Points from .. to; segment j joins point j to point j + 1.
+    const size_t n = size_t(to - from) + 1;
+    ys.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const float v = values[size_t(from) + k];
+        if (v == GraphNoValue)
+            return false;
+        ys[k] = y(v);
+        if (std::isnan(ys[k]) || std::isnan(xs[size_t(from) + k]))
+            return false;
+        if (k > 0 && xs[size_t(from) + k] == xs[size_t(from) + k - 1] && ys[k] == ys[k - 1])
+            return false; // a segment of length zero: a dot
+    }
+    out.clear();
+    const double* x = xs.data() + from;
+    const double* column = columns.data() + from;
+    bool started = false;
+    QPointF previous;
+    const auto keep = [&](size_t k) {
+        const QPointF p(x[k], ys[k]);
+        if (started)
+            out.emplace_back(previous, p);
+        previous = p;
+        started = true;
+    };
+    for (size_t i = 0; i < n;) {
+        const double c = column[i];
+        size_t end = i + 1;
+        size_t low = i;
+        size_t high = i;
+        for (; end < n && column[end] == c; ++end) {
+            if (ys[end] < ys[low])
+                low = end;
+            if (ys[end] > ys[high])
+                high = end;
+        }
+        if (end - i <= 2) {
+            for (size_t k = i; k < end; ++k)
+                keep(k);
+        } else if (low == high) {
+            keep(i);
+            keep(end - 1);
+        } else {
+            keep(std::min(low, high));
+            keep(std::max(low, high));
+        }
+        i = end;
+    }
+    return true;
+}
+
+} // namespace
+
 void DrawTraces(const GraphModel& model, GraphCanvas& canvas)
 {
     canvas.setDrawWidth(model.DrawLineWidth());
     canvas.setDrawStyle(DrawStyle::Solid);
     // Kept between paints. A window, an image and a printer page all draw at most about two segments per
     // column of their own; a printer's finer columns draw more. The segments go straight to the thinning,
-    // as ThinSegments would thin TraceSegments' list, without the full list (16,360 segments a trace),
-    // and the samples' places across are worked out once for all traces.
-    thread_local std::vector<QLineF> segments;
-    thread_local std::vector<QPointF> run;
-    thread_local std::vector<double> xs;
+    // as ThinSegments would thin TraceSegments' list, without the full list (16,360 segments a trace);
+    // each sample's place across, column and whether it lies in the window are worked out once for all
+    // traces.
+    // (Taken by reference once: each use of a thread_local by name goes through its guard.)
+    thread_local std::vector<QLineF> keptSegments;
+    thread_local std::vector<double> keptXs;
+    thread_local std::vector<double> keptColumns;
+    thread_local std::vector<char> keptInside;
+    thread_local std::vector<double> keptYs;
+    std::vector<double>& ys = keptYs;
+    std::vector<QLineF>& segments = keptSegments;
+    std::vector<double>& xs = keptXs;
+    std::vector<double>& columns = keptColumns;
+    std::vector<char>& inside = keptInside;
     const double unitX = canvas.DeviceUnitX();
     xs.clear();
+    columns.clear();
+    inside.clear();
+    const float minX = model.MinX();
+    const float maxX = model.MaxX();
+    const float bottom = model.PlotHeight() + model.PlotTop(); // as yPos adds them
     int placed = 0;
     for (int i = 0; i < model.SampleDataCount(); ++i) {
         const GraphTrace& t = model.Trace(i);
@@ -304,18 +484,49 @@ void DrawTraces(const GraphModel& model, GraphCanvas& canvas)
             TraceSegments(model, i, segments);
         } else {
             const int last = std::min(t.LastSample, kMaxSamples);
-            for (; placed <= last; ++placed)
-                xs.push_back(SampleX(model, placed));
+            for (; placed <= last; ++placed) {
+                const float seconds = static_cast<float>(model.TimePoint(placed).Seconds);
+                const double x = SampleX(model, placed);
+                xs.push_back(x);
+                columns.push_back(std::floor(x / unitX));
+                inside.push_back(minX <= seconds && seconds < maxX);
+            }
+            const float minY = t.MinY;
+            const float yFactor = t.YFactor;
+            const auto y = [&](float v) { return static_cast<double>(bottom - (v - minY) * yFactor); };
+            const float* values = t.Values.data();
+            if (ThinWholeRun(values, last, xs, columns, inside, y, ys, segments)) {
+                canvas.lines(segments, t.ValueColor);
+                continue;
+            }
             // Fewer than three segments are drawn as they are, as ThinSegments leaves them.
             std::array<QLineF, 2> first;
             int count = 0;
-            Thinner thinner(unitX, segments, run);
-            ForEachSegment(model, i, [&](int j) { return xs[size_t(j)]; }, [&](const QLineF& s) {
+            StreamThinner thinner(segments);
+            const auto add = [&](const QPointF& a, int ja, const QPointF& b, int jb) {
                 if (count < 2)
-                    first[size_t(count)] = s;
+                    first[size_t(count)] = QLineF(a, b);
                 ++count;
-                thinner.Add(s);
-            });
+                thinner.Add(a, columns[size_t(ja)], b, columns[size_t(jb)]);
+            };
+            // As ForEachSegment: only the sample a segment starts on is tested against the window; no line
+            // leads into a sample without a value (a dot), and after one a flat line comes at the next
+            // value's height.
+            for (int j = 0; j < last; ++j) {
+                if (!inside[size_t(j)])
+                    continue;
+                const float v = values[j];
+                const float next = values[j + 1];
+                const double here = xs[size_t(j)];
+                if (next == GraphNoValue) {
+                    const QPointF dot(here, y(v));
+                    add(dot, j, dot, j);
+                } else {
+                    const double yNext = y(next);
+                    const QPointF to(xs[size_t(j + 1)], yNext);
+                    add(QPointF(here, v == GraphNoValue ? yNext : y(v)), j, to, j + 1);
+                }
+            }
             thinner.Finish();
             if (count < 3)
                 segments.assign(first.begin(), first.begin() + count);

@@ -178,9 +178,46 @@ bool PainterCanvas::drawStamp(const std::vector<QPoint>& points)
                 shifted.push_back(c - origin);
             p.drawPolygon(shifted.data(), static_cast<int>(shifted.size()));
         }
-        kept = m_stampCache.insert(key, stamp);
+        bool solid = true;
+        for (int y = 0; y < stamp.height() && solid; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(stamp.constScanLine(y));
+            for (int x = 0; x < stamp.width() && solid; ++x)
+                solid = qAlpha(row[x]) == 0 || qAlpha(row[x]) == 255;
+        }
+        kept = m_stampCache.insert(key, Stamp{stamp, solid});
     }
-    m_painter.drawImage(origin, *kept);
+    if (kept->solid && copyStamp(origin, kept->image))
+        return true;
+    m_painter.drawImage(origin, kept->image);
+    return true;
+}
+
+bool PainterCanvas::copyStamp(const QPoint& at, const QImage& stamp)
+{
+    // Over a fully opaque or fully clear stamp, drawImage leaves each opaque pixel's value and the rest
+    // as it was; on an unclipped image of 32-bit pixels that is a plain copy of the opaque pixels. The
+    // image must not be shared: its pixels are written in place, under the painter.
+    QPaintDevice* device = m_painter.device();
+    if (!device || device->devType() != QInternal::Image || m_painter.hasClipping())
+        return false;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (!image->isDetached()
+        || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied
+            && format != QImage::Format_ARGB32))
+        return false;
+    const QTransform t = m_painter.deviceTransform();
+    const QPoint to = at + QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+    const QRect area = QRect(to, stamp.size()) & image->rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(stamp.constScanLine(y - to.y()));
+        auto* row = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constScanLine(y)));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = from[x - to.x()];
+            if (qAlpha(p) == 255)
+                row[x] = p;
+        }
+    }
     return true;
 }
 

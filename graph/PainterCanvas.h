@@ -92,8 +92,15 @@ private:
     // drawn once into an image of its own, is copied to its place. Aliased drawing at whole device
     // pixels moves with the shape, so the copy sets the same pixels as drawing the polygon there.
     bool drawStamp(const std::vector<QPoint>& points);
+    // Writes a stamp's opaque pixels straight into an image target; false where only drawImage will do.
+    bool copyStamp(const QPoint& at, const QImage& stamp);
+    struct Stamp
+    {
+        QImage image;
+        bool solid = false; // every pixel fully opaque or fully clear
+    };
     bool m_stamps = false;
-    QHash<QByteArray, QImage> m_stampCache;
+    QHash<QByteArray, Stamp> m_stampCache;
     std::optional<std::pair<qint32, QPen>> m_textPen;
     bool m_staticText = false; // a raster target, where a kept layout draws as drawText does
     mutable TextCache m_text;
