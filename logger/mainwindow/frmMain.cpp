@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextEdit>
 
 using namespace platform::FormControls;
 
@@ -41,7 +42,8 @@ frmMain::frmMain(AppContext& app, std::unique_ptr<uclNvif> link, QWidget* parent
         "QGroupBox#fraMenu\\(4\\)::title { color: transparent; }"));
 
     BuildMenu();
-    BuildDownloadPage();
+    BuildInfoLog();
+    m_download = std::make_unique<DownloadPage>(fraMenu[PageDownload], lblTitle0, rtbLog);
     m_instruments = std::make_unique<InstrumentsPage>(fraMenu[PageInstruments], *this);
     m_data = std::make_unique<DataPage>(fraMenu[PageData], *this, *this);
     m_browse = std::make_unique<BrowsePage>(fraMenu[PageBrowse], *this, *this);

@@ -3,6 +3,7 @@
 //
 // Pages with a class of their own own their controls, state and handlers; the window builds them on their
 // view frames, lays out the visible one and fills them when their menu button is pressed:
+//   DownloadPage.h           Download page
 //   InstrumentsPage.h        Instruments page
 //   DataPage.h               Data page
 //   CalibrationHistoryPage.h Calibration History page
@@ -16,7 +17,6 @@
 //   frmMainCaptions.cpp      captions from the string table
 //   frmMainLayout.cpp        layout of the window and every page (rules in MainLayout.h)
 //   frmMainInfoLog.cpp       information log and grid-row fill
-//   frmMainDownloadPage.cpp  Download page controls
 //   frmMainInstrument.cpp    the connected detector's identity and the Instruments page's mode
 //   frmMainDueRules.cpp      due rules on the window's clock
 //   frmMainDownload.cpp      download commands, memory-image download and imports, progress window
@@ -28,6 +28,7 @@
 #include "link/uclNvif.h"
 #include "logger/mainwindow/BrowsePage.h"
 #include "logger/mainwindow/DataPage.h"
+#include "logger/mainwindow/DownloadPage.h"
 #include "logger/mainwindow/OptionPage.h"
 #include "logger/mainwindow/PageHost.h"
 #include "platform/LockFile.h"
@@ -217,6 +218,7 @@ public:
     bool CommandRunning() const { return m_commandRunning; }
 
     // --- The pages ---
+    DownloadPage& Download() const { return *m_download; }
     InstrumentsPage& Instruments() const { return *m_instruments; }
     CalibrationHistoryPage& History() const { return *m_history; }
     OptionPage& Options() const { return *m_options; }
@@ -283,18 +285,9 @@ public:
     std::array<MenuButton*, kMenuButtons> cmdInst{};
     QTimer tmrInter;
 
-    // Download page (frmMainDownloadPage.cpp).
-    std::array<QGroupBox*, 4> fraDown{};
-    std::array<platform::LampShape*, 4> shpStatus{};
-    std::array<QLabel*, 12> lblStatus{}; // 0, 1, 8, 9 lamp captions; 2-4 identity captions; 5-7 values; 11 suffix
+    // The information log, on the Download page (frmMainInfoLog.cpp).
     QLabel* lblTitle0 = nullptr; // lblTitle(0), the information-log heading
     QTextEdit* rtbLog = nullptr;
-    QWidget* fraDown3Ceneter = nullptr;
-    std::array<QCheckBox*, 2> chkAutoLoad{};
-    std::array<QPushButton*, 6> cmdDown{};
-    QPushButton* cmdInportDat = nullptr;
-    QWidget* picOptionToMorvath = nullptr;
-    QLineEdit* txtSuffix = nullptr;
 
     // The colour of a graph-colour button and of a lamp, as the settings hold colours.
     static Colour ButtonColour(const QPushButton* button);
@@ -304,7 +297,7 @@ public:
 private:
     // Builders of the pages' controls, at their design places.
     void BuildMenu();
-    void BuildDownloadPage();
+    void BuildInfoLog();
 
     // Start-up pieces (frmMainStartup.cpp).
     void Form_Initialize();
@@ -342,9 +335,6 @@ private:
     // Lets events run for 2 s counted in ticks of tmrInter. False when the window closed meanwhile.
     bool WaitTwoSeconds();
 
-    // Page layouts (frmMainLayout.cpp).
-    void LayoutDownloadPage();
-
     clsInstrument& StoredInstrument();
 
     AppContext& m_app;
@@ -364,6 +354,7 @@ private:
     QString m_exportFolder;
     std::unique_ptr<clsInstrument> m_storedInstrument;
 
+    std::unique_ptr<DownloadPage> m_download;
     std::unique_ptr<InstrumentsPage> m_instruments;
     std::unique_ptr<CalibrationHistoryPage> m_history;
     std::unique_ptr<OptionPage> m_options;
@@ -373,7 +364,6 @@ private:
     std::unique_ptr<frmUpload> m_upload;
     bool m_uploadOpen = false;
     bool m_commandRunning = false;
-    // Enabled states LockDownloadButtons kept: cmdInst(4), then cmdDown(0) to cmdDown(5).
+    // The enabled state of cmdInst(4) LockDownloadButtons kept.
     bool m_keptOptionButton = false;
-    std::array<bool, 6> m_keptDownButtons{};
 };

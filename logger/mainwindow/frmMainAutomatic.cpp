@@ -118,7 +118,7 @@ void frmMain::RunAutomaticMode()
     }
     m_commandRunning = true;
 
-    for (QCheckBox* box : chkAutoLoad)
+    for (QCheckBox* box : m_download->chkAutoLoad)
         box->setEnabled(false);
     m_app.OperationState = 6;
     OpenUpload();
@@ -176,8 +176,7 @@ void frmMain::RunAutomaticMode()
     }
 
     m_data->setLogTreeStale(true);
-    chkAutoLoad[0]->setEnabled(true);
-    chkAutoLoad[1]->setEnabled(chkAutoLoad[0]->isChecked());
+    m_download->EnableAutoBoxes();
     CloseUpload();
     m_app.OperationState = 0;
     m_commandRunning = false;

@@ -49,8 +49,8 @@ void frmMain::LoadCaptions()
         SetCaption(control, modMain::GetMessage(entry.number));
     }
     // Labels that size themselves to their captions.
-    for (QLabel* label : {lblTitle0, lblStatus[2], lblStatus[3], lblStatus[4]})
-        label->adjustSize();
+    lblTitle0->adjustSize();
+    m_download->LoadCaptions();
     m_browse->LoadCaptions();
     m_options->LoadCaptions();
 }

@@ -81,13 +81,13 @@ private:
 
 void frmMain::ConnectDownloadCommands()
 {
-    for (int i = 0; i < static_cast<int>(cmdDown.size()); ++i)
-        connect(cmdDown[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdDown_Click(i); });
-    connect(cmdInportDat, &QPushButton::clicked, this, &frmMain::cmdInportDat_Click);
+    for (int i = 0; i < static_cast<int>(m_download->cmdDown.size()); ++i)
+        connect(m_download->cmdDown[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdDown_Click(i); });
+    connect(m_download->cmdInportDat, &QPushButton::clicked, this, &frmMain::cmdInportDat_Click);
     // Only the user's clicks: the window's own check changes never ask.
-    for (int i = 0; i < static_cast<int>(chkAutoLoad.size()); ++i)
-        connect(chkAutoLoad[size_t(i)], &QCheckBox::clicked, this, [this, i] { chkAutoLoad_Click(i); });
-    connect(txtSuffix, &QLineEdit::editingFinished, this, &frmMain::txtSuffix_Validate);
+    for (int i = 0; i < static_cast<int>(m_download->chkAutoLoad.size()); ++i)
+        connect(m_download->chkAutoLoad[size_t(i)], &QCheckBox::clicked, this, [this, i] { chkAutoLoad_Click(i); });
+    connect(m_download->txtSuffix, &QLineEdit::editingFinished, this, &frmMain::txtSuffix_Validate);
 }
 
 // --- Progress window ---
@@ -151,31 +151,20 @@ void frmMain::LockDownloadButtons()
 {
     m_keptOptionButton = cmdInst[kOptionMenuButton]->isEnabled();
     cmdInst[kOptionMenuButton]->setEnabled(false);
-    for (size_t i = 0; i < cmdDown.size(); ++i) {
-        m_keptDownButtons[i] = cmdDown[i]->isEnabled();
-        cmdDown[i]->setEnabled(false);
-    }
-    for (QCheckBox* box : chkAutoLoad)
-        box->setEnabled(false);
+    m_download->LockCommands();
 }
 
 void frmMain::RestoreDownloadButtons()
 {
     cmdInst[kOptionMenuButton]->setEnabled(m_keptOptionButton);
-    for (size_t i = 0; i < cmdDown.size(); ++i)
-        cmdDown[i]->setEnabled(m_keptDownButtons[i]);
-    chkAutoLoad[0]->setEnabled(true);
-    chkAutoLoad[1]->setEnabled(chkAutoLoad[0]->isChecked());
+    m_download->RestoreCommands();
 }
 
 void frmMain::UnlockAfterInstrumentDownload()
 {
     // How "log data", "Data Clear" and "Get && Save" first become usable after a connection.
     cmdInst[kOptionMenuButton]->setEnabled(true);
-    for (QPushButton* button : cmdDown)
-        button->setEnabled(true);
-    chkAutoLoad[0]->setEnabled(true);
-    chkAutoLoad[1]->setEnabled(chkAutoLoad[0]->isChecked());
+    m_download->EnableCommands();
 }
 
 void frmMain::AbortAllDownload()
@@ -197,7 +186,7 @@ void frmMain::CheckClock()
 
 void frmMain::cmdDown_Click(int index)
 {
-    if (index < 0 || index >= static_cast<int>(cmdDown.size()) || m_commandRunning)
+    if (index < 0 || index >= static_cast<int>(m_download->cmdDown.size()) || m_commandRunning)
         return;
     const Running running(m_commandRunning);
     LockDownloadButtons();
@@ -419,11 +408,11 @@ void frmMain::cmdInportDat_Click()
 
 void frmMain::chkAutoLoad_Click(int index)
 {
-    if (!m_autoLoadClickArmed || index < 0 || index >= static_cast<int>(chkAutoLoad.size()))
+    if (!m_autoLoadClickArmed || index < 0 || index >= static_cast<int>(m_download->chkAutoLoad.size()))
         return;
     m_autoLoadClickArmed = false;
-    QCheckBox* load = chkAutoLoad[0];
-    QCheckBox* remove = chkAutoLoad[1];
+    QCheckBox* load = m_download->chkAutoLoad[0];
+    QCheckBox* remove = m_download->chkAutoLoad[1];
     if (index == 0 && load->isChecked()) {
         if (Confirmed(5303, 5304, this)) {
             m_app.AutoLoadEnabled = true;
@@ -459,5 +448,5 @@ void frmMain::chkAutoLoad_Click(int index)
 
 void frmMain::txtSuffix_Validate()
 {
-    m_app.FactoryRecordSuffix = txtSuffix->text();
+    m_app.FactoryRecordSuffix = m_download->txtSuffix->text();
 }

@@ -4,9 +4,26 @@
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextEdit>
+
+void frmMain::BuildInfoLog()
+{
+    // The heading and the log lie on the Download page, which places them.
+    QGroupBox* page = fraMenu[PageDownload];
+    lblTitle0 = platform::FormControls::MakeLabel(page, "lblTitle(0)");
+    QFont bold = lblTitle0->font();
+    bold.setBold(true);
+    lblTitle0->setFont(bold);
+
+    rtbLog = new QTextEdit(page);
+    rtbLog->setObjectName(QStringLiteral("rtbLog"));
+    rtbLog->setReadOnly(true);
+    rtbLog->setAcceptRichText(false);
+}
 
 void frmMain::AppendInfoLog(const QString& text, Colour colour)
 {

@@ -23,12 +23,13 @@ void frmMain::ShowInstrumentStatus()
     fraMenu[PageDownload]->hide();
     clsInstrument& instrument = CurrentInstrument();
     const bool identity = DetectorRead() || m_showingStoredInstrument;
-    lblStatus[5]->setText(identity ? instrument.SerialNo() : QString());
-    lblStatus[6]->setText(identity ? instrument.StationID() : QString());
-    lblStatus[7]->setText(identity ? instrument.UserID() : QString());
+    if (identity)
+        m_download->ShowIdentity(instrument.SerialNo(), instrument.StationID(), instrument.UserID());
+    else
+        m_download->ShowIdentity(QString(), QString(), QString());
     fraMenu[PageDownload]->setVisible(shown);
-    cmdDown[5]->setVisible(shown);
-    txtSuffix->setText(m_app.FactoryRecordSuffix);
+    m_download->cmdDown[5]->setVisible(shown);
+    m_download->txtSuffix->setText(m_app.FactoryRecordSuffix);
 }
 
 void frmMain::ShowInstrumentInfo(clsInstrument& instrument)

@@ -49,14 +49,14 @@ void frmMain::uclOstrel_OnConnect()
     if (!m_link->Connected())
         return;
     AppendInfoLog(modMain::GetMessage(5432), kBlue);
-    setLamp(shpStatus[0], LampGreen);
-    setLamp(shpStatus[1], LampGreen);
+    setLamp(m_download->shpStatus[0], LampGreen);
+    setLamp(m_download->shpStatus[1], LampGreen);
     if (m_app.AutoLoadEnabled) {
         RunAutomaticMode();
     } else {
         // "log data" and "Data Clear" wait for an instrument download.
         for (int i : {0, 1, 4})
-            cmdDown[size_t(i)]->setEnabled(true);
+            m_download->cmdDown[size_t(i)]->setEnabled(true);
     }
     m_options->OnConnect();
 }
@@ -93,15 +93,13 @@ void frmMain::uclOstrel_OnDisconnect()
 {
     // A dropped line leaves the port open; a lost port is closed already.
     ShowPortLamp();
-    setLamp(shpStatus[1], LampGrey);
-    for (QPushButton* button : cmdDown)
+    setLamp(m_download->shpStatus[1], LampGrey);
+    for (QPushButton* button : m_download->cmdDown)
         button->setEnabled(false);
     m_options->OnDisconnect();
     // From now on the automatic-mode boxes change only their check marks.
     m_autoLoadClickArmed = false;
-    for (QWidget* w : {static_cast<QWidget*>(shpStatus[2]), static_cast<QWidget*>(shpStatus[3]),
-                       static_cast<QWidget*>(lblStatus[8]), static_cast<QWidget*>(lblStatus[9])})
-        w->hide();
+    m_download->HideCalibrationLamps();
 }
 
 void frmMain::uclOstrel_IrDAError(qint16 errorNumber)
@@ -110,17 +108,17 @@ void frmMain::uclOstrel_IrDAError(qint16 errorNumber)
         return;
     const QString text = modMain::GetMessage(5371);
     AppendInfoLog(text, kRed);
-    setLamp(shpStatus[0], LampRed);
-    setLamp(shpStatus[1], LampGrey);
+    setLamp(m_download->shpStatus[0], LampRed);
+    setLamp(m_download->shpStatus[1], LampGrey);
     platform::MessageBoxes::Show(text, modMain::GetMessage(5372), platform::MsgIcon::Critical, platform::MsgButtons::Ok,
                                  this);
 }
 
 void frmMain::uclOstrel_PortStateChanged(bool open)
 {
-    setLamp(shpStatus[0], open ? LampGreen : LampGrey);
+    setLamp(m_download->shpStatus[0], open ? LampGreen : LampGrey);
     if (!open)
-        setLamp(shpStatus[1], LampGrey);
+        setLamp(m_download->shpStatus[1], LampGrey);
 }
 
 void frmMain::tmrInter_Timer()

@@ -103,8 +103,7 @@ void frmMain::RestartAfterPowerOff()
     FitDesignToFont();
     ShowInstrumentStatus();
     m_firstActivation = true;
-    chkAutoLoad[0]->setEnabled(true);
-    chkAutoLoad[1]->setEnabled(chkAutoLoad[0]->isChecked());
+    m_download->EnableAutoBoxes();
     Form_Activate();
     OpenLinkPort();
 }

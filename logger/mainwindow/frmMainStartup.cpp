@@ -94,7 +94,7 @@ bool frmMain::Form_Load()
     if (m_app.SerialLogEnabled)
         Guarded("serial log rotation", [this] { RotateSerialLogs(); });
     Guarded("serial log", [this] { DeleteSerialLog(); });
-    txtSuffix->setText(m_app.FactoryRecordSuffix);
+    m_download->txtSuffix->setText(m_app.FactoryRecordSuffix);
     m_app.DumpFilePath = QDir(m_app.AppFolder).filePath(QString::fromLatin1(kDumpFileName));
     m_loaded = true;
     return true;
@@ -110,20 +110,18 @@ void frmMain::InitDefaults()
     LampGrey = {S::Rgb(160, 160, 160), S::Rgb(128, 128, 128)};
     LampYellow = {S::Rgb(255, 255, 0), S::Rgb(192, 192, 0)};
     LampRed = {S::Rgb(254, 0, 0), S::Rgb(192, 0, 0)};
-    setLamp(shpStatus[0], LampGreen);
+    setLamp(m_download->shpStatus[0], LampGreen);
     for (int k = 1; k < 4; ++k)
-        setLamp(shpStatus[size_t(k)], LampGrey);
+        setLamp(m_download->shpStatus[size_t(k)], LampGrey);
     rtbLog->clear();
     m_options->OnDisconnect();
-    for (QWidget* w : {static_cast<QWidget*>(shpStatus[2]), static_cast<QWidget*>(shpStatus[3]),
-                       static_cast<QWidget*>(lblStatus[8]), static_cast<QWidget*>(lblStatus[9])})
-        w->hide();
+    m_download->HideCalibrationLamps();
     m_data->setLogTreeStale(true);
     m_exportFolder.clear();
     m_history->SelectFirstModes();
     m_showingStoredInstrument = false;
     m_calibrationTableLive = false;
-    cmdInportDat->setVisible(m_app.DebugMode);
+    m_download->cmdInportDat->setVisible(m_app.DebugMode);
 }
 
 bool frmMain::OpenDatabase()
@@ -149,16 +147,16 @@ bool frmMain::OpenLinkPort()
 
 void frmMain::ShowPortLamp()
 {
-    setLamp(shpStatus[0], m_link->PortOpen() ? LampGreen : LampGrey);
+    setLamp(m_download->shpStatus[0], m_link->PortOpen() ? LampGreen : LampGrey);
 }
 
 void frmMain::SetAutoLoadBoxes()
 {
     m_autoLoadClickArmed = false;
-    chkAutoLoad[0]->setChecked(m_app.AutoLoadEnabled);
-    chkAutoLoad[1]->setChecked(m_app.AutoRemoveEnabled);
+    m_download->chkAutoLoad[0]->setChecked(m_app.AutoLoadEnabled);
+    m_download->chkAutoLoad[1]->setChecked(m_app.AutoRemoveEnabled);
     if (!m_app.AutoLoadEnabled)
-        chkAutoLoad[1]->setEnabled(false);
+        m_download->chkAutoLoad[1]->setEnabled(false);
     m_data->ShowDataSelect();
     m_autoLoadClickArmed = true;
 }

@@ -49,7 +49,7 @@ qint64 Rows(const SimWindow& w, const QString& table)
 QList<bool> DownEnabled(const SimWindow& w)
 {
     QList<bool> out;
-    for (QPushButton* b : w.window->cmdDown)
+    for (QPushButton* b : w.window->Download().cmdDown)
         out << b->isEnabled();
     return out;
 }
@@ -86,7 +86,7 @@ private slots:
     {
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build()));
-        QVERIFY(w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000));
+        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
         w.window->cmdDown_Click(0);
 
         // Exactly the logs the image holds.
@@ -108,7 +108,7 @@ private slots:
         QVERIFY(InfoLines(w.window->rtbLog).contains(Line(5459, kInfoGreen)));
         QCOMPARE(DownEnabled(w), QList<bool>(6, true));
         QVERIFY(w.window->cmdInst[4]->isEnabled());
-        QVERIFY(w.window->chkAutoLoad[0]->isEnabled());
+        QVERIFY(w.window->Download().chkAutoLoad[0]->isEnabled());
         QVERIFY(w.window->Data().LogTreeStale());
         QCOMPARE(w.app.OperationState, 0);
         QVERIFY(!w.window->Upload());
@@ -156,8 +156,8 @@ private slots:
         // The restart after the power-off emptied the log; the summary follows it.
         QCOMPARE(InfoLines(w.window->rtbLog), QList<InfoLine>{Line(5410, kInfoDarkGreen)});
         QCOMPARE(w.app.OperationState, 0);
-        QVERIFY(w.window->chkAutoLoad[0]->isEnabled());
-        QCOMPARE(w.window->chkAutoLoad[1]->isEnabled(), true);
+        QVERIFY(w.window->Download().chkAutoLoad[0]->isEnabled());
+        QCOMPARE(w.window->Download().chkAutoLoad[1]->isEnabled(), true);
         QVERIFY(w.window->Data().LogTreeStale());
         QVERIFY(!w.window->Upload());
     }
@@ -202,7 +202,7 @@ private slots:
     {
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build()));
-        QVERIFY(w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000));
+        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
         const QList<bool> before = DownEnabled(w);
         w.serial->OnWrite = [&](const QByteArray& command) {
             if (command.startsWith("GJ,R,"))
@@ -223,7 +223,7 @@ private slots:
     {
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build()));
-        QVERIFY(w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000));
+        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
         const QList<bool> before = DownEnabled(w);
         bool canceled = false;
         w.serial->OnWrite = [&](const QByteArray& command) {
@@ -251,7 +251,7 @@ private slots:
     {
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build(), {}, [](Settings& s) { s.CompletelyRead = true; }));
-        QVERIFY(w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000));
+        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
         w.window->cmdDown_Click(0);
         QCOMPARE(w.Sent("EP,R,0000"), 1);
         QCOMPARE(w.Sent("EP,R,0190"), 1);
@@ -292,7 +292,7 @@ private slots:
     {
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build()));
-        QVERIFY(w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000));
+        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
         w.window->cmdDown_Click(5);
         QFile record(QDir(w.app.AppFolder).filePath(QStringLiteral("Nivora_Setting.csv")));
         QVERIFY(record.open(QIODevice::ReadOnly));
@@ -315,7 +315,7 @@ private slots:
         QFETCH(bool, twice);
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("block 0 silent")}));
-        QVERIFY(w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000));
+        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
         int starts = 0;
         QObject::connect(&w.window->uclOstrel(), &uclNvif::DumpMessage, [&](const QString& text) {
             if (text == QLatin1String("Initialize Local Image") && ++starts == 2 && !twice)
@@ -369,7 +369,7 @@ private slots:
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build(), acknowledged ? QStringList{} : QStringList{"refuse RO,W"}));
         w.serial->OffAfterPowerOff = acknowledged;
-        QVERIFY(w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000));
+        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
         const QList<bool> before = DownEnabled(w);
         w.window->cmdDown_Click(4);
 
@@ -393,7 +393,7 @@ private slots:
     {
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("refuse XC,W")}));
-        QVERIFY(w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000));
+        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
         w.window->cmdDown_Click(3);
         // The detector answered, but refused: a failure all the same.
         QCOMPARE(InfoLines(w.window->rtbLog),
@@ -405,7 +405,7 @@ private slots:
     {
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("set HC 241345093000")}));
-        QVERIFY(w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000));
+        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
         w.window->cmdDown_Click(1);
         const QList<InfoLine> lines = InfoLines(w.window->rtbLog);
         QCOMPARE(lines.mid(1, 3),
@@ -418,7 +418,7 @@ private slots:
     {
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build()));
-        QVERIFY(w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000));
+        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
         w.window->cmdDown_Click(1);
         const QString bump = QStringLiteral("SELECT Gas1BumpDate || ' ' || Gas1Concentration FROM cLatestBumpHist");
         const QStringList stored = Column(w, bump);

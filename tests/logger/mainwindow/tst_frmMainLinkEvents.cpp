@@ -39,14 +39,14 @@ struct Started : MainWindowFixture
     QList<bool> DownEnabled() const
     {
         QList<bool> out;
-        for (QPushButton* b : window->cmdDown)
+        for (QPushButton* b : window->Download().cmdDown)
             out << b->isEnabled();
         return out;
     }
     void SetDownEnabled(const QList<bool>& states)
     {
         for (int i = 0; i < states.size(); ++i)
-            window->cmdDown[size_t(i)]->setEnabled(states[i]);
+            window->Download().cmdDown[size_t(i)]->setEnabled(states[i]);
     }
     QString SerialLog() const
     {
@@ -76,9 +76,9 @@ private slots:
         QCOMPARE(f.DownEnabled(), (QList<bool>{true, true, false, false, true, false}));
         for (int i = 0; i < 3; ++i)
             QVERIFY(f.window->Options().cmdOption[size_t(i)]->isEnabled());
-        QCOMPARE(f.window->shpStatus[0]->FillColor(), QColor(0, 255, 0));
-        QCOMPARE(f.window->shpStatus[1]->FillColor(), QColor(0, 255, 0));
-        QCOMPARE(f.window->shpStatus[1]->BorderColor(), QColor(0, 192, 0));
+        QCOMPARE(f.window->Download().shpStatus[0]->FillColor(), QColor(0, 255, 0));
+        QCOMPARE(f.window->Download().shpStatus[1]->FillColor(), QColor(0, 255, 0));
+        QCOMPARE(f.window->Download().shpStatus[1]->BorderColor(), QColor(0, 192, 0));
     }
 
     void onConnectWithoutCommandModeDoesNothing()
@@ -95,17 +95,17 @@ private slots:
         Started f;
         f.SetDownEnabled(QList<bool>(6, true));
         f.window->Options().cmdOption[0]->setEnabled(true);
-        f.window->shpStatus[2]->show();
+        f.window->Download().shpStatus[2]->show();
         f.window->uclOstrel_OnDisconnect();
         QCOMPARE(f.DownEnabled(), QList<bool>(6, false));
         QVERIFY(!f.window->Options().cmdOption[0]->isEnabled());
-        QCOMPARE(f.window->shpStatus[0]->FillColor(), QColor(0, 255, 0));
-        QCOMPARE(f.window->shpStatus[1]->FillColor(), QColor(160, 160, 160));
-        QVERIFY(f.window->shpStatus[2]->isHidden());
-        QVERIFY(f.window->lblStatus[9]->isHidden());
+        QCOMPARE(f.window->Download().shpStatus[0]->FillColor(), QColor(0, 255, 0));
+        QCOMPARE(f.window->Download().shpStatus[1]->FillColor(), QColor(160, 160, 160));
+        QVERIFY(f.window->Download().shpStatus[2]->isHidden());
+        QVERIFY(f.window->Download().lblStatus[9]->isHidden());
         // The automatic-mode boxes now change only their check marks.
-        f.window->chkAutoLoad[0]->click();
-        QVERIFY(f.window->chkAutoLoad[0]->isChecked());
+        f.window->Download().chkAutoLoad[0]->click();
+        QVERIFY(f.window->Download().chkAutoLoad[0]->isChecked());
         QVERIFY(f.boxes.isEmpty());
         QVERIFY(!f.app.AutoLoadEnabled);
     }
@@ -127,15 +127,15 @@ private slots:
         QCOMPARE(f.boxes.size(), shown ? 1 : 0);
         if (!shown) {
             QVERIFY(f.window->rtbLog->toPlainText().isEmpty());
-            QCOMPARE(f.window->shpStatus[0]->FillColor(), QColor(0, 255, 0));
+            QCOMPARE(f.window->Download().shpStatus[0]->FillColor(), QColor(0, 255, 0));
             return;
         }
         QCOMPARE(InfoLines(f.window->rtbLog), QList<InfoLine>{Line(5371, kInfoRed)});
         QCOMPARE(f.boxes[0].text, modMain::GetMessage(5371));
         QCOMPARE(f.boxes[0].title, modMain::GetMessage(5372));
         QCOMPARE(f.boxes[0].buttons, platform::MsgButtons::Ok);
-        QCOMPARE(f.window->shpStatus[0]->FillColor(), QColor(254, 0, 0));
-        QCOMPARE(f.window->shpStatus[1]->FillColor(), QColor(160, 160, 160));
+        QCOMPARE(f.window->Download().shpStatus[0]->FillColor(), QColor(254, 0, 0));
+        QCOMPARE(f.window->Download().shpStatus[1]->FillColor(), QColor(160, 160, 160));
     }
 
     void relayedTexts()
@@ -239,7 +239,7 @@ private slots:
             s.AutoRemoveEnabled = removeBefore;
         });
         f.answer = answer;
-        f.window->chkAutoLoad[size_t(box)]->click();
+        f.window->Download().chkAutoLoad[size_t(box)]->click();
         QCOMPARE(f.boxes.size(), question ? 1 : 0);
         if (question) {
             QCOMPARE(f.boxes[0].text, modMain::GetMessage(question));
@@ -248,9 +248,9 @@ private slots:
         }
         QCOMPARE(f.app.AutoLoadEnabled, load);
         QCOMPARE(f.app.AutoRemoveEnabled, remove);
-        QCOMPARE(f.window->chkAutoLoad[0]->isChecked(), loadChecked);
-        QCOMPARE(f.window->chkAutoLoad[1]->isChecked(), removeChecked);
-        QCOMPARE(f.window->chkAutoLoad[1]->isEnabled(), removeEnabled);
+        QCOMPARE(f.window->Download().chkAutoLoad[0]->isChecked(), loadChecked);
+        QCOMPARE(f.window->Download().chkAutoLoad[1]->isChecked(), removeChecked);
+        QCOMPARE(f.window->Download().chkAutoLoad[1]->isEnabled(), removeEnabled);
         QVERIFY(f.window->AutoLoadClickArmed());
     }
 
@@ -278,7 +278,7 @@ private slots:
         QVERIFY(f.window->rtbLog->toPlainText().isEmpty());
         QVERIFY(f.SerialLog().isEmpty());
         QCOMPARE(f.DownEnabled(), (QList<bool>{true, true, false, true, true, false}));
-        QVERIFY(f.window->chkAutoLoad[0]->isEnabled());
+        QVERIFY(f.window->Download().chkAutoLoad[0]->isEnabled());
     }
 
     void commandsWithoutDetector_data()

@@ -21,7 +21,7 @@ const QColor kLampOff(160, 160, 160);
 QList<bool> DownEnabled(const SimWindow& w)
 {
     QList<bool> out;
-    for (QPushButton* b : w.window->cmdDown)
+    for (QPushButton* b : w.window->Download().cmdDown)
         out << b->isEnabled();
     return out;
 }
@@ -30,7 +30,7 @@ QList<bool> DownEnabled(const SimWindow& w)
 bool StartConnected(SimWindow& w)
 {
     w.portLink = w.dir.filePath(QStringLiteral("ttyNivora"));
-    return w.Start(DownloadImage{}.Build()) && w.Until([&] { return w.window->cmdDown[0]->isEnabled(); }, 10000);
+    return w.Start(DownloadImage{}.Build()) && w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000);
 }
 
 } // namespace
@@ -59,8 +59,8 @@ private slots:
         QCOMPARE(SerialLines(w.SerialLog(), {30400, 30401, 5548}), QStringList{QStringLiteral("30400")});
         QVERIFY(!link.PortOpen());
         QVERIFY(!link.Connected());
-        QCOMPARE(w.window->shpStatus[0]->FillColor(), kLampOff);
-        QCOMPARE(w.window->shpStatus[1]->FillColor(), kLampOff);
+        QCOMPARE(w.window->Download().shpStatus[0]->FillColor(), kLampOff);
+        QCOMPARE(w.window->Download().shpStatus[1]->FillColor(), kLampOff);
         QCOMPARE(DownEnabled(w), QList<bool>(6, false));
     }
 
@@ -75,17 +75,17 @@ private slots:
         QVERIFY(w.Until([&] { return InfoLines(w.window->rtbLog).contains(Line(5405, kInfoDarkBlue)); }, 15000));
         QVERIFY(!link.Connected());
         QCOMPARE(DownEnabled(w), QList<bool>(6, false));
-        QCOMPARE(w.window->shpStatus[0]->FillColor(), kLampOn);
+        QCOMPARE(w.window->Download().shpStatus[0]->FillColor(), kLampOn);
 
         // The far end goes away, then a detector is back behind the same device.
         w.StopSimulator();
         QVERIFY(w.Until([&] { return !link.PortOpen(); }, 5000));
-        QCOMPARE(w.window->shpStatus[0]->FillColor(), kLampOff);
+        QCOMPARE(w.window->Download().shpStatus[0]->FillColor(), kLampOff);
         w.serial->PowerOn();
         QVERIFY(w.StartSimulator());
-        QVERIFY(w.Until([&] { return link.Connected() && w.window->cmdDown[0]->isEnabled(); }, 10000));
-        QCOMPARE(w.window->shpStatus[0]->FillColor(), kLampOn);
-        QCOMPARE(w.window->shpStatus[1]->FillColor(), kLampOn);
+        QVERIFY(w.Until([&] { return link.Connected() && w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
+        QCOMPARE(w.window->Download().shpStatus[0]->FillColor(), kLampOn);
+        QCOMPARE(w.window->Download().shpStatus[1]->FillColor(), kLampOn);
         QCOMPARE(SerialLines(w.SerialLog(), {30400, 30401}),
                  (QStringList{QStringLiteral("30400"), QStringLiteral("30401")}));
     }

@@ -117,7 +117,7 @@ struct SimWindow
         window->cmdInst_Click(4);
         // The connect handler and the read write their own lines first; the commands' lines are what these
         // tests read.
-        if (!platform::WaitFor([this] { return window->cmdDown[0]->isEnabled(); }, 5000))
+        if (!platform::WaitFor([this] { return window->Download().cmdDown[0]->isEnabled(); }, 5000))
             return false;
         window->rtbLog->clear();
         Sent(); // what the connect and the read sent is not the commands'

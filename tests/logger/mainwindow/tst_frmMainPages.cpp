@@ -127,7 +127,7 @@ void tst_frmMainPages::instrumentsNotConnected()
     QCOMPARE(f.Row(f.window->Instruments().vfgInstSensor, 1), (QStringList{"Gas", "Warning", "Alarm", "STEL", "TWA"}));
     // The Download page's identity box is empty too.
     f.window->cmdInst_Click(0);
-    QVERIFY(f.window->lblStatus[5]->text().isEmpty());
+    QVERIFY(f.window->Download().lblStatus[5]->text().isEmpty());
 }
 
 void tst_frmMainPages::instrumentsConnected()
@@ -153,7 +153,7 @@ void tst_frmMainPages::instrumentsConnected()
     // No bump test yet: its date and due cells stay empty.
     QCOMPARE(f.Row(f.window->Instruments().vfgBump, 2), (QStringList{"CH4(100%LEL)", "", "-----", "-----", ""}));
     f.window->cmdInst_Click(0);
-    QCOMPARE(f.window->lblStatus[6]->text(), QStringLiteral("ST-7"));
+    QCOMPARE(f.window->Download().lblStatus[6]->text(), QStringLiteral("ST-7"));
 }
 
 void tst_frmMainPages::dueCell_data()

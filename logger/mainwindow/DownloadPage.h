@@ -1,0 +1,64 @@
+// Download page: link lamps, the connected detector's identity, the automatic mode and the download
+// commands. The information log lies on the page too, but the window keeps it: the page only places it.
+#pragma once
+
+#include <QObject>
+
+#include <array>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QString;
+class QWidget;
+namespace platform {
+class LampShape;
+}
+
+class DownloadPage : public QObject
+{
+    Q_OBJECT
+public:
+    // Builds the page's controls on page at their design places; logTitle and log are the window's
+    // information log with its heading, already on the page.
+    DownloadPage(QGroupBox* page, QLabel* logTitle, QWidget* log);
+
+    // Places the controls, and the information log, by the layout's rules for the page's size.
+    void Layout();
+    // Design places that follow the display font: lamp captions as wide as their texts, identity values
+    // right of their captions, the automatic mode's frame high enough for its boxes.
+    void FitDesignToFont();
+    // After the captions were loaded: the identity captions size themselves to their texts.
+    void LoadCaptions();
+
+    // The connected detector's identity; empty texts clear it.
+    void ShowIdentity(const QString& serialNo, const QString& stationId, const QString& userId);
+    // Hides the calibration unit's and gas's lamps with their captions.
+    void HideCalibrationLamps();
+    // Every command and both automatic-mode boxes disabled, their enabled states kept for RestoreCommands.
+    void LockCommands();
+    void RestoreCommands();
+    // Every command usable, and the automatic-mode boxes as EnableAutoBoxes leaves them.
+    void EnableCommands();
+    // The automatic download box usable; the removal box only while the download box is ticked.
+    void EnableAutoBoxes();
+
+    // Controls. Arrays stand for the control arrays of the window design.
+    std::array<QGroupBox*, 4> fraDown{};
+    std::array<platform::LampShape*, 4> shpStatus{};
+    std::array<QLabel*, 12> lblStatus{}; // 0, 1, 8, 9 lamp captions; 2-4 identity captions; 5-7 values; 11 suffix
+    QWidget* fraDown3Ceneter = nullptr;
+    std::array<QCheckBox*, 2> chkAutoLoad{};
+    std::array<QPushButton*, 6> cmdDown{};
+    QPushButton* cmdInportDat = nullptr;
+    QWidget* picOptionToMorvath = nullptr;
+    QLineEdit* txtSuffix = nullptr;
+
+private:
+    QGroupBox* m_page;
+    QLabel* m_logTitle;
+    QWidget* m_log;
+    std::array<bool, 6> m_keptCommands{};
+};
