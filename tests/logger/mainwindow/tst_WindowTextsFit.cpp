@@ -145,6 +145,8 @@ void tst_WindowTextsFit::pagesAtTheDesignSize()
     w.cmdInst_Click(frmMain::PageInstruments);
     const InstrumentsPage& instruments = w.Instruments();
     QVERIFY(!instruments.vfgInst->TextMatrix(2, 1).isEmpty());
+    // The bump table shows exactly when the detector takes bump tests, so its check runs in those rows.
+    QCOMPARE(instruments.vfgBump->isVisibleTo(&w), bump);
     for (const platform::Grid* grid : {instruments.vfgInst, instruments.vfgBump, instruments.vfgInstSensor}) {
         if (grid->isVisibleTo(&w))
             VerifyGrid(grid);
