@@ -248,8 +248,6 @@ public:
     void setShowingStoredInstrument(bool showing) { m_showingStoredInstrument = showing; }
     // A detector read over the link: the link past its idle states and the instrument marked read.
     bool DetectorRead() override;
-    bool CalibrationTableLive() const { return m_calibrationTableLive; }
-    QString ExportFolder() const { return m_exportFolder; }
     const platform::LockFile& DatabaseLock() const { return m_lock; }
     // The visible page, -1 when none is.
     int VisiblePage() const;
@@ -350,8 +348,6 @@ private:
     bool m_firstActivation = true;
     bool m_autoLoadClickArmed = false;
     bool m_showingStoredInstrument = false;
-    bool m_calibrationTableLive = false;
-    QString m_exportFolder;
     std::unique_ptr<clsInstrument> m_storedInstrument;
 
     std::unique_ptr<DownloadPage> m_download;

@@ -117,10 +117,8 @@ void frmMain::InitDefaults()
     m_options->OnDisconnect();
     m_download->HideCalibrationLamps();
     m_data->setLogTreeStale(true);
-    m_exportFolder.clear();
     m_history->SelectFirstModes();
     m_showingStoredInstrument = false;
-    m_calibrationTableLive = false;
     m_download->cmdInportDat->setVisible(m_app.DebugMode);
 }
 
