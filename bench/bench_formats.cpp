@@ -13,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <span>
 #include <vector>
 
@@ -21,7 +20,9 @@ namespace {
 
 constexpr qint32 kTrendRecords = 1'000'000;
 
-float sampleValue(qint32 n, int gas) { return float((n * 7 + gas * 13) % 500) / 10.0f; }
+// A log holds its samples in runs of one value per gas; here every run is 30 samples long.
+constexpr qint32 kRun = 30;
+float sampleValue(qint32 n, int gas) { return float(((n - 1) / kRun * 7 + gas * 13) % 500) / 10.0f; }
 
 bool writeTrendFile(const QString& path)
 {
@@ -80,14 +81,13 @@ void BM_TrendFileReadBack(benchmark::State& state)
 
 // The buffered writer against one sequential write of the same bytes, in turns. Both start from an empty
 // file opened before the clock and stop when the file is closed. The puts come as a log's sample runs do:
-// 30 records of gas 1, the same 30 of gas 2, 3 and 4, then the next 30, each run in one call as the
-// import puts a run.
+// 30 records of gas 1, the same 30 of gas 2, 3 and 4, then the next 30, each run one value in one call
+// as the import puts a run.
 void BM_TrendFileBufferedWrite(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("buffered.trd");
     const QString plainPath = dir.filePath("plain.trd");
-    constexpr qint32 kRun = 30;
     QByteArray expected;
     {
         QFile f(path);
@@ -97,16 +97,14 @@ void BM_TrendFileBufferedWrite(benchmark::State& state)
         }
         expected = f.readAll();
     }
-    // The caller's part (dates and values) is ready before the clock starts.
+    // The caller's part (the dates and each run's values) is ready before the clock starts.
     std::vector<OleDate> dates(kTrendRecords + 1);
-    std::array<std::vector<float>, modTrendFile::kGasCount> values;
-    for (std::vector<float>& gas : values)
-        gas.resize(kTrendRecords + 1);
-    for (qint32 n = 1; n <= kTrendRecords; ++n) {
+    for (qint32 n = 1; n <= kTrendRecords; ++n)
         dates[size_t(n)] = OleDate(45000.0 + n / 86400.0);
+    std::vector<float> runValues;
+    for (qint32 first = 1; first <= kTrendRecords; first += kRun)
         for (int g = 1; g <= modTrendFile::kGasCount; ++g)
-            values[size_t(g - 1)][size_t(n)] = sampleValue(n, g);
-    }
+            runValues.push_back(sampleValue(first, g));
     bench::RatioSeries ratios;
     bool checked = false;
     int turn = 0;
@@ -124,12 +122,12 @@ void BM_TrendFileBufferedWrite(benchmark::State& state)
             t.start();
             {
                 modTrendFile::TrendFileWriter writer(f);
+                const float* value = runValues.data();
                 for (qint32 first = 1; first <= kTrendRecords; first += kRun) {
                     const size_t count = size_t(qMin(kRun, kTrendRecords - first + 1));
                     const std::span<const OleDate> runDates(dates.data() + first, count);
                     for (qint16 g = 1; g <= modTrendFile::kGasCount; ++g)
-                        ok = writer.PutRun(first, g, std::span<const float>(values[size_t(g - 1)].data() + first, count), runDates)
-                            && ok;
+                        ok = writer.PutRun(first, g, *value++, runDates) && ok;
                 }
                 ok = writer.Flush() && ok;
             }
@@ -263,7 +261,7 @@ void BM_DumpAreasAndRingWalk(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_TrendFileWrite)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_TrendFileBufferedWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK(BM_TrendFileBufferedWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(BM_TrendFileReadBack)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RunLengthDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DumpAreasAndRingWalk)->Unit(benchmark::kMicrosecond);

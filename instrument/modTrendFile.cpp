@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 namespace modTrendFile {
 
@@ -150,12 +151,54 @@ TrendFileWriter::TrendFileWriter(QIODevice& file, qint32 windowRecords)
 {
 }
 
+TrendFileWriter::~TrendFileWriter()
+{
+    leaveWindow(std::move(m_records));
+}
+
+namespace {
+
+std::mutex g_windowsMutex;
+constexpr size_t kKeptWindows = 2;
+
+} // namespace
+
+// The windows of the last writer, for the next one: an import writes one file after another, and a new
+// window costs a page fault for every 4 KiB of it before its first write.
+std::vector<std::unique_ptr<TrendFileWriter::Record[]>>& TrendFileWriter::keptWindows()
+{
+    static std::vector<std::unique_ptr<Record[]>> windows;
+    return windows;
+}
+
+std::unique_ptr<TrendFileWriter::Record[]> TrendFileWriter::takeWindow() const
+{
+    if (m_windowRecords == kDefaultWindowRecords) {
+        const std::lock_guard lock(g_windowsMutex);
+        if (!keptWindows().empty()) {
+            std::unique_ptr<Record[]> window = std::move(keptWindows().back());
+            keptWindows().pop_back();
+            return window;
+        }
+    }
+    return std::unique_ptr<Record[]>(new Record[size_t(m_windowRecords)]);
+}
+
+void TrendFileWriter::leaveWindow(std::unique_ptr<Record[]> window) const
+{
+    if (!window || m_windowRecords != kDefaultWindowRecords)
+        return;
+    const std::lock_guard lock(g_windowsMutex);
+    if (keptWindows().size() < kKeptWindows)
+        keptWindows().push_back(std::move(window));
+}
+
 bool TrendFileWriter::putSlow(qint32 n, qint16 gas, float value, OleDate date)
 {
     if (!validRecord(n, gas) || m_failed)
         return false;
     if (m_base == 0 || n < m_base || n - m_base >= m_windowRecords) {
-        if (!Flush() || !moveWindow(n))
+        if (!moveAhead(n) && (!Flush() || !moveWindow(n)))
             return false;
     }
     const qint32 index = n - m_base;
@@ -166,39 +209,47 @@ bool TrendFileWriter::putSlow(qint32 n, qint16 gas, float value, OleDate date)
     return true;
 }
 
-bool TrendFileWriter::PutRun(qint32 first, qint16 gas, std::span<const float> values, std::span<const OleDate> dates)
+bool TrendFileWriter::PutRun(qint32 first, qint16 gas, float value, std::span<const OleDate> dates)
 {
-    if (values.size() != dates.size())
-        return false;
-    const qint64 count = qint64(values.size());
-    if (count == 0)
+    size_t left = dates.size();
+    if (left == 0)
         return true;
-    if (first < 1 || qint64(first) + count - 1 > std::numeric_limits<qint32>::max())
-        return false;
     const quint32 slot = quint32(gas) - 1u;
-    for (qint64 i = 0; i < count;) {
-        // The first record of each window goes through Put, which moves the window and refuses what it
-        // must; the rest of the window's share of the run is put in one loop.
-        const qint32 n = first + qint32(i);
-        if (!Put(n, gas, values[size_t(i)], dates[size_t(i)]))
-            return false;
-        ++i;
-        const qint32 index = n + 1 - m_base;
-        const qint32 share = qint32(qMin<qint64>(count - i, m_windowRecords - index));
-        if (share <= 0)
+    if (first < 1 || slot >= quint32(kGasCount) || left - 1 > size_t(std::numeric_limits<qint32>::max() - first))
+        return false;
+    const float stored = storedValue(value);
+    float fresh[kGasCount] = {};
+    fresh[slot] = stored;
+    const OleDate* d = dates.data();
+    qint32 n = first;
+    while (left > 0) {
+        // In place when the record lies in the window, the window has changes to write (it is where the
+        // last puts went) and no record before it is missing; Put takes the rest and moves the window.
+        const qint32 index = n - m_base;
+        if (m_room == 0 || index < 0 || index > m_used || index >= m_windowRecords) {
+            if (!Put(n, gas, value, *d))
+                return false;
+            ++n;
+            ++d;
+            --left;
             continue;
-        const float* v = values.data() + i;
-        const OleDate* d = dates.data() + i;
-        const qint32 inUse = qBound(0, m_used - index, share);
-        Record* record = m_records.data() + index;
+        }
+        const qint32 share = qint32(qMin<size_t>(left, size_t(m_windowRecords - index)));
+        const qint32 inUse = qMin(m_used - index, share);
+        Record* record = m_records.get() + index;
         for (qint32 j = 0; j < inUse; ++j, ++record) {
             record->date = storedDate(d[j]);
-            record->values[slot] = storedValue(v[j]);
+            record->values[slot] = stored;
         }
-        for (qint32 j = inUse; j < share; ++j)
-            putNew(quint32(index + j), slot, v[j], d[j]);
+        // New records: the date and all four values in two stores, the other gases empty.
+        for (qint32 j = inUse; j < share; ++j, ++record) {
+            record->date = storedDate(d[j]);
+            std::memcpy(record->values, fresh, sizeof fresh);
+        }
         m_used = m_open = qMax(m_used, index + share);
-        i += share;
+        n += share;
+        d += share;
+        left -= size_t(share);
     }
     return true;
 }
@@ -211,7 +262,7 @@ bool TrendFileWriter::Flush()
         return true;
     const qint64 start = recordOffset(m_base);
     const bool ok = m_file.isOpen() && m_file.isWritable() && !m_file.isSequential() && ensureLength(m_file, start)
-        && writeAt(m_file, start, reinterpret_cast<const char*>(m_records.data()), qint64(m_used) * kRecordSize);
+        && writeAt(m_file, start, reinterpret_cast<const char*>(m_records.get()), qint64(m_used) * kRecordSize);
     markClean();
     if (!ok) {
         m_failed = true;
@@ -220,12 +271,40 @@ bool TrendFileWriter::Flush()
     return ok;
 }
 
+bool TrendFileWriter::moveAhead(qint32 n)
+{
+    // Only on past the window with changes to write, not too far, and with nothing of the file past the
+    // records in use (which the next window would have to read back); anything else takes the plain way.
+    if (!dirty() || n < m_base + m_windowRecords)
+        return false;
+    const qint32 end = m_base + m_used;
+    const qint32 keep = qMin(m_used, m_windowRecords / 8);
+    const qint32 base = end - keep;
+    if (qint64(n) - base >= m_windowRecords || !m_file.isOpen() || !m_file.isWritable() || m_file.isSequential()
+        || m_file.size() > recordOffset(end))
+        return false;
+    const qint64 start = recordOffset(m_base);
+    if (!ensureLength(m_file, start)
+        || !writeAt(m_file, start, reinterpret_cast<const char*>(m_records.get()), qint64(base - m_base) * kRecordSize)) {
+        // Flush, which the caller tries next, reports it.
+        m_failed = true;
+        m_used = 0;
+        markClean();
+        return false;
+    }
+    std::memmove(m_records.get(), m_records.get() + (base - m_base), size_t(keep) * sizeof(Record));
+    m_base = base;
+    m_used = keep;
+    markDirty();
+    return true;
+}
+
 bool TrendFileWriter::moveWindow(qint32 first)
 {
     // The whole window at once: later puts inside it never grow it. Old records past m_used are not
     // cleared here; each is cleared as it comes into use.
-    if (m_records.size() < size_t(m_windowRecords))
-        m_records.resize(size_t(m_windowRecords));
+    if (!m_records)
+        m_records = takeWindow();
     markClean();
     m_base = first;
     m_used = 0;
@@ -236,7 +315,7 @@ bool TrendFileWriter::moveWindow(qint32 first)
         const qint64 length = end - start;
         m_used = static_cast<qint32>((length + kRecordSize - 1) / kRecordSize);
         // A last record the file holds only in part reads on as zeros, as PutTrendSample lengthens it.
-        char* bytes = reinterpret_cast<char*>(m_records.data());
+        char* bytes = reinterpret_cast<char*>(m_records.get());
         std::memset(bytes + length, 0, size_t(m_used) * kRecordSize - size_t(length));
         if (!m_file.isReadable() || !m_file.seek(start) || m_file.read(bytes, length) != length) {
             m_failed = true;

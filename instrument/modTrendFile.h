@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -58,14 +59,16 @@ qint32 DatedRecordCount(qint64 size);
 // Writes the samples of one trend file through a window of records held in memory, in large sequential
 // writes. The file's bytes come out as the same PutTrendSample calls would leave them. A put outside the
 // window first writes the window and moves it (reading back what the file already holds there), so any
-// order of records works; forward order never reads. Flush before closing the file: the destructor does
-// not write, so a failure cannot pass unseen.
+// order of records works; forward order never reads. Moving on past the end of the file, the window's
+// last records stay in memory, unwritten, as the start of the next, since a log's other gases come back to
+// them. Flush before closing the file: the destructor does not write, so a failure cannot pass unseen.
 class TrendFileWriter
 {
 public:
-    static constexpr qint32 kDefaultWindowRecords = 1 << 13; // 192 KiB: stays in cache, written in one piece
+    static constexpr qint32 kDefaultWindowRecords = 1 << 16; // 1.5 MiB: few, large writes; stays in cache
 
     explicit TrendFileWriter(QIODevice& file, qint32 windowRecords = kDefaultWindowRecords);
+    ~TrendFileWriter();
     TrendFileWriter(const TrendFileWriter&) = delete;
     TrendFileWriter& operator=(const TrendFileWriter&) = delete;
 
@@ -91,10 +94,10 @@ public:
         }
         return putSlow(n, gas, value, date);
     }
-    // Puts a run of one gas: values[i] with dates[i] into record first + i, as Put would one after the
-    // other, but in one pass over each window. False, with the run put only up to the failing record,
-    // when Put would refuse a record or the spans differ in length (nothing is put then).
-    [[nodiscard]] bool PutRun(qint32 first, qint16 gas, std::span<const float> values, std::span<const OleDate> dates);
+    // Puts a run of one gas, one value through it, as the detector's logs hold them: value with dates[i]
+    // into record first + i, as Put would one after the other, but in one pass over each window. False,
+    // with the run put only up to the failing record, when Put would refuse a record.
+    [[nodiscard]] bool PutRun(qint32 first, qint16 gas, float value, std::span<const OleDate> dates);
     // Writes what the window holds. False when the file refused it (and after any earlier failure).
     [[nodiscard]] bool Flush();
 
@@ -102,14 +105,22 @@ private:
     // One record with its bytes in file order: the date's 8 bytes, then the gases' 4 bytes each.
     // Floating-point members keep the window's stores apart from the writer's integer members, so the
     // inline puts need not load those again after every store.
+    // No member initialisers: a window is not cleared when it is made; each record is set as it comes
+    // into use.
     struct Record
     {
-        double date = 0;
-        float values[kGasCount] = {};
+        double date;
+        float values[kGasCount];
     };
     static_assert(sizeof(Record) == kRecordSize && alignof(Record) == kDateSize);
 
+    // A window of m_windowRecords records, its contents left from before: one a writer before left, else
+    // a new one.
+    std::unique_ptr<Record[]> takeWindow() const;
+    void leaveWindow(std::unique_ptr<Record[]> window) const;
+    static std::vector<std::unique_ptr<Record[]>>& keptWindows();
     bool putSlow(qint32 n, qint16 gas, float value, OleDate date);
+    bool moveAhead(qint32 n);
     bool moveWindow(qint32 first);
     bool dirty() const { return m_room != 0; }
     void markDirty()
@@ -122,7 +133,7 @@ private:
     // lengthened file. Records past the ones in use are left from earlier windows until then.
     void startRecords(qint32 index)
     {
-        std::fill(m_records.begin() + m_used, m_records.begin() + index + 1, Record{});
+        std::fill(m_records.get() + m_used, m_records.get() + index + 1, Record{});
         m_used = index + 1;
     }
     // A measured 0 (either sign) is stored as -100, as PutTrendSample stores it. Every put sets the date,
@@ -156,7 +167,7 @@ private:
     qint32 m_used = 0;  // records of the window in use; none after a failure
     qint32 m_open = 0;  // m_used while the window has unwritten changes, else 0
     qint32 m_room = 0;  // m_windowRecords while the window has unwritten changes, else 0
-    std::vector<Record> m_records; // the window, m_windowRecords records once the first put came
+    std::unique_ptr<Record[]> m_records; // the window, m_windowRecords records once the first put came
     bool m_failed = false;
 };
 

@@ -111,17 +111,13 @@ clsInterval::DataResult clsInterval::SetData(QByteArrayView page, int& pos, modT
             n += b3;
             return DataResult::Applied;
         }
-        // The run goes to the file in one call: its dates first, each the same value.
+        // The run goes to the file in one call: its dates first, all with the one value.
         std::array<OleDate, 255> dates;
-        std::array<float, 255> values;
-        for (int i = 0; i < b3; ++i) {
+        for (int i = 0; i < b3; ++i)
             dates[size_t(i)] = sampleDate(n + 1 + i);
-            values[size_t(i)] = value;
-        }
         const qint32 first = n + 1;
         n += b3;
-        if (!file.PutRun(first, static_cast<qint16>(g + 1), std::span<const float>(values.data(), b3),
-                         std::span<const OleDate>(dates.data(), b3))) {
+        if (!file.PutRun(first, static_cast<qint16>(g + 1), value, std::span<const OleDate>(dates.data(), b3))) {
             m_LastError = ::modMain::GetMessage(30371, {m_head.Names});
             return DataResult::Bad;
         }

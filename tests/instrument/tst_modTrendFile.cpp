@@ -304,6 +304,8 @@ private slots:
         QTest::newRow("one record a window") << 1 << 0 << false;
         QTest::newRow("small window over an existing file") << 7 << 5 << false;
         QTest::newRow("small window, flushed after each run") << 7 << 5 << true;
+        QTest::newRow("window of 16, moved on with its last records kept") << 16 << 0 << false;
+        QTest::newRow("window of 16 over a longer file") << 16 << 40 << false;
         QTest::newRow("default window") << TrendFileWriter::kDefaultWindowRecords << 12 << false;
     }
     void runWriterLeavesTheSameBytes()
@@ -321,18 +323,18 @@ private slots:
         QVERIFY(a.open(QIODevice::ReadWrite));
         QVERIFY(b.open(QIODevice::ReadWrite));
         TrendFileWriter writer(b, window);
-        struct Run { qint32 first; qint16 gas; int count; };
-        const QList<Run> runs{{1, 1, 10}, {1, 2, 10}, {4, 3, 20}, {11, 1, 1}, {2, 4, 30}, {40, 2, 5}, {8, 1, 3}};
+        // Each run holds one value, as the detector logs a run; 0 and -0 are stored as no reading.
+        struct Run { qint32 first; qint16 gas; int count; float value; };
+        const QList<Run> runs{{1, 1, 10, 1.25f}, {1, 2, 10, 0.0f}, {4, 3, 20, -3.5f}, {11, 1, 1, 7.0f},
+                              {2, 4, 30, -0.0f}, {40, 2, 5, 12.0f}, {8, 1, 3, 0.5f}};
         for (const Run& run : runs) {
-            std::vector<float> values;
             std::vector<OleDate> dates;
             for (int i = 0; i < run.count; ++i) {
                 const qint32 n = run.first + i;
-                values.push_back(n % 6 == 0 ? 0.0f : float(n) + run.gas / 8.0f);
                 dates.push_back(OleDate(40000.0 + n + run.gas / 10.0));
-                QVERIFY(PutTrendSample(n, a, run.gas, values.back(), dates.back()));
+                QVERIFY(PutTrendSample(n, a, run.gas, run.value, dates.back()));
             }
-            QVERIFY(writer.PutRun(run.first, run.gas, values, dates));
+            QVERIFY(writer.PutRun(run.first, run.gas, run.value, dates));
             if (flushEachRun)
                 QVERIFY(writer.Flush());
         }
@@ -349,17 +351,14 @@ private slots:
         QBuffer b(&bytes);
         QVERIFY(b.open(QIODevice::ReadWrite));
         TrendFileWriter writer(b, 4);
-        const std::vector<float> two{1.0f, 2.0f};
         const std::vector<OleDate> dates{kSampleDate, kSampleDate};
-        QVERIFY(!writer.PutRun(0, 1, two, dates));
-        QVERIFY(!writer.PutRun(1, 5, two, dates));
-        QVERIFY(!writer.PutRun(1, 0, two, dates));
-        QVERIFY(!writer.PutRun(1, 1, two, std::span<const OleDate>(dates).first(1)));
-        QVERIFY(!writer.PutRun(std::numeric_limits<qint32>::max(), 1, two, dates));
+        QVERIFY(!writer.PutRun(0, 1, 1.0f, dates));
+        QVERIFY(!writer.PutRun(1, 5, 1.0f, dates));
+        QVERIFY(!writer.PutRun(1, 0, 1.0f, dates));
+        QVERIFY(!writer.PutRun(std::numeric_limits<qint32>::max(), 1, 1.0f, dates));
         QVERIFY(writer.Flush());
         QCOMPARE(bytes.size(), 0); // nothing was put
-        QVERIFY(writer.PutRun(std::numeric_limits<qint32>::max() - 1, 1, std::span<const float>(two).first(0),
-                              std::span<const OleDate>(dates).first(0)));
+        QVERIFY(writer.PutRun(std::numeric_limits<qint32>::max() - 1, 1, 1.0f, std::span<const OleDate>(dates).first(0)));
     }
 
     void bufferedWriterReportsAFileThatRefuses()
