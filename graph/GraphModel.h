@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace graph {
@@ -193,6 +194,7 @@ public:
     const GraphTrace& Trace(int slot) const { return m_traces.at(static_cast<size_t>(slot)); }
     const GraphTraceEvents& TraceEvents(int slot) const { return m_events.at(static_cast<size_t>(slot)); }
     const GraphTimePoint& TimePoint(int n) const { return m_timeAxis.at(static_cast<size_t>(n)); }
+    std::span<const GraphTimePoint> TimePoints() const { return m_timeAxis; }
     const QString& SharedFlag(int n) const { return m_sharedFlags.at(static_cast<size_t>(n)); }
     // Samples a scan may read: SampleCount held inside the time axis.
     int ScanCount() const;

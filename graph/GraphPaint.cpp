@@ -377,70 +377,112 @@ private:
 };
 
 // A trace whose samples inside the window form one block, each with a value and no two at one point,
-// is one joined run: it is thinned column by column in one pass over the samples, leaving the same
-// segments as StreamThinner. Any other trace (and a run of fewer than three segments) returns false with
-// out untouched. ys is a buffer for the samples' heights.
-template <typename Y>
-bool ThinWholeRun(const float* values, int last, const std::vector<double>& xs, const std::vector<double>& columns,
-                  const std::vector<char>& inside, Y&& y, std::vector<double>& ys, std::vector<QLineF>& out)
+// is one joined run: it is thinned column by column in one pass over the samples, each height worked out
+// and checked as it comes, leaving the same segments as StreamThinner. Any other trace (and a run of fewer
+// than three segments) returns false, out then holding anything.
+// The samples of a trace up to last that start a segment inside the window: from .. to - 1, when they
+// form one block of at least three.
+// A place across that is not a number ends the block's use as one run.
+struct InsideBlock
 {
+    int last = -1;
     int from = 0;
-    while (from < last && !inside[size_t(from)])
-        ++from;
-    int to = from;
-    while (to < last && inside[size_t(to)])
-        ++to;
-    for (int j = to; j < last; ++j)
-        if (inside[size_t(j)])
-            return false;
-    if (to - from < 3)
+    int to = 0;
+    bool one = false;
+};
+
+InsideBlock FindInsideBlock(const std::vector<char>& inside, const std::vector<double>& xs, int last)
+{
+    InsideBlock b;
+    b.last = last;
+    while (b.from < last && !inside[size_t(b.from)])
+        ++b.from;
+    b.to = b.from;
+    while (b.to < last && inside[size_t(b.to)])
+        ++b.to;
+    b.one = b.to - b.from >= 3 && std::find(inside.begin() + b.to, inside.begin() + last, char(1)) == inside.begin() + last
+        && std::none_of(xs.begin() + b.from, xs.begin() + b.to + 1, [](double x) { return std::isnan(x); });
+    return b;
+}
+
+template <typename Y>
+bool ThinWholeRun(const float* values, const InsideBlock& block, const std::vector<double>& xs,
+                  const std::vector<double>& columns, Y&& y, std::vector<QLineF>& out)
+{
+    if (!block.one)
         return false;
+    const int from = block.from;
     // Points from .. to; segment j joins point j to point j + 1.
-    const size_t n = size_t(to - from) + 1;
-    ys.resize(n);
-    for (size_t k = 0; k < n; ++k) {
-        const float v = values[size_t(from) + k];
-        if (v == GraphNoValue)
-            return false;
-        ys[k] = y(v);
-        if (std::isnan(ys[k]) || std::isnan(xs[size_t(from) + k]))
-            return false;
-        if (k > 0 && xs[size_t(from) + k] == xs[size_t(from) + k - 1] && ys[k] == ys[k - 1])
-            return false; // a segment of length zero: a dot
-    }
-    out.clear();
+    const size_t n = size_t(block.to - from) + 1;
+    const float* v = values + from;
     const double* x = xs.data() + from;
     const double* column = columns.data() + from;
+    out.clear();
     bool started = false;
     QPointF previous;
-    const auto keep = [&](size_t k) {
-        const QPointF p(x[k], ys[k]);
+    const auto keep = [&](size_t k, double yk) {
+        const QPointF p(x[k], yk);
         if (started)
             out.emplace_back(previous, p);
         previous = p;
         started = true;
     };
+    // The height of point k; false for a point without a value, off the numbers, or on the point before.
+    double yBefore = 0;
+    const auto height = [&](size_t k, double& yk) {
+        if (v[k] == GraphNoValue)
+            return false;
+        yk = y(v[k]);
+        if (std::isnan(yk))
+            return false;
+        const bool repeat = k > 0 && x[k] == x[k - 1] && yk == yBefore;
+        yBefore = yk;
+        return !repeat;
+    };
+    double yFirst = 0;
+    if (!height(0, yFirst))
+        return false;
     for (size_t i = 0; i < n;) {
+        // One column: its first point (height known), then the rest of the points in it.
         const double c = column[i];
         size_t end = i + 1;
-        size_t low = i;
-        size_t high = i;
-        for (; end < n && column[end] == c; ++end) {
-            if (ys[end] < ys[low])
+        size_t low = i, high = i;
+        double yLow = yFirst, yHigh = yFirst, ySecond = 0, yNext = 0;
+        for (; end < n; ++end) {
+            double yk = 0;
+            if (!height(end, yk))
+                return false;
+            if (column[end] != c) {
+                yNext = yk;
+                break;
+            }
+            if (end == i + 1)
+                ySecond = yk;
+            if (yk < yLow) {
                 low = end;
-            if (ys[end] > ys[high])
+                yLow = yk;
+            }
+            if (yk > yHigh) {
                 high = end;
+                yHigh = yk;
+            }
         }
-        if (end - i <= 2) {
-            for (size_t k = i; k < end; ++k)
-                keep(k);
+        if (end - i == 1) {
+            keep(i, yFirst);
+        } else if (end - i == 2) {
+            keep(i, yFirst);
+            keep(i + 1, ySecond);
         } else if (low == high) {
-            keep(i);
-            keep(end - 1);
+            keep(i, yFirst);
+            keep(end - 1, yFirst); // every point of the column at one height
+        } else if (low < high) {
+            keep(low, yLow);
+            keep(high, yHigh);
         } else {
-            keep(std::min(low, high));
-            keep(std::max(low, high));
+            keep(high, yHigh);
+            keep(low, yLow);
         }
+        yFirst = yNext;
         i = end;
     }
     return true;
@@ -462,8 +504,6 @@ void DrawTraces(const GraphModel& model, GraphCanvas& canvas)
     thread_local std::vector<double> keptXs;
     thread_local std::vector<double> keptColumns;
     thread_local std::vector<char> keptInside;
-    thread_local std::vector<double> keptYs;
-    std::vector<double>& ys = keptYs;
     std::vector<QLineF>& segments = keptSegments;
     std::vector<double>& xs = keptXs;
     std::vector<double>& columns = keptColumns;
@@ -475,7 +515,9 @@ void DrawTraces(const GraphModel& model, GraphCanvas& canvas)
     const float minX = model.MinX();
     const float maxX = model.MaxX();
     const float bottom = model.PlotHeight() + model.PlotTop(); // as yPos adds them
+    const std::span<const GraphTimePoint> axis = model.TimePoints();
     int placed = 0;
+    InsideBlock block; // traces mostly end on one sample
     for (int i = 0; i < model.SampleDataCount(); ++i) {
         const GraphTrace& t = model.Trace(i);
         if (!t.SampleVisible)
@@ -483,19 +525,27 @@ void DrawTraces(const GraphModel& model, GraphCanvas& canvas)
         if (!(unitX > 0)) {
             TraceSegments(model, i, segments);
         } else {
-            const int last = std::min(t.LastSample, kMaxSamples);
-            for (; placed <= last; ++placed) {
-                const float seconds = static_cast<float>(model.TimePoint(placed).Seconds);
-                const double x = SampleX(model, placed);
-                xs.push_back(x);
-                columns.push_back(std::floor(x / unitX));
-                inside.push_back(minX <= seconds && seconds < maxX);
+            const int last = std::min({t.LastSample, kMaxSamples, static_cast<int>(axis.size()) - 1});
+            if (placed <= last) {
+                xs.resize(size_t(last) + 1);
+                columns.resize(size_t(last) + 1);
+                inside.resize(size_t(last) + 1);
+                for (; placed <= last; ++placed) {
+                    // As SampleX.
+                    const float seconds = static_cast<float>(axis[size_t(placed)].Seconds);
+                    const double x = model.xPos(seconds);
+                    xs[size_t(placed)] = x;
+                    columns[size_t(placed)] = std::floor(x / unitX);
+                    inside[size_t(placed)] = minX <= seconds && seconds < maxX;
+                }
             }
+            if (block.last != last)
+                block = FindInsideBlock(inside, xs, last);
             const float minY = t.MinY;
             const float yFactor = t.YFactor;
             const auto y = [&](float v) { return static_cast<double>(bottom - (v - minY) * yFactor); };
             const float* values = t.Values.data();
-            if (ThinWholeRun(values, last, xs, columns, inside, y, ys, segments)) {
+            if (ThinWholeRun(values, block, xs, columns, y, segments)) {
                 canvas.lines(segments, t.ValueColor);
                 continue;
             }

@@ -288,10 +288,12 @@ void tst_GraphTraces::drawnTracesAreTheThinnedSegments_data()
 {
     QTest::addColumn<int>("samples");
     QTest::addColumn<bool>("zoomed"); // a window on the middle of the trace
-    QTest::newRow("long, with gaps") << 3000 << false;
-    QTest::newRow("long, zoomed") << 3000 << true;
-    QTest::newRow("two segments") << 3 << false;
-    QTest::newRow("one segment") << 2 << false;
+    QTest::addColumn<bool>("gaps");   // the first trace has samples without a value
+    QTest::newRow("long, with gaps") << 3000 << false << true;
+    QTest::newRow("long, zoomed") << 3000 << true << true;
+    QTest::newRow("long, level stretches, no gaps") << 3000 << false << false;
+    QTest::newRow("two segments") << 3 << false << true;
+    QTest::newRow("one segment") << 2 << false << true;
 }
 void tst_GraphTraces::drawnTracesAreTheThinnedSegments()
 {
@@ -299,11 +301,15 @@ void tst_GraphTraces::drawnTracesAreTheThinnedSegments()
     // lengths sharing one time axis.
     QFETCH(int, samples);
     QFETCH(bool, zoomed);
+    QFETCH(bool, gaps);
     GraphModel m;
     for (int i = 0; i < 2; ++i)
         m.AddSample(QStringLiteral("G%1").arg(i), kColors[i], QStringLiteral("##0.0"), 100);
     for (int n = 0; n < samples; ++n) {
-        m.setValueY(0, n, n % 97 >= 90 ? graph::GraphNoValue : float(50 + 40 * std::sin(n / 7.0)));
+        if (gaps)
+            m.setValueY(0, n, n % 97 >= 90 ? graph::GraphNoValue : float(50 + 40 * std::sin(n / 7.0)));
+        else
+            m.setValueY(0, n, float(50 + std::round(10 * std::sin(n / 40.0))));
         if (n < samples - 1)
             m.setValueY(1, n, float(n % 13));
     }
