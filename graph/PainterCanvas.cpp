@@ -2,6 +2,7 @@
 #include "graph/PainterCanvas.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "graph/GraphModel.h"
 
@@ -155,15 +156,26 @@ bool PainterCanvas::drawStamp(const std::vector<QPoint>& points)
     // Room around the corners for the outline's pixels.
     constexpr int kMargin = 2;
     const QPoint origin = bounds.topLeft() - QPoint(kMargin, kMargin);
-    QByteArray key;
-    key.reserve(int(sizeof(qint32) + 2 * points.size()));
-    key.append(reinterpret_cast<const char*>(&m_fill->rgb), sizeof(qint32));
-    key.append(reinterpret_cast<const char*>(&m_fill->width), sizeof(float));
+    // The key: colour, width and the corners from the origin. A run of marks mostly repeats the shape
+    // of the one before, which is then taken without a lookup.
+    StampKey key{};
+    std::memcpy(key.data(), &m_fill->rgb, sizeof(qint32));
+    std::memcpy(key.data() + sizeof(qint32), &m_fill->width, sizeof(float));
+    size_t at = sizeof(qint32) + sizeof(float);
     for (const QPoint& p : points) {
-        key.append(char(p.x() - origin.x()));
-        key.append(char(p.y() - origin.y()));
+        key[at++] = char(p.x() - origin.x());
+        key[at++] = char(p.y() - origin.y());
     }
-    auto kept = m_stampCache.find(key);
+    key.back() = char(points.size());
+    const auto place = [&](const Stamp& stamp) {
+        if (!stamp.solid || !copyStamp(origin, stamp.image))
+            m_painter.drawImage(origin, stamp.image);
+        return true;
+    };
+    if (m_lastStamp && key == m_lastStamp->first)
+        return place(m_lastStamp->second);
+    const QByteArray hashKey(key.data(), int(key.size()));
+    auto kept = m_stampCache.find(hashKey);
     if (kept == m_stampCache.end()) {
         QImage stamp(bounds.size() + QSize(2 * kMargin, 2 * kMargin), QImage::Format_ARGB32_Premultiplied);
         stamp.fill(Qt::transparent);
@@ -184,12 +196,10 @@ bool PainterCanvas::drawStamp(const std::vector<QPoint>& points)
             for (int x = 0; x < stamp.width() && solid; ++x)
                 solid = qAlpha(row[x]) == 0 || qAlpha(row[x]) == 255;
         }
-        kept = m_stampCache.insert(key, Stamp{stamp, solid});
+        kept = m_stampCache.insert(hashKey, Stamp{stamp, solid});
     }
-    if (kept->solid && copyStamp(origin, kept->image))
-        return true;
-    m_painter.drawImage(origin, kept->image);
-    return true;
+    m_lastStamp.emplace(key, *kept);
+    return place(*kept);
 }
 
 bool PainterCanvas::copyStamp(const QPoint& at, const QImage& stamp)

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QStaticText>
 
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -101,6 +102,9 @@ private:
     };
     bool m_stamps = false;
     QHash<QByteArray, Stamp> m_stampCache;
+    // Colour, width, up to 8 corners from the origin, their count.
+    using StampKey = std::array<char, sizeof(qint32) + sizeof(float) + 2 * 8 + 1>;
+    std::optional<std::pair<StampKey, Stamp>> m_lastStamp;
     std::optional<std::pair<qint32, QPen>> m_textPen;
     bool m_staticText = false; // a raster target, where a kept layout draws as drawText does
     mutable TextCache m_text;
