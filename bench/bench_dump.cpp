@@ -1,6 +1,10 @@
 // libs: nivora_link
 // Whole memory-image downloads (1024 blocks of 512 bytes) through the link over a pseudo-terminal against
-// the simulator: blocks per second unthrottled, and the time against the wire time at 921,600 baud.
+// the simulator: blocks per second unthrottled, and the time against the wire time at 921,600 baud. Each
+// download runs in turns with a bare loop that writes the same block requests to a second simulator over a
+// pseudo-terminal of its own and reads each block's 512 bytes into memory (no link, no parsing, no image
+// file): the ratio is what the link and the download add to moving the bytes.
+#include "bench/BenchRatio.h"
 #include "tests/link/SimFixture.h"
 
 #include "link/modLinkFrame.h"
@@ -10,50 +14,174 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 SimRig* g_rig = nullptr;
+SimFixture* g_bareSim = nullptr;
+int g_bareFd = -1;
 QString g_image;
 
 constexpr int kBlocks = uclNvif::kDumpBlockCount;
+constexpr qsizetype kBlockSize = uclNvif::kDumpBlockSize;
+constexpr int kReplyWaitMs = 2000;
+
+// The same request frames the download sends, block 0 to 1023.
+std::vector<QByteArray> Requests()
+{
+    std::vector<QByteArray> frames;
+    frames.reserve(kBlocks);
+    for (int n = 0; n < kBlocks; ++n)
+        frames.push_back(modLinkFrame::BuildFrame(
+            "EP,R," + QByteArray::number(n, 16).toUpper().rightJustified(4, '0'), modLinkFrame::EOT));
+    return frames;
+}
 
 // Bytes on the wire for the whole image: every request frame and every 512-byte reply.
 qint64 WireBytes()
 {
     const qint64 request = modLinkFrame::BuildFrame("EP,R,0000", modLinkFrame::EOT).size();
-    return kBlocks * (request + uclNvif::kDumpBlockSize);
+    return kBlocks * (request + kBlockSize);
+}
+
+// The simulator's device opened as a raw line, as a plain program would open a serial port.
+int OpenRaw(const QString& path)
+{
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    ::cfmakeraw(&tio);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + at, static_cast<size_t>(bytes.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+// Reads exactly size bytes into out; false when the line stays quiet for the wait.
+bool ReadExactly(int fd, char* out, qsizetype size)
+{
+    qsizetype got = 0;
+    while (got < size) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, kReplyWaitMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        const ssize_t n = ::read(fd, out + got, static_cast<size_t>(size - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += n;
+    }
+    return true;
+}
+
+// The whole image moved by the bare loop: each request written, its block's bytes read into memory.
+bool BareDownload(const std::vector<QByteArray>& requests, QByteArray& image)
+{
+    for (int n = 0; n < kBlocks; ++n) {
+        if (!WriteAll(g_bareFd, requests[size_t(n)]) ||
+            !ReadExactly(g_bareFd, image.data() + n * kBlockSize, kBlockSize))
+            return false;
+    }
+    return true;
 }
 
 void Download(benchmark::State& state, qint64 baud)
 {
-    if (!g_rig->sim.Control(QStringLiteral("baud %1").arg(baud))) {
+    // Both simulators pace their replies alike, so the bare loop is throttled the same way as the link:
+    // its transfer is a measured one, not the wire time (which is reported beside it).
+    const QString pace = QStringLiteral("baud %1").arg(baud);
+    if (!g_rig->sim.Control(pace) || !g_bareSim->Control(pace)) {
         state.SkipWithError("the simulator did not take the baud rate");
         return;
     }
+    const std::vector<QByteArray> requests = Requests();
+    QByteArray bareImage(kBlocks * kBlockSize, '\0');
     uclNvif::CommandLock lock(g_rig->link);
     qint64 failed = 0;
+    qint64 bareFailed = 0;
     double seconds = 0.0;
+    bench::RatioSeries ratios;
+    int turn = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!g_rig->link.GetBinDump(g_image, 0, kBlocks - 1))
-            ++failed;
-        seconds += static_cast<double>(timer.nsecsElapsed()) * 1e-9;
+        const auto project = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            if (!g_rig->link.GetBinDump(g_image, 0, kBlocks - 1))
+                ++failed;
+            return bench::Seconds(timer);
+        };
+        const auto bare = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            if (!BareDownload(requests, bareImage))
+                ++bareFailed;
+            return bench::Seconds(timer);
+        };
+        double took = 0, baseline = 0;
+        if (turn++ % 2 == 0) {
+            took = project();
+            baseline = bare();
+        } else {
+            baseline = bare();
+            took = project();
+        }
+        // The bare side's simulator report lines ("rx EP,R,0000") are taken in here, outside the clocks.
+        g_bareSim->Control(QStringLiteral("fault none"));
+        g_rig->sim.Control(QStringLiteral("fault none"));
+        state.SetIterationTime(took);
+        seconds += took;
+        ratios.Add(took, baseline);
     }
+    // Both sides moved the same bytes.
+    QFile image(g_image);
+    if (!image.open(QIODevice::ReadOnly) || image.readAll() != bareImage)
+        ++bareFailed;
     const auto iterations = static_cast<double>(state.iterations());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBlocks * uclNvif::kDumpBlockSize);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBlocks * kBlockSize);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBlocks);
     state.counters["blocks_per_s"] = benchmark::Counter(kBlocks * iterations / seconds);
     state.counters["seconds_per_image"] = benchmark::Counter(seconds / iterations);
     state.counters["failed"] = static_cast<double>(failed);
+    state.counters["bare_failed"] = static_cast<double>(bareFailed);
     if (baud > 0) {
         const double wire = static_cast<double>(WireBytes()) * 10.0 / static_cast<double>(baud);
         state.counters["wire_seconds"] = benchmark::Counter(wire);
         state.counters["ratio_to_wire"] = benchmark::Counter(seconds / iterations / wire);
     }
+    ratios.Report(state, baud > 0 ? "ratio_to_bare_921600" : "ratio_to_bare");
 }
 
 // As fast as the pseudo-terminal goes (must exceed 2,000 blocks per second).
@@ -61,14 +189,14 @@ void BM_WholeImageUnthrottled(benchmark::State& state)
 {
     Download(state, 0);
 }
-BENCHMARK(BM_WholeImageUnthrottled)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeImageUnthrottled)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The simulator sends at 921,600 baud, ten bits a byte (at most 1.15 times the wire time).
 void BM_WholeImage921600Baud(benchmark::State& state)
 {
     Download(state, 921600);
 }
-BENCHMARK(BM_WholeImage921600Baud)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeImage921600Baud)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -82,12 +210,26 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_dump: %s\n", qPrintable(rig.Failure()));
         return 1;
     }
+    // The bare loop's own simulator: the link keeps its port open on the first one.
+    SimFixture bareSim;
+    if (!bareSim.Start()) {
+        std::fprintf(stderr, "bench_dump: the simulator %s did not start\n", qPrintable(SimFixture::Program()));
+        return 1;
+    }
+    const int fd = OpenRaw(bareSim.PtyPath());
+    if (fd < 0) {
+        std::fprintf(stderr, "bench_dump: %s does not open\n", qPrintable(bareSim.PtyPath()));
+        return 1;
+    }
     g_rig = &rig;
+    g_bareSim = &bareSim;
+    g_bareFd = fd;
     g_image = rig.dir.filePath(QStringLiteral("Nivora.DAT"));
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
+    ::close(fd);
     rig.link.setPortOpen(false);
     return 0;
 }

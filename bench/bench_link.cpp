@@ -1,34 +1,170 @@
 // libs: nivora_link
-// Round trips per second of short commands through the link over a pseudo-terminal against the simulator.
+// Round trips per second of short commands through the link over a pseudo-terminal against the simulator,
+// in turns with a bare loop that writes the same request bytes to a second simulator over a pseudo-terminal
+// of its own and reads the reply's bytes back (no framing, no parsing, no log): the ratio is what the link
+// adds to a round trip.
+#include "bench/BenchRatio.h"
 #include "tests/link/SimFixture.h"
 
+#include "link/modLinkFrame.h"
 #include "link/uclNvif.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
-uclNvif* g_link = nullptr;
+SimRig* g_rig = nullptr;
+SimFixture* g_bareSim = nullptr;
+int g_bareFd = -1;
+
+// Round trips a turn: one alone is too short for the clock.
+constexpr int kBatch = 200;
+constexpr int kReplyWaitMs = 2000;
+
+// The simulator's device opened as a raw line, as a plain program would open a serial port.
+int OpenRaw(const QString& path)
+{
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    ::cfmakeraw(&tio);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + at, static_cast<size_t>(bytes.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+// Reads exactly size bytes into out; false when the line stays quiet for the wait.
+bool ReadExactly(int fd, char* out, qsizetype size)
+{
+    qsizetype got = 0;
+    while (got < size) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, kReplyWaitMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        const ssize_t n = ::read(fd, out + got, static_cast<size_t>(size - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += n;
+    }
+    return true;
+}
+
+// One reply read up to its terminator, to learn its length (outside the clock).
+QByteArray ReadReplyFrame(int fd)
+{
+    QByteArray reply;
+    char c = 0;
+    while (ReadExactly(fd, &c, 1)) {
+        reply += c;
+        if (c == modLinkFrame::EOT || reply.size() > 4096)
+            break;
+    }
+    return reply;
+}
 
 // One live-reading command (DN,R,) and its reply, as a command method runs it.
 void BM_ShortCommandRoundTrip(benchmark::State& state)
 {
-    uclNvif::CommandLock lock(*g_link);
-    qint64 failed = 0;
-    for (auto _ : state) {
-        if (g_link->Exchange(uclNvif::StatusRead, "DN,R,") != uclNvif::StatusDone)
-            ++failed;
+    const QByteArray request = modLinkFrame::BuildFrame("DN,R,", modLinkFrame::EOT);
+    // The reply's length, from one bare exchange before the clock; the link's reply must be the same bytes.
+    uclNvif::CommandLock lock(g_rig->link);
+    if (g_rig->link.Exchange(uclNvif::StatusRead, "DN,R,") != uclNvif::StatusDone || !WriteAll(g_bareFd, request)) {
+        state.SkipWithError("no first round trip");
+        return;
     }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["round_trips_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    const QByteArray expected = ReadReplyFrame(g_bareFd);
+    if (expected.isEmpty() || expected != g_rig->link.LastReceivedFrame()) {
+        state.SkipWithError("the bare reply is not the link's reply");
+        return;
+    }
+    QByteArray reply(expected.size(), '\0');
+
+    qint64 failed = 0;
+    qint64 bareFailed = 0;
+    double linkSeconds = 0.0;
+    bench::RatioSeries ratios;
+    int turn = 0;
+    for (auto _ : state) {
+        const auto project = [&] {
+            QElapsedTimer t;
+            t.start();
+            for (int i = 0; i < kBatch; ++i) {
+                if (g_rig->link.Exchange(uclNvif::StatusRead, "DN,R,") != uclNvif::StatusDone)
+                    ++failed;
+            }
+            return bench::Seconds(t);
+        };
+        const auto bare = [&] {
+            QElapsedTimer t;
+            t.start();
+            for (int i = 0; i < kBatch; ++i) {
+                if (!WriteAll(g_bareFd, request) || !ReadExactly(g_bareFd, reply.data(), reply.size()))
+                    ++bareFailed;
+            }
+            return bench::Seconds(t);
+        };
+        double took = 0, baseline = 0;
+        if (turn++ % 2 == 0) {
+            took = project();
+            baseline = bare();
+        } else {
+            baseline = bare();
+            took = project();
+        }
+        // The simulators' report lines ("rx DN,R,") of the bare side are taken in here, not in the next
+        // turn's clock; the link's own are taken in while it waits, as a test's would be.
+        g_bareSim->Control(QStringLiteral("fault none"));
+        g_rig->sim.Control(QStringLiteral("fault none"));
+        state.SetIterationTime(took);
+        linkSeconds += took;
+        ratios.Add(took, baseline);
+    }
+    if (reply != expected)
+        ++bareFailed;
+    const auto trips = static_cast<double>(state.iterations()) * kBatch;
+    state.SetItemsProcessed(static_cast<int64_t>(trips));
+    state.counters["round_trips_per_s"] = benchmark::Counter(trips / linkSeconds);
     state.counters["failed"] = static_cast<double>(failed);
+    state.counters["bare_failed"] = static_cast<double>(bareFailed);
+    ratios.Report(state, "ratio_to_bare");
 }
-BENCHMARK(BM_ShortCommandRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShortCommandRoundTrip)->UseManualTime()->Iterations(41)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -42,11 +178,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_link: %s\n", qPrintable(rig.Failure()));
         return 1;
     }
-    g_link = &rig.link;
+    // The bare loop's own simulator: the link keeps its port open on the first one.
+    SimFixture bareSim;
+    if (!bareSim.Start()) {
+        std::fprintf(stderr, "bench_link: the simulator %s did not start\n", qPrintable(SimFixture::Program()));
+        return 1;
+    }
+    const int fd = OpenRaw(bareSim.PtyPath());
+    if (fd < 0) {
+        std::fprintf(stderr, "bench_link: %s does not open\n", qPrintable(bareSim.PtyPath()));
+        return 1;
+    }
+    g_rig = &rig;
+    g_bareSim = &bareSim;
+    g_bareFd = fd;
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
+    ::close(fd);
     rig.link.setPortOpen(false);
     return 0;
 }
