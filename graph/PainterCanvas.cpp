@@ -1,6 +1,7 @@
 // Drawing of the graph through QPainter on the control's picture, an image or a printer page.
 #include "graph/PainterCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -168,7 +169,7 @@ bool PainterCanvas::drawStamp(const std::vector<QPoint>& points)
     }
     key.back() = char(points.size());
     const auto place = [&](const Stamp& stamp) {
-        if (!stamp.solid || !copyStamp(origin, stamp.image))
+        if (!stamp.solid || !copyStamp(origin, stamp))
             m_painter.drawImage(origin, stamp.image);
         return true;
     };
@@ -190,23 +191,31 @@ bool PainterCanvas::drawStamp(const std::vector<QPoint>& points)
                 shifted.push_back(c - origin);
             p.drawPolygon(shifted.data(), static_cast<int>(shifted.size()));
         }
-        bool solid = true;
-        for (int y = 0; y < stamp.height() && solid; ++y) {
+        Stamp made{stamp, true, {}};
+        for (int y = 0; y < stamp.height() && made.solid; ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(stamp.constScanLine(y));
-            for (int x = 0; x < stamp.width() && solid; ++x)
-                solid = qAlpha(row[x]) == 0 || qAlpha(row[x]) == 255;
+            for (int x = 0; x < stamp.width() && made.solid; ++x) {
+                const int alpha = qAlpha(row[x]);
+                made.solid = alpha == 0 || alpha == 255;
+                if (alpha != 255)
+                    continue;
+                if (!made.runs.empty() && made.runs.back().y == y && made.runs.back().x + made.runs.back().length == x)
+                    ++made.runs.back().length;
+                else
+                    made.runs.push_back(Run{y, x, 1});
+            }
         }
-        kept = m_stampCache.insert(hashKey, Stamp{stamp, solid});
+        kept = m_stampCache.insert(hashKey, made);
     }
     m_lastStamp.emplace(key, *kept);
     return place(*kept);
 }
 
-bool PainterCanvas::copyStamp(const QPoint& at, const QImage& stamp)
+bool PainterCanvas::copyStamp(const QPoint& at, const Stamp& stamp)
 {
     // Over a fully opaque or fully clear stamp, drawImage leaves each opaque pixel's value and the rest
-    // as it was; on an unclipped image of 32-bit pixels that is a plain copy of the opaque pixels. The
-    // image must not be shared: its pixels are written in place, under the painter.
+    // as it was; on an unclipped image of 32-bit pixels that is a plain copy of the opaque pixels, run by
+    // run. The image must not be shared: its pixels are written in place, under the painter.
     QPaintDevice* device = m_painter.device();
     if (!device || device->devType() != QInternal::Image || m_painter.hasClipping())
         return false;
@@ -218,15 +227,19 @@ bool PainterCanvas::copyStamp(const QPoint& at, const QImage& stamp)
         return false;
     const QTransform t = m_painter.deviceTransform();
     const QPoint to = at + QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
-    const QRect area = QRect(to, stamp.size()) & image->rect();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(stamp.constScanLine(y - to.y()));
+    const int width = image->width();
+    const int height = image->height();
+    for (const Run& run : stamp.runs) {
+        const int y = to.y() + run.y;
+        if (y < 0 || y >= height)
+            continue;
+        const int left = std::max(to.x() + run.x, 0);
+        const int right = std::min(to.x() + run.x + run.length, width);
+        if (left >= right)
+            continue;
+        const auto* from = reinterpret_cast<const QRgb*>(stamp.image.constScanLine(run.y)) + (left - to.x());
         auto* row = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constScanLine(y)));
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = from[x - to.x()];
-            if (qAlpha(p) == 255)
-                row[x] = p;
-        }
+        std::copy(from, from + (right - left), row + left);
     }
     return true;
 }

@@ -94,11 +94,20 @@ private:
     // pixels moves with the shape, so the copy sets the same pixels as drawing the polygon there.
     bool drawStamp(const std::vector<QPoint>& points);
     // Writes a stamp's opaque pixels straight into an image target; false where only drawImage will do.
-    bool copyStamp(const QPoint& at, const QImage& stamp);
+    struct Stamp;
+    bool copyStamp(const QPoint& at, const Stamp& stamp);
+    // A row's run of opaque pixels in a stamp: its row, first column and length.
+    struct Run
+    {
+        int y;
+        int x;
+        int length;
+    };
     struct Stamp
     {
         QImage image;
-        bool solid = false; // every pixel fully opaque or fully clear
+        bool solid = false;     // every pixel fully opaque or fully clear
+        std::vector<Run> runs;  // of a solid stamp
     };
     bool m_stamps = false;
     QHash<QByteArray, Stamp> m_stampCache;
