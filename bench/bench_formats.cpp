@@ -107,6 +107,7 @@ void BM_TrendFileBufferedWrite(benchmark::State& state)
             runValues.push_back(sampleValue(first, g));
     bench::RatioSeries ratios;
     bool checked = false;
+    bool warm = false;
     int turn = 0;
     for (auto _ : state) {
         QFile f(path);
@@ -154,7 +155,11 @@ void BM_TrendFileBufferedWrite(benchmark::State& state)
             state.SkipWithError("write failed");
             return;
         }
-        ratios.Add(writer, bare);
+        // The first pair is not counted: the first writer of a process makes the window the later ones
+        // take over, and both sides' first writes meet a cold file system.
+        if (warm)
+            ratios.Add(writer, bare);
+        warm = true;
         if (!checked) {
             QFile back(path);
             if (!back.open(QIODevice::ReadOnly) || back.readAll() != expected) {
