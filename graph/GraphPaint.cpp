@@ -376,13 +376,8 @@ private:
     size_t m_lowAt = 0, m_highAt = 0;
 };
 
-// A trace whose samples inside the window form one block, each with a value and no two at one point,
-// is one joined run: it is thinned column by column in one pass over the samples, each height worked out
-// and checked as it comes, leaving the same segments as StreamThinner. Any other trace (and a run of fewer
-// than three segments) returns false, out then holding anything.
-// The samples of a trace up to last that start a segment inside the window: from .. to - 1, when they
-// form one block of at least three.
-// A place across that is not a number ends the block's use as one run.
+// The samples up to last that start a segment inside the window: from .. to - 1. One, when they form a
+// single block of at least three whose points all have a place across that is a number.
 struct InsideBlock
 {
     int last = -1;
@@ -405,6 +400,10 @@ InsideBlock FindInsideBlock(const std::vector<char>& inside, const std::vector<d
     return b;
 }
 
+// A trace whose samples inside the window form one block, each with a value and no two at one point,
+// is one joined run: it is thinned column by column in one pass over the samples, each height worked out
+// and checked as it comes, leaving the same segments as StreamThinner. Any other trace (and a run of fewer
+// than three segments) returns false, out then holding anything.
 template <typename Y>
 bool ThinWholeRun(const float* values, const InsideBlock& block, const std::vector<double>& xs,
                   const std::vector<double>& columns, Y&& y, std::vector<QLineF>& out)

@@ -171,10 +171,11 @@ bool PainterCanvas::drawStamp(const std::vector<QPoint>& points)
     const auto place = [&](const Stamp& stamp) {
         if (!stamp.solid || !copyStamp(origin, stamp))
             m_painter.drawImage(origin, stamp.image);
-        return true;
     };
-    if (m_lastStamp && key == m_lastStamp->first)
-        return place(m_lastStamp->second);
+    if (m_lastStamp && key == m_lastStamp->first) {
+        place(m_lastStamp->second);
+        return true;
+    }
     const QByteArray hashKey(key.data(), int(key.size()));
     auto kept = m_stampCache.find(hashKey);
     if (kept == m_stampCache.end()) {
@@ -208,7 +209,8 @@ bool PainterCanvas::drawStamp(const std::vector<QPoint>& points)
         kept = m_stampCache.insert(hashKey, made);
     }
     m_lastStamp.emplace(key, *kept);
-    return place(*kept);
+    place(*kept);
+    return true;
 }
 
 bool PainterCanvas::copyStamp(const QPoint& at, const Stamp& stamp)

@@ -373,6 +373,14 @@ private slots:
         QVERIFY(!writer.Flush());
         QVERIFY(!writer.Put(2, 1, 1.0f, kSampleDate));
         QVERIFY(!writer.Flush());
+        // Moving on past a small window writes its first records: refused there, and by Flush.
+        TrendFileWriter small(readOnly, 8);
+        bool refused = false;
+        for (qint32 n = 1; n <= 20 && !refused; ++n)
+            refused = !small.Put(n, 1, 1.0f, kSampleDate);
+        QVERIFY(refused);
+        QVERIFY(!small.Flush());
+        QCOMPARE(readOnly.size(), 0);
     }
 
     void datedRecords_data()
