@@ -4,6 +4,7 @@
 // download runs in turns with a bare loop that writes the same block requests to a second simulator over a
 // pseudo-terminal of its own and reads each block's 512 bytes into memory (no link, no parsing, no image
 // file): the ratio is what the link and the download add to moving the bytes.
+#include "bench/BareLine.h"
 #include "bench/BenchRatio.h"
 #include "tests/link/SimFixture.h"
 
@@ -16,11 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -53,66 +50,12 @@ qint64 WireBytes()
     return kBlocks * (request + kBlockSize);
 }
 
-// The simulator's device opened as a raw line, as a plain program would open a serial port.
-int OpenRaw(const QString& path)
-{
-    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    termios tio{};
-    if (::tcgetattr(fd, &tio) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    ::cfmakeraw(&tio);
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool WriteAll(int fd, const QByteArray& bytes)
-{
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + at, static_cast<size_t>(bytes.size() - at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        at += n;
-    }
-    return true;
-}
-
-// Reads exactly size bytes into out; false when the line stays quiet for the wait.
-bool ReadExactly(int fd, char* out, qsizetype size)
-{
-    qsizetype got = 0;
-    while (got < size) {
-        pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, kReplyWaitMs);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return false;
-        const ssize_t n = ::read(fd, out + got, static_cast<size_t>(size - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        got += n;
-    }
-    return true;
-}
-
 // The whole image moved by the bare loop: each request written, its block's bytes read into memory.
 bool BareDownload(const std::vector<QByteArray>& requests, QByteArray& image)
 {
     for (int n = 0; n < kBlocks; ++n) {
-        if (!WriteAll(g_bareFd, requests[size_t(n)]) ||
-            !ReadExactly(g_bareFd, image.data() + n * kBlockSize, kBlockSize))
+        if (!bench::WriteAll(g_bareFd, requests[size_t(n)]) ||
+            !bench::ReadExactly(g_bareFd, image.data() + n * kBlockSize, kBlockSize, kReplyWaitMs))
             return false;
     }
     return true;
@@ -216,7 +159,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_dump: the simulator %s did not start\n", qPrintable(SimFixture::Program()));
         return 1;
     }
-    const int fd = OpenRaw(bareSim.PtyPath());
+    const int fd = bench::OpenRaw(bareSim.PtyPath());
     if (fd < 0) {
         std::fprintf(stderr, "bench_dump: %s does not open\n", qPrintable(bareSim.PtyPath()));
         return 1;

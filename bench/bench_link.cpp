@@ -3,6 +3,7 @@
 // in turns with a bare loop that writes the same request bytes to a second simulator over a pseudo-terminal
 // of its own and reads the reply's bytes back (no framing, no parsing, no log): the ratio is what the link
 // adds to a round trip.
+#include "bench/BareLine.h"
 #include "bench/BenchRatio.h"
 #include "tests/link/SimFixture.h"
 
@@ -14,11 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -31,66 +28,12 @@ int g_bareFd = -1;
 constexpr int kBatch = 200;
 constexpr int kReplyWaitMs = 2000;
 
-// The simulator's device opened as a raw line, as a plain program would open a serial port.
-int OpenRaw(const QString& path)
-{
-    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    termios tio{};
-    if (::tcgetattr(fd, &tio) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    ::cfmakeraw(&tio);
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool WriteAll(int fd, const QByteArray& bytes)
-{
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + at, static_cast<size_t>(bytes.size() - at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        at += n;
-    }
-    return true;
-}
-
-// Reads exactly size bytes into out; false when the line stays quiet for the wait.
-bool ReadExactly(int fd, char* out, qsizetype size)
-{
-    qsizetype got = 0;
-    while (got < size) {
-        pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, kReplyWaitMs);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return false;
-        const ssize_t n = ::read(fd, out + got, static_cast<size_t>(size - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        got += n;
-    }
-    return true;
-}
-
 // One reply read up to its terminator, to learn its length (outside the clock).
 QByteArray ReadReplyFrame(int fd)
 {
     QByteArray reply;
     char c = 0;
-    while (ReadExactly(fd, &c, 1)) {
+    while (bench::ReadExactly(fd, &c, 1, kReplyWaitMs)) {
         reply += c;
         if (c == modLinkFrame::EOT || reply.size() > 4096)
             break;
@@ -104,7 +47,7 @@ void BM_ShortCommandRoundTrip(benchmark::State& state)
     const QByteArray request = modLinkFrame::BuildFrame("DN,R,", modLinkFrame::EOT);
     // The reply's length, from one bare exchange before the clock; the link's reply must be the same bytes.
     uclNvif::CommandLock lock(g_rig->link);
-    if (g_rig->link.Exchange(uclNvif::StatusRead, "DN,R,") != uclNvif::StatusDone || !WriteAll(g_bareFd, request)) {
+    if (g_rig->link.Exchange(uclNvif::StatusRead, "DN,R,") != uclNvif::StatusDone || !bench::WriteAll(g_bareFd, request)) {
         state.SkipWithError("no first round trip");
         return;
     }
@@ -134,7 +77,7 @@ void BM_ShortCommandRoundTrip(benchmark::State& state)
             QElapsedTimer t;
             t.start();
             for (int i = 0; i < kBatch; ++i) {
-                if (!WriteAll(g_bareFd, request) || !ReadExactly(g_bareFd, reply.data(), reply.size()))
+                if (!bench::WriteAll(g_bareFd, request) || !bench::ReadExactly(g_bareFd, reply.data(), reply.size(), kReplyWaitMs))
                     ++bareFailed;
             }
             return bench::Seconds(t);
@@ -184,7 +127,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_link: the simulator %s did not start\n", qPrintable(SimFixture::Program()));
         return 1;
     }
-    const int fd = OpenRaw(bareSim.PtyPath());
+    const int fd = bench::OpenRaw(bareSim.PtyPath());
     if (fd < 0) {
         std::fprintf(stderr, "bench_link: %s does not open\n", qPrintable(bareSim.PtyPath()));
         return 1;
