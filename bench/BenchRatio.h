@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -16,6 +17,23 @@ namespace bench {
 inline double Seconds(const QElapsedTimer& t)
 {
     return static_cast<double>(t.nsecsElapsed()) * 1e-9;
+}
+
+// One turn of both sides, the two taking turns at going first so that neither always pays for what the
+// other left behind: the project's seconds and the baseline's.
+template <typename Project, typename Baseline>
+std::pair<double, double> InTurns(int& turn, Project&& project, Baseline&& baseline)
+{
+    double took = 0;
+    double base = 0;
+    if (turn++ % 2 == 0) {
+        took = project();
+        base = baseline();
+    } else {
+        base = baseline();
+        took = project();
+    }
+    return {took, base};
 }
 
 class RatioSeries

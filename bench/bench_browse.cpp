@@ -252,14 +252,7 @@ void BM_OpenMillionIntervalTrend(benchmark::State& state)
             ok = plain.Run(rig.app.DatabasePath, rig.seqNo, rig.trendPath, *rig.window->Browse().vfgBrowse) && ok;
             return Seconds(t);
         };
-        double took = 0, baseline = 0;
-        if (turn++ % 2 == 0) {
-            took = open();
-            baseline = bare();
-        } else {
-            baseline = bare();
-            took = open();
-        }
+        const auto [took, baseline] = bench::InTurns(turn, open, bare);
         if (!ok) {
             state.SkipWithError("the log did not open, or the plain open failed");
             return;
@@ -380,14 +373,7 @@ void BM_ExportIntervalCsv(benchmark::State& state)
             ok = PlainExport(plainPath, trend) && ok;
             return Seconds(t);
         };
-        double took = 0, baseline = 0;
-        if (turn++ % 2 == 0) {
-            took = exportText();
-            baseline = plainText();
-        } else {
-            baseline = plainText();
-            took = exportText();
-        }
+        const auto [took, baseline] = bench::InTurns(turn, exportText, plainText);
         if (!ok) {
             state.SkipWithError("the export or the plain write failed");
             return;

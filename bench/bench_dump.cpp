@@ -93,14 +93,7 @@ void Download(benchmark::State& state, qint64 baud)
                 ++bareFailed;
             return bench::Seconds(timer);
         };
-        double took = 0, baseline = 0;
-        if (turn++ % 2 == 0) {
-            took = project();
-            baseline = bare();
-        } else {
-            baseline = bare();
-            took = project();
-        }
+        const auto [took, baseline] = bench::InTurns(turn, project, bare);
         // The bare side's simulator report lines ("rx EP,R,0000") are taken in here, outside the clocks.
         g_bareSim->Control(QStringLiteral("fault none"));
         g_rig->sim.Control(QStringLiteral("fault none"));

@@ -116,7 +116,6 @@ void BM_TrendFileBufferedWrite(benchmark::State& state)
             state.SkipWithError("open failed");
             return;
         }
-        // The two sides take turns at going first, so neither always pays for what the other left behind.
         bool ok = true;
         const auto writeProject = [&] {
             QElapsedTimer t;
@@ -142,14 +141,7 @@ void BM_TrendFileBufferedWrite(benchmark::State& state)
             plain.close();
             return bench::Seconds(t);
         };
-        double writer = 0, bare = 0;
-        if (turn++ % 2 == 0) {
-            writer = writeProject();
-            bare = writePlain();
-        } else {
-            bare = writePlain();
-            writer = writeProject();
-        }
+        const auto [writer, bare] = bench::InTurns(turn, writeProject, writePlain);
         state.SetIterationTime(writer);
         if (!ok) {
             state.SkipWithError("write failed");

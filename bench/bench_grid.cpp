@@ -74,14 +74,7 @@ void BM_FillRedrawOff(benchmark::State& state)
             benchmark::DoNotOptimize(table.item(kRows, kCols - 1));
             return bench::Seconds(t);
         };
-        double took = 0, baseline = 0;
-        if (turn++ % 2 == 0) {
-            took = project();
-            baseline = bare();
-        } else {
-            baseline = bare();
-            took = project();
-        }
+        const auto [took, baseline] = bench::InTurns(turn, project, bare);
         state.SetIterationTime(took);
         ratios.Add(took, baseline);
     }
@@ -163,14 +156,7 @@ void BM_MergeEveryRow(benchmark::State& state)
             benchmark::DoNotOptimize(bareRange);
             return bench::Seconds(t);
         };
-        double took = 0, baseline = 0;
-        if (turn++ % 2 == 0) {
-            took = project();
-            baseline = bare();
-        } else {
-            baseline = bare();
-            took = project();
-        }
+        const auto [took, baseline] = bench::InTurns(turn, project, bare);
         state.SetIterationTime(took);
         ratios.Add(took, baseline);
     }

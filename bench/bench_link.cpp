@@ -82,14 +82,7 @@ void BM_ShortCommandRoundTrip(benchmark::State& state)
             }
             return bench::Seconds(t);
         };
-        double took = 0, baseline = 0;
-        if (turn++ % 2 == 0) {
-            took = project();
-            baseline = bare();
-        } else {
-            baseline = bare();
-            took = project();
-        }
+        const auto [took, baseline] = bench::InTurns(turn, project, bare);
         // The simulators' report lines ("rx DN,R,") of the bare side are taken in here, not in the next
         // turn's clock; the link's own are taken in while it waits, as a test's would be.
         g_bareSim->Control(QStringLiteral("fault none"));

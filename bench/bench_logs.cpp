@@ -210,14 +210,7 @@ void BM_ImportDenseImage(benchmark::State& state)
             ok = baselineImport(*base, *stored) && ok;
             return bench::Seconds(t);
         };
-        double took = 0, bare = 0;
-        if (turn++ % 2 == 0) {
-            took = import();
-            bare = baseline();
-        } else {
-            bare = baseline();
-            took = import();
-        }
+        const auto [took, bare] = bench::InTurns(turn, import, baseline);
         if (!ok) {
             state.SkipWithError("the import did not store the log whole, or the baseline failed");
             return;
@@ -317,14 +310,7 @@ void Reload(benchmark::State& state, qint32 records, bool condensedBefore)
             ok = plainRead(path) && ok;
             return bench::Seconds(t);
         };
-        double took = 0, bare = 0;
-        if (turn++ % 2 == 0) {
-            took = reload();
-            bare = plain();
-        } else {
-            bare = plain();
-            took = reload();
-        }
+        const auto [took, bare] = bench::InTurns(turn, reload, plain);
         if (!ok || rows == 0) {
             state.SkipWithError("the reload or the plain read failed");
             return;

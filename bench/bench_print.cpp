@@ -138,14 +138,7 @@ void BM_TrendTableToPdfAgainstBareLoop(benchmark::State& state)
             pages = BareLoop(rig);
             return bench::Seconds(t);
         };
-        double took = 0, baseline = 0;
-        if (turn++ % 2 == 0) {
-            took = report();
-            baseline = bare();
-        } else {
-            baseline = bare();
-            took = report();
-        }
+        const auto [took, baseline] = bench::InTurns(turn, report, bare);
         state.SetIterationTime(took);
         ratios.Add(took, baseline);
     }

@@ -93,14 +93,7 @@ void BM_FindAlarmTrendNearAgainstBareQuery(benchmark::State& state)
             bareFound = SameQueryOwnConnection();
             return bench::Seconds(t);
         };
-        double took = 0, baseline = 0;
-        if (turn++ % 2 == 0) {
-            took = search();
-            baseline = bare();
-        } else {
-            baseline = bare();
-            took = search();
-        }
+        const auto [took, baseline] = bench::InTurns(turn, search, bare);
         if (found != kLogs / 2 + 1 || bareFound != found) {
             state.SkipWithError("wrong log found");
             return;
