@@ -26,6 +26,23 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
+// The same file twice in memory, records already in it made of a pattern: one written sample by sample,
+// one through the writer.
+struct FilePair
+{
+    QByteArray direct;
+    QByteArray buffered;
+    QBuffer a{&direct};
+    QBuffer b{&buffered};
+    FilePair(int existing, int step, int offset)
+    {
+        for (int i = 0; i < existing * 24; ++i)
+            direct += char(i * step + offset);
+        buffered = direct;
+    }
+    bool Open() { return a.open(QIODevice::ReadWrite) && b.open(QIODevice::ReadWrite); }
+};
+
 } // namespace
 
 class tst_modTrendFile : public QObject
@@ -269,16 +286,10 @@ private slots:
     {
         QFETCH(int, window);
         QFETCH(int, existing);
-        QByteArray seed;
-        for (int i = 0; i < existing * 24; ++i)
-            seed += char(i * 7 + 1);
-        QByteArray direct = seed;
-        QByteArray buffered = seed;
-        QBuffer a(&direct);
-        QBuffer b(&buffered);
-        QVERIFY(a.open(QIODevice::ReadWrite));
-        QVERIFY(b.open(QIODevice::ReadWrite));
-        TrendFileWriter writer(b, window);
+        FilePair files(existing, 7, 1);
+        QVERIFY(files.Open());
+        QBuffer& a = files.a;
+        TrendFileWriter writer(files.b, window);
         // Gases advance in turn, with jumps back and beyond the end, as sample runs of a log do.
         const QList<std::pair<qint32, qint16>> puts{{1, 1}, {2, 1}, {3, 1}, {1, 2}, {9, 4}, {4, 1}, {2, 2},
                                                     {15, 3}, {5, 1}, {3, 2}, {7, 3}, {1, 2}, {16, 1}};
@@ -289,7 +300,7 @@ private slots:
             QVERIFY(writer.Put(n, gas, value, date));
         }
         QVERIFY(writer.Flush());
-        QCOMPARE(buffered.toHex(), direct.toHex());
+        QCOMPARE(files.buffered.toHex(), files.direct.toHex());
         QVERIFY(!writer.Put(0, 1, 1.0f, kSampleDate));
         QVERIFY(!writer.Put(1, 5, 1.0f, kSampleDate));
     }
@@ -313,16 +324,10 @@ private slots:
         QFETCH(int, window);
         QFETCH(int, existing);
         QFETCH(bool, flushEachRun);
-        QByteArray seed;
-        for (int i = 0; i < existing * 24; ++i)
-            seed += char(i * 5 + 3);
-        QByteArray direct = seed;
-        QByteArray buffered = seed;
-        QBuffer a(&direct);
-        QBuffer b(&buffered);
-        QVERIFY(a.open(QIODevice::ReadWrite));
-        QVERIFY(b.open(QIODevice::ReadWrite));
-        TrendFileWriter writer(b, window);
+        FilePair files(existing, 5, 3);
+        QVERIFY(files.Open());
+        QBuffer& a = files.a;
+        TrendFileWriter writer(files.b, window);
         // Each run holds one value, as the detector logs a run; 0 and -0 are stored as no reading.
         struct Run { qint32 first; qint16 gas; int count; float value; };
         const QList<Run> runs{{1, 1, 10, 1.25f}, {1, 2, 10, 0.0f}, {4, 3, 20, -3.5f}, {11, 1, 1, 7.0f},
@@ -342,7 +347,7 @@ private slots:
         QVERIFY(PutTrendSample(9, a, 3, 2.5f, kSampleDate));
         QVERIFY(writer.Put(9, 3, 2.5f, kSampleDate));
         QVERIFY(writer.Flush());
-        QCOMPARE(buffered.toHex(), direct.toHex());
+        QCOMPARE(files.buffered.toHex(), files.direct.toHex());
     }
 
     void runWriterRefusesWhatPutRefuses()
