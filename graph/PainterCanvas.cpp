@@ -22,6 +22,114 @@ int LineCount(const QString& text)
     return static_cast<int>(text.count(u'\n')) + 1;
 }
 
+// Cuts a line to the picture and one pixel around it, in floating point; false when nothing is left.
+bool ClipToPicture(const QRect& picture, double& x1, double& y1, double& x2, double& y2)
+{
+    const double xmin = picture.left() - 1;
+    const double xmax = picture.right() + 2;
+    const double ymin = picture.top() - 1;
+    const double ymax = picture.bottom() + 2;
+    if (x1 < xmin) {
+        if (x2 <= xmin)
+            return false;
+        y1 += (y2 - y1) / (x2 - x1) * (xmin - x1);
+        x1 = xmin;
+    } else if (x1 > xmax) {
+        if (x2 >= xmax)
+            return false;
+        y1 += (y2 - y1) / (x2 - x1) * (xmax - x1);
+        x1 = xmax;
+    }
+    if (x2 < xmin) {
+        y2 += (y2 - y1) / (x2 - x1) * (xmin - x2);
+        x2 = xmin;
+    } else if (x2 > xmax) {
+        y2 += (y2 - y1) / (x2 - x1) * (xmax - x2);
+        x2 = xmax;
+    }
+    if (y1 < ymin) {
+        if (y2 <= ymin)
+            return false;
+        x1 += (x2 - x1) / (y2 - y1) * (ymin - y1);
+        y1 = ymin;
+    } else if (y1 > ymax) {
+        if (y2 >= ymax)
+            return false;
+        x1 += (x2 - x1) / (y2 - y1) * (ymax - y1);
+        y1 = ymax;
+    }
+    if (y2 < ymin) {
+        x2 += (x2 - x1) / (y2 - y1) * (ymin - y2);
+        y2 = ymin;
+    } else if (y2 > ymax) {
+        x2 += (x2 - x1) / (y2 - y1) * (ymax - y2);
+        y2 = ymax;
+    }
+    return true;
+}
+
+// The pixels of one aliased line with square caps and a pen one pixel wide, set to an opaque colour,
+// chosen as the raster engine chooses them: the ends in 26.6 fixed point, half a pixel more at both ends,
+// one pixel per row (steep) or per column (flat), the other coordinate stepped in 16.16.
+void SetLinePixels(QRgb* bits, qsizetype perLine, const QRect& picture, QRgb colour, double fx1, double fy1,
+                   double fx2, double fy2)
+{
+    if (!ClipToPicture(picture, fx1, fy1, fx2, fy2))
+        return;
+    int x1 = static_cast<int>(fx1 * 64.);
+    int y1 = static_cast<int>(fy1 * 64.);
+    int x2 = static_cast<int>(fx2 * 64.);
+    int y2 = static_cast<int>(fy2 * 64.);
+    const auto set = [&](int x, int y) {
+        if (picture.contains(x, y))
+            bits[x + perLine * y] = colour;
+    };
+    const auto step = [](int along, int across) {
+        return static_cast<int>((static_cast<qint64>(across) << 16) / along);
+    };
+    if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
+        if (y1 > y2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        const int xinc = step(y2 - y1, x2 - x1);
+        int x = x1 * (1 << 10);
+        y1 -= 32;
+        x -= xinc >> 1;
+        y2 += 32;
+        int y = (y1 + 32) >> 6;
+        const int ys = (y2 + 32) >> 6;
+        if (y == ys)
+            return;
+        x += ((y * (1 << 6)) + (xinc > 0 ? 32 : 0) - y1) * xinc >> 6;
+        do {
+            set(x >> 16, y);
+            x += xinc;
+        } while (++y < ys);
+    } else {
+        if (x1 == x2)
+            return;
+        if (x1 > x2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        const int yinc = step(x2 - x1, y2 - y1);
+        int y = y1 * (1 << 10);
+        x1 -= 32;
+        y -= yinc >> 1;
+        x2 += 32;
+        int x = (x1 + 32) >> 6;
+        const int xs = (x2 + 32) >> 6;
+        if (x == xs)
+            return;
+        y += ((x * (1 << 6)) + (yinc > 0 ? 32 : 0) - x1) * yinc >> 6;
+        do {
+            set(x, y >> 16);
+            y += yinc;
+        } while (++x < xs);
+    }
+}
+
 } // namespace
 
 QColor ToQColor(qint32 rgb)
@@ -110,7 +218,7 @@ void PainterCanvas::lines(std::span<const QLineF> segments, qint32 rgb)
             lines.emplace_back(a, b);
     }
     m_painter.setPen(pen(rgb));
-    if (!lines.empty())
+    if (!lines.empty() && !setLinePixels(lines, rgb))
         m_painter.drawLines(lines.data(), static_cast<int>(lines.size()));
     if (!dots.empty())
         m_painter.drawPoints(dots.data(), static_cast<int>(dots.size()));
@@ -213,19 +321,58 @@ bool PainterCanvas::drawStamp(const std::vector<QPoint>& points)
     return true;
 }
 
-bool PainterCanvas::copyStamp(const QPoint& at, const Stamp& stamp)
+QImage* PainterCanvas::writableImage() const
 {
-    // Over a fully opaque or fully clear stamp, drawImage leaves each opaque pixel's value and the rest
-    // as it was; on an unclipped image of 32-bit pixels that is a plain copy of the opaque pixels, run by
-    // run. The image must not be shared: its pixels are written in place, under the painter.
+    // The image must not be shared: its pixels are written in place, under the painter.
     QPaintDevice* device = m_painter.device();
     if (!device || device->devType() != QInternal::Image || m_painter.hasClipping())
-        return false;
+        return nullptr;
     auto* image = static_cast<QImage*>(device);
     const QImage::Format format = image->format();
     if (!image->isDetached()
         || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied
             && format != QImage::Format_ARGB32))
+        return nullptr;
+    return image;
+}
+
+bool PainterCanvas::setLinePixels(std::span<const QLineF> lines, qint32 rgb)
+{
+    // A solid pen one pixel wide sets each pixel of an aliased line to its colour: on an unclipped image
+    // of 32-bit pixels, moved by whole or part pixels only, the pixels are set here, without the raster
+    // engine's cost per line (a trace draws thousands of short ones).
+    if (!m_stamps || m_drawStyle != DrawStyle::Solid || !(m_drawWidth == 1.0f || m_drawWidth == 0.0f)
+        || m_painter.opacity() != 1.0 || m_painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || m_painter.testRenderHint(QPainter::Antialiasing))
+        return false;
+    const QTransform t = m_painter.deviceTransform();
+    if (t.type() > QTransform::TxTranslate)
+        return false;
+    QImage* image = writableImage();
+    if (!image)
+        return false;
+    for (const QLineF& l : lines) {
+        if (!std::isfinite(l.x1()) || !std::isfinite(l.y1()) || !std::isfinite(l.x2()) || !std::isfinite(l.y2()))
+            return false;
+    }
+    auto* bits = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constBits()));
+    const qsizetype perLine = image->bytesPerLine() / qsizetype(sizeof(QRgb));
+    const QRect picture = image->rect();
+    const QRgb colour = ToQColor(rgb).rgba();
+    const double dx = t.dx();
+    const double dy = t.dy();
+    for (const QLineF& l : lines)
+        SetLinePixels(bits, perLine, picture, colour, l.x1() + dx, l.y1() + dy, l.x2() + dx, l.y2() + dy);
+    return true;
+}
+
+bool PainterCanvas::copyStamp(const QPoint& at, const Stamp& stamp)
+{
+    // Over a fully opaque or fully clear stamp, drawImage leaves each opaque pixel's value and the rest
+    // as it was; on an unclipped image of 32-bit pixels that is a plain copy of the opaque pixels, run by
+    // run.
+    QImage* image = writableImage();
+    if (!image)
         return false;
     const QTransform t = m_painter.deviceTransform();
     const QPoint to = at + QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));

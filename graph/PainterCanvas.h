@@ -93,6 +93,11 @@ private:
     // drawn once into an image of its own, is copied to its place. Aliased drawing at whole device
     // pixels moves with the shape, so the copy sets the same pixels as drawing the polygon there.
     bool drawStamp(const std::vector<QPoint>& points);
+    // The painter's image where pixels may be written straight into it (unclipped, unshared, 32-bit).
+    QImage* writableImage() const;
+    // Sets the pixels of one-pixel solid lines straight into an image target; false where only the
+    // painter will do.
+    bool setLinePixels(std::span<const QLineF> lines, qint32 rgb);
     // Writes a stamp's opaque pixels straight into an image target; false where only drawImage will do.
     struct Stamp;
     bool copyStamp(const QPoint& at, const Stamp& stamp);

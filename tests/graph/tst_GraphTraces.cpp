@@ -35,6 +35,8 @@ private slots:
     void repeatedMarkDrawsOnce();
     void copiedMarksSetThePolygonsPixels_data();
     void copiedMarksSetThePolygonsPixels();
+    void linesSetThePaintersPixels_data();
+    void linesSetThePaintersPixels();
     void sharedFlags();
     void imagesAtTwoResolutions_data();
     void imagesAtTwoResolutions();
@@ -282,6 +284,88 @@ void tst_GraphTraces::copiedMarksSetThePolygonsPixels()
     }
     QVERIFY(copied != blank);
     QCOMPARE(copied, drawn);
+}
+
+void tst_GraphTraces::linesSetThePaintersPixels_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QPointF>("shift"); // the painter's own translation, in pixels
+    QTest::addColumn<float>("width");
+    QTest::newRow("picture") << int(QImage::Format_RGB32) << QPointF(0, 0) << 1.0f;
+    QTest::newRow("window image, translated painter") << int(QImage::Format_ARGB32_Premultiplied)
+                                                      << QPointF(3, -2) << 1.0f;
+    QTest::newRow("part-pixel translation, cosmetic pen") << int(QImage::Format_RGB32) << QPointF(0.5, 1.75)
+                                                          << 0.0f;
+    QTest::newRow("wide pen, drawn by the painter") << int(QImage::Format_RGB32) << QPointF(0, 0) << 2.0f;
+}
+
+// Lines of every slope and length, at every fraction of a pixel, over the picture's edges and far
+// outside it, drawn through the canvas against QPainter::drawLines with the same pen: the same pixels.
+void tst_GraphTraces::linesSetThePaintersPixels()
+{
+    QFETCH(int, format);
+    QFETCH(QPointF, shift);
+    QFETCH(float, width);
+    const double unit = 15;
+    QImage set(90, 70, QImage::Format(format));
+    set.fill(Qt::white);
+    const QImage blank = set;
+    QImage drawn = set;
+    quint32 noise = 2024;
+    const auto next = [&noise](int range) {
+        noise = noise * 1103515245u + 12345u;
+        return int((noise >> 8) % quint32(range));
+    };
+    std::vector<QLineF> lines; // in device pixels
+    for (int k = 0; k < 4000; ++k) {
+        // Mostly inside, some across the edges, a few far away; lengths from a fraction of a pixel up.
+        const int reach = k % 50 == 0 ? 100000 : (k % 5 == 0 ? 140 : 100);
+        const double x1 = next(reach * 64) / 64.0 - reach / 4.0;
+        const double y1 = next(reach * 64) / 64.0 - reach / 4.0;
+        const int length = k % 3 == 0 ? 2 * 64 : (k % 3 == 1 ? 12 * 64 : 60 * 64);
+        double x2 = x1 + (next(2 * length) - length) / 64.0;
+        double y2 = y1 + (next(2 * length) - length) / 64.0;
+        if (k % 7 == 0)
+            x2 = x1; // upright
+        else if (k % 7 == 1)
+            y2 = y1; // level
+        else if (k % 7 == 2)
+            y2 = y1 + (x2 - x1); // diagonal
+        if (x1 != x2 || y1 != y2)
+            lines.emplace_back(x1, y1, x2, y2);
+    }
+    {
+        QPainter painter(&set);
+        painter.translate(shift);
+        graph::PainterCanvas canvas(painter, unit, unit, 90 * unit);
+        canvas.setDrawWidth(width);
+        for (size_t k = 0; k < lines.size(); k += 100) {
+            std::vector<QLineF> batch;
+            for (size_t j = k; j < std::min(lines.size(), k + 100); ++j)
+                batch.emplace_back(lines[j].x1() * unit, lines[j].y1() * unit, lines[j].x2() * unit,
+                                   lines[j].y2() * unit);
+            canvas.lines(batch, kColors[(k / 100) % 4]);
+        }
+    }
+    {
+        QPainter painter(&drawn);
+        painter.translate(shift);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        for (size_t k = 0; k < lines.size(); k += 100) {
+            QPen pen(graph::ToQColor(kColors[(k / 100) % 4]));
+            pen.setWidthF(width);
+            pen.setCapStyle(Qt::SquareCap);
+            painter.setPen(pen);
+            painter.drawLines(lines.data() + k, int(std::min<size_t>(100, lines.size() - k)));
+        }
+    }
+    QVERIFY(set != blank);
+    int differing = 0;
+    for (int y = 0; y < set.height(); ++y) {
+        for (int x = 0; x < set.width(); ++x)
+            differing += set.pixel(x, y) != drawn.pixel(x, y);
+    }
+    QCOMPARE(differing, 0);
 }
 
 void tst_GraphTraces::drawnTracesAreTheThinnedSegments_data()
