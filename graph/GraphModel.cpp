@@ -34,11 +34,6 @@ bool IsEvent(int n) { return n >= 0 && n <= kMaxEvents; }
 
 } // namespace
 
-double RoundHalfEven(double x)
-{
-    return std::nearbyint(x);  // the default rounding mode sends halves to even
-}
-
 GraphModel::GraphModel()
     : m_timeAxis(kSampleEntries)
     , m_sharedFlags(kEventEntries)

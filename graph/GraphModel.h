@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -23,8 +24,11 @@ constexpr float GraphNoValue = -0.01f;
 // Colours are 24-bit RGB numbers with red in the low byte, as the settings hold them.
 constexpr qint32 Rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
 
-// Whole number nearest to x, halves to the even neighbour.
-double RoundHalfEven(double x);
+// Whole number nearest to x, halves to the even neighbour (the default rounding mode's way).
+inline double RoundHalfEven(double x)
+{
+    return std::nearbyint(x);
+}
 
 struct GraphTimePoint
 {

@@ -226,45 +226,82 @@ void PainterCanvas::lines(std::span<const QLineF> segments, qint32 rgb)
 
 void PainterCanvas::polygon(std::span<const QPointF> corners, qint32 rgb)
 {
-    // A graph draws thousands of marks: the corners' buffer is kept, the outline and the fill are made
-    // once for a run of marks of one colour and width, and the fill stays set (box sets its own).
-    thread_local std::vector<QPoint> points;
-    points.clear();
-    for (const QPointF& c : corners) {
-        const QPointF d = device(c.x(), c.y());
-        points.emplace_back(static_cast<int>(RoundHalfEven(d.x())), static_cast<int>(RoundHalfEven(d.y())));
+    // A graph draws thousands of marks: the outline and the fill are made once for a run of marks of one
+    // colour and width, and the fill stays set (box sets its own).
+    std::array<QPoint, 8> few;
+    std::vector<QPoint> many;
+    QPoint* points = few.data();
+    if (corners.size() > few.size()) {
+        many.resize(corners.size());
+        points = many.data();
     }
+    for (size_t k = 0; k < corners.size(); ++k) {
+        const QPointF d = device(corners[k].x(), corners[k].y());
+        points[k] = QPoint(static_cast<int>(RoundHalfEven(d.x())), static_cast<int>(RoundHalfEven(d.y())));
+    }
+    const std::span<const QPoint> placed(points, corners.size());
     if (!m_fill || m_fill->rgb != rgb || m_fill->width != m_drawWidth) {
         QPen outline = pen(rgb);
         outline.setStyle(Qt::SolidLine);
         m_fill.emplace(Fill{rgb, m_drawWidth, outline, QBrush(ToQColor(rgb))});
     }
-    if (m_stamps && drawStamp(points))
+    if (m_stamps && drawStamp(placed))
         return;
     m_painter.setPen(m_fill->outline);
     m_painter.setBrush(m_fill->brush);
-    m_painter.drawPolygon(points.data(), static_cast<int>(points.size()));
+    m_painter.drawPolygon(points, static_cast<int>(placed.size()));
 }
 
-bool PainterCanvas::drawStamp(const std::vector<QPoint>& points)
+const PainterCanvas::Direct& PainterCanvas::direct()
+{
+    if (m_direct)
+        return *m_direct;
+    Direct d;
+    const QTransform t = m_painter.deviceTransform();
+    d.plain = m_painter.opacity() == 1.0 && m_painter.compositionMode() == QPainter::CompositionMode_SourceOver
+        && !m_painter.testRenderHint(QPainter::Antialiasing) && t.type() <= QTransform::TxTranslate;
+    d.shift = QPointF(t.dx(), t.dy());
+    d.wholeShift = t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+    QPaintDevice* device = m_painter.device();
+    if (m_stamps && device && device->devType() == QInternal::Image && !m_painter.hasClipping()) {
+        auto* image = static_cast<QImage*>(device);
+        const QImage::Format format = image->format();
+        if (image->isDetached()
+            && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
+                || format == QImage::Format_ARGB32)) {
+            d.image = image;
+            d.bits = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constBits()));
+            d.perLine = image->bytesPerLine() / qsizetype(sizeof(QRgb));
+        }
+    }
+    m_direct = d;
+    return *m_direct;
+}
+
+bool PainterCanvas::drawStamp(std::span<const QPoint> points)
 {
     // Only a thin outline (drawn in whole pixels) on a plain painter state; anything else is drawn as it is.
     constexpr int kMaxSide = 64;
-    if (!(m_fill->width <= 1.0f) || points.empty() || points.size() > 8 || m_painter.opacity() != 1.0
-        || m_painter.compositionMode() != QPainter::CompositionMode_SourceOver
-        || m_painter.testRenderHint(QPainter::Antialiasing))
+    if (!(m_fill->width <= 1.0f) || points.empty() || points.size() > 8)
         return false;
-    const QTransform t = m_painter.deviceTransform();
-    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+    const Direct& d = direct();
+    if (!d.plain || !d.wholeShift)
         return false;
-    QRect bounds(points.front(), QSize(1, 1));
-    for (const QPoint& p : points)
-        bounds |= QRect(p, QSize(1, 1));
-    if (bounds.width() > kMaxSide || bounds.height() > kMaxSide)
+    int left = points.front().x();
+    int right = left;
+    int top = points.front().y();
+    int bottom = top;
+    for (const QPoint& p : points) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    if (right - left >= kMaxSide || bottom - top >= kMaxSide)
         return false;
     // Room around the corners for the outline's pixels.
     constexpr int kMargin = 2;
-    const QPoint origin = bounds.topLeft() - QPoint(kMargin, kMargin);
+    const QPoint origin(left - kMargin, top - kMargin);
     // The key: colour, width and the corners from the origin. A run of marks mostly repeats the shape
     // of the one before, which is then taken without a lookup.
     StampKey key{};
@@ -276,64 +313,58 @@ bool PainterCanvas::drawStamp(const std::vector<QPoint>& points)
         key[at++] = char(p.y() - origin.y());
     }
     key.back() = char(points.size());
-    const auto place = [&](const Stamp& stamp) {
-        if (!stamp.solid || !copyStamp(origin, stamp))
-            m_painter.drawImage(origin, stamp.image);
-    };
-    if (m_lastStamp && key == m_lastStamp->first) {
-        place(m_lastStamp->second);
-        return true;
-    }
-    const QByteArray hashKey(key.data(), int(key.size()));
-    auto kept = m_stampCache.find(hashKey);
-    if (kept == m_stampCache.end()) {
-        QImage stamp(bounds.size() + QSize(2 * kMargin, 2 * kMargin), QImage::Format_ARGB32_Premultiplied);
-        stamp.fill(Qt::transparent);
-        {
-            QPainter p(&stamp);
-            p.setRenderHint(QPainter::Antialiasing, false);
-            p.setPen(m_fill->outline);
-            p.setBrush(m_fill->brush);
-            std::vector<QPoint> shifted;
-            shifted.reserve(points.size());
-            for (const QPoint& c : points)
-                shifted.push_back(c - origin);
-            p.drawPolygon(shifted.data(), static_cast<int>(shifted.size()));
-        }
-        Stamp made{stamp, true, {}};
-        for (int y = 0; y < stamp.height() && made.solid; ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(stamp.constScanLine(y));
-            for (int x = 0; x < stamp.width() && made.solid; ++x) {
-                const int alpha = qAlpha(row[x]);
-                made.solid = alpha == 0 || alpha == 255;
-                if (alpha != 255)
-                    continue;
-                if (!made.runs.empty() && made.runs.back().y == y && made.runs.back().x + made.runs.back().length == x)
-                    ++made.runs.back().length;
-                else
-                    made.runs.push_back(Run{y, x, 1});
+    if (!m_lastStamp || key != m_lastStampKey) {
+        auto kept = m_stampCache.find(key);
+        if (kept == m_stampCache.end()) {
+            QImage image(QSize(right - left + 1 + 2 * kMargin, bottom - top + 1 + 2 * kMargin),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            {
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing, false);
+                p.setPen(m_fill->outline);
+                p.setBrush(m_fill->brush);
+                std::vector<QPoint> shifted;
+                shifted.reserve(points.size());
+                for (const QPoint& c : points)
+                    shifted.push_back(c - origin);
+                p.drawPolygon(shifted.data(), static_cast<int>(shifted.size()));
             }
+            Stamp made{image, true, {}, {}};
+            for (int y = 0; y < image.height() && made.solid; ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                for (int x = 0; x < image.width() && made.solid; ++x) {
+                    const int alpha = qAlpha(row[x]);
+                    made.solid = alpha == 0 || alpha == 255;
+                    if (alpha != 255)
+                        continue;
+                    if (made.runs.empty() || made.runs.back().y != y || made.runs.back().x + made.runs.back().length != x)
+                        made.runs.push_back(Run{y, x, 0, made.pixels.size()});
+                    ++made.runs.back().length;
+                    made.pixels.push_back(row[x]);
+                }
+            }
+            kept = m_stampCache.emplace(key, std::move(made)).first;
         }
-        kept = m_stampCache.insert(hashKey, made);
+        m_lastStamp = &kept->second;
+        m_lastStampKey = key;
     }
-    m_lastStamp.emplace(key, *kept);
-    place(*kept);
+    if (!m_lastStamp->solid || !copyStamp(origin, *m_lastStamp))
+        m_painter.drawImage(origin, m_lastStamp->image);
     return true;
 }
 
-QImage* PainterCanvas::writableImage() const
+bool PainterCanvas::stampText(const QString& line, QPointF at)
 {
-    // The image must not be shared: its pixels are written in place, under the painter.
-    QPaintDevice* device = m_painter.device();
-    if (!device || device->devType() != QInternal::Image || m_painter.hasClipping())
-        return nullptr;
-    auto* image = static_cast<QImage*>(device);
-    const QImage::Format format = image->format();
-    if (!image->isDetached()
-        || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied
-            && format != QImage::Format_ARGB32))
-        return nullptr;
-    return image;
+    if (!m_staticText)
+        return false;
+    const Direct& d = direct();
+    if (!d.plain || !d.image)
+        return false;
+    const QPainter::RenderHints hints = m_painter.renderHints();
+    if (!m_text.stamps || m_text.stamps->Hints() != hints)
+        m_text.stamps = TextStamps::For(m_painter.font(), hints, d.image->dotsPerMeterX(), d.image->dotsPerMeterY());
+    return m_text.stamps->Draw(*d.image, line, at + d.shift, m_textPen->colour);
 }
 
 bool PainterCanvas::setLinePixels(std::span<const QLineF> lines, qint32 rgb)
@@ -341,28 +372,21 @@ bool PainterCanvas::setLinePixels(std::span<const QLineF> lines, qint32 rgb)
     // A solid pen one pixel wide sets each pixel of an aliased line to its colour: on an unclipped image
     // of 32-bit pixels, moved by whole or part pixels only, the pixels are set here, without the raster
     // engine's cost per line (a trace draws thousands of short ones).
-    if (!m_stamps || m_drawStyle != DrawStyle::Solid || !(m_drawWidth == 1.0f || m_drawWidth == 0.0f)
-        || m_painter.opacity() != 1.0 || m_painter.compositionMode() != QPainter::CompositionMode_SourceOver
-        || m_painter.testRenderHint(QPainter::Antialiasing))
+    if (m_drawStyle != DrawStyle::Solid || !(m_drawWidth == 1.0f || m_drawWidth == 0.0f))
         return false;
-    const QTransform t = m_painter.deviceTransform();
-    if (t.type() > QTransform::TxTranslate)
-        return false;
-    QImage* image = writableImage();
-    if (!image)
+    const Direct& d = direct();
+    if (!d.plain || !d.image)
         return false;
     for (const QLineF& l : lines) {
         if (!std::isfinite(l.x1()) || !std::isfinite(l.y1()) || !std::isfinite(l.x2()) || !std::isfinite(l.y2()))
             return false;
     }
-    auto* bits = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constBits()));
-    const qsizetype perLine = image->bytesPerLine() / qsizetype(sizeof(QRgb));
-    const QRect picture = image->rect();
+    const QRect picture = d.image->rect();
     const QRgb colour = ToQColor(rgb).rgba();
-    const double dx = t.dx();
-    const double dy = t.dy();
+    const double dx = d.shift.x();
+    const double dy = d.shift.y();
     for (const QLineF& l : lines)
-        SetLinePixels(bits, perLine, picture, colour, l.x1() + dx, l.y1() + dy, l.x2() + dx, l.y2() + dy);
+        SetLinePixels(d.bits, d.perLine, picture, colour, l.x1() + dx, l.y1() + dy, l.x2() + dx, l.y2() + dy);
     return true;
 }
 
@@ -371,13 +395,12 @@ bool PainterCanvas::copyStamp(const QPoint& at, const Stamp& stamp)
     // Over a fully opaque or fully clear stamp, drawImage leaves each opaque pixel's value and the rest
     // as it was; on an unclipped image of 32-bit pixels that is a plain copy of the opaque pixels, run by
     // run.
-    QImage* image = writableImage();
-    if (!image)
+    const Direct& d = direct();
+    if (!d.image)
         return false;
-    const QTransform t = m_painter.deviceTransform();
-    const QPoint to = at + QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
-    const int width = image->width();
-    const int height = image->height();
+    const QPoint to = at + QPoint(static_cast<int>(d.shift.x()), static_cast<int>(d.shift.y()));
+    const int width = d.image->width();
+    const int height = d.image->height();
     for (const Run& run : stamp.runs) {
         const int y = to.y() + run.y;
         if (y < 0 || y >= height)
@@ -386,15 +409,17 @@ bool PainterCanvas::copyStamp(const QPoint& at, const Stamp& stamp)
         const int right = std::min(to.x() + run.x + run.length, width);
         if (left >= right)
             continue;
-        const auto* from = reinterpret_cast<const QRgb*>(stamp.image.constScanLine(run.y)) + (left - to.x());
-        auto* row = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constScanLine(y)));
-        std::copy(from, from + (right - left), row + left);
+        const QRgb* from = stamp.pixels.data() + run.from + (left - to.x() - run.x);
+        std::copy(from, from + (right - left), d.bits + qsizetype(y) * d.perLine + left);
     }
     return true;
 }
 
 const QFontMetricsF& PainterCanvas::metrics() const
 {
+    if (m_text.current)
+        return *m_text.metrics;
+    m_text.current = true;
     const QFont& font = m_painter.font();
     if (!m_text.metrics || !(m_text.font == font)) {
         m_text.font = font;
@@ -402,7 +427,9 @@ const QFontMetricsF& PainterCanvas::metrics() const
         m_text.height = m_text.metrics->height();
         m_text.ascent = m_text.metrics->ascent();
         m_text.widths.clear();
+        m_text.lastWidth.reset();
         m_text.layouts.clear();
+        m_text.stamps.reset();
     }
     return *m_text.metrics;
 }
@@ -410,20 +437,20 @@ const QFontMetricsF& PainterCanvas::metrics() const
 double PainterCanvas::lineWidth(const QString& line) const
 {
     const QFontMetricsF& fm = metrics();
-    const auto kept = m_text.widths.constFind(line);
-    if (kept != m_text.widths.cend())
-        return *kept;
-    const double width = fm.horizontalAdvance(line);
-    m_text.widths.insert(line, width);
-    return width;
+    if (m_text.lastWidth && m_text.lastWidth->first == line)
+        return m_text.lastWidth->second;
+    auto kept = m_text.widths.constFind(line);
+    if (kept == m_text.widths.cend())
+        kept = m_text.widths.insert(line, fm.horizontalAdvance(line));
+    m_text.lastWidth.emplace(line, *kept);
+    return *kept;
 }
 
 void PainterCanvas::print(double x, double y, const QString& text)
 {
     metrics(); // brings the line height up to the painter's font
-    if (!m_textPen || m_textPen->first != m_foreColor)
-        m_textPen.emplace(m_foreColor, QPen(ToQColor(m_foreColor)));
-    m_painter.setPen(m_textPen->second);
+    if (!m_textPen || m_textPen->rgb != m_foreColor)
+        m_textPen.emplace(TextPen{m_foreColor, QPen(ToQColor(m_foreColor)), ToQColor(m_foreColor).rgba()});
     QPointF at = device(x, y);
     const bool oneLine = !text.contains(u'\n') && !text.endsWith(u'\r');
     const auto drawLine = [&](QStringView line) {
@@ -431,7 +458,10 @@ void PainterCanvas::print(double x, double y, const QString& text)
             line.chop(1);
         // A text of one line (a mark's) is used as it is, without a copy.
         const QString shown = oneLine ? text : line.toString();
-        if (m_staticText) {
+        if (stampText(shown, at)) {
+            // blended straight into the image
+        } else if (m_staticText) {
+            m_painter.setPen(m_textPen->pen);
             auto kept = m_text.layouts.find(shown);
             if (kept == m_text.layouts.end()) {
                 QStaticText layout(shown);
@@ -441,12 +471,17 @@ void PainterCanvas::print(double x, double y, const QString& text)
             }
             m_painter.drawStaticText(at, *kept);
         } else {
+            m_painter.setPen(m_textPen->pen);
             m_painter.drawText(QPointF(at.x(), at.y() + m_text.ascent), shown);
         }
         at.ry() += m_text.height;
     };
-    for (const QStringView line : QStringView(text).tokenize(u'\n'))
-        drawLine(line);
+    if (oneLine) {
+        drawLine(text);
+    } else {
+        for (const QStringView line : QStringView(text).tokenize(u'\n'))
+            drawLine(line);
+    }
     m_currentX = 0;
     m_currentY = y + LineCount(text) * m_text.height * m_unitY;
 }

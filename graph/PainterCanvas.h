@@ -2,6 +2,7 @@
 #pragma once
 
 #include "graph/GraphCanvas.h"
+#include "graph/TextStamps.h"
 
 #include <QColor>
 #include <QFontMetricsF>
@@ -11,7 +12,9 @@
 #include <QStaticText>
 
 #include <array>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,7 +32,8 @@ class PainterCanvas final : public GraphCanvas
 {
 public:
     // Draws through an open painter whose device units are (unitX, unitY) twips; scaleWidth is the target's
-    // inner width in twips. The painter's state is restored when the canvas ends.
+    // inner width in twips. While the canvas lives, the painter is drawn on through it alone (its state is
+    // read once); the painter's state is restored when the canvas ends.
     PainterCanvas(QPainter& painter, double unitX, double unitY, double scaleWidth);
     ~PainterCanvas() override;
 
@@ -45,7 +49,11 @@ public:
     double TextWidth(const QString& text) const override;
     double TextHeight(const QString& text) const override;
     QFont Font() const override { return m_painter.font(); }
-    void setFont(const QFont& font) override { m_painter.setFont(font); }
+    void setFont(const QFont& font) override
+    {
+        m_painter.setFont(font);
+        m_text.current = false;
+    }
     double ScaleWidth() const override { return m_scaleWidth; }
     double DeviceUnitX() const override { return m_unitX; }
     double DeviceUnitY() const override { return m_unitY; }
@@ -63,13 +71,31 @@ private:
 
     struct TextCache
     {
+        bool current = false; // set to the painter's font; the font changes through setFont only
         QFont font;
         std::optional<QFontMetricsF> metrics;
         double height = 0; // of a line, device units: asked for every text
         double ascent = 0;
         QHash<QString, double> widths;       // device units
+        std::optional<std::pair<QString, double>> lastWidth; // a run of marks repeats its text
         QHash<QString, QStaticText> layouts;
+        std::shared_ptr<TextStamps> stamps; // on an image target
     };
+
+    // What the painter's state allows, worked out once: while the canvas lives the painter is drawn on
+    // through it alone.
+    struct Direct
+    {
+        bool plain = false;       // opaque drawing, no antialiasing, moved by a translation only
+        QPointF shift;            // that translation
+        bool wholeShift = false;  // by whole pixels
+        // An unshared, unclipped image of 32-bit pixels, whose pixels may be written straight in, under
+        // the painter; null where only the painter draws.
+        QImage* image = nullptr;
+        QRgb* bits = nullptr;
+        qsizetype perLine = 0;
+    };
+    const Direct& direct();
 
     QPainter& m_painter;
     double m_unitX;
@@ -92,35 +118,48 @@ private:
     // Small filled polygons (a graph's marks) on a raster target with whole-pixel placement: each shape,
     // drawn once into an image of its own, is copied to its place. Aliased drawing at whole device
     // pixels moves with the shape, so the copy sets the same pixels as drawing the polygon there.
-    bool drawStamp(const std::vector<QPoint>& points);
-    // The painter's image where pixels may be written straight into it (unclipped, unshared, 32-bit).
-    QImage* writableImage() const;
+    bool drawStamp(std::span<const QPoint> points);
+    // Blends one line of text straight into an image target; false where the painter must draw it.
+    bool stampText(const QString& line, QPointF at);
     // Sets the pixels of one-pixel solid lines straight into an image target; false where only the
     // painter will do.
     bool setLinePixels(std::span<const QLineF> lines, qint32 rgb);
-    // Writes a stamp's opaque pixels straight into an image target; false where only drawImage will do.
-    struct Stamp;
-    bool copyStamp(const QPoint& at, const Stamp& stamp);
-    // A row's run of opaque pixels in a stamp: its row, first column and length.
+    // A row's run of opaque pixels in a stamp: its row, first column, length and where its pixels start.
     struct Run
     {
         int y;
         int x;
         int length;
+        size_t from;
     };
     struct Stamp
     {
         QImage image;
-        bool solid = false;     // every pixel fully opaque or fully clear
-        std::vector<Run> runs;  // of a solid stamp
+        bool solid = false;        // every pixel fully opaque or fully clear
+        std::vector<Run> runs;     // of a solid stamp
+        std::vector<QRgb> pixels;  // of its runs
     };
+    // Writes a stamp's opaque pixels straight into an image target; false where only drawImage will do.
+    bool copyStamp(const QPoint& at, const Stamp& stamp);
     bool m_stamps = false;
-    QHash<QByteArray, Stamp> m_stampCache;
     // Colour, width, up to 8 corners from the origin, their count.
     using StampKey = std::array<char, sizeof(qint32) + sizeof(float) + 2 * 8 + 1>;
-    std::optional<std::pair<StampKey, Stamp>> m_lastStamp;
-    std::optional<std::pair<qint32, QPen>> m_textPen;
+    struct StampKeyHash
+    {
+        size_t operator()(const StampKey& key) const { return qHashBits(key.data(), key.size()); }
+    };
+    std::unordered_map<StampKey, Stamp, StampKeyHash> m_stampCache; // its entries stay where they are
+    StampKey m_lastStampKey{};
+    const Stamp* m_lastStamp = nullptr;
+    struct TextPen
+    {
+        qint32 rgb;
+        QPen pen;
+        QRgb colour;
+    };
+    std::optional<TextPen> m_textPen;
     bool m_staticText = false; // a raster target, where a kept layout draws as drawText does
+    std::optional<Direct> m_direct;
     mutable TextCache m_text;
 };
 

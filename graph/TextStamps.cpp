@@ -1,0 +1,253 @@
+// Short texts blended straight into a 32-bit image, pixel for pixel as the raster engine draws them.
+#include "graph/TextStamps.h"
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QStaticText>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace graph {
+
+namespace {
+
+// x times a / 255 in each byte, rounded as the raster engine rounds it.
+inline QRgb ByteMul(QRgb x, uint a)
+{
+    uint t = (x & 0xff00ffu) * a;
+    t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
+    t &= 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a;
+    x = x + ((x >> 8) & 0xff00ffu) + 0x800080u;
+    x &= 0xff00ff00u;
+    return x | t;
+}
+
+constexpr size_t kMaxFonts = 8;
+
+TextStamps::Source SourceOf(QRgb colour)
+{
+    TextStamps::Source source;
+    for (uint a = 0; a < source.size(); ++a)
+        source[a] = ByteMul(colour, a);
+    return source;
+}
+constexpr qsizetype kMaxStamps = 4096;
+constexpr qsizetype kMaxTexts = 256;
+// Making a stamp costs several of the engine's own drawings: a text is stamped once it is seen often.
+constexpr int kUsesBeforeStamps = 16;
+
+QImage ProbeImage(QSize size, QImage::Format format, int dotsPerMeterX, int dotsPerMeterY)
+{
+    QImage image(size, format);
+    image.setDotsPerMeterX(dotsPerMeterX);
+    image.setDotsPerMeterY(dotsPerMeterY);
+    return image;
+}
+
+void SetHints(QPainter& painter, QPainter::RenderHints hints)
+{
+    painter.setRenderHints(painter.renderHints(), false);
+    painter.setRenderHints(hints, true);
+}
+
+} // namespace
+
+std::shared_ptr<TextStamps> TextStamps::For(const QFont& font, QPainter::RenderHints hints, int dotsPerMeterX,
+                                            int dotsPerMeterY)
+{
+    thread_local std::deque<std::shared_ptr<TextStamps>> kept;
+    for (const std::shared_ptr<TextStamps>& s : kept) {
+        if (s->m_hints == hints && s->m_dotsPerMeterX == dotsPerMeterX && s->m_dotsPerMeterY == dotsPerMeterY
+            && s->m_font == font)
+            return s;
+    }
+    if (kept.size() >= kMaxFonts)
+        kept.pop_front();
+    kept.push_back(std::make_shared<TextStamps>(font, hints, dotsPerMeterX, dotsPerMeterY));
+    return kept.back();
+}
+
+TextStamps::TextStamps(const QFont& font, QPainter::RenderHints hints, int dotsPerMeterX, int dotsPerMeterY)
+    : m_font(font)
+    , m_hints(hints)
+    , m_dotsPerMeterX(dotsPerMeterX)
+    , m_dotsPerMeterY(dotsPerMeterY)
+{
+}
+
+bool TextStamps::Draw(QImage& image, const QString& text, QPointF at, QRgb colour)
+{
+    if (image.format() != QImage::Format_RGB32 || image.dotsPerMeterX() != m_dotsPerMeterX
+        || image.dotsPerMeterY() != m_dotsPerMeterY || qAlpha(colour) != 255)
+        return false;
+    // The engine places glyphs in 64ths of a pixel, cut toward zero: for a place inside the image, down.
+    if (!(at.x() >= 0 && at.y() >= 0 && at.x() < image.width() && at.y() < image.height()))
+        return false;
+    const int x64 = static_cast<int>(at.x() * 64.);
+    const int y64 = static_cast<int>(at.y() * 64.);
+    const int phase = ((x64 & 63) << 6) | (y64 & 63);
+    if (m_count >= kMaxStamps || m_texts.size() >= kMaxTexts) {
+        m_texts.clear();
+        m_count = 0;
+        m_lastPlaces = nullptr;
+    }
+    if (!m_lastPlaces || m_lastText != text) {
+        std::shared_ptr<Places>& places = m_texts[text];
+        if (!places)
+            places = std::make_shared<Places>();
+        m_lastPlaces = places.get();
+        m_lastText = text;
+    }
+    if (m_lastPlaces->byPhase.empty()) {
+        if (++m_lastPlaces->uses < kUsesBeforeStamps)
+            return false;
+        m_lastPlaces->byPhase.resize(64 * 64);
+    }
+    std::unique_ptr<Stamp>& kept = m_lastPlaces->byPhase[size_t(phase)];
+    if (!kept) {
+        kept = std::make_unique<Stamp>(make(text, x64 & 63, y64 & 63, colour));
+        ++m_count;
+    }
+    const Stamp& stamp = *kept;
+    const int x = x64 >> 6;
+    const int y = y64 >> 6;
+    if (stamp.engineOnly || x + stamp.bounds.left() < 0 || y + stamp.bounds.top() < 0
+        || x + stamp.bounds.right() >= image.width() || y + stamp.bounds.bottom() >= image.height())
+        return false;
+    // Written in place under the painter; the caller has made sure the image is not shared.
+    auto* bits = reinterpret_cast<QRgb*>(const_cast<uchar*>(image.constBits()));
+    if (m_sourceColour != colour) {
+        m_source = SourceOf(colour);
+        m_sourceColour = colour;
+    }
+    blend(bits, image.bytesPerLine() / qsizetype(sizeof(QRgb)), x, y, stamp, m_source);
+    return true;
+}
+
+void TextStamps::blend(QRgb* bits, qsizetype perLine, int x, int y, const Stamp& stamp, const Source& source)
+{
+    const uchar* coverage = stamp.coverage.data();
+    for (const CoverageRun& run : stamp.runs) {
+        QRgb* to = bits + qsizetype(y + run.y) * perLine + x + run.x;
+        const uchar* c = coverage + run.from;
+        // A clear pixel between two glyph pixels blends to itself: no test for it.
+        int i = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time, each byte as ByteMul works it out.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i full = _mm_set1_epi32(255);
+        const __m128i half = _mm_set1_epi16(0x80);
+        for (; i + 4 <= run.length; i += 4) {
+            const __m128i s = _mm_set_epi32(int(source[c[i + 3]]), int(source[c[i + 2]]), int(source[c[i + 1]]),
+                                            int(source[c[i]]));
+            const __m128i keep = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
+            const __m128i keep16 = _mm_packs_epi32(keep, keep);
+            const __m128i pairs = _mm_unpacklo_epi16(keep16, keep16);
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+            __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(pairs, pairs));
+            __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(pairs, pairs));
+            low = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(low, _mm_srli_epi16(low, 8)), half), 8);
+            high = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(high, _mm_srli_epi16(high, 8)), half), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_add_epi32(s, _mm_packus_epi16(low, high)));
+        }
+#endif
+        for (; i < run.length; ++i) {
+            const QRgb s = source[c[i]];
+            to[i] = s + ByteMul(to[i], qAlpha(~s));
+        }
+    }
+}
+
+TextStamps::Stamp TextStamps::make(const QString& text, int phaseX, int phaseY, QRgb colour) const
+{
+    Stamp stamp;
+    stamp.engineOnly = true;
+    const QImage device = ProbeImage(QSize(1, 1), QImage::Format_RGB32, m_dotsPerMeterX, m_dotsPerMeterY);
+    const QFontMetricsF metrics(m_font, &device);
+    const int margin = static_cast<int>(std::ceil(metrics.height())) + 2;
+    const QSize size(static_cast<int>(std::ceil(metrics.horizontalAdvance(text))) + 2 * margin,
+                     static_cast<int>(std::ceil(metrics.height())) + 2 * margin);
+    if (size.width() > 4096 || size.height() > 1024)
+        return stamp;
+    const QPointF origin(margin + phaseX / 64.0, margin + phaseY / 64.0);
+
+    // Each glyph alone, white over clear: its coverage.
+    QTextLayout layout(text, m_font, &device);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return stamp;
+    QImage glyph = ProbeImage(size, QImage::Format_ARGB32_Premultiplied, m_dotsPerMeterX, m_dotsPerMeterY);
+    bool any = false;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype g = 0; g < indexes.size(); ++g) {
+            QGlyphRun one;
+            one.setRawFont(run.rawFont());
+            one.setGlyphIndexes({indexes[g]});
+            one.setPositions({positions[g]});
+            glyph.fill(Qt::transparent);
+            {
+                QPainter painter(&glyph);
+                SetHints(painter, m_hints);
+                painter.setPen(Qt::white);
+                painter.drawGlyphRun(origin, one);
+            }
+            for (int row = 0; row < size.height(); ++row) {
+                const auto* pixels = reinterpret_cast<const QRgb*>(glyph.constScanLine(row));
+                int first = 0;
+                while (first < size.width() && qAlpha(pixels[first]) == 0)
+                    ++first;
+                if (first == size.width())
+                    continue;
+                int last = size.width() - 1;
+                while (qAlpha(pixels[last]) == 0)
+                    --last;
+                stamp.runs.push_back(CoverageRun{first - margin, row - margin, int(stamp.coverage.size()), last - first + 1});
+                for (int k = first; k <= last; ++k)
+                    stamp.coverage.push_back(uchar(qAlpha(pixels[k])));
+                const QRect covered(first - margin, row - margin, last - first + 1, 1);
+                stamp.bounds = any ? stamp.bounds.united(covered) : covered;
+                any = true;
+            }
+        }
+    }
+
+    // The check: the engine's own drawing and the blend over the same noise must be equal.
+    QImage noise = ProbeImage(size, QImage::Format_RGB32, m_dotsPerMeterX, m_dotsPerMeterY);
+    quint32 seed = 0x9e3779b9u;
+    for (int row = 0; row < size.height(); ++row) {
+        auto* pixels = reinterpret_cast<QRgb*>(noise.scanLine(row));
+        for (int k = 0; k < size.width(); ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            pixels[k] = 0xff000000u | (seed >> 8);
+        }
+    }
+    QImage expected = noise;
+    {
+        QPainter painter(&expected);
+        SetHints(painter, m_hints);
+        painter.setFont(m_font);
+        painter.setPen(QColor::fromRgb(colour));
+        QStaticText layoutOnce(text);
+        layoutOnce.setTextFormat(Qt::PlainText);
+        layoutOnce.prepare(painter.transform(), m_font);
+        painter.drawStaticText(origin, layoutOnce);
+    }
+    auto* bits = reinterpret_cast<QRgb*>(noise.bits());
+    blend(bits, noise.bytesPerLine() / qsizetype(sizeof(QRgb)), margin, margin, stamp, SourceOf(colour));
+    stamp.engineOnly = !any || noise != expected;
+    return stamp;
+}
+
+} // namespace graph
