@@ -6,10 +6,12 @@
 #include "graph/PainterCanvas.h"
 #include "graph/uclMvkGraph.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +39,8 @@ private slots:
     void copiedMarksSetThePolygonsPixels();
     void linesSetThePaintersPixels_data();
     void linesSetThePaintersPixels();
+    void textsBlendAsThePainterDraws_data();
+    void textsBlendAsThePainterDraws();
     void sharedFlags();
     void imagesAtTwoResolutions_data();
     void imagesAtTwoResolutions();
@@ -364,6 +368,92 @@ void tst_GraphTraces::linesSetThePaintersPixels()
     for (int y = 0; y < set.height(); ++y) {
         for (int x = 0; x < set.width(); ++x)
             differing += set.pixel(x, y) != drawn.pixel(x, y);
+    }
+    QCOMPARE(differing, 0);
+}
+
+void tst_GraphTraces::textsBlendAsThePainterDraws_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QPointF>("shift"); // the painter's own translation, in pixels
+    QTest::newRow("picture") << int(QImage::Format_RGB32) << QPointF(0, 0);
+    QTest::newRow("translated painter") << int(QImage::Format_RGB32) << QPointF(3, -2);
+    QTest::newRow("part-pixel translation") << int(QImage::Format_RGB32) << QPointF(0.5, 0.25);
+    QTest::newRow("window image, drawn by the painter") << int(QImage::Format_ARGB32_Premultiplied) << QPointF(0, 0);
+}
+
+// Mark texts at every fraction of a pixel, over each other, over lines and across the picture's edges,
+// in several colours and two sizes, drawn through the canvas against QPainter::drawStaticText: the same
+// pixels.
+void tst_GraphTraces::textsBlendAsThePainterDraws()
+{
+    QFETCH(int, format);
+    QFETCH(QPointF, shift);
+    const double unit = 15;
+    QImage blended(160, 70, QImage::Format(format));
+    blended.fill(Qt::white);
+    {
+        QPainter painter(&blended);
+        for (int k = 0; k < 40; ++k) {
+            painter.setPen(graph::ToQColor(kColors[k % 4]));
+            painter.drawLine(QPointF(k * 4, 0), QPointF(160 - k * 3, 70));
+        }
+    }
+    const QImage background = blended;
+    QImage drawn = blended;
+    const QString texts[] = {QStringLiteral("AL"), QStringLiteral("STEL"), QStringLiteral("Wy"),
+                             QStringLiteral("CAL"), QString::fromUtf8("\u8b66\u5831"), QStringLiteral("ff")};
+    const qint32 colours[] = {kColors[0], kColors[1], kColors[2], Rgb(1, 0, 0)};
+    QFont small = QApplication::font();
+    small.setPointSizeF(std::max(1.0, small.pointSizeF() - 3.5));
+    const QFont fonts[] = {small, QApplication::font()};
+    quint32 noise = 77;
+    const auto next = [&noise](int range) {
+        noise = noise * 1103515245u + 12345u;
+        return int((noise >> 8) % quint32(range));
+    };
+    struct Text
+    {
+        int font;
+        QString text;
+        QPointF at; // twips
+        qint32 colour;
+    };
+    std::vector<Text> all;
+    for (int k = 0; k < 600; ++k) {
+        // Runs of texts a fraction of a pixel apart, as a full log's marks, and some anywhere.
+        const double x = k % 5 == 0 ? next(180 * 64) / 64.0 - 10 : 20 + (k % 150) * 0.43 + next(64) / 256.0;
+        const double y = k % 5 == 0 ? next(80 * 64) / 64.0 - 5 : 10 + (k / 150) * 12 + next(4) / 7.0;
+        all.push_back(Text{k % 7 == 0 ? 1 : 0, texts[next(6)], QPointF(x * unit, y * unit), colours[next(4)]});
+    }
+    {
+        QPainter painter(&blended);
+        painter.translate(shift);
+        graph::PainterCanvas canvas(painter, unit, unit, 160 * unit);
+        for (const Text& t : all) {
+            canvas.setFont(fonts[t.font]);
+            canvas.setForeColor(t.colour);
+            canvas.print(t.at.x(), t.at.y(), t.text);
+        }
+    }
+    {
+        QPainter painter(&drawn);
+        painter.translate(shift);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        for (const Text& t : all) {
+            painter.setFont(fonts[t.font]);
+            painter.setPen(graph::ToQColor(t.colour));
+            QStaticText layout(t.text);
+            layout.setTextFormat(Qt::PlainText);
+            layout.prepare(painter.transform(), painter.font());
+            painter.drawStaticText(t.at / unit, layout);
+        }
+    }
+    QVERIFY(blended != background);
+    int differing = 0;
+    for (int y = 0; y < blended.height(); ++y) {
+        for (int x = 0; x < blended.width(); ++x)
+            differing += blended.pixel(x, y) != drawn.pixel(x, y);
     }
     QCOMPARE(differing, 0);
 }
