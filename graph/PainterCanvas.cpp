@@ -22,50 +22,37 @@ int LineCount(const QString& text)
     return static_cast<int>(text.count(u'\n')) + 1;
 }
 
-// Cuts a line to the picture and one pixel around it, in floating point; false when nothing is left.
-bool ClipToPicture(const QRect& picture, double& x1, double& y1, double& x2, double& y2)
+// Cuts a line where its coordinate a leaves [low, high], moving b with it; false when it lies wholly
+// outside.
+bool ClipAxis(double& a1, double& b1, double& a2, double& b2, double low, double high)
 {
-    const double xmin = picture.left() - 1;
-    const double xmax = picture.right() + 2;
-    const double ymin = picture.top() - 1;
-    const double ymax = picture.bottom() + 2;
-    if (x1 < xmin) {
-        if (x2 <= xmin)
+    if (a1 < low) {
+        if (a2 <= low)
             return false;
-        y1 += (y2 - y1) / (x2 - x1) * (xmin - x1);
-        x1 = xmin;
-    } else if (x1 > xmax) {
-        if (x2 >= xmax)
+        b1 += (b2 - b1) / (a2 - a1) * (low - a1);
+        a1 = low;
+    } else if (a1 > high) {
+        if (a2 >= high)
             return false;
-        y1 += (y2 - y1) / (x2 - x1) * (xmax - x1);
-        x1 = xmax;
+        b1 += (b2 - b1) / (a2 - a1) * (high - a1);
+        a1 = high;
     }
-    if (x2 < xmin) {
-        y2 += (y2 - y1) / (x2 - x1) * (xmin - x2);
-        x2 = xmin;
-    } else if (x2 > xmax) {
-        y2 += (y2 - y1) / (x2 - x1) * (xmax - x2);
-        x2 = xmax;
-    }
-    if (y1 < ymin) {
-        if (y2 <= ymin)
-            return false;
-        x1 += (x2 - x1) / (y2 - y1) * (ymin - y1);
-        y1 = ymin;
-    } else if (y1 > ymax) {
-        if (y2 >= ymax)
-            return false;
-        x1 += (x2 - x1) / (y2 - y1) * (ymax - y1);
-        y1 = ymax;
-    }
-    if (y2 < ymin) {
-        x2 += (x2 - x1) / (y2 - y1) * (ymin - y2);
-        y2 = ymin;
-    } else if (y2 > ymax) {
-        x2 += (x2 - x1) / (y2 - y1) * (ymax - y2);
-        y2 = ymax;
+    if (a2 < low) {
+        b2 += (b2 - b1) / (a2 - a1) * (low - a2);
+        a2 = low;
+    } else if (a2 > high) {
+        b2 += (b2 - b1) / (a2 - a1) * (high - a2);
+        a2 = high;
     }
     return true;
+}
+
+// Cuts a line to the picture and one pixel around it, in floating point (across, then down); false when
+// nothing is left.
+bool ClipToPicture(const QRect& picture, double& x1, double& y1, double& x2, double& y2)
+{
+    return ClipAxis(x1, y1, x2, y2, picture.left() - 1, picture.right() + 2)
+        && ClipAxis(y1, x1, y2, x2, picture.top() - 1, picture.bottom() + 2);
 }
 
 // The pixels of one aliased line with square caps and a pen one pixel wide, set to an opaque colour,

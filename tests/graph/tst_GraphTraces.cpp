@@ -60,6 +60,17 @@ namespace {
 const OleDate kStart = OleDate::fromParts(2024, 5, 6, 8, 0, 0);
 const qint32 kColors[] = {Rgb(200, 0, 0), Rgb(0, 150, 0), Rgb(0, 0, 200), Rgb(150, 0, 150)};
 
+// How many pixels two images of one size differ in (a count says more than QCOMPARE on images).
+int DifferingPixels(const QImage& a, const QImage& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return differing;
+}
+
 OleDate After(double seconds)
 {
     return OleDate(kStart.value() + seconds / 86400.0);
@@ -364,12 +375,7 @@ void tst_GraphTraces::linesSetThePaintersPixels()
         }
     }
     QVERIFY(set != blank);
-    int differing = 0;
-    for (int y = 0; y < set.height(); ++y) {
-        for (int x = 0; x < set.width(); ++x)
-            differing += set.pixel(x, y) != drawn.pixel(x, y);
-    }
-    QCOMPARE(differing, 0);
+    QCOMPARE(DifferingPixels(set, drawn), 0);
 }
 
 void tst_GraphTraces::textsBlendAsThePainterDraws_data()
@@ -450,12 +456,7 @@ void tst_GraphTraces::textsBlendAsThePainterDraws()
         }
     }
     QVERIFY(blended != background);
-    int differing = 0;
-    for (int y = 0; y < blended.height(); ++y) {
-        for (int x = 0; x < blended.width(); ++x)
-            differing += blended.pixel(x, y) != drawn.pixel(x, y);
-    }
-    QCOMPARE(differing, 0);
+    QCOMPARE(DifferingPixels(blended, drawn), 0);
 }
 
 void tst_GraphTraces::drawnTracesAreTheThinnedSegments_data()
