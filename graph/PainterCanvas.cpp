@@ -325,7 +325,8 @@ bool PainterCanvas::drawStamp(std::span<const QPoint> points)
                     made.solid = alpha == 0 || alpha == 255;
                     if (alpha != 255)
                         continue;
-                    if (made.runs.empty() || made.runs.back().y != y || made.runs.back().x + made.runs.back().length != x)
+                    if (made.runs.empty() || made.runs.back().y != y
+                        || made.runs.back().x + made.runs.back().length != x)
                         made.runs.push_back(Run{y, x, 0, made.pixels.size()});
                     ++made.runs.back().length;
                     made.pixels.push_back(row[x]);

@@ -30,8 +30,6 @@ inline QRgb ByteMul(QRgb x, uint a)
     return x | t;
 }
 
-constexpr size_t kMaxFonts = 8;
-
 TextStamps::Source SourceOf(QRgb colour)
 {
     TextStamps::Source source;
@@ -39,6 +37,8 @@ TextStamps::Source SourceOf(QRgb colour)
         source[a] = ByteMul(colour, a);
     return source;
 }
+
+constexpr size_t kMaxFonts = 8;
 constexpr qsizetype kMaxStamps = 4096;
 constexpr qsizetype kMaxTexts = 256;
 // Making a stamp costs several of the engine's own drawings: a text is stamped once it is seen often.
@@ -94,6 +94,13 @@ bool TextStamps::Draw(QImage& image, const QString& text, QPointF at, QRgb colou
     const int x64 = static_cast<int>(at.x() * 64.);
     const int y64 = static_cast<int>(at.y() * 64.);
     const int phase = ((x64 & 63) << 6) | (y64 & 63);
+    if (m_texts.size() >= kMaxTexts) {
+        // Texts only counted go first (a scrolled scale's labels), the stamped ones only when they fill it.
+        m_texts.removeIf([](QHash<QString, std::shared_ptr<Places>>::iterator it) {
+            return it.value()->byPhase.empty();
+        });
+        m_lastPlaces = nullptr;
+    }
     if (m_count >= kMaxStamps || m_texts.size() >= kMaxTexts) {
         m_texts.clear();
         m_count = 0;
@@ -213,7 +220,8 @@ TextStamps::Stamp TextStamps::make(const QString& text, int phaseX, int phaseY, 
                 int last = size.width() - 1;
                 while (qAlpha(pixels[last]) == 0)
                     --last;
-                stamp.runs.push_back(CoverageRun{first - margin, row - margin, int(stamp.coverage.size()), last - first + 1});
+                stamp.runs.push_back(
+                    CoverageRun{first - margin, row - margin, int(stamp.coverage.size()), last - first + 1});
                 for (int k = first; k <= last; ++k)
                     stamp.coverage.push_back(uchar(qAlpha(pixels[k])));
                 const QRect covered(first - margin, row - margin, last - first + 1, 1);
