@@ -138,15 +138,23 @@ void BM_RebuildAgainstBare(benchmark::State& state)
     tree.resize(300, 600);
     tree.show();
     bench::RatioSeries ratios;
+    int turn = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        window.Data().setLogTreeStale(true);
-        window.Data().BuildLogTree();
-        const double rebuild = bench::Seconds(t);
-        t.restart();
-        BareRebuild(tree, shape, folder);
-        const double bare = bench::Seconds(t);
+        const auto [rebuild, bare] = bench::InTurns(
+            turn,
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                window.Data().setLogTreeStale(true);
+                window.Data().BuildLogTree();
+                return bench::Seconds(t);
+            },
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                BareRebuild(tree, shape, folder);
+                return bench::Seconds(t);
+            });
         state.SetIterationTime(rebuild);
         ratios.Add(rebuild, bare);
     }

@@ -96,28 +96,36 @@ void BM_DrawTracesAgainstBareLines(benchmark::State& state)
         }
     }
     bench::RatioSeries ratios;
+    int turn = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        {
-            QPainter painter(&l.image);
-            graph::PainterCanvas canvas(painter, 15, 15, kWidth * 15.0);
-            graph::DrawTraces(l.model, canvas);
-        }
-        const double project = bench::Seconds(t);
-        t.restart();
-        {
-            QPainter painter(&l.image);
-            painter.setRenderHint(QPainter::Antialiasing, false);
-            for (int i = 0; i < kTraces; ++i) {
-                QPen pen(graph::ToQColor(l.model.ValueColor(i)));
-                pen.setWidthF(1.0);
-                pen.setCapStyle(Qt::SquareCap);
-                painter.setPen(pen);
-                painter.drawLines(traces[i].data(), static_cast<int>(traces[i].size()));
-            }
-        }
-        const double bare = bench::Seconds(t);
+        const auto [project, bare] = bench::InTurns(
+            turn,
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                QPainter painter(&l.image);
+                {
+                    graph::PainterCanvas canvas(painter, 15, 15, kWidth * 15.0);
+                    graph::DrawTraces(l.model, canvas);
+                }
+                painter.end();
+                return bench::Seconds(t);
+            },
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                QPainter painter(&l.image);
+                painter.setRenderHint(QPainter::Antialiasing, false);
+                for (int i = 0; i < kTraces; ++i) {
+                    QPen pen(graph::ToQColor(l.model.ValueColor(i)));
+                    pen.setWidthF(1.0);
+                    pen.setCapStyle(Qt::SquareCap);
+                    painter.setPen(pen);
+                    painter.drawLines(traces[i].data(), static_cast<int>(traces[i].size()));
+                }
+                painter.end();
+                return bench::Seconds(t);
+            });
         state.SetIterationTime(project);
         ratios.Add(project, bare);
     }
@@ -143,14 +151,16 @@ void BM_RepaintWithMarksAgainstWithout(benchmark::State& state)
     const std::unique_ptr<uclMvkGraph> with = make(true);
     const std::unique_ptr<uclMvkGraph> without = make(false);
     bench::RatioSeries ratios;
+    int turn = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        with->Refresh();
-        const double marked = bench::Seconds(t);
-        t.restart();
-        without->Refresh();
-        const double bare = bench::Seconds(t);
+        const auto refresh = [](uclMvkGraph& g) {
+            QElapsedTimer t;
+            t.start();
+            g.Refresh();
+            return bench::Seconds(t);
+        };
+        const auto [marked, bare] = bench::InTurns(
+            turn, [&] { return refresh(*with); }, [&] { return refresh(*without); });
         state.SetIterationTime(marked);
         ratios.Add(marked, bare);
     }

@@ -116,14 +116,23 @@ void BM_FullOptionRefill(benchmark::State& state)
     platform::Grid bare;
 
     bench::RatioSeries ratios;
+    int turn = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        window.History().ShowCalHistory();
-        const double refill = bench::Seconds(t);
-        t.restart();
-        BareFill(path, bare);
-        ratios.Add(refill, bench::Seconds(t));
+        const auto [refill, plain] = bench::InTurns(
+            turn,
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                window.History().ShowCalHistory();
+                return bench::Seconds(t);
+            },
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                BareFill(path, bare);
+                return bench::Seconds(t);
+            });
+        ratios.Add(refill, plain);
     }
     if (window.History().vfgHistory->Rows() != kDetectors * 5 + 1 || bare.Rows() != kDetectors * 5 + 1) {
         state.SkipWithError("wrong row count");
