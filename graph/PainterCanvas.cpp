@@ -365,8 +365,11 @@ bool PainterCanvas::setLinePixels(std::span<const QLineF> lines, qint32 rgb)
     const Direct& d = direct();
     if (!d.plain || !d.image)
         return false;
+    // Coordinates the clipping's arithmetic cannot overflow on (not a number fails the test too).
+    constexpr double kFar = 1e9;
+    const auto inReach = [](double v) { return std::abs(v) < kFar; };
     for (const QLineF& l : lines) {
-        if (!std::isfinite(l.x1()) || !std::isfinite(l.y1()) || !std::isfinite(l.x2()) || !std::isfinite(l.y2()))
+        if (!inReach(l.x1()) || !inReach(l.y1()) || !inReach(l.x2()) || !inReach(l.y2()))
             return false;
     }
     const QRect picture = d.image->rect();

@@ -349,6 +349,8 @@ void tst_GraphTraces::linesSetThePaintersPixels()
         if (x1 != x2 || y1 != y2)
             lines.emplace_back(x1, y1, x2, y2);
     }
+    // A batch with a line from beyond any picture's reach.
+    lines.emplace_back(-1e12, 35, 1e12, 36);
     {
         QPainter painter(&set);
         painter.translate(shift);
