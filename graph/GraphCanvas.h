@@ -6,12 +6,21 @@
 #include <QPointF>
 #include <QString>
 
+#include <array>
 #include <span>
 
 namespace graph {
 
 // Pen styles of the drawing target.
 enum class DrawStyle { Solid = 0, DashDotDot = 4 };
+
+// An event mark: a filled triangle and the top-left corner of its text.
+struct EventMarkDraw
+{
+    std::array<QPointF, 3> corners;
+    QPointF textAt;
+    const QString* text;
+};
 
 class GraphCanvas
 {
@@ -31,6 +40,19 @@ public:
     virtual void lines(std::span<const QLineF> segments, qint32 rgb) = 0;
     // A filled triangle or other polygon, outlined with the pen; corners rounded to whole device units.
     virtual void polygon(std::span<const QPointF> corners, qint32 rgb) = 0;
+
+    // A row of event marks in one colour, one after the other: each triangle filled and outlined with a
+    // solid pen of the width given, then its text. Leaves the fore colour, width and style so set.
+    virtual void marks(std::span<const EventMarkDraw> marks, qint32 rgb, float width)
+    {
+        setForeColor(rgb);
+        setDrawWidth(width);
+        setDrawStyle(DrawStyle::Solid);
+        for (const EventMarkDraw& m : marks) {
+            polygon(m.corners, rgb);
+            print(m.textAt.x(), m.textAt.y(), *m.text);
+        }
+    }
 
     // Text whose top-left corner lies at (x, y), in the fore colour.
     virtual void print(double x, double y, const QString& text) = 0;

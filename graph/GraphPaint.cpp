@@ -585,19 +585,19 @@ void DrawTraces(const GraphModel& model, GraphCanvas& canvas)
     }
 }
 
-void DrawEventMark(GraphCanvas& canvas, double X, double Y, int Dir, double Size, qint32 Color, float lineWidth)
+namespace {
+
+// The corners of a mark's triangle with its apex at (X, Y), pointing down for Dir 0 and up for any other
+// value; the apex is pulled one device unit toward the base.
+std::array<QPointF, 3> MarkCorners(const GraphCanvas& canvas, double X, double Y, int Dir, double Size)
 {
-    canvas.setForeColor(Color);
-    canvas.setDrawWidth(lineWidth);
-    canvas.setDrawStyle(DrawStyle::Solid);
-    // The apex is pulled one device unit toward the base.
     const double sign = Dir != 0 ? 1.0 : -1.0;
     const double half = kMarkHalfWidth * Size;
     const double baseY = Y + sign * kMarkHeight * Size;
-    const QPointF corners[] = {QPointF(X, Y + sign * canvas.DeviceUnitY()), QPointF(X - half, baseY),
-                               QPointF(X + half, baseY)};
-    canvas.polygon(corners, Color);
+    return {QPointF(X, Y + sign * canvas.DeviceUnitY()), QPointF(X - half, baseY), QPointF(X + half, baseY)};
 }
+
+} // namespace
 
 // A mark's text is centred over the mark, but kept inside the canvas: a mark at the edge of the plot
 // would otherwise lose part of its word ("STEL" at the right end).
@@ -606,40 +606,6 @@ double MarkTextLeft(const GraphCanvas& canvas, double x, const QString& text)
     const double width = canvas.TextWidth(text);
     return std::clamp(x - width / 2, 0.0, std::max(0.0, canvas.ScaleWidth() - width));
 }
-
-namespace {
-
-// The device columns a mark's triangle covers, as the canvas rounds its corners, with the mark's text.
-// A mark whose columns and text equal those of the mark drawn just before it in the same row would
-// cover the same pixels (its text lies less than one device unit away): it is not drawn again. A full
-// log has several marks to a column.
-class MarkRow
-{
-public:
-    explicit MarkRow(const GraphCanvas& canvas) : m_unitX(canvas.DeviceUnitX()) {}
-    bool Repeats(double x, double size, const QString& flag)
-    {
-        if (!(m_unitX > 0))
-            return false;
-        const double half = kMarkHalfWidth * size;
-        const std::array<double, 3> columns = {RoundHalfEven(x / m_unitX), RoundHalfEven((x - half) / m_unitX),
-                                               RoundHalfEven((x + half) / m_unitX)};
-        const bool same = m_started && columns == m_columns && flag == m_flag;
-        m_started = true;
-        m_columns = columns;
-        if (!same)
-            m_flag = flag;
-        return same;
-    }
-
-private:
-    double m_unitX;
-    bool m_started = false;
-    std::array<double, 3> m_columns{};
-    QString m_flag;
-};
-
-} // namespace
 
 void DrawEvents(GraphModel& model, GraphCanvas& canvas)
 {
@@ -653,6 +619,8 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
     const int slotCount = model.SampleDataCount();
     const int leftCount = LeftScaleCount(slotCount);
     const double bottom = model.PlotTop() + model.PlotHeight();
+    // A row's marks go to the canvas together; the flags they point to stay in the model meanwhile.
+    thread_local std::vector<EventMarkDraw> drawn;
     for (int i = 0; i < slotCount; ++i) {
         const GraphTraceEvents& e = model.TraceEvents(i);
         if (!e.EventVisible)
@@ -662,7 +630,8 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
         const bool upper = i < leftCount;
         const double y = upper ? model.PlotTop() + (i / 2.0 + 1) * kMarkRow : bottom - (i / 2.0 + 2) * kMarkRow;
         const int count = std::clamp(model.EventCount(i), 0, kEventEntries);
-        MarkRow row(canvas);
+        const double textY = upper ? y - kTextAboveMark : y + kTextBelowMark;
+        drawn.clear();
         for (int j = 0; j < count; ++j) {
             const QString& flag = e.EventFlag[static_cast<size_t>(j)];
             const float seconds = static_cast<float>(e.Events[static_cast<size_t>(j)].Seconds);
@@ -670,17 +639,17 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
                 continue;
             const double x = model.xPos(seconds);
             model.setMarkY(i, static_cast<float>(y));
-            if (row.Repeats(x, kMarkSize, flag))
-                continue;
-            DrawEventMark(canvas, x, y, 0, kMarkSize, color, model.DrawLineWidth());
-            canvas.print(MarkTextLeft(canvas, x, flag), upper ? y - kTextAboveMark : y + kTextBelowMark, flag);
+            drawn.push_back(EventMarkDraw{MarkCorners(canvas, x, y, 0, kMarkSize),
+                                          QPointF(MarkTextLeft(canvas, x, flag), textY), &flag});
         }
+        if (!drawn.empty())
+            canvas.marks(drawn, color, model.DrawLineWidth());
     }
 
     if (model.SharedFlagsVisible()) {
         const double y = bottom - kMarkRow;
         const int last = std::min(model.ScanCount() - 1, kMaxEvents);
-        MarkRow row(canvas);
+        drawn.clear();
         for (int s = 0; s <= last; ++s) {
             const QString& flag = model.SharedFlag(s);
             const float seconds = static_cast<float>(model.TimePoint(s).Seconds);
@@ -688,11 +657,11 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
                 continue;
             const double x = model.xPos(seconds);
             model.setSharedMarkY(static_cast<float>(y));
-            if (row.Repeats(x, kMarkSize, flag))
-                continue;
-            DrawEventMark(canvas, x, y, 1, kMarkSize, kSharedMarkColor, model.DrawLineWidth());
-            canvas.print(MarkTextLeft(canvas, x, flag), bottom - kSharedTextAbove, flag);
+            drawn.push_back(EventMarkDraw{MarkCorners(canvas, x, y, 1, kMarkSize),
+                                          QPointF(MarkTextLeft(canvas, x, flag), bottom - kSharedTextAbove), &flag});
         }
+        if (!drawn.empty())
+            canvas.marks(drawn, kSharedMarkColor, model.DrawLineWidth());
     }
     canvas.setFont(kept);
 }

@@ -50,11 +50,8 @@ void ThinSegments(std::vector<QLineF>& segments, double unitX);
 // to the canvas's columns.
 void DrawTraces(const GraphModel& model, GraphCanvas& canvas);
 
-// A filled triangle with its apex at (X, Y): Dir 0 points down, any other value up.
-void DrawEventMark(GraphCanvas& canvas, double X, double Y, int Dir, double Size, qint32 Color, float lineWidth);
-
-// Event marks with their flag texts per visible slot, then the shared flags; stores the rows drawn in
-// MarkY and SharedMarkY.
+// Event marks (filled triangles) with their flag texts per visible slot, then the shared flags, every
+// mark in the window drawn; stores the rows drawn in MarkY and SharedMarkY.
 void DrawEvents(GraphModel& model, GraphCanvas& canvas);
 
 } // namespace graph

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "graph/GraphModel.h"
 
@@ -211,10 +212,27 @@ void PainterCanvas::lines(std::span<const QLineF> segments, qint32 rgb)
         m_painter.drawPoints(dots.data(), static_cast<int>(dots.size()));
 }
 
-void PainterCanvas::polygon(std::span<const QPointF> corners, qint32 rgb)
+void PainterCanvas::place(std::span<const QPointF> corners, QPoint* points) const
+{
+    for (size_t k = 0; k < corners.size(); ++k) {
+        const QPointF d = device(corners[k].x(), corners[k].y());
+        points[k] = QPoint(static_cast<int>(RoundHalfEven(d.x())), static_cast<int>(RoundHalfEven(d.y())));
+    }
+}
+
+void PainterCanvas::setFill(qint32 rgb)
 {
     // A graph draws thousands of marks: the outline and the fill are made once for a run of marks of one
     // colour and width, and the fill stays set (box sets its own).
+    if (!m_fill || m_fill->rgb != rgb || m_fill->width != m_drawWidth) {
+        QPen outline = pen(rgb);
+        outline.setStyle(Qt::SolidLine);
+        m_fill.emplace(Fill{rgb, m_drawWidth, outline, QBrush(ToQColor(rgb))});
+    }
+}
+
+void PainterCanvas::polygon(std::span<const QPointF> corners, qint32 rgb)
+{
     std::array<QPoint, 8> few;
     std::vector<QPoint> many;
     QPoint* points = few.data();
@@ -222,21 +240,136 @@ void PainterCanvas::polygon(std::span<const QPointF> corners, qint32 rgb)
         many.resize(corners.size());
         points = many.data();
     }
-    for (size_t k = 0; k < corners.size(); ++k) {
-        const QPointF d = device(corners[k].x(), corners[k].y());
-        points[k] = QPoint(static_cast<int>(RoundHalfEven(d.x())), static_cast<int>(RoundHalfEven(d.y())));
-    }
+    place(corners, points);
     const std::span<const QPoint> placed(points, corners.size());
-    if (!m_fill || m_fill->rgb != rgb || m_fill->width != m_drawWidth) {
-        QPen outline = pen(rgb);
-        outline.setStyle(Qt::SolidLine);
-        m_fill.emplace(Fill{rgb, m_drawWidth, outline, QBrush(ToQColor(rgb))});
+    setFill(rgb);
+    QPoint origin;
+    fillPolygon(placed, m_stamps ? stampOf(placed, origin) : nullptr, origin);
+}
+
+void PainterCanvas::fillPolygon(std::span<const QPoint> points, const Stamp* stamp, QPoint origin)
+{
+    if (!stamp) {
+        m_painter.setPen(m_fill->outline);
+        m_painter.setBrush(m_fill->brush);
+        m_painter.drawPolygon(points.data(), static_cast<int>(points.size()));
+    } else if (!stamp->solid || !copyStamp(origin, *stamp)) {
+        m_painter.drawImage(origin, stamp->image);
     }
-    if (m_stamps && drawStamp(placed))
+}
+
+void PainterCanvas::marks(std::span<const EventMarkDraw> marks, qint32 rgb, float width)
+{
+    setForeColor(rgb);
+    setDrawWidth(width);
+    setDrawStyle(DrawStyle::Solid);
+    if (marksAtOnce(marks, rgb))
         return;
-    m_painter.setPen(m_fill->outline);
-    m_painter.setBrush(m_fill->brush);
-    m_painter.drawPolygon(points, static_cast<int>(placed.size()));
+    for (const EventMarkDraw& m : marks) {
+        polygon(m.corners, rgb);
+        print(m.textAt.x(), m.textAt.y(), *m.text);
+    }
+}
+
+bool PainterCanvas::marksAtOnce(std::span<const EventMarkDraw> marks, qint32 rgb)
+{
+    if (!m_stamps || !(m_drawWidth <= 1.0f) || marks.empty())
+        return false;
+    const Direct& d = direct();
+    if (!d.plain || !d.wholeShift || !d.image)
+        return false;
+    for (const EventMarkDraw& m : marks) {
+        if (m.text->contains(u'\n') || m.text->endsWith(u'\r'))
+            return false;
+    }
+    setFill(rgb);
+    metrics();
+    textPen();
+    TextStamps& texts = textStamps();
+    const QRgb textColour = m_textPen->colour;
+
+    // Each mark's triangle stamp and text, placed. When every triangle is a stamp of one opaque colour,
+    // the same for all, and every text is blended from kept coverage clear of the triangles' rows, the
+    // order of triangles and texts does not matter: the texts go in their order, then the triangles'
+    // union is set once.
+    texts.Trim();
+    m_marks.clear();
+    bool together = true;
+    int top = std::numeric_limits<int>::max();
+    int bottom = std::numeric_limits<int>::min();
+    for (const EventMarkDraw& m : marks) {
+        PlacedMark& p = m_marks.emplace_back();
+        place(m.corners, p.corners.data());
+        p.stamp = stampOf(p.corners, p.origin);
+        p.textAt = device(m.textAt.x(), m.textAt.y());
+        p.text = texts.Place(*d.image, *m.text, p.textAt + d.shift, textColour);
+        together = together && p.stamp && p.stamp->uniform && p.text
+            && p.stamp->pixels.front() == m_marks.front().stamp->pixels.front();
+        if (together) {
+            top = std::min(top, p.origin.y() + p.stamp->runs.front().y);
+            bottom = std::max(bottom, p.origin.y() + p.stamp->runs.back().y);
+        }
+    }
+    const int dy = static_cast<int>(d.shift.y());
+    together = together && bottom - top < kMaxUnionRows
+        && std::all_of(m_marks.begin(), m_marks.end(), [&](const PlacedMark& p) {
+               return p.text.Bottom() < top + dy || p.text.Top() > bottom + dy;
+           });
+
+    if (together) {
+        for (const PlacedMark& p : m_marks)
+            texts.Blend(*d.image, p.text, textColour);
+        fillUnion(top, bottom);
+    } else {
+        for (size_t k = 0; k < m_marks.size(); ++k) {
+            const PlacedMark& p = m_marks[k];
+            fillPolygon(p.corners, p.stamp, p.origin);
+            if (p.text)
+                texts.Blend(*d.image, p.text, textColour);
+            else
+                paintLine(*marks[k].text, p.textAt);
+        }
+    }
+    m_currentX = 0;
+    m_currentY = marks.back().textAt.y() + m_text.height * m_unitY;
+    return true;
+}
+
+void PainterCanvas::fillUnion(int top, int bottom)
+{
+    // Row by row: a run that meets the row's gathered run joins it; any other sets the gathered run's
+    // pixels and is gathered in its place.
+    const Direct& d = direct();
+    const QRgb colour = m_marks.front().stamp->pixels.front();
+    const int dx = static_cast<int>(d.shift.x());
+    const int dy = static_cast<int>(d.shift.y());
+    const int width = d.image->width();
+    const int height = d.image->height();
+    const auto set = [&](int row, std::pair<int, int> span) {
+        const int y = top + row + dy;
+        const int left = std::max(span.first + dx, 0);
+        const int right = std::min(span.second + dx, width);
+        if (y >= 0 && y < height && left < right)
+            std::fill(d.bits + qsizetype(y) * d.perLine + left, d.bits + qsizetype(y) * d.perLine + right, colour);
+    };
+    m_spans.assign(size_t(bottom - top + 1), {0, 0});
+    for (const PlacedMark& p : m_marks) {
+        for (const Run& run : p.stamp->runs) {
+            const int row = p.origin.y() + run.y - top;
+            std::pair<int, int>& span = m_spans[size_t(row)];
+            const int left = p.origin.x() + run.x;
+            const int right = left + run.length;
+            if (span.first < span.second && left <= span.second && right >= span.first) {
+                span.first = std::min(span.first, left);
+                span.second = std::max(span.second, right);
+            } else {
+                set(row, span);
+                span = {left, right};
+            }
+        }
+    }
+    for (size_t row = 0; row < m_spans.size(); ++row)
+        set(int(row), m_spans[row]);
 }
 
 const PainterCanvas::Direct& PainterCanvas::direct()
@@ -265,15 +398,15 @@ const PainterCanvas::Direct& PainterCanvas::direct()
     return *m_direct;
 }
 
-bool PainterCanvas::drawStamp(std::span<const QPoint> points)
+const PainterCanvas::Stamp* PainterCanvas::stampOf(std::span<const QPoint> points, QPoint& origin)
 {
     // Only a thin outline (drawn in whole pixels) on a plain painter state; anything else is drawn as it is.
     constexpr int kMaxSide = 64;
     if (!(m_fill->width <= 1.0f) || points.empty() || points.size() > 8)
-        return false;
+        return nullptr;
     const Direct& d = direct();
     if (!d.plain || !d.wholeShift)
-        return false;
+        return nullptr;
     int left = points.front().x();
     int right = left;
     int top = points.front().y();
@@ -285,10 +418,10 @@ bool PainterCanvas::drawStamp(std::span<const QPoint> points)
         bottom = std::max(bottom, p.y());
     }
     if (right - left >= kMaxSide || bottom - top >= kMaxSide)
-        return false;
+        return nullptr;
     // Room around the corners for the outline's pixels.
     constexpr int kMargin = 2;
-    const QPoint origin(left - kMargin, top - kMargin);
+    origin = QPoint(left - kMargin, top - kMargin);
     // The key: colour, width and the corners from the origin. A run of marks mostly repeats the shape
     // of the one before, which is then taken without a lookup.
     StampKey key{};
@@ -300,46 +433,55 @@ bool PainterCanvas::drawStamp(std::span<const QPoint> points)
         key[at++] = char(p.y() - origin.y());
     }
     key.back() = char(points.size());
-    if (!m_lastStamp || key != m_lastStampKey) {
-        auto kept = m_stampCache.find(key);
-        if (kept == m_stampCache.end()) {
-            QImage image(QSize(right - left + 1 + 2 * kMargin, bottom - top + 1 + 2 * kMargin),
-                         QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            {
-                QPainter p(&image);
-                p.setRenderHint(QPainter::Antialiasing, false);
-                p.setPen(m_fill->outline);
-                p.setBrush(m_fill->brush);
-                std::vector<QPoint> shifted;
-                shifted.reserve(points.size());
-                for (const QPoint& c : points)
-                    shifted.push_back(c - origin);
-                p.drawPolygon(shifted.data(), static_cast<int>(shifted.size()));
-            }
-            Stamp made{image, true, {}, {}};
-            for (int y = 0; y < image.height() && made.solid; ++y) {
-                const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-                for (int x = 0; x < image.width() && made.solid; ++x) {
-                    const int alpha = qAlpha(row[x]);
-                    made.solid = alpha == 0 || alpha == 255;
-                    if (alpha != 255)
-                        continue;
-                    if (made.runs.empty() || made.runs.back().y != y
-                        || made.runs.back().x + made.runs.back().length != x)
-                        made.runs.push_back(Run{y, x, 0, made.pixels.size()});
-                    ++made.runs.back().length;
-                    made.pixels.push_back(row[x]);
-                }
-            }
-            kept = m_stampCache.emplace(key, std::move(made)).first;
+    if (m_lastStamp && key == m_lastStampKey)
+        return m_lastStamp;
+    auto kept = m_stampCache.find(key);
+    if (kept == m_stampCache.end()) {
+        QImage image(QSize(right - left + 1 + 2 * kMargin, bottom - top + 1 + 2 * kMargin),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(m_fill->outline);
+            p.setBrush(m_fill->brush);
+            std::vector<QPoint> shifted;
+            shifted.reserve(points.size());
+            for (const QPoint& c : points)
+                shifted.push_back(c - origin);
+            p.drawPolygon(shifted.data(), static_cast<int>(shifted.size()));
         }
-        m_lastStamp = &kept->second;
-        m_lastStampKey = key;
+        Stamp made{image, true, false, {}, {}};
+        for (int y = 0; y < image.height() && made.solid; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width() && made.solid; ++x) {
+                const int alpha = qAlpha(row[x]);
+                made.solid = alpha == 0 || alpha == 255;
+                if (alpha != 255)
+                    continue;
+                if (made.runs.empty() || made.runs.back().y != y
+                    || made.runs.back().x + made.runs.back().length != x)
+                    made.runs.push_back(Run{y, x, 0, made.pixels.size()});
+                ++made.runs.back().length;
+                made.pixels.push_back(row[x]);
+            }
+        }
+        made.uniform = made.solid && !made.pixels.empty()
+            && std::all_of(made.pixels.begin(), made.pixels.end(), [&](QRgb p) { return p == made.pixels.front(); });
+        kept = m_stampCache.emplace(key, std::move(made)).first;
     }
-    if (!m_lastStamp->solid || !copyStamp(origin, *m_lastStamp))
-        m_painter.drawImage(origin, m_lastStamp->image);
-    return true;
+    m_lastStamp = &kept->second;
+    m_lastStampKey = key;
+    return m_lastStamp;
+}
+
+TextStamps& PainterCanvas::textStamps()
+{
+    const Direct& d = direct();
+    const QPainter::RenderHints hints = m_painter.renderHints();
+    if (!m_text.stamps || m_text.stamps->Hints() != hints)
+        m_text.stamps = TextStamps::For(m_painter.font(), hints, d.image->dotsPerMeterX(), d.image->dotsPerMeterY());
+    return *m_text.stamps;
 }
 
 bool PainterCanvas::stampText(const QString& line, QPointF at)
@@ -349,10 +491,7 @@ bool PainterCanvas::stampText(const QString& line, QPointF at)
     const Direct& d = direct();
     if (!d.plain || !d.image)
         return false;
-    const QPainter::RenderHints hints = m_painter.renderHints();
-    if (!m_text.stamps || m_text.stamps->Hints() != hints)
-        m_text.stamps = TextStamps::For(m_painter.font(), hints, d.image->dotsPerMeterX(), d.image->dotsPerMeterY());
-    return m_text.stamps->Draw(*d.image, line, at + d.shift, m_textPen->colour);
+    return textStamps().Draw(*d.image, line, at + d.shift, m_textPen->colour);
 }
 
 bool PainterCanvas::setLinePixels(std::span<const QLineF> lines, qint32 rgb)
@@ -437,41 +576,50 @@ double PainterCanvas::lineWidth(const QString& line) const
     return *kept;
 }
 
+void PainterCanvas::textPen()
+{
+    if (!m_textPen || m_textPen->rgb != m_foreColor)
+        m_textPen.emplace(TextPen{m_foreColor, QPen(ToQColor(m_foreColor)), ToQColor(m_foreColor).rgba()});
+}
+
+void PainterCanvas::printLine(const QString& line, QPointF at)
+{
+    if (!stampText(line, at)) // else blended straight into the image
+        paintLine(line, at);
+}
+
+void PainterCanvas::paintLine(const QString& line, QPointF at)
+{
+    m_painter.setPen(m_textPen->pen);
+    if (m_staticText) {
+        auto kept = m_text.layouts.find(line);
+        if (kept == m_text.layouts.end()) {
+            QStaticText layout(line);
+            layout.setTextFormat(Qt::PlainText);
+            layout.prepare(m_painter.transform(), m_painter.font());
+            kept = m_text.layouts.insert(line, layout);
+        }
+        m_painter.drawStaticText(at, *kept);
+    } else {
+        m_painter.drawText(QPointF(at.x(), at.y() + m_text.ascent), line);
+    }
+}
+
 void PainterCanvas::print(double x, double y, const QString& text)
 {
     metrics(); // brings the line height up to the painter's font
-    if (!m_textPen || m_textPen->rgb != m_foreColor)
-        m_textPen.emplace(TextPen{m_foreColor, QPen(ToQColor(m_foreColor)), ToQColor(m_foreColor).rgba()});
+    textPen();
     QPointF at = device(x, y);
-    const bool oneLine = !text.contains(u'\n') && !text.endsWith(u'\r');
-    const auto drawLine = [&](QStringView line) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    if (!text.contains(u'\n') && !text.endsWith(u'\r')) {
         // A text of one line (a mark's) is used as it is, without a copy.
-        const QString shown = oneLine ? text : line.toString();
-        if (stampText(shown, at)) {
-            // blended straight into the image
-        } else if (m_staticText) {
-            m_painter.setPen(m_textPen->pen);
-            auto kept = m_text.layouts.find(shown);
-            if (kept == m_text.layouts.end()) {
-                QStaticText layout(shown);
-                layout.setTextFormat(Qt::PlainText);
-                layout.prepare(m_painter.transform(), m_painter.font());
-                kept = m_text.layouts.insert(shown, layout);
-            }
-            m_painter.drawStaticText(at, *kept);
-        } else {
-            m_painter.setPen(m_textPen->pen);
-            m_painter.drawText(QPointF(at.x(), at.y() + m_text.ascent), shown);
-        }
-        at.ry() += m_text.height;
-    };
-    if (oneLine) {
-        drawLine(text);
+        printLine(text, at);
     } else {
-        for (const QStringView line : QStringView(text).tokenize(u'\n'))
-            drawLine(line);
+        for (QStringView line : QStringView(text).tokenize(u'\n')) {
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+            printLine(line.toString(), at);
+            at.ry() += m_text.height;
+        }
     }
     m_currentX = 0;
     m_currentY = y + LineCount(text) * m_text.height * m_unitY;

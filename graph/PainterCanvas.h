@@ -46,6 +46,7 @@ public:
     void lines(std::span<const QLineF> segments, qint32 rgb) override;
     void polygon(std::span<const QPointF> corners, qint32 rgb) override;
     void print(double x, double y, const QString& text) override;
+    void marks(std::span<const EventMarkDraw> marks, qint32 rgb, float width) override;
     double TextWidth(const QString& text) const override;
     double TextHeight(const QString& text) const override;
     QFont Font() const override { return m_painter.font(); }
@@ -115,10 +116,6 @@ private:
         QBrush brush;
     };
     std::optional<Fill> m_fill;
-    // Small filled polygons (a graph's marks) on a raster target with whole-pixel placement: each shape,
-    // drawn once into an image of its own, is copied to its place. Aliased drawing at whole device
-    // pixels moves with the shape, so the copy sets the same pixels as drawing the polygon there.
-    bool drawStamp(std::span<const QPoint> points);
     // Blends one line of text straight into an image target; false where the painter must draw it.
     bool stampText(const QString& line, QPointF at);
     // Sets the pixels of one-pixel solid lines straight into an image target; false where only the
@@ -136,11 +133,46 @@ private:
     {
         QImage image;
         bool solid = false;        // every pixel fully opaque or fully clear
+        bool uniform = false;      // solid, and every opaque pixel of one value
         std::vector<Run> runs;     // of a solid stamp
         std::vector<QRgb> pixels;  // of its runs
     };
     // Writes a stamp's opaque pixels straight into an image target; false where only drawImage will do.
     bool copyStamp(const QPoint& at, const Stamp& stamp);
+    // Small filled polygons (a graph's marks) on a raster target with whole-pixel placement: each shape,
+    // drawn once into an image of its own, is copied to its place. Aliased drawing at whole device
+    // pixels moves with the shape, so the copy sets the same pixels as drawing the polygon there.
+    // stampOf gives a shape's stamp and where its top-left corner goes, null where the painter must draw
+    // it; fillPolygon draws the polygon from its stamp, or through the painter without one.
+    const Stamp* stampOf(std::span<const QPoint> points, QPoint& origin);
+    void fillPolygon(std::span<const QPoint> points, const Stamp* stamp, QPoint origin);
+    // A row of marks straight into an image target, without a call per mark; false, with nothing drawn,
+    // where they go one by one.
+    bool marksAtOnce(std::span<const EventMarkDraw> marks, qint32 rgb);
+    struct PlacedMark
+    {
+        std::array<QPoint, 3> corners; // device units
+        QPoint origin;                 // of the triangle's stamp
+        const Stamp* stamp = nullptr;
+        QPointF textAt;                // device units, before the painter's translation
+        TextStamps::Placed text;
+    };
+    std::vector<PlacedMark> m_marks;
+    // Sets the pixels of the union of the placed marks' triangles, all of one colour, in rows top to bottom.
+    void fillUnion(int top, int bottom);
+    std::vector<std::pair<int, int>> m_spans; // per row: the run being gathered, [left, right)
+    static constexpr int kMaxUnionRows = 4096;
+    // The kept texts for the painter's font and hints on the image target.
+    TextStamps& textStamps();
+    // One line of text in the text pen, its top-left corner at a device point; paintLine through the
+    // painter alone.
+    void printLine(const QString& line, QPointF at);
+    void paintLine(const QString& line, QPointF at);
+    // The text pen in the fore colour, and the fill and outline of a polygon in a colour.
+    void textPen();
+    void setFill(qint32 rgb);
+    // Rounds corners to whole device units.
+    void place(std::span<const QPointF> corners, QPoint* points) const;
     bool m_stamps = false;
     // Colour, width, up to 8 corners from the origin, their count.
     using StampKey = std::array<char, sizeof(qint32) + sizeof(float) + 2 * 8 + 1>;

@@ -85,15 +85,26 @@ TextStamps::TextStamps(const QFont& font, QPainter::RenderHints hints, int dotsP
 
 bool TextStamps::Draw(QImage& image, const QString& text, QPointF at, QRgb colour)
 {
-    if (image.format() != QImage::Format_RGB32 || image.dotsPerMeterX() != m_dotsPerMeterX
-        || image.dotsPerMeterY() != m_dotsPerMeterY || qAlpha(colour) != 255)
+    Trim();
+    const Placed placed = Place(image, text, at, colour);
+    if (!placed)
         return false;
-    // The engine places glyphs in 64ths of a pixel, cut toward zero: for a place inside the image, down.
-    if (!(at.x() >= 0 && at.y() >= 0 && at.x() < image.width() && at.y() < image.height()))
-        return false;
-    const int x64 = static_cast<int>(at.x() * 64.);
-    const int y64 = static_cast<int>(at.y() * 64.);
-    const int phase = ((x64 & 63) << 6) | (y64 & 63);
+    Blend(image, placed, colour);
+    return true;
+}
+
+int TextStamps::Placed::Top() const
+{
+    return m_y + m_stamp->bounds.top();
+}
+
+int TextStamps::Placed::Bottom() const
+{
+    return m_y + m_stamp->bounds.bottom();
+}
+
+void TextStamps::Trim()
+{
     if (m_texts.size() >= kMaxTexts) {
         // Texts only counted go first (a scrolled scale's labels), the stamped ones only when they fill it.
         m_texts.removeIf([](QHash<QString, std::shared_ptr<Places>>::iterator it) {
@@ -106,6 +117,19 @@ bool TextStamps::Draw(QImage& image, const QString& text, QPointF at, QRgb colou
         m_count = 0;
         m_lastPlaces = nullptr;
     }
+}
+
+TextStamps::Placed TextStamps::Place(const QImage& image, const QString& text, QPointF at, QRgb colour)
+{
+    if (image.format() != QImage::Format_RGB32 || image.dotsPerMeterX() != m_dotsPerMeterX
+        || image.dotsPerMeterY() != m_dotsPerMeterY || qAlpha(colour) != 255)
+        return {};
+    // The engine places glyphs in 64ths of a pixel, cut toward zero: for a place inside the image, down.
+    if (!(at.x() >= 0 && at.y() >= 0 && at.x() < image.width() && at.y() < image.height()))
+        return {};
+    const int x64 = static_cast<int>(at.x() * 64.);
+    const int y64 = static_cast<int>(at.y() * 64.);
+    const int phase = ((x64 & 63) << 6) | (y64 & 63);
     if (!m_lastPlaces || m_lastText != text) {
         std::shared_ptr<Places>& places = m_texts[text];
         if (!places)
@@ -115,7 +139,7 @@ bool TextStamps::Draw(QImage& image, const QString& text, QPointF at, QRgb colou
     }
     if (m_lastPlaces->byPhase.empty()) {
         if (++m_lastPlaces->uses < kUsesBeforeStamps)
-            return false;
+            return {};
         m_lastPlaces->byPhase.resize(64 * 64);
     }
     std::unique_ptr<Stamp>& kept = m_lastPlaces->byPhase[size_t(phase)];
@@ -128,15 +152,23 @@ bool TextStamps::Draw(QImage& image, const QString& text, QPointF at, QRgb colou
     const int y = y64 >> 6;
     if (stamp.engineOnly || x + stamp.bounds.left() < 0 || y + stamp.bounds.top() < 0
         || x + stamp.bounds.right() >= image.width() || y + stamp.bounds.bottom() >= image.height())
-        return false;
+        return {};
+    Placed placed;
+    placed.m_stamp = &stamp;
+    placed.m_x = x;
+    placed.m_y = y;
+    return placed;
+}
+
+void TextStamps::Blend(QImage& image, const Placed& placed, QRgb colour)
+{
     // Written in place under the painter; the caller has made sure the image is not shared.
     auto* bits = reinterpret_cast<QRgb*>(const_cast<uchar*>(image.constBits()));
     if (m_sourceColour != colour) {
         m_source = SourceOf(colour);
         m_sourceColour = colour;
     }
-    blend(bits, image.bytesPerLine() / qsizetype(sizeof(QRgb)), x, y, stamp, m_source);
-    return true;
+    blend(bits, image.bytesPerLine() / qsizetype(sizeof(QRgb)), placed.m_x, placed.m_y, *placed.m_stamp, m_source);
 }
 
 void TextStamps::blend(QRgb* bits, qsizetype perLine, int x, int y, const Stamp& stamp, const Source& source)

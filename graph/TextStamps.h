@@ -33,6 +33,33 @@ public:
     // image's edges, or one whose check failed.
     bool Draw(QImage& image, const QString& text, QPointF at, QRgb colour);
 
+private:
+    struct Stamp;
+
+public:
+    // A text placed on an image, ready to blend: its kept coverage and whole-pixel place; empty where the
+    // engine must draw it.
+    class Placed
+    {
+    public:
+        explicit operator bool() const { return m_stamp != nullptr; }
+        // The first and last rows it blends.
+        int Top() const;
+        int Bottom() const;
+
+    private:
+        friend class TextStamps;
+        const Stamp* m_stamp = nullptr;
+        int m_x = 0;
+        int m_y = 0;
+    };
+    // Draw in steps, for a run of texts: Trim keeps the kept texts within their bounds, after which what
+    // Place returns stays valid until the next Trim; Blend draws a placed text onto the image it was
+    // placed on.
+    void Trim();
+    Placed Place(const QImage& image, const QString& text, QPointF at, QRgb colour);
+    void Blend(QImage& image, const Placed& placed, QRgb colour);
+
     QPainter::RenderHints Hints() const { return m_hints; }
 
     // A colour times each coverage, as the engine blends it.

@@ -34,13 +34,15 @@ private slots:
     void windowDecidesTheSegments_data();
     void windowDecidesTheSegments();
     void markRows();
-    void repeatedMarkDrawsOnce();
+    void everyMarkDraws();
     void copiedMarksSetThePolygonsPixels_data();
     void copiedMarksSetThePolygonsPixels();
     void linesSetThePaintersPixels_data();
     void linesSetThePaintersPixels();
     void textsBlendAsThePainterDraws_data();
     void textsBlendAsThePainterDraws();
+    void markRowsSetThePaintersPixels_data();
+    void markRowsSetThePaintersPixels();
     void sharedFlags();
     void imagesAtTwoResolutions_data();
     void imagesAtTwoResolutions();
@@ -461,6 +463,111 @@ void tst_GraphTraces::textsBlendAsThePainterDraws()
     QCOMPARE(DifferingPixels(blended, drawn), 0);
 }
 
+void tst_GraphTraces::markRowsSetThePaintersPixels_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QPointF>("shift");   // the painter's own translation, in pixels
+    QTest::addColumn<double>("fontShrink"); // points off the application's font
+    QTest::newRow("picture") << int(QImage::Format_RGB32) << QPointF(0, 0) << 3.5;
+    QTest::newRow("translated painter") << int(QImage::Format_RGB32) << QPointF(3, -2) << 3.5;
+    QTest::newRow("texts reaching into the triangles") << int(QImage::Format_RGB32) << QPointF(0, 0) << -12.0;
+    QTest::newRow("window image, texts by the painter") << int(QImage::Format_ARGB32_Premultiplied) << QPointF(0, 0)
+                                                         << 3.5;
+}
+
+// Rows of marks as a full log draws them, a fraction of a pixel apart, several on one place, across the
+// picture's edges, through the canvas against each triangle and text drawn by the painter in turn.
+void tst_GraphTraces::markRowsSetThePaintersPixels()
+{
+    QFETCH(int, format);
+    QFETCH(QPointF, shift);
+    QFETCH(double, fontShrink);
+    const double unit = 15;
+    QImage marked(200, 120, QImage::Format(format));
+    marked.fill(Qt::white);
+    {
+        QPainter painter(&marked);
+        for (int k = 0; k < 30; ++k) {
+            painter.setPen(graph::ToQColor(kColors[k % 4]));
+            painter.drawLine(QPointF(k * 7, 0), QPointF(200 - k * 5, 120));
+        }
+    }
+    const QImage background = marked;
+    QImage drawn = marked;
+    QFont font = QApplication::font();
+    font.setPointSizeF(std::max(1.0, font.pointSizeF() - fontShrink));
+    const QString texts[] = {QStringLiteral("AL"), QStringLiteral("STEL"), QString::fromUtf8("\u8b66\u5831")};
+    const qint32 colours[] = {kColors[0], kColors[1], kColors[2], kColors[3], Rgb(1, 0, 0), kColors[0]};
+    struct Row
+    {
+        qint32 colour;
+        std::vector<graph::EventMarkDraw> marks;
+    };
+    std::vector<Row> rows;
+    quint32 noise = 5;
+    const auto next = [&noise](int range) {
+        noise = noise * 1103515245u + 12345u;
+        return int((noise >> 8) % quint32(range));
+    };
+    for (int r = 0; r < 6; ++r) {
+        Row& row = rows.emplace_back(Row{colours[r], {}});
+        const double apex = (r % 3 + 1) * 35 * unit + r * 3; // twips
+        const bool up = r % 2 != 0;
+        const double sign = up ? 1 : -1;
+        const double textY = up ? apex + 60 + 2.2 * 50 : apex - 240;
+        const QString& text = texts[r % 3];
+        for (int k = 0; k < 160; ++k) {
+            // A run 0.43 pixel apart, then marks further apart, some on the place of the one before, some
+            // a little back; the first rows from beyond the left edge to beyond the right one, the others
+            // inside.
+            const bool edges = r < 3;
+            double x = (k < 100 ? (edges ? -300 : 600) + k * 0.43 * unit : (edges ? 1200 : 1300) + (k - 100) * (edges ? 3.4 : 1.5) * unit)
+                + next(16);
+            if (k % 9 == 4)
+                x = row.marks.back().corners[0].x();
+            const std::array<QPointF, 3> corners = {QPointF(x, apex + sign * unit),
+                                                    QPointF(x - 41.5, apex + sign * 110),
+                                                    QPointF(x + 41.5, apex + sign * 110)};
+            row.marks.push_back(graph::EventMarkDraw{corners, QPointF(x - 90, textY), &text});
+        }
+    }
+    {
+        QPainter painter(&marked);
+        painter.translate(shift);
+        graph::PainterCanvas canvas(painter, unit, unit, 200 * unit);
+        canvas.setFont(font);
+        for (const Row& row : rows)
+            canvas.marks(row.marks, row.colour, 1);
+    }
+    {
+        QPainter painter(&drawn);
+        painter.translate(shift);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setFont(font);
+        for (const Row& row : rows) {
+            QPen outline(graph::ToQColor(row.colour));
+            outline.setWidthF(1);
+            outline.setCapStyle(Qt::SquareCap);
+            for (const graph::EventMarkDraw& m : row.marks) {
+                painter.setPen(outline);
+                painter.setBrush(graph::ToQColor(row.colour));
+                QPoint corners[3];
+                for (int c = 0; c < 3; ++c)
+                    corners[c] = QPoint(int(graph::RoundHalfEven(m.corners[size_t(c)].x() / unit)),
+                                        int(graph::RoundHalfEven(m.corners[size_t(c)].y() / unit)));
+                painter.drawPolygon(corners, 3);
+                painter.setPen(graph::ToQColor(row.colour));
+                QStaticText layout(*m.text);
+                layout.setTextFormat(Qt::PlainText);
+                layout.prepare(painter.transform(), painter.font());
+                painter.drawStaticText(m.textAt / unit, layout);
+            }
+        }
+    }
+    QVERIFY(marked != background);
+    QCOMPARE(DifferingPixels(marked, drawn), 0);
+}
+
 void tst_GraphTraces::drawnTracesAreTheThinnedSegments_data()
 {
     QTest::addColumn<int>("samples");
@@ -510,10 +617,10 @@ void tst_GraphTraces::drawnTracesAreTheThinnedSegments()
     }
 }
 
-void tst_GraphTraces::repeatedMarkDrawsOnce()
+void tst_GraphTraces::everyMarkDraws()
 {
-    // A mark on the same device columns with the same text as the one just drawn would cover the same
-    // pixels: it is left out. Another text, another column, or the same mark after a different one draws.
+    // Marks on one place, with one text or another, each draw their triangle and text, in their order:
+    // a text drawn again over itself is darker at its edges.
     GraphModel m;
     m.AddSample(QStringLiteral("G"), kColors[0], QStringLiteral("##0.0"), 100);
     m.setEventVisible(0, true);
@@ -531,13 +638,12 @@ void tst_GraphTraces::repeatedMarkDrawsOnce()
     graph::DrawEvents(m, canvas);
     const QList<DrawOp> marks = canvas.ofKind(DrawOp::Polygon);
     const QList<DrawOp> texts = canvas.ofKind(DrawOp::Text);
-    QCOMPARE(marks.size(), 4);
-    QCOMPARE(texts.size(), 4);
-    const double xs[] = {600, 600, 660, 600};
-    const QString flags[] = {QStringLiteral("AL"), QStringLiteral("ST"), QStringLiteral("ST"), QStringLiteral("ST")};
-    for (int k = 0; k < 4; ++k) {
-        QCOMPARE(marks[k].points.front().x(), double(m.xPos(float(xs[k]))));
-        QCOMPARE(texts[k].text, flags[k]);
+    QCOMPARE(marks.size(), 6);
+    QCOMPARE(texts.size(), 6);
+    for (int k = 0; k < 6; ++k) {
+        QCOMPARE(marks[k].points.front().x(), double(m.xPos(float(events[k].first))));
+        QCOMPARE(texts[k].text, events[k].second);
+        QCOMPARE(texts[k].rgb, kColors[0]);
     }
 }
 
