@@ -708,13 +708,16 @@ void tst_GraphTraces::imagesAtTwoResolutions()
     image.fill(Qt::white);
     QPainter painter(&image);
     QCOMPARE(graph::TwipsPerDeviceUnitX(image), unit);
-    graph::PainterCanvas canvas(painter, unit, unit, 6000);
-    graph::TargetMetrics metrics = graphtest::FakeMetrics(TargetKind::Form, 6000, 4000);
-    metrics.TextWidth = [&canvas](const QString& s) { return canvas.TextWidth(s); };
-    metrics.TextHeight = [&canvas](const QString& s) { return canvas.TextHeight(s); };
-    m.ApplyLayout(graph::CalcLayout(m, metrics));
-    graph::DrawTraces(m, canvas);
-    graph::DrawEvents(m, canvas);
+    {
+        // The canvas gives the painter back its state before the painter ends.
+        graph::PainterCanvas canvas(painter, unit, unit, 6000);
+        graph::TargetMetrics metrics = graphtest::FakeMetrics(TargetKind::Form, 6000, 4000);
+        metrics.TextWidth = [&canvas](const QString& s) { return canvas.TextWidth(s); };
+        metrics.TextHeight = [&canvas](const QString& s) { return canvas.TextHeight(s); };
+        m.ApplyLayout(graph::CalcLayout(m, metrics));
+        graph::DrawTraces(m, canvas);
+        graph::DrawEvents(m, canvas);
+    }
     painter.end();
 
     const QColor trace = graph::ToQColor(kColors[2]);
