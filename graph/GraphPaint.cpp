@@ -601,11 +601,34 @@ std::array<QPointF, 3> MarkCorners(const GraphCanvas& canvas, double X, double Y
 
 // A mark's text is centred over the mark, but kept inside the canvas: a mark at the edge of the plot
 // would otherwise lose part of its word ("STEL" at the right end).
-double MarkTextLeft(const GraphCanvas& canvas, double x, const QString& text)
+double MarkTextLeft(const GraphCanvas& canvas, double x, double width)
 {
-    const double width = canvas.TextWidth(text);
     return std::clamp(x - width / 2, 0.0, std::max(0.0, canvas.ScaleWidth() - width));
 }
+
+namespace {
+
+// The width of a mark's text; a row mostly repeats the text before.
+class FlagWidth
+{
+public:
+    explicit FlagWidth(const GraphCanvas& canvas) : m_canvas(canvas) {}
+    double operator()(const QString& flag)
+    {
+        if (!m_flag || *m_flag != flag) {
+            m_width = m_canvas.TextWidth(flag);
+            m_flag = &flag;
+        }
+        return m_width;
+    }
+
+private:
+    const GraphCanvas& m_canvas;
+    const QString* m_flag = nullptr;
+    double m_width = 0;
+};
+
+} // namespace
 
 void DrawEvents(GraphModel& model, GraphCanvas& canvas)
 {
@@ -621,6 +644,7 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
     const double bottom = model.PlotTop() + model.PlotHeight();
     // A row's marks go to the canvas together; the flags they point to stay in the model meanwhile.
     thread_local std::vector<EventMarkDraw> drawn;
+    FlagWidth width(canvas);
     for (int i = 0; i < slotCount; ++i) {
         const GraphTraceEvents& e = model.TraceEvents(i);
         if (!e.EventVisible)
@@ -640,7 +664,7 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
             const double x = model.xPos(seconds);
             model.setMarkY(i, static_cast<float>(y));
             drawn.push_back(EventMarkDraw{MarkCorners(canvas, x, y, 0, kMarkSize),
-                                          QPointF(MarkTextLeft(canvas, x, flag), textY), &flag});
+                                          QPointF(MarkTextLeft(canvas, x, width(flag)), textY), &flag});
         }
         if (!drawn.empty())
             canvas.marks(drawn, color, model.DrawLineWidth());
@@ -658,7 +682,8 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
             const double x = model.xPos(seconds);
             model.setSharedMarkY(static_cast<float>(y));
             drawn.push_back(EventMarkDraw{MarkCorners(canvas, x, y, 1, kMarkSize),
-                                          QPointF(MarkTextLeft(canvas, x, flag), bottom - kSharedTextAbove), &flag});
+                                          QPointF(MarkTextLeft(canvas, x, width(flag)), bottom - kSharedTextAbove),
+                                          &flag});
         }
         if (!drawn.empty())
             canvas.marks(drawn, kSharedMarkColor, model.DrawLineWidth());

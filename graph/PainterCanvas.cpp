@@ -278,9 +278,13 @@ bool PainterCanvas::marksAtOnce(std::span<const EventMarkDraw> marks, qint32 rgb
     const Direct& d = direct();
     if (!d.plain || !d.wholeShift || !d.image)
         return false;
+    const QString* checked = nullptr;
     for (const EventMarkDraw& m : marks) {
+        if (checked && *m.text == *checked)
+            continue; // a row mostly repeats its text
         if (m.text->contains(u'\n') || m.text->endsWith(u'\r'))
             return false;
+        checked = m.text;
     }
     setFill(rgb);
     metrics();
@@ -297,9 +301,19 @@ bool PainterCanvas::marksAtOnce(std::span<const EventMarkDraw> marks, qint32 rgb
     bool together = true;
     int top = std::numeric_limits<int>::max();
     int bottom = std::numeric_limits<int>::min();
+    // The marks of a row share their corners' heights: each is rounded once.
+    std::array<double, 3> heights;
+    heights.fill(std::numeric_limits<double>::quiet_NaN());
+    std::array<int, 3> rows{};
     for (const EventMarkDraw& m : marks) {
         PlacedMark& p = m_marks.emplace_back();
-        place(m.corners, p.corners.data());
+        for (size_t k = 0; k < p.corners.size(); ++k) {
+            if (!(m.corners[k].y() == heights[k])) {
+                heights[k] = m.corners[k].y();
+                rows[k] = static_cast<int>(RoundHalfEven(heights[k] / m_unitY));
+            }
+            p.corners[k] = QPoint(static_cast<int>(RoundHalfEven(m.corners[k].x() / m_unitX)), rows[k]);
+        }
         p.stamp = stampOf(p.corners, p.origin);
         p.textAt = device(m.textAt.x(), m.textAt.y());
         p.text = texts.Place(*d.image, *m.text, p.textAt + d.shift, textColour);
@@ -422,8 +436,8 @@ const PainterCanvas::Stamp* PainterCanvas::stampOf(std::span<const QPoint> point
     // Room around the corners for the outline's pixels.
     constexpr int kMargin = 2;
     origin = QPoint(left - kMargin, top - kMargin);
-    // The key: colour, width and the corners from the origin. A run of marks mostly repeats the shape
-    // of the one before, which is then taken without a lookup.
+    // The key: colour, width and the corners from the origin. A row of marks takes turns among a few
+    // shapes (its corners round to one column or the next), which are then taken without a lookup.
     StampKey key{};
     std::memcpy(key.data(), &m_fill->rgb, sizeof(qint32));
     std::memcpy(key.data() + sizeof(qint32), &m_fill->width, sizeof(float));
@@ -433,8 +447,10 @@ const PainterCanvas::Stamp* PainterCanvas::stampOf(std::span<const QPoint> point
         key[at++] = char(p.y() - origin.y());
     }
     key.back() = char(points.size());
-    if (m_lastStamp && key == m_lastStampKey)
-        return m_lastStamp;
+    for (const auto& [recentKey, recent] : m_recentStamps) {
+        if (recent && recentKey == key)
+            return recent;
+    }
     auto kept = m_stampCache.find(key);
     if (kept == m_stampCache.end()) {
         QImage image(QSize(right - left + 1 + 2 * kMargin, bottom - top + 1 + 2 * kMargin),
@@ -470,9 +486,9 @@ const PainterCanvas::Stamp* PainterCanvas::stampOf(std::span<const QPoint> point
             && std::all_of(made.pixels.begin(), made.pixels.end(), [&](QRgb p) { return p == made.pixels.front(); });
         kept = m_stampCache.emplace(key, std::move(made)).first;
     }
-    m_lastStamp = &kept->second;
-    m_lastStampKey = key;
-    return m_lastStamp;
+    std::rotate(m_recentStamps.rbegin(), m_recentStamps.rbegin() + 1, m_recentStamps.rend());
+    m_recentStamps.front() = {key, &kept->second};
+    return &kept->second;
 }
 
 TextStamps& PainterCanvas::textStamps()

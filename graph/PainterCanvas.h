@@ -181,8 +181,7 @@ private:
         size_t operator()(const StampKey& key) const { return qHashBits(key.data(), key.size()); }
     };
     std::unordered_map<StampKey, Stamp, StampKeyHash> m_stampCache; // its entries stay where they are
-    StampKey m_lastStampKey{};
-    const Stamp* m_lastStamp = nullptr;
+    std::array<std::pair<StampKey, const Stamp*>, 4> m_recentStamps{}; // the last shapes, latest first
     struct TextPen
     {
         qint32 rgb;
