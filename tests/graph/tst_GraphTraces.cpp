@@ -73,6 +73,28 @@ int DifferingPixels(const QImage& a, const QImage& b)
     return differing;
 }
 
+// A white image crossed by lines in the trace colours, for texts and marks to blend over.
+QImage LinedImage(int width, int height, int format, int lines)
+{
+    QImage image(width, height, QImage::Format(format));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int k = 0; k < lines; ++k) {
+        painter.setPen(graph::ToQColor(kColors[k % 4]));
+        painter.drawLine(QPointF(k * double(width) / lines, 0), QPointF(width - k * 0.75 * width / lines, height));
+    }
+    return image;
+}
+
+// One line of text as the painter draws it from a kept layout, its top-left corner at a device point.
+void DrawStaticText(QPainter& painter, QPointF at, const QString& text)
+{
+    QStaticText layout(text);
+    layout.setTextFormat(Qt::PlainText);
+    layout.prepare(painter.transform(), painter.font());
+    painter.drawStaticText(at, layout);
+}
+
 OleDate After(double seconds)
 {
     return OleDate(kStart.value() + seconds / 86400.0);
@@ -400,15 +422,7 @@ void tst_GraphTraces::textsBlendAsThePainterDraws()
     QFETCH(int, format);
     QFETCH(QPointF, shift);
     const double unit = 15;
-    QImage blended(160, 70, QImage::Format(format));
-    blended.fill(Qt::white);
-    {
-        QPainter painter(&blended);
-        for (int k = 0; k < 40; ++k) {
-            painter.setPen(graph::ToQColor(kColors[k % 4]));
-            painter.drawLine(QPointF(k * 4, 0), QPointF(160 - k * 3, 70));
-        }
-    }
+    QImage blended = LinedImage(160, 70, format, 40);
     const QImage background = blended;
     QImage drawn = blended;
     const QString texts[] = {QStringLiteral("AL"), QStringLiteral("STEL"), QStringLiteral("Wy"),
@@ -453,10 +467,7 @@ void tst_GraphTraces::textsBlendAsThePainterDraws()
         for (const Text& t : all) {
             painter.setFont(fonts[t.font]);
             painter.setPen(graph::ToQColor(t.colour));
-            QStaticText layout(t.text);
-            layout.setTextFormat(Qt::PlainText);
-            layout.prepare(painter.transform(), painter.font());
-            painter.drawStaticText(t.at / unit, layout);
+            DrawStaticText(painter, t.at / unit, t.text);
         }
     }
     QVERIFY(blended != background);
@@ -483,15 +494,7 @@ void tst_GraphTraces::markRowsSetThePaintersPixels()
     QFETCH(QPointF, shift);
     QFETCH(double, fontShrink);
     const double unit = 15;
-    QImage marked(200, 120, QImage::Format(format));
-    marked.fill(Qt::white);
-    {
-        QPainter painter(&marked);
-        for (int k = 0; k < 30; ++k) {
-            painter.setPen(graph::ToQColor(kColors[k % 4]));
-            painter.drawLine(QPointF(k * 7, 0), QPointF(200 - k * 5, 120));
-        }
-    }
+    QImage marked = LinedImage(200, 120, format, 30);
     const QImage background = marked;
     QImage drawn = marked;
     QFont font = QApplication::font();
@@ -557,10 +560,7 @@ void tst_GraphTraces::markRowsSetThePaintersPixels()
                                         int(graph::RoundHalfEven(m.corners[size_t(c)].y() / unit)));
                 painter.drawPolygon(corners, 3);
                 painter.setPen(graph::ToQColor(row.colour));
-                QStaticText layout(*m.text);
-                layout.setTextFormat(Qt::PlainText);
-                layout.prepare(painter.transform(), painter.font());
-                painter.drawStaticText(m.textAt / unit, layout);
+                DrawStaticText(painter, m.textAt / unit, *m.text);
             }
         }
     }
