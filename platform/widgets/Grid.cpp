@@ -1048,7 +1048,10 @@ void Grid::EnsureMerges() const
 
 void Grid::ComputeMerges() const
 {
+    // Mostly the merges come out as before: room for as many, so that a large table's list is not grown
+    // step by step.
     std::vector<QRect> spans;
+    spans.reserve(m_spans.size());
     const int rows = Rows();
     const int cols = Cols();
     const int fixedRows = FixedRows();
@@ -1059,22 +1062,21 @@ void Grid::ComputeMerges() const
         const bool anyMergeCol = std::find(m_mergeCol.begin(), m_mergeCol.end(), true) != m_mergeCol.end();
         std::vector<char> inRowSpan(anyMergeCol ? size_t(rows) * size_t(cols) : 0, 0);
 
-        // Rows first: each cell's run start, so that a restricted row can look at the row above.
-        std::vector<int> above, current(static_cast<size_t>(cols));
+        // Rows first: each cell's run start, so that a restricted row can look at the row above. The texts
+        // are compared where the model keeps them: a large table has hundreds of thousands.
+        std::vector<int> above(static_cast<size_t>(cols)), current(static_cast<size_t>(cols));
         bool aboveMerged = false;
         for (int r = 0; r < rows; ++r) {
             if (!MergeRow(r)) {
                 aboveMerged = false;
                 continue;
             }
-            QString previous = TextMatrix(r, 0);
+            const QString* line = m_model->RowTexts(r);
             current[0] = 0;
             for (int c = 1; c < cols; ++c) {
-                const QString text = TextMatrix(r, c);
-                const bool joins = !text.isEmpty() && text == previous && c != fixedCols &&
+                const bool joins = !line[c].isEmpty() && line[c] == line[c - 1] && c != fixedCols &&
                                    (!restrictRows || r == 0 || (aboveMerged && above[size_t(c)] == above[size_t(c - 1)]));
                 current[size_t(c)] = joins ? current[size_t(c - 1)] : c;
-                previous = text;
             }
             for (int c = 0; c < cols;) {
                 int end = c;
@@ -1087,12 +1089,12 @@ void Grid::ComputeMerges() const
                 }
                 c = end + 1;
             }
-            above = current;
+            std::swap(above, current);
             aboveMerged = true;
         }
 
         // Then columns, for cells that no row merge took.
-        std::vector<int> left, down(static_cast<size_t>(rows));
+        std::vector<int> left(static_cast<size_t>(rows)), down(static_cast<size_t>(rows));
         bool leftMerged = false;
         for (int c = 0; c < cols && anyMergeCol; ++c) {
             if (!MergeCol(c)) {
@@ -1100,11 +1102,11 @@ void Grid::ComputeMerges() const
                 continue;
             }
             auto taken = [&](int r) { return inRowSpan[size_t(r) * size_t(cols) + size_t(c)] != 0; };
-            QString previous = TextMatrix(0, c);
+            const QString* previous = m_model->RowTexts(0) + c;
             down[0] = 0;
             for (int r = 1; r < rows; ++r) {
-                const QString text = TextMatrix(r, c);
-                const bool joins = !text.isEmpty() && text == previous && r != fixedRows && !taken(r) &&
+                const QString* text = m_model->RowTexts(r) + c;
+                const bool joins = !text->isEmpty() && *text == *previous && r != fixedRows && !taken(r) &&
                                    !taken(r - 1) &&
                                    (!restrictCols || c == 0 || (leftMerged && left[size_t(r)] == left[size_t(r - 1)]));
                 down[size_t(r)] = joins ? down[size_t(r - 1)] : r;
@@ -1118,7 +1120,7 @@ void Grid::ComputeMerges() const
                     spans.emplace_back(c, r, 1, end - r + 1);
                 r = end + 1;
             }
-            left = down;
+            std::swap(left, down);
             leftMerged = true;
         }
     }

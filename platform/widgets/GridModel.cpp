@@ -142,6 +142,14 @@ QString GridModel::Text(int row, int col) const
     return m_text[size_t(row) * size_t(m_cols) + size_t(col)];
 }
 
+const QString* GridModel::RowTexts(int row) const
+{
+    if (!Contains(row, 0))
+        return nullptr;
+    Fetch(row);
+    return m_text.data() + size_t(row) * size_t(m_cols);
+}
+
 void GridModel::setText(int row, int col, const QString& text)
 {
     if (!Contains(row, col))

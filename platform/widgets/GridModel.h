@@ -48,6 +48,9 @@ public:
     void setCellsEditable(bool editable);
 
     QString Text(int row, int col) const;
+    // The row's texts, column by column, for passes over many cells; null outside the table. Valid until
+    // the table is resized.
+    const QString* RowTexts(int row) const;
     void setText(int row, int col, const QString& text);
 
     QColor CellBackColor(int row, int col) const;
