@@ -39,6 +39,9 @@ public:
     QDate date() const { return toDateTime().date(); }
     QTime time() const { return toDateTime().time(); }
     QString toIsoText() const;
+    // "YYYY?MM?DD HH:MM:SS" with the given character between the date's parts: written straight from the
+    // day and second, as exports and the database take thousands of them.
+    QString toText(char16_t dateSeparator) const;
 
     // Whole days and seconds of the day, the fraction rounded to the nearest second.
     qint64 dayNumber() const;
@@ -160,5 +163,35 @@ inline QDateTime OleDate::toDateTime() const
 
 inline QString OleDate::toIsoText() const
 {
-    return toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return toText(u'-');
+}
+
+inline QString OleDate::toText(char16_t dateSeparator) const
+{
+    qint64 day;
+    int sec;
+    oledate_detail::split(m_days, day, sec);
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    oledate_detail::epoch().addDays(day).getDate(&year, &month, &dayOfMonth);
+    // The years 100 to 9999 only (split sees to that): four digits.
+    char16_t text[19];
+    const auto two = [&text](int at, int value) {
+        text[at] = char16_t(u'0' + value / 10);
+        text[at + 1] = char16_t(u'0' + value % 10);
+    };
+    two(0, year / 100);
+    two(2, year % 100);
+    text[4] = dateSeparator;
+    two(5, month);
+    text[7] = dateSeparator;
+    two(8, dayOfMonth);
+    text[10] = u' ';
+    two(11, sec / 3600);
+    text[13] = u':';
+    two(14, sec / 60 % 60);
+    text[16] = u':';
+    two(17, sec % 60);
+    return QString(reinterpret_cast<const QChar*>(text), 19);
 }

@@ -36,6 +36,19 @@ private slots:
             QCOMPARE(OleDate::fromDateTime(dt).toDateTime(), dt);
         }
     }
+    // The texts written straight from the parts read as Qt's own format gives them, across the whole range,
+    // either side of the epoch, at any time of day.
+    void textIsQtsFormat()
+    {
+        for (double days = -657434.9; days < 2958466.0; days += 997.3137) {
+            for (const double fraction : {0.0, 0.25, 0.999994, 0.4999999}) {
+                const OleDate date(std::floor(days) + fraction);
+                const QDateTime at = date.toDateTime();
+                QCOMPARE(date.toText(u'/'), at.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+                QCOMPARE(date.toIsoText(), at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            }
+        }
+    }
     void roundsToNearestSecondAcrossMidnight()
     {
         const double almostNextDay = 36526.0 + 86399.6 / 86400.0;
