@@ -79,11 +79,18 @@ public:
         }
         m_pending.clear();
     }
+    // A long log goes out in blocks: a write per line costs more than making the line.
+    void FlushFull()
+    {
+        if (m_pending.size() >= kBlockChars)
+            Flush();
+    }
     bool Ok() const { return m_ok; }
     QString Error() const { return m_error; }
     QString TakeText() { return std::exchange(m_pending, QString()); }
 
 private:
+    static constexpr qsizetype kBlockChars = 1 << 15;
     QString m_separator;
     QIODevice* m_file;
     QString m_pending;
@@ -180,10 +187,11 @@ void Interval(Lines& out, clsInterval& log, const Options& options)
                 fields << Reading(row.GasEvent[size_t(g)], log.Gas(g).Point);
         }
         out.Add(fields);
-        out.Flush();
+        out.FlushFull();
         if (!out.Ok())
             return;
     }
+    out.Flush();
 }
 
 void Alarm(Lines& out, const clsAlarm& log, bool detailWindow)
@@ -352,7 +360,7 @@ bool Events(Lines& out, const Source& source, QString& error)
 
 QString ExportDate(double oleDate)
 {
-    return OleDate(oleDate).toDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    return OleDate(oleDate).toText(u'/');
 }
 
 Result MakeLogText(const Source& source, const Options& options)
