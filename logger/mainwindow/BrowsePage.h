@@ -90,7 +90,7 @@ public:
     // The page's buttons: 0 print, 1 copy, 2 export, 3 summary, 4 return.
     void cmdBrowse_Click(int index);
     // The opened log as export text with the separator; with a file, an interval trend is written into it
-    // line by line and the text is empty.
+    // as its lines are made and the text is empty.
     LogTextExport::Result MakeLogText(const QString& separator, QIODevice* file);
     // Runs once inside each save while the page refuses other commands (tests).
     void setBrowseSaveHook(std::function<void()> hook) { m_browseSaveHook = std::move(hook); }

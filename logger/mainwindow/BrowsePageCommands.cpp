@@ -180,7 +180,7 @@ bool BrowsePage::BrowseSaveFile(bool tableView)
         progress.show();
         const QString separator = BrowseSave::SeparatorOf(choice.FilterIndex);
         return BrowseSave::WriteWhole(path, [&](QIODevice& file, QString& why) {
-            // An interval trend goes into the file line by line; every other log as one text and a line end.
+            // An interval trend goes into the file as its lines are made; every other log as one text and a line end.
             const bool lineByLine = source.LogType == 1;
             const LogTextExport::Result result = ExportText(source, separator, lineByLine ? &file : nullptr);
             why = result.Error;

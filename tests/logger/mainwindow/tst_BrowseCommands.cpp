@@ -146,8 +146,9 @@ private slots:
         QCOMPARE(f.app.OperationState, 0);
     }
 
-    // An interval trend is written line by line: the file holds the whole text and no extra line end.
-    void intervalTrendLineByLine()
+    // An interval trend goes into the file as its lines are made: the file holds the whole text and no
+    // extra line end.
+    void intervalTrendAsItIsMade()
     {
         BrowseFixture f;
         f.Open(1, exportcases::Store(f, 1));
@@ -264,7 +265,7 @@ private slots:
     void refusedWriteSaysWhy_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::newRow("interval trend, line by line") << 1;
+        QTest::newRow("interval trend, as it is made") << 1;
         QTest::newRow("calibration history, one text") << 3;
     }
 
