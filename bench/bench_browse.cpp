@@ -232,6 +232,7 @@ void BM_OpenMillionIntervalTrend(benchmark::State& state)
     bench::RatioSeries ratios;
     PlainOpen plain;
     int turn = 0;
+    bool warm = false;
     for (auto _ : state) {
         bool ok = true;
         const auto open = [&] {
@@ -258,7 +259,11 @@ void BM_OpenMillionIntervalTrend(benchmark::State& state)
             return;
         }
         state.SetIterationTime(took);
-        ratios.Add(took, baseline);
+        // The first pair is not counted: the plain side's first open makes its grid, paints it for the first
+        // time and reads a cold file, where the page's were made and painted before the clock.
+        if (warm)
+            ratios.Add(took, baseline);
+        warm = true;
     }
     state.counters["table_rows"] = rig.window->Browse().vfgBrowse->Rows() - 1;
     state.counters["plain_rows"] = plain.grid.Rows() - 1;
@@ -390,7 +395,7 @@ void BM_ExportIntervalCsv(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ExportIntervalCsv)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenMillionIntervalTrend)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenMillionIntervalTrend)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
