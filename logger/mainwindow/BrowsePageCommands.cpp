@@ -181,10 +181,10 @@ bool BrowsePage::BrowseSaveFile(bool tableView)
         const QString separator = BrowseSave::SeparatorOf(choice.FilterIndex);
         return BrowseSave::WriteWhole(path, [&](QIODevice& file, QString& why) {
             // An interval trend goes into the file as its lines are made; every other log as one text and a line end.
-            const bool lineByLine = source.LogType == 1;
-            const LogTextExport::Result result = ExportText(source, separator, lineByLine ? &file : nullptr);
+            const bool intoFile = source.LogType == 1;
+            const LogTextExport::Result result = ExportText(source, separator, intoFile ? &file : nullptr);
             why = result.Error;
-            if (!result.Ok || lineByLine)
+            if (!result.Ok || intoFile)
                 return result.Ok;
             const QByteArray bytes = (result.Text + QStringLiteral("\r\n")).toUtf8();
             return file.write(bytes) == bytes.size();
