@@ -27,6 +27,12 @@ constexpr qint32 Rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
 // Whole number nearest to x, halves to the even neighbour (the default rounding mode's way).
 inline double RoundHalfEven(double x)
 {
+    // Below 2^51, adding and taking away 1.5 * 2^52 leaves the whole number the default rounding mode
+    // chooses, without the library call (a graph rounds three corners per mark).
+    constexpr double kSmall = 2251799813685248.0;  // 2^51
+    constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
+    if (std::abs(x) < kSmall)
+        return std::copysign((x + kShift) - kShift, x);
     return std::nearbyint(x);
 }
 

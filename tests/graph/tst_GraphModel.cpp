@@ -3,6 +3,10 @@
 
 #include <QTest>
 
+#include <bit>
+#include <cmath>
+#include <limits>
+
 using graph::GraphModel;
 
 class tst_GraphModel : public QObject
@@ -19,6 +23,8 @@ private slots:
     void sharedFlagsPastTheLastTrace();
     void seconds_data();
     void seconds();
+    void roundsAsTheLibrary_data();
+    void roundsAsTheLibrary();
     void readOnlyMembers();
     void conversionsFollowTheLayout();
 };
@@ -294,6 +300,28 @@ void tst_GraphModel::conversionsFollowTheLayout()
     m.ApplyLayout(l);
     QCOMPARE(m.xData(4000), 100.0f);
     QCOMPARE(m.yData(200), -5.0f);
+}
+
+void tst_GraphModel::roundsAsTheLibrary_data()
+{
+    QTest::addColumn<double>("x");
+    const double whole = 2251799813685248.0; // 2^51
+    // Halves go to the even neighbour; around 2^51 and beyond, where halves are the last fractions left.
+    const double values[] = {0.0, -0.0, 0.3, -0.3, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 2.5000000000000004,
+                             -3.4999999999999996, 12345.5, 12346.5, 1e-300, -1e-300,
+                             std::nextafter(whole, 0.0), whole - 0.5, whole - 1.5, -(whole - 0.5), whole,
+                             whole + 0.5, whole + 1.5, -whole - 0.5, 2 * whole - 0.5, 1e300, -1e300,
+                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+    for (const double x : values)
+        QTest::addRow("%.17g", x) << x;
+}
+
+void tst_GraphModel::roundsAsTheLibrary()
+{
+    QFETCH(double, x);
+    // Bit for bit: the sign of a zero and the last half count.
+    QCOMPARE(std::bit_cast<quint64>(graph::RoundHalfEven(x)), std::bit_cast<quint64>(std::nearbyint(x)));
 }
 
 QTEST_GUILESS_MAIN(tst_GraphModel)
