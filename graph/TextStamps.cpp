@@ -1,6 +1,8 @@
 // Short texts blended straight into a 32-bit image, pixel for pixel as the raster engine draws them.
 #include "graph/TextStamps.h"
 
+#include "graph/GraphCanvas.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QStaticText>
@@ -130,7 +132,7 @@ TextStamps::Placed TextStamps::Place(const QImage& image, const QString& text, Q
     const int x64 = static_cast<int>(at.x() * 64.);
     const int y64 = static_cast<int>(at.y() * 64.);
     const int phase = ((x64 & 63) << 6) | (y64 & 63);
-    if (!m_lastPlaces || m_lastText != text) {
+    if (!m_lastPlaces || !SameText(m_lastText, text)) {
         std::shared_ptr<Places>& places = m_texts[text];
         if (!places)
             places = std::make_shared<Places>();
@@ -168,15 +170,24 @@ void TextStamps::Blend(QImage& image, const Placed& placed, QRgb colour)
         m_source = SourceOf(colour);
         m_sourceColour = colour;
     }
-    blend(bits, image.bytesPerLine() / qsizetype(sizeof(QRgb)), placed.m_x, placed.m_y, *placed.m_stamp, m_source);
+    blend(bits, image.bytesPerLine() / qsizetype(sizeof(QRgb)), placed.m_x, placed.m_y, *placed.m_stamp, colour,
+          m_source);
 }
 
-void TextStamps::blend(QRgb* bits, qsizetype perLine, int x, int y, const Stamp& stamp, const Source& source)
+// source is colour times each coverage.
+void TextStamps::blend(QRgb* bits, qsizetype perLine, int x, int y, const Stamp& stamp, QRgb colour,
+                       const Source& source)
 {
-    const uchar* coverage = stamp.coverage.data();
+    if (stamp.colour != colour) {
+        stamp.coloured.resize(stamp.coverage.size());
+        std::transform(stamp.coverage.begin(), stamp.coverage.end(), stamp.coloured.begin(),
+                       [&](uchar c) { return source[c]; });
+        stamp.colour = colour;
+    }
+    const QRgb* coloured = stamp.coloured.data();
     for (const CoverageRun& run : stamp.runs) {
         QRgb* to = bits + qsizetype(y + run.y) * perLine + x + run.x;
-        const uchar* c = coverage + run.from;
+        const QRgb* from = coloured + run.from;
         // A clear pixel between two glyph pixels blends to itself: no test for it.
         int i = 0;
 #if defined(__SSE2__)
@@ -185,8 +196,7 @@ void TextStamps::blend(QRgb* bits, qsizetype perLine, int x, int y, const Stamp&
         const __m128i full = _mm_set1_epi32(255);
         const __m128i half = _mm_set1_epi16(0x80);
         for (; i + 4 <= run.length; i += 4) {
-            const __m128i s = _mm_set_epi32(int(source[c[i + 3]]), int(source[c[i + 2]]), int(source[c[i + 1]]),
-                                            int(source[c[i]]));
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
             const __m128i keep = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
             const __m128i keep16 = _mm_packs_epi32(keep, keep);
             const __m128i pairs = _mm_unpacklo_epi16(keep16, keep16);
@@ -198,10 +208,8 @@ void TextStamps::blend(QRgb* bits, qsizetype perLine, int x, int y, const Stamp&
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_add_epi32(s, _mm_packus_epi16(low, high)));
         }
 #endif
-        for (; i < run.length; ++i) {
-            const QRgb s = source[c[i]];
-            to[i] = s + ByteMul(to[i], qAlpha(~s));
-        }
+        for (; i < run.length; ++i)
+            to[i] = from[i] + ByteMul(to[i], qAlpha(~from[i]));
     }
 }
 
@@ -285,7 +293,7 @@ TextStamps::Stamp TextStamps::make(const QString& text, int phaseX, int phaseY, 
         painter.drawStaticText(origin, layoutOnce);
     }
     auto* bits = reinterpret_cast<QRgb*>(noise.bits());
-    blend(bits, noise.bytesPerLine() / qsizetype(sizeof(QRgb)), margin, margin, stamp, SourceOf(colour));
+    blend(bits, noise.bytesPerLine() / qsizetype(sizeof(QRgb)), margin, margin, stamp, colour, SourceOf(colour));
     stamp.engineOnly = !any || noise != expected;
     return stamp;
 }

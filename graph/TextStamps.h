@@ -82,6 +82,10 @@ private:
         QRect bounds;                  // of every covered pixel, from the text's whole-pixel place
         std::vector<CoverageRun> runs; // glyph by glyph, in drawing order
         std::vector<uchar> coverage;
+        // The coverage in the last colour drawn, as the engine blends it: a row of marks draws one stamp
+        // many times in one colour.
+        mutable std::vector<QRgb> coloured;
+        mutable QRgb colour = 0; // not opaque: none yet
     };
     // The kept stamps of one text, by its place's 64ths of a pixel (across times 64, plus down); none
     // until the text has been drawn often.
@@ -92,7 +96,8 @@ private:
     };
 
     Stamp make(const QString& text, int phaseX, int phaseY, QRgb colour) const;
-    static void blend(QRgb* bits, qsizetype perLine, int x, int y, const Stamp& stamp, const Source& source);
+    static void blend(QRgb* bits, qsizetype perLine, int x, int y, const Stamp& stamp, QRgb colour,
+                      const Source& source);
 
     QFont m_font;
     QPainter::RenderHints m_hints;
