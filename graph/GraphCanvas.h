@@ -14,6 +14,12 @@ namespace graph {
 // Pen styles of the drawing target.
 enum class DrawStyle { Solid = 0, DashDotDot = 4 };
 
+// Whether two texts are equal; a graph's mark texts are mostly copies of one text, sharing its characters.
+inline bool SameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
 // An event mark: a filled triangle and the top-left corner of its text.
 struct EventMarkDraw
 {

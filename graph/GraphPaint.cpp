@@ -587,26 +587,35 @@ void DrawTraces(const GraphModel& model, GraphCanvas& canvas)
 
 namespace {
 
-// The corners of a mark's triangle with its apex at (X, Y), pointing down for Dir 0 and up for any other
-// value; the apex is pulled one device unit toward the base.
-std::array<QPointF, 3> MarkCorners(const GraphCanvas& canvas, double X, double Y, int Dir, double Size)
+// A row of marks on one canvas: the corners of a mark's triangle with its apex at (X, y), pointing down
+// for Dir 0 and up for any other value (the apex pulled one device unit toward the base), and the left of
+// its text, centred over the mark but kept inside the canvas: a mark at the edge of the plot would
+// otherwise lose part of its word ("STEL" at the right end).
+class MarkRow
 {
-    const double sign = Dir != 0 ? 1.0 : -1.0;
-    const double half = kMarkHalfWidth * Size;
-    const double baseY = Y + sign * kMarkHeight * Size;
-    return {QPointF(X, Y + sign * canvas.DeviceUnitY()), QPointF(X - half, baseY), QPointF(X + half, baseY)};
-}
+public:
+    MarkRow(const GraphCanvas& canvas, double y, int Dir, double Size)
+        : m_half(kMarkHalfWidth * Size)
+        , m_apexY(y + (Dir != 0 ? 1.0 : -1.0) * canvas.DeviceUnitY())
+        , m_baseY(y + (Dir != 0 ? 1.0 : -1.0) * kMarkHeight * Size)
+        , m_scaleWidth(canvas.ScaleWidth())
+    {
+    }
+    std::array<QPointF, 3> Corners(double X) const
+    {
+        return {QPointF(X, m_apexY), QPointF(X - m_half, m_baseY), QPointF(X + m_half, m_baseY)};
+    }
+    double TextLeft(double x, double width) const
+    {
+        return std::clamp(x - width / 2, 0.0, std::max(0.0, m_scaleWidth - width));
+    }
 
-} // namespace
-
-// A mark's text is centred over the mark, but kept inside the canvas: a mark at the edge of the plot
-// would otherwise lose part of its word ("STEL" at the right end).
-double MarkTextLeft(const GraphCanvas& canvas, double x, double width)
-{
-    return std::clamp(x - width / 2, 0.0, std::max(0.0, canvas.ScaleWidth() - width));
-}
-
-namespace {
+private:
+    double m_half;
+    double m_apexY;
+    double m_baseY;
+    double m_scaleWidth;
+};
 
 // The width of a mark's text; a row mostly repeats the text before.
 class FlagWidth
@@ -615,7 +624,7 @@ public:
     explicit FlagWidth(const GraphCanvas& canvas) : m_canvas(canvas) {}
     double operator()(const QString& flag)
     {
-        if (!m_flag || *m_flag != flag) {
+        if (!m_flag || !SameText(*m_flag, flag)) {
             m_width = m_canvas.TextWidth(flag);
             m_flag = &flag;
         }
@@ -655,6 +664,7 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
         const double y = upper ? model.PlotTop() + (i / 2.0 + 1) * kMarkRow : bottom - (i / 2.0 + 2) * kMarkRow;
         const int count = std::clamp(model.EventCount(i), 0, kEventEntries);
         const double textY = upper ? y - kTextAboveMark : y + kTextBelowMark;
+        const MarkRow row(canvas, y, 0, kMarkSize);
         drawn.clear();
         for (int j = 0; j < count; ++j) {
             const QString& flag = e.EventFlag[static_cast<size_t>(j)];
@@ -662,17 +672,18 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
             if (flag.isEmpty() || !(model.MinX() <= seconds && seconds <= model.MaxX()))
                 continue;
             const double x = model.xPos(seconds);
-            model.setMarkY(i, static_cast<float>(y));
-            drawn.push_back(EventMarkDraw{MarkCorners(canvas, x, y, 0, kMarkSize),
-                                          QPointF(MarkTextLeft(canvas, x, width(flag)), textY), &flag});
+            drawn.push_back(EventMarkDraw{row.Corners(x), QPointF(row.TextLeft(x, width(flag)), textY), &flag});
         }
-        if (!drawn.empty())
+        if (!drawn.empty()) {
+            model.setMarkY(i, static_cast<float>(y));
             canvas.marks(drawn, color, model.DrawLineWidth());
+        }
     }
 
     if (model.SharedFlagsVisible()) {
         const double y = bottom - kMarkRow;
         const int last = std::min(model.ScanCount() - 1, kMaxEvents);
+        const MarkRow row(canvas, y, 1, kMarkSize);
         drawn.clear();
         for (int s = 0; s <= last; ++s) {
             const QString& flag = model.SharedFlag(s);
@@ -680,13 +691,13 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
             if (flag.isEmpty() || !(model.MinX() <= seconds && seconds <= model.MaxX()))
                 continue;
             const double x = model.xPos(seconds);
-            model.setSharedMarkY(static_cast<float>(y));
-            drawn.push_back(EventMarkDraw{MarkCorners(canvas, x, y, 1, kMarkSize),
-                                          QPointF(MarkTextLeft(canvas, x, width(flag)), bottom - kSharedTextAbove),
-                                          &flag});
+            drawn.push_back(
+                EventMarkDraw{row.Corners(x), QPointF(row.TextLeft(x, width(flag)), bottom - kSharedTextAbove), &flag});
         }
-        if (!drawn.empty())
+        if (!drawn.empty()) {
+            model.setSharedMarkY(static_cast<float>(y));
             canvas.marks(drawn, kSharedMarkColor, model.DrawLineWidth());
+        }
     }
     canvas.setFont(kept);
 }

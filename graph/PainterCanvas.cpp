@@ -280,7 +280,7 @@ bool PainterCanvas::marksAtOnce(std::span<const EventMarkDraw> marks, qint32 rgb
         return false;
     const QString* checked = nullptr;
     for (const EventMarkDraw& m : marks) {
-        if (checked && *m.text == *checked)
+        if (checked && SameText(*m.text, *checked))
             continue; // a row mostly repeats its text
         if (m.text->contains(u'\n') || m.text->endsWith(u'\r'))
             return false;
