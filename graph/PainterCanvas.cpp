@@ -301,22 +301,46 @@ bool PainterCanvas::marksAtOnce(std::span<const EventMarkDraw> marks, qint32 rgb
     bool together = true;
     int top = std::numeric_limits<int>::max();
     int bottom = std::numeric_limits<int>::min();
-    // The marks of a row share their corners' heights: each is rounded once.
+    // The marks of a row share their corners' heights: each is rounded once. While the heights stay, a
+    // triangle's stamp and its place follow from its corners' columns from the first; a row takes turns
+    // among a few shapes.
     std::array<double, 3> heights;
     heights.fill(std::numeric_limits<double>::quiet_NaN());
     std::array<int, 3> rows{};
+    struct Shape
+    {
+        int second; // columns from the first corner
+        int third;
+        const Stamp* stamp;
+        QPoint origin; // from the first corner
+    };
+    std::array<Shape, 4> shapes;
+    size_t shapeCount = 0;
+    TextStamps::Placer placeText(texts, *d.image, textColour);
     for (const EventMarkDraw& m : marks) {
         PlacedMark& p = m_marks.emplace_back();
         for (size_t k = 0; k < p.corners.size(); ++k) {
             if (!(m.corners[k].y() == heights[k])) {
                 heights[k] = m.corners[k].y();
                 rows[k] = static_cast<int>(RoundHalfEven(heights[k] / m_unitY));
+                shapeCount = 0;
             }
             p.corners[k] = QPoint(static_cast<int>(RoundHalfEven(m.corners[k].x() / m_unitX)), rows[k]);
         }
-        p.stamp = stampOf(p.corners, p.origin);
+        const int second = p.corners[1].x() - p.corners[0].x();
+        const int third = p.corners[2].x() - p.corners[0].x();
+        const auto known = std::find_if(shapes.begin(), shapes.begin() + shapeCount,
+                                        [&](const Shape& s) { return s.second == second && s.third == third; });
+        if (known != shapes.begin() + shapeCount) {
+            p.stamp = known->stamp;
+            p.origin = p.corners[0] + known->origin;
+        } else {
+            p.stamp = stampOf(p.corners, p.origin);
+            if (shapeCount < shapes.size())
+                shapes[shapeCount++] = Shape{second, third, p.stamp, p.origin - p.corners[0]};
+        }
         p.textAt = device(m.textAt.x(), m.textAt.y());
-        p.text = texts.Place(*d.image, *m.text, p.textAt + d.shift, textColour);
+        p.text = placeText(*m.text, p.textAt + d.shift);
         together = together && p.stamp && p.stamp->uniform && p.text
             && p.stamp->pixels.front() == m_marks.front().stamp->pixels.front();
         if (together) {

@@ -123,37 +123,50 @@ void TextStamps::Trim()
 
 TextStamps::Placed TextStamps::Place(const QImage& image, const QString& text, QPointF at, QRgb colour)
 {
-    if (image.format() != QImage::Format_RGB32 || image.dotsPerMeterX() != m_dotsPerMeterX
-        || image.dotsPerMeterY() != m_dotsPerMeterY || qAlpha(colour) != 255)
-        return {};
+    return Placer(*this, image, colour)(text, at);
+}
+
+TextStamps::Placer::Placer(TextStamps& stamps, const QImage& image, QRgb colour)
+    : m_stamps(stamps)
+    , m_usable(image.format() == QImage::Format_RGB32 && image.dotsPerMeterX() == stamps.m_dotsPerMeterX
+               && image.dotsPerMeterY() == stamps.m_dotsPerMeterY && qAlpha(colour) == 255)
+    , m_width(image.width())
+    , m_height(image.height())
+    , m_colour(colour)
+{
+}
+
+TextStamps::Placed TextStamps::Placer::operator()(const QString& text, QPointF at)
+{
     // The engine places glyphs in 64ths of a pixel, cut toward zero: for a place inside the image, down.
-    if (!(at.x() >= 0 && at.y() >= 0 && at.x() < image.width() && at.y() < image.height()))
+    if (!m_usable || !(at.x() >= 0 && at.y() >= 0 && at.x() < m_width && at.y() < m_height))
         return {};
     const int x64 = static_cast<int>(at.x() * 64.);
     const int y64 = static_cast<int>(at.y() * 64.);
     const int phase = ((x64 & 63) << 6) | (y64 & 63);
-    if (!m_lastPlaces || !SameText(m_lastText, text)) {
-        std::shared_ptr<Places>& places = m_texts[text];
+    TextStamps& s = m_stamps;
+    if (!s.m_lastPlaces || !SameText(s.m_lastText, text)) {
+        std::shared_ptr<Places>& places = s.m_texts[text];
         if (!places)
             places = std::make_shared<Places>();
-        m_lastPlaces = places.get();
-        m_lastText = text;
+        s.m_lastPlaces = places.get();
+        s.m_lastText = text;
     }
-    if (m_lastPlaces->byPhase.empty()) {
-        if (++m_lastPlaces->uses < kUsesBeforeStamps)
+    if (s.m_lastPlaces->byPhase.empty()) {
+        if (++s.m_lastPlaces->uses < kUsesBeforeStamps)
             return {};
-        m_lastPlaces->byPhase.resize(64 * 64);
+        s.m_lastPlaces->byPhase.resize(64 * 64);
     }
-    std::unique_ptr<Stamp>& kept = m_lastPlaces->byPhase[size_t(phase)];
+    std::unique_ptr<Stamp>& kept = s.m_lastPlaces->byPhase[size_t(phase)];
     if (!kept) {
-        kept = std::make_unique<Stamp>(make(text, x64 & 63, y64 & 63, colour));
-        ++m_count;
+        kept = std::make_unique<Stamp>(s.make(text, x64 & 63, y64 & 63, m_colour));
+        ++s.m_count;
     }
     const Stamp& stamp = *kept;
     const int x = x64 >> 6;
     const int y = y64 >> 6;
     if (stamp.engineOnly || x + stamp.bounds.left() < 0 || y + stamp.bounds.top() < 0
-        || x + stamp.bounds.right() >= image.width() || y + stamp.bounds.bottom() >= image.height())
+        || x + stamp.bounds.right() >= m_width || y + stamp.bounds.bottom() >= m_height)
         return {};
     Placed placed;
     placed.m_stamp = &stamp;

@@ -59,6 +59,21 @@ public:
     void Trim();
     Placed Place(const QImage& image, const QString& text, QPointF at, QRgb colour);
     void Blend(QImage& image, const Placed& placed, QRgb colour);
+    // Places a run of texts on one image in one colour, as Place would, the image looked at once. Only
+    // while the image keeps its format, size and resolution.
+    class Placer
+    {
+    public:
+        Placer(TextStamps& stamps, const QImage& image, QRgb colour);
+        Placed operator()(const QString& text, QPointF at);
+
+    private:
+        TextStamps& m_stamps;
+        bool m_usable;
+        int m_width;
+        int m_height;
+        QRgb m_colour;
+    };
 
     QPainter::RenderHints Hints() const { return m_hints; }
 

@@ -528,9 +528,10 @@ void tst_GraphTraces::markRowsSetThePaintersPixels()
                 + next(16);
             if (k % 9 == 4)
                 x = row.marks.back().corners[0].x();
-            const std::array<QPointF, 3> corners = {QPointF(x, apex + sign * unit),
-                                                    QPointF(x - 41.5, apex + sign * 110),
-                                                    QPointF(x + 41.5, apex + sign * 110)};
+            // The last row's marks now and then two pixels taller: a row need not keep its heights.
+            const double base = r == 5 && k % 7 == 3 ? 140 : 110;
+            const std::array<QPointF, 3> corners = {QPointF(x, apex + sign * unit), QPointF(x - 41.5, apex + sign * base),
+                                                    QPointF(x + 41.5, apex + sign * base)};
             row.marks.push_back(graph::EventMarkDraw{corners, QPointF(x - 90, textY), &text});
         }
     }
