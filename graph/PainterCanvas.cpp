@@ -391,7 +391,12 @@ void PainterCanvas::fillUnion(int top, int bottom)
             std::fill(d.bits + qsizetype(y) * d.perLine + left, d.bits + qsizetype(y) * d.perLine + right, colour);
     };
     m_spans.assign(size_t(bottom - top + 1), {0, 0});
+    const PlacedMark* last = nullptr;
     for (const PlacedMark& p : m_marks) {
+        // Marks closer than a pixel often repeat the triangle before, which adds nothing to the union.
+        if (last && p.stamp == last->stamp && p.origin == last->origin)
+            continue;
+        last = &p;
         for (const Run& run : p.stamp->runs) {
             const int row = p.origin.y() + run.y - top;
             std::pair<int, int>& span = m_spans[size_t(row)];
