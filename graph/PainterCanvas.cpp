@@ -298,9 +298,12 @@ bool PainterCanvas::marksAtOnce(std::span<const EventMarkDraw> marks, qint32 rgb
     // union is set once.
     texts.Trim();
     m_marks.clear();
+    m_markTexts.clear();
     bool together = true;
     int top = std::numeric_limits<int>::max();
     int bottom = std::numeric_limits<int>::min();
+    double textTwipsY = std::numeric_limits<double>::quiet_NaN();
+    double textY = 0;
     // The marks of a row share their corners' heights: each is rounded once. While the heights stay, a
     // triangle's stamp and its place follow from its corners' columns from the first; a row takes turns
     // among a few shapes.
@@ -313,9 +316,13 @@ bool PainterCanvas::marksAtOnce(std::span<const EventMarkDraw> marks, qint32 rgb
         int third;
         const Stamp* stamp;
         QPoint origin; // from the first corner
+        bool uniform;  // a stamp of one colour
+        int top;       // its first and last rows, from the first corner
+        int bottom;
     };
     std::array<Shape, 4> shapes;
     size_t shapeCount = 0;
+    const Stamp* first = nullptr;
     TextStamps::Placer placeText(texts, *d.image, textColour);
     for (const EventMarkDraw& m : marks) {
         PlacedMark& p = m_marks.emplace_back();
@@ -329,43 +336,54 @@ bool PainterCanvas::marksAtOnce(std::span<const EventMarkDraw> marks, qint32 rgb
         }
         const int second = p.corners[1].x() - p.corners[0].x();
         const int third = p.corners[2].x() - p.corners[0].x();
-        const auto known = std::find_if(shapes.begin(), shapes.begin() + shapeCount,
-                                        [&](const Shape& s) { return s.second == second && s.third == third; });
+        auto known = std::find_if(shapes.begin(), shapes.begin() + shapeCount,
+                                  [&](const Shape& s) { return s.second == second && s.third == third; });
         if (known != shapes.begin() + shapeCount) {
             p.stamp = known->stamp;
             p.origin = p.corners[0] + known->origin;
         } else {
             p.stamp = stampOf(p.corners, p.origin);
-            if (shapeCount < shapes.size())
-                shapes[shapeCount++] = Shape{second, third, p.stamp, p.origin - p.corners[0]};
+            Shape shape{second, third, p.stamp, p.origin - p.corners[0], p.stamp && p.stamp->uniform, 0, 0};
+            if (shape.uniform) {
+                shape.top = shape.origin.y() + p.stamp->runs.front().y;
+                shape.bottom = shape.origin.y() + p.stamp->runs.back().y;
+            }
+            if (shapeCount == shapes.size())
+                shapeCount = 0;
+            known = shapes.begin() + shapeCount++;
+            *known = shape;
         }
-        p.textAt = device(m.textAt.x(), m.textAt.y());
-        p.text = placeText(*m.text, p.textAt + d.shift);
-        together = together && p.stamp && p.stamp->uniform && p.text
-            && p.stamp->pixels.front() == m_marks.front().stamp->pixels.front();
+        if (!(m.textAt.y() == textTwipsY)) {
+            textTwipsY = m.textAt.y();
+            textY = textTwipsY / m_unitY;
+        }
+        const TextStamps::Placed& text
+            = m_markTexts.emplace_back(placeText(*m.text, QPointF(m.textAt.x() / m_unitX, textY) + d.shift));
+        if (!first)
+            first = p.stamp;
+        together = together && known->uniform && text && p.stamp->pixels.front() == first->pixels.front();
         if (together) {
-            top = std::min(top, p.origin.y() + p.stamp->runs.front().y);
-            bottom = std::max(bottom, p.origin.y() + p.stamp->runs.back().y);
+            top = std::min(top, p.corners[0].y() + known->top);
+            bottom = std::max(bottom, p.corners[0].y() + known->bottom);
         }
     }
     const int dy = static_cast<int>(d.shift.y());
     together = together && bottom - top < kMaxUnionRows
-        && std::all_of(m_marks.begin(), m_marks.end(), [&](const PlacedMark& p) {
-               return p.text.Bottom() < top + dy || p.text.Top() > bottom + dy;
+        && std::all_of(m_markTexts.begin(), m_markTexts.end(), [&](const TextStamps::Placed& t) {
+               return t.Bottom() < top + dy || t.Top() > bottom + dy;
            });
 
     if (together) {
-        for (const PlacedMark& p : m_marks)
-            texts.Blend(*d.image, p.text, textColour);
+        texts.Blend(*d.image, m_markTexts, textColour);
         fillUnion(top, bottom);
     } else {
         for (size_t k = 0; k < m_marks.size(); ++k) {
             const PlacedMark& p = m_marks[k];
             fillPolygon(p.corners, p.stamp, p.origin);
-            if (p.text)
-                texts.Blend(*d.image, p.text, textColour);
+            if (m_markTexts[k])
+                texts.Blend(*d.image, m_markTexts[k], textColour);
             else
-                paintLine(*marks[k].text, p.textAt);
+                paintLine(*marks[k].text, device(marks[k].textAt.x(), marks[k].textAt.y()));
         }
     }
     m_currentX = 0;

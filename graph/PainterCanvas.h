@@ -154,10 +154,9 @@ private:
         std::array<QPoint, 3> corners; // device units
         QPoint origin;                 // of the triangle's stamp
         const Stamp* stamp = nullptr;
-        QPointF textAt;                // device units, before the painter's translation
-        TextStamps::Placed text;
     };
     std::vector<PlacedMark> m_marks;
+    std::vector<TextStamps::Placed> m_markTexts; // one for each placed mark
     // Sets the pixels of the union of the placed marks' triangles, all of one colour, in rows top to bottom.
     void fillUnion(int top, int bottom);
     std::vector<std::pair<int, int>> m_spans; // per row: the run being gathered, [left, right)

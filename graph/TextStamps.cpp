@@ -177,14 +177,22 @@ TextStamps::Placed TextStamps::Placer::operator()(const QString& text, QPointF a
 
 void TextStamps::Blend(QImage& image, const Placed& placed, QRgb colour)
 {
+    Blend(image, std::span<const Placed>(&placed, 1), colour);
+}
+
+void TextStamps::Blend(QImage& image, std::span<const Placed> placed, QRgb colour)
+{
+    if (placed.empty())
+        return;
     // Written in place under the painter; the caller has made sure the image is not shared.
     auto* bits = reinterpret_cast<QRgb*>(const_cast<uchar*>(image.constBits()));
+    const qsizetype perLine = image.bytesPerLine() / qsizetype(sizeof(QRgb));
     if (m_sourceColour != colour) {
         m_source = SourceOf(colour);
         m_sourceColour = colour;
     }
-    blend(bits, image.bytesPerLine() / qsizetype(sizeof(QRgb)), placed.m_x, placed.m_y, *placed.m_stamp, colour,
-          m_source);
+    for (const Placed& p : placed)
+        blend(bits, perLine, p.m_x, p.m_y, *p.m_stamp, colour, m_source);
 }
 
 // source is colour times each coverage.

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace graph {
@@ -59,6 +60,8 @@ public:
     void Trim();
     Placed Place(const QImage& image, const QString& text, QPointF at, QRgb colour);
     void Blend(QImage& image, const Placed& placed, QRgb colour);
+    // Blends a run of placed texts in one colour, in their order: the image and colour looked at once.
+    void Blend(QImage& image, std::span<const Placed> placed, QRgb colour);
     // Places a run of texts on one image in one colour, as Place would, the image looked at once. Only
     // while the image keeps its format, size and resolution.
     class Placer

@@ -530,8 +530,10 @@ void tst_GraphTraces::markRowsSetThePaintersPixels()
                 x = row.marks.back().corners[0].x();
             // The last row's marks now and then two pixels taller: a row need not keep its heights.
             const double base = r == 5 && k % 7 == 3 ? 140 : 110;
-            const std::array<QPointF, 3> corners = {QPointF(x, apex + sign * unit), QPointF(x - 41.5, apex + sign * base),
-                                                    QPointF(x + 41.5, apex + sign * base)};
+            // The fifth row's marks of six widths: more triangle shapes in one row than a row takes turns in.
+            const double half = r == 4 ? 41.5 + 15 * (k % 6) : 41.5;
+            const std::array<QPointF, 3> corners = {QPointF(x, apex + sign * unit), QPointF(x - half, apex + sign * base),
+                                                    QPointF(x + half, apex + sign * base)};
             row.marks.push_back(graph::EventMarkDraw{corners, QPointF(x - 90, textY), &text});
         }
     }
