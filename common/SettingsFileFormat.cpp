@@ -71,7 +71,7 @@ template <typename T> T Whole(const QString& text, T fallback)
         return fallback;
     const double r = std::nearbyint(*v); // default rounding mode: ties to even
     if (!(r >= std::numeric_limits<T>::min() && r <= std::numeric_limits<T>::max()))
-        throw LineFailure{"a whole number does not fit its width"};
+        throw LineFailure{kNumberTooWide};
     return static_cast<T>(r);
 }
 
@@ -128,7 +128,7 @@ float LineValues::Real(int i, float fallback) const
     if (!v)
         return fallback;
     if (std::fabs(*v) > FLT_MAX)
-        throw LineFailure{"a real number is beyond single precision"};
+        throw LineFailure{kRealTooLarge};
     return static_cast<float>(*v);
 }
 
@@ -143,7 +143,7 @@ void ApplyGasInst(const LineValues& v, Settings& s)
         return; // no gas number: the line is ignored
     const int n = v.Int16(1, 0);
     if (n < 1 || n > clsInstrument::kGasCount)
-        throw LineFailure{"gas number outside 1 to 4"};
+        throw LineFailure{kNoSuchGas};
     const int g = n - 1;
     const auto i = static_cast<size_t>(g);
     clsInstrument& d = s.DefaultSettings;
@@ -170,7 +170,7 @@ void ApplyChgGas(const LineValues& v, Settings& s)
     const int channel = v.Int16(1, 0);
     const int alternative = v.Int16(2, 0);
     if (!GasTable::InRange(channel - 1, alternative - 1))
-        throw LineFailure{"channel or alternative outside the gas table"};
+        throw LineFailure{kNoSuchAlternative};
     GasTableRow& row = s.GasTable.Row(channel - 1, alternative - 1);
     row.Name = v.Text(3);
     row.Enabled = v.Flag(4);
@@ -192,7 +192,7 @@ QString PasswordValue(const LineValues& v)
     bool ok2 = false;
     const QString password = UnscrambleSetting(UnscrambleSetting(v.Text(1), &ok1), &ok2);
     if (!ok1 || !ok2)
-        throw LineFailure{"the password does not unscramble"};
+        throw LineFailure{kPasswordGarbled};
     return password;
 }
 
@@ -248,7 +248,8 @@ bool ApplyCommonLine(const QString& key, const LineValues& v, Settings& s)
     return true;
 }
 
-std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, BadLine bad, LineApplier apply, Settings& s)
+std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, LineApplier apply, Settings& s,
+                              QStringList* skipped)
 {
     const std::optional<QStringList> lines = ReadLines(path);
     if (!lines)
@@ -258,15 +259,14 @@ std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, BadLine b
     SetUpTokenizer(tokens);
     bool whole = true;
     for (qsizetype i = 0; i < lines->size(); ++i) {
-        const char* failure = nullptr;
-        // A skipped line is applied to a copy, so a line that fails half-way leaves nothing of itself behind.
+        std::optional<LineReason> failure;
+        // Each line is applied to a copy, so a line that fails half-way leaves nothing of itself behind.
         std::optional<Settings> work;
         if (!tokens.setSource(lines->at(i))) {
-            failure = "too many values";
+            failure = kTooManyValues;
         } else if (tokens.TokenCount() >= 2) {
-            Settings& target = bad == BadLine::Skip ? work.emplace(s) : s;
             try {
-                apply(tokens.Tokens(0).toUpper(), LineValues(tokens), target);
+                apply(tokens.Tokens(0).toUpper(), LineValues(tokens), work.emplace(s));
             } catch (const LineFailure& f) {
                 failure = f.reason;
             }
@@ -278,14 +278,10 @@ std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, BadLine b
         }
         whole = false;
         // Only the line number and reason: a line may hold the password.
-        if (bad == BadLine::Stop) {
-            qWarning().noquote() << QStringLiteral("%1 line %2: %3; the rest of the file is not read.")
-                                        .arg(path)
-                                        .arg(i + 1)
-                                        .arg(QLatin1String(failure));
-            break;
-        }
-        qWarning().noquote() << QStringLiteral("%1 line %2 skipped: %3.").arg(path).arg(i + 1).arg(QLatin1String(failure));
+        const QString told = ::modMain::GetMessage(30720, {path, i + 1, ::modMain::GetMessage(*failure)});
+        qWarning().noquote() << told;
+        if (skipped)
+            skipped->append(told);
     }
     return whole;
 }

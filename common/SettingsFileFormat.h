@@ -24,11 +24,25 @@ QString UnscrambleSetting(const QString& text, bool* ok = nullptr);
 
 namespace modMain::SettingsFormat {
 
-// A line whose values cannot be applied; reason is one short sentence without the line's text (a line
-// may hold the password).
+// Why a line cannot be applied: the number of its text (one short sentence without the line's text, which
+// may hold the password) in the shared string tables.
+enum LineReason : int {
+    kNumberTooWide = 30710,
+    kRealTooLarge = 30711,
+    kNoSuchGas = 30712,
+    kNoSuchAlternative = 30713,
+    kPasswordGarbled = 30714,
+    kBadWindowSize = 30715,
+    kBadColour = 30716,
+    kBadFontSize = 30717,
+    kBadWindowState = 30718,
+    kTooManyValues = 30719,
+};
+
+// A line whose values cannot be applied.
 struct LineFailure
 {
-    const char* reason;
+    LineReason reason;
 };
 
 // A number in C notation, or in the system's when a file from a machine with a decimal comma is read.
@@ -70,20 +84,16 @@ QString PasswordValue(const LineValues& v);
 // (one of the program's own, or unknown). Throws LineFailure as the value kinds do.
 bool ApplyCommonLine(const QString& key, const LineValues& v, Settings& s);
 
-// What reading does with a line that cannot be applied.
-enum class BadLine
-{
-    Skip, // nothing of the line is kept and reading goes on
-    Stop, // the line's values before the failing one stay set and reading ends
-};
-
 // A program's own keys; it hands the others to ApplyCommonLine.
 using LineApplier = void (*)(const QString& key, const LineValues& v, Settings& s);
 
 // Applies the file at path to s line by line, in file order (lines without a value are passed over). A line
-// that cannot be applied is logged by number and reason only (a line may hold the password) and handled as
-// bad says. Nothing when there is no file or it cannot be read; otherwise whether every line was applied.
-std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, BadLine bad, LineApplier apply, Settings& s);
+// that cannot be applied is skipped whole (nothing of it is kept) and reading goes on; each skipped line
+// is told by file, number and reason only (a line may hold the password), in the user's language, on the
+// console and in *skipped. Nothing when there is no file or it cannot be read; otherwise whether every
+// line was applied.
+std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, LineApplier apply, Settings& s,
+                              QStringList* skipped = nullptr);
 
 // TAB separates, ";" starts a comment, "'" quotes.
 void SetUpTokenizer(clsToken& tokens);

@@ -11,6 +11,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -70,6 +72,35 @@ struct Kind
     std::function<void(clsInstrument&, const QStringList&)> Apply;
 };
 
+// A master file is a few hundred bytes; anything far larger is no master file.
+constexpr qint64 kMaxFileBytes = 64 * 1024;
+
+// The item each head sets, in the file's order.
+struct Head
+{
+    const char* Text;
+    SettingItem Item;
+};
+constexpr Head kHeads[] = {
+    {"XZ", SettingItem::UserID},       {"XS", SettingItem::StationID},    {"GJ", SettingItem::GasInfo},
+    {"AP", SettingItem::AlarmMode},    {"SD", SettingItem::DispCalLimit}, {"SM", SettingItem::CalCheck},
+    {"XW", SettingItem::LogOverWrite}, {"XT", SettingItem::LcdBackLight}, {"AT", SettingItem::AlarmO2},
+    {"A1", SettingItem::Warning},      {"A2", SettingItem::Alarm},        {"AS", SettingItem::Stel},
+    {"AW", SettingItem::Twa},          {"SA", SettingItem::AutoCalib},    {"SC", SettingItem::CalLimit},
+    {"XP", SettingItem::Intervals},    {"UJ", SettingItem::SpecType},     {"SJ", SettingItem::AutoZero},
+    {"SG", SettingItem::DemandZero},   {"MP", SettingItem::UserPasswordText},
+    {"BV", SettingItem::BumpFunction}, {"BJ", SettingItem::DispBumpLimit}, {"BK", SettingItem::BumpLimit},
+    {"BL", SettingItem::BumpCheck},    {"BU", SettingItem::BumpSettings},
+};
+constexpr int kRequiredHeads = 20; // the bump-test lines after them come as a group or not at all
+
+// Our own writer leaves these lines short of a field when their text is empty (an empty SpecType, an empty
+// password): such a line is there, and sets nothing.
+bool MayBeShort(const QString& head)
+{
+    return head == QLatin1String("UJ") || head == QLatin1String("MP");
+}
+
 const std::vector<Kind>& Kinds()
 {
     using I = clsInstrument;
@@ -124,6 +155,15 @@ const std::vector<Kind>& Kinds()
     return kinds;
 }
 
+const Kind& KindOf(const QString& head)
+{
+    for (const Kind& kind : Kinds()) {
+        if (head == QLatin1String(kind.Head))
+            return kind;
+    }
+    Q_UNREACHABLE();
+}
+
 } // namespace
 
 QStringList Lines(const clsInstrument& instrument, bool bumpSupported, QStringList* problems)
@@ -173,16 +213,22 @@ bool WriteSettingFile(const clsInstrument& instrument, const QString& path, bool
     return true;
 }
 
-bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* error)
+bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* error, std::vector<SettingItem>* held)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto refuse = [error](const QString& why) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+            *error = why;
         return false;
-    }
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    if (file.size() > kMaxFileBytes)
+        return refuse(::modMain::GetMessage(30702, {path}));
+    const QList<QByteArray> lines = file.read(kMaxFileBytes + 1).split('\n');
     clsInstrument read = instrument;
+    std::vector<SettingItem> set;
+    std::array<bool, std::size(kHeads)> present{};
     int number = 0;
     for (QByteArray bytes : lines) {
         ++number;
@@ -194,33 +240,43 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
         clsToken token(clsToken::kConfigStoreSize);
         token.AddDelimiters(QStringLiteral(","));
         token.AddComments(QStringLiteral(";"));
-        if (!token.setSource(QString::fromLatin1(bytes))) {
-            if (error)
-                *error = ::modMain::GetMessage(30380, {path, number, token.StoreSize()});
-            return false;
-        }
+        if (!token.setSource(QString::fromLatin1(bytes)))
+            return refuse(::modMain::GetMessage(30380, {path, number, token.StoreSize()}));
         QStringList fields;
         for (int i = 0; i < token.TokenCount(); ++i)
             fields << token.Tokens(i);
         if (fields.isEmpty())
             continue;
         const QString head = fields[0].toUpper();
-        for (const Kind& kind : Kinds()) {
-            if (head != QLatin1String(kind.Head))
-                continue;
-            if (fields.size() < kind.Fields)
-                break;
-            try {
-                kind.Apply(read, fields);
-            } catch (const Refused& refused) {
-                if (error)
-                    *error = ::modMain::GetMessage(30385, {path, number, refused.Reason});
-                return false;
-            }
-            break;
+        const auto known = std::find_if(std::begin(kHeads), std::end(kHeads),
+                                        [&head](const Head& h) { return head == QLatin1String(h.Text); });
+        if (known == std::end(kHeads))
+            continue;
+        // Every line of the file ends with a comma: one without it was cut short.
+        const bool shortOfFields = fields.size() < KindOf(head).Fields;
+        if (!bytes.endsWith(',') || (shortOfFields && !MayBeShort(head)))
+            return refuse(::modMain::GetMessage(30385, {path, number, ::modMain::GetMessage(30700)}));
+        present[size_t(known - std::begin(kHeads))] = true;
+        if (shortOfFields)
+            continue;
+        try {
+            KindOf(head).Apply(read, fields);
+        } catch (const Refused& refused) {
+            return refuse(::modMain::GetMessage(30385, {path, number, refused.Reason}));
         }
+        if (std::find(set.begin(), set.end(), known->Item) == set.end())
+            set.push_back(known->Item);
+    }
+    // Whole or refused: the twenty lines, and the bump-test lines all or none.
+    const bool anyBump = std::any_of(present.begin() + kRequiredHeads, present.end(), [](bool p) { return p; });
+    for (size_t i = 0; i < present.size(); ++i) {
+        if (present[i] || (i >= size_t(kRequiredHeads) && !anyBump))
+            continue;
+        return refuse(::modMain::GetMessage(30701, {path, int(i) + 1, QLatin1String(kHeads[i].Text)}));
     }
     instrument = read;
+    if (held)
+        *held = std::move(set);
     return true;
 }
 

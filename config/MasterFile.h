@@ -2,8 +2,12 @@
 // the link would send them; serial numbers and the closing command are not kept.
 #pragma once
 
+#include "instrument/SettingItems.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class clsInstrument;
 
@@ -22,10 +26,14 @@ bool WriteSettingFile(const clsInstrument& instrument, const QString& path, bool
 // Reads a master file into the instrument through its setters, so that exactly the settings the file
 // holds carry their flags (an interval equal to the one held leaves its flag as it was); what the file
 // does not hold keeps its value and flag. Fields are separated by "," alone, ";" ends a line's data, blanks
-// belong to the fields; numbers are written with "."; the head is read in any case. A line of a kind it
-// does not know, an empty line, and a line short of the fields its kind needs are passed over. The object
-// changes only when the whole file was read: a file that cannot be read or a value that cannot be
-// converted leaves it untouched and gives false with the reason (and the line number) in *error.
-bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* error = nullptr);
+// belong to the fields; numbers are written with "."; the head is read in any case; a line of a kind it
+// does not know and an empty line are passed over. The file is used whole or not at all: every one of the
+// twenty lines must be there (the five bump-test lines all or none), each ending with its comma and with
+// the fields its kind needs (an empty SpecType or password leaves its line short: it is there and sets
+// nothing). Otherwise, or when the file cannot be read, a value cannot be converted or the file is far too
+// large for a master file, the object is left untouched and the result is false with the reason, naming
+// the file and the first bad or missing line, in *error. *held gets the items the file set.
+bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* error = nullptr,
+                     std::vector<SettingItem>* held = nullptr);
 
 } // namespace config::MasterFile

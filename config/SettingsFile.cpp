@@ -24,12 +24,11 @@ float WindowLength(const LineValues& v, int i, float fallback)
 {
     const float length = v.Real(i, fallback);
     if (length < 0.0f || length > kMaxWindowTwips)
-        throw LineFailure{"a window size the window cannot take"};
+        throw LineFailure{kBadWindowSize};
     return length;
 }
 
-// The keys this program reads its own way; the rest as the logger does. Values are applied in order, so a
-// failure keeps the values of the line before it.
+// The keys this program reads its own way; the rest as the logger does.
 void ApplyLine(const QString& key, const LineValues& v, Settings& s)
 {
     if (ApplyCommonLine(key, v, s))
@@ -70,11 +69,11 @@ QString SettingsFilePath(const QString& appFolder)
     return QDir(appFolder).filePath(QString::fromLatin1(kSettingsFileName));
 }
 
-ReadResult ReadSettingsFile(const QString& appFolder, Settings& s)
+ReadResult ReadSettingsFile(const QString& appFolder, Settings& s, QStringList* skipped)
 {
     const std::optional<bool> whole =
-        ApplyFile(SettingsFilePath(appFolder), clsToken::kConfigStoreSize, BadLine::Stop, ApplyLine, s);
-    return !whole ? ReadResult::NoFile : *whole ? ReadResult::Read : ReadResult::Stopped;
+        ApplyFile(SettingsFilePath(appFolder), clsToken::kConfigStoreSize, ApplyLine, s, skipped);
+    return !whole ? ReadResult::NoFile : *whole ? ReadResult::Read : ReadResult::Skipped;
 }
 
 QStringList SettingsLines(const Settings& s, const QDateTime& now)

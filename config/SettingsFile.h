@@ -19,14 +19,15 @@ enum class ReadResult
 {
     NoFile,  // no file (or it cannot be opened): nothing changed
     Read,    // every line applied
-    Stopped, // a line failed: the lines before it (and its values before the failing one) stay set
+    Skipped, // some lines could not be applied: nothing of them is kept, every other line is
 };
 
-// Applies NivoraUserConfig.ini of appFolder to s line by line, in file order. Reading stops at the first
-// line that cannot be applied (a number too wide for its setting, a gas, channel or alternative outside
-// the table, a window state or size the window cannot take, a password that does not unscramble, more
-// than 256 values); the reason and line number are logged, never the line.
-ReadResult ReadSettingsFile(const QString& appFolder, Settings& s);
+// Applies NivoraUserConfig.ini of appFolder to s line by line, in file order. A line that cannot be
+// applied (a number too wide for its setting, a gas, channel or alternative outside the table, a window
+// state or size the window cannot take, a password that does not unscramble, more than 256 values) is
+// skipped whole and reading goes on, so writing the file back keeps every setting that was read. Each
+// skipped line is told by file, number and reason (never the line's text) in *skipped.
+ReadResult ReadSettingsFile(const QString& appFolder, Settings& s, QStringList* skipped = nullptr);
 
 // The file's lines for the values of s, "Last update" stamped with now in the default locale's form.
 QStringList SettingsLines(const Settings& s, const QDateTime& now);

@@ -79,6 +79,7 @@ void frmMain::ConnectLink()
     for (auto signal : {&uclNvif::InstMessage, &uclNvif::InterMessage, &uclNvif::AlarmMessage})
         connect(link, signal, this, [this](const QString& text) { AddInfo(text, kDarkBlue); });
     connect(link, &uclNvif::DumpMessage, this, &frmMain::OnDumpMessage);
+    connect(link, &uclNvif::Refused, this, [this](const QString& reason) { AddInfo(reason, kRed); });
 
     connect(&tmrInter, &QTimer::timeout, this, &frmMain::ClockTick);
     for (size_t i = 0; i < cmdDown.size(); ++i) {
@@ -108,7 +109,7 @@ void frmMain::Load()
     m_app.LinkRetry = 3;
     m_app.LinkTimeout = 3;
     ::modMain::ApplyDisplayFont(this, ::modMain::DisplayFontOf(m_app.DisplayFont, QApplication::font()));
-    modMain::ReadSettingsFile(m_app.AppFolder, m_app);
+    ReadIniFile();
     LoadCaptions();
 
     m_link->setRetry(m_app.LinkRetry);
@@ -177,6 +178,15 @@ void frmMain::OpenLinkPort()
     });
 }
 
+void frmMain::ReadIniFile()
+{
+    // A line that cannot be taken costs only its own setting, and the user is told which and why.
+    QStringList skipped;
+    modMain::ReadSettingsFile(m_app.AppFolder, m_app, &skipped);
+    for (const QString& line : skipped)
+        AddInfo(line, kRed);
+}
+
 void frmMain::SaveIniFile()
 {
     const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
@@ -241,7 +251,7 @@ void frmMain::ClockTick()
 
 void frmMain::cmdFactorySetting_Click()
 {
-    if (m_busy)
+    if (RefuseWhileBusy())
         return;
     {
         // The dialog edits the object itself; nothing goes to the detector before Update.
@@ -256,8 +266,8 @@ void frmMain::OnConnect()
 {
     if (!m_link->Connected())
         return;
-    // Another detector may stand before the adapter now: its settings must be read before Update.
-    m_detectorRead = false;
+    // Another detector may stand before the adapter now: Update reads it before it writes.
+    m_source.ConnectionChanged();
     AddInfo(modMain::GetMessage(5432), kBlue);
     SetLamp(shpStatus[0], LampOn);
     SetLamp(shpStatus[1], LampOn);
@@ -279,7 +289,7 @@ void frmMain::RefreshCalibrationWindow()
 
 void frmMain::OnDisconnect()
 {
-    m_detectorRead = false;
+    m_source.ConnectionChanged();
     SetLamp(shpStatus[0], LampOn);
     SetLamp(shpStatus[1], LampOff);
     EnableCommands();
@@ -287,6 +297,14 @@ void frmMain::OnDisconnect()
         shpStatus[i]->hide();
         lblStatus[i]->hide();
     }
+}
+
+bool frmMain::RefuseWhileBusy()
+{
+    if (!m_busy)
+        return false;
+    AddInfo(modMain::GetMessage(30643), kRed);
+    return true;
 }
 
 void frmMain::OnIrDAError(qint16 errorNumber)

@@ -4,6 +4,8 @@
 // here are thin.
 #pragma once
 
+#include "config/PageSource.h"
+
 #include <QColor>
 #include <QMainWindow>
 #include <QPointer>
@@ -90,13 +92,13 @@ public:
     // Whether the text may stand in identity field index (0 serial number, 1 station ID, 2 user ID).
     bool FilterIdKey(int index, const QString& text) const;
 
-    // The settings of the connected detector came from a read of it.
-    bool DetectorRead() const { return m_detectorRead; }
+    // The page rests on a read of the detector connected now, in this connection.
+    bool DetectorRead() const { return m_source.ReadInThisConnection(); }
     // The page holds a master file imported since the last read or power off.
-    bool MasterImported() const { return m_masterImported; }
-    // Update may write the page: it was read from the connected detector or imported from a master file,
-    // never the blank page of the first start.
-    bool SettingsToWrite() const { return m_detectorRead || m_masterImported; }
+    bool MasterImported() const { return m_source.MasterImported(); }
+    // Update may start: the page was read from a detector or imported from a master file, never the blank
+    // page of the first start. What it writes rests on a read of the connected detector (see Update).
+    bool SettingsToWrite() const { return m_source.HasSettings(); }
 
     // Hooks of the modal dialogs this window opens, so that tests can answer them; empty: the dialog.
     // The gas choice returns the chosen alternative of the channel, or nothing for Cancel.
@@ -122,6 +124,7 @@ private:
     void InitDefaults();
     void ClockTick();
     void SaveIniFile();
+    void ReadIniFile();
     void OpenLinkPort();
     void RefreshCalibrationWindow();
     void ConnectLink();
@@ -136,6 +139,8 @@ private:
     void LoadCaptions();
     bool IdKeyPress(int index, QKeyEvent* event);
     void IdValidate(int index);
+    // An identity text refused: the information log says why.
+    void SayIdRefused(int index, const QString& text);
     void SuffixValidate();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -150,7 +155,16 @@ private:
     // Read and write commands (frmMainCommands.cpp).
     void InstrumentInformation(bool save);
     bool DownloadInstrument();
-    void ShowAdcValues();
+    // Reads the connected detector into target (settings, latest calibration and bump test), with the
+    // read's lines in both logs. False when the detector is not connected or the read failed.
+    // settingsRead runs once the settings are in, before the latest calibration and bump test.
+    bool ReadDetector(clsInstrument& target, const std::function<void()>& settingsRead);
+    // Before Update: a fresh read of the connected detector with the master's items and the user's
+    // changes laid over it becomes the page. False (nothing changed) when the read fails.
+    bool ReadBeforeUpdate();
+    // A command asked for while another runs: refused, and the log says why.
+    bool RefuseWhileBusy();
+    void ShowAdcValues(const clsInstrument& instrument);
     void PowerOff();
     void ClockCheck();
     void Update();
@@ -170,8 +184,7 @@ private:
     GasChoice m_gasChoice;
     bool m_firstActivation = true;
     bool m_busy = false;
-    bool m_detectorRead = false;
-    bool m_masterImported = false;
+    PageSource m_source; // where the page's values came from
     bool m_closing = false;
     QString m_masterPath; // the master file either file command chose last
     QString m_clockTag; // the Tag of lblOption(5): the time the clocks last changed together

@@ -78,7 +78,7 @@ void frmMain::HideProgress()
 
 void frmMain::InstrumentInformation(bool save)
 {
-    if (m_busy)
+    if (RefuseWhileBusy())
         return;
     if (save) {
         // The suffix box's text is the suffix, also when the box still has the focus.
@@ -105,6 +105,20 @@ void frmMain::InstrumentInformation(bool save)
 
 bool frmMain::DownloadInstrument()
 {
+    clsInstrument& d = m_app.DetectorInstrument();
+    // The read replaces whatever a master file put on the page.
+    if (ReadDetector(d, [this] { ApplyGasMask(); })) {
+        m_source.Read(d);
+        return true;
+    }
+    // The object now holds part of a read: Update must wait for a whole one (or a fresh import).
+    m_source.Cleared();
+    EnableCommands();
+    return false;
+}
+
+bool frmMain::ReadDetector(clsInstrument& d, const std::function<void()>& settingsRead)
+{
     if (!m_link->Connected()) {
         AddInfo(modMain::GetMessage(5417), kRed);
         m_link->AddLog(modMain::GetMessage(5522, {Now()}));
@@ -113,25 +127,18 @@ bool frmMain::DownloadInstrument()
     AddInfo(modMain::GetMessage(5414), kGreen);
     m_link->AddLog(modMain::GetMessage(5517, {Now()}));
     const QDateTime start = QDateTime::currentDateTime();
-    clsInstrument& d = m_app.DetectorInstrument();
     if (m_link->GetInstrument(&d)) {
         d.setCommFlags(-1);
         d.setImportFlag(false);
-        m_detectorRead = true;
-        // The read replaces whatever a master file put on the page.
-        m_masterImported = false;
-        ApplyGasMask();
+        if (settingsRead)
+            settingsRead();
         m_link->GetLatestHistory(&d);
         m_link->GetLatestBumpHistory(&d);
-        ShowAdcValues();
+        ShowAdcValues(d);
         AddInfo(modMain::GetMessage(5415), kGreen);
         m_link->AddLog(modMain::GetMessage(5519, {Now(), Elapsed(start)}));
         return true;
     }
-    // The object now holds part of a read: Update must wait for a whole one (or a fresh import).
-    m_detectorRead = false;
-    m_masterImported = false;
-    EnableCommands();
     if (m_link->Cancel()) {
         AddInfo(modMain::GetMessage(5462), kRed);
         m_link->AddLog(modMain::GetMessage(5589, {Now()}));
@@ -146,9 +153,29 @@ bool frmMain::DownloadInstrument()
     return false;
 }
 
-void frmMain::ShowAdcValues()
+bool frmMain::ReadBeforeUpdate()
 {
-    for (const QString& line : InstrumentReport::AdcValueLines(m_app.DetectorInstrument()))
+    BusyGuard guard(*this);
+    ShowProgress(6056, 6004);
+    clsInstrument fresh(clsInstrument::Variant::Config);
+    const bool read = ReadDetector(fresh, {});
+    if (read) {
+        clsInstrument& d = m_app.DetectorInstrument();
+        m_source.LayOver(fresh, d);
+        d = fresh;
+        m_link->setInstrument(&d);
+        m_link->setStatus(uclNvif::StatusDone);
+        ApplyGasMask();
+        m_source.Merged(d);
+        EnableCommands();
+    }
+    HideProgress();
+    return read;
+}
+
+void frmMain::ShowAdcValues(const clsInstrument& instrument)
+{
+    for (const QString& line : InstrumentReport::AdcValueLines(instrument))
         AddInfo(line, kDarkGreen);
 }
 
@@ -160,7 +187,7 @@ void frmMain::ClockCheck()
 
 void frmMain::PowerOff()
 {
-    if (m_busy)
+    if (RefuseWhileBusy())
         return;
     if (platform::MessageBoxes::Show(modMain::GetMessage(5347), modMain::GetMessage(5348), platform::MsgIcon::Question,
                                      platform::MsgButtons::YesNo, this) != platform::MsgResult::Yes)
@@ -178,11 +205,10 @@ void frmMain::PowerOff()
             d.setCommFlags(0);
             d.setImportFlag(false);
             d.ClearDatas();
-            m_detectorRead = false;
-            m_masterImported = false;
+            m_source.Cleared();
             SaveIniFile();
             InitDefaults();
-            modMain::ReadSettingsFile(m_app.AppFolder, m_app);
+            ReadIniFile();
             ::modMain::ApplyDisplayFont(this, ::modMain::DisplayFontOf(m_app.DisplayFont, QApplication::font()));
             ResetSuffix();
             m_firstActivation = true;
@@ -200,16 +226,27 @@ void frmMain::PowerOff()
 
 void frmMain::Update()
 {
-    if (m_busy)
+    if (RefuseWhileBusy())
         return;
-    clsInstrument& d = m_app.DetectorInstrument();
     // The blank page, or one left half-filled by a failed read, would overwrite the detector with nothing
     // real; a read of it or an imported master file may be written.
     if (!SettingsToWrite() || !m_link->Connected()) {
         AddInfo(modMain::GetMessage(5472), kRed);
         return;
     }
+    // A page that does not rest on a read of this detector in this connection (a master loaded without a
+    // read, a detector connected since the read) is read afresh first: the detector keeps its identity and
+    // every value neither the master file nor the user set.
+    const bool readAfresh = !m_source.ReadInThisConnection();
+    if (readAfresh && !ReadBeforeUpdate())
+        return;
+    clsInstrument& d = m_app.DetectorInstrument();
     d.SetChangeFlags(true);
+    // The identity just read is this detector's own: it is written back only when the user typed another.
+    if (readAfresh) {
+        d.setChange_SerialNo(m_source.Carries(SettingItem::SerialNo));
+        d.setChange_DummySerial(m_source.Carries(SettingItem::DummySerial));
+    }
     bool inOrder = true;
     bool autoCal = true;
     bool anyGas = false;
@@ -256,7 +293,7 @@ void frmMain::Update()
 
 void frmMain::DateTimeSet()
 {
-    if (m_busy)
+    if (RefuseWhileBusy())
         return;
     if (platform::MessageBoxes::Show(modMain::GetMessage(5309), modMain::GetMessage(5310), platform::MsgIcon::Question,
                                      platform::MsgButtons::YesNo, this) != platform::MsgResult::Yes)
@@ -285,7 +322,7 @@ void frmMain::DateTimeSet()
 
 void frmMain::Calibration()
 {
-    if (m_busy)
+    if (RefuseWhileBusy())
         return;
     BusyGuard guard(*this);
     // The window starts and stops the live readings itself; each opening reads the detector afresh.

@@ -268,6 +268,12 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void frmMain::SayIdRefused(int index, const QString& text)
+{
+    // The field's caption (serial number, station ID, user ID) and the longest text it takes.
+    AddInfo(modMain::GetMessage(30703, {modMain::GetMessage(5209 + index), text, index == 0 ? 20 : 16}), kRed);
+}
+
 bool frmMain::IdKeyPress(int index, QKeyEvent* event)
 {
     QLineEdit* box = txtOption[size_t(index)];
@@ -283,6 +289,7 @@ bool frmMain::IdKeyPress(int index, QKeyEvent* event)
     const QString result = text.left(start) + typed + text.mid(start + length);
     if (!FilterIdKey(index, result)) {
         QApplication::beep();
+        SayIdRefused(index, result);
         return true;
     }
     const QString upper = typed.toUpper();
@@ -310,6 +317,7 @@ void frmMain::IdValidate(int index)
         }
         return;
     }
+    SayIdRefused(index, box->text());
     switch (index) {
     case 0: box->setText(d.SerialNo()); break;
     case 1: box->setText(d.StationID()); break;

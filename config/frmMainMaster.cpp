@@ -39,7 +39,7 @@ QString frmMain::ChooseMasterFile(bool save)
 
 void frmMain::cmdImportSetting_Click()
 {
-    if (m_busy)
+    if (RefuseWhileBusy())
         return;
     const QString path = ChooseMasterFile(false);
     if (path.isEmpty())
@@ -51,7 +51,8 @@ void frmMain::cmdImportSetting_Click()
     clsInstrument newDetector = detector;
     clsInstrument newMaster = master;
     QString error;
-    bool read = MasterFile::ReadSettingFile(newDetector, path, &error);
+    std::vector<SettingItem> held;
+    bool read = MasterFile::ReadSettingFile(newDetector, path, &error, &held);
     if (read) {
         // Update writes every setting, not only those the file held.
         newDetector.SetChangeFlags(true);
@@ -66,19 +67,20 @@ void frmMain::cmdImportSetting_Click()
         return;
     }
     newMaster.setImportFlag(true);
+    const clsInstrument before = detector;
     detector = newDetector;
     master = newMaster;
-    m_masterImported = true;
     cmdCompareMaster->setEnabled(true);
     m_link->setInstrument(&detector);
     m_link->setStatus(uclNvif::StatusDone);
     ApplyGasMask();
+    m_source.Imported(before, detector, std::move(held));
     EnableCommands();
 }
 
 void frmMain::cmdExportSetting_Click()
 {
-    if (m_busy)
+    if (RefuseWhileBusy())
         return;
     const QString path = ChooseMasterFile(true);
     if (path.isEmpty())
@@ -90,7 +92,7 @@ void frmMain::cmdExportSetting_Click()
 
 void frmMain::cmdCompareMaster_Click()
 {
-    if (m_busy || !m_app.MasterInstrument().ImportFlag())
+    if (RefuseWhileBusy() || !m_app.MasterInstrument().ImportFlag())
         return;
     const CompareMaster::Result result =
         CompareMaster::Compare(m_app.DetectorInstrument(), m_app.MasterInstrument(), BumpSupported());

@@ -2,6 +2,8 @@
 // checked against its field before anything is sent.
 #pragma once
 
+#include "instrument/SettingItems.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -21,14 +23,7 @@ struct WriteRow
 };
 
 // The writable groups of settings, one write frame each.
-enum class WriteItem : quint8 {
-    UserID, StationID, SerialNo, DummySerial, GasInfo, AlarmMode, DispCalLimit, CalLimit, CalCheck,
-    BumpFunction, DispBumpLimit, BumpLimit, BumpCheck, LogOverWrite, LcdBackLight, AlarmO2,
-    Warning, Alarm, Stel, Twa, AutoCalib, Intervals, SpecType, AutoZero, DemandZero,
-    UserPassword,     // the switch alone, on Change_UserPassword
-    UserPasswordText, // switch, comma, password, on either of their flags; lowers both
-    BumpSettings,
-};
+using WriteItem = SettingItem;
 
 // Appends the row of item when its change flag (for a per-gas item: of any of gases 1 to 4) is raised;
 // the bump-test rows only while bumpSupported. A value that does not fit its field adds one sentence to

@@ -553,6 +553,7 @@ uclNvif::CommandLock::CommandLock(uclNvif& link) : m_link(link)
     // Started from an event handler while another command waits: refused.
     if (link.m_commandDepth > 0 && link.m_waitDepth > 0) {
         link.m_log.Write(::modMain::GetMessage(30643));
+        emit link.Refused(::modMain::GetMessage(30643));
         return;
     }
     ++link.m_commandDepth;

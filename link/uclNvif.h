@@ -208,6 +208,9 @@ signals:
     void PropertyChanged(const QString& name);
     // The serial port was lost (false; OnDisconnect came first) or opened again after a loss (true).
     void PortStateChanged(bool open);
+    // A command was refused before anything was sent (another command runs, a value does not fit its
+    // field); the reason is in the serial log too.
+    void Refused(const QString& reason);
 
     // ---------------------------------------------------------------------------------------------
     // Memory image and listings (uclNvifDump.cpp, clsDumpListing). The downloads take the busy guard;

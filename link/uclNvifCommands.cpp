@@ -216,8 +216,10 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument)
     QStringList problems;
     const std::vector<WriteStage> stages = m_writePlan->Stages(*instrument, BumpSupported(), problems);
     if (!problems.isEmpty()) {
-        for (const QString& problem : problems)
+        for (const QString& problem : problems) {
             m_log.Write(problem);
+            emit Refused(problem);
+        }
         m_log.Write(modMain::GetMessage(5538, {Now()}));
         m_commandOk = false;
         return WriteOutcome::Failed;

@@ -112,6 +112,17 @@ constexpr platform::StringTableEntry kTable[] = {
     {30644, "Block ~1 failed."},
     {30645, "Block ~1 timed out."},
     {30646, "Block ~1 was cancelled."},
+    {30710, "a whole number does not fit its width"},
+    {30711, "a real number is beyond single precision"},
+    {30712, "gas number outside 1 to 4"},
+    {30713, "channel or alternative outside the gas table"},
+    {30714, "the password does not unscramble"},
+    {30715, "a window size the window cannot take"},
+    {30716, "a colour is not an RGB value"},
+    {30717, "a font size is not positive"},
+    {30718, "a window state other than 0, 1 or 2"},
+    {30719, "too many values"},
+    {30720, "~1 line ~2 skipped: ~3."},
 };
 // clang-format on
 } // namespace

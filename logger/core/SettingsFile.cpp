@@ -49,7 +49,7 @@ qint32 Colour(const LineValues& v, int i, qint32 fallback)
 {
     const qint32 c = v.Int32(i, fallback);
     if (c < 0 || c > 0xFFFFFF)
-        throw LineFailure{"a colour is not an RGB value"};
+        throw LineFailure{kBadColour};
     return c;
 }
 
@@ -62,7 +62,7 @@ void ApplyLine(const QString& key, const LineValues& v, Settings& s)
         s.DisplayFont.Name = v.Text(1);
         s.DisplayFont.Size = v.Real(2, 9.0f);
         if (s.DisplayFont.Size <= 0.0f)
-            throw LineFailure{"a font size is not positive"};
+            throw LineFailure{kBadFontSize};
         s.DisplayFont.Bold = v.Flag(3);
         s.DisplayFont.Italic = v.Flag(4);
         s.DisplayFont.Underline = v.Flag(5);
@@ -96,7 +96,7 @@ void ApplyLine(const QString& key, const LineValues& v, Settings& s)
         const float state = v.Real(1, 1.0f);
         const double rounded = std::nearbyint(static_cast<double>(state));
         if (rounded < 0 || rounded > 2)
-            throw LineFailure{"a window state other than 0, 1 or 2"};
+            throw LineFailure{kBadWindowState};
         s.MainWindowState = static_cast<qint16>(rounded);
         s.MainWindowWidth = v.Real(2, 7680.0f);
         s.MainWindowHeight = v.Real(3, 5760.0f);
@@ -209,7 +209,7 @@ void InitDefaults(AppContext& app)
 
 bool ReadSettingsFile(const QString& appFolder, Settings& s)
 {
-    return ApplyFile(SettingsFilePath(appFolder), clsToken::kLoggerStoreSize, BadLine::Skip, ApplyLine, s).has_value();
+    return ApplyFile(SettingsFilePath(appFolder), clsToken::kLoggerStoreSize, ApplyLine, s).has_value();
 }
 
 bool WriteSettingsFile(const QString& appFolder, const Settings& s, QString* error)

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -57,7 +58,9 @@ struct Window
     {
     }
 
-    bool Open(bool simulator, const QStringList& controls = {})
+    // With portLink, the window opens a link of that name to the simulator's device, which a test can
+    // point at another simulator later (another detector in the cradle).
+    bool Open(bool simulator, const QStringList& controls = {}, const QString& portLink = {})
     {
         if (simulator) {
             if (!sim.Start())
@@ -66,7 +69,14 @@ struct Window
                 if (!sim.Control(c))
                     return false;
             }
-            qputenv(modAddLib::SerialPortVariable, sim.PtyPath().toLocal8Bit());
+            QString port = sim.PtyPath();
+            if (!portLink.isEmpty()) {
+                QFile::remove(portLink);
+                if (!QFile::link(port, portLink))
+                    return false;
+                port = portLink;
+            }
+            qputenv(modAddLib::SerialPortVariable, port.toLocal8Bit());
         } else {
             qunsetenv(modAddLib::SerialPortVariable);
         }
@@ -304,6 +314,12 @@ private slots:
         user->clear();
         QTest::keyClicks(user, QStringLiteral("ab.c_1"));
         QCOMPARE(user->text(), QStringLiteral("ABC1"));
+        // Each refused key is said, with the field and what it takes.
+        const auto refusals = [&t] {
+            return LogLines(*t.w).filter(QStringLiteral("the detector takes letters A-Z")).size();
+        };
+        QCOMPARE(refusals(), 2);
+        QVERIFY(LogLines(*t.w).last().startsWith(Text(5211) + QStringLiteral(": \"ABC_\"")));
         QLineEdit* station = t.Field(1);
         station->setText(QString(16, u'S'));
         station->setCursorPosition(16);
@@ -315,6 +331,7 @@ private slots:
         t.Field(0)->insert(QStringLiteral("bad,text"));
         user->setFocus();
         QCOMPARE(t.Field(0)->text(), t.app.DetectorInstrument().SerialNo());
+        QCOMPARE(refusals(), 4); // the two keys, the 17th character of the station ID, the pasted text
     }
 
     void readLogsItsSteps()
@@ -616,6 +633,103 @@ private slots:
         QVERIFY(!t.w->MasterImported());
         QVERIFY(t.w->DetectorRead());
         QCOMPARE(t.app.DetectorInstrument().UserID(), QStringLiteral("MASTER-U"));
+    }
+
+    // A master loaded without a read: Update reads the detector first, so it keeps its own identity and
+    // every setting the file does not hold, and the file's settings arrive, bump tests included.
+    void updateAfterAMasterWithoutAReadKeepsTheIdentity()
+    {
+        QTemporaryDir files;
+        const QString master = files.filePath(QStringLiteral("m.seq"));
+        {
+            Window source;
+            QVERIFY(source.Open(true, kWritable));
+            source.w->cmdDown_Click(1);
+            QVERIFY(BumpSupported());
+            clsInstrument m = source.app.DetectorInstrument();
+            m.setUserID(QStringLiteral("MASTER-U"));
+            m.setStationID(QStringLiteral("MASTER-S"));
+            m.setWarning(0, 12);
+            m.setBumpTime(5);
+            QVERIFY(config::MasterFile::WriteSettingFile(m, master, true));
+        }
+        setBumpSupported(false);
+        Window t;
+        QVERIFY(t.Open(true, kWritable));
+        platform::ScopedFileDialogHandler dialogs([&](const platform::FileDialogRequest&) { return master; });
+        t.w->cmdImportSetting_Click();
+        QVERIFY(t.w->MasterImported() && !t.w->DetectorRead());
+        t.w->cmdOption_Click(0);
+        const QStringList sent = t.Sent();
+        const QStringList writes = sent.filter(QRegularExpression(QStringLiteral("^..,W,")));
+        // The detector was read before anything was written.
+        QVERIFY(!sent.isEmpty() && sent.indexOf(QRegularExpression(QStringLiteral("^..,R,"))) == 0);
+        QVERIFY2(writes.filter(QRegularExpression(QStringLiteral("^(IN|HN),W,"))).isEmpty(), qPrintable(writes.join(u'|')));
+        QVERIFY2(!writes.join(u'|').contains(QLatin1String("----")), qPrintable(writes.join(u'|')));
+        QVERIFY(!writes.join(u'|').contains(QLatin1String("7305")));
+        QVERIFY(writes.contains(QStringLiteral("XZ,W,MASTER-U        ")));
+        QVERIFY(writes.contains(QStringLiteral("A1,W,   12, 19.5, 10.0,   25")));
+        QVERIFY(writes.contains(QStringLiteral("BU,W,5,3,1,0")));
+        QCOMPARE(writes.last(), QStringLiteral("DW,W,"));
+        QCOMPARE(t.sim.Get(QStringLiteral("IN")).trimmed(), QStringLiteral("NV2403150001"));
+        QCOMPARE(t.sim.Get(QStringLiteral("HN")).trimmed(), QStringLiteral("DUMMY-0001"));
+        QCOMPARE(t.sim.Get(QStringLiteral("XS")).trimmed(), QStringLiteral("MASTER-S"));
+        QCOMPARE(t.boxes.last().text, Text(5311));
+        // The page now rests on that read.
+        QVERIFY(t.w->DetectorRead());
+        QCOMPARE(t.app.DetectorInstrument().SerialNo(), QStringLiteral("NV2403150001"));
+    }
+
+    // A detector read, then another one in the cradle: Update reads the new one, keeps its identity and
+    // lays over it only what the user changed.
+    void updateAfterAnotherDetectorConnected()
+    {
+        QTemporaryDir links;
+        const QString port = links.filePath(QStringLiteral("ttyIR"));
+        Window t;
+        QVERIFY(t.Open(true, kWritable, port));
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.w->DetectorRead());
+        t.app.DetectorInstrument().setStationID(QStringLiteral("EDITED"));
+
+        SimFixture other;
+        QVERIFY(other.Start());
+        for (const QString& c : kWritable + QStringList{"set IN NV9999000002", "set HN DUMMY-0002", "set XZ USER-B"})
+            QVERIFY(other.Control(c));
+        t.sim.Stop();
+        QVERIFY(QFile::remove(port) && QFile::link(other.PtyPath(), port));
+        QVERIFY(platform::WaitFor([&] { return !t.w->DetectorRead() && t.w->Link().Connected(); }, 15000));
+        QVERIFY(t.w->findChild<QWidget*>(QStringLiteral("cmdOption(0)"))->isEnabled());
+
+        t.w->cmdOption_Click(0);
+        other.Get(QStringLiteral("VP"));
+        QStringList sent = other.Received();
+        sent.removeAll(QStringLiteral("RC,R,"));
+        const QStringList writes = sent.filter(QRegularExpression(QStringLiteral("^..,W,")));
+        QVERIFY2(!writes.isEmpty() && writes.last() == QStringLiteral("DW,W,"), qPrintable(sent.join(u'|')));
+        QVERIFY(writes.filter(QRegularExpression(QStringLiteral("^(IN|HN),W,"))).isEmpty());
+        QVERIFY(writes.contains(QStringLiteral("XZ,W,USER-B          ")));
+        QVERIFY(writes.contains(QStringLiteral("XS,W,EDITED          ")));
+        QCOMPARE(other.Get(QStringLiteral("IN")).trimmed(), QStringLiteral("NV9999000002"));
+        QCOMPARE(other.Get(QStringLiteral("HN")).trimmed(), QStringLiteral("DUMMY-0002"));
+        QCOMPARE(other.Get(QStringLiteral("XZ")).trimmed(), QStringLiteral("USER-B"));
+        QCOMPARE(other.Get(QStringLiteral("XS")).trimmed(), QStringLiteral("EDITED"));
+        QCOMPARE(t.app.DetectorInstrument().SerialNo(), QStringLiteral("NV9999000002"));
+    }
+
+    // A value the detector cannot take is refused before anything is sent, and the log says why.
+    void refusedWriteSaysWhy()
+    {
+        Window t;
+        QVERIFY(t.Open(true, kWritable));
+        t.w->cmdDown_Click(1);
+        const qsizetype reads = t.Sent().size();
+        t.app.DetectorInstrument().setGasName(0, QStringLiteral("LONG"));
+        t.w->cmdOption_Click(0);
+        QCOMPARE(t.Sent().size(), reads);
+        const QStringList lines = LogLines(*t.w);
+        QVERIFY2(lines.filter(Text(30312, {Text(30313, {1}), QString()})).size() == 1, qPrintable(lines.join(u'|')));
+        QVERIFY(lines.contains(Text(5470).trimmed()));
     }
 
     // Closing while a command talks to the detector is refused, and the information log says why.

@@ -249,36 +249,41 @@ private slots:
         QCOMPARE(read.Warning(2), -101.0f);
     }
 
+    // Each case's lines follow a whole file (the golden one): a later line of a head wins.
     void reader_data()
     {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("summary");
+        const QString whole = "UserID=USER-A;Warning0=10;Intervals=60;LcdBackLight=30;UseUserPassword=0;Password=7305";
         const QString untouched = Summary(clsInstrument(kConfig));
+        QTest::newRow("whole file alone") << QStringList{} << true << whole;
         QTest::newRow("head in lower case") << QStringList{"xz,w,user-b  ,"} << true
-                                            << "UserID=user-b;Warning0=-101;Intervals=0;LcdBackLight=0;UseUserPassword=0;"
+                                            << "UserID=user-b;Warning0=10;Intervals=60;LcdBackLight=30;UseUserPassword=0;"
                                                "Password=7305";
         QTest::newRow("no value") << QStringList{"A1,W,*****,   10, 19.5,   25,"} << true
-                                  << "UserID=----------------;Warning0=-101;Intervals=0;LcdBackLight=0;"
-                                     "UseUserPassword=0;Password=7305";
+                                  << "UserID=USER-A;Warning0=-101;Intervals=60;LcdBackLight=30;UseUserPassword=0;"
+                                     "Password=7305";
         QTest::newRow("value with a point") << QStringList{"A1,W, 12.5,   10, 19.5,   25,"} << true
-                                            << "UserID=----------------;Warning0=12.5;Intervals=0;LcdBackLight=0;"
+                                            << "UserID=USER-A;Warning0=12.5;Intervals=60;LcdBackLight=30;"
                                                "UseUserPassword=0;Password=7305";
-        QTest::newRow("hexadecimal") << QStringList{"XP,W,003C,", "XT,W,FFFF,"} << true
-                                     << "UserID=----------------;Warning0=-101;Intervals=60;LcdBackLight=-1;"
-                                        "UseUserPassword=0;Password=7305";
+        QTest::newRow("hexadecimal") << QStringList{"XP,W,0014,", "XT,W,FFFF,"} << true
+                                     << "UserID=USER-A;Warning0=10;Intervals=20;LcdBackLight=-1;UseUserPassword=0;"
+                                        "Password=7305";
         QTest::newRow("password") << QStringList{"MP,W,1,0042,"} << true
-                                  << "UserID=----------------;Warning0=-101;Intervals=0;LcdBackLight=0;"
-                                     "UseUserPassword=1!;Password=0042!";
-        QTest::newRow("a \";\" in the password cuts the line short") << QStringList{"MP,W,1,00;42,"} << true << untouched;
-        QTest::newRow("no password") << QStringList{"MP,W,1,,"} << true << untouched;
-        QTest::newRow("short line") << QStringList{"A1,W,   10,   20,"} << true << untouched;
+                                  << "UserID=USER-A;Warning0=10;Intervals=60;LcdBackLight=30;UseUserPassword=1!;"
+                                     "Password=0042!";
+        QTest::newRow("a \";\" in the password cuts the line short") << QStringList{"MP,W,1,00;42,"} << true << whole;
+        QTest::newRow("no password") << QStringList{"MP,W,1,,"} << true << whole;
         // An empty line is no repetition of the line before it, nor takes its fields.
-        QTest::newRow("empty line, short line after a long one")
-            << QStringList{"XZ,W,USER-C,", "", "A1,W,   12,", "XP,W,0014,"} << true
-            << "UserID=USER-C;Warning0=-101;Intervals=20;LcdBackLight=0;UseUserPassword=0;Password=7305";
+        QTest::newRow("empty line") << QStringList{"XZ,W,USER-C,", "", "XP,W,0014,"} << true
+                                    << "UserID=USER-C;Warning0=10;Intervals=20;LcdBackLight=30;UseUserPassword=0;"
+                                       "Password=7305";
         QTest::newRow("unknown heads, serial numbers and comments")
-            << QStringList{"ZZ,W,1,", "IN,W,NV1,", "; XZ,W,NOT-ME,", "DW,W,"} << true << untouched;
+            << QStringList{"ZZ,W,1,", "IN,W,NV1,", "; XZ,W,NOT-ME,", "DW,W,"} << true << whole;
+        QTest::newRow("short line") << QStringList{"A1,W,   10,   20,"} << false << untouched;
+        QTest::newRow("line without its last comma") << QStringList{"A1,W,   10,   20,   30,   40"} << false
+                                                     << untouched;
         QTest::newRow("bad hexadecimal field") << QStringList{"XZ,W,USER-D,", "XP,W,00G1,"} << false << untouched;
         QTest::newRow("bad number") << QStringList{"AP,W,one,"} << false << untouched;
         QTest::newRow("bad gas definition")
@@ -292,16 +297,77 @@ private slots:
         QFETCH(bool, ok);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("in.seq"));
-        QVERIFY(WriteLines(path, lines));
+        QVERIFY(WriteLines(path, kGolden + lines));
         clsInstrument read(kConfig);
         QString error;
         QCOMPARE(Master::ReadSettingFile(read, path, &error), ok);
         QTEST(Summary(read), "summary");
         QCOMPARE(error.isEmpty(), ok);
         if (!ok) {
-            QVERIFY2(error.contains(QStringLiteral("line %1").arg(lines.size())), qPrintable(error));
+            QVERIFY2(error.contains(QStringLiteral("line %1").arg(kGolden.size() + lines.size())), qPrintable(error));
             QVERIFY(RaisedFlags(read).isEmpty());
         }
+    }
+
+    // A file that is not a whole master file is refused whole, naming the file and its first missing or
+    // bad line; the object is left as it was.
+    void wholeFilesOnly_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason"); // empty: read
+        const QByteArray whole = FileBytes(kGolden);
+        const QByteArray bump = FileBytes(kGolden + kGoldenBump);
+        const qsizetype line10 = whole.indexOf("A1,W,");
+        QTest::newRow("whole") << whole << QString();
+        QTest::newRow("whole with bump tests") << bump << QString();
+        QTest::newRow("without the last line break") << whole.chopped(2) << QString();
+        QTest::newRow("empty") << QByteArray() << "line 1 (XZ) is missing";
+        QTest::newRow("cut inside line 1") << whole.left(9) << "line 1: the line is cut short";
+        QTest::newRow("cut inside line 10") << whole.left(line10 + 12) << "line 10: the line is cut short";
+        QTest::newRow("cut after line 9") << whole.left(line10) << "line 10 (A1) is missing";
+        QTest::newRow("cut inside the last line") << whole.chopped(4) << "line 20: the line is cut short";
+        QTest::newRow("cut after line 19") << whole.left(whole.indexOf("MP,W,")) << "line 20 (MP) is missing";
+        QTest::newRow("two bump-test lines of five") << FileBytes(kGolden + kGoldenBump.mid(0, 2))
+                                                     << "line 23 (BK) is missing";
+        QTest::newRow("cut inside the bump-test lines") << bump.chopped(6) << "line 25: the line is cut short";
+        // A pseudo-random run of bytes (a fixed seed) and a serial log hold nothing of a master file.
+        QByteArray noise(3000, '\0');
+        quint32 seed = 12345;
+        for (char& c : noise) {
+            seed = seed * 1103515245u + 12345u;
+            c = char(seed >> 16);
+        }
+        QTest::newRow("foreign bytes") << noise << "is missing";
+        QTest::newRow("a serial log") << QByteArray("---Instrument Upload Started---. Date = 2026/12/15 10:00:00\r\n"
+                                                    "W : \x02XZ,W,USER-A          \x04\r\nR : \x02XZ,W,USER-A\r\n")
+                                      << "line 1 (XZ) is missing";
+        QTest::newRow("far too large") << whole + QByteArray(70 * 1024, ';') << "too large";
+    }
+
+    void wholeFilesOnly()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("in.seq"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        clsInstrument read(kConfig);
+        read.setUserID(QStringLiteral("KEPT"));
+        read.ClearChangeFlags();
+        QString error;
+        std::vector<SettingItem> held;
+        const bool ok = Master::ReadSettingFile(read, path, &error, &held);
+        QCOMPARE(ok, reason.isEmpty());
+        if (ok) {
+            QCOMPARE(read.UserID(), QStringLiteral("USER-A"));
+            QCOMPARE(held.size(), size_t(bytes.contains("BU,W,") ? 24 : 19)); // the empty password sets nothing
+            return;
+        }
+        QVERIFY2(error.startsWith(path) && error.contains(reason), qPrintable(error));
+        QCOMPARE(read.UserID(), QStringLiteral("KEPT"));
+        QVERIFY(RaisedFlags(read).isEmpty());
     }
 
     void missingFile()
@@ -555,18 +621,62 @@ private slots:
         QVERIFY(t.played[0].endsWith(QLatin1String("/NG.wav")));
     }
 
+    // A damaged or foreign file changes nothing: not the page, not the master, not the commands; Compare
+    // Master stays without a word, and after a good import it keeps comparing with that one.
+    void failedImportChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("importedBefore");
+        const QByteArray whole = FileBytes(kGolden);
+        QTest::newRow("a bad value") << FileBytes(kGolden + QStringList{"XZ,W,NEW-USER,", "XP,W,00G1,"}) << false;
+        QTest::newRow("cut inside line 10") << whole.left(whole.indexOf("A1,W,") + 12) << false;
+        QTest::newRow("cut after line 19") << whole.left(whole.indexOf("MP,W,")) << true;
+        QByteArray noise(3000, '\0');
+        for (qsizetype i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919 + 13) % 251);
+        QTest::newRow("foreign bytes") << noise << true;
+    }
+
     void failedImportChangesNothing()
     {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, importedBefore);
         Window t;
+        if (importedBefore) {
+            clsInstrument other = MasterSettings();
+            other.setUserID(QStringLiteral("FIRST"));
+            t.answer = t.dir.filePath(QStringLiteral("first.seq"));
+            QVERIFY(Master::WriteSettingFile(other, t.answer, false));
+            t.w->cmdImportSetting_Click();
+            QCOMPARE(t.app.DetectorInstrument().UserID(), QStringLiteral("FIRST"));
+        }
         t.answer = t.dir.filePath(QStringLiteral("bad.seq"));
-        QVERIFY(WriteLines(t.answer, {"XZ,W,NEW-USER,", "XP,W,00G1,"}));
-        const QString userBefore = t.app.DetectorInstrument().UserID();
+        QFile file(t.answer);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        const clsInstrument pageBefore = t.app.DetectorInstrument();
+        const QString userBefore = pageBefore.UserID();
+        const QString masterUserBefore = t.app.MasterInstrument().UserID();
+        const bool updateBefore = t.w->SettingsToWrite();
         t.w->cmdImportSetting_Click();
         QCOMPARE(t.app.DetectorInstrument().UserID(), userBefore);
-        QVERIFY(!t.app.MasterInstrument().ImportFlag());
-        QVERIFY(!t.Compare()->isEnabled());
-        QVERIFY(t.Log().last().startsWith(QLatin1String("The master file could not be read: ")));
+        QCOMPARE(t.app.DetectorInstrument().Warning(0), pageBefore.Warning(0));
+        QCOMPARE(t.app.MasterInstrument().UserID(), masterUserBefore);
+        QCOMPARE(t.app.MasterInstrument().ImportFlag(), importedBefore);
+        QCOMPARE(t.Compare()->isEnabled(), importedBefore);
+        QCOMPARE(t.w->SettingsToWrite(), updateBefore);
+        QVERIFY2(t.Log().last().startsWith(QLatin1String("The master file could not be read: ") + t.answer),
+                 qPrintable(t.Log().last()));
         QVERIFY(t.w->centralWidget()->isEnabled());
+        t.played.clear();
+        t.w->cmdCompareMaster_Click();
+        if (importedBefore) {
+            // Still the first file against the page it filled.
+            QCOMPARE(t.Log().last(), QStringLiteral(" Compare MASTER OK"));
+        } else {
+            QVERIFY(!t.Log().last().contains(QLatin1String("Compare MASTER OK")));
+            QVERIFY(t.played.isEmpty());
+        }
     }
 
     void cancelledDialogsDoNothing()

@@ -335,7 +335,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("result");
         const int read = int(cm::ReadResult::Read);
-        const int stopped = int(cm::ReadResult::Stopped);
+        const int skipped = int(cm::ReadResult::Skipped);
 
         QTest::newRow("only comments and blanks") << QByteArray(";\r\n\r\n; Retry\t5\r\n\t\r\n") << "Link"
                                                   << "3,0,3" << read;
@@ -387,20 +387,20 @@ private slots:
         QTest::newRow("gas inst without a number is ignored")
             << QByteArray("Gas Inst\tx\t'ZZZ'\r\n") << "Gas2"
             << "OXY,true,false,1,VOL%,19.5,-1,-1,40,12,16744448" << read;
-        QTest::newRow("gas 5 stops the reading")
+        QTest::newRow("gas 5 is skipped, reading goes on")
             << QByteArray("Retry\t7\r\nGas Inst\t5\t'ZZZ'\r\nRetry\t8\r\n") << "Link"
-            << "3,0,7" << stopped;
-        QTest::newRow("a failing value keeps the line's earlier values")
+            << "3,0,8" << skipped;
+        QTest::newRow("a failing value leaves nothing of its line")
             << QByteArray("Gas Inst\t2\t'NEW'\tFALSE\tFalse\t99999\r\nRetry\t8\r\n") << "Gas2"
-            << "NEW,false,false,1,VOL%,19.5,-1,-1,40,12,16744448" << stopped;
+            << "OXY,true,false,1,VOL%,19.5,-1,-1,40,12,16744448" << skipped;
         QTest::newRow("alternative 5/9 is read")
             << QByteArray("ChgGas\t5\t9\t'XYZ'\tTRUE\tFalse\t1\t'ppm'\t1\t2\t-1\t4\t0.5\t10\t7.5\r\n") << "Alt 5 9"
             << "XYZ,true,-101,7.5" << read;
-        QTest::newRow("alternative channel 6 stops before storing")
+        QTest::newRow("alternative channel 6 is skipped")
             << QByteArray("ChgGas\t6\t1\t'XYZ'\r\nRetry\t8\r\n") << "Link"
-            << "3,0,3" << stopped;
-        QTest::newRow("alternative 10 stops before storing") << QByteArray("ChgGas\t1\t10\t'XYZ'\r\n") << "Alt 1 1"
-                                                             << "CH4" << stopped;
+            << "3,0,8" << skipped;
+        QTest::newRow("alternative 10 is skipped") << QByteArray("ChgGas\t1\t10\t'XYZ'\r\n") << "Alt 1 1"
+                                                   << "CH4" << skipped;
         QTest::newRow("conversion factor, units stay off") << QByteArray("Conv Param\t0.5\tTrue\r\n") << "Conv"
                                                            << "0.5,false" << read;
         QTest::newRow("conversion factor not a number") << QByteArray("Conv Param\tabc\r\n") << "Conv"
@@ -409,8 +409,9 @@ private slots:
                                                        << "0,12000,9000" << read;
         QTest::newRow("window maximised, sizes missing") << QByteArray("Size Values\t2\r\n") << "Window"
                                                          << "2,7680,5760" << read;
-        QTest::newRow("negative window height stops") << QByteArray("Size Values\t2\t9000\t-5\r\n") << "Window"
-                                                      << "2,9000,8250" << stopped;
+        QTest::newRow("negative window height is skipped")
+            << QByteArray("Size Values\t1\t12000\t9000\r\nSize Values\t2\t9000\t-5\r\n") << "Window"
+            << "0,12000,9000" << skipped;
         QTest::newRow("calibration waits") << QByteArray("CalUnitOnWait\t60\r\nCalSpanOnWait\tx\r\n"
                                                          "CalSpanOffWait\t\t15\r\n")
                                            << "Waits"
@@ -419,16 +420,17 @@ private slots:
                                       << "-10,0" << read;
         QTest::newRow("limit days read") << QByteArray("LIMITDAYS\t30\r\n") << "LimitDays"
                                          << "30" << read;
-        QTest::newRow("execute count too wide stops")
+        QTest::newRow("execute count too wide is skipped")
             << QByteArray("Execute Count\t3000000000\r\nRetry\t8\r\n") << "Link"
-            << "3,0,3" << stopped;
+            << "3,0,8" << skipped;
         QTest::newRow("password read") << QByteArray("Nivora\tCEIEGEKE\r\n") << "Password"
                                        << "ab" << read;
-        QTest::newRow("password that does not unscramble stops") << QByteArray("Nivora\t!!!!\r\nRetry\t8\r\n") << "Link"
-                                                                 << "3,0,3" << stopped;
-        QTest::newRow("more than 256 values stops")
+        QTest::newRow("password that does not unscramble is skipped")
+            << QByteArray("Nivora\t!!!!\r\nRetry\t8\r\n") << "Link"
+            << "3,0,8" << skipped;
+        QTest::newRow("more than 256 values is skipped")
             << (QByteArray("Retry") + QByteArray("\t1").repeated(256) + QByteArray("\r\nRetry\t8\r\n")) << "Link"
-            << "3,0,3" << stopped;
+            << "3,0,8" << skipped;
         QTest::newRow("256 values read") << (QByteArray("Retry\t6") + QByteArray("\t1").repeated(254)) << "Link"
                                          << "3,0,6" << read;
     }
@@ -443,10 +445,72 @@ private slots:
         ConfigContext s;
         StartUp(s, dir.path());
         QVERIFY(WriteFile(dir.path(), content));
-        if (result == int(cm::ReadResult::Stopped))
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the rest of the file is not read")));
-        QCOMPARE(int(cm::ReadSettingsFile(dir.path(), s)), result);
+        if (result == int(cm::ReadResult::Skipped))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(" line \\d+ skipped: ")));
+        QStringList told;
+        QCOMPARE(int(cm::ReadSettingsFile(dir.path(), s, &told)), result);
         QCOMPARE(Field(s, field), expected);
+        QCOMPARE(told.size(), result == int(cm::ReadResult::Skipped) ? 1 : 0);
+    }
+
+    // One line the program cannot take costs only its own setting: every other one is read and written back,
+    // and the reader is told which line and why, in the user's language.
+    void badLineCostsOnlyItself_data()
+    {
+        QTest::addColumn<bool>("japanese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Japanese") << true;
+    }
+
+    void badLineCostsOnlyItself()
+    {
+        QFETCH(bool, japanese);
+        QTemporaryDir dir;
+        ConfigContext original;
+        StartUp(original, dir.path());
+        original.LinkRetry = 7;
+        original.CalibRange = {11, 22, 33, 44};
+        original.DefaultSettings.setCalLimit(120);
+        original.DefaultSettings.setGasName(3, QStringLiteral("XYZ"));
+        original.FactoryRecordSuffix = QStringLiteral("_B");
+        // The file as this program writes what it has read (a "none" alarm point is held as -101).
+        QVERIFY(cm::WriteSettingsFile(dir.path(), original, kClock));
+        ConfigContext normal;
+        StartUp(normal, dir.path());
+        QCOMPARE(cm::ReadSettingsFile(dir.path(), normal), cm::ReadResult::Read);
+        QStringList lines = cm::SettingsLines(normal, kClock);
+        const qsizetype timeout = lines.indexOf(QStringLiteral("Timeout\t3"));
+        QVERIFY(timeout > 0 && timeout < lines.size() / 4); // early: every later setting would be at stake
+        lines[timeout] = QStringLiteral("Timeout\t99999");
+        QVERIFY(WriteFile(dir.path(), lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n"));
+
+        ConfigContext read;
+        StartUp(read, dir.path());
+        if (japanese)
+            platform::SetLanguage(platform::Language::Japanese);
+        QStringList told;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Timeout|NivoraUserConfig")));
+        const cm::ReadResult result = cm::ReadSettingsFile(dir.path(), read, &told);
+        platform::SetLanguage(platform::Language::English);
+        QCOMPARE(result, cm::ReadResult::Skipped);
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told[0].startsWith(cm::SettingsFilePath(dir.path())));
+        QVERIFY2(told[0].contains(japanese ? QStringLiteral("%1 行目").arg(timeout + 1) : QStringLiteral("line %1").arg(timeout + 1)),
+                 qPrintable(told[0]));
+        QVERIFY(!told[0].contains(QLatin1String("99999")));
+
+        // Written back at exit: the same file but for the skipped line's default and the count of runs.
+        QVERIFY(cm::WriteSettingsFile(dir.path(), read, kClock));
+        const QStringList back = QString::fromUtf8(FileBytes(dir.path())).split(QStringLiteral("\r\n"));
+        QCOMPARE(back.size(), lines.size() + 1);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i == timeout)
+                QCOMPARE(back[i], QStringLiteral("Timeout\t3"));
+            else if (lines[i].startsWith(QLatin1String("Execute Count")))
+                QCOMPARE(back[i], QStringLiteral("Execute Count\t%1").arg(normal.ExecuteCount + 2));
+            else
+                QCOMPARE(back[i], lines[i]);
+        }
     }
 
     // What is read and never written back; what is written whatever was read.
