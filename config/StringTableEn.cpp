@@ -164,6 +164,7 @@ constexpr platform::StringTableEntry kTable[] = {
     {30383, "\"~1\" is no four-digit hexadecimal number"},
     {30384, "\"~1\" is no gas definition"},
     {30385, "~1, line ~2: ~3"},
+    {30643, "A command was refused: another command is running."},
     {30700, "the line is cut short"},
     {30701, "~1: line ~2 (~3) is missing; the file is no whole master file"},
     {30702, "~1 is too large to be a master file"},
