@@ -20,7 +20,7 @@ constexpr float kStoredNoValue = 0.0f;   // never written
 constexpr float kStoredMeasuredZero = -100.0f;
 constexpr float kNoData = -101.0f;
 
-qint64 recordOffset(qint32 n) { return static_cast<qint64>(n - 1) * kRecordSize; }
+qint64 recordOffset(qint64 n) { return (n - 1) * kRecordSize; }
 qint64 valueOffset(qint32 n, qint16 gas) { return recordOffset(n) + kDateSize + (gas - 1) * kValueSize; }
 bool validRecord(qint32 n, qint16 gas) { return n >= 1 && gas >= 1 && gas <= kGasCount; }
 
@@ -202,6 +202,10 @@ bool TrendFileWriter::putSlow(qint32 n, qint16 gas, float value, OleDate date)
             return false;
     }
     const qint32 index = n - m_base;
+    // A put on a partial last record, or past it, makes it whole (zeros after its bytes), as
+    // PutTrendSample lengthens the file.
+    if (m_tail != 0 && index >= m_used - 1)
+        m_tail = 0;
     if (index >= m_used)
         startRecords(index);
     markDirty();
@@ -221,19 +225,21 @@ bool TrendFileWriter::PutRun(qint32 first, qint16 gas, float value, std::span<co
     float fresh[kGasCount] = {};
     fresh[slot] = stored;
     const OleDate* d = dates.data();
-    qint32 n = first;
+    // 64 bits: after a run that ends at the last record number the count goes one past it.
+    qint64 n = first;
     while (left > 0) {
         // In place when the record lies in the window, the window has changes to write (it is where the
         // last puts went) and no record before it is missing; Put takes the rest and moves the window.
-        const qint32 index = n - m_base;
-        if (m_room == 0 || index < 0 || index > m_used || index >= m_windowRecords) {
-            if (!Put(n, gas, value, *d))
+        const qint64 at = n - m_base;
+        if (!dirty() || at < 0 || at > m_used || at >= m_windowRecords) {
+            if (!Put(qint32(n), gas, value, *d))
                 return false;
             ++n;
             ++d;
             --left;
             continue;
         }
+        const qint32 index = qint32(at);
         const qint32 share = qint32(qMin<size_t>(left, size_t(m_windowRecords - index)));
         const qint32 inUse = qMin(m_used - index, share);
         Record* record = m_records.get() + index;
@@ -246,7 +252,11 @@ bool TrendFileWriter::PutRun(qint32 first, qint16 gas, float value, std::span<co
             record->date = storedDate(d[j]);
             std::memcpy(record->values, fresh, sizeof fresh);
         }
-        m_used = m_open = qMax(m_used, index + share);
+        // The run reached a partial last record or went past it: it is whole now.
+        if (m_tail != 0 && index + share >= m_used)
+            m_tail = 0;
+        m_used = qMax(m_used, index + share);
+        markDirty();
         n += share;
         d += share;
         left -= size_t(share);
@@ -261,12 +271,14 @@ bool TrendFileWriter::Flush()
     if (!dirty())
         return true;
     const qint64 start = recordOffset(m_base);
+    // A partial last record nothing reached goes back as long as it was.
+    const qint64 length = qint64(m_used) * kRecordSize - (m_tail != 0 ? kRecordSize - m_tail : 0);
     const bool ok = m_file.isOpen() && m_file.isWritable() && !m_file.isSequential() && ensureLength(m_file, start)
-        && writeAt(m_file, start, reinterpret_cast<const char*>(m_records.get()), qint64(m_used) * kRecordSize);
+        && writeAt(m_file, start, reinterpret_cast<const char*>(m_records.get()), length);
     markClean();
     if (!ok) {
         m_failed = true;
-        m_used = 0;
+        m_used = m_tail = 0;
     }
     return ok;
 }
@@ -275,11 +287,11 @@ bool TrendFileWriter::moveAhead(qint32 n)
 {
     // Only on past the window with changes to write, not too far, and with nothing of the file past the
     // records in use (which the next window would have to read back); anything else takes the plain way.
-    if (!dirty() || n < m_base + m_windowRecords)
+    if (!dirty() || qint64(n) < qint64(m_base) + m_windowRecords)
         return false;
-    const qint32 end = m_base + m_used;
+    const qint64 end = qint64(m_base) + m_used; // may be one past the last record number
     const qint32 keep = qMin(m_used, m_windowRecords / 8);
-    const qint32 base = end - keep;
+    const qint32 base = qint32(end - keep);
     if (qint64(n) - base >= m_windowRecords || !m_file.isOpen() || !m_file.isWritable() || m_file.isSequential()
         || m_file.size() > recordOffset(end))
         return false;
@@ -288,13 +300,15 @@ bool TrendFileWriter::moveAhead(qint32 n)
         || !writeAt(m_file, start, reinterpret_cast<const char*>(m_records.get()), qint64(base - m_base) * kRecordSize)) {
         // Flush, which the caller tries next, reports it.
         m_failed = true;
-        m_used = 0;
+        m_used = m_tail = 0;
         markClean();
         return false;
     }
     std::memmove(m_records.get(), m_records.get() + (base - m_base), size_t(keep) * sizeof(Record));
     m_base = base;
     m_used = keep;
+    // The put that moves on lies past every record kept, so a partial one among them becomes whole.
+    m_tail = 0;
     markDirty();
     return true;
 }
@@ -308,18 +322,21 @@ bool TrendFileWriter::moveWindow(qint32 first)
     markClean();
     m_base = first;
     m_used = 0;
+    m_tail = 0;
     // What the file already holds inside the new window is kept: one sequential read.
     const qint64 start = recordOffset(first);
     const qint64 end = qMin<qint64>(m_file.size(), start + qint64(m_windowRecords) * kRecordSize);
     if (end > start) {
         const qint64 length = end - start;
         m_used = static_cast<qint32>((length + kRecordSize - 1) / kRecordSize);
-        // A last record the file holds only in part reads on as zeros, as PutTrendSample lengthens it.
+        // A last record the file holds only in part reads on as zeros, as PutTrendSample lengthens it,
+        // once a put reaches it; until then it keeps its length.
+        m_tail = static_cast<qint32>(length % kRecordSize);
         char* bytes = reinterpret_cast<char*>(m_records.get());
         std::memset(bytes + length, 0, size_t(m_used) * kRecordSize - size_t(length));
         if (!m_file.isReadable() || !m_file.seek(start) || m_file.read(bytes, length) != length) {
             m_failed = true;
-            m_used = 0;
+            m_used = m_tail = 0;
             return false;
         }
     }

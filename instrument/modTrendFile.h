@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -57,11 +58,13 @@ qint32 TrendRecordCount(const QIODevice& file);
 qint32 DatedRecordCount(qint64 size);
 
 // Writes the samples of one trend file through a window of records held in memory, in large sequential
-// writes. The file's bytes come out as the same PutTrendSample calls would leave them. A put outside the
-// window first writes the window and moves it (reading back what the file already holds there), so any
-// order of records works; forward order never reads. Moving on past the end of the file, the window's
-// last records stay in memory, unwritten, as the start of the next, since a log's other gases come back to
-// them. Flush before closing the file: the destructor does not write, so a failure cannot pass unseen.
+// writes. The file's bytes come out as the same PutTrendSample calls would leave them, on any starting
+// file: a last record the file holds only in part keeps its length until a put reaches it or a record
+// after it. A put outside the window first writes the window and moves it (reading back what the file
+// already holds there), so any order of records works; forward order never reads. Moving on past the end
+// of the file, the window's last records stay in memory, unwritten, as the start of the next, since a
+// log's other gases come back to them. Flush before closing the file: the destructor does not write, so a
+// failure cannot pass unseen.
 class TrendFileWriter
 {
 public:
@@ -78,7 +81,7 @@ public:
         // The usual cases stay inline and cheap: a record in use in a window with unwritten changes, or
         // the next one after it. Unsigned differences fold the range checks into one compare each. Before
         // the first put, after a Flush and after a failure both limits are 0, so putSlow takes the put
-        // (and marks the window changed, or refuses).
+        // (and marks the window changed, or refuses); so it does for a partial last record and after.
         const quint32 index = quint32(n) - quint32(m_base);
         const quint32 slot = quint32(gas) - 1u;
         if (slot < quint32(kGasCount)) {
@@ -122,13 +125,21 @@ private:
     bool putSlow(qint32 n, qint16 gas, float value, OleDate date);
     bool moveAhead(qint32 n);
     bool moveWindow(qint32 first);
-    bool dirty() const { return m_room != 0; }
+    bool dirty() const { return m_dirty; }
+    // Opens the inline puts: records in use below a partial last record, and new ones after them (none
+    // while a partial record waits, and never past record 2,147,483,647).
     void markDirty()
     {
-        m_open = m_used;
-        m_room = m_windowRecords;
+        const qint32 room = qint32(qMin<qint64>(m_windowRecords, qint64(std::numeric_limits<qint32>::max()) - m_base + 1));
+        m_dirty = true;
+        m_open = qMin(m_tail != 0 ? m_used - 1 : m_used, room);
+        m_room = m_tail != 0 ? m_open : room;
     }
-    void markClean() { m_open = m_room = 0; }
+    void markClean()
+    {
+        m_dirty = false;
+        m_open = m_room = 0;
+    }
     // Takes the window's records up to index into use, empty (zero bytes read as no data), as in a
     // lengthened file. Records past the ones in use are left from earlier windows until then.
     void startRecords(qint32 index)
@@ -165,8 +176,10 @@ private:
     qint32 m_windowRecords;
     qint32 m_base = 0;  // record number of the window's first record; 0 before the first put
     qint32 m_used = 0;  // records of the window in use; none after a failure
-    qint32 m_open = 0;  // m_used while the window has unwritten changes, else 0
-    qint32 m_room = 0;  // m_windowRecords while the window has unwritten changes, else 0
+    qint32 m_tail = 0;  // bytes the file holds of the window's last record in use, when only a part; else 0
+    qint32 m_open = 0;  // records the inline put writes in place while the window has unwritten changes, else 0
+    qint32 m_room = 0;  // records the inline put may take into use while the window has unwritten changes, else 0
+    bool m_dirty = false; // the window has unwritten changes
     std::unique_ptr<Record[]> m_records; // the window, m_windowRecords records once the first put came
     bool m_failed = false;
 };

@@ -4,6 +4,9 @@
 
 #include "link/uclNvif.h"
 #include "messages/Messages.h"
+#include "platform/SafeFile.h"
+
+#include <QTemporaryFile>
 
 namespace {
 
@@ -50,11 +53,16 @@ QString clsDumpListing::HexDumpLine(const QString& digits)
 
 bool clsDumpListing::Open(const QString& path, const QString& title)
 {
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly)) {
-        m_error = m_file.errorString();
-        return false;
+    {
+        // Asked before the detector is: a folder that takes no file fails the listing at once.
+        QTemporaryFile probe(platform::SafeFile::TemporaryTemplate(path));
+        if (!probe.open()) {
+            m_error = probe.errorString();
+            return false;
+        }
     }
+    m_path = path;
+    m_text.clear();
     m_open = true;
     m_pageLineCount = 0;
     m_pageLines.fill(QString());
@@ -113,15 +121,10 @@ bool clsDumpListing::Finish(const QString& elapsed)
     WriteLine(QString());
     WriteLine(QStringLiteral(";\tTotal Download Time = ") + elapsed);
     m_open = false;
-    if (!m_file.commit()) {
-        m_error = m_file.errorString();
-        return false;
-    }
-    return true;
+    return platform::SafeFile::WriteWhole(m_path, m_text, m_error);
 }
 
 void clsDumpListing::WriteLine(const QString& line)
 {
-    // A failed write is kept by the file and makes the commit fail.
-    m_file.write((line + QStringLiteral("\r\n")).toLatin1());
+    m_text += (line + QStringLiteral("\r\n")).toLatin1();
 }

@@ -4,7 +4,7 @@
 
 #include "link/clsReplyParser.h"
 
-#include <QSaveFile>
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -21,14 +21,15 @@ public:
     // Progress texts go out as the link's DumpMessage, refused lines into its serial log.
     explicit clsDumpListing(uclNvif& link);
 
-    // Starts the file at path with its four header lines; title is the second one. False (with
-    // Error()) when the file cannot be created.
+    // Starts the listing for path with its four header lines; title is the second one. False (with
+    // Error()) when no file can be made in path's folder. The file itself is written whole by Finish.
     bool Open(const QString& path, const QString& title);
     // One line of a reply. A negative address (a reply page of 0 or less) or a line that is not 32
     // hexadecimal digits is refused and counted.
     void AddListingLine(qint32 address, const QString& digits) override;
-    // Fills a partly collected page with erased lines, writes it and the trailer with the elapsed time
-    // ("HH:NN:SS"), and puts the file in place. False (with Error()) when anything could not be written.
+    // Fills a partly collected page with erased lines, adds it and the trailer with the elapsed time
+    // ("HH:NN:SS"), and writes the file whole through the crash-safe save: an old listing stays until
+    // the new one is complete on disk. False (with Error()) when it could not be written.
     bool Finish(const QString& elapsed);
 
     // Every line a reply offered, refused ones included.
@@ -47,7 +48,8 @@ private:
     void WriteLine(const QString& line);
 
     uclNvif& m_link;
-    QSaveFile m_file;
+    QString m_path;
+    QByteArray m_text; // the listing so far
     bool m_open = false;
     std::array<QString, kPageLines> m_pageLines;
     std::array<qint64, kPageLines> m_pageAddresses{};

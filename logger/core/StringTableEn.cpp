@@ -549,6 +549,8 @@ constexpr platform::StringTableEntry kTable[] = {
     {30372, "The trend file ~1 cannot be opened: ~2"},
     {30373, "The trend file ~1 cannot be read."},
     {30374, "Log ~1 is not stored: ~2"},
+    {30648, "The stored log ~1 has no whole trend file ~2; its row is taken out, since another row holds the log whole."},
+    {30649, "~1 would lie outside the data folder ~2; the log is not stored."},
     {30650, "The stored log ~1 has no whole trend file ~2; it is stored again from the image."},
     {30651, "No data folder is set."},
     {30652, "The trend file ~1 belongs to another stored log."},

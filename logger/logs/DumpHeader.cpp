@@ -4,6 +4,7 @@
 #include "instrument/modBinaryDump.h"
 #include "instrument/modTrendFile.h"
 #include "logger/core/modMain.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -200,6 +201,38 @@ QString TrendFilePath(const QString& dataFolder, const QString& folderId, const 
     return QDir(TrendFolder(dataFolder, folderId)).filePath(modTrendFile::CleanFileName(names) + QLatin1String(".Dat"));
 }
 
+QString ResolvedPath(const QString& path)
+{
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList rest;
+    for (;;) {
+        const QFileInfo info(existing);
+        if (info.exists())
+            break;
+        // A link that leads nowhere: where it would lead cannot be told.
+        if (info.isSymLink())
+            return QString();
+        const QString parent = info.path();
+        if (parent == existing)
+            return QString();
+        rest.prepend(info.fileName());
+        existing = parent;
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    if (canonical.isEmpty() || rest.isEmpty())
+        return canonical;
+    return QDir::cleanPath(canonical + u'/' + rest.join(u'/'));
+}
+
+bool LiesInside(const QString& folder, const QString& path)
+{
+    const QString root = ResolvedPath(folder);
+    const QString resolved = ResolvedPath(path);
+    if (root.isEmpty() || resolved.isEmpty())
+        return false;
+    return resolved.startsWith(root.endsWith(u'/') ? root : root + u'/') && resolved.size() > root.size();
+}
+
 QString StoredTrendFilePath(const QString& dataFolder, const QString& folderId, const QString& names,
                             QString* refusal)
 {
@@ -211,20 +244,56 @@ QString StoredTrendFilePath(const QString& dataFolder, const QString& folderId, 
     QString path;
     if (!dataFolder.isEmpty() && safePart(folderId.right(2)) && safePart(folderId.left(2)))
         path = QDir::cleanPath(QDir(root).absoluteFilePath(TrendFilePath(root, folderId, names)));
-    if (!path.isEmpty() && path.startsWith(root + u'/') && !modTrendFile::CleanFileName(names).isEmpty())
+    // Its name alone is not enough: a year or month folder, or the file, may be a link to elsewhere.
+    if (!path.isEmpty() && path.startsWith(root + u'/') && !modTrendFile::CleanFileName(names).isEmpty()
+        && LiesInside(root, path))
         return path;
     if (refusal)
         *refusal = ::modMain::GetMessage(30671, {names, folderId, dataFolder});
     return QString();
 }
 
+bool MakeFolder(const QString& folder, QString* error)
+{
+    // The missing folders from the top down, each flushed into its parent once made: after a power cut a
+    // file flushed into its folder is not lost with a folder that never reached the disk.
+    QStringList missing;
+    for (QString at = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); !QFileInfo(at).isDir();) {
+        missing.prepend(at);
+        const QString parent = QFileInfo(at).path();
+        if (parent == at)
+            break;
+        at = parent;
+    }
+    for (const QString& made : missing) {
+        QString why;
+        if (!QDir().mkdir(made) && !QFileInfo(made).isDir())
+            why = ::modMain::GetMessage(30672, {folder});
+        else
+            platform::SafeFile::FlushFolder(QFileInfo(made).path(), why);
+        if (!why.isEmpty()) {
+            if (error)
+                *error = why;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool MakeTrendFolder(const QString& dataFolder, const QString& folderId, QString* error)
 {
     const QString folder = TrendFolder(dataFolder, folderId);
-    if (!dataFolder.isEmpty() && QDir().mkpath(folder) && QFileInfo(folder).isDir())
+    QString why;
+    if (dataFolder.isEmpty()) {
+        why = ::modMain::GetMessage(30672, {folder});
+    } else if (MakeFolder(folder, &why) && !LiesInside(dataFolder, folder)) {
+        // A year or month folder that is a link to another place takes no trend file.
+        why = ::modMain::GetMessage(30649, {folder, dataFolder});
+    }
+    if (why.isEmpty())
         return true;
     if (error)
-        *error = ::modMain::GetMessage(30672, {folder});
+        *error = why;
     return false;
 }
 

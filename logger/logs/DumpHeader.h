@@ -57,11 +57,21 @@ QString TrendFolder(const QString& dataFolder, const QString& folderId);
 // The trend file of a log: TrendFolder/clean name + ".Dat".
 QString TrendFilePath(const QString& dataFolder, const QString& folderId, const QString& names);
 // The trend file a stored log's FolderID and Names lead to, or empty when they would lead out of the data
-// folder (a "." or ".." folder part, a separator in a folder part, an absolute path); then *refusal says
-// which row parts were refused, for the serial log. Such a row is neither read nor deleted through.
+// folder (a "." or ".." folder part, a separator in a folder part, an absolute path, or, with every link
+// followed, a place outside it); then *refusal says which row parts were refused, for the serial log.
+// Such a row is neither read nor deleted through. The path is given as named (links not replaced).
 QString StoredTrendFilePath(const QString& dataFolder, const QString& folderId, const QString& names,
                             QString* refusal = nullptr);
-// Makes the year and the month folder when missing. False (with the reason) when either cannot be made.
+// The absolute path with every link followed as far as the path exists, the parts below that added as
+// they stand; empty when a link in it leads nowhere.
+QString ResolvedPath(const QString& path);
+// Whether path, with every link followed, lies below folder (also followed).
+bool LiesInside(const QString& folder, const QString& path);
+// Makes the folder and its missing parents, each new one flushed into its parent. False (with the
+// reason) when one cannot be made or flushed.
+bool MakeFolder(const QString& folder, QString* error = nullptr);
+// Makes the year and the month folder (and the data folder) when missing, as MakeFolder. False too when
+// the month folder, with every link followed, lies outside the data folder.
 bool MakeTrendFolder(const QString& dataFolder, const QString& folderId, QString* error = nullptr);
 
 // Appends text and CR LF to "SerialLog.log" in appFolder, no time added. False when the file cannot

@@ -9,9 +9,14 @@
 #include "platform/Db.h"
 #include "platform/SafeFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlQuery>
+
+#include <limits>
+#include <utility>
 
 namespace TrendStore {
 
@@ -24,26 +29,50 @@ bool fail(QString* error, const QString& why)
     return false;
 }
 
-// Whether a stored log's name leads to the file name the log would take in its month folder.
-bool namedByStoredLog(platform::Db& db, const LogHeader& h, bool& named, QString* error)
+// The trend file a log's FolderID and Names name, as a clean absolute path below the data folder's.
+QString NamedPath(const QString& root, const QString& folderId, const QString& names)
+{
+    return QDir::cleanPath(DumpHeader::TrendFilePath(root, folderId, names));
+}
+
+// Whether a stored trend log names the file at path: its FolderID and Names lead there with every link
+// followed, however its FolderID separates month and year.
+bool NamedByStoredLog(platform::Db& db, const QString& dataFolder, const QString& file, bool& named, QString* error)
 {
     named = false;
+    const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
     QSqlQuery q = db.newQuery();
-    if (!db.exec(q, QStringLiteral("SELECT Names FROM Log_Head WHERE FolderID = ?"), {LogHeadRow::StoredText(h.FolderID)}))
+    q.setForwardOnly(true);
+    if (!db.exec(q, QStringLiteral("SELECT FolderID, Names FROM Log_Head WHERE Types IN (1, 2)")))
         return fail(error, db.lastError());
-    const QString mine = modTrendFile::CleanFileName(h.Names);
-    while (q.next())
-        if (modTrendFile::CleanFileName(q.value(0).toString()) == mine) {
+    const QString root = QDir::cleanPath(QDir(dataFolder).absolutePath());
+    const QString mine = DumpHeader::ResolvedPath(path);
+    // Only a file that is there can be reached through a link of its own.
+    const QString mineFile = QFileInfo(path).canonicalFilePath();
+    QHash<QString, QString> folders; // a row's folder as named -> with its links followed
+    while (q.next()) {
+        const QString names = q.value(1).toString();
+        if (names.trimmed().isEmpty())
+            continue;
+        const QString theirs = NamedPath(root, q.value(0).toString(), names);
+        const QFileInfo info(theirs);
+        auto folder = folders.constFind(info.path());
+        if (folder == folders.constEnd())
+            folder = folders.insert(info.path(), DumpHeader::ResolvedPath(info.path()));
+        if (theirs == path || (!folder->isEmpty() && *folder + u'/' + info.fileName() == mine)
+            || (!mineFile.isEmpty() && info.canonicalFilePath() == mineFile)) {
             named = true;
             break;
         }
+    }
     return true;
 }
 
-// The stored rows of this log whose trend file is gone or shorter than their count says: left by a stop
-// between a commit and the file's placing (or a file lost since). Their rows are taken out in the store's
-// transaction, so the log is stored again from the image; a whole stored log sets *whole.
-bool DropLogsWithoutWholeFile(platform::Db& db, const Log& log, bool& whole, QString* error)
+// The stored rows of this log whose trend file is gone or holds fewer whole records than their count
+// says (a last record cut anywhere counts as missing): left by a stop between a commit and the file's
+// placing, or a file lost or damaged since. Their rows are taken out in the store's transaction; a whole
+// stored log sets *whole. notes gets a line for each, for after the commit.
+bool DropLogsWithoutWholeFile(platform::Db& db, const Log& log, bool& whole, QStringList& notes, QString* error)
 {
     whole = false;
     QSqlQuery q = db.newQuery();
@@ -53,6 +82,7 @@ bool DropLogsWithoutWholeFile(platform::Db& db, const Log& log, bool& whole, QSt
                  LogHeadRow::MatchValues(log.header, log.types)))
         return fail(error, db.lastError());
     QList<qint64> broken;
+    QList<std::pair<QString, QString>> brokenFiles; // name and file of each broken row
     while (q.next()) {
         const QString names = q.value(2).toString();
         if (names.trimmed().isEmpty()) {
@@ -68,14 +98,15 @@ bool DropLogsWithoutWholeFile(platform::Db& db, const Log& log, bool& whole, QSt
             continue;
         }
         const QFileInfo file(path);
-        const qint32 records = file.isFile() ? modTrendFile::DatedRecordCount(file.size()) : -1;
+        const qint32 records = file.isFile() ? qint32(qMin<qint64>(file.size() / modTrendFile::kRecordSize,
+                                                                   std::numeric_limits<qint32>::max()))
+                                             : -1;
         if (records >= 0 && log.dcount(records) >= q.value(3).toInt()) {
             whole = true;
             continue;
         }
         broken << q.value(0).toLongLong();
-        if (log.note)
-            log.note(::modMain::GetMessage(30650, {names, path}));
+        brokenFiles << std::pair{names, path};
     }
     q.finish();
     for (qint64 seqNo : broken) {
@@ -85,6 +116,9 @@ bool DropLogsWithoutWholeFile(platform::Db& db, const Log& log, bool& whole, QSt
             if (!db.exec(QStringLiteral("DELETE FROM %1 WHERE RelNo = ?").arg(t), {seqNo}))
                 return fail(error, db.lastError());
     }
+    // Stored again from the image, or, beside a whole row of the log, only taken out.
+    for (const auto& [names, path] : brokenFiles)
+        notes << ::modMain::GetMessage(whole ? 30648 : 30650, {names, path});
     return true;
 }
 
@@ -111,10 +145,26 @@ bool Store(const Log& log, bool* stored, QString* error)
     bool exists = false;
     if (!LogHeadRow::Exists(db, log.header, log.types, exists, &why))
         return refuse(why);
-    if (exists && !DropLogsWithoutWholeFile(db, log, exists, &why))
+    // Lines of a repair, written only once it is committed.
+    QStringList repairs;
+    const auto noteRepairs = [&] {
+        if (log.note)
+            for (const QString& line : repairs)
+                log.note(line);
+    };
+    if (exists && !DropLogsWithoutWholeFile(db, log, exists, repairs, &why))
         return refuse(why);
     if (exists) {
         log.stage.Discard();
+        // The log stays as stored; only rows of it without their whole file went.
+        if (!repairs.isEmpty()) {
+            if (!tx.commit()) {
+                why = db.lastError();
+                db.rollback();
+                return fail(error, why);
+            }
+            noteRepairs();
+        }
         return true;
     }
 
@@ -125,11 +175,21 @@ bool Store(const Log& log, bool* stored, QString* error)
     qint32 records = 0;
     if (hasFile) {
         const QString finalPath = DumpHeader::TrendFilePath(log.dataFolder, log.header.FolderID, log.header.Names);
-        if (log.dataFolder.isEmpty() || !DumpHeader::MakeTrendFolder(log.dataFolder, log.header.FolderID, &why))
-            return refuse(why.isEmpty() ? ::modMain::GetMessage(30651) : why);
+        if (log.dataFolder.isEmpty())
+            return refuse(::modMain::GetMessage(30651));
+        // A year or month folder, or the file, that is a link to elsewhere takes no file of ours.
+        why.clear();
+        if (DumpHeader::MakeTrendFolder(log.dataFolder, log.header.FolderID, &why)
+            && !DumpHeader::LiesInside(log.dataFolder, finalPath))
+            why = ::modMain::GetMessage(30649, {finalPath, log.dataFolder});
+        if (!why.isEmpty()) {
+            if (log.note)
+                log.note(why);
+            return refuse(why);
+        }
         const bool present = QFileInfo::exists(finalPath);
         bool named = false;
-        if (present && !namedByStoredLog(db, log.header, named, &why))
+        if (!NamedByStoredLog(db, log.dataFolder, finalPath, named, &why))
             return refuse(why);
         if (named)
             return refuse(::modMain::GetMessage(30652, {finalPath}));
@@ -172,7 +232,7 @@ bool Store(const Log& log, bool* stored, QString* error)
         db.rollback(); // a commit SQLite refused leaves its transaction open
         // Rolled back: the placed file is named by nothing, unless a stored log had it before.
         bool named = false;
-        if (!placed.isEmpty() && namedByStoredLog(db, log.header, named, nullptr) && !named) {
+        if (!placed.isEmpty() && NamedByStoredLog(db, log.dataFolder, placed, named, nullptr) && !named) {
             QFile::remove(placed);
             QString ignored;
             platform::SafeFile::FlushFolder(QFileInfo(placed).absolutePath(), ignored);
@@ -180,6 +240,7 @@ bool Store(const Log& log, bool* stored, QString* error)
         return refuse(why);
     }
     platform::CrashPoint("trend-after-commit");
+    noteRepairs();
     if (stored)
         *stored = true;
     return true;

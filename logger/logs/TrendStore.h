@@ -37,14 +37,17 @@ struct Log
 
 // Stores the log unless Log_Head already holds it (same Dates, identities and types) with its whole trend
 // file: the staged trend file is flushed and put in place, then the Log_Head row and the detail rows are
-// committed in one transaction, so no committed row ever names a missing or partial file. A stored log
-// whose file is missing or shorter than its Dcount (a stop between commit and rename by an older version,
-// or a lost file) is taken out and stored again. A log with a name but nothing staged keeps the file of its
-// name as it stands, or gets an empty one. A trend file that another stored log names is never replaced:
-// the store refuses. A commit that fails removes the file it placed. *stored tells whether rows were
-// written. False with the reason when the log could not be stored; then nothing of it is stored and its
-// staged file is deleted. A log already stored whole also deletes its staged file: a stored trend file
-// is never rewritten.
+// committed in one transaction, so no committed row ever names a missing or partial file. A stored row of
+// the log whose file is missing or holds fewer whole records than its Dcount counts (a stop between commit
+// and rename by an older version, or a lost or damaged file) is taken out and the log stored again; beside
+// a whole row of the log it is only taken out, and that repair is committed on its own. Repairs are noted
+// only once committed. A log with a name but nothing staged keeps the file of its name as it stands, or
+// gets an empty one. A trend file that another stored log names (by the path its FolderID and Names lead
+// to, links followed, however the FolderID is written) is never replaced: the store refuses, as it does
+// for a file whose folder, links followed, lies outside the data folder (noted too). A commit that fails
+// removes the file it placed. *stored tells whether rows were written. False with the reason when the log
+// could not be stored; then nothing of it is stored and its staged file is deleted. A log already stored
+// whole also deletes its staged file: a stored trend file is never rewritten.
 bool Store(const Log& log, bool* stored, QString* error);
 
 // Opens the trend file a reloaded header names (FolderID and Names below dataFolder) for reading. False

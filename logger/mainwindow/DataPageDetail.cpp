@@ -20,6 +20,8 @@ void DataPage::ShowLogDetail(const QString& key)
     }
     if (sheet.AlarmPoints)
         AlarmPointValues = *sheet.AlarmPoints;
+    for (const QString& line : sheet.Refused)
+        m_window.AddLinkLog(line);
     ApplyDetailSheet(sheet, *vfgLog);
     cmdDetail->setEnabled(sheet.DetailEnabled);
     cmdLogInst->setEnabled(sheet.DetailEnabled);
@@ -35,7 +37,11 @@ void DataPage::ReadAlarmPointValues(qint64 seqNo)
     platform::Db db(m_host.Context().DatabasePath);
     std::array<float, 4> values{};
     QString error;
-    if (!db.isOpen() || !LogDetail::ReadAlarmPointValues(seqNo, db, m_host.Context().DataFolder, values, &error))
+    QStringList refused;
+    if (!db.isOpen()
+        || !LogDetail::ReadAlarmPointValues(seqNo, db, m_host.Context().DataFolder, values, &error, &refused))
         values.fill(-101.0f);
+    for (const QString& line : refused)
+        m_window.AddLinkLog(line);
     AlarmPointValues = values;
 }

@@ -59,6 +59,8 @@ public:
     std::optional<std::array<float, 4>> AlarmPoints;
     // Why the database could not be read; the sheet is then the bare frame.
     QString Error;
+    // Lines for the serial log: stored trend-file paths that were refused.
+    QStringList Refused;
 
     static constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
     static constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;

@@ -153,8 +153,9 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
             data.rmdir(year);
         }
     }
+    // Made again as any new folder is, flushed into its parent; a failure is left as before.
     if (!dataFolder.isEmpty())
-        QDir().mkpath(dataFolder);
+        DumpHeader::MakeFolder(dataFolder);
     return true;
 }
 

@@ -30,10 +30,11 @@ DetailSheet BuildLogDetail(const QString& key, const LogDetailContext& context);
 
 // The readings of gases 1 to 4 at an alarm trend's alarm moment (record 361 of its trend file). A log
 // without a Log_Head row, a missing or unreadable file or one of fewer records gives -101 (no data);
-// so does a gas whose bytes lie past the end of the file. False, with the reason, only when the
-// database could not be read.
+// so does a gas whose bytes lie past the end of the file, and a row whose FolderID or Names would lead
+// out of the data folder, which *refused names in a line. False, with the reason, only when the database
+// could not be read.
 bool ReadAlarmPointValues(qint64 seqNo, platform::Db& db, const QString& dataFolder, std::array<float, 4>& values,
-                          QString* error = nullptr);
+                          QString* error = nullptr, QStringList* refused = nullptr);
 
 // The record of the alarm moment in an alarm trend's file.
 inline constexpr int kAlarmRecord = 361;

@@ -8,7 +8,6 @@
 #include "platform/Db.h"
 
 #include <QFile>
-#include <QtDebug>
 #include <QSqlQuery>
 
 namespace LogDetail {
@@ -151,7 +150,7 @@ bool ShowTrend(DetailSheet& sheet, bool alarm, std::optional<qint64> seqNo, plat
     std::array<float, 4> points{};
     points.fill(float(modGasCommon::NoData));
     if (alarm && seqNo) {
-        if (!ReadAlarmPointValues(*seqNo, db, dataFolder, points, error))
+        if (!ReadAlarmPointValues(*seqNo, db, dataFolder, points, error, &sheet.Refused))
             return false;
         sheet.AlarmPoints = points;
     }
@@ -175,7 +174,7 @@ bool ShowTrend(DetailSheet& sheet, bool alarm, std::optional<qint64> seqNo, plat
 } // namespace detail
 
 bool ReadAlarmPointValues(qint64 seqNo, platform::Db& db, const QString& dataFolder, std::array<float, 4>& values,
-                          QString* error)
+                          QString* error, QStringList* refused)
 {
     values.fill(float(modGasCommon::NoData));
     std::optional<StoredRow> head;
@@ -192,7 +191,8 @@ bool ReadAlarmPointValues(qint64 seqNo, platform::Db& db, const QString& dataFol
                                                          head->Text(QStringLiteral("Names")), &refusal);
     if (path.isEmpty()) {
         // A row leading out of the data folder is not read through: its values stay "no data".
-        qWarning().noquote() << refusal;
+        if (refused)
+            *refused << refusal;
         return true;
     }
     QFile file(path);

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -26,21 +27,58 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-// The same file twice in memory, records already in it made of a pattern: one written sample by sample,
-// one through the writer.
+// The same file twice in memory, records already in it made of a pattern (the last one cut short after
+// tail bytes, when tail is not 0): one written sample by sample, one through the writer.
 struct FilePair
 {
     QByteArray direct;
     QByteArray buffered;
     QBuffer a{&direct};
     QBuffer b{&buffered};
-    FilePair(int existing, int step, int offset)
+    FilePair(int existing, int step, int offset, int tail = 0)
     {
-        for (int i = 0; i < existing * 24; ++i)
+        for (int i = 0; i < existing * 24 + tail; ++i)
             direct += char(i * step + offset);
         buffered = direct;
     }
     bool Open() { return a.open(QIODevice::ReadWrite) && b.open(QIODevice::ReadWrite); }
+};
+
+// A file of any length whose zero bytes cost nothing: the written ones are kept by offset. Records near
+// the largest record number lie 51 GB into a trend file.
+class SparseFile : public QIODevice
+{
+public:
+    explicit SparseFile(qint64 size) : m_size(size) {}
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+    const std::map<qint64, char>& Bytes() const { return m_bytes; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = qBound<qint64>(0, m_size - pos(), max);
+        for (qint64 i = 0; i < n; ++i) {
+            const auto it = m_bytes.find(pos() + i);
+            data[i] = it == m_bytes.end() ? '\0' : it->second;
+        }
+        return n;
+    }
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        for (qint64 i = 0; i < len; ++i) {
+            if (data[i] != '\0')
+                m_bytes[pos() + i] = data[i];
+            else
+                m_bytes.erase(pos() + i);
+        }
+        m_size = qMax(m_size, pos() + len);
+        return len;
+    }
+
+private:
+    qint64 m_size;
+    std::map<qint64, char> m_bytes;
 };
 
 } // namespace
@@ -277,16 +315,20 @@ private slots:
     {
         QTest::addColumn<int>("window");
         QTest::addColumn<int>("existing"); // records already in the file
-        QTest::newRow("one window, new file") << 1 << 0;
-        QTest::newRow("small window, records out of order") << 3 << 0;
-        QTest::newRow("small window over an existing file") << 3 << 5;
-        QTest::newRow("default window over an existing file") << TrendFileWriter::kDefaultWindowRecords << 12;
+        QTest::addColumn<int>("tail");     // bytes of one more record, cut short
+        QTest::newRow("one window, new file") << 1 << 0 << 0;
+        QTest::newRow("small window, records out of order") << 3 << 0 << 0;
+        QTest::newRow("small window over an existing file") << 3 << 5 << 0;
+        QTest::newRow("default window over an existing file") << TrendFileWriter::kDefaultWindowRecords << 12 << 0;
+        QTest::newRow("small window over a cut-short file") << 3 << 5 << 13;
+        QTest::newRow("default window over a cut-short file") << TrendFileWriter::kDefaultWindowRecords << 12 << 20;
     }
     void bufferedWriterLeavesTheSameBytes()
     {
         QFETCH(int, window);
         QFETCH(int, existing);
-        FilePair files(existing, 7, 1);
+        QFETCH(int, tail);
+        FilePair files(existing, 7, 1, tail);
         QVERIFY(files.Open());
         QBuffer& a = files.a;
         TrendFileWriter writer(files.b, window);
@@ -311,20 +353,24 @@ private slots:
     {
         QTest::addColumn<int>("window");
         QTest::addColumn<int>("existing");
+        QTest::addColumn<int>("tail"); // bytes of one more record, cut short
         QTest::addColumn<bool>("flushEachRun");
-        QTest::newRow("one record a window") << 1 << 0 << false;
-        QTest::newRow("small window over an existing file") << 7 << 5 << false;
-        QTest::newRow("small window, flushed after each run") << 7 << 5 << true;
-        QTest::newRow("window of 16, moved on with its last records kept") << 16 << 0 << false;
-        QTest::newRow("window of 16 over a longer file") << 16 << 40 << false;
-        QTest::newRow("default window") << TrendFileWriter::kDefaultWindowRecords << 12 << false;
+        QTest::newRow("one record a window") << 1 << 0 << 0 << false;
+        QTest::newRow("small window over an existing file") << 7 << 5 << 0 << false;
+        QTest::newRow("small window, flushed after each run") << 7 << 5 << 0 << true;
+        QTest::newRow("window of 16, moved on with its last records kept") << 16 << 0 << 0 << false;
+        QTest::newRow("window of 16 over a longer file") << 16 << 40 << 0 << false;
+        QTest::newRow("default window") << TrendFileWriter::kDefaultWindowRecords << 12 << 0 << false;
+        QTest::newRow("small window over a cut-short file, flushed after each run") << 7 << 5 << 9 << true;
+        QTest::newRow("window of 16 over a cut-short file") << 16 << 2 << 23 << false;
     }
     void runWriterLeavesTheSameBytes()
     {
         QFETCH(int, window);
         QFETCH(int, existing);
+        QFETCH(int, tail);
         QFETCH(bool, flushEachRun);
-        FilePair files(existing, 5, 3);
+        FilePair files(existing, 5, 3, tail);
         QVERIFY(files.Open());
         QBuffer& a = files.a;
         TrendFileWriter writer(files.b, window);
@@ -364,6 +410,87 @@ private slots:
         QVERIFY(writer.Flush());
         QCOMPARE(bytes.size(), 0); // nothing was put
         QVERIFY(writer.PutRun(std::numeric_limits<qint32>::max() - 1, 1, 1.0f, std::span<const OleDate>(dates).first(0)));
+    }
+
+    // A last record the file holds only in part keeps its length and bytes while the puts stay before it,
+    // and is made whole as PutTrendSample makes it once a put reaches it or a record after it.
+    void writerOnACutShortFile_data()
+    {
+        QTest::addColumn<int>("bytes");             // the starting file, a pattern
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QList<qint32>>("records"); // each put for gas 1, then gas 3
+        QTest::addColumn<bool>("runs");             // each put as a run of one
+        using R = QList<qint32>;
+        QTest::newRow("28 bytes, the first record") << 28 << 64 << R{1} << false;
+        QTest::newRow("28 bytes, the first record by a run") << 28 << 64 << R{1} << true;
+        QTest::newRow("a date and two values, the cut record") << 24 + 16 << 64 << R{2} << false;
+        QTest::newRow("a date and two values, the cut record by a run") << 24 + 16 << 64 << R{1, 2} << true;
+        QTest::newRow("cut record passed by a later one") << 24 + 20 << 64 << R{1, 3} << false;
+        QTest::newRow("cut record in the next window, left") << 5 * 24 + 7 << 2 << R{1, 2, 3} << false;
+        QTest::newRow("cut record in the next window, passed") << 5 * 24 + 7 << 2 << R{1, 2, 9} << true;
+        QTest::newRow("moving on past the cut record") << 3 * 24 + 5 << 16 << R{1, 2, 3, 4, 20} << false;
+    }
+    void writerOnACutShortFile()
+    {
+        QFETCH(int, bytes);
+        QFETCH(int, window);
+        QFETCH(QList<qint32>, records);
+        QFETCH(bool, runs);
+        FilePair files(bytes / 24, 3, 2, bytes % 24);
+        QVERIFY(files.Open());
+        TrendFileWriter writer(files.b, window);
+        for (const qint16 gas : {qint16(1), qint16(3)}) {
+            for (const qint32 n : records) {
+                const OleDate date(40000.0 + n + gas / 10.0);
+                QVERIFY(PutTrendSample(n, files.a, gas, float(n), date));
+                if (runs)
+                    QVERIFY(writer.PutRun(n, gas, float(n), std::span<const OleDate>(&date, 1)));
+                else
+                    QVERIFY(writer.Put(n, gas, float(n), date));
+            }
+        }
+        QVERIFY(writer.Flush());
+        QCOMPARE(files.buffered.toHex(), files.direct.toHex());
+    }
+
+    // Runs and puts that end at record 2,147,483,647, the largest a run or a put takes, against the same
+    // samples put one by one, in a file already long enough to reach there.
+    void runEndingAtTheTopRecord_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::newRow("default window") << TrendFileWriter::kDefaultWindowRecords;
+        QTest::newRow("window of 4") << 4;
+        QTest::newRow("one record a window") << 1;
+    }
+    void runEndingAtTheTopRecord()
+    {
+        QFETCH(int, window);
+        constexpr qint32 kTop = std::numeric_limits<qint32>::max();
+        const qint64 length = qint64(kTop - 10) * 24;
+        SparseFile direct(length);
+        SparseFile buffered(length);
+        QVERIFY(direct.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+        QVERIFY(buffered.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+        TrendFileWriter writer(buffered, window);
+        const auto date = [](qint32 n) { return OleDate(40000.0 + (kTop - n) / 1440.0); };
+        struct Run { qint32 first; qint16 gas; int count; };
+        for (const Run& run : {Run{kTop - 5, 4, 1}, Run{kTop - 2, 1, 3}, Run{kTop, 2, 1}, Run{kTop - 8, 3, 9}}) {
+            std::vector<OleDate> dates;
+            for (qint32 i = 0; i < run.count; ++i) {
+                dates.push_back(date(run.first + i));
+                QVERIFY(PutTrendSample(run.first + i, direct, run.gas, float(run.gas), dates.back()));
+            }
+            QVERIFY(writer.PutRun(run.first, run.gas, float(run.gas), dates));
+        }
+        QVERIFY(PutTrendSample(kTop, direct, 3, 0.5f, date(0)));
+        QVERIFY(writer.Put(kTop, 3, 0.5f, date(0)));
+        // The number one past the top record, wrapped round, is refused like any number below 1.
+        QVERIFY(!writer.Put(std::numeric_limits<qint32>::min(), 1, 1.0f, date(0)));
+        QVERIFY(writer.Flush());
+        QCOMPARE(buffered.size(), qint64(kTop) * 24);
+        QCOMPARE(buffered.size(), direct.size());
+        QVERIFY(!direct.Bytes().empty());
+        QVERIFY(buffered.Bytes() == direct.Bytes());
     }
 
     void bufferedWriterReportsAFileThatRefuses()

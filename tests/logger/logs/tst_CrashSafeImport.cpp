@@ -162,7 +162,7 @@ struct Location
         return out;
     }
 
-    // Stored trend logs whose file is missing or holds fewer records than their Dcount counts.
+    // Stored trend logs whose file is missing or holds fewer whole records than their Dcount counts.
     QStringList TrendRowsWithoutWholeFile() const
     {
         QStringList out;
@@ -177,7 +177,7 @@ struct Location
             if (q.value(4).toInt() == 1)
                 events = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Interval_Event WHERE RelNo = ?"), {seqNo}).toInt();
             const QFileInfo file(DumpHeader::TrendFilePath(Data(), q.value(1).toString(), q.value(2).toString()));
-            if (!file.isFile() || modTrendFile::DatedRecordCount(file.size()) + events < q.value(3).toInt())
+            if (!file.isFile() || file.size() / modTrendFile::kRecordSize + events < q.value(3).toInt())
                 out << q.value(2).toString();
         }
         return out;
@@ -292,12 +292,15 @@ private slots:
     }
 
     // A stored trend log whose file went missing or short (a stop between commit and rename in an older
-    // version) is stored again from the image.
+    // version) is stored again from the image; a last record cut anywhere counts as missing.
     void storedLogWithoutWholeFileIsStoredAgain_data()
     {
         QTest::addColumn<int>("keepBytes"); // -1: the file is gone
+        const int whole = int(m_clean.files.first().size());
         QTest::newRow("interval trend file missing") << -1;
         QTest::newRow("interval trend file short") << 24;
+        QTest::newRow("interval trend file one byte short") << whole - 1;
+        QTest::newRow("interval trend file 16 bytes short") << whole - 16;
     }
     void storedLogWithoutWholeFileIsStoredAgain()
     {

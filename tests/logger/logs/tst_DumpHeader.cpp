@@ -274,6 +274,47 @@ private slots:
         }
     }
 
+    // With every link followed: a year or month folder, or the file, that is a link to another place
+    // is refused; a link that stays in the data folder, or a data folder reached through one, is not.
+    void storedTrendFileFollowsLinks_data()
+    {
+        QTest::addColumn<QString>("link");   // relative to a temporary folder
+        QTest::addColumn<QString>("target"); // the same
+        QTest::addColumn<QString>("data");   // the data folder as the program names it
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("month folder links out") << "Data/09/03" << "outside" << "Data" << true;
+        QTest::newRow("year folder links out") << "Data/09" << "outside" << "Data" << true;
+        QTest::newRow("file links out") << "Data/09/03/iv05140000_A1234.Dat" << "outside/x.Dat" << "Data" << true;
+        QTest::newRow("month folder links nowhere") << "Data/09/03" << "gone" << "Data" << true;
+        QTest::newRow("month folder links inside") << "Data/09/03" << "Data/kept" << "Data" << false;
+        QTest::newRow("data folder is a link") << "Linked" << "Data" << "Linked" << false;
+    }
+    void storedTrendFileFollowsLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(QString, data);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        for (const char* folder : {"Data/09", "Data/kept", "outside"})
+            QVERIFY(QDir().mkpath(dir.filePath(QLatin1String(folder))));
+        QFile file(dir.filePath(QStringLiteral("outside/x.Dat")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(QDir().mkpath(QFileInfo(dir.filePath(link)).path()));
+        QDir().rmdir(dir.filePath(link));
+        QVERIFY(QFile::link(dir.filePath(target), dir.filePath(link)));
+        QString refusal;
+        const QString path = DumpHeader::StoredTrendFilePath(dir.filePath(data), QStringLiteral("03/09"),
+                                                             QStringLiteral("iv05140000_A1234"), &refusal);
+        if (refused) {
+            QCOMPARE(path, QString());
+            QVERIFY(refusal.contains(QStringLiteral("iv05140000_A1234")));
+        } else {
+            QCOMPARE(path, QDir(dir.filePath(data)).filePath(QStringLiteral("09/03/iv05140000_A1234.Dat")));
+            QVERIFY(refusal.isEmpty());
+        }
+    }
+
     void serialLogLineHasNoTime()
     {
         LogsFixture f;

@@ -214,13 +214,24 @@ private slots:
         QCOMPARE(f.DataFiles(), QStringList()); // the staged file went with them
     }
 
+    // Another stored log names the file by the path its FolderID leads to, whatever separates month and
+    // year there.
+    void neverReplacesAnotherStoredLogsFile_data()
+    {
+        QTest::addColumn<QString>("storedFolderId");
+        QTest::newRow("the same folder id") << QStringLiteral("03/09");
+        QTest::newRow("another date separator") << QStringLiteral("03-09");
+    }
     void neverReplacesAnotherStoredLogsFile()
     {
+        QFETCH(QString, storedFolderId);
         LogsFixture f;
         QVERIFY(putFile(f, record(kStart, {1, 1, 1, 1})));
         clsInterval first(*f.ctx);
         fill(first, f.instrument);
         QVERIFY(first.Update());
+        QVERIFY(platform::Db(f.ctx->DatabasePath)
+                    .exec(QStringLiteral("UPDATE Log_Head SET FolderID = ?"), {storedFolderId}));
         clsInterval second(*f.ctx);
         fill(second, f.instrument, QStringLiteral("OTHER STATION"));
         modTrendFile::TrendFileWriter* w = second.Stage().Open(QDir(f.ctx->DataFolder).filePath(kFile));
@@ -230,6 +241,69 @@ private slots:
         QCOMPARE(f.RowCount(QStringLiteral("Log_Head")), qint64(1));
         QCOMPARE(f.DataFile(kFile), record(kStart, {1, 1, 1, 1}));
         QCOMPARE(f.DataFiles(), QStringList{kFile});
+    }
+
+    // A row of a log with no whole trend file, beside a whole row of the same log: the repair takes it
+    // out once, for good, and says so once.
+    void brokenRowBesideAWholeRow()
+    {
+        LogsFixture f;
+        QVERIFY(putFile(f, record(kStart, {1, 1, 1, 1})));
+        clsInterval whole(*f.ctx);
+        fill(whole, f.instrument);
+        QVERIFY(whole.Update());
+        {
+            // The same log once more, naming a file of another month that is not there.
+            platform::Db db(f.ctx->DatabasePath);
+            QVERIFY(db.exec(QStringLiteral("CREATE TEMP TABLE Copy AS SELECT * FROM Log_Head")));
+            QVERIFY(db.exec(QStringLiteral("UPDATE Copy SET SeqNo = 2, FolderID = '04/09', Dcount = 5")));
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO Log_Head SELECT * FROM Copy")));
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO Interval_Event (SeqNo, RelNo) VALUES (1, 2)")));
+        }
+        for (int i = 0; i < 2; ++i) {
+            clsInterval again(*f.ctx);
+            fill(again, f.instrument);
+            QVERIFY2(again.Update(), qPrintable(again.LastError()));
+            QCOMPARE(f.Column(QStringLiteral("Log_Head"), QStringLiteral("SeqNo")), QStringList{"1"});
+            QCOMPARE(f.RowCount(QStringLiteral("Interval_Event")), qint64(0));
+            QCOMPARE(f.SerialLog().count(QStringLiteral("its row is taken out")), 1);
+        }
+        QCOMPARE(f.DataFile(kFile), record(kStart, {1, 1, 1, 1}));
+    }
+
+    // A month folder that is a link to another place: a stored log's file there is not read through it,
+    // and no new log's file is written through it; each refusal goes to the serial log.
+    void linkedMonthFolderIsNeitherReadNorWritten()
+    {
+        LogsFixture f;
+        QVERIFY(putFile(f, record(kStart, {1, 1, 1, 1})));
+        clsInterval stored(*f.ctx);
+        fill(stored, f.instrument);
+        QVERIFY(stored.Update());
+        const QString outside = f.dir.filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().rename(f.ctx->DataFolder + QStringLiteral("/09/03"), outside));
+        QVERIFY(QFile::link(outside, f.ctx->DataFolder + QStringLiteral("/09/03")));
+
+        clsInterval r(*f.ctx);
+        r.setSeqNo(1);
+        QVERIFY(!r.ReLoad());
+        QCOMPARE(r.DataCount(), 0);
+        QVERIFY(f.SerialLog().contains(QStringLiteral("neither read nor deleted")));
+
+        QString why;
+        QVERIFY(!DumpHeader::MakeTrendFolder(f.ctx->DataFolder, QStringLiteral("03/09"), &why));
+        QVERIFY(why.contains(QStringLiteral("outside the data folder")));
+        clsInterval other(*f.ctx);
+        fill(other, f.instrument, QStringLiteral("OTHER"));
+        other.Header().Names = QStringLiteral("iv05140001_A1234");
+        modTrendFile::TrendFileWriter* w = other.Stage().Open(
+            DumpHeader::TrendFilePath(f.ctx->DataFolder, QStringLiteral("03/09"), other.Header().Names));
+        QVERIFY(w && w->Put(1, 1, 9.0f, kStart));
+        QVERIFY(!other.Update());
+        QVERIFY(other.LastError().contains(QStringLiteral("outside the data folder")));
+        QVERIFY(f.SerialLog().contains(QStringLiteral("the log is not stored")));
+        QCOMPARE(f.RowCount(QStringLiteral("Log_Head")), qint64(1));
+        QCOMPARE(QDir(outside).entryList(QDir::Files), QStringList{QStringLiteral("iv05140000_A1234.Dat")});
     }
 
     void thinning_data()

@@ -139,6 +139,7 @@ private slots:
     void deletion_data();
     void deletion();
     void failedDeletionKeepsEverything();
+    void linkedMonthFolderIsNotDeletedThrough();
     void firstLevelFolderSelectsRoot();
     void oneLogLeavesTheTree();
 };
@@ -448,6 +449,26 @@ void tst_DataPage::failedDeletionKeepsEverything()
                 QVERIFY(p.db.HasTrendFile(log));
         }
     }
+}
+
+// A month folder that is a link to another place: the logs' rows go, the files over there stay, and each
+// refused file is named in the serial log.
+void tst_DataPage::linkedMonthFolderIsNotDeletedThrough()
+{
+    Page p({true, false, false});
+    p.w.uclOstrel().setLogFolder(p.main.dir.path());
+    const QString outside = p.db.dir.filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().rename(p.db.DataFolder + QStringLiteral("/09/08"), outside));
+    QVERIFY(QFile::link(outside, p.db.DataFolder + QStringLiteral("/09/08")));
+    const QStringList files = QDir(outside).entryList(QDir::Files);
+    QCOMPARE(files.size(), 5);
+    p.DeleteNode(Path({"SN0001", "08/09"}, u'M'));
+    QVERIFY(!p.db.HasHead(11));
+    QVERIFY(!p.db.HasHead(15));
+    QCOMPARE(QDir(outside).entryList(QDir::Files), files);
+    QFile log(p.w.uclOstrel().LogPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("neither read nor deleted")), 5);
 }
 
 void tst_DataPage::firstLevelFolderSelectsRoot()

@@ -209,6 +209,7 @@ private slots:
     void alarmSheet();
     void alarmPoint_data();
     void alarmPoint();
+    void alarmPointNotReadThroughALink();
     void databaseFailure_data();
     void databaseFailure();
     void sheetInGrid();
@@ -719,6 +720,39 @@ void tst_LogDetail::alarmPoint()
     QVERIFY(sheet.AlarmPoints);
     for (int g = 0; g < 4; ++g)
         QCOMPARE((*sheet.AlarmPoints)[size_t(g)], points[g].toFloat());
+}
+
+// A month folder that is a link to another place is not read through: no data, and the refusal goes to
+// the serial log when the data page shows the log.
+void tst_LogDetail::alarmPointNotReadThroughALink()
+{
+    LogDbFixture db;
+    QVERIFY(db.ok);
+    AddAlarmTrend(db);
+    db.WriteTrendFile(QStringLiteral("08/09"), QStringLiteral("al01100000_SN0001"), 720, {{361, {12, 20.9f, 3, 4}}});
+    const QString outside = db.dir.filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().rename(db.DataFolder + QStringLiteral("/09/08"), outside));
+    QVERIFY(QFile::link(outside, db.DataFolder + QStringLiteral("/09/08")));
+
+    const DetailSheet sheet = LogDetail::BuildLogDetail(QStringLiteral("9 K"), {db.DatabasePath, db.DataFolder});
+    QCOMPARE(sheet.Texts()[9].mid(1), (QStringList{"-----", "-----", "-----", "-----"}));
+    QVERIFY(sheet.AlarmPoints);
+    QCOMPARE((*sheet.AlarmPoints)[1], -101.0f);
+    QCOMPARE(sheet.Refused.size(), 1);
+    QVERIFY(sheet.Refused[0].contains(QStringLiteral("neither read nor deleted")));
+
+    AppContext app;
+    app.DatabasePath = db.DatabasePath;
+    app.DataFolder = db.DataFolder;
+    frmMain window(app,
+                   std::make_unique<uclNvif>(std::make_unique<FakeTransport>(), std::make_unique<FakeTransport>()));
+    window.uclOstrel().setLogFolder(db.dir.path());
+    window.Data().ShowLogDetail(QStringLiteral("9 K"));
+    window.Data().ReadAlarmPointValues(9);
+    QCOMPARE(window.Data().AlarmPointValues[1], -101.0f);
+    QFile log(window.uclOstrel().LogPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("neither read nor deleted")), 2);
 }
 
 void tst_LogDetail::databaseFailure_data()
