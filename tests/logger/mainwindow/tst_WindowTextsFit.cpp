@@ -151,8 +151,11 @@ void tst_WindowTextsFit::pagesAtTheDesignSize()
     // The bump table shows exactly when the detector takes bump tests, so its check runs in those rows.
     QCOMPARE(instruments.vfgBump->isVisibleTo(&w), bump);
     for (const platform::Grid* grid : {instruments.vfgInst, instruments.vfgBump, instruments.vfgInstSensor}) {
-        if (grid->isVisibleTo(&w))
-            VerifyGrid(grid);
+        if (!grid->isVisibleTo(&w))
+            continue;
+        VerifyGrid(grid);
+        // These short tables show every column without scrolling sideways: a heading wraps instead.
+        QVERIFY2(!grid->View()->horizontalScrollBar()->isVisible(), qPrintable(grid->objectName()));
     }
 
     // The Option page opens in its identity mode: the option grid shows, the calibration table does not.
