@@ -157,7 +157,8 @@ void frmPrint::PrintTrendGraph(PrintTarget& target)
     // font, as the Japanese one) moves the top down to a row below the block; the bottom stays.
     float drawTop = whole(0.4f * scaleHeight);
     float drawHeight = whole(0.45f * scaleHeight);
-    const float belowHeader = whole(static_cast<float>(target.CurrentY() + kRowHeight * target.TextHeight(QStringLiteral("W"))));
+    const double rowHeight = kRowHeight * target.TextHeight(QStringLiteral("W"));
+    const float belowHeader = whole(static_cast<float>(target.CurrentY() + rowHeight));
     if (belowHeader > drawTop) {
         drawHeight = std::max(drawTop + drawHeight - belowHeader, whole(kLeastHeight * scaleHeight));
         drawTop = belowHeader;

@@ -509,7 +509,8 @@ void tst_Grid::headingsWrapWhereTextsCannotStandSideBySide()
     Grid& grid = shown.grid;
     grid.setFixedRows(1);
     grid.setWrapHeadings(true);
-    const QStringList headings{QStringLiteral("Gas"), QStringLiteral("Bump Test Due(Days)"), QStringLiteral("Test Result")};
+    const QStringList headings{QStringLiteral("Gas"), QStringLiteral("Bump Test Due(Days)"),
+                               QStringLiteral("Test Result")};
     const QStringList values{QStringLiteral("OXY(25.0VOL%)"), QStringLiteral("27"), QStringLiteral("50.0")};
     for (int c = 0; c < 3; ++c) {
         grid.setTextMatrix(0, c, headings[c]);

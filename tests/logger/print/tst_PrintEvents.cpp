@@ -264,8 +264,9 @@ void tst_PrintEvents::sensorFullScale()
     QFETCH(QString, printed);
     PrintFixture f;
     QVERIFY(f.AddLogHead(1, 8, "SN-1", "ST-1", "US-1", "2024-06-01 09:00:00"));
-    QVERIFY(f.Exec(QStringLiteral("INSERT INTO SensorHistory (SeqNo, RelNo, UserID, SerialNo, Dates, SensorNo, GasName, "
-                                  "FullScale) VALUES (1, 1, 'U', 'S', '2024-05-01 08:00:00', 'SEN-1', 'OXY', ?)"),
+    QVERIFY(f.Exec(QStringLiteral("INSERT INTO SensorHistory (SeqNo, RelNo, UserID, SerialNo, Dates, SensorNo, "
+                                  "GasName, FullScale) VALUES (1, 1, 'U', 'S', '2024-05-01 08:00:00', 'SEN-1', "
+                                  "'OXY', ?)"),
                    {stored}));
     auto w = f.Window();
     w->setRequest(PrintRequest{8, false, 1});
