@@ -158,4 +158,6 @@ private:
     TrendWindowHook m_trendWindowHook;
     int m_tableBuilds = 0;
     int m_graphBuilds = 0;
+    // The table shows a history: a few rows, whose columns the layout fits to their texts.
+    bool m_tableFitsText = false;
 };

@@ -286,6 +286,7 @@ void BrowsePage::ShowLogTable()
     if (!optBrowse[0]->isChecked())
         return;
     vfgBrowse->setRedraw(false);
+    m_tableFitsText = kind == kCalibration || kind == kBumpTest;
     switch (kind) {
     case kInterval:
         BrowseTables::IntervalTable(*vfgBrowse, *vfgSummary, BrowseInterval(), chkEvent->isChecked(),

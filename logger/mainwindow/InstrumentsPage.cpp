@@ -81,6 +81,9 @@ InstrumentsPage::InstrumentsPage(QGroupBox* page, PageHost& host) : m_page(page)
     vfgInstSensor->setObjectName(QStringLiteral("vfgInstSensor"));
     // Its last column is given a least width only; it takes the rest of the row.
     vfgInstSensor->setExtendLastCol(true);
+    // A heading of several words takes two lines where the texts cannot stand side by side on one.
+    for (platform::Grid* grid : {vfgInst, vfgBump, vfgInstSensor})
+        grid->setWrapHeadings(true);
     Place(vfgInstSensor, 120, 2880, 6972, 2292);
 }
 
@@ -107,10 +110,12 @@ void InstrumentsPage::Layout()
     Place(vfgInstSensor, l.Sensor);
     PagePlacing::SetWidths(vfgInstSensor, l.SensorWidths);
     // Gas names with their range are long: a column that would cut one borrows from the others. With the
-    // bump table beside it each table has half the height: its rows are lowered to show all four gases.
+    // bump table beside it each table has half the height: its rows are lowered to show all four gases,
+    // and again once the columns have said whether a heading takes two lines.
     for (platform::Grid* grid : {vfgInst, vfgBump, vfgInstSensor}) {
         grid->FitRowsToView();
         grid->FitColumnsToText();
+        grid->FitRowsToView();
     }
 }
 

@@ -74,8 +74,9 @@ QStringList KindCells(qint32 kind, const QSqlQuery& q)
     }
     default: {
         const QVariant full = q.value(3);
+        // A plain number, with the system's decimal separator as every printed number has.
         return {Text(q.value(1)), Text(q.value(2)),
-                full.isNull() ? QString() : QString::number(full.toDouble(), 'g', 15)};
+                full.isNull() ? QString() : modGasCommon::FormatNumber(full.toDouble(), QString())};
     }
     }
 }

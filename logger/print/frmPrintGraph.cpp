@@ -13,6 +13,7 @@
 #include "logger/print/PrintTarget.h"
 #include "platform/widgets/Twips.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -24,6 +25,10 @@ constexpr int kSharedFlags = 1000;
 // An alarm trend longer than this marks its alarm moment, the middle sample of a full one.
 constexpr int kAlarmMomentRows = 361;
 constexpr int kAlarmMomentSample = 360;
+// A printed row is 1.1 text heights high; a graph pushed down by its header keeps at least this share of
+// the printable height.
+constexpr double kRowHeight = 1.1;
+constexpr float kLeastHeight = 0.3f;
 
 QString BottomDate(OleDate date)
 {
@@ -145,20 +150,31 @@ void frmPrint::PrintTrendGraph(PrintTarget& target)
     if (!painter)
         throw PrintFailure{::modMain::GetMessage(30364)};
     uclMvkGraph& graph = *m_mvkPrint;
+    const auto whole = [](float v) { return static_cast<float>(std::lround(v)); };
+    const float scaleWidth = static_cast<float>(target.ScaleWidth());
+    const float scaleHeight = static_cast<float>(target.ScaleHeight());
+    // The graph's place is 40 % to 85 % of the printable height. A header block that ends lower (a taller
+    // font, as the Japanese one) moves the top down to a row below the block; the bottom stays.
+    float drawTop = whole(0.4f * scaleHeight);
+    float drawHeight = whole(0.45f * scaleHeight);
+    const double rowHeight = kRowHeight * target.TextHeight(QStringLiteral("W"));
+    const float belowHeader = whole(static_cast<float>(target.CurrentY() + rowHeight));
+    if (belowHeader > drawTop) {
+        drawHeight = std::max(drawTop + drawHeight - belowHeader, whole(kLeastHeight * scaleHeight));
+        drawTop = belowHeader;
+    }
+    const double moved = static_cast<double>(drawTop) - static_cast<double>(whole(0.4f * scaleHeight));
     // The control's own size follows the paper; what is drawn follows the printable area.
     const double tppX = platform::TwipsPerPixelX();
     const double tppY = platform::TwipsPerPixelY();
     graph.setGeometry(static_cast<int>(std::lround(0.02 * target.ScaleWidth() / tppX)),
-                      static_cast<int>(std::lround(0.4 * target.ScaleHeight() / tppY)),
+                      static_cast<int>(std::lround((0.4 * target.ScaleHeight() + moved) / tppY)),
                       static_cast<int>(std::lround(0.95 * target.Width() / tppX)),
-                      static_cast<int>(std::lround(0.45 * target.Height() / tppY)));
-    const auto whole = [](float v) { return static_cast<float>(std::lround(v)); };
-    const float scaleWidth = static_cast<float>(target.ScaleWidth());
-    const float scaleHeight = static_cast<float>(target.ScaleHeight());
+                      static_cast<int>(std::lround((0.45 * target.Height() - moved) / tppY)));
     graph.setSetDrawLeft(whole(0.02f * scaleWidth));
-    graph.setSetDrawTop(whole(0.4f * scaleHeight));
+    graph.setSetDrawTop(drawTop);
     graph.setSetDrawWidth(whole(0.95f * scaleWidth));
-    graph.setSetDrawHeight(whole(0.45f * scaleHeight));
+    graph.setSetDrawHeight(drawHeight);
     // The graph writes in its own font on paper as on the screen.
     target.setFont(graph.Font());
     uclMvkGraph::DrawTarget onPaper;

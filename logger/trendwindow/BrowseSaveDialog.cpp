@@ -6,6 +6,7 @@
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageBoxes.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
@@ -42,10 +43,20 @@ Choice AskPath(QWidget* parent, const QString& lastExportPath, const QString& ap
 
 bool WriteBitmap(const QString& path, const QImage& picture, QString& error)
 {
+    // Made in memory first: a picture that cannot be encoded and a disk that refuses the bytes are told
+    // apart, and the disk's refusal keeps its own reason.
+    QByteArray bitmap;
+    {
+        QBuffer encoded(&bitmap);
+        if (!encoded.open(QIODevice::WriteOnly) || !picture.save(&encoded, "BMP")) {
+            error = ::modMain::GetMessage(30358);
+            return false;
+        }
+    }
     return BrowseSave::WriteWhole(path, [&](QIODevice& file, QString& why) {
-        if (picture.save(&file, "BMP"))
+        if (file.write(bitmap) == bitmap.size())
             return true;
-        why = ::modMain::GetMessage(30358);
+        why = file.errorString();
         return false;
     }, error);
 }

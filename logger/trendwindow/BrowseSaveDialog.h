@@ -26,7 +26,8 @@ struct Choice
 // of the window or its sample name in appFolder.
 Choice AskPath(QWidget* parent, const QString& lastExportPath, const QString& appFolder, bool graphView);
 
-// The picture as a Windows bitmap, replacing path only once it is written whole.
+// The picture as a Windows bitmap, replacing path only once it is written whole. False with the reason:
+// the system's own when the file refused the bytes (a full disk), else that the picture cannot be encoded.
 bool WriteBitmap(const QString& path, const QImage& picture, QString& error);
 
 // Says that path could not be saved, and why.

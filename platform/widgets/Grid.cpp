@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -623,7 +624,12 @@ void Grid::setColWidth(int col, int twips)
     }
 }
 
-int Grid::TextWidthNeeded(int col) const
+int Grid::TextMargin() const
+{
+    return m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+}
+
+int Grid::ColumnTextNeed(int col, bool headingsOnTwoLines) const
 {
     if (col < 0 || col >= Cols() || m_view->isColumnHidden(col))
         return 0;
@@ -634,13 +640,26 @@ int Grid::TextWidthNeeded(int col) const
         const QRect range = MergedRange(r, col);
         if (range.width() > 1)
             continue;
-        widest = std::max(widest, metrics.horizontalAdvance(TextMatrix(r, col)));
+        const QString text = TextMatrix(r, col);
+        int need = metrics.horizontalAdvance(text);
+        if (headingsOnTwoLines && r < FixedRows()) {
+            // The narrowest break at a blank: the longer of the two lines.
+            for (qsizetype blank = text.indexOf(QLatin1Char(' ')); blank > 0;
+                 blank = text.indexOf(QLatin1Char(' '), blank + 1))
+                need = std::min(need, std::max(metrics.horizontalAdvance(text.left(blank)),
+                                               metrics.horizontalAdvance(text.mid(blank + 1))));
+        }
+        widest = std::max(widest, need);
     }
     if (widest == 0)
         return 0;
     // The delegate's text margin on both sides and the grid line.
-    const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
-    return widest + 2 * margin + 2;
+    return widest + 2 * TextMargin() + 2;
+}
+
+int Grid::TextWidthNeeded(int col) const
+{
+    return ColumnTextNeed(col, false);
 }
 
 void Grid::FitColumnsToText()
@@ -661,7 +680,17 @@ void Grid::FitColumnsToText()
         rows += m_view->rowHeight(r);
     if (rows > m_view->height() - 2 * m_view->frameWidth())
         room -= m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
-    const std::vector<int> widths = FitWidths(have, need, std::max(0, room));
+    room = std::max(0, room);
+    std::vector<int> widths = FitWidths(have, need, room);
+    int total = 0;
+    for (int c = 0; c < cols; ++c)
+        total += m_view->isColumnHidden(c) ? 0 : widths[size_t(c)];
+    if (m_wrapHeadings && total > room) {
+        // Headings break onto two lines rather than the grid scroll sideways.
+        for (int c = 0; c < cols; ++c)
+            need[size_t(c)] = ColumnTextNeed(c, true);
+        widths = FitWidths(have, need, room);
+    }
     for (int c = 0; c < cols; ++c) {
         const int px = widths[size_t(c)];
         if (m_view->isColumnHidden(c) || px == have[size_t(c)])
@@ -674,11 +703,67 @@ void Grid::FitColumnsToText()
     }
 }
 
+void Grid::setWrapHeadings(bool wrap)
+{
+    m_wrapHeadings = wrap;
+    m_view->setWordWrap(wrap);
+    m_fixedView->setWordWrap(wrap);
+}
+
+int Grid::TextLines(int row, int col) const
+{
+    if (!m_wrapHeadings || row < 0 || row >= std::min(FixedRows(), Rows()) || col < 0 || col >= Cols())
+        return 1;
+    const QRect range = MergedRange(row, col);
+    int width = 0;
+    for (int k = range.left(); k < range.left() + range.width(); ++k)
+        width += m_view->isColumnHidden(k) ? 0 : m_view->columnWidth(k);
+    // The text's room: the cell less the grid line and the margins.
+    const int room = width - 1 - 2 * TextMargin();
+    const QString text = TextMatrix(row, col);
+    const QFontMetrics metrics(m_view->font());
+    if (text.isEmpty() || metrics.horizontalAdvance(text) <= room)
+        return 1;
+    const QRect wrapped = metrics.boundingRect(QRect(0, 0, std::max(1, room), 1 << 20), Qt::TextWordWrap, text);
+    return std::max(1, int(std::lround(double(wrapped.height()) / metrics.lineSpacing())));
+}
+
+void Grid::SetRowPixels(int row, int px)
+{
+    m_view->setRowHeight(row, px);
+    if (row < FixedRows())
+        m_fixedView->setRowHeight(row, px);
+}
+
 void Grid::FitRowsToView()
 {
     const int rows = Rows();
     if (rows == 0)
         return;
+    const int oneLine = QFontMetrics(m_view->font()).height() + 2;
+    // A heading row is as high as the lines its texts take; raised so, it gets its height back once they
+    // take one line again.
+    std::vector<int> least(size_t(rows), oneLine);
+    if (m_wrapHeadings) {
+        for (int r = 0; r < std::min(FixedRows(), rows); ++r) {
+            int lines = 1;
+            for (int c = 0; c < Cols(); ++c)
+                lines = std::max(lines, TextLines(r, c));
+            const auto raised = m_wrapRaised.find(r);
+            if (lines > 1) {
+                least[size_t(r)] = lines * (oneLine - 2) + 2;
+                if (m_view->rowHeight(r) < least[size_t(r)]) {
+                    m_wrapRaised.emplace(r, m_view->rowHeight(r));
+                    SetRowPixels(r, least[size_t(r)]);
+                }
+            } else if (raised != m_wrapRaised.end()) {
+                SetRowPixels(r, raised->second);
+                m_wrapRaised.erase(raised);
+            }
+        }
+        // The scroll bars follow the widths and heights as they are now.
+        m_view->LayOutNow();
+    }
     int available = m_view->height() - 2 * m_view->frameWidth();
     if (m_view->horizontalScrollBar()->isVisible())
         available -= m_view->horizontalScrollBar()->height();
@@ -687,14 +772,20 @@ void Grid::FitRowsToView()
         total += m_view->rowHeight(r);
     if (total <= available)
         return;
-    const int least = QFontMetrics(m_view->font()).height() + 2;
-    const int each = std::max(least, available / rows);
+    // Rows of one line share what the rows of several lines leave.
+    int kept = 0;
+    int shared = 0;
     for (int r = 0; r < rows; ++r) {
-        if (m_view->rowHeight(r) > each) {
-            m_view->setRowHeight(r, each);
-            if (r < FixedRows())
-                m_fixedView->setRowHeight(r, each);
-        }
+        if (least[size_t(r)] > oneLine)
+            kept += least[size_t(r)];
+        else
+            ++shared;
+    }
+    const int each = std::max(oneLine, shared > 0 ? (available - kept) / shared : oneLine);
+    for (int r = 0; r < rows; ++r) {
+        const int height = least[size_t(r)] > oneLine ? least[size_t(r)] : each;
+        if (m_view->rowHeight(r) > height)
+            SetRowPixels(r, height);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <QWidget>
 
+#include <map>
 #include <vector>
 
 class QTableView;
@@ -80,6 +81,13 @@ public:
     // Rows higher than the grid's height lets all of them show are made lower, never below their text's
     // height, so that a short list shows every row without a scroll bar.
     void FitRowsToView();
+    // Headings (the texts of the fixed rows) of several words may take two lines: when the columns cannot
+    // show every text side by side on one line, FitColumnsToText lets such a heading break at a blank, and
+    // FitRowsToView gives its row the height of its lines (and back when it takes one line again).
+    bool WrapHeadings() const { return m_wrapHeadings; }
+    void setWrapHeadings(bool wrap);
+    // The lines the cell's text takes at its column's width: 1, or more for a heading that wraps.
+    int TextLines(int row, int col) const;
     // The last column stretches over the room the others leave; its own width is then its least.
     bool ExtendLastCol() const;
     void setExtendLastCol(bool extend);
@@ -187,6 +195,11 @@ private:
     friend class GridDelegate;
 
     QString EffectiveComboList(int col) const;
+    // The pixels a column needs for its texts, with or without its headings on two lines; 0 when empty.
+    int ColumnTextNeed(int col, bool headingsOnTwoLines) const;
+    // The text's margin on either side inside a cell.
+    int TextMargin() const;
+    void SetRowPixels(int row, int px);
     bool ToggleCheck(int row, int col);
     bool CommitEditor(QWidget* editor);
     void EditorClosed();
@@ -222,6 +235,8 @@ private:
     bool m_commitApproved = false;
     bool m_validating = false;
     bool m_redraw = true;
+    bool m_wrapHeadings = false;
+    std::map<int, int> m_wrapRaised; // heading rows raised for their lines: their height before, pixels
     int m_mouseRow = -1;
     int m_mouseCol = -1;
 };

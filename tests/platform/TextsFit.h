@@ -1,5 +1,6 @@
 // Measures, with the font's metrics, whether a grid or a list shows every text whole: each cell's text
-// inside its column (or its merged range), every row in view without a vertical scroll bar.
+// inside its column (or its merged range; a heading that wraps on its lines), every row in view without a
+// vertical scroll bar.
 #pragma once
 
 #include "platform/widgets/Grid.h"
@@ -44,6 +45,13 @@ inline QStringList CutCells(const platform::Grid& grid)
             for (int k = range.left(); k < range.left() + range.width(); ++k)
                 has += view->isColumnHidden(k) ? 0 : view->columnWidth(k);
             const int needs = metrics.horizontalAdvance(text) + margin;
+            if (needs > has && grid.WrapHeadings() && r < grid.FixedRows()) {
+                // A heading may wrap: each of its lines fits, and the row shows them all.
+                const QRect lines = metrics.boundingRect(QRect(0, 0, std::max(1, has - margin), 1 << 20),
+                                                         Qt::TextWordWrap, text);
+                if (lines.width() + margin <= has && lines.height() <= view->rowHeight(r))
+                    continue;
+            }
             if (needs > has)
                 cut << QStringLiteral("%1,%2 '%3' needs %4 has %5").arg(r).arg(c).arg(text).arg(needs).arg(has);
         }

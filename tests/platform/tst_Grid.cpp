@@ -1,6 +1,7 @@
 // The grid control: cells, merges, default colours and the edit hooks that can refuse an edit.
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/Twips.h"
+#include "tests/platform/TextsFit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -37,6 +38,7 @@ private slots:
     void columnsFitTheirText();
     void rowsFitTheView_data();
     void rowsFitTheView();
+    void headingsWrapWhereTextsCannotStandSideBySide();
 };
 
 namespace {
@@ -497,6 +499,49 @@ void tst_Grid::rowsFitTheView()
     QTRY_VERIFY(!grid.View()->verticalScrollBar()->isVisible());
     QCOMPARE(grid.View()->rowAt(total - 1), 4);
     QVERIFY(grid.View()->rowHeight(4) > QFontMetrics(grid.View()->font()).height());
+}
+
+// A heading of several words takes two lines only while the columns cannot show every text on one line
+// side by side; its row is as high as its lines, and gets its height back when the room returns.
+void tst_Grid::headingsWrapWhereTextsCannotStandSideBySide()
+{
+    ShownGrid shown(3, 3);
+    Grid& grid = shown.grid;
+    grid.setFixedRows(1);
+    grid.setWrapHeadings(true);
+    const QStringList headings{QStringLiteral("Gas"), QStringLiteral("Bump Test Due(Days)"),
+                               QStringLiteral("Test Result")};
+    const QStringList values{QStringLiteral("OXY(25.0VOL%)"), QStringLiteral("27"), QStringLiteral("50.0")};
+    for (int c = 0; c < 3; ++c) {
+        grid.setTextMatrix(0, c, headings[c]);
+        grid.setTextMatrix(1, c, values[c]);
+        grid.setTextMatrix(2, c, values[c]);
+    }
+    const auto fit = [&grid](int width) {
+        grid.resize(width, 300);
+        textsfit::Settle();
+        grid.FitRowsToView();
+        grid.FitColumnsToText();
+        grid.FitRowsToView();
+        textsfit::Settle();
+    };
+    const int oneLine = grid.TextWidthNeeded(0) + grid.TextWidthNeeded(1) + grid.TextWidthNeeded(2);
+    const int rowBefore = grid.View()->rowHeight(0);
+    const int frame = 2 * grid.View()->frameWidth();
+
+    fit(oneLine - 20 + frame);
+    QCOMPARE(std::max(grid.TextLines(0, 1), grid.TextLines(0, 2)), 2);
+    QCOMPARE(grid.TextLines(0, 0), 1);
+    QCOMPARE(grid.TextLines(1, 1), 1);
+    QVERIFY(!grid.View()->horizontalScrollBar()->isVisible());
+    QVERIFY(grid.View()->rowHeight(0) >= 2 * QFontMetrics(grid.View()->font()).height());
+    QVERIFY2(textsfit::CutCells(grid).isEmpty(), qPrintable(textsfit::CutCells(grid).join(QStringLiteral("; "))));
+
+    fit(oneLine + 40 + frame);
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE(grid.TextLines(0, c), 1);
+    QCOMPARE(grid.View()->rowHeight(0), rowBefore);
+    QVERIFY2(textsfit::CutCells(grid).isEmpty(), qPrintable(textsfit::CutCells(grid).join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(tst_Grid)

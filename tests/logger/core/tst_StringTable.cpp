@@ -58,6 +58,7 @@ private slots:
     void loggerTablesRegisteredAtStart();
     void numbers();
     void sameMarkersInBothTables();
+    void japaneseSecondsUnit();
     void languageText_data();
     void languageText();
     void languageForLocale_data();
@@ -106,6 +107,19 @@ void tst_StringTable::numbers()
         QVERIFY2(jaMap.count(entry.first), qPrintable(QString::number(entry.first)));
     QCOMPARE(enMap.begin()->first, 99);
     QCOMPARE(enMap.rbegin()->first, 30720);
+}
+
+// A caption's unit of seconds reads as the configuration program writes it in Japanese: "(秒)".
+void tst_StringTable::japaneseSecondsUnit()
+{
+    static const QRegularExpression secondsInBrackets(QStringLiteral("\\([^)]*sec\\)"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+    for (const auto& [n, text] : loggerTexts(platform::Language::Japanese))
+        QVERIFY2(!secondsInBrackets.match(text).hasMatch(), qPrintable(QStringLiteral("%1 %2").arg(n).arg(text)));
+    platform::SetLanguage(platform::Language::Japanese);
+    QCOMPARE(modMain::GetMessage(5223), QStringLiteral("インターバルトレンド間隔 (秒)"));
+    QCOMPARE(modMain::GetMessage(5612), QStringLiteral("インターバル時間 (秒)"));
+    QCOMPARE(modMain::GetMessage(8023), QStringLiteral("LCDバックライト時間(0-60秒)"));
 }
 
 void tst_StringTable::sameMarkersInBothTables()

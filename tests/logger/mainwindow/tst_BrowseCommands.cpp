@@ -294,6 +294,33 @@ private slots:
         QVERIFY(f.window->Browse().LastExportPath.isEmpty());
     }
 
+    // A bitmap the system refuses part-way is not saved, and the message gives the system's reason.
+    void refusedBitmapSaysWhy()
+    {
+        BrowseFixture f;
+        f.window->show();
+        f.Open(2, f.Store(AlarmSpec{}));
+        f.window->Browse().optBrowse[1]->setChecked(true);
+        QVERIFY(!f.Graph().Picture().isNull());
+        SaveAnswer answer;
+        answer.path = f.Path(QStringLiteral("graph.bmp"));
+        QVERIFY(Write(answer.path, "OLD"));
+        f.answer = platform::MsgResult::Yes;
+        {
+            const FileSizeLimit limit(1024);
+            f.window->Browse().cmdBrowse[2]->click();
+        }
+        QCOMPARE(f.boxes.size(), 2); // the overwrite question, then the failure
+        QCOMPARE(f.boxes[1].icon, platform::MsgIcon::Critical);
+        const QString text = f.boxes[1].text;
+        QVERIFY2(text.startsWith(QStringLiteral("The file could not be saved.")), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("bitmap")), qPrintable(text));
+        QCOMPARE(Read(answer.path), QByteArray("OLD"));
+        QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("graph.bmp*")}, QDir::Files).size(), 1);
+        QVERIFY(f.window->Browse().LastExportPath.isEmpty());
+    }
+
     // The graph view saves the plot as a bitmap of its size.
     void bitmapOfThePlot()
     {

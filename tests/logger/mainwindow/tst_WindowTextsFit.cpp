@@ -1,7 +1,8 @@
 // The main window at its design size, in both languages: the grids of the Instruments, Data, Calibration
-// History and Option pages show every cell text whole and every row without a scroll bar, and the data
-// list's columns cut none of their texts.
+// History and Option pages show every cell text whole and every row without a scroll bar, the data list's
+// columns cut none of their texts, and the Log Browse page's history tables show their gas captions whole.
 #include "DataPageFixture.h"
+#include "ExportCases.h"
 #include "MainWindowFixture.h"
 
 #include "instrument/clsInstrument.h"
@@ -33,6 +34,8 @@ private slots:
     }
     void pagesAtTheDesignSize_data();
     void pagesAtTheDesignSize();
+    void browseHistoryTables_data();
+    void browseHistoryTables();
 };
 
 namespace {
@@ -148,8 +151,11 @@ void tst_WindowTextsFit::pagesAtTheDesignSize()
     // The bump table shows exactly when the detector takes bump tests, so its check runs in those rows.
     QCOMPARE(instruments.vfgBump->isVisibleTo(&w), bump);
     for (const platform::Grid* grid : {instruments.vfgInst, instruments.vfgBump, instruments.vfgInstSensor}) {
-        if (grid->isVisibleTo(&w))
-            VerifyGrid(grid);
+        if (!grid->isVisibleTo(&w))
+            continue;
+        VerifyGrid(grid);
+        // These short tables show every column without scrolling sideways: a heading wraps instead.
+        QVERIFY2(!grid->View()->horizontalScrollBar()->isVisible(), qPrintable(grid->objectName()));
     }
 
     // The Option page opens in its identity mode: the option grid shows, the calibration table does not.
@@ -187,6 +193,33 @@ void tst_WindowTextsFit::pagesAtTheDesignSize()
         QVERIFY2(grid->isVisibleTo(&w), qPrintable(grid->objectName()));
         VerifyGrid(grid);
     }
+}
+
+void tst_WindowTextsFit::browseHistoryTables_data()
+{
+    QTest::addColumn<bool>("japanese");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("English, calibration history") << false << 3;
+    QTest::newRow("English, bump tests") << false << 10;
+    QTest::newRow("Japanese, calibration history") << true << 3;
+    QTest::newRow("Japanese, bump tests") << true << 10;
+}
+
+// A history's table has a column per gas headed by its name and range, "OXY(25.0VOL%)" the longest.
+void tst_WindowTextsFit::browseHistoryTables()
+{
+    QFETCH(bool, japanese);
+    QFETCH(int, kind);
+    browsefixture::BrowseFixture f;
+    platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+    f.window->resize(819, 616);
+    f.window->show();
+    f.Open(kind, exportcases::Store(f, kind));
+    const platform::Grid& table = f.Table();
+    QVERIFY(table.isVisibleTo(f.window.get()));
+    QCOMPARE(table.Cols(), 7);
+    QCOMPARE(table.TextMatrix(0, 4), QStringLiteral("OXY(25.0VOL%)"));
+    VerifyGrid(&table);
 }
 
 QTEST_MAIN(tst_WindowTextsFit)

@@ -2,6 +2,8 @@
 // an empty log, and a long log over several pages.
 #include "PrintFixture.h"
 
+#include "tests/CommaLocaleRun.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -52,6 +54,10 @@ private slots:
     void logWithoutRows();
     void otherKindReadsNothing();
     void longLogOverPages();
+    void sensorFullScale_data();
+    void sensorFullScale();
+    void commaLocale();
+    void commaLocaleTookEffect();
 };
 
 void tst_PrintEvents::initTestCase()
@@ -239,6 +245,52 @@ void tst_PrintEvents::longLogOverPages()
     QVERIFY(row.match(pages.last().split(QLatin1Char('\n'), Qt::SkipEmptyParts).last()).captured(1) == "120");
     // The newest event is row 1.
     QVERIFY(pages[0].contains(QRegularExpression(QStringLiteral("\\b1\\s+5/1/24 10:00:00"))));
+}
+
+void tst_PrintEvents::sensorFullScale_data()
+{
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("whole") << 150.0 << QStringLiteral("150");
+    QTest::newRow("one decimal") << 25.5 << QStringLiteral("25.5");
+    QTest::newRow("two decimals") << 0.25 << QStringLiteral("0.25");
+}
+
+// The sensor history's full scale is a plain number written as every printed number is: with the system's
+// decimal separator.
+void tst_PrintEvents::sensorFullScale()
+{
+    QFETCH(double, stored);
+    QFETCH(QString, printed);
+    PrintFixture f;
+    QVERIFY(f.AddLogHead(1, 8, "SN-1", "ST-1", "US-1", "2024-06-01 09:00:00"));
+    QVERIFY(f.Exec(QStringLiteral("INSERT INTO SensorHistory (SeqNo, RelNo, UserID, SerialNo, Dates, SensorNo, "
+                                  "GasName, FullScale) VALUES (1, 1, 'U', 'S', '2024-05-01 08:00:00', 'SEN-1', "
+                                  "'OXY', ?)"),
+                   {stored}));
+    auto w = f.Window();
+    w->setRequest(PrintRequest{8, false, 1});
+    RecordingTarget t(kWidth, 14000);
+    w->PrintEventReport(t);
+    const QList<Drawn> texts = t.texts();
+    QVERIFY(!texts.isEmpty());
+    const Drawn& last = texts.last();
+    QCOMPARE(last.text, commarun::Shown(printed));
+    QCOMPARE(last.x, Centred(4, last.text));
+}
+
+void tst_PrintEvents::commaLocale()
+{
+    if (commarun::Active())
+        QSKIP("this is the comma run");
+    QVERIFY(commarun::Rerun({QStringLiteral("sensorFullScale")}));
+}
+
+void tst_PrintEvents::commaLocaleTookEffect()
+{
+    if (!commarun::Active())
+        QSKIP("only in the comma run");
+    QVERIFY(commarun::SystemWritesComma());
 }
 
 QTEST_MAIN(tst_PrintEvents)

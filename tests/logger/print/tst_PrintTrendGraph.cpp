@@ -5,9 +5,12 @@
 #include "graph/uclMvkGraph.h"
 #include "logger/core/MediumDate.h"
 #include "logger/print/frmPrint.h"
+#include "platform/StringTable.h"
 #include "tests/CommaLocaleRun.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QPageSize>
 #include <QTest>
 
 using namespace printtest;
@@ -49,6 +52,8 @@ private slots:
     void titles();
     void sampleCapacity();
     void graphPage();
+    void graphBelowHeader_data();
+    void graphBelowHeader();
     void fillFailure();
     void fullAlarmTrend();
     void commaLocale();
@@ -294,6 +299,67 @@ void tst_PrintTrendGraph::graphPage()
             differing += qAbs(int(a[x]) - int(b[x])) > 64;
     }
     QVERIFY2(differing < page.width() * page.height() / 1000, qPrintable(QString::number(differing)));
+}
+
+void tst_PrintTrendGraph::graphBelowHeader_data()
+{
+    QTest::addColumn<bool>("japanese");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("English") << false << QStringLiteral("DejaVu Sans") << false;
+    QTest::newRow("Japanese") << true << QStringLiteral("Noto Sans CJK JP") << true;
+    QTest::newRow("English in the Japanese font") << false << QStringLiteral("Noto Sans CJK JP") << true;
+}
+
+// The header block's rows follow the font: where they end below the graph's usual top, the graph begins a
+// row below them and keeps its bottom; where they end above it, the graph keeps its place.
+void tst_PrintTrendGraph::graphBelowHeader()
+{
+    QFETCH(bool, japanese);
+    QFETCH(QString, family);
+    QFETCH(bool, moved);
+    const QFont appFont = QApplication::font();
+    QApplication::setFont(QFont(family, 9));
+    platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+    const auto restore = qScopeGuard([&] {
+        QApplication::setFont(appFont);
+        platform::SetLanguage(std::nullopt);
+    });
+    PrintFixture f;
+    auto log = MakeInterval(f.ctx, Rows({0, 10, 20, 40, 20, 10}));
+    log->Header().Last = log->DateTimes(5);
+    auto w = f.Window();
+    w->setRequest(PrintRequest{PrintKind::IntervalTrend, true, 1, log.get(), nullptr, nullptr});
+    w->GoPrinter();
+    QCOMPARE(f.printers->Files().size(), 1);
+    const QString pdf = f.printers->Files().last();
+    QCOMPARE(PdfPageCount(pdf), 1);
+    QVERIFY(f.boxes.isEmpty());
+
+    // The header's last row is the TWA row; its bottom in twips from the printable area's top.
+    const QList<Word> words = PdfWords(pdf);
+    const QList<Word> twa = WordsNamed(words, QStringLiteral("TWA"));
+    QCOMPARE(twa.size(), 1);
+    const double twaBottom = (twa[0].yMax - kMarginPt) * 20;
+    // A4 less the PDF printers' margins of a quarter inch.
+    const double scaleHeight = (QPageSize(QPageSize::A4).size(QPageSize::Inch).height() - 0.5) * 1440;
+    const float usualTop = std::round(0.4f * float(scaleHeight));
+    const float usualBottom = usualTop + std::round(0.45f * float(scaleHeight));
+    const uclMvkGraph& g = w->mvkPrint();
+    QVERIFY2(g.SetDrawTop() > twaBottom, qPrintable(QStringLiteral("%1 %2").arg(g.SetDrawTop()).arg(twaBottom)));
+    QCOMPARE(g.SetDrawTop() > usualTop, moved);
+    QVERIFY(g.SetDrawTop() >= usualTop);
+    QCOMPARE(g.SetDrawTop() + g.SetDrawHeight(), usualBottom);
+
+    // On paper: the graph's title, at the graph's top, below the header; its bottom title above 85 %.
+    const QList<Word> top = WordsNamed(words, QStringLiteral("(Tank"));
+    QCOMPARE(top.size(), 1);
+    QVERIFY2(top[0].yMin > twa[0].yMax, qPrintable(QStringLiteral("%1 %2").arg(top[0].yMin).arg(twa[0].yMax)));
+    QVERIFY(top[0].yMin * 20 >= kMarginPt * 20 + g.SetDrawTop() - 20);
+    double lowest = 0;
+    for (const Word& word : words)
+        lowest = std::max(lowest, word.yMax);
+    QVERIFY2(lowest < kMarginPt + usualBottom / 20 + 1, qPrintable(QString::number(lowest)));
 }
 
 void tst_PrintTrendGraph::fillFailure()
