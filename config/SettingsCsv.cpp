@@ -33,6 +33,13 @@ QString Reading(float value, int decimals)
     return modGasCommon::FormatPositive(value, decimals);
 }
 
+QString Text(int number)
+{
+    return modMain::GetMessage(number);
+}
+
+const SettingItems::RecordStyle kStyle{Text, Reading};
+
 } // namespace
 
 QStringList HeaderFields()
@@ -60,7 +67,7 @@ QStringList RecordFields(const clsInstrument& in, const QDateTime& now, bool bum
     QStringList f;
     f << DateText(now) << DateText(detector);
     for (const SettingItems::RecordColumn& c : SettingItems::RecordColumns(false, kConfig))
-        f << bump(c.Bump, c.Of->Recorded(in, 0, c.How, Reading));
+        f << bump(c.Bump, c.Of->Recorded(in, 0, c.How, kStyle));
 
     const std::vector<SettingItems::RecordColumn> gasColumns = SettingItems::RecordColumns(true, kConfig);
     for (int g = 0; g < clsInstrument::kGasCount; ++g) {
@@ -70,7 +77,7 @@ QStringList RecordFields(const clsInstrument& in, const QDateTime& now, bool bum
             continue;
         }
         for (const SettingItems::RecordColumn& c : gasColumns)
-            f << bump(c.Bump, c.Of->Recorded(in, g, c.How, Reading));
+            f << bump(c.Bump, c.Of->Recorded(in, g, c.How, kStyle));
         const int d = in.GasPoint(g);
         f << DateText(in.CalibDate(g)) << Reading(in.CalibBefore(g), d) << Reading(in.CalibAfter(g), d);
         f << bump(true, DateText(in.BumpDates(g))) << bump(true, Reading(in.BumpResult(g), d))

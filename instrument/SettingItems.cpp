@@ -1,8 +1,6 @@
 // The detector's settable items: the table, and what its walkers need of a value.
 #include "instrument/SettingItems.h"
 
-#include "messages/Messages.h"
-
 #include <algorithm>
 #include <initializer_list>
 #include <stdexcept>
@@ -247,9 +245,9 @@ bool Value::SameAt(const I& a, const I& b, int gas) const
                       Of);
 }
 
-QString Value::Recorded(const I& in, int gas, Coding how, QString (*reading)(float, int)) const
+QString Value::Recorded(const I& in, int gas, Coding how, const RecordStyle& style) const
 {
-    using modMain::GetMessage;
+    const auto text = style.Message;
     const qint16 v = Int(in);
     switch (how) {
     case C::None: return {};
@@ -257,9 +255,9 @@ QString Value::Recorded(const I& in, int gas, Coding how, QString (*reading)(flo
     case C::Number: return QString::number(v);
     case C::OnOff: return OnOff(v == 1);
     case C::NonZeroOnOff: return OnOff(v != 0);
-    case C::AlarmPattern: return GetMessage(v == 1 ? 8006 : 8005);
-    case C::LimitCheck: return Coded(v, {GetMessage(8012), GetMessage(8013), GetMessage(8014)});
-    case C::Destination: return GetMessage(Text(in) == QLatin1String("0") ? 8016 : 8017);
+    case C::AlarmPattern: return text(v == 1 ? 8006 : 8005);
+    case C::LimitCheck: return Coded(v, {text(8012), text(8013), text(8014)});
+    case C::Destination: return text(Text(in) == QLatin1String("0") ? 8016 : 8017);
     case C::OxygenAlarm: return v == 0 ? QStringLiteral("H-L") : QStringLiteral("L-LL");
     case C::BumpTime: return Coded(v, {QStringLiteral("30"), QStringLiteral("45"), QStringLiteral("60"), QStringLiteral("90")});
     case C::BumpThreshold:
@@ -267,7 +265,7 @@ QString Value::Recorded(const I& in, int gas, Coding how, QString (*reading)(flo
                          QStringLiteral("50")});
     case C::BumpFailCalTime: return Coded(v, {QStringLiteral("90"), QStringLiteral("120")});
     case C::Masked: return QString(Text(in).size(), QLatin1Char('*'));
-    case C::Reading: return reading(Number(in, gas), in.GasPoint(gas));
+    case C::Reading: return style.Reading(Number(in, gas), in.GasPoint(gas));
     }
     return {};
 }

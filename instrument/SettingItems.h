@@ -39,7 +39,8 @@ enum class Format : quint8 {
     Point,   // per gas: gases 1 to 4, each with its gas's decimals right-justified in five characters
 };
 
-// How a settings record shows a value. A coded value outside its list shows its number.
+// How a settings record shows a value; texts by number come from the record's program. A coded value
+// outside its list shows its number.
 enum class Coding : quint8 {
     None,            // not in the record
     AsHeld,          // the text as the object holds it
@@ -112,6 +113,8 @@ struct Check
     bool Alone = false;
 };
 
+struct RecordStyle;
+
 // One value of an item.
 struct Value
 {
@@ -143,8 +146,16 @@ struct Value
     // Copy through the target's setter and exact comparison, of one gas or of the single value.
     void CopyAt(clsInstrument& target, const clsInstrument& source, int gas = 0) const;
     bool SameAt(const clsInstrument& a, const clsInstrument& b, int gas = 0) const;
-    // The text a settings record shows; reading gives a gas value with its decimals in the record's form.
-    QString Recorded(const clsInstrument& in, int gas, Coding how, QString (*reading)(float, int)) const;
+    // The text a settings record shows.
+    QString Recorded(const clsInstrument& in, int gas, Coding how, const RecordStyle& style) const;
+};
+
+// What a settings record's program gives: its texts by number, and its form of a gas value with the gas's
+// decimals.
+struct RecordStyle
+{
+    QString (*Message)(int number);
+    QString (*Reading)(float value, int decimals);
 };
 
 inline constexpr int kMaxValues = 6;

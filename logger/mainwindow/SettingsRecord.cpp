@@ -37,6 +37,13 @@ QString GasNumber(float value, int decimals)
     return whole.size() > five.size() ? whole : five;
 }
 
+QString Text(int number)
+{
+    return modMain::GetMessage(number);
+}
+
+const SettingItems::RecordStyle kStyle{Text, GasNumber};
+
 } // namespace
 
 QStringList HeaderFields()
@@ -64,7 +71,7 @@ QStringList RecordFields(const clsInstrument& in, const QDateTime& now)
     QStringList f;
     f << DateText(now) << DateText(detector.toDateTime());
     for (const SettingItems::RecordColumn& c : SettingItems::RecordColumns(false, kLogger))
-        f << c.Of->Recorded(in, 0, c.How, GasNumber);
+        f << c.Of->Recorded(in, 0, c.How, kStyle);
 
     const std::vector<SettingItems::RecordColumn> gasColumns = SettingItems::RecordColumns(true, kLogger);
     for (int g = 0; g < clsInstrument::kGasCount; ++g) {
@@ -74,7 +81,7 @@ QStringList RecordFields(const clsInstrument& in, const QDateTime& now)
             continue;
         }
         for (const SettingItems::RecordColumn& c : gasColumns)
-            f << c.Of->Recorded(in, g, c.How, GasNumber);
+            f << c.Of->Recorded(in, g, c.How, kStyle);
         const int d = in.GasPoint(g);
         f << DateText(in.CalibDate(g).toDateTime()) << GasNumber(in.CalibBefore(g), d) << GasNumber(in.CalibAfter(g), d);
     }
