@@ -2,6 +2,7 @@
 #include "config/FunctionSettings.h"
 
 #include "config/modMain.h"
+#include "instrument/SettingItems.h"
 #include "instrument/clsInstrument.h"
 
 #include <QStringList>
@@ -217,87 +218,7 @@ void Store(int row, const QString& text, clsInstrument& instrument)
 
 void CopyInstrument(clsInstrument& d, const clsInstrument& s, CopyMode mode)
 {
-    if (mode == CopyMode::AllItems) {
-        d.setRomNumber(s.RomNumber());
-        d.setUserID(s.UserID());
-        d.setStationID(s.StationID());
-        d.setSerialNo(s.SerialNo());
-        d.setSysDate(s.SysDate());
-        d.setSysDateOffset(s.SysDateOffset());
-        d.setDummySerial(s.DummySerial());
-        d.setAlarmMode(s.AlarmMode());
-        d.setDispCalLimit(s.DispCalLimit());
-        d.setCalLimit(s.CalLimit());
-        d.setCalCheck(s.CalCheck());
-        d.setLogOverWrite(s.LogOverWrite());
-        d.setLcdBackLight(s.LcdBackLight());
-        d.setAlarmO2(s.AlarmO2());
-        d.setSpecType(s.SpecType());
-        d.setBumpFunction(s.BumpFunction());
-        d.setBumpTime(s.BumpTime());
-        d.setBumpThreshold(s.BumpThreshold());
-        d.setBumpFailAfter(s.BumpFailAfter());
-        d.setBumpFailCalTime(s.BumpFailCalTime());
-        d.setDispBumpLimit(s.DispBumpLimit());
-        d.setBumpLimit(s.BumpLimit());
-        d.setBumpCheck(s.BumpCheck());
-        d.setAutoZero(s.AutoZero());
-        d.setDemandZero(s.DemandZero());
-        d.setUserPassword(s.UserPassword());
-        d.setUserPassword2(s.UserPassword2());
-        for (int g = 0; g < clsInstrument::kGasCount; ++g) {
-            d.setGasName(g, s.GasName(g));
-            d.setGasDesit(g, s.GasDesit(g));
-            d.setGasPoint(g, s.GasPoint(g));
-            d.setGasUnit(g, s.GasUnit(g));
-            d.setGasFullScale(g, s.GasFullScale(g));
-            d.setGasEnabled(g, s.GasEnabled(g));
-            d.setWarning(g, s.Warning(g));
-            d.setAlarm(g, s.Alarm(g));
-            d.setStel(g, s.Stel(g));
-            d.setTwa(g, s.Twa(g));
-            d.setAutoCalib(g, s.AutoCalib(g));
-            d.setZero(g, s.Zero(g));
-            d.setOverScale(g, s.OverScale(g));
-        }
-        return;
-    }
-    // clang-format off
-    if (s.Change_UserID()) d.setUserID(s.UserID());
-    if (s.Change_StationID()) d.setStationID(s.StationID());
-    if (s.Change_SerialNo()) d.setSerialNo(s.SerialNo());
-    if (s.Change_DummySerial()) d.setDummySerial(s.DummySerial());
-    if (s.Change_AlarmMode()) d.setAlarmMode(s.AlarmMode());
-    if (s.Change_DispCalLimit()) d.setDispCalLimit(s.DispCalLimit());
-    if (s.Change_CalLimit()) d.setCalLimit(s.CalLimit());
-    if (s.Change_CalCheck()) d.setCalCheck(s.CalCheck());
-    if (s.Change_LogOverWrite()) d.setLogOverWrite(s.LogOverWrite());
-    if (s.Change_LcdBackLight()) d.setLcdBackLight(s.LcdBackLight());
-    if (s.Change_AlarmO2()) d.setAlarmO2(s.AlarmO2());
-    if (s.Change_SpecType()) d.setSpecType(s.SpecType());
-    if (s.Change_BumpFunction()) d.setBumpFunction(s.BumpFunction());
-    if (s.Change_BumpTime()) d.setBumpTime(s.BumpTime());
-    if (s.Change_BumpThreshold()) d.setBumpThreshold(s.BumpThreshold());
-    if (s.Change_BumpFailAfter()) d.setBumpFailAfter(s.BumpFailAfter());
-    if (s.Change_BumpFailCalTime()) d.setBumpFailCalTime(s.BumpFailCalTime());
-    if (s.Change_DispBumpLimit()) d.setDispBumpLimit(s.DispBumpLimit());
-    if (s.Change_BumpLimit()) d.setBumpLimit(s.BumpLimit());
-    if (s.Change_BumpCheck()) d.setBumpCheck(s.BumpCheck());
-    if (s.Change_AutoZero()) d.setAutoZero(s.AutoZero());
-    if (s.Change_DemandZero()) d.setDemandZero(s.DemandZero());
-    if (s.Change_UserPassword()) d.setUserPassword(s.UserPassword());
-    if (s.Change_UserPassword2()) d.setUserPassword2(s.UserPassword2());
-    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
-        if (s.Change_GasPoint(g)) d.setGasPoint(g, s.GasPoint(g));
-        if (s.Change_GasEnable(g)) d.setGasEnabled(g, s.GasEnabled(g));
-        if (s.Change_Warn(g)) d.setWarning(g, s.Warning(g));
-        if (s.Change_Alarm(g)) d.setAlarm(g, s.Alarm(g));
-        if (s.Change_Stel(g)) d.setStel(g, s.Stel(g));
-        if (s.Change_Twa(g)) d.setTwa(g, s.Twa(g));
-        if (s.Change_Zero(g)) d.setZero(g, s.Zero(g));
-        if (s.Change_OverScale(g)) d.setOverScale(g, s.OverScale(g));
-    }
-    // clang-format on
+    SettingItems::CopyInstrument(d, s, mode == CopyMode::ChangedItems, clsInstrument::Variant::Config);
 }
 
 } // namespace config::FunctionSettings

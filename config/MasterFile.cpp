@@ -1,4 +1,4 @@
-// Master settings files: lines from the link's write rows, and the reader.
+// Master settings files: the write frames of the entries a file keeps, and the reader.
 #include "config/MasterFile.h"
 #include "messages/Messages.h"
 
@@ -12,9 +12,7 @@
 #include <QFile>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <optional>
 
@@ -22,18 +20,21 @@ namespace config::MasterFile {
 
 namespace {
 
-using modSettingsWrite::WriteItem;
+using SettingItems::Entry;
+using SettingItems::Format;
 
-// The file's order; the last five only while the detector has bump tests.
-constexpr WriteItem kLines[] = {
-    WriteItem::UserID,       WriteItem::StationID,    WriteItem::GasInfo,   WriteItem::AlarmMode,
-    WriteItem::DispCalLimit, WriteItem::CalCheck,     WriteItem::LogOverWrite, WriteItem::LcdBackLight,
-    WriteItem::AlarmO2,      WriteItem::Warning,      WriteItem::Alarm,     WriteItem::Stel,
-    WriteItem::Twa,          WriteItem::AutoCalib,    WriteItem::CalLimit,  WriteItem::Intervals,
-    WriteItem::SpecType,     WriteItem::AutoZero,     WriteItem::DemandZero, WriteItem::UserPasswordText,
-};
-constexpr WriteItem kBumpLines[] = {WriteItem::BumpFunction, WriteItem::DispBumpLimit, WriteItem::BumpLimit,
-                                    WriteItem::BumpCheck, WriteItem::BumpSettings};
+// The file's lines in order: the entries kept there; the bump-test ones, last, only while the detector has
+// bump tests.
+std::vector<const Entry*> FileLines()
+{
+    std::vector<const Entry*> lines;
+    for (const Entry& e : SettingItems::Table()) {
+        if (e.MasterLine > 0)
+            lines.push_back(&e);
+    }
+    std::sort(lines.begin(), lines.end(), [](const Entry* a, const Entry* b) { return a->MasterLine < b->MasterLine; });
+    return lines;
+}
 
 // A conversion that failed, with what the reader says about it.
 struct Refused
@@ -65,130 +66,77 @@ qint16 Hex(const QString& text)
     return static_cast<qint16>(static_cast<quint16>(value));
 }
 
-struct Kind
-{
-    const char* Head;
-    int Fields; // fields the line needs, head and "W" included
-    std::function<void(clsInstrument&, const QStringList&)> Apply;
-};
-
 // A master file is a few hundred bytes; anything far larger is no master file.
 constexpr qint64 kMaxFileBytes = 64 * 1024;
 
-// The item each head sets, in the file's order.
-struct Head
+Format FileFormat(const SettingItems::Value& v)
 {
-    const char* Text;
-    SettingItem Item;
-};
-constexpr Head kHeads[] = {
-    {"XZ", SettingItem::UserID},       {"XS", SettingItem::StationID},    {"GJ", SettingItem::GasInfo},
-    {"AP", SettingItem::AlarmMode},    {"SD", SettingItem::DispCalLimit}, {"SM", SettingItem::CalCheck},
-    {"XW", SettingItem::LogOverWrite}, {"XT", SettingItem::LcdBackLight}, {"AT", SettingItem::AlarmO2},
-    {"A1", SettingItem::Warning},      {"A2", SettingItem::Alarm},        {"AS", SettingItem::Stel},
-    {"AW", SettingItem::Twa},          {"SA", SettingItem::AutoCalib},    {"SC", SettingItem::CalLimit},
-    {"XP", SettingItem::Intervals},    {"UJ", SettingItem::SpecType},     {"SJ", SettingItem::AutoZero},
-    {"SG", SettingItem::DemandZero},   {"MP", SettingItem::UserPasswordText},
-    {"BV", SettingItem::BumpFunction}, {"BJ", SettingItem::DispBumpLimit}, {"BK", SettingItem::BumpLimit},
-    {"BL", SettingItem::BumpCheck},    {"BU", SettingItem::BumpSettings},
-};
-constexpr int kRequiredHeads = 20; // the bump-test lines after them come as a group or not at all
+    return v.File != Format::None ? v.File : v.Wire;
+}
 
-// Our own writer leaves these lines short of a field when their text is empty (an empty SpecType, an empty
+// The fields a line of the entry holds, head and "W" included; the four gases take one each.
+int FieldCount(const Entry& e)
+{
+    if (e.Definitions)
+        return 2 + clsInstrument::kGasCount;
+    int count = 2;
+    for (const SettingItems::Value* v : e.Fields())
+        count += FileFormat(*v) == Format::Point ? clsInstrument::kGasCount : 1;
+    return count;
+}
+
+// Our own writer leaves a line short of a field when its last text is empty (an empty SpecType, an empty
 // password): such a line is there, and sets nothing.
-bool MayBeShort(const QString& head)
+bool MayBeShort(const Entry& e)
 {
-    return head == QLatin1String("UJ") || head == QLatin1String("MP");
+    const std::vector<const SettingItems::Value*> fields = e.Fields();
+    return !fields.empty() && FileFormat(*fields.back()) == Format::AsIs;
 }
 
-const std::vector<Kind>& Kinds()
+// Sets the entry's values from the line's fields (the first value after the head and "W" is field 2).
+void Apply(const Entry& e, clsInstrument& in, const QStringList& f)
 {
-    using I = clsInstrument;
-    static const std::vector<Kind> kinds = {
-        {"XZ", 3, [](I& i, const QStringList& f) { i.setUserID(f[2].trimmed()); }},
-        {"XS", 3, [](I& i, const QStringList& f) { i.setStationID(f[2].trimmed()); }},
-        {"GJ", 6,
-         [](I& i, const QStringList& f) {
-             for (int g = 0; g < clsInstrument::kGasCount; ++g) {
-                 if (!modGasCommon::SetGasInfo(f[2 + g], i, g))
-                     throw Refused{::modMain::GetMessage(30384, {f[2 + g]})};
-             }
-         }},
-        {"AP", 3, [](I& i, const QStringList& f) { i.setAlarmMode(Integer(f[2])); }},
-        {"SD", 3, [](I& i, const QStringList& f) { i.setDispCalLimit(Integer(f[2])); }},
-        {"SM", 3, [](I& i, const QStringList& f) { i.setCalCheck(Integer(f[2])); }},
-        {"XW", 3, [](I& i, const QStringList& f) { i.setLogOverWrite(Integer(f[2])); }},
-        {"XT", 3, [](I& i, const QStringList& f) { i.setLcdBackLight(Hex(f[2])); }},
-        {"AT", 3, [](I& i, const QStringList& f) { i.setAlarmO2(Integer(f[2])); }},
-        {"A1", 6, [](I& i, const QStringList& f) { for (int g = 0; g < 4; ++g) i.setWarning(g, modGasCommon::Config::TextToValue(f[2 + g])); }},
-        {"A2", 6, [](I& i, const QStringList& f) { for (int g = 0; g < 4; ++g) i.setAlarm(g, modGasCommon::Config::TextToValue(f[2 + g])); }},
-        {"AS", 6, [](I& i, const QStringList& f) { for (int g = 0; g < 4; ++g) i.setStel(g, modGasCommon::Config::TextToValue(f[2 + g])); }},
-        {"AW", 6, [](I& i, const QStringList& f) { for (int g = 0; g < 4; ++g) i.setTwa(g, modGasCommon::Config::TextToValue(f[2 + g])); }},
-        {"SA", 6, [](I& i, const QStringList& f) { for (int g = 0; g < 4; ++g) i.setAutoCalib(g, modGasCommon::Config::TextToValue(f[2 + g])); }},
-        {"SC", 3, [](I& i, const QStringList& f) { i.setCalLimit(Hex(f[2])); }},
-        {"XP", 3, [](I& i, const QStringList& f) { i.setIntervals(Hex(f[2])); }},
-        {"UJ", 3, [](I& i, const QStringList& f) { i.setSpecType(f[2]); }},
-        {"SJ", 3, [](I& i, const QStringList& f) { i.setAutoZero(Integer(f[2])); }},
-        {"SG", 3, [](I& i, const QStringList& f) { i.setDemandZero(Integer(f[2])); }},
-        {"MP", 4,
-         [](I& i, const QStringList& f) {
-             i.setUserPassword(Integer(f[2]));
-             i.setUserPassword2(f[3]);
-         }},
-        {"BV", 3, [](I& i, const QStringList& f) { i.setBumpFunction(Integer(f[2])); }},
-        {"BJ", 3, [](I& i, const QStringList& f) { i.setDispBumpLimit(Integer(f[2])); }},
-        {"BK", 3, [](I& i, const QStringList& f) { i.setBumpLimit(Hex(f[2])); }},
-        {"BL", 3, [](I& i, const QStringList& f) { i.setBumpCheck(Integer(f[2])); }},
-        {"BU", 6,
-         [](I& i, const QStringList& f) {
-             // Values in the write's order: time, threshold, fail calibration time, fail after.
-             const qint16 time = Integer(f[2]);
-             const qint16 threshold = Integer(f[3]);
-             const qint16 failCalTime = Integer(f[4]);
-             const qint16 failAfter = Integer(f[5]);
-             i.setBumpTime(time);
-             i.setBumpThreshold(threshold);
-             i.setBumpFailCalTime(failCalTime);
-             i.setBumpFailAfter(failAfter);
-         }},
-    };
-    return kinds;
-}
-
-const Kind& KindOf(const QString& head)
-{
-    for (const Kind& kind : Kinds()) {
-        if (head == QLatin1String(kind.Head))
-            return kind;
+    int next = 2;
+    if (e.Definitions) {
+        for (int g = 0; g < clsInstrument::kGasCount; ++g, ++next) {
+            if (!modGasCommon::SetGasInfo(f[next], in, g))
+                throw Refused{::modMain::GetMessage(30384, {f[next]})};
+        }
+        return;
     }
-    Q_UNREACHABLE();
+    for (const SettingItems::Value* v : e.Fields()) {
+        switch (FileFormat(*v)) {
+        case Format::None: break;
+        case Format::Text16:
+        case Format::Text20: v->SetText(in, f[next++].trimmed()); break;
+        case Format::AsIs: v->SetText(in, f[next++]); break;
+        case Format::Decimal:
+        case Format::Switch: v->SetInt(in, Integer(f[next++])); break;
+        case Format::Hex4: v->SetInt(in, Hex(f[next++])); break;
+        case Format::Point:
+            for (int g = 0; g < clsInstrument::kGasCount; ++g)
+                v->SetNumber(in, g, modGasCommon::Config::TextToValue(f[next++]));
+            break;
+        }
+    }
 }
 
 } // namespace
 
 QStringList Lines(const clsInstrument& instrument, bool bumpSupported, QStringList* problems)
 {
-    // Every line, whatever the flags: the rows are built from a copy with all of them raised.
-    clsInstrument all = instrument;
-    all.SetChangeFlags(true);
-    all.setBumpFunction(instrument.BumpFunction() != 0 ? 1 : 0);
-    all.setDispBumpLimit(instrument.DispBumpLimit() != 0 ? 1 : 0);
-
-    std::vector<modSettingsWrite::WriteRow> rows;
     QStringList reasons;
-    for (const WriteItem item : kLines)
-        modSettingsWrite::AddRow(rows, item, all, bumpSupported, reasons);
-    if (bumpSupported) {
-        for (const WriteItem item : kBumpLines)
-            modSettingsWrite::AddRow(rows, item, all, true, reasons);
+    QStringList lines;
+    for (const Entry* e : FileLines()) {
+        if (e->Bump && !bumpSupported)
+            continue;
+        if (const std::optional<QByteArray> text = modSettingsWrite::Frame(*e, instrument, true, reasons))
+            lines << QString::fromLatin1(*text) + QLatin1Char(',');
     }
     if (problems)
         *problems = reasons;
     if (!reasons.isEmpty())
         return {};
-    QStringList lines;
-    for (const modSettingsWrite::WriteRow& row : rows)
-        lines << QString::fromLatin1(row.Text) + QLatin1Char(',');
     return lines;
 }
 
@@ -228,7 +176,8 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
     const QList<QByteArray> lines = file.read(kMaxFileBytes + 1).split('\n');
     clsInstrument read = instrument;
     std::vector<SettingItem> set;
-    std::array<bool, std::size(kHeads)> present{};
+    const std::vector<const Entry*> kinds = FileLines();
+    std::vector<bool> present(kinds.size());
     int number = 0;
     for (QByteArray bytes : lines) {
         ++number;
@@ -248,31 +197,34 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
         if (fields.isEmpty())
             continue;
         const QString head = fields[0].toUpper();
-        const auto known = std::find_if(std::begin(kHeads), std::end(kHeads),
-                                        [&head](const Head& h) { return head == QLatin1String(h.Text); });
-        if (known == std::end(kHeads))
+        const auto known = std::find_if(kinds.begin(), kinds.end(),
+                                        [&head](const Entry* e) { return head == QLatin1String(e->Command); });
+        if (known == kinds.end())
             continue;
+        const Entry& kind = **known;
         // Every line of the file ends with a comma: one without it was cut short.
-        const bool shortOfFields = fields.size() < KindOf(head).Fields;
-        if (!bytes.endsWith(',') || (shortOfFields && !MayBeShort(head)))
+        const bool shortOfFields = fields.size() < FieldCount(kind);
+        if (!bytes.endsWith(',') || (shortOfFields && !MayBeShort(kind)))
             return refuse(::modMain::GetMessage(30385, {path, number, ::modMain::GetMessage(30700)}));
-        present[size_t(known - std::begin(kHeads))] = true;
+        present[size_t(known - kinds.begin())] = true;
         if (shortOfFields)
             continue;
         try {
-            KindOf(head).Apply(read, fields);
+            Apply(kind, read, fields);
         } catch (const Refused& refused) {
             return refuse(::modMain::GetMessage(30385, {path, number, refused.Reason}));
         }
-        if (std::find(set.begin(), set.end(), known->Item) == set.end())
-            set.push_back(known->Item);
+        if (std::find(set.begin(), set.end(), kind.Item) == set.end())
+            set.push_back(kind.Item);
     }
-    // Whole or refused: the twenty lines, and the bump-test lines all or none.
-    const bool anyBump = std::any_of(present.begin() + kRequiredHeads, present.end(), [](bool p) { return p; });
-    for (size_t i = 0; i < present.size(); ++i) {
-        if (present[i] || (i >= size_t(kRequiredHeads) && !anyBump))
+    // Whole or refused: every line, but the bump-test lines all or none.
+    bool anyBump = false;
+    for (size_t i = 0; i < kinds.size(); ++i)
+        anyBump = anyBump || (kinds[i]->Bump && present[i]);
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        if (present[i] || (kinds[i]->Bump && !anyBump))
             continue;
-        return refuse(::modMain::GetMessage(30701, {path, int(i) + 1, QLatin1String(kHeads[i].Text)}));
+        return refuse(::modMain::GetMessage(30701, {path, kinds[i]->MasterLine, QLatin1String(kinds[i]->Command)}));
     }
     instrument = read;
     if (held)

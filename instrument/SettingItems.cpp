@@ -1,10 +1,9 @@
-// The detector's settable items: copy and compare, item by item.
+// The detector's settable items: the table, and what its walkers need of a value.
 #include "instrument/SettingItems.h"
 
-#include "instrument/clsInstrument.h"
-
-#include <optional>
-#include <type_traits>
+#include <algorithm>
+#include <initializer_list>
+#include <stdexcept>
 
 namespace SettingItems {
 
@@ -12,166 +11,408 @@ namespace {
 
 using I = clsInstrument;
 using S = SettingItem;
+using F = Format;
+using C = Coding;
+using Copying::Never;
+using Copying::Whole;
 constexpr int kGases = I::kGasCount;
 
-constexpr SettingItem kAll[] = {
-    S::UserID,       S::StationID,     S::SerialNo,     S::DummySerial,  S::GasInfo,      S::AlarmMode,
-    S::DispCalLimit, S::CalLimit,      S::CalCheck,     S::BumpFunction, S::DispBumpLimit, S::BumpLimit,
-    S::BumpCheck,    S::LogOverWrite,  S::LcdBackLight, S::AlarmO2,      S::Warning,      S::Alarm,
-    S::Stel,         S::Twa,           S::AutoCalib,    S::Intervals,    S::SpecType,     S::AutoZero,
-    S::DemandZero,   S::UserPasswordText, S::BumpSettings,
+// clang-format off
+#define NIVORA_INT(X) .Name = #X, .Of = Member<qint16>{&I::X, &I::set##X}
+#define NIVORA_TEXT(X) .Name = #X, .Of = Member<QString>{&I::X, &I::set##X}
+#define NIVORA_GAS(T, X) .Name = #X, .Of = GasMember<T>{&I::X, &I::set##X}
+#define NIVORA_FLAG(X) .Flag = SingleFlag{&I::X, &I::set##X, #X}
+#define NIVORA_GAS_FLAG(X) .Flag = GasFlag{&I::X, &I::set##X, #X}
+
+// In the order of Compare Master, which is the configuration program's order of writing. Record columns are
+// numbered as in the configuration program's record (the logger's is its first part); per-gas columns count
+// within each gas's part.
+constexpr Entry kTable[] = {
+    {.Item = S::UserID, .Command = "XZ", .MasterLine = 1, .Values = {
+        {NIVORA_TEXT(UserID), NIVORA_FLAG(Change_UserID), .Wire = F::Text16,
+         .Csv = {6, 5610, C::AsHeld}, .Compare = {5610, true}}}},
+    {.Item = S::StationID, .Command = "XS", .MasterLine = 2, .Values = {
+        {NIVORA_TEXT(StationID), NIVORA_FLAG(Change_StationID), .Wire = F::Text16,
+         .Csv = {5, 5609, C::AsHeld}, .Compare = {5609, true}}}},
+    {.Item = S::SerialNo, .Command = "IN", .Values = {
+        {NIVORA_TEXT(SerialNo), NIVORA_FLAG(Change_SerialNo), .Wire = F::Text20,
+         .Csv = {3, 5608, C::AsHeld}, .Compare = {5608}}}},
+    {.Item = S::DummySerial, .Command = "HN", .Values = {
+        {NIVORA_TEXT(DummySerial), NIVORA_FLAG(Change_DummySerial), .Wire = F::Text20,
+         .Csv = {4, 8003, C::AsHeld}, .Compare = {8003}}}},
+    // Enabling asks for the definitions; the number of decimals has a flag of its own that asks for nothing.
+    {.Item = S::GasInfo, .Command = "GJ", .Echo = false, .Definitions = true, .MasterLine = 3, .Values = {
+        {NIVORA_GAS(bool, GasEnabled), NIVORA_GAS_FLAG(Change_GasEnable), .Compare = {5648}},
+        {NIVORA_GAS(QString, GasName), .Copy = Whole, .Csv = {1, 5648, C::AsHeld}, .Compare = {5648}},
+        {NIVORA_GAS(float, GasFullScale), .Copy = Whole, .Compare = {5648}},
+        {NIVORA_GAS(float, GasDesit), .Copy = Whole, .Compare = {5648}},
+        {NIVORA_GAS(qint16, GasPoint), NIVORA_GAS_FLAG(Change_GasPoint), .Asks = false, .Compare = {5648}},
+        {NIVORA_GAS(QString, GasUnit), .Copy = Whole, .Compare = {5648}}}},
+    {.Item = S::AlarmMode, .Command = "AP", .MasterLine = 4, .Values = {
+        {NIVORA_INT(AlarmMode), NIVORA_FLAG(Change_AlarmMode), .Wire = F::Decimal,
+         .Csv = {7, 8004, C::AlarmPattern}, .Compare = {8004}}}},
+    // The logger holds a ticked box as -1.
+    {.Item = S::DispCalLimit, .Command = "SD", .MasterLine = 5, .Values = {
+        {NIVORA_INT(DispCalLimit), NIVORA_FLAG(Change_DispCalLimit), .Wire = F::Switch,
+         .Csv = {9, 8010, C::OnOff, C::NonZeroOnOff}, .Compare = {8010}}}},
+    {.Item = S::CalLimit, .Command = "SC", .MasterLine = 15, .Values = {
+        {NIVORA_INT(CalLimit), NIVORA_FLAG(Change_CalLimit), .Wire = F::Hex4,
+         .Csv = {8, 5655, C::Number}, .Compare = {5655}}}},
+    {.Item = S::CalCheck, .Command = "SM", .MasterLine = 6, .Values = {
+        {NIVORA_INT(CalCheck), NIVORA_FLAG(Change_CalCheck), .Wire = F::Decimal,
+         .Csv = {10, 8011, C::LimitCheck}, .Compare = {8011}}}},
+    {.Item = S::BumpFunction, .Command = "BV", .Bump = true, .MasterLine = 21, .Values = {
+        {NIVORA_INT(BumpFunction), NIVORA_FLAG(Change_BumpFunction), .Wire = F::Decimal, .File = F::Switch,
+         .Logger = false, .Csv = {20, 8083, C::OnOff}, .Compare = {8083}}}},
+    {.Item = S::DispBumpLimit, .Command = "BJ", .Bump = true, .MasterLine = 22, .Values = {
+        {NIVORA_INT(DispBumpLimit), NIVORA_FLAG(Change_DispBumpLimit), .Wire = F::Decimal, .File = F::Switch,
+         .Logger = false, .Csv = {22, 8081, C::OnOff}, .Compare = {8081}}}},
+    {.Item = S::BumpLimit, .Command = "BK", .Bump = true, .MasterLine = 23, .Values = {
+        {NIVORA_INT(BumpLimit), NIVORA_FLAG(Change_BumpLimit), .Wire = F::Hex4,
+         .Logger = false, .Csv = {21, 8080, C::Number}, .Compare = {8080}}}},
+    {.Item = S::BumpCheck, .Command = "BL", .Bump = true, .MasterLine = 24, .Values = {
+        {NIVORA_INT(BumpCheck), NIVORA_FLAG(Change_BumpCheck), .Wire = F::Decimal,
+         .Logger = false, .Csv = {23, 8082, C::LimitCheck}, .Compare = {8082}}}},
+    {.Item = S::LogOverWrite, .Command = "XW", .MasterLine = 7, .Values = {
+        {NIVORA_INT(LogOverWrite), NIVORA_FLAG(Change_LogOverWrite), .Wire = F::Decimal,
+         .Csv = {12, 8009, C::OnOff}, .Compare = {8009}}}},
+    {.Item = S::LcdBackLight, .Command = "XT", .MasterLine = 8, .Values = {
+        {NIVORA_INT(LcdBackLight), NIVORA_FLAG(Change_LcdBackLight), .Wire = F::Hex4,
+         .Csv = {15, 8023, C::Number}, .Compare = {8023}}}},
+    {.Item = S::AlarmO2, .Command = "AT", .MasterLine = 9, .Values = {
+        {NIVORA_INT(AlarmO2), NIVORA_FLAG(Change_AlarmO2), .Wire = F::Decimal,
+         .Csv = {14, 8022, C::OxygenAlarm}, .Compare = {8022}}}},
+    {.Item = S::Warning, .Command = "A1", .MasterLine = 10, .Values = {
+        {NIVORA_GAS(float, Warning), NIVORA_GAS_FLAG(Change_Warn), .Wire = F::Point,
+         .Csv = {2, 5650, C::Reading}, .Compare = {5650}}}},
+    {.Item = S::Alarm, .Command = "A2", .MasterLine = 11, .Values = {
+        {NIVORA_GAS(float, Alarm), NIVORA_GAS_FLAG(Change_Alarm), .Wire = F::Point,
+         .Csv = {3, 5651, C::Reading}, .Compare = {5651}}}},
+    {.Item = S::AutoCalib, .Command = "SA", .MasterLine = 14, .Values = {
+        {NIVORA_GAS(float, AutoCalib), NIVORA_GAS_FLAG(Change_AutoCal), .Wire = F::Point, .Copy = Whole,
+         .Csv = {6, 5654, C::Reading}, .Compare = {5654}}}},
+    {.Item = S::Stel, .Command = "AS", .MasterLine = 12, .Values = {
+        {NIVORA_GAS(float, Stel), NIVORA_GAS_FLAG(Change_Stel), .Wire = F::Point,
+         .Csv = {4, 5652, C::Reading}, .Compare = {5652}}}},
+    {.Item = S::Twa, .Command = "AW", .MasterLine = 13, .Values = {
+        {NIVORA_GAS(float, Twa), NIVORA_GAS_FLAG(Change_Twa), .Wire = F::Point,
+         .Csv = {5, 5653, C::Reading}, .Compare = {5653}}}},
+    {.Item = S::Intervals, .Command = "XP", .MasterLine = 16, .Values = {
+        {NIVORA_INT(Intervals), NIVORA_FLAG(Change_Interval), .Wire = F::Hex4, .Copy = Never,
+         .Csv = {11, 5223, C::Number}, .Compare = {5223}}}},
+    {.Item = S::SpecType, .Command = "UJ", .MasterLine = 17, .Values = {
+        {NIVORA_TEXT(SpecType), NIVORA_FLAG(Change_SpecType), .Wire = F::AsIs,
+         .Csv = {13, 8015, C::Destination}, .Compare = {8015}}}},
+    {.Item = S::AutoZero, .Command = "SJ", .MasterLine = 18, .Values = {
+        {NIVORA_INT(AutoZero), NIVORA_FLAG(Change_AutoZero), .Wire = F::Decimal,
+         .Csv = {16, 8019, C::OnOff}, .Compare = {8019}}}},
+    {.Item = S::DemandZero, .Command = "SG", .MasterLine = 19, .Values = {
+        {NIVORA_INT(DemandZero), NIVORA_FLAG(Change_DemandZero), .Wire = F::Decimal,
+         .Csv = {17, 8020, C::OnOff}, .Compare = {8020}}}},
+    {.Item = S::UserPasswordText, .Command = "MP", .MasterLine = 20, .Values = {
+        {NIVORA_INT(UserPassword), NIVORA_FLAG(Change_UserPassword), .Wire = F::Decimal,
+         .Csv = {18, 8021, C::OnOff}, .Compare = {8021}},
+        {NIVORA_TEXT(UserPassword2), NIVORA_FLAG(Change_UserPassword2), .Wire = F::AsIs,
+         .Logger = false, .Csv = {19, 8024, C::Masked}, .Compare = {8024}}}},
+    // Answered without an echo. The frame takes the calibration time after a failed test before the switch.
+    {.Item = S::BumpSettings, .Command = "BU", .Bump = true, .Echo = false, .MasterLine = 25, .Values = {
+        {NIVORA_INT(BumpTime), NIVORA_FLAG(Change_BumpTime), .Wire = F::Decimal,
+         .Logger = false, .Csv = {24, 8029, C::BumpTime}, .Compare = {8029}},
+        {NIVORA_INT(BumpThreshold), NIVORA_FLAG(Change_BumpThreshold), .Wire = F::Decimal,
+         .Logger = false, .Csv = {25, 8030, C::BumpThreshold}, .Compare = {8030}},
+        {NIVORA_INT(BumpFailAfter), NIVORA_FLAG(Change_BumpFailAfter), .Wire = F::Decimal, .Place = 4,
+         .Logger = false, .Csv = {27, 8031, C::OnOff}, .Compare = {8031}},
+        {NIVORA_INT(BumpFailCalTime), NIVORA_FLAG(Change_BumpFailCalTime), .Wire = F::Decimal, .Place = 3,
+         .Logger = false, .Csv = {26, 8032, C::BumpFailCalTime}, .Compare = {8032}}}},
+    {.Item = S::Zero, .Values = {{NIVORA_GAS(qint16, Zero), NIVORA_GAS_FLAG(Change_Zero)}}},
+    {.Item = S::OverScale, .Values = {{NIVORA_GAS(qint16, OverScale), NIVORA_GAS_FLAG(Change_OverScale)}}},
+    {.Item = S::Ratio, .Values = {{NIVORA_GAS(float, Ratio), NIVORA_GAS_FLAG(Change_Ratio), .Copy = Never}}},
+};
+// clang-format on
+
+#undef NIVORA_INT
+#undef NIVORA_TEXT
+#undef NIVORA_GAS
+#undef NIVORA_FLAG
+#undef NIVORA_GAS_FLAG
+
+template <class... Ts> struct Overloaded : Ts...
+{
+    using Ts::operator()...;
 };
 
-// One value: getter and setter of the same type.
-// Texts are set by reference, numbers by value.
-template <typename T> using Arg = std::conditional_t<std::is_same_v<T, QString>, const QString&, T>;
-
-template <typename T> struct Value
+// A coded value: its text, or its number when it is outside the list.
+QString Coded(qint16 value, std::initializer_list<QString> texts)
 {
-    T (I::*get)() const;
-    void (I::*set)(Arg<T>);
-};
-template <typename T> struct GasValue
-{
-    T (I::*get)(int) const;
-    void (I::*set)(int, Arg<T>);
-};
-
-template <typename T> void CopyValue(const Value<T>& v, I& t, const I& s) { (t.*v.set)((s.*v.get)()); }
-template <typename T> bool SameValue(const Value<T>& v, const I& a, const I& b) { return (a.*v.get)() == (b.*v.get)(); }
-template <typename T> void CopyGases(const GasValue<T>& v, I& t, const I& s)
-{
-    for (int g = 0; g < kGases; ++g)
-        (t.*v.set)(g, (s.*v.get)(g));
+    if (value >= 0 && value < static_cast<qint16>(texts.size()))
+        return *(texts.begin() + value);
+    return QString::number(value);
 }
-template <typename T> bool SameGases(const GasValue<T>& v, const I& a, const I& b)
+
+QString OnOff(bool on)
 {
-    for (int g = 0; g < kGases; ++g) {
-        if ((a.*v.get)(g) != (b.*v.get)(g))
-            return false;
+    return on ? QStringLiteral("ON") : QStringLiteral("OFF");
+}
+
+// The text of a text value, single or of a gas.
+QString TextAt(const Access& of, const I& in, int gas)
+{
+    if (const auto* m = std::get_if<Member<QString>>(&of))
+        return (in.*m->Get)();
+    if (const auto* m = std::get_if<GasMember<QString>>(&of))
+        return (in.*m->Get)(gas);
+    return {};
+}
+
+} // namespace
+
+// --- Value ---
+
+bool Value::PerGas() const
+{
+    return !std::holds_alternative<Member<qint16>>(Of) && !std::holds_alternative<Member<QString>>(Of);
+}
+
+qint16 Value::Int(const I& in) const
+{
+    const auto* m = std::get_if<Member<qint16>>(&Of);
+    return m ? (in.*m->Get)() : qint16(0);
+}
+
+QString Value::Text(const I& in) const
+{
+    return TextAt(Of, in, 0);
+}
+
+float Value::Number(const I& in, int gas) const
+{
+    const auto* m = std::get_if<GasMember<float>>(&Of);
+    return m ? (in.*m->Get)(gas) : 0.0f;
+}
+
+void Value::SetInt(I& in, qint16 v) const
+{
+    if (const auto* m = std::get_if<Member<qint16>>(&Of))
+        (in.*m->Set)(v);
+}
+
+void Value::SetText(I& in, const QString& v) const
+{
+    if (const auto* m = std::get_if<Member<QString>>(&Of))
+        (in.*m->Set)(v);
+}
+
+void Value::SetNumber(I& in, int gas, float v) const
+{
+    if (const auto* m = std::get_if<GasMember<float>>(&Of))
+        (in.*m->Set)(gas, v);
+}
+
+bool Value::Flagged(const I& in, int gas) const
+{
+    return std::visit(Overloaded{[](std::monostate) { return false; },
+                                 [&](const SingleFlag& f) { return (in.*f.Get)(); },
+                                 [&](const GasFlag& f) { return (in.*f.Get)(gas); }},
+                      Flag);
+}
+
+void Value::SetFlag(I& in, bool up, int gas) const
+{
+    std::visit(Overloaded{[](std::monostate) {}, [&](const SingleFlag& f) { (in.*f.Set)(up); },
+                          [&](const GasFlag& f) { (in.*f.Set)(gas, up); }},
+               Flag);
+}
+
+void Value::CopyAt(I& target, const I& source, int gas) const
+{
+    std::visit(Overloaded{[&](const auto& m) {
+                   if constexpr (requires { (source.*m.Get)(); })
+                       (target.*m.Set)((source.*m.Get)());
+                   else
+                       (target.*m.Set)(gas, (source.*m.Get)(gas));
+               }},
+               Of);
+}
+
+bool Value::SameAt(const I& a, const I& b, int gas) const
+{
+    return std::visit(Overloaded{[&](const auto& m) {
+                          if constexpr (requires { (a.*m.Get)(); })
+                              return (a.*m.Get)() == (b.*m.Get)();
+                          else
+                              return (a.*m.Get)(gas) == (b.*m.Get)(gas);
+                      }},
+                      Of);
+}
+
+QString Value::Recorded(const I& in, int gas, Coding how, const RecordStyle& style) const
+{
+    const auto text = style.Message;
+    const qint16 v = Int(in);
+    switch (how) {
+    case C::None: return {};
+    case C::AsHeld: return TextAt(Of, in, gas);
+    case C::Number: return QString::number(v);
+    case C::OnOff: return OnOff(v == 1);
+    case C::NonZeroOnOff: return OnOff(v != 0);
+    case C::AlarmPattern: return text(v == 1 ? 8006 : 8005);
+    case C::LimitCheck: return Coded(v, {text(8012), text(8013), text(8014)});
+    case C::Destination: return text(Text(in) == QLatin1String("0") ? 8016 : 8017);
+    case C::OxygenAlarm: return v == 0 ? QStringLiteral("H-L") : QStringLiteral("L-LL");
+    case C::BumpTime: return Coded(v, {QStringLiteral("30"), QStringLiteral("45"), QStringLiteral("60"), QStringLiteral("90")});
+    case C::BumpThreshold:
+        return Coded(v, {QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("40"),
+                         QStringLiteral("50")});
+    case C::BumpFailCalTime: return Coded(v, {QStringLiteral("90"), QStringLiteral("120")});
+    case C::Masked: return QString(Text(in).size(), QLatin1Char('*'));
+    case C::Reading: return style.Reading(Number(in, gas), in.GasPoint(gas));
+    }
+    return {};
+}
+
+// --- Entry ---
+
+std::span<const Value> Entry::Parts() const
+{
+    const auto end = std::find_if(std::begin(Values), std::end(Values), [](const Value& v) { return !v.Name; });
+    return {std::begin(Values), end};
+}
+
+std::vector<const Value*> Entry::Fields() const
+{
+    std::vector<std::pair<int, const Value*>> placed;
+    int order = 0;
+    for (const Value& v : Parts()) {
+        ++order;
+        if (v.Wire != F::None)
+            placed.emplace_back(v.Place ? v.Place : order, &v);
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const Value*> fields;
+    for (const auto& p : placed)
+        fields.push_back(p.second);
+    return fields;
+}
+
+// --- The table ---
+
+std::span<const Entry> Table()
+{
+    return kTable;
+}
+
+const Entry& Of(SettingItem item)
+{
+    if (item == S::UserPassword) {
+        static const Entry alone = [] {
+            Entry e = Of(S::UserPasswordText);
+            e.Item = S::UserPassword;
+            e.MasterLine = 0;
+            std::fill(std::begin(e.Values) + 1, std::end(e.Values), Value{});
+            return e;
+        }();
+        return alone;
+    }
+    for (const Entry& e : kTable) {
+        if (e.Item == item)
+            return e;
+    }
+    throw std::out_of_range("SettingItems::Of: an item without an entry");
+}
+
+std::span<const SettingItem> All()
+{
+    static const std::vector<SettingItem> items = [] {
+        std::vector<SettingItem> written;
+        for (const Entry& e : kTable) {
+            if (e.Command)
+                written.push_back(e.Item);
+        }
+        return written;
+    }();
+    return items;
+}
+
+bool Asked(const Entry& entry, const I& in)
+{
+    for (const Value& v : entry.Parts()) {
+        if (!v.Asks)
+            continue;
+        for (int g = 0; g < (v.PerGas() ? kGases : 1); ++g) {
+            if (v.Flagged(in, g))
+                return true;
+        }
+    }
+    return false;
+}
+
+void Lower(const Entry& entry, I& in)
+{
+    for (const Value& v : entry.Parts()) {
+        if (!v.Asks)
+            continue;
+        for (int g = 0; g < (v.PerGas() ? kGases : 1); ++g)
+            v.SetFlag(in, false, g);
+    }
+}
+
+void Copy(SettingItem item, I& target, const I& source)
+{
+    for (const Value& v : Of(item).Parts()) {
+        for (int g = 0; g < (v.PerGas() ? kGases : 1); ++g)
+            v.CopyAt(target, source, g);
+    }
+}
+
+bool Same(SettingItem item, const I& a, const I& b)
+{
+    for (const Value& v : Of(item).Parts()) {
+        for (int g = 0; g < (v.PerGas() ? kGases : 1); ++g) {
+            if (!v.SameAt(a, b, g))
+                return false;
+        }
     }
     return true;
 }
 
-// The items that are a single value of the object.
-std::optional<Value<qint16>> Int16Of(SettingItem item)
+std::vector<RecordColumn> RecordColumns(bool perGas, I::Variant program)
 {
-    switch (item) {
-    case S::AlarmMode: return Value<qint16>{&I::AlarmMode, &I::setAlarmMode};
-    case S::DispCalLimit: return Value<qint16>{&I::DispCalLimit, &I::setDispCalLimit};
-    case S::CalLimit: return Value<qint16>{&I::CalLimit, &I::setCalLimit};
-    case S::CalCheck: return Value<qint16>{&I::CalCheck, &I::setCalCheck};
-    case S::BumpFunction: return Value<qint16>{&I::BumpFunction, &I::setBumpFunction};
-    case S::DispBumpLimit: return Value<qint16>{&I::DispBumpLimit, &I::setDispBumpLimit};
-    case S::BumpLimit: return Value<qint16>{&I::BumpLimit, &I::setBumpLimit};
-    case S::BumpCheck: return Value<qint16>{&I::BumpCheck, &I::setBumpCheck};
-    case S::LogOverWrite: return Value<qint16>{&I::LogOverWrite, &I::setLogOverWrite};
-    case S::LcdBackLight: return Value<qint16>{&I::LcdBackLight, &I::setLcdBackLight};
-    case S::AlarmO2: return Value<qint16>{&I::AlarmO2, &I::setAlarmO2};
-    case S::Intervals: return Value<qint16>{&I::Intervals, &I::setIntervals};
-    case S::AutoZero: return Value<qint16>{&I::AutoZero, &I::setAutoZero};
-    case S::DemandZero: return Value<qint16>{&I::DemandZero, &I::setDemandZero};
-    case S::UserPassword: return Value<qint16>{&I::UserPassword, &I::setUserPassword};
-    default: return std::nullopt;
-    }
-}
-
-std::optional<Value<QString>> TextOf(SettingItem item)
-{
-    switch (item) {
-    case S::UserID: return Value<QString>{&I::UserID, &I::setUserID};
-    case S::StationID: return Value<QString>{&I::StationID, &I::setStationID};
-    case S::SerialNo: return Value<QString>{&I::SerialNo, &I::setSerialNo};
-    case S::DummySerial: return Value<QString>{&I::DummySerial, &I::setDummySerial};
-    case S::SpecType: return Value<QString>{&I::SpecType, &I::setSpecType};
-    default: return std::nullopt;
-    }
-}
-
-std::optional<GasValue<float>> GasListOf(SettingItem item)
-{
-    switch (item) {
-    case S::Warning: return GasValue<float>{&I::Warning, &I::setWarning};
-    case S::Alarm: return GasValue<float>{&I::Alarm, &I::setAlarm};
-    case S::Stel: return GasValue<float>{&I::Stel, &I::setStel};
-    case S::Twa: return GasValue<float>{&I::Twa, &I::setTwa};
-    case S::AutoCalib: return GasValue<float>{&I::AutoCalib, &I::setAutoCalib};
-    default: return std::nullopt;
-    }
-}
-
-const Value<qint16> kBumpValues[] = {
-    {&I::BumpTime, &I::setBumpTime},
-    {&I::BumpThreshold, &I::setBumpThreshold},
-    {&I::BumpFailCalTime, &I::setBumpFailCalTime},
-    {&I::BumpFailAfter, &I::setBumpFailAfter},
-};
-
-const GasValue<QString> kGasName{&I::GasName, &I::setGasName};
-const GasValue<QString> kGasUnit{&I::GasUnit, &I::setGasUnit};
-const GasValue<float> kGasFullScale{&I::GasFullScale, &I::setGasFullScale};
-const GasValue<float> kGasDesit{&I::GasDesit, &I::setGasDesit};
-const GasValue<qint16> kGasPoint{&I::GasPoint, &I::setGasPoint};
-const GasValue<bool> kGasEnabled{&I::GasEnabled, &I::setGasEnabled};
-
-} // namespace
-
-std::span<const SettingItem> All()
-{
-    return kAll;
-}
-
-void Copy(SettingItem item, clsInstrument& t, const clsInstrument& s)
-{
-    if (const auto v = Int16Of(item))
-        return CopyValue(*v, t, s);
-    if (const auto v = TextOf(item))
-        return CopyValue(*v, t, s);
-    if (const auto v = GasListOf(item))
-        return CopyGases(*v, t, s);
-    switch (item) {
-    case S::GasInfo:
-        // The definition's parts first; enabling last, as the reader of a definition does.
-        CopyGases(kGasName, t, s);
-        CopyGases(kGasUnit, t, s);
-        CopyGases(kGasFullScale, t, s);
-        CopyGases(kGasDesit, t, s);
-        CopyGases(kGasPoint, t, s);
-        CopyGases(kGasEnabled, t, s);
-        return;
-    case S::UserPasswordText:
-        t.setUserPassword(s.UserPassword());
-        t.setUserPassword2(s.UserPassword2());
-        return;
-    case S::BumpSettings:
-        for (const Value<qint16>& v : kBumpValues)
-            CopyValue(v, t, s);
-        return;
-    default: return;
-    }
-}
-
-bool Same(SettingItem item, const clsInstrument& a, const clsInstrument& b)
-{
-    if (const auto v = Int16Of(item))
-        return SameValue(*v, a, b);
-    if (const auto v = TextOf(item))
-        return SameValue(*v, a, b);
-    if (const auto v = GasListOf(item))
-        return SameGases(*v, a, b);
-    switch (item) {
-    case S::GasInfo:
-        return SameGases(kGasName, a, b) && SameGases(kGasUnit, a, b) && SameGases(kGasFullScale, a, b) &&
-               SameGases(kGasDesit, a, b) && SameGases(kGasPoint, a, b) && SameGases(kGasEnabled, a, b);
-    case S::UserPasswordText:
-        return a.UserPassword() == b.UserPassword() && a.UserPassword2() == b.UserPassword2();
-    case S::BumpSettings:
-        for (const Value<qint16>& v : kBumpValues) {
-            if (!SameValue(v, a, b))
-                return false;
+    const bool logger = program == I::Variant::Logger;
+    std::vector<std::pair<int, RecordColumn>> numbered;
+    for (const Entry& e : kTable) {
+        for (const Value& v : e.Parts()) {
+            if (v.Csv.How == C::None || v.PerGas() != perGas || (logger && !v.Logger))
+                continue;
+            const Coding how = logger && v.Csv.LoggerHow != C::None ? v.Csv.LoggerHow : v.Csv.How;
+            numbered.push_back({v.Csv.Number, RecordColumn{&v, e.Bump, how}});
         }
-        return true;
-    default: return true;
+    }
+    std::sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<RecordColumn> columns;
+    for (const auto& n : numbered)
+        columns.push_back(n.second);
+    return columns;
+}
+
+void CopyInstrument(I& target, const I& source, bool changedOnly, I::Variant program)
+{
+    if (!changedOnly) {
+        // Not settings, but the whole copy takes them too.
+        target.setRomNumber(source.RomNumber());
+        target.setSysDate(source.SysDate());
+        target.setSysDateOffset(source.SysDateOffset());
+    }
+    for (const Entry& e : kTable) {
+        for (const Value& v : e.Parts()) {
+            if (v.Copy == Never || (program == I::Variant::Logger && !v.Logger))
+                continue;
+            if (changedOnly && v.Copy != Copying::Always)
+                continue;
+            for (int g = 0; g < (v.PerGas() ? kGases : 1); ++g) {
+                if (!changedOnly || v.Flagged(source, g))
+                    v.CopyAt(target, source, g);
+            }
+        }
     }
 }
 

@@ -23,12 +23,8 @@ std::vector<WriteRow> Rows(std::initializer_list<WriteItem> items, const clsInst
         const size_t before = rows.size();
         modSettingsWrite::AddRow(rows, item, instrument, bumpSupported, problems);
         // The gas definitions count as written here once acknowledged.
-        if (item == W::GasInfo && rows.size() > before) {
-            rows.back().LowerFlags = [](clsInstrument& i) {
-                for (int g = 0; g < clsInstrument::kGasCount; ++g)
-                    i.setChange_GasEnable(g, false);
-            };
-        }
+        if (item == W::GasInfo && rows.size() > before)
+            rows.back().LowerFlags = [](clsInstrument& i) { SettingItems::Lower(SettingItems::Of(W::GasInfo), i); };
     }
     return rows;
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class clsInstrument;
@@ -22,13 +23,19 @@ struct WriteRow
     std::function<void(clsInstrument&)> LowerFlags;
 };
 
-// The writable groups of settings, one write frame each.
+// The writable groups of settings, one write frame each (instrument/SettingItems.h holds what each carries).
 using WriteItem = SettingItem;
 
-// Appends the row of item when its change flag (for a per-gas item: of any of gases 1 to 4) is raised;
-// the bump-test rows only while bumpSupported. A value that does not fit its field adds one sentence to
-// problems and no row; the caller sends nothing then. The gas definitions and the bump settings lower no
-// flag (the detector answers them without an echo).
+// The text of the entry's frame ("XP,W,003C") whatever the flags: the fields in the frame's formats, or
+// with forFile in a master file's. Nothing for an entry without a frame, and nothing, with one sentence in
+// problems for each, when values do not fit their fields.
+std::optional<QByteArray> Frame(const SettingItems::Entry& entry, const clsInstrument& instrument, bool forFile,
+                                QStringList& problems);
+
+// Appends the row of item when a flag that asks for its frame is raised (for a per-gas item: of any of
+// gases 1 to 4); the bump-test rows only while bumpSupported. A value that does not fit its field adds one
+// sentence to problems and no row; the caller sends nothing then. A frame the detector answers without an
+// echo (the gas definitions, the bump settings) lowers no flag.
 void AddRow(std::vector<WriteRow>& rows, WriteItem item, const clsInstrument& instrument, bool bumpSupported,
             QStringList& problems);
 

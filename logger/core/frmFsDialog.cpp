@@ -2,6 +2,7 @@
 #include "logger/core/frmFsDialog.h"
 
 #include "common/forms/frmHelpers.h"
+#include "instrument/SettingItems.h"
 #include "instrument/clsToken.h"
 #include "logger/core/modMain.h"
 #include "platform/widgets/Grid.h"
@@ -267,67 +268,7 @@ void frmFsDialog::ReadGrid()
 
 void frmFsDialog::CopyInstrument(clsInstrument& target, const clsInstrument& source, CopyMode mode)
 {
-    const bool all = mode == CopyMode::AllItems;
-    if (all) {
-        target.setRomNumber(source.RomNumber());
-        target.setSysDate(source.SysDate());
-        target.setSysDateOffset(source.SysDateOffset());
-    }
-    if (all || source.Change_UserID())
-        target.setUserID(source.UserID());
-    if (all || source.Change_StationID())
-        target.setStationID(source.StationID());
-    if (all || source.Change_SerialNo())
-        target.setSerialNo(source.SerialNo());
-    if (all || source.Change_DummySerial())
-        target.setDummySerial(source.DummySerial());
-    if (all || source.Change_AlarmMode())
-        target.setAlarmMode(source.AlarmMode());
-    if (all || source.Change_DispCalLimit())
-        target.setDispCalLimit(source.DispCalLimit());
-    if (all || source.Change_CalLimit())
-        target.setCalLimit(source.CalLimit());
-    if (all || source.Change_CalCheck())
-        target.setCalCheck(source.CalCheck());
-    if (all || source.Change_LogOverWrite())
-        target.setLogOverWrite(source.LogOverWrite());
-    if (all || source.Change_LcdBackLight())
-        target.setLcdBackLight(source.LcdBackLight());
-    if (all || source.Change_AlarmO2())
-        target.setAlarmO2(source.AlarmO2());
-    if (all || source.Change_SpecType())
-        target.setSpecType(source.SpecType());
-    if (all || source.Change_AutoZero())
-        target.setAutoZero(source.AutoZero());
-    if (all || source.Change_DemandZero())
-        target.setDemandZero(source.DemandZero());
-    if (all || source.Change_UserPassword())
-        target.setUserPassword(source.UserPassword());
-    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
-        if (all) {
-            target.setGasName(g, source.GasName(g));
-            target.setGasDesit(g, source.GasDesit(g));
-            target.setGasUnit(g, source.GasUnit(g));
-            target.setGasFullScale(g, source.GasFullScale(g));
-            target.setAutoCalib(g, source.AutoCalib(g));
-        }
-        if (all || source.Change_GasPoint(g))
-            target.setGasPoint(g, source.GasPoint(g));
-        if (all || source.Change_GasEnable(g))
-            target.setGasEnabled(g, source.GasEnabled(g));
-        if (all || source.Change_Warn(g))
-            target.setWarning(g, source.Warning(g));
-        if (all || source.Change_Alarm(g))
-            target.setAlarm(g, source.Alarm(g));
-        if (all || source.Change_Stel(g))
-            target.setStel(g, source.Stel(g));
-        if (all || source.Change_Twa(g))
-            target.setTwa(g, source.Twa(g));
-        if (all || source.Change_Zero(g))
-            target.setZero(g, source.Zero(g));
-        if (all || source.Change_OverScale(g))
-            target.setOverScale(g, source.OverScale(g));
-    }
+    SettingItems::CopyInstrument(target, source, mode == CopyMode::ChangedItems, clsInstrument::Variant::Logger);
 }
 
 bool frmFsDialog::Ok()

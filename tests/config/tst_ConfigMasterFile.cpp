@@ -463,6 +463,12 @@ private slots:
             d.setBumpTime(0);
             d.setBumpLimit(7);
         }) << true << QStringList{"Bump Test Time Limit(0-30days) <> MASTER", "Bump Test Time(sec) <> MASTER"};
+        // The bump-test frame carries these two the other way round.
+        QTest::newRow("bump fail rows in their order") << Change([](clsInstrument& d, clsInstrument&) {
+            d.setBumpFailCalTime(0);
+            d.setBumpFailAfter(1);
+        }) << true << QStringList{"Calibration after Bump Test Failed <> MASTER",
+                                  "Cal. time after bump fail inc. bump time <> MASTER"};
         QTest::newRow("an interval the master file did not change")
             << Change([](clsInstrument& d, clsInstrument& m) {
                    d.setIntervals(300);
