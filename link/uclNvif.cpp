@@ -407,28 +407,27 @@ void uclNvif::OnIrDAError(int eventCode, int errorNumber, bool socketError)
 
 void uclNvif::ReopenTick()
 {
-    // Only a serial port the host wants open, that has been open in this run and is closed now; once a
-    // second a look for its device, and an open only when the device is there.
-    if (!m_portWanted || !m_portOpenedOnce || &ActiveTransport() != m_serial.get() || m_serial->IsOpen()) {
+    // Only a serial port the host wants open and that is closed (not there when the host opened it, or
+    // lost since); once a second a look for its device, and an open only when the device is there.
+    if (!m_portWanted || &ActiveTransport() != m_serial.get() || m_serial->IsOpen()) {
         m_reopenTicks = 0;
         return;
     }
     if (++m_reopenTicks < kReopenTicks)
         return;
     m_reopenTicks = 0;
-    if (!m_serial->DevicePresent() || !m_serial->Open())
+    if (m_portSearch)
+        m_portSearch(*this);
+    if (&ActiveTransport() != m_serial.get() || !m_serial->DevicePresent() || !m_serial->Open())
         return; // tried again in a second; a port that stays away writes nothing more
-    PortOpened(true);
+    PortFound();
     StartConnectSequence();
 }
 
-void uclNvif::PortOpened(bool back)
+void uclNvif::PortFound()
 {
-    m_portOpenedOnce = true;
-    if (!back)
-        return;
+    m_log.Write(modMain::GetMessage(m_portLost ? 30401 : 30402, {Now()}));
     m_portLost = false;
-    m_log.Write(modMain::GetMessage(30401, {Now()}));
     emit PortStateChanged(true);
 }
 

@@ -166,10 +166,13 @@ public:
     void setSerialComm(bool on) { m_serialComm = on; }
     bool PortOpen() const;
     // Opening or closing the serial port never fails towards the caller; the reason goes to the serial log.
-    // A serial port the host wants open and that was open once is looked for again every second while it
-    // is closed (its device lost, or not there when the host opened it): once it opens, the connect
-    // sequence starts.
+    // A serial port the host wants open is looked for every second while it is closed (its device not
+    // there when the host opened it, or lost since): once it opens, one line in the serial log and the
+    // connect sequence.
     void setPortOpen(bool open);
+    // Chooses the serial port again before each of those looks (a converter plugged in late, or under
+    // another name); true when it set a port. Without one the look tries the port set last.
+    void setPortSearch(std::function<bool(uclNvif&)> search) { m_portSearch = std::move(search); }
     bool DTREnable() const;
     void setDTREnable(bool on);
     bool RTSEnable() const;
@@ -206,7 +209,8 @@ signals:
     void StsIdle();
     // A saved property changed ("Enabled", "DTREnable", "RTSEnable", "Handshaking", "Settings", "BinDumpPath").
     void PropertyChanged(const QString& name);
-    // The serial port was lost (false; OnDisconnect came first) or opened again after a loss (true).
+    // The serial port was lost (false; OnDisconnect came first), or opened by the link's own look after a
+    // loss or after the host's open found no device (true).
     void PortStateChanged(bool open);
 
     // ---------------------------------------------------------------------------------------------
@@ -258,8 +262,8 @@ private:
     void LineDropped();
     void StartConnectSequence();
     void ReopenTick();
-    // The serial port opened; back (after a loss, or by the tick's look) is reported once.
-    void PortOpened(bool back);
+    // The serial port opened by the tick's look: one line, and the host is told.
+    void PortFound();
     void OnDeviceConnected();
     void OnIrDAError(int eventCode, int errorNumber, bool socketError);
     void ConnectTick();
@@ -306,13 +310,13 @@ private:
 
     bool m_enabled = true;
     bool m_serialComm = false;
-    // The serial port: the host's last wish, whether it has been open in this run, lost since it was
-    // last open, and the ticks towards the next look for its device.
+    // The serial port: the host's last wish, lost since it was last open, and the ticks towards the next
+    // look for its device.
     static constexpr int kReopenTicks = 10;
     bool m_portWanted = false;
-    bool m_portOpenedOnce = false;
     bool m_portLost = false;
     int m_reopenTicks = 0;
+    std::function<bool(uclNvif&)> m_portSearch;
     std::array<qint32, 5> m_factCal{};
     // ---------------------------------------------------------------------------------------------
     // Instrument commands: settings read and write, clock, calibration, data clear and power-off

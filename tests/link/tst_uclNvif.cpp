@@ -339,6 +339,44 @@ private slots:
         QVERIFY(!rig.serial->IsOpen());
     }
 
+    void portMissingAtOpenIsLookedForOnceASecond()
+    {
+        FakeLinkRig rig;
+        QSignalSpy portState(rig.link.get(), &uclNvif::PortStateChanged);
+        rig.link->setRetry(3);
+        rig.link->setSerialComm(true);
+        rig.serial->SetCanOpen(false);
+        rig.link->setPortOpen(true);
+        QVERIFY(!rig.serial->IsOpen());
+        QCOMPARE(rig.Log().count(MessageLead(30311)), 1);
+
+        // While the device is not there nothing is written or logged.
+        const QString log = rig.Log();
+        for (int tick = 0; tick < 30; ++tick)
+            rig.link->Tick();
+        QCOMPARE(rig.Log(), log);
+        QVERIFY(portState.isEmpty());
+
+        // It appears: opened within a second, one line, and the connect sequence as ever.
+        rig.serial->SetCanOpen(true);
+        int openedAt = 0;
+        for (int tick = 1; tick <= 10 && openedAt == 0; ++tick) {
+            rig.link->Tick();
+            if (rig.serial->IsOpen())
+                openedAt = tick;
+        }
+        QVERIFY(openedAt > 0);
+        QCOMPARE(portState.size(), 1);
+        QCOMPARE(portState[0][0].toBool(), true);
+        QCOMPARE(rig.Log().count(MessageLead(30402)), 1);
+        QCOMPARE(rig.Log().count(MessageLead(30401)), 0);
+        QCOMPARE(rig.link->LinkMode(), int(uclNvif::ModeConnecting));
+        rig.link->Tick();
+        QCOMPARE(rig.serial->Written, QByteArrayList{BuildFrame("RC,R,", EOT)});
+        rig.serial->Inject(Reply("RC,R,Nivora"));
+        QVERIFY(rig.link->Connected());
+    }
+
     void cancelDuringABlock_data()
     {
         QTest::addColumn<bool>("irda");
