@@ -264,6 +264,13 @@ private:
     void ReopenTick();
     // The serial port opened by the tick's look: one line, and the host is told.
     void PortFound();
+    // After an unanswered connect sequence, while the serial port stays open: a quiet connect frame now
+    // and then.
+    void AwaitDetectorTick();
+    bool SerialPortUp() const;
+    void EndAwait();
+    // Quiet connect frames go out and no connection is made yet.
+    bool QuietAsking() const { return m_awaitDetector && m_linkMode == ModeNone; }
     void OnDeviceConnected();
     void OnIrDAError(int eventCode, int errorNumber, bool socketError);
     void ConnectTick();
@@ -317,6 +324,16 @@ private:
     bool m_portLost = false;
     int m_reopenTicks = 0;
     std::function<bool(uclNvif&)> m_portSearch;
+    // After a connect sequence that no detector answered: quiet connect frames (no frame lines, no give-up
+    // text, the status left alone) while the serial port stays open, one at a time, each waiting for its
+    // answer as long as a connect attempt does.
+    static constexpr int kAwaitAnswerTicks = 11;
+    bool m_awaitDetector = false;
+    bool m_awaitFrameOut = false;
+    int m_awaitTicks = 0;
+    qint32 m_reconnectTicks = 20;
+    // The frame being written gets no line in the serial log.
+    bool m_quietSend = false;
     std::array<qint32, 5> m_factCal{};
     // ---------------------------------------------------------------------------------------------
     // Instrument commands: settings read and write, clock, calibration, data clear and power-off
@@ -385,6 +402,12 @@ public:
     // Ticks the power-off lets pass before the link may meet a detector again (50: 5 s).
     qint32 PowerOffTicks() const { return m_powerOffTicks; }
     void setPowerOffTicks(qint32 ticks) { m_powerOffTicks = ticks; }
+    // Ticks between two quiet connect frames once a connect sequence went unanswered (20: one frame about
+    // every 3 s, with the wait for its answer).
+    qint32 ReconnectTicks() const { return m_reconnectTicks; }
+    void setReconnectTicks(qint32 ticks) { m_reconnectTicks = ticks < 1 ? 1 : ticks; }
+    // The link asks quietly for a detector (see ReconnectTicks).
+    bool AwaitingDetector() const { return m_awaitDetector; }
     // The reply parser in use, for its result fields; nullptr when another handler is plugged in.
     clsReplyParser* Parser() const;
     // Where replies go while no command holds an instrument (live readings).

@@ -40,6 +40,7 @@ void uclNvif::setPortOpen(bool open)
     if (serial)
         m_portWanted = open;
     if (!open) {
+        EndAwait();
         port.Close();
         return;
     }
