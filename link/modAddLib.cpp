@@ -38,7 +38,7 @@ qint16 UsbComPort()
     return g_usbComPort;
 }
 
-bool FindUsbPort(const QString& identifier, const ErrorBox& showError)
+QList<UsbPortRecord> ListPorts(const QString& identifier)
 {
     const QByteArray forced = qgetenv(SerialPortVariable);
     QList<UsbPortRecord> ports;
@@ -49,12 +49,17 @@ bool FindUsbPort(const QString& identifier, const ErrorBox& showError)
         if (match.hasMatch())
             ports.append({match.captured(1).toUShort(nullptr, 16), match.captured(2).toUShort(nullptr, 16), true,
                           QString::fromLocal8Bit(forced)});
-    } else {
-        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-            ports.append({info.vendorIdentifier(), info.productIdentifier(),
-                          info.hasVendorIdentifier() && info.hasProductIdentifier(), info.systemLocation()});
+        return ports;
     }
-    return FindUsbPort(identifier, ports, showError);
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        ports.append({info.vendorIdentifier(), info.productIdentifier(),
+                      info.hasVendorIdentifier() && info.hasProductIdentifier(), info.systemLocation()});
+    return ports;
+}
+
+bool FindUsbPort(const QString& identifier, const ErrorBox& showError)
+{
+    return FindUsbPort(identifier, ListPorts(identifier), showError);
 }
 
 bool FindUsbPort(const QString& identifier, const QList<UsbPortRecord>& ports, const ErrorBox& showError)

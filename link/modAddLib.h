@@ -30,8 +30,11 @@ using ErrorBox = std::function<void(const QString& text, const QString& title)>;
 // Environment variable naming a device path that takes the place of the converter search.
 inline constexpr char SerialPortVariable[] = "NIVORA_SERIAL_PORT";
 
-// Sets UsbComPort for a USB hardware identifier such as "VID_10C4&PID_EA60", looking at the ports the
-// system lists now (or at the device of NIVORA_SERIAL_PORT when that is set). Several matching
+// The serial ports the system lists now; when NIVORA_SERIAL_PORT is set, only its device, as the one
+// device of the identifier's vendor and product (whether or not the device is there yet).
+QList<UsbPortRecord> ListPorts(const QString& identifier);
+
+// Sets UsbComPort for a USB hardware identifier such as "VID_10C4&PID_EA60", looking at ListPorts(). Several matching
 // converters show the error box once and give 0. An identifier that names no vendor and product is
 // refused: false, and UsbComPort keeps its value.
 bool FindUsbPort(const QString& identifier, const ErrorBox& showError);

@@ -174,7 +174,8 @@ void uclNvif::DataSend(const QByteArray& frame, bool resetRetries)
     m_ticksLeft = m_timeoutTicks;
     if (resetRetries)
         m_retryCount = 0;
-    m_log.Write(modMain::GetMessage(5552, {ShowControls(HidePassword(frame))}));
+    if (!m_quietSend)
+        m_log.Write(modMain::GetMessage(5552, {ShowControls(HidePassword(frame))}));
     if (!written) {
         m_log.Write(::modMain::GetMessage(30302, {port.LastError()}));
         FailOutstanding();
@@ -242,7 +243,11 @@ void uclNvif::FramingLoop(bool irda)
             // (the reply time-out still runs).
             if (m_receiveBuffer.contains(STX))
                 return;
-            // A CR outside any frame: a broken reply.
+            // A CR outside any frame: a broken reply (to a quiet connect frame: nothing to resend).
+            if (QuietAsking()) {
+                m_receiveBuffer.clear();
+                return;
+            }
             if (m_retryCount >= m_retry) {
                 m_status = StatusFailed;
                 m_receiveBuffer.clear();
@@ -275,6 +280,9 @@ void uclNvif::FramingLoop(bool irda)
             good = m_handler->ParseReply(*this, frame);
         m_lastReceivedFrame = frame; // with the CRs the reply checking made commas
 
+        // While the link asks quietly only a connect reply counts; it has put the link in command mode.
+        if (QuietAsking())
+            continue;
         if (good) {
             if (terminator == ETB)
                 DataSend(BuildFrame(AckHead(m_lastFrame) + ACK, ETB), true); // drops the rest of the buffer
@@ -315,6 +323,7 @@ void uclNvif::FailOutstanding()
 void uclNvif::LineDropped()
 {
     // Whatever was out has failed.
+    EndAwait();
     m_linkMode = ModeNone;
     FailOutstanding();
     m_retryCount = 0;
@@ -324,6 +333,7 @@ void uclNvif::LineDropped()
 void uclNvif::StartConnectSequence()
 {
     // The next tick makes the first connect attempt (also when the link was in command mode).
+    EndAwait();
     m_linkMode = ModeConnecting;
     m_retryCount = 0;
 }
@@ -388,6 +398,7 @@ void uclNvif::OnDeviceConnected()
     if (m_linkMode != ModeNone)
         return;
     m_log.Write(modMain::GetMessage(5550, {Now()}));
+    EndAwait();
     m_retryCount = 0;
     m_receiveBuffer.clear();
     m_linkTicks = 0;
@@ -407,35 +418,79 @@ void uclNvif::OnIrDAError(int eventCode, int errorNumber, bool socketError)
 
 void uclNvif::ReopenTick()
 {
-    // Only a serial port the host wants open, that has been open in this run and is closed now; once a
-    // second a look for its device, and an open only when the device is there.
-    if (!m_portWanted || !m_portOpenedOnce || &ActiveTransport() != m_serial.get() || m_serial->IsOpen()) {
+    // Only a serial port the host wants open and that is closed (not there when the host opened it, or
+    // lost since); once a second a look for its device, and an open only when the device is there.
+    if (!m_portWanted || &ActiveTransport() != m_serial.get() || m_serial->IsOpen()) {
         m_reopenTicks = 0;
         return;
     }
     if (++m_reopenTicks < kReopenTicks)
         return;
     m_reopenTicks = 0;
-    if (!m_serial->DevicePresent() || !m_serial->Open())
+    if (m_portSearch)
+        m_portSearch(*this);
+    if (&ActiveTransport() != m_serial.get() || !m_serial->DevicePresent() || !m_serial->Open())
         return; // tried again in a second; a port that stays away writes nothing more
-    PortOpened(true);
+    PortFound();
     StartConnectSequence();
 }
 
-void uclNvif::PortOpened(bool back)
+void uclNvif::PortFound()
 {
-    m_portOpenedOnce = true;
-    if (!back)
-        return;
+    m_log.Write(modMain::GetMessage(m_portLost ? 30401 : 30402, {Now()}));
     m_portLost = false;
-    m_log.Write(modMain::GetMessage(30401, {Now()}));
     emit PortStateChanged(true);
+}
+
+bool uclNvif::SerialPortUp() const
+{
+    return m_portWanted && &ActiveTransport() == m_serial.get() && m_serial->IsOpen();
+}
+
+void uclNvif::EndAwait()
+{
+    m_awaitDetector = false;
+    m_awaitFrameOut = false;
+    m_awaitTicks = 0;
+}
+
+void uclNvif::AwaitDetectorTick()
+{
+    if (!m_awaitDetector)
+        return;
+    if (m_linkMode == ModeCommand || !SerialPortUp()) {
+        EndAwait();
+        return;
+    }
+    // A connect sequence started by the line, or a command, goes first.
+    if (m_linkMode != ModeNone || Busy())
+        return;
+    ++m_awaitTicks;
+    if (m_awaitFrameOut) {
+        if (m_awaitTicks <= kAwaitAnswerTicks)
+            return;
+        // No answer: whatever a stray reply left, the link is idle again.
+        m_awaitFrameOut = false;
+        m_awaitTicks = 0;
+        m_status = StatusIdle;
+        return;
+    }
+    if (m_awaitTicks < m_reconnectTicks)
+        return;
+    // The frame of a connect attempt, the status left idle: an answer naming the model connects as in the
+    // sequence, any other is dropped (FramingLoop).
+    m_awaitTicks = 0;
+    m_awaitFrameOut = true;
+    m_quietSend = true;
+    DataSend(BuildFrame("RC,R,", EOT), false);
+    m_quietSend = false;
 }
 
 void uclNvif::Tick()
 {
     ++m_linkTicks;
     ReopenTick();
+    AwaitDetectorTick();
     if (m_linkMode == ModeConnecting)
         ConnectTick();
     else
@@ -464,6 +519,14 @@ void uclNvif::ConnectTick()
             m_status = StatusIdle;
             m_linkMode = ModeNone;
             emit AlarmMessage(modMain::GetMessage(5405));
+            // A detector switched on or put in reach later must still be met: the link keeps asking,
+            // quietly, while the port stays open.
+            if (SerialPortUp()) {
+                m_awaitDetector = true;
+                m_awaitFrameOut = false;
+                m_awaitTicks = 0;
+                m_log.Write(::modMain::GetMessage(30403, {Now()}));
+            }
         }
         m_linkTicks = 0;
     } else if (m_linkTicks > 10) {

@@ -166,10 +166,13 @@ public:
     void setSerialComm(bool on) { m_serialComm = on; }
     bool PortOpen() const;
     // Opening or closing the serial port never fails towards the caller; the reason goes to the serial log.
-    // A serial port the host wants open and that was open once is looked for again every second while it
-    // is closed (its device lost, or not there when the host opened it): once it opens, the connect
-    // sequence starts.
+    // A serial port the host wants open is looked for every second while it is closed (its device not
+    // there when the host opened it, or lost since): once it opens, one line in the serial log and the
+    // connect sequence.
     void setPortOpen(bool open);
+    // Chooses the serial port again before each of those looks (a converter plugged in late, or under
+    // another name); true when it set a port. Without one the look tries the port set last.
+    void setPortSearch(std::function<bool(uclNvif&)> search) { m_portSearch = std::move(search); }
     bool DTREnable() const;
     void setDTREnable(bool on);
     bool RTSEnable() const;
@@ -206,7 +209,8 @@ signals:
     void StsIdle();
     // A saved property changed ("Enabled", "DTREnable", "RTSEnable", "Handshaking", "Settings", "BinDumpPath").
     void PropertyChanged(const QString& name);
-    // The serial port was lost (false; OnDisconnect came first) or opened again after a loss (true).
+    // The serial port was lost (false; OnDisconnect came first), or opened by the link's own look after a
+    // loss or after the host's open found no device (true).
     void PortStateChanged(bool open);
     // A command was refused before anything was sent (another command runs, a value does not fit its
     // field); the reason is in the serial log too.
@@ -261,8 +265,15 @@ private:
     void LineDropped();
     void StartConnectSequence();
     void ReopenTick();
-    // The serial port opened; back (after a loss, or by the tick's look) is reported once.
-    void PortOpened(bool back);
+    // The serial port opened by the tick's look: one line, and the host is told.
+    void PortFound();
+    // After an unanswered connect sequence, while the serial port stays open: a quiet connect frame now
+    // and then.
+    void AwaitDetectorTick();
+    bool SerialPortUp() const;
+    void EndAwait();
+    // Quiet connect frames go out and no connection is made yet.
+    bool QuietAsking() const { return m_awaitDetector && m_linkMode == ModeNone; }
     void OnDeviceConnected();
     void OnIrDAError(int eventCode, int errorNumber, bool socketError);
     void ConnectTick();
@@ -309,13 +320,23 @@ private:
 
     bool m_enabled = true;
     bool m_serialComm = false;
-    // The serial port: the host's last wish, whether it has been open in this run, lost since it was
-    // last open, and the ticks towards the next look for its device.
+    // The serial port: the host's last wish, lost since it was last open, and the ticks towards the next
+    // look for its device.
     static constexpr int kReopenTicks = 10;
     bool m_portWanted = false;
-    bool m_portOpenedOnce = false;
     bool m_portLost = false;
     int m_reopenTicks = 0;
+    std::function<bool(uclNvif&)> m_portSearch;
+    // After a connect sequence that no detector answered: quiet connect frames (no frame lines, no give-up
+    // text, the status left alone) while the serial port stays open, one at a time, each waiting for its
+    // answer as long as a connect attempt does.
+    static constexpr int kAwaitAnswerTicks = 11;
+    bool m_awaitDetector = false;
+    bool m_awaitFrameOut = false;
+    int m_awaitTicks = 0;
+    qint32 m_reconnectTicks = 20;
+    // The frame being written gets no line in the serial log.
+    bool m_quietSend = false;
     std::array<qint32, 5> m_factCal{};
     // ---------------------------------------------------------------------------------------------
     // Instrument commands: settings read and write, clock, calibration, data clear and power-off
@@ -384,6 +405,12 @@ public:
     // Ticks the power-off lets pass before the link may meet a detector again (50: 5 s).
     qint32 PowerOffTicks() const { return m_powerOffTicks; }
     void setPowerOffTicks(qint32 ticks) { m_powerOffTicks = ticks; }
+    // Ticks between two quiet connect frames once a connect sequence went unanswered (20: one frame about
+    // every 3 s, with the wait for its answer).
+    qint32 ReconnectTicks() const { return m_reconnectTicks; }
+    void setReconnectTicks(qint32 ticks) { m_reconnectTicks = ticks < 1 ? 1 : ticks; }
+    // The link asks quietly for a detector (see ReconnectTicks).
+    bool AwaitingDetector() const { return m_awaitDetector; }
     // The reply parser in use, for its result fields; nullptr when another handler is plugged in.
     clsReplyParser* Parser() const;
     // Where replies go while no command holds an instrument (live readings).

@@ -40,17 +40,20 @@ void uclNvif::setPortOpen(bool open)
     if (serial)
         m_portWanted = open;
     if (!open) {
+        EndAwait();
         port.Close();
         return;
     }
     if (port.IsOpen())
         return;
     if (!port.Open()) {
+        // One line; the tick looks for a serial port's device from now on, without more lines.
         m_log.Write(::modMain::GetMessage(30311, {port.CommPort(), port.LastError()}));
         return;
     }
-    if (serial)
-        PortOpened(m_portLost);
+    // The host's own open of a port that was lost is reported as its return.
+    if (serial && m_portLost)
+        PortFound();
 }
 
 bool uclNvif::DTREnable() const

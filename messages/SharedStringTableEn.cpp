@@ -95,6 +95,8 @@ constexpr platform::StringTableEntry kTable[] = {
     {30399, "~1 cannot be opened: ~2"},
     {30400, "Serial Port Lost. Date = ~1"},
     {30401, "Serial Port Open Again. Date = ~1"},
+    {30402, "Serial Port Found. Date = ~1"},
+    {30403, "No detector answered. The link keeps asking while the port is open. Date = ~1"},
     {30630, "~1 is held by another program."},
     {30631, "~1 cannot be locked: ~2"},
     {30632, "~1 kept being replaced while it was taken."},

@@ -520,6 +520,7 @@ constexpr platform::StringTableEntry kTable[] = {
     {20010, "Max"},
     {20011, "Min"},
     {30202, "The program cannot end while an operation is running. Wait until it has finished."},
+    {30203, "No Serial Port"},
     {30340, "The log database cannot be read."},
     {30341, "Nothing was deleted. ~1"},
     {30342, "The settings record was not written: ~1"},

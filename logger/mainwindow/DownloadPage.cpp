@@ -172,6 +172,18 @@ void DownloadPage::HideCalibrationLamps()
         w->hide();
 }
 
+void DownloadPage::ShowPortCaption(const QString& text)
+{
+    QLabel* caption = lblStatus[size_t(kLampCaption[0])];
+    if (caption->text() == text)
+        return;
+    caption->setText(text);
+    const TwipsRect place = PlaceOf(caption);
+    Place(caption, place.left(), place.top(),
+          std::max(1092.0, double(platform::PixelsToTwipsX(caption->sizeHint().width()))), place.height());
+    Layout();
+}
+
 void DownloadPage::LockCommands()
 {
     for (size_t i = 0; i < cmdDown.size(); ++i) {
@@ -187,6 +199,14 @@ void DownloadPage::RestoreCommands()
     for (size_t i = 0; i < cmdDown.size(); ++i)
         cmdDown[i]->setEnabled(m_keptCommands[i]);
     EnableAutoBoxes();
+}
+
+void DownloadPage::DisableCommands()
+{
+    for (size_t i = 0; i < cmdDown.size(); ++i) {
+        m_keptCommands[i] = false;
+        cmdDown[i]->setEnabled(false);
+    }
 }
 
 void DownloadPage::EnableCommands()

@@ -37,9 +37,13 @@ public:
     void ShowIdentity(const QString& serialNo, const QString& stationId, const QString& userId);
     // Hides the calibration unit's and gas's lamps with their captions.
     void HideCalibrationLamps();
+    // The serial-port lamp's caption; the lamps after it move when its width changes.
+    void ShowPortCaption(const QString& text);
     // Every command and both automatic-mode boxes disabled, their enabled states kept for RestoreCommands.
     void LockCommands();
     void RestoreCommands();
+    // Every command disabled, also for a RestoreCommands still to come (the detector went away).
+    void DisableCommands();
     // Every command usable, and the automatic-mode boxes as EnableAutoBoxes leaves them.
     void EnableCommands();
     // The automatic download box usable; the removal box only while the download box is ticked.

@@ -154,6 +154,7 @@ void InstrumentsPage::ShowInstrumentInfo(const clsInstrument& instrument, Mode m
     using InstrumentMode = Mode;
     const bool shown = !m_page->isHidden();
     m_page->hide();
+    m_mode = mode;
 
     const int caption = mode == InstrumentMode::NotConnected ? 5057 : mode == InstrumentMode::SampleData ? 5058 : 5059;
     m_page->setTitle(modMain::GetMessage(caption));

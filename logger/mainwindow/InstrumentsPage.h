@@ -42,6 +42,8 @@ public:
 
     // Fills the identity and the three tables from the instrument in the mode.
     void ShowInstrumentInfo(const clsInstrument& instrument, Mode mode, const SpanRun& span);
+    // The mode of the last fill.
+    Mode ShownMode() const { return m_mode; }
     // Places the controls by the layout's rules for the page's size.
     void Layout();
 
@@ -59,4 +61,5 @@ private:
 
     QGroupBox* m_page;
     PageHost& m_host;
+    Mode m_mode = Mode::NotConnected;
 };

@@ -320,7 +320,9 @@ void OptionPage::OnConnect()
 
 void OptionPage::OnDisconnect()
 {
-    cmdOption[0]->setEnabled(false);
+    // Update, Date/Time and Calibration all need the detector.
+    for (int i = 0; i < 3; ++i)
+        cmdOption[size_t(i)]->setEnabled(false);
 }
 
 void OptionPage::ShowClocks(bool linkIdle)

@@ -160,6 +160,9 @@ public:
     bool deviceUpdateLog(const clsInstrument& instrument, QString* reason = nullptr);
     // The information-log line of a close refused while an operation runs.
     static constexpr int kCloseRefusedText = 30202;
+    // The "Serial Port" lamp's caption while the port is open, and while there is none.
+    static constexpr int kPortCaption = 5022;
+    static constexpr int kNoPortCaption = 30203;
     // Due rules on the window's clock and LimitDays (the gas number plays no part; frmMainDueRules.cpp).
     int GetDueState(int gas, OleDate date, int limitDays) const;
     qint32 GetDueColor(OleDate date, int limitDays, bool enabled) const;
@@ -302,8 +305,12 @@ private:
     void InitDefaults();
     bool OpenDatabase();
     bool OpenLinkPort();
-    // The "Serial Port" lamp as the link port is: lit while it is open, out while it is closed.
+    // The "Serial Port" lamp as the link port is: lit while it is open, out (its caption saying so) while
+    // there is none.
     void ShowPortLamp();
+    // The link is down: every command that needs a detector disabled (also once a running command
+    // restores its buttons), the Instruments page and the identity in their not-connected form.
+    void ShowLinkDown();
     void ApplyDisplayFont();
     void ApplyDisplaySettingsToButtons();
     void ApplyWindowSize();

@@ -162,9 +162,13 @@ void frmMain::RestoreDownloadButtons()
 
 void frmMain::UnlockAfterInstrumentDownload()
 {
-    // How "log data", "Data Clear" and "Get && Save" first become usable after a connection.
+    // How "log data", "Data Clear" and "Get && Save" first become usable after a connection; a detector
+    // that went away meanwhile leaves them disabled.
     cmdInst[kOptionMenuButton]->setEnabled(true);
-    m_download->EnableCommands();
+    if (m_link->Connected())
+        m_download->EnableCommands();
+    else
+        m_download->RestoreCommands();
 }
 
 void frmMain::AbortAllDownload()

@@ -13,8 +13,8 @@
 
 bool frmMain::DetectorRead()
 {
-    const qint32 status = m_link->status();
-    return status != 0 && status != 1 && CurrentInstrument().CommFlags() != 0;
+    // Only while the link is connected: after a lost line the status may still read "done".
+    return m_link->Connected() && CurrentInstrument().CommFlags() != 0;
 }
 
 void frmMain::ShowInstrumentStatus()
@@ -32,14 +32,23 @@ void frmMain::ShowInstrumentStatus()
     m_download->txtSuffix->setText(m_app.FactoryRecordSuffix);
 }
 
+void frmMain::ShowLinkDown()
+{
+    m_download->DisableCommands();
+    m_options->OnDisconnect();
+    m_download->ShowIdentity(QString(), QString(), QString());
+    // A stored log's instrument (sample data) stays; only the connected form gives way.
+    if (m_instruments->ShownMode() == InstrumentsPage::Mode::Connected)
+        ShowInstrumentInfo(CurrentInstrument());
+}
+
 void frmMain::ShowInstrumentInfo(clsInstrument& instrument)
 {
     using Mode = InstrumentsPage::Mode;
     Mode mode = Mode::Connected;
-    const qint32 status = m_link->status();
     if (m_showingStoredInstrument)
         mode = Mode::SampleData;
-    else if (instrument.CommFlags() == 0 || status == 0 || status == 1)
+    else if (instrument.CommFlags() == 0 || !m_link->Connected())
         mode = Mode::NotConnected;
     // A span calibration is running while the operation state is 4.
     InstrumentsPage::SpanRun span;

@@ -5,6 +5,7 @@
 #include "common/AppContext.h"
 #include "common/forms/frmUpload.h"
 #include "instrument/clsInstrument.h"
+#include "link/modAddLib.h"
 #include "link/uclNvif.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/modMain.h"
@@ -94,9 +95,7 @@ void frmMain::uclOstrel_OnDisconnect()
     // A dropped line leaves the port open; a lost port is closed already.
     ShowPortLamp();
     setLamp(m_download->shpStatus[1], LampGrey);
-    for (QPushButton* button : m_download->cmdDown)
-        button->setEnabled(false);
-    m_options->OnDisconnect();
+    ShowLinkDown();
     // From now on the automatic-mode boxes change only their check marks.
     m_autoLoadClickArmed = false;
     m_download->HideCalibrationLamps();
@@ -116,7 +115,9 @@ void frmMain::uclOstrel_IrDAError(qint16 errorNumber)
 
 void frmMain::uclOstrel_PortStateChanged(bool open)
 {
-    setLamp(m_download->shpStatus[0], open ? LampGreen : LampGrey);
+    ShowPortLamp();
+    // The link may have chosen a converter plugged in after the start.
+    m_app.UsbComPort = modAddLib::UsbComPort();
     if (!open)
         setLamp(m_download->shpStatus[1], LampGrey);
 }

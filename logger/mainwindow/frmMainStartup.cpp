@@ -145,7 +145,10 @@ bool frmMain::OpenLinkPort()
 
 void frmMain::ShowPortLamp()
 {
-    setLamp(m_download->shpStatus[0], m_link->PortOpen() ? LampGreen : LampGrey);
+    const bool open = m_link->PortOpen();
+    setLamp(m_download->shpStatus[0], open ? LampGreen : LampGrey);
+    // The caption says why the lamp is out: there is no port (the link keeps looking for it).
+    m_download->ShowPortCaption(modMain::GetMessage(open ? kPortCaption : kNoPortCaption));
 }
 
 void frmMain::SetAutoLoadBoxes()

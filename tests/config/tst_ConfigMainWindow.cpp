@@ -560,6 +560,33 @@ private slots:
         QVERIFY(t.w->centralWidget()->isEnabled());
     }
 
+    void detectorAnsweringLateAfterPowerOffConnects()
+    {
+        Window t;
+        // Off for five frames after the power-off: the three connect attempts and two more frames, about
+        // 12 s at the link's own pace.
+        QVERIFY(t.Open(true, {QStringLiteral("off 5")}));
+        t.w->Link().setPowerOffTicks(1);
+        t.w->Link().setReconnectTicks(1);
+        t.w->cmdDown_Click(4);
+        auto* read = t.w->findChild<QPushButton*>(QStringLiteral("cmdDown(1)"));
+        QVERIFY(platform::WaitFor([&] { return t.w->Link().Connected() && read->isEnabled(); }, 60000));
+
+        // Beyond the connect sequence, without a restart; its give-up shown once, and one line that the
+        // link went on asking.
+        t.sim.Get(QStringLiteral("VP")); // every frame it received reported
+        const QStringList received = t.sim.Received();
+        const qsizetype powerOff = received.indexOf(QStringLiteral("RO,W,"));
+        QVERIFY(powerOff >= 0);
+        QCOMPARE(received.mid(powerOff + 1).count(QStringLiteral("RC,R,")), 6);
+        QCOMPARE(LogLines(*t.w).count(Text(5405).trimmed()), 1);
+        const QString lineLead = Text(30403, {QString()}).trimmed();
+        QCOMPARE(t.SerialLog().count(lineLead), 1);
+
+        t.w->cmdDown_Click(1);
+        QCOMPARE(t.Field(2)->text(), QStringLiteral("USER-A"));
+    }
+
     void powerOffAnsweredNoDoesNothing()
     {
         Window t(MsgResult::No);

@@ -1,9 +1,11 @@
 // Link port choice: the one USB-serial converter at its line settings, else the IrDA socket; the port is
 // opened in both cases.
+#include "link/modLinkFrame.h"
 #include "link/modLinkPort.h"
 #include "link/uclNvif.h"
 #include "platform/StringTable.h"
 
+#include "FakeLinkRig.h"
 #include "FakeTransport.h"
 
 #include <QTest>
@@ -19,6 +21,7 @@ private slots:
     void initTestCase() { platform::SetLanguage(platform::Language::English); }
     void choice_data();
     void choice();
+    void converterPluggedInLater();
 };
 
 namespace {
@@ -77,6 +80,46 @@ void tst_modLinkPort::choice()
         QVERIFY(irda->IsOpen());
         QVERIFY(!serial->IsOpen());
     }
+}
+
+void tst_modLinkPort::converterPluggedInLater()
+{
+    // No IrDA socket on this machine: without a converter the serial port stays closed.
+    FakeLinkRig rig;
+    rig.link->setRetry(3);
+    rig.serial->SetCanOpen(false);
+    modAddLib::SetUsbSettings();
+    QList<UsbPortRecord> ports;
+    int boxes = 0;
+    const bool chosen = modLinkPort::OpenLinkPort(
+        *rig.link, modLinkPort::PortLister([&ports] { return ports; }), [&boxes](const QString&, const QString&) {
+            ++boxes;
+        });
+    QVERIFY(!chosen);
+    QVERIFY(!rig.link->PortOpen());
+
+    // Two converters at a look: no box, nothing chosen.
+    ports = {Converter(QStringLiteral("/dev/ttyUSB3")), Converter(QStringLiteral("/dev/ttyUSB4"))};
+    for (int tick = 0; tick < 10; ++tick)
+        rig.link->Tick();
+    QVERIFY(!rig.link->SerialComm());
+    QCOMPARE(boxes, 0);
+
+    // One converter: within a second it is chosen at its line settings, opened, and the link connects.
+    ports = {Converter(QStringLiteral("/dev/ttyUSB4"))};
+    rig.serial->SetCanOpen(true);
+    for (int tick = 0; tick < 10 && !rig.serial->IsOpen(); ++tick)
+        rig.link->Tick();
+    QVERIFY(rig.serial->IsOpen());
+    QVERIFY(rig.link->SerialComm());
+    QCOMPARE(rig.serial->CommPort(), modAddLib::ComNumber(QStringLiteral("/dev/ttyUSB4")));
+    QCOMPARE(modAddLib::UsbComPort(), rig.serial->CommPort());
+    QCOMPARE(rig.serial->Settings(), QStringLiteral("921600,n,8,1"));
+    QVERIFY(rig.serial->RTSEnable() && rig.serial->DTREnable());
+    QCOMPARE(rig.serial->Handshaking(), qint16(2));
+    QCOMPARE(rig.link->LinkMode(), int(uclNvif::ModeConnecting));
+    QCOMPARE(rig.serial->Written, QByteArrayList{modLinkFrame::BuildFrame("RC,R,", modLinkFrame::EOT)});
+    QCOMPARE(boxes, 0);
 }
 
 QTEST_GUILESS_MAIN(tst_modLinkPort)

@@ -339,6 +339,125 @@ private slots:
         QVERIFY(!rig.serial->IsOpen());
     }
 
+    void portMissingAtOpenIsLookedForOnceASecond()
+    {
+        FakeLinkRig rig;
+        QSignalSpy portState(rig.link.get(), &uclNvif::PortStateChanged);
+        rig.link->setRetry(3);
+        rig.link->setSerialComm(true);
+        rig.serial->SetCanOpen(false);
+        rig.link->setPortOpen(true);
+        QVERIFY(!rig.serial->IsOpen());
+        QCOMPARE(rig.Log().count(MessageLead(30311)), 1);
+
+        // While the device is not there nothing is written or logged.
+        const QString log = rig.Log();
+        for (int tick = 0; tick < 30; ++tick)
+            rig.link->Tick();
+        QCOMPARE(rig.Log(), log);
+        QVERIFY(portState.isEmpty());
+
+        // It appears: opened within a second, one line, and the connect sequence as ever.
+        rig.serial->SetCanOpen(true);
+        int openedAt = 0;
+        for (int tick = 1; tick <= 10 && openedAt == 0; ++tick) {
+            rig.link->Tick();
+            if (rig.serial->IsOpen())
+                openedAt = tick;
+        }
+        QVERIFY(openedAt > 0);
+        QCOMPARE(portState.size(), 1);
+        QCOMPARE(portState[0][0].toBool(), true);
+        QCOMPARE(rig.Log().count(MessageLead(30402)), 1);
+        QCOMPARE(rig.Log().count(MessageLead(30401)), 0);
+        QCOMPARE(rig.link->LinkMode(), int(uclNvif::ModeConnecting));
+        rig.link->Tick();
+        QCOMPARE(rig.serial->Written, QByteArrayList{BuildFrame("RC,R,", EOT)});
+        rig.serial->Inject(Reply("RC,R,Nivora"));
+        QVERIFY(rig.link->Connected());
+    }
+
+    void unansweredConnectKeepsAskingQuietly()
+    {
+        Rig rig;
+        QSignalSpy alarm(rig.link.get(), &uclNvif::AlarmMessage);
+        QSignalSpy connected(rig.link.get(), &uclNvif::OnConnect);
+        rig.serial->SetLines(clsTransport::ModemDsr);
+        // The sequence as ever: three attempts, then the give-up text once and one line that the link
+        // keeps asking.
+        for (int tick = 1; tick <= 37; ++tick)
+            rig.link->Tick();
+        QCOMPARE(rig.serial->WrittenCount("RC,R,"), 3);
+        QCOMPARE(alarm.size(), 1);
+        QVERIFY(rig.link->AwaitingDetector());
+        QCOMPARE(rig.Log().count(MessageLead(30403)), 1);
+
+        // Then one connect frame every 32 ticks (20 apart, 12 waiting for its answer): no line in either
+        // log, no give-up text, the status idle all along.
+        const QString log = rig.Log();
+        QList<int> sentAt;
+        for (int tick = 1; tick <= 100; ++tick) {
+            const qsizetype before = rig.serial->Written.size();
+            rig.link->Tick();
+            if (rig.serial->Written.size() > before)
+                sentAt << tick;
+            QCOMPARE(rig.link->status(), int(uclNvif::StatusIdle));
+        }
+        QCOMPARE(sentAt, (QList<int>{20, 52, 84}));
+        QCOMPARE(rig.serial->Written.last(), BuildFrame("RC,R,", EOT));
+        QCOMPARE(rig.Log(), log);
+        QCOMPARE(alarm.size(), 1);
+
+        // A bad answer is neither resent nor acknowledged, and leaves the status alone; the detector's
+        // answer connects as in the sequence.
+        QCOMPARE(rig.serial->WrittenCount("RC,R,"), 6);
+        while (rig.serial->WrittenCount("RC,R,") < 7)
+            rig.link->Tick();
+        rig.serial->Inject(Reply("RC,R,Other"));
+        rig.serial->Inject(QByteArray("\r"));
+        QCOMPARE(rig.serial->Written.size(), 7);
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusIdle));
+        QCOMPARE(connected.size(), 0);
+        while (rig.serial->WrittenCount("RC,R,") < 8)
+            rig.link->Tick();
+        rig.serial->Inject(Reply("RC,R,Nivora"));
+        QCOMPARE(connected.size(), 1);
+        QVERIFY(rig.link->Connected());
+        rig.link->Tick();
+        QVERIFY(!rig.link->AwaitingDetector());
+        QVERIFY(rig.Log().contains(MessageLead(5514)));
+    }
+
+    void quietAskingEndsWithThePort_data()
+    {
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("closed by the host") << false;
+        QTest::newRow("lost") << true;
+    }
+    void quietAskingEndsWithThePort()
+    {
+        QFETCH(bool, lost);
+        Rig rig;
+        QSignalSpy alarm(rig.link.get(), &uclNvif::AlarmMessage);
+        rig.serial->SetLines(clsTransport::ModemDsr);
+        while (alarm.isEmpty())
+            rig.link->Tick();
+        QVERIFY(rig.link->AwaitingDetector());
+        if (lost) {
+            rig.serial->Close();
+            rig.serial->SetCanOpen(false);
+            rig.serial->RaiseLineError(LE::PortLost);
+        } else {
+            rig.link->setPortOpen(false);
+        }
+        QVERIFY(!rig.link->AwaitingDetector());
+        rig.serial->Written.clear();
+        for (int tick = 0; tick < 100; ++tick)
+            rig.link->Tick();
+        QVERIFY(rig.serial->Written.isEmpty());
+        QCOMPARE(alarm.size(), 1);
+    }
+
     void cancelDuringABlock_data()
     {
         QTest::addColumn<bool>("irda");

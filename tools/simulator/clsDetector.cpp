@@ -71,6 +71,11 @@ void clsDetector::OnBytes(const QByteArray& bytes)
 void clsDetector::OnFrame(const Incoming& frame)
 {
     const QByteArray& text = frame.Text;
+    if (m_offLeft > 0) {
+        --m_offLeft;
+        Report(QStringLiteral("off ") + Printable(text));
+        return;
+    }
     // The PC's acknowledgements: head, ACK or NAK.
     if (text.endsWith(kAck)) {
         if (!m_chain.isEmpty())
@@ -87,6 +92,9 @@ void clsDetector::OnFrame(const Incoming& frame)
         return;
     }
     Answer(text.left(4), text.mid(5));
+    // Switched off: the frames that follow find nobody, until the detector is on again.
+    if (text.startsWith("RO,W,"))
+        m_offLeft = m_offFrames;
 }
 
 void clsDetector::Answer(const QByteArray& head, const QByteArray& arguments)
@@ -180,6 +188,14 @@ bool clsDetector::Apply(const QString& line, QString* reason)
             m_checksumCount = m_dropCount = 0;
         else
             return fail(QStringLiteral("unknown fault ") + words[1]);
+        return true;
+    }
+    if (verb == QLatin1String("off")) {
+        bool ok = false;
+        const int frames = words.value(1).toInt(&ok);
+        if (!ok || frames < 0)
+            return fail(QStringLiteral("off needs a number of frames"));
+        m_offFrames = frames;
         return true;
     }
     if (verb == QLatin1String("split") || verb == QLatin1String("baud")) {

@@ -21,8 +21,8 @@ public:
     clsDetector(clsPty& pty, clsOutput& output, QObject* parent = nullptr);
 
     // Applies one control line ("fault checksum 2", "split 3", "silence on", "baud 9600",
-    // "reply DN,R 1.0,2.0,3.0,4.0", "fault none", the flash lines of clsFlash and the settings lines of
-    // clsInstrumentState). False with a reason for a line it does not know.
+    // "reply DN,R 1.0,2.0,3.0,4.0", "fault none", "off 5", the flash lines of clsFlash and the settings
+    // lines of clsInstrumentState). False with a reason for a line it does not know.
     bool Apply(const QString& line, QString* reason);
 
 private:
@@ -56,6 +56,9 @@ private:
     clsInstrumentState m_state; // settings, clock, calibration, data clear, power-off
 
     bool m_silence = false;
+    // After a power-off the detector is off for the next m_offFrames frames: it answers none of them.
+    int m_offFrames = 0;
+    int m_offLeft = 0;
     int m_dropCount = 0;     // replies still to drop; -1 every one
     int m_checksumCount = 0; // replies still to corrupt; -1 every one
 };

@@ -83,6 +83,8 @@ struct SimWindow
     // When set before Start, the window opens the simulator through a link of this name, which
     // RestartSimulator points at the new one (as a converter plugged in again keeps its device name).
     QString portLink;
+    // With portLink: the link is not made by Start, but by LinkPort (a port that appears after the start).
+    bool portLater = false;
 
     SimWindow() { clock.start(); }
     ~SimWindow() { qunsetenv(modAddLib::SerialPortVariable); }
@@ -129,8 +131,14 @@ struct SimWindow
                                     controls)
             if (!sim.Control(c))
                 return false;
-        if (portLink.isEmpty())
+        if (portLink.isEmpty() || portLater)
             return true;
+        return LinkPort();
+    }
+
+    // Points portLink at the running simulator.
+    bool LinkPort()
+    {
         QFile::remove(portLink);
         return QFile::link(sim.PtyPath(), portLink);
     }

@@ -46,6 +46,7 @@ const OleDate kNow = OleDate::fromParts(2024, 6, 15, 12, 0, 0);
 void Connect(frmMain& w)
 {
     w.uclOstrel().setStatus(uclNvif::StatusReady);
+    w.uclOstrel().setLinkMode(uclNvif::ModeCommand);
     clsInstrument& instrument = w.CurrentInstrument();
     instrument.setCommFlags(-1);
     instrument.setSerialNo(QStringLiteral("SN-0001"));

@@ -1,5 +1,6 @@
 // The main window's link port going away and coming back: the simulator's end of the pseudo-terminal
-// closes, and a simulator starts again behind the same device name.
+// closes, and a simulator starts again behind the same device name; a port that appears only after the
+// start; the window's commands and Instruments page when the port goes in the middle of a download.
 #include "platform/StringTable.h"
 #include "platform/widgets/LampShape.h"
 #include "tests/logger/logs/DownloadImage.h"
@@ -9,7 +10,10 @@
 #include "SimWindow.h"
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 using dumpimage::DownloadImage;
 
@@ -88,6 +92,63 @@ private slots:
         QCOMPARE(w.window->Download().shpStatus[1]->FillColor(), kLampOn);
         QCOMPARE(SerialLines(w.SerialLog(), {30400, 30401}),
                  (QStringList{QStringLiteral("30400"), QStringLiteral("30401")}));
+    }
+
+    void portAppearingAfterTheStartIsOpenedAndConnected()
+    {
+        SimWindow w;
+        w.portLink = w.dir.filePath(QStringLiteral("ttyNivora"));
+        w.portLater = true;
+        QVERIFY(w.Start(DownloadImage{}.Build()));
+        uclNvif& link = w.window->uclOstrel();
+        const DownloadPage& page = w.window->Download();
+        QVERIFY(!link.PortOpen());
+        QCOMPARE(page.shpStatus[0]->FillColor(), kLampOff);
+        QCOMPARE(page.lblStatus[0]->text(), modMain::GetMessage(30203));
+
+        // Three seconds of the link's ticks without the device: nothing in the serial log.
+        const QString quiet = w.SerialLog();
+        QVERIFY(w.Until([&] { return link.LinkTicks() >= 30; }, 15000));
+        QCOMPARE(w.SerialLog(), quiet);
+        QVERIFY(!link.PortOpen());
+
+        // The device appears: opened, one line, the connect sequence, the commands.
+        QVERIFY(w.LinkPort());
+        QVERIFY(w.Until([&] { return link.Connected() && page.cmdDown[0]->isEnabled(); }, 10000));
+        QCOMPARE(page.shpStatus[0]->FillColor(), kLampOn);
+        QCOMPARE(page.shpStatus[1]->FillColor(), kLampOn);
+        QCOMPARE(page.lblStatus[0]->text(), modMain::GetMessage(5022));
+        QCOMPARE(SerialLines(w.SerialLog(), {30402, 30401, 5512}),
+                 (QStringList{QStringLiteral("30402"), QStringLiteral("5512")}));
+    }
+
+    void portLostDuringCompleteDownload()
+    {
+        SimWindow w;
+        QVERIFY(StartConnected(w));
+        uclNvif& link = w.window->uclOstrel();
+        QGroupBox* instruments = w.window->fraMenu[frmMain::PageInstruments];
+        // The port goes as the first block of the memory image is asked for, the detector already read.
+        QString titleWhileReading;
+        w.serial->OnWrite = [&](const QByteArray& command) {
+            if (!command.startsWith("EP,R") || !titleWhileReading.isEmpty())
+                return;
+            titleWhileReading = instruments->title();
+            QTimer::singleShot(0, [&w] { w.StopSimulator(); });
+        };
+        w.window->cmdDown_Click(0);
+        QCOMPARE(titleWhileReading, modMain::GetMessage(5059));
+
+        QVERIFY(!link.PortOpen());
+        QVERIFY(!link.Connected());
+        QCOMPARE(instruments->title(), modMain::GetMessage(5057));
+        QCOMPARE(DownEnabled(w), QList<bool>(6, false));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!w.window->Options().cmdOption[size_t(i)]->isEnabled());
+        QCOMPARE(w.window->Download().shpStatus[0]->FillColor(), kLampOff);
+        QCOMPARE(w.window->Download().shpStatus[1]->FillColor(), kLampOff);
+        QCOMPARE(w.window->Download().lblStatus[0]->text(), modMain::GetMessage(30203));
+        QVERIFY(w.window->Download().lblStatus[5]->text().isEmpty());
     }
 };
 

@@ -393,6 +393,7 @@ void tst_frmMainOptionCommands::identityFocusOutMarksChanged()
     instrument.setSerialNo(QStringLiteral("NV1"));
     instrument.setCommFlags(-1);
     f.window->uclOstrel().setStatus(uclNvif::StatusReady);
+    f.window->uclOstrel().setLinkMode(uclNvif::ModeCommand);
     f.window->cmdInst_Click(4);
     // The page's own fill marks nothing.
     instrument.ClearChangeFlags();
@@ -439,6 +440,7 @@ void tst_frmMainOptionCommands::gridEdit()
     Started f;
     clsInstrument& instrument = f.window->CurrentInstrument();
     f.window->uclOstrel().setStatus(uclNvif::StatusReady);
+    f.window->uclOstrel().setLinkMode(uclNvif::ModeCommand);
     instrument.setCommFlags(-1);
     const char* names[4] = {"CH4", "OXY", "H2S", "CO"};
     const float scales[4] = {100, 25, 100, 500};

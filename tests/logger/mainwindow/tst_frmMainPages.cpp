@@ -64,6 +64,7 @@ struct Started : MainWindowFixture
     clsInstrument& Connect()
     {
         window->uclOstrel().setStatus(uclNvif::StatusReady);
+        window->uclOstrel().setLinkMode(uclNvif::ModeCommand);
         clsInstrument& instrument = window->CurrentInstrument();
         instrument.setCommFlags(-1);
         instrument.setSerialNo(QStringLiteral("SN-0001"));
