@@ -2,7 +2,7 @@
 // The Log Browse page on large interval trends, each beside the least the same work costs, with the ratio:
 // opening 1,000,000 records (values changing every 20 records) and 2,048 events until the table has been
 // painted once, beside the same queries, a sequential read of the trend file decoded and thinned the same
-// way, and a plain grid of the same rows painted once; the CSV export of a
+// way up to the record that fills the table, and a plain grid of the same rows painted once; the CSV export of a
 // loaded trend of 54,001 samples and 2,049 events, beside a loop writing the same bytes (head, sample and
 // event lines) from plain arrays through one buffered file. Each pair runs in turns.
 #include "tests/link/FakeTransport.h"
@@ -136,36 +136,11 @@ struct Decoded
     float values[kGases];
 };
 
-// One sequential read of the file, each record decoded into an array.
-bool PlainRead(const QString& path, std::vector<Decoded>& out)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    out.clear();
-    out.reserve(size_t(file.size() / modTrendFile::kRecordSize));
-    for (;;) {
-        const QByteArray b = file.read(qint64(modTrendFile::kRecordSize) * 65536);
-        if (b.isEmpty())
-            break;
-        for (qsizetype k = 0; k + modTrendFile::kRecordSize <= b.size(); k += modTrendFile::kRecordSize) {
-            const char* r = b.constData() + k;
-            Decoded d;
-            d.date = std::bit_cast<double>(qFromLittleEndian<quint64>(r));
-            for (int g = 0; g < kGases; ++g)
-                d.values[g] = std::bit_cast<float>(qFromLittleEndian<quint32>(r + 8 + 4 * g));
-            out.push_back(d);
-        }
-    }
-    return true;
-}
-
 // The least the open costs: the log's head row and its events by one query each, the trend file read
-// and decoded in one pass keeping the records around each change (as many rows as the table holds),
-// a plain grid of the table's size given the rows by a row source, and one paint.
+// in order and decoded in one pass keeping the records around each change, until the table is full (as
+// the page stops), a plain grid of the table's size given the rows by a row source, and one paint.
 struct PlainOpen
 {
-    std::vector<Decoded> records;
     std::vector<Decoded> rows;
     std::vector<Decoded> events;
     platform::Grid grid;
@@ -189,22 +164,8 @@ struct PlainOpen
                 e.values[g] = q.value(2 + g).toFloat();
             events.push_back(e);
         }
-        if (!PlainRead(trendPath, records))
+        if (!ReadRows(trendPath))
             return false;
-        rows.clear();
-        const auto same = [](const Decoded& a, const Decoded& b) {
-            return std::equal(std::begin(a.values), std::end(a.values), std::begin(b.values));
-        };
-        bool prevChange = true;
-        for (size_t r = 0; r < records.size() && rows.size() < size_t(clsInterval::kValueRows); ++r) {
-            const bool edge = rows.empty() || r + 1 == records.size();
-            const bool change = edge || !same(records[r], records[r - 1]);
-            if (change && !prevChange && !edge)
-                rows.push_back(records[r - 1]);
-            if (change && rows.size() < size_t(clsInterval::kValueRows))
-                rows.push_back(records[r]);
-            prevChange = change;
-        }
         grid.resize(shown.size());
         grid.setCols(shown.Cols());
         grid.setFixedRows(1);
@@ -223,6 +184,42 @@ struct PlainOpen
         const QImage painted = grid.grab().toImage();
         benchmark::DoNotOptimize(painted.constBits());
         return grid.Rows() > 1;
+    }
+
+    // The file in pieces of 8,192 records, each record decoded and kept when it starts or ends a stretch
+    // of equal values (the first and the file's last always), until the table's rows are all taken.
+    bool ReadRows(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const qint64 count = file.size() / modTrendFile::kRecordSize;
+        const size_t full = size_t(clsInterval::kValueRows);
+        rows.clear();
+        Decoded prev{};
+        bool prevChange = true;
+        for (qint64 r = 0; r < count && rows.size() < full;) {
+            const QByteArray b = file.read(qint64(modTrendFile::kRecordSize) * 8192);
+            if (b.isEmpty())
+                return false;
+            for (qsizetype k = 0; k + modTrendFile::kRecordSize <= b.size() && rows.size() < full;
+                 k += modTrendFile::kRecordSize, ++r) {
+                const char* at = b.constData() + k;
+                Decoded d;
+                d.date = std::bit_cast<double>(qFromLittleEndian<quint64>(at));
+                for (int g = 0; g < kGases; ++g)
+                    d.values[g] = std::bit_cast<float>(qFromLittleEndian<quint32>(at + 8 + 4 * g));
+                const bool edge = rows.empty() || r + 1 == count;
+                const bool change = edge || !std::equal(std::begin(d.values), std::end(d.values), std::begin(prev.values));
+                if (change && !prevChange && !edge)
+                    rows.push_back(prev);
+                if (change && rows.size() < full)
+                    rows.push_back(d);
+                prev = d;
+                prevChange = change;
+            }
+        }
+        return true;
     }
 };
 
