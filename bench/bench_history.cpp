@@ -1,7 +1,7 @@
 // libs: nivora_logger_mainwindow
 // The calibration list of 6,000 detectors in its full-option mode (five grid rows each, due rules and
-// value formats), in turns with a bare loop that writes the same query's texts into a grid with redraw off
-// (its columns looked up once, then read by position).
+// value formats), in turns with a bare loop that reads the same query into plain rows (its columns looked
+// up once, then read by position) and writes their texts into a grid with redraw off.
 #include "bench/BenchRatio.h"
 #include "common/AppContext.h"
 #include "logger/core/CreateDatabase.h"
@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -55,45 +58,59 @@ bool StoreDetectors(const QString& path)
     return tx.commit();
 }
 
-// The same query, each gas row's texts written as the database gives them.
+// The same query, its columns found once by name and then read by position into plain rows, each gas
+// row's texts written as the database gives them.
+struct BareRow
+{
+    QString serial;
+    QString user;
+    QString station;
+    std::array<std::array<QString, 5>, 4> gases;
+};
+
 void BareFill(const QString& path, platform::Grid& grid)
 {
     platform::Db db(path);
     QSqlQuery q = db.newQuery();
     q.setForwardOnly(true);
     db.exec(q, QStringLiteral("Select * From cLatestHist Order By WriteDates DESC;"));
-    std::vector<QSqlRecord> rows;
-    while (q.next())
-        rows.push_back(q.record());
-    grid.setRedraw(false);
-    grid.Clear();
-    grid.setCols(9);
-    grid.setRows(int(rows.size()) * 5 + 1);
-    if (rows.empty())
-        return;
-    // The columns are found once by name, then read by position.
-    const QSqlRecord& first = rows.front();
-    const int serial = first.indexOf(QStringLiteral("SerialNo"));
-    const int user = first.indexOf(QStringLiteral("UserID"));
-    const int station = first.indexOf(QStringLiteral("StationID"));
+    const QSqlRecord columns = q.record();
+    const int serial = columns.indexOf(QStringLiteral("SerialNo"));
+    const int user = columns.indexOf(QStringLiteral("UserID"));
+    const int station = columns.indexOf(QStringLiteral("StationID"));
     int gasColumns[4][5];
     for (int g = 1; g <= 4; ++g) {
         int c = 0;
         for (const char* col : {"Name", "Before", "After", "AutoCal", "CalDate"})
-            gasColumns[g - 1][c++] = first.indexOf(QStringLiteral("Gas%1%2").arg(g).arg(QLatin1String(col)));
+            gasColumns[g - 1][c++] = columns.indexOf(QStringLiteral("Gas%1%2").arg(g).arg(QLatin1String(col)));
     }
+    std::vector<BareRow> rows;
+    while (q.next()) {
+        BareRow& row = rows.emplace_back();
+        row.serial = q.value(serial).toString();
+        row.user = q.value(user).toString();
+        row.station = q.value(station).toString();
+        for (int g = 0; g < 4; ++g) {
+            for (int c = 0; c < 5; ++c)
+                row.gases[size_t(g)][size_t(c)] = q.value(gasColumns[g][c]).toString();
+        }
+    }
+    grid.setRedraw(false);
+    grid.Clear();
+    grid.setCols(9);
+    grid.setRows(int(rows.size()) * 5 + 1);
     int r = 0;
-    for (const QSqlRecord& rec : rows) {
+    for (const BareRow& row : rows) {
         for (int g = 1; g <= 4; ++g) {
-            const int row = r * 5 + g;
+            const int at = r * 5 + g;
             if (g == 1) {
-                grid.setTextMatrix(row, 0, QString::number(r + 1));
-                grid.setTextMatrix(row, 1, rec.value(serial).toString());
-                grid.setTextMatrix(row, 2, rec.value(user).toString());
-                grid.setTextMatrix(row, 3, rec.value(station).toString());
+                grid.setTextMatrix(at, 0, QString::number(r + 1));
+                grid.setTextMatrix(at, 1, row.serial);
+                grid.setTextMatrix(at, 2, row.user);
+                grid.setTextMatrix(at, 3, row.station);
             }
             for (int c = 0; c < 5; ++c)
-                grid.setTextMatrix(row, 4 + c, rec.value(gasColumns[g - 1][c]).toString());
+                grid.setTextMatrix(at, 4 + c, row.gases[size_t(g - 1)][size_t(c)]);
         }
         ++r;
     }
