@@ -1,8 +1,9 @@
 // libs: nivora_logs
 // Interval trends: importing a dense memory image into a new database, and reloading a large trend file,
 // each in turns with the least the same work can cost (one prepared statement in one transaction plus one
-// sequential write, both flushed to disk as the import flushes them; one sequential read), with the
-// minimum and median ratio of the pairs.
+// sequential write, both flushed to disk as the import flushes them; the head row and the events by one
+// query each and one sequential read decoding the records into rows), with the minimum and median ratio
+// of the pairs.
 #include "tests/logger/logs/DumpImageBuilder.h"
 
 #include "instrument/clsInstrument.h"
@@ -26,8 +27,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -260,23 +264,86 @@ std::unique_ptr<AppContext> storedLog(qint32 records, QString& path)
     return ctx;
 }
 
-// One sequential read of the whole file, touching every byte.
-bool plainRead(const QString& path)
+// A record or an event as plain numbers.
+struct Decoded
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    quint64 sum = 0;
-    for (;;) {
-        const QByteArray b = file.read(1 << 20);
-        if (b.isEmpty())
-            break;
-        for (char c : b)
-            sum += static_cast<quint8>(c);
+    double date;
+    float values[kGases];
+};
+
+// The least the reload costs: the log's head row and its events by one query each, and the trend file
+// read in order with every record decoded (a stored 0 is no value, a stored -100 a measured 0) into a row,
+// or, for a log too large to show whole, only the records around each change, until the table is full.
+struct PlainReload
+{
+    std::vector<Decoded> rows; // kept between turns, as the page keeps its record
+    std::vector<Decoded> events;
+
+    bool Run(const QString& databasePath, qint64 seqNo, const QString& path, bool condensed)
+    {
+        platform::Db db(databasePath);
+        QSqlQuery head = db.newQuery();
+        if (!db.exec(head, QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo = ?"), {seqNo}) || !head.next())
+            return false;
+        const QString baseDate = head.value(QStringLiteral("Dates")).toString();
+        condensed = condensed || head.value(QStringLiteral("Dcount")).toLongLong() > clsInterval::kCondenseAbove;
+        if (!ReadRows(path, condensed))
+            return false;
+        QSqlQuery q = db.newQuery();
+        if (!db.exec(q, QStringLiteral("SELECT SeqNo, Datetimes, Gas1Event, Gas2Event, Gas3Event, Gas4Event FROM "
+                                       "Interval_Event WHERE RelNo = ? AND BaseDate = ? ORDER BY SeqNo"),
+                     {seqNo, baseDate}))
+            return false;
+        events.clear();
+        while (q.next() && events.size() < size_t(clsInterval::kEventRows)) {
+            Decoded e{OleDate::fromIsoText(q.value(1).toString()).value(), {}};
+            for (int g = 0; g < kGases; ++g)
+                e.values[g] = q.value(2 + g).toFloat();
+            events.push_back(e);
+        }
+        return true;
     }
-    benchmark::DoNotOptimize(sum);
-    return true;
-}
+
+    bool ReadRows(const QString& path, bool condensed)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const qint64 count = file.size() / modTrendFile::kRecordSize;
+        const size_t full = size_t(clsInterval::kValueRows);
+        rows.clear();
+        Decoded prev{};
+        bool prevChange = true;
+        for (qint64 r = 0; r < count && rows.size() < full;) {
+            const QByteArray b = file.read(qint64(modTrendFile::kRecordSize) * 8192);
+            if (b.isEmpty())
+                return false;
+            for (qsizetype k = 0; k + modTrendFile::kRecordSize <= b.size() && rows.size() < full;
+                 k += modTrendFile::kRecordSize, ++r) {
+                const char* at = b.constData() + k;
+                Decoded d;
+                d.date = std::bit_cast<double>(qFromLittleEndian<quint64>(at));
+                for (int g = 0; g < kGases; ++g) {
+                    const float v = std::bit_cast<float>(qFromLittleEndian<quint32>(at + 8 + 4 * g));
+                    d.values[g] = v == 0.0f ? -101.0f : (v == -100.0f ? 0.0f : v);
+                }
+                if (!condensed) {
+                    rows.push_back(d);
+                    continue;
+                }
+                const bool edge = rows.empty() || r + 1 == count;
+                const bool change = edge || !std::equal(std::begin(d.values), std::end(d.values), std::begin(prev.values));
+                if (change && !prevChange && !edge)
+                    rows.push_back(prev);
+                if (change && rows.size() < full)
+                    rows.push_back(d);
+                prev = d;
+                prevChange = change;
+            }
+        }
+        return true;
+    }
+};
 
 void Reload(benchmark::State& state, qint32 records, bool condensedBefore)
 {
@@ -291,6 +358,7 @@ void Reload(benchmark::State& state, qint32 records, bool condensedBefore)
     int turn = 0;
     // The browse page keeps one record and reloads it in place.
     clsInterval log(*ctx);
+    PlainReload baseline;
     for (auto _ : state) {
         bool ok = true;
         const auto reload = [&] {
@@ -307,12 +375,12 @@ void Reload(benchmark::State& state, qint32 records, bool condensedBefore)
         const auto plain = [&] {
             QElapsedTimer t;
             t.start();
-            ok = plainRead(path) && ok;
+            ok = baseline.Run(ctx->DatabasePath, 1, path, condensedBefore) && ok;
             return bench::Seconds(t);
         };
         const auto [took, bare] = bench::InTurns(turn, reload, plain);
-        if (!ok || rows == 0) {
-            state.SkipWithError("the reload or the plain read failed");
+        if (!ok || rows == 0 || size_t(rows) != baseline.rows.size()) {
+            state.SkipWithError("the reload or the plain read failed, or they kept other rows");
             return;
         }
         state.SetIterationTime(took);
