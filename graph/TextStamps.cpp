@@ -162,9 +162,8 @@ TextStamps::Placed TextStamps::Placer::operator()(Text& text, QPointF at)
 
 namespace {
 
-// Blends a run of pixels, whole fours, as the raster engine blends them: each the colour times its
-// coverage (from) plus the pixel times the rest. With keepsItself, four pixels of the colour stay as they
-// are.
+// Blends a run of pixels as the raster engine blends them: each the colour times its coverage (from) plus
+// the pixel times the rest. With keepsItself, pixels of the colour stay as they are.
 inline void BlendRun(QRgb* to, const QRgb* from, int length, QRgb colour, bool keepsItself)
 {
     int i = 0;
@@ -235,8 +234,7 @@ TextStamps::Stamp TextStamps::make(const QString& text, int phaseX, int phaseY, 
     const QImage device = ProbeImage(QSize(1, 1), QImage::Format_RGB32, m_dotsPerMeterX, m_dotsPerMeterY);
     const QFontMetricsF metrics(m_font, &device);
     const int margin = static_cast<int>(std::ceil(metrics.height())) + 2;
-    // Room for the runs' clear pixels up to whole fours too.
-    const QSize size(static_cast<int>(std::ceil(metrics.horizontalAdvance(text))) + 2 * margin + 3,
+    const QSize size(static_cast<int>(std::ceil(metrics.horizontalAdvance(text))) + 2 * margin,
                      static_cast<int>(std::ceil(metrics.height())) + 2 * margin);
     if (size.width() > 4096 || size.height() > 1024)
         return stamp;
@@ -288,8 +286,7 @@ TextStamps::Stamp TextStamps::make(const QString& text, int phaseX, int phaseY, 
     }
 
     // Blended run by run, four pixels at a time: a row's glyph runs that do not overlap join into one, the
-    // pixels between them clear (a clear pixel blends to itself), and each run is made up to whole fours
-    // with clear pixels; a run over the one before stays after it.
+    // pixels between them clear (a clear pixel blends to itself); a run over the one before stays after it.
     std::vector<CoverageRun> byGlyph = std::move(stamp.runs);
     std::stable_sort(byGlyph.begin(), byGlyph.end(), [](const CoverageRun& a, const CoverageRun& b) { return a.y < b.y; });
     std::vector<CoverageRun> joined;
@@ -305,9 +302,7 @@ TextStamps::Stamp TextStamps::make(const QString& text, int phaseX, int phaseY, 
     stamp.coverage.clear();
     for (CoverageRun& run : joined) {
         run.from = int(stamp.coverage.size());
-        run.length = (run.length + 3) / 4 * 4;
         stamp.coverage.resize(stamp.coverage.size() + size_t(run.length), uchar(0));
-        stamp.bounds = stamp.bounds.united(QRect(run.x, run.y, run.length, 1));
     }
     for (size_t g = 0; g < byGlyph.size(); ++g) {
         const CoverageRun& r = byGlyph[g];

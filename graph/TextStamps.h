@@ -106,7 +106,7 @@ private:
     {
         bool engineOnly = false;
         QRect bounds;                  // of every covered pixel, from the text's whole-pixel place
-        std::vector<CoverageRun> runs; // row by row, in drawing order within a row; whole fours
+        std::vector<CoverageRun> runs; // row by row, in drawing order within a row
         std::vector<uchar> coverage;
         // The coverage in the last colour drawn, as the engine blends it: a row of marks draws one stamp
         // many times in one colour.
