@@ -1,11 +1,13 @@
 // libs: nivora_graph
 // Speed of the trend graph on a full log (16,361 samples x 4 traces) in a 1000 x 600 picture, each in turns
 // with its baseline: the traces against bare QPainter::drawLines of all their segments, and a whole repaint
-// with 2,048 marks a trace against the same repaint without marks.
+// with 2,048 marks a trace against the same repaint without marks, the marks labelled as a real alarm
+// trend labels them (two codes taking turns, or seven) and all "AL".
 #include "bench/BenchRatio.h"
 #include "graph/GraphPaint.h"
 #include "graph/PainterCanvas.h"
 #include "graph/uclMvkGraph.h"
+#include "instrument/modGasCommon.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,6 +18,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,8 +28,24 @@ constexpr int kHeight = 600;
 constexpr int kTraces = 4;
 const OleDate kStart = OleDate::fromParts(2024, 5, 6, 8, 0, 0);
 
+// The marks' texts: one text for all; the browse page's words of two event codes taking turns, or of seven,
+// each made for its event as the page makes them.
+enum class MarkTexts { OneText, TwoCodes, SevenCodes };
+
+QString FlagOf(MarkTexts texts, int event)
+{
+    using C = modGasCommon::TrendValueCode;
+    static constexpr C kSeven[] = {C::Warning, C::Alarm, C::Stel, C::Twa, C::Over, C::FailSensor, C::CalOn};
+    switch (texts) {
+    case MarkTexts::OneText: return QStringLiteral("AL");
+    case MarkTexts::TwoCodes: return modGasCommon::FormatGasValue(event % 2 ? C::Warning : C::Alarm, 1, false);
+    case MarkTexts::SevenCodes: return modGasCommon::FormatGasValue(kSeven[event % 7], 1, false);
+    }
+    return {};
+}
+
 // A full log, one sample every 10 s; with marks, 2,048 flagged events per trace.
-void Fill(graph::GraphModel& m, bool marks)
+void Fill(graph::GraphModel& m, bool marks, MarkTexts texts = MarkTexts::OneText)
 {
     m.Clear();
     const qint32 colors[kTraces] = {graph::Rgb(255, 0, 0), graph::Rgb(0, 0, 255), graph::Rgb(0, 128, 0),
@@ -44,7 +63,7 @@ void Fill(graph::GraphModel& m, bool marks)
         for (int i = 0; i < kTraces; ++i) {
             for (int e = 0; e < graph::kMaxEvents; ++e) {
                 m.setEventX(i, e, m.valueX(e * 7 + i));
-                m.setEventFlag(i, e, QStringLiteral("AL"));
+                m.setEventFlag(i, e, FlagOf(texts, e));
             }
             m.setEventCount(i, graph::kMaxEvents);
         }
@@ -136,12 +155,13 @@ void BM_DrawTracesAgainstBareLines(benchmark::State& state)
 BENCHMARK(BM_DrawTracesAgainstBareLines)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
 
 // The control's whole repaint (clear, layout, scales, traces, marks, cursor) with 2,048 marks a trace,
-// against the same repaint without marks.
+// against the same repaint without marks; the argument picks the marks' texts.
 void BM_RepaintWithMarksAgainstWithout(benchmark::State& state)
 {
-    const auto make = [](bool marks) {
+    const auto texts = static_cast<MarkTexts>(state.range(0));
+    const auto make = [texts](bool marks) {
         auto g = std::make_unique<uclMvkGraph>();
-        Fill(*g, marks);
+        Fill(*g, marks, texts);
         g->setFrameStyle(QFrame::NoFrame);
         g->resize(kWidth, kHeight);
         g->setCursorSample(8000);
@@ -164,10 +184,19 @@ void BM_RepaintWithMarksAgainstWithout(benchmark::State& state)
         state.SetIterationTime(marked);
         ratios.Add(marked, bare);
     }
-    // At most 1.5 of the repaint without marks.
-    ratios.Report(state, "ratio");
+    // At most 2 of the repaint without marks with a real trend's texts, at most 1.8 with "AL".
+    const char* names[] = {"AL", "two_codes", "seven_codes"};
+    const std::string name = names[state.range(0)];
+    state.SetLabel(name);
+    ratios.Report(state, "ratio_" + name);
 }
-BENCHMARK(BM_RepaintWithMarksAgainstWithout)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintWithMarksAgainstWithout)
+    ->Arg(int(MarkTexts::OneText))
+    ->Arg(int(MarkTexts::TwoCodes))
+    ->Arg(int(MarkTexts::SevenCodes))
+    ->UseManualTime()
+    ->Iterations(61)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

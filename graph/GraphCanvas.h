@@ -14,18 +14,13 @@ namespace graph {
 // Pen styles of the drawing target.
 enum class DrawStyle { Solid = 0, DashDotDot = 4 };
 
-// Whether two texts are equal; a graph's mark texts are mostly copies of one text, sharing its characters.
-inline bool SameText(const QString& a, const QString& b)
-{
-    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
-}
-
-// An event mark: a filled triangle and the top-left corner of its text.
+// An event mark: a filled triangle and the top-left corner of its text, which is given by its place in
+// the texts that come with the marks (a graph's marks repeat a few words).
 struct EventMarkDraw
 {
     std::array<QPointF, 3> corners;
     QPointF textAt;
-    const QString* text;
+    int text;
 };
 
 class GraphCanvas
@@ -48,15 +43,16 @@ public:
     virtual void polygon(std::span<const QPointF> corners, qint32 rgb) = 0;
 
     // A row of event marks in one colour, one after the other: each triangle filled and outlined with a
-    // solid pen of the width given, then its text. Leaves the fore colour, width and style so set.
-    virtual void marks(std::span<const EventMarkDraw> marks, qint32 rgb, float width)
+    // solid pen of the width given, then its text, one of texts. Leaves the fore colour, width and style
+    // so set.
+    virtual void marks(std::span<const EventMarkDraw> marks, std::span<const QString> texts, qint32 rgb, float width)
     {
         setForeColor(rgb);
         setDrawWidth(width);
         setDrawStyle(DrawStyle::Solid);
         for (const EventMarkDraw& m : marks) {
             polygon(m.corners, rgb);
-            print(m.textAt.x(), m.textAt.y(), *m.text);
+            print(m.textAt.x(), m.textAt.y(), texts[size_t(m.text)]);
         }
     }
 

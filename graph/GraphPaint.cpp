@@ -4,9 +4,12 @@
 #include "instrument/modGasCommon.h"
 #include "platform/DateText.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace graph {
 
@@ -617,24 +620,53 @@ private:
     double m_scaleWidth;
 };
 
-// The width of a mark's text; a row mostly repeats the text before.
-class FlagWidth
+// Whether two texts are equal; mark texts are a few short words, often sharing their characters.
+bool SameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size()
+        && (a.constData() == b.constData()
+            || std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0);
+}
+
+// The texts of a repaint's marks, each once with its width: a mark's text becomes its place in the list.
+// Marks carry a few words (an event code's), mostly each its own copy; more than a few are also kept by
+// their characters.
+class MarkTexts
 {
 public:
-    explicit FlagWidth(const GraphCanvas& canvas) : m_canvas(canvas) {}
-    double operator()(const QString& flag)
+    explicit MarkTexts(const GraphCanvas& canvas) : m_canvas(canvas) {}
+    int operator()(const QString& flag)
     {
-        if (!m_flag || !SameText(*m_flag, flag)) {
-            m_width = m_canvas.TextWidth(flag);
-            m_flag = &flag;
+        if (m_last >= 0 && SameText(m_texts[size_t(m_last)], flag))
+            return m_last;
+        int found = -1;
+        const size_t few = std::min(m_texts.size(), kFew);
+        for (size_t k = 0; k < few && found < 0; ++k) {
+            if (SameText(m_texts[k], flag))
+                found = int(k);
         }
-        return m_width;
+        if (found < 0 && m_texts.size() > kFew)
+            found = m_more.value(flag, -1);
+        if (found < 0) {
+            found = int(m_texts.size());
+            m_texts.push_back(flag);
+            m_widths.push_back(m_canvas.TextWidth(flag));
+            if (m_texts.size() > kFew)
+                m_more.insert(flag, found);
+        }
+        m_last = found;
+        return found;
     }
+    double Width(int text) const { return m_widths[size_t(text)]; }
+    std::span<const QString> Texts() const { return m_texts; }
 
 private:
+    static constexpr size_t kFew = 16;
     const GraphCanvas& m_canvas;
-    const QString* m_flag = nullptr;
-    double m_width = 0;
+    std::vector<QString> m_texts;
+    std::vector<double> m_widths;
+    QHash<QString, int> m_more; // the texts after the first few
+    int m_last = -1;
 };
 
 } // namespace
@@ -651,9 +683,9 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
     const int slotCount = model.SampleDataCount();
     const int leftCount = LeftScaleCount(slotCount);
     const double bottom = model.PlotTop() + model.PlotHeight();
-    // A row's marks go to the canvas together; the flags they point to stay in the model meanwhile.
+    // A row's marks go to the canvas together.
     thread_local std::vector<EventMarkDraw> drawn;
-    FlagWidth width(canvas);
+    MarkTexts texts(canvas);
     for (int i = 0; i < slotCount; ++i) {
         const GraphTraceEvents& e = model.TraceEvents(i);
         if (!e.EventVisible)
@@ -672,11 +704,12 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
             if (flag.isEmpty() || !(model.MinX() <= seconds && seconds <= model.MaxX()))
                 continue;
             const double x = model.xPos(seconds);
-            drawn.push_back(EventMarkDraw{row.Corners(x), QPointF(row.TextLeft(x, width(flag)), textY), &flag});
+            const int text = texts(flag);
+            drawn.push_back(EventMarkDraw{row.Corners(x), QPointF(row.TextLeft(x, texts.Width(text)), textY), text});
         }
         if (!drawn.empty()) {
             model.setMarkY(i, static_cast<float>(y));
-            canvas.marks(drawn, color, model.DrawLineWidth());
+            canvas.marks(drawn, texts.Texts(), color, model.DrawLineWidth());
         }
     }
 
@@ -691,12 +724,13 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
             if (flag.isEmpty() || !(model.MinX() <= seconds && seconds <= model.MaxX()))
                 continue;
             const double x = model.xPos(seconds);
-            drawn.push_back(
-                EventMarkDraw{row.Corners(x), QPointF(row.TextLeft(x, width(flag)), bottom - kSharedTextAbove), &flag});
+            const int text = texts(flag);
+            drawn.push_back(EventMarkDraw{row.Corners(x), QPointF(row.TextLeft(x, texts.Width(text)), bottom - kSharedTextAbove),
+                                          text});
         }
         if (!drawn.empty()) {
             model.setSharedMarkY(static_cast<float>(y));
-            canvas.marks(drawn, kSharedMarkColor, model.DrawLineWidth());
+            canvas.marks(drawn, texts.Texts(), kSharedMarkColor, model.DrawLineWidth());
         }
     }
     canvas.setFont(kept);

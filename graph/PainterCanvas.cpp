@@ -68,8 +68,10 @@ void SetLinePixels(QRgb* bits, qsizetype perLine, const QRect& picture, QRgb col
     int y1 = static_cast<int>(fy1 * 64.);
     int x2 = static_cast<int>(fx2 * 64.);
     int y2 = static_cast<int>(fy2 * 64.);
+    const auto width = static_cast<unsigned>(picture.width());
+    const auto height = static_cast<unsigned>(picture.height());
     const auto set = [&](int x, int y) {
-        if (picture.contains(x, y))
+        if (static_cast<unsigned>(x) < width && static_cast<unsigned>(y) < height)
             bits[x + perLine * y] = colour;
     };
     const auto step = [](int along, int across) {
@@ -253,53 +255,55 @@ void PainterCanvas::fillPolygon(std::span<const QPoint> points, const Stamp* sta
         m_painter.setPen(m_fill->outline);
         m_painter.setBrush(m_fill->brush);
         m_painter.drawPolygon(points.data(), static_cast<int>(points.size()));
-    } else if (!stamp->solid || !copyStamp(origin, *stamp)) {
+    } else {
         m_painter.drawImage(origin, stamp->image);
     }
 }
 
-void PainterCanvas::marks(std::span<const EventMarkDraw> marks, qint32 rgb, float width)
+void PainterCanvas::marks(std::span<const EventMarkDraw> marks, std::span<const QString> texts, qint32 rgb, float width)
 {
     setForeColor(rgb);
     setDrawWidth(width);
     setDrawStyle(DrawStyle::Solid);
-    if (marksAtOnce(marks, rgb))
+    if (marksAtOnce(marks, texts, rgb))
         return;
     for (const EventMarkDraw& m : marks) {
         polygon(m.corners, rgb);
-        print(m.textAt.x(), m.textAt.y(), *m.text);
+        print(m.textAt.x(), m.textAt.y(), texts[size_t(m.text)]);
     }
 }
 
-bool PainterCanvas::marksAtOnce(std::span<const EventMarkDraw> marks, qint32 rgb)
+bool PainterCanvas::marksAtOnce(std::span<const EventMarkDraw> marks, std::span<const QString> markTexts, qint32 rgb)
 {
     if (!m_stamps || !(m_drawWidth <= 1.0f) || marks.empty())
         return false;
     const Direct& d = direct();
     if (!d.plain || !d.wholeShift || !d.image)
         return false;
-    const QString* checked = nullptr;
-    for (const EventMarkDraw& m : marks) {
-        if (checked && SameText(*m.text, *checked))
-            continue; // a row mostly repeats its text
-        if (m.text->contains(u'\n') || m.text->endsWith(u'\r'))
+    for (const QString& text : markTexts) {
+        if (text.contains(u'\n') || text.endsWith(u'\r'))
             return false;
-        checked = m.text;
     }
     setFill(rgb);
     metrics();
     textPen();
     TextStamps& texts = textStamps();
     const QRgb textColour = m_textPen->colour;
-
-    // Each mark's triangle stamp and text, placed. When every triangle is a stamp of one opaque colour,
-    // the same for all, and every text is blended from kept coverage clear of the triangles' rows, the
-    // order of triangles and texts does not matter: the texts go in their order, then the triangles'
-    // union is set once.
     texts.Trim();
-    m_marks.clear();
+    m_textUses.assign(markTexts.size(), 0);
+    for (const EventMarkDraw& m : marks)
+        ++m_textUses[size_t(m.text)];
+    m_keptTexts.clear();
+    for (size_t k = 0; k < markTexts.size(); ++k)
+        m_keptTexts.push_back(&texts.Find(markTexts[k], m_textUses[k]));
+
+    // One pass places every text and gathers the triangles. When every triangle is a stamp of one opaque
+    // colour and every text is clear of the triangles' rows, the order of triangles and texts does not
+    // matter: the texts go in their order (blended from kept coverage, or through the painter where they
+    // have none, as at the picture's edges), then the triangles' union is filled once. Otherwise nothing
+    // is drawn here, and the marks go one by one.
     m_markTexts.clear();
-    bool together = true;
+    m_chains.clear();
     int top = std::numeric_limits<int>::max();
     int bottom = std::numeric_limits<int>::min();
     double textTwipsY = std::numeric_limits<double>::quiet_NaN();
@@ -316,121 +320,135 @@ bool PainterCanvas::marksAtOnce(std::span<const EventMarkDraw> marks, qint32 rgb
         int third;
         const Stamp* stamp;
         QPoint origin; // from the first corner
-        bool uniform;  // a stamp of one colour
         int top;       // its first and last rows, from the first corner
         int bottom;
     };
     std::array<Shape, 4> shapes;
     size_t shapeCount = 0;
-    const Stamp* first = nullptr;
+    // Triangles of one shape each on the place of the one before or a column to its right (marks closer
+    // than a pixel) form a chain, each of whose rows is one run.
+    std::array<Chain, 4> open;
+    size_t openCount = 0;
+    size_t giveUp = 0; // the open chain closed for a new shape, in turn
+    QRgb colour = 0;
     TextStamps::Placer placeText(texts, *d.image, textColour);
     for (const EventMarkDraw& m : marks) {
-        PlacedMark& p = m_marks.emplace_back();
-        for (size_t k = 0; k < p.corners.size(); ++k) {
+        std::array<QPoint, 3> corners;
+        for (size_t k = 0; k < corners.size(); ++k) {
             if (!(m.corners[k].y() == heights[k])) {
                 heights[k] = m.corners[k].y();
                 rows[k] = static_cast<int>(RoundHalfEven(heights[k] / m_unitY));
                 shapeCount = 0;
+                // A chain keeps one height: the open ones are closed.
+                m_chains.insert(m_chains.end(), open.begin(), open.begin() + ptrdiff_t(openCount));
+                openCount = 0;
             }
-            p.corners[k] = QPoint(static_cast<int>(RoundHalfEven(m.corners[k].x() / m_unitX)), rows[k]);
+            corners[k] = QPoint(static_cast<int>(RoundHalfEven(m.corners[k].x() / m_unitX)), rows[k]);
         }
-        const int second = p.corners[1].x() - p.corners[0].x();
-        const int third = p.corners[2].x() - p.corners[0].x();
-        auto known = std::find_if(shapes.begin(), shapes.begin() + shapeCount,
+        const int second = corners[1].x() - corners[0].x();
+        const int third = corners[2].x() - corners[0].x();
+        auto shape = std::find_if(shapes.begin(), shapes.begin() + ptrdiff_t(shapeCount),
                                   [&](const Shape& s) { return s.second == second && s.third == third; });
-        if (known != shapes.begin() + shapeCount) {
-            p.stamp = known->stamp;
-            p.origin = p.corners[0] + known->origin;
-        } else {
-            p.stamp = stampOf(p.corners, p.origin);
-            Shape shape{second, third, p.stamp, p.origin - p.corners[0], p.stamp && p.stamp->uniform, 0, 0};
-            if (shape.uniform) {
-                shape.top = shape.origin.y() + p.stamp->runs.front().y;
-                shape.bottom = shape.origin.y() + p.stamp->runs.back().y;
-            }
+        if (shape == shapes.begin() + ptrdiff_t(shapeCount)) {
+            QPoint origin;
+            const Stamp* stamp = stampOf(corners, origin);
+            if (!stamp || !stamp->uniform)
+                return false;
             if (shapeCount == shapes.size())
                 shapeCount = 0;
-            known = shapes.begin() + shapeCount++;
-            *known = shape;
+            shape = shapes.begin() + ptrdiff_t(shapeCount++);
+            *shape = Shape{second, third, stamp, origin - corners[0], origin.y() - corners[0].y() + stamp->runs.front().y,
+                           origin.y() - corners[0].y() + stamp->runs.back().y};
+            if (colour == 0)
+                colour = stamp->colour;
+            if (stamp->colour != colour)
+                return false;
         }
         if (!(m.textAt.y() == textTwipsY)) {
             textTwipsY = m.textAt.y();
             textY = textTwipsY / m_unitY;
         }
-        const TextStamps::Placed& text
-            = m_markTexts.emplace_back(placeText(*m.text, QPointF(m.textAt.x() / m_unitX, textY) + d.shift));
-        if (!first)
-            first = p.stamp;
-        together = together && known->uniform && text && p.stamp->pixels.front() == first->pixels.front();
-        if (together) {
-            top = std::min(top, p.corners[0].y() + known->top);
-            bottom = std::max(bottom, p.corners[0].y() + known->bottom);
-        }
-    }
-    const int dy = static_cast<int>(d.shift.y());
-    together = together && bottom - top < kMaxUnionRows
-        && std::all_of(m_markTexts.begin(), m_markTexts.end(), [&](const TextStamps::Placed& t) {
-               return t.Bottom() < top + dy || t.Top() > bottom + dy;
-           });
+        m_markTexts.push_back(placeText(*m_keptTexts[size_t(m.text)], QPointF(m.textAt.x() / m_unitX, textY) + d.shift));
+        top = std::min(top, corners[0].y() + shape->top);
+        bottom = std::max(bottom, corners[0].y() + shape->bottom);
 
-    if (together) {
-        texts.Blend(*d.image, m_markTexts, textColour);
-        fillUnion(top, bottom);
-    } else {
-        for (size_t k = 0; k < m_marks.size(); ++k) {
-            const PlacedMark& p = m_marks[k];
-            fillPolygon(p.corners, p.stamp, p.origin);
-            if (m_markTexts[k])
-                texts.Blend(*d.image, m_markTexts[k], textColour);
-            else
-                paintLine(*marks[k].text, device(marks[k].textAt.x(), marks[k].textAt.y()));
+        const QPoint origin = corners[0] + shape->origin;
+        const auto chain = std::find_if(open.begin(), open.begin() + ptrdiff_t(openCount),
+                                        [&](const Chain& c) { return c.stamp == shape->stamp; });
+        if (chain == open.begin() + ptrdiff_t(openCount)) {
+            if (openCount < open.size()) {
+                open[openCount++] = Chain{shape->stamp, origin, origin.x()};
+            } else {
+                m_chains.push_back(open[giveUp]);
+                open[giveUp] = Chain{shape->stamp, origin, origin.x()};
+                giveUp = (giveUp + 1) % open.size();
+            }
+        } else if (const int step = origin.x() - chain->lastX; step == 0 || step == 1) {
+            chain->lastX = origin.x();
+        } else {
+            m_chains.push_back(*chain);
+            *chain = Chain{shape->stamp, origin, origin.x()};
         }
     }
+    m_chains.insert(m_chains.end(), open.begin(), open.begin() + ptrdiff_t(openCount));
+    // A text the painter draws covers at most the rows of its line, and one more either side.
+    const auto clear = [&](double first, double last) { return last < top || first > bottom; };
+    for (size_t k = 0; k < marks.size(); ++k) {
+        const TextStamps::Placed& t = m_markTexts[k];
+        const double y = marks[k].textAt.y() / m_unitY;
+        if (t ? !clear(t.Top() - d.shift.y(), t.Bottom() - d.shift.y()) : !clear(std::floor(y) - 1, std::ceil(y + m_text.height) + 1))
+            return false;
+    }
+    if (bottom - top >= kMaxUnionRows)
+        return false;
+
+    // The texts in their order: runs of blended ones between those the painter draws.
+    size_t from = 0;
+    for (size_t k = 0; k <= marks.size(); ++k) {
+        if (k < marks.size() && m_markTexts[k])
+            continue;
+        texts.Blend(d.pixels, std::span(m_markTexts).subspan(from, k - from), textColour);
+        if (k < marks.size())
+            printLine(markTexts[size_t(marks[k].text)], device(marks[k].textAt.x(), marks[k].textAt.y()));
+        from = k + 1;
+    }
+    fillUnion(top, bottom, colour);
     m_currentX = 0;
     m_currentY = marks.back().textAt.y() + m_text.height * m_unitY;
     return true;
 }
 
-void PainterCanvas::fillUnion(int top, int bottom)
+void PainterCanvas::fillUnion(int top, int bottom, QRgb colour)
 {
-    // Row by row: a run that meets the row's gathered run joins it; any other sets the gathered run's
-    // pixels and is gathered in its place.
-    const Direct& d = direct();
-    const QRgb colour = m_marks.front().stamp->pixels.front();
-    const int dx = static_cast<int>(d.shift.x());
-    const int dy = static_cast<int>(d.shift.y());
-    const int width = d.image->width();
-    const int height = d.image->height();
-    const auto set = [&](int row, std::pair<int, int> span) {
-        const int y = top + row + dy;
-        const int left = std::max(span.first + dx, 0);
-        const int right = std::min(span.second + dx, width);
-        if (y >= 0 && y < height && left < right)
-            std::fill(d.bits + qsizetype(y) * d.perLine + left, d.bits + qsizetype(y) * d.perLine + right, colour);
+    // Row by row: a chain's run that meets the row's gathered run joins it; any other ends the gathered
+    // run as a rectangle and is gathered in its place.
+    m_union.clear();
+    const auto end = [&](int row, std::pair<int, int> span) {
+        if (span.first < span.second)
+            m_union.emplace_back(span.first, top + row, span.second - span.first, 1);
     };
     m_spans.assign(size_t(bottom - top + 1), {0, 0});
-    const PlacedMark* last = nullptr;
-    for (const PlacedMark& p : m_marks) {
-        // Marks closer than a pixel often repeat the triangle before, which adds nothing to the union.
-        if (last && p.stamp == last->stamp && p.origin == last->origin)
-            continue;
-        last = &p;
-        for (const Run& run : p.stamp->runs) {
-            const int row = p.origin.y() + run.y - top;
+    for (const Chain& chain : m_chains) {
+        for (const Run& run : chain.stamp->runs) {
+            const int row = chain.first.y() + run.y - top;
             std::pair<int, int>& span = m_spans[size_t(row)];
-            const int left = p.origin.x() + run.x;
-            const int right = left + run.length;
+            const int left = chain.first.x() + run.x;
+            const int right = chain.lastX + run.x + run.length;
             if (span.first < span.second && left <= span.second && right >= span.first) {
                 span.first = std::min(span.first, left);
                 span.second = std::max(span.second, right);
             } else {
-                set(row, span);
+                end(row, span);
                 span = {left, right};
             }
         }
     }
     for (size_t row = 0; row < m_spans.size(); ++row)
-        set(int(row), m_spans[row]);
+        end(int(row), m_spans[row]);
+    // Aliased, at whole pixels, without a pen: each rectangle's pixels set to the colour.
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(QColor::fromRgb(colour));
+    m_painter.drawRects(m_union.data(), static_cast<int>(m_union.size()));
 }
 
 const PainterCanvas::Direct& PainterCanvas::direct()
@@ -447,12 +465,12 @@ const PainterCanvas::Direct& PainterCanvas::direct()
     if (m_stamps && device && device->devType() == QInternal::Image && !m_painter.hasClipping()) {
         auto* image = static_cast<QImage*>(device);
         const QImage::Format format = image->format();
+        // Only an image no other holds: bits() then gives the pixels the painter draws on, without a copy.
         if (image->isDetached()
             && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
                 || format == QImage::Format_ARGB32)) {
             d.image = image;
-            d.bits = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constBits()));
-            d.perLine = image->bytesPerLine() / qsizetype(sizeof(QRgb));
+            d.pixels = {reinterpret_cast<QRgb*>(image->bits()), image->bytesPerLine() / qsizetype(sizeof(QRgb))};
         }
     }
     m_direct = d;
@@ -514,23 +532,22 @@ const PainterCanvas::Stamp* PainterCanvas::stampOf(std::span<const QPoint> point
                 shifted.push_back(c - origin);
             p.drawPolygon(shifted.data(), static_cast<int>(shifted.size()));
         }
-        Stamp made{image, true, false, {}, {}};
-        for (int y = 0; y < image.height() && made.solid; ++y) {
+        Stamp made{image, true, 0, {}};
+        bool any = false;
+        for (int y = 0; y < image.height() && made.uniform; ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < image.width() && made.solid; ++x) {
-                const int alpha = qAlpha(row[x]);
-                made.solid = alpha == 0 || alpha == 255;
-                if (alpha != 255)
+            for (int x = 0; x < image.width() && made.uniform; ++x) {
+                if (qAlpha(row[x]) == 0)
                     continue;
-                if (made.runs.empty() || made.runs.back().y != y
-                    || made.runs.back().x + made.runs.back().length != x)
-                    made.runs.push_back(Run{y, x, 0, made.pixels.size()});
+                made.uniform = qAlpha(row[x]) == 255 && (!any || row[x] == made.colour);
+                made.colour = row[x];
+                any = true;
+                if (made.runs.empty() || made.runs.back().y != y || made.runs.back().x + made.runs.back().length != x)
+                    made.runs.push_back(Run{y, x, 0});
                 ++made.runs.back().length;
-                made.pixels.push_back(row[x]);
             }
         }
-        made.uniform = made.solid && !made.pixels.empty()
-            && std::all_of(made.pixels.begin(), made.pixels.end(), [&](QRgb p) { return p == made.pixels.front(); });
+        made.uniform = made.uniform && any;
         kept = m_stampCache.emplace(key, std::move(made)).first;
     }
     std::rotate(m_recentStamps.rbegin(), m_recentStamps.rbegin() + 1, m_recentStamps.rend());
@@ -545,16 +562,6 @@ TextStamps& PainterCanvas::textStamps()
     if (!m_text.stamps || m_text.stamps->Hints() != hints)
         m_text.stamps = TextStamps::For(m_painter.font(), hints, d.image->dotsPerMeterX(), d.image->dotsPerMeterY());
     return *m_text.stamps;
-}
-
-bool PainterCanvas::stampText(const QString& line, QPointF at)
-{
-    if (!m_staticText)
-        return false;
-    const Direct& d = direct();
-    if (!d.plain || !d.image)
-        return false;
-    return textStamps().Draw(*d.image, line, at + d.shift, m_textPen->colour);
 }
 
 bool PainterCanvas::setLinePixels(std::span<const QLineF> lines, qint32 rgb)
@@ -579,32 +586,7 @@ bool PainterCanvas::setLinePixels(std::span<const QLineF> lines, qint32 rgb)
     const double dx = d.shift.x();
     const double dy = d.shift.y();
     for (const QLineF& l : lines)
-        SetLinePixels(d.bits, d.perLine, picture, colour, l.x1() + dx, l.y1() + dy, l.x2() + dx, l.y2() + dy);
-    return true;
-}
-
-bool PainterCanvas::copyStamp(const QPoint& at, const Stamp& stamp)
-{
-    // Over a fully opaque or fully clear stamp, drawImage leaves each opaque pixel's value and the rest
-    // as it was; on an unclipped image of 32-bit pixels that is a plain copy of the opaque pixels, run by
-    // run.
-    const Direct& d = direct();
-    if (!d.image)
-        return false;
-    const QPoint to = at + QPoint(static_cast<int>(d.shift.x()), static_cast<int>(d.shift.y()));
-    const int width = d.image->width();
-    const int height = d.image->height();
-    for (const Run& run : stamp.runs) {
-        const int y = to.y() + run.y;
-        if (y < 0 || y >= height)
-            continue;
-        const int left = std::max(to.x() + run.x, 0);
-        const int right = std::min(to.x() + run.x + run.length, width);
-        if (left >= right)
-            continue;
-        const QRgb* from = stamp.pixels.data() + run.from + (left - to.x() - run.x);
-        std::copy(from, from + (right - left), d.bits + qsizetype(y) * d.perLine + left);
-    }
+        SetLinePixels(d.pixels.bits, d.pixels.perLine, picture, colour, l.x1() + dx, l.y1() + dy, l.x2() + dx, l.y2() + dy);
     return true;
 }
 
@@ -646,12 +628,6 @@ void PainterCanvas::textPen()
 }
 
 void PainterCanvas::printLine(const QString& line, QPointF at)
-{
-    if (!stampText(line, at)) // else blended straight into the image
-        paintLine(line, at);
-}
-
-void PainterCanvas::paintLine(const QString& line, QPointF at)
 {
     m_painter.setPen(m_textPen->pen);
     if (m_staticText) {

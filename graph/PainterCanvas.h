@@ -46,7 +46,7 @@ public:
     void lines(std::span<const QLineF> segments, qint32 rgb) override;
     void polygon(std::span<const QPointF> corners, qint32 rgb) override;
     void print(double x, double y, const QString& text) override;
-    void marks(std::span<const EventMarkDraw> marks, qint32 rgb, float width) override;
+    void marks(std::span<const EventMarkDraw> marks, std::span<const QString> texts, qint32 rgb, float width) override;
     double TextWidth(const QString& text) const override;
     double TextHeight(const QString& text) const override;
     QFont Font() const override { return m_painter.font(); }
@@ -93,8 +93,7 @@ private:
         // An unshared, unclipped image of 32-bit pixels, whose pixels may be written straight in, under
         // the painter; null where only the painter draws.
         QImage* image = nullptr;
-        QRgb* bits = nullptr;
-        qsizetype perLine = 0;
+        TextStamps::Pixels pixels{};
     };
     const Direct& direct();
 
@@ -116,57 +115,55 @@ private:
         QBrush brush;
     };
     std::optional<Fill> m_fill;
-    // Blends one line of text straight into an image target; false where the painter must draw it.
-    bool stampText(const QString& line, QPointF at);
     // Sets the pixels of one-pixel solid lines straight into an image target; false where only the
     // painter will do.
     bool setLinePixels(std::span<const QLineF> lines, qint32 rgb);
-    // A row's run of opaque pixels in a stamp: its row, first column, length and where its pixels start.
+    // A row's run of opaque pixels in a stamp: its row, first column and length.
     struct Run
     {
         int y;
         int x;
         int length;
-        size_t from;
     };
     struct Stamp
     {
         QImage image;
-        bool solid = false;        // every pixel fully opaque or fully clear
-        bool uniform = false;      // solid, and every opaque pixel of one value
-        std::vector<Run> runs;     // of a solid stamp
-        std::vector<QRgb> pixels;  // of its runs
+        bool uniform = false;  // every pixel fully clear or fully opaque in one colour
+        QRgb colour = 0;       // of the opaque pixels of a uniform stamp
+        std::vector<Run> runs; // of a uniform stamp, top to bottom
     };
-    // Writes a stamp's opaque pixels straight into an image target; false where only drawImage will do.
-    bool copyStamp(const QPoint& at, const Stamp& stamp);
     // Small filled polygons (a graph's marks) on a raster target with whole-pixel placement: each shape,
-    // drawn once into an image of its own, is copied to its place. Aliased drawing at whole device
-    // pixels moves with the shape, so the copy sets the same pixels as drawing the polygon there.
+    // drawn once into an image of its own, is drawn from that image at its place. Aliased drawing at whole
+    // device pixels moves with the shape, so the image sets the same pixels as drawing the polygon there.
     // stampOf gives a shape's stamp and where its top-left corner goes, null where the painter must draw
-    // it; fillPolygon draws the polygon from its stamp, or through the painter without one.
+    // the polygon itself; fillPolygon draws the polygon from its stamp, or through the painter without one.
     const Stamp* stampOf(std::span<const QPoint> points, QPoint& origin);
     void fillPolygon(std::span<const QPoint> points, const Stamp* stamp, QPoint origin);
-    // A row of marks straight into an image target, without a call per mark; false, with nothing drawn,
-    // where they go one by one.
-    bool marksAtOnce(std::span<const EventMarkDraw> marks, qint32 rgb);
-    struct PlacedMark
+    // A row of marks on an image target, without a call per mark; false, with nothing drawn, where they
+    // go one by one.
+    bool marksAtOnce(std::span<const EventMarkDraw> marks, std::span<const QString> texts, qint32 rgb);
+    std::vector<TextStamps::Placed> m_markTexts; // one for each mark
+    std::vector<TextStamps::Text*> m_keptTexts;  // of the texts handed over with the marks
+    std::vector<int> m_textUses;                 // marks of each
+    // Triangles of one stamp from the first's place to the last one's column, each on the column of the
+    // one before or the next: each row of the union is one run.
+    struct Chain
     {
-        std::array<QPoint, 3> corners; // device units
-        QPoint origin;                 // of the triangle's stamp
-        const Stamp* stamp = nullptr;
+        const Stamp* stamp;
+        QPoint first; // the first triangle's stamp origin
+        int lastX;    // the last one's
     };
-    std::vector<PlacedMark> m_marks;
-    std::vector<TextStamps::Placed> m_markTexts; // one for each placed mark
-    // Sets the pixels of the union of the placed marks' triangles, all of one colour, in rows top to bottom.
-    void fillUnion(int top, int bottom);
+    std::vector<Chain> m_chains;
+    // Fills the union of the chains' triangles, all uniform stamps of one colour, as rectangles one row
+    // high: a row of marks a pixel apart is a few of them.
+    void fillUnion(int top, int bottom, QRgb colour);
     std::vector<std::pair<int, int>> m_spans; // per row: the run being gathered, [left, right)
+    std::vector<QRect> m_union;
     static constexpr int kMaxUnionRows = 4096;
     // The kept texts for the painter's font and hints on the image target.
     TextStamps& textStamps();
-    // One line of text in the text pen, its top-left corner at a device point; paintLine through the
-    // painter alone.
+    // One line of text in the text pen, its top-left corner at a device point.
     void printLine(const QString& line, QPointF at);
-    void paintLine(const QString& line, QPointF at);
     // The text pen in the fore colour, and the fill and outline of a polygon in a colour.
     void textPen();
     void setFill(qint32 rgb);

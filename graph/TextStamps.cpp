@@ -85,16 +85,6 @@ TextStamps::TextStamps(const QFont& font, QPainter::RenderHints hints, int dotsP
 {
 }
 
-bool TextStamps::Draw(QImage& image, const QString& text, QPointF at, QRgb colour)
-{
-    Trim();
-    const Placed placed = Place(image, text, at, colour);
-    if (!placed)
-        return false;
-    Blend(image, placed, colour);
-    return true;
-}
-
 int TextStamps::Placed::Top() const
 {
     return m_y + m_stamp->bounds.top();
@@ -108,22 +98,15 @@ int TextStamps::Placed::Bottom() const
 void TextStamps::Trim()
 {
     if (m_texts.size() >= kMaxTexts) {
-        // Texts only counted go first (a scrolled scale's labels), the stamped ones only when they fill it.
-        m_texts.removeIf([](QHash<QString, std::shared_ptr<Places>>::iterator it) {
+        // Texts only counted go first (words drawn now and then), the stamped ones only when they fill it.
+        m_texts.removeIf([](QHash<QString, std::shared_ptr<Text>>::iterator it) {
             return it.value()->byPhase.empty();
         });
-        m_lastPlaces = nullptr;
     }
     if (m_count >= kMaxStamps || m_texts.size() >= kMaxTexts) {
         m_texts.clear();
         m_count = 0;
-        m_lastPlaces = nullptr;
     }
-}
-
-TextStamps::Placed TextStamps::Place(const QImage& image, const QString& text, QPointF at, QRgb colour)
-{
-    return Placer(*this, image, colour)(text, at);
 }
 
 TextStamps::Placer::Placer(TextStamps& stamps, const QImage& image, QRgb colour)
@@ -136,7 +119,20 @@ TextStamps::Placer::Placer(TextStamps& stamps, const QImage& image, QRgb colour)
 {
 }
 
-TextStamps::Placed TextStamps::Placer::operator()(const QString& text, QPointF at)
+TextStamps::Text& TextStamps::Find(const QString& text, int uses)
+{
+    std::shared_ptr<Text>& found = m_texts[text];
+    if (!found) {
+        found = std::make_shared<Text>();
+        found->text = text;
+    }
+    found->uses += uses;
+    if (found->byPhase.empty() && found->uses >= kUsesBeforeStamps)
+        found->byPhase.resize(64 * 64);
+    return *found;
+}
+
+TextStamps::Placed TextStamps::Placer::operator()(Text& text, QPointF at)
 {
     // The engine places glyphs in 64ths of a pixel, cut toward zero: for a place inside the image, down.
     if (!m_usable || !(at.x() >= 0 && at.y() >= 0 && at.x() < m_width && at.y() < m_height))
@@ -144,23 +140,12 @@ TextStamps::Placed TextStamps::Placer::operator()(const QString& text, QPointF a
     const int x64 = static_cast<int>(at.x() * 64.);
     const int y64 = static_cast<int>(at.y() * 64.);
     const int phase = ((x64 & 63) << 6) | (y64 & 63);
-    TextStamps& s = m_stamps;
-    if (!s.m_lastPlaces || !SameText(s.m_lastText, text)) {
-        std::shared_ptr<Places>& places = s.m_texts[text];
-        if (!places)
-            places = std::make_shared<Places>();
-        s.m_lastPlaces = places.get();
-        s.m_lastText = text;
-    }
-    if (s.m_lastPlaces->byPhase.empty()) {
-        if (++s.m_lastPlaces->uses < kUsesBeforeStamps)
-            return {};
-        s.m_lastPlaces->byPhase.resize(64 * 64);
-    }
-    std::unique_ptr<Stamp>& kept = s.m_lastPlaces->byPhase[size_t(phase)];
+    if (text.byPhase.empty())
+        return {};
+    std::unique_ptr<Stamp>& kept = text.byPhase[size_t(phase)];
     if (!kept) {
-        kept = std::make_unique<Stamp>(s.make(text, x64 & 63, y64 & 63, m_colour));
-        ++s.m_count;
+        kept = std::make_unique<Stamp>(m_stamps.make(text.text, x64 & 63, y64 & 63, m_colour));
+        ++m_stamps.m_count;
     }
     const Stamp& stamp = *kept;
     const int x = x64 >> 6;
@@ -175,62 +160,70 @@ TextStamps::Placed TextStamps::Placer::operator()(const QString& text, QPointF a
     return placed;
 }
 
-void TextStamps::Blend(QImage& image, const Placed& placed, QRgb colour)
+namespace {
+
+// Blends a run of pixels as the raster engine blends them: each the colour times its coverage (from) plus
+// the pixel times the rest. With keepsItself, pixels of the colour stay as they are.
+inline void BlendRun(QRgb* to, const QRgb* from, int length, QRgb colour, bool keepsItself)
 {
-    Blend(image, std::span<const Placed>(&placed, 1), colour);
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each byte as ByteMul works it out.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi32(255);
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i same = _mm_set1_epi32(int(colour));
+    for (; i + 4 <= length; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        if (keepsItself && _mm_movemask_epi8(_mm_cmpeq_epi32(d, same)) == 0xffff)
+            continue;
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i keep = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
+        const __m128i keep16 = _mm_packs_epi32(keep, keep);
+        const __m128i pairs = _mm_unpacklo_epi16(keep16, keep16);
+        __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(pairs, pairs));
+        __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(pairs, pairs));
+        low = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(low, _mm_srli_epi16(low, 8)), half), 8);
+        high = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(high, _mm_srli_epi16(high, 8)), half), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_add_epi32(s, _mm_packus_epi16(low, high)));
+    }
+#endif
+    for (; i < length; ++i) {
+        if (!keepsItself || to[i] != colour)
+            to[i] = from[i] + ByteMul(to[i], qAlpha(~from[i]));
+    }
 }
 
-void TextStamps::Blend(QImage& image, std::span<const Placed> placed, QRgb colour)
+} // namespace
+
+void TextStamps::Blend(const Pixels& image, std::span<const Placed> placed, QRgb colour)
 {
-    if (placed.empty())
-        return;
-    // Written in place under the painter; the caller has made sure the image is not shared.
-    auto* bits = reinterpret_cast<QRgb*>(const_cast<uchar*>(image.constBits()));
-    const qsizetype perLine = image.bytesPerLine() / qsizetype(sizeof(QRgb));
     if (m_sourceColour != colour) {
         m_source = SourceOf(colour);
         m_sourceColour = colour;
+        // Marks of one colour cover each other many times over: where a pixel already has the colour and
+        // every coverage blends it to itself, it is left as it is.
+        m_keepsItself = true;
+        for (const QRgb s : m_source)
+            m_keepsItself = m_keepsItself && s + ByteMul(colour, qAlpha(~s)) == colour;
     }
-    for (const Placed& p : placed)
-        blend(bits, perLine, p.m_x, p.m_y, *p.m_stamp, colour, m_source);
+    for (const Placed& p : placed) {
+        const Stamp& stamp = *p.m_stamp;
+        if (stamp.colour != colour) {
+            stamp.coloured.resize(stamp.coverage.size());
+            std::transform(stamp.coverage.begin(), stamp.coverage.end(), stamp.coloured.begin(),
+                           [this](uchar c) { return m_source[c]; });
+            stamp.colour = colour;
+        }
+        blend(image, p.m_x, p.m_y, stamp, m_keepsItself);
+    }
 }
 
-// source is colour times each coverage.
-void TextStamps::blend(QRgb* bits, qsizetype perLine, int x, int y, const Stamp& stamp, QRgb colour,
-                       const Source& source)
+void TextStamps::blend(const Pixels& image, int x, int y, const Stamp& stamp, bool keepsItself)
 {
-    if (stamp.colour != colour) {
-        stamp.coloured.resize(stamp.coverage.size());
-        std::transform(stamp.coverage.begin(), stamp.coverage.end(), stamp.coloured.begin(),
-                       [&](uchar c) { return source[c]; });
-        stamp.colour = colour;
-    }
-    const QRgb* coloured = stamp.coloured.data();
     for (const CoverageRun& run : stamp.runs) {
-        QRgb* to = bits + qsizetype(y + run.y) * perLine + x + run.x;
-        const QRgb* from = coloured + run.from;
-        // A clear pixel between two glyph pixels blends to itself: no test for it.
-        int i = 0;
-#if defined(__SSE2__)
-        // Four pixels at a time, each byte as ByteMul works it out.
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i full = _mm_set1_epi32(255);
-        const __m128i half = _mm_set1_epi16(0x80);
-        for (; i + 4 <= run.length; i += 4) {
-            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-            const __m128i keep = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
-            const __m128i keep16 = _mm_packs_epi32(keep, keep);
-            const __m128i pairs = _mm_unpacklo_epi16(keep16, keep16);
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
-            __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(pairs, pairs));
-            __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(pairs, pairs));
-            low = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(low, _mm_srli_epi16(low, 8)), half), 8);
-            high = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(high, _mm_srli_epi16(high, 8)), half), 8);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_add_epi32(s, _mm_packus_epi16(low, high)));
-        }
-#endif
-        for (; i < run.length; ++i)
-            to[i] = from[i] + ByteMul(to[i], qAlpha(~from[i]));
+        QRgb* to = image.bits + qsizetype(y + run.y) * image.perLine + x + run.x;
+        BlendRun(to, stamp.coloured.data() + run.from, run.length, stamp.colour, keepsItself);
     }
 }
 
@@ -292,6 +285,32 @@ TextStamps::Stamp TextStamps::make(const QString& text, int phaseX, int phaseY, 
         }
     }
 
+    // Blended run by run, four pixels at a time: a row's glyph runs that do not overlap join into one, the
+    // pixels between them clear (a clear pixel blends to itself); a run over the one before stays after it.
+    std::vector<CoverageRun> byGlyph = std::move(stamp.runs);
+    std::stable_sort(byGlyph.begin(), byGlyph.end(), [](const CoverageRun& a, const CoverageRun& b) { return a.y < b.y; });
+    std::vector<CoverageRun> joined;
+    std::vector<size_t> into; // the joined run of each glyph run
+    for (const CoverageRun& r : byGlyph) {
+        if (!joined.empty() && joined.back().y == r.y && r.x >= joined.back().x + joined.back().length)
+            joined.back().length = r.x + r.length - joined.back().x;
+        else
+            joined.push_back(CoverageRun{r.x, r.y, 0, r.length});
+        into.push_back(joined.size() - 1);
+    }
+    const std::vector<uchar> glyphCoverage = std::move(stamp.coverage);
+    stamp.coverage.clear();
+    for (CoverageRun& run : joined) {
+        run.from = int(stamp.coverage.size());
+        stamp.coverage.resize(stamp.coverage.size() + size_t(run.length), uchar(0));
+    }
+    for (size_t g = 0; g < byGlyph.size(); ++g) {
+        const CoverageRun& r = byGlyph[g];
+        const CoverageRun& run = joined[into[g]];
+        std::copy_n(glyphCoverage.begin() + r.from, r.length, stamp.coverage.begin() + run.from + (r.x - run.x));
+    }
+    stamp.runs = std::move(joined);
+
     // The check: the engine's own drawing and the blend over the same noise must be equal.
     QImage noise = ProbeImage(size, QImage::Format_RGB32, m_dotsPerMeterX, m_dotsPerMeterY);
     quint32 seed = 0x9e3779b9u;
@@ -313,8 +332,12 @@ TextStamps::Stamp TextStamps::make(const QString& text, int phaseX, int phaseY, 
         layoutOnce.prepare(painter.transform(), m_font);
         painter.drawStaticText(origin, layoutOnce);
     }
-    auto* bits = reinterpret_cast<QRgb*>(noise.bits());
-    blend(bits, noise.bytesPerLine() / qsizetype(sizeof(QRgb)), margin, margin, stamp, colour, SourceOf(colour));
+    const Source source = SourceOf(colour);
+    stamp.coloured.resize(stamp.coverage.size());
+    std::transform(stamp.coverage.begin(), stamp.coverage.end(), stamp.coloured.begin(), [&](uchar c) { return source[c]; });
+    stamp.colour = colour;
+    blend(Pixels{reinterpret_cast<QRgb*>(noise.bits()), noise.bytesPerLine() / qsizetype(sizeof(QRgb))}, margin, margin,
+          stamp, false);
     stamp.engineOnly = !any || noise != expected;
     return stamp;
 }

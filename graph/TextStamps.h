@@ -26,18 +26,26 @@ public:
     static std::shared_ptr<TextStamps> For(const QFont& font, QPainter::RenderHints hints, int dotsPerMeterX,
                                            int dotsPerMeterY);
 
-    // Draws one line of text with its top-left corner at `at` (device pixels, the painter's translation
-    // added) in an opaque colour onto an RGB32 image, as QPainter::drawStaticText would. The coverage of
-    // each glyph at the text's place to 1/64 pixel is taken from the engine once and kept; each kept text
-    // is first checked against the engine's own drawing over a noisy background. False where the engine
-    // must draw it: another format or resolution, a text not yet drawn often, one that reaches the
-    // image's edges, or one whose check failed.
-    bool Draw(QImage& image, const QString& text, QPointF at, QRgb colour);
+    // Texts are drawn in steps. Trim keeps the kept texts within their bounds; Find gives a text's kept
+    // stamps and a Placer places it, each valid until the next Trim; Blend draws placed texts.
+    //
+    // A placed text is one line with its top-left corner at a device point (the painter's translation
+    // added) in an opaque colour on an RGB32 image, drawn as QPainter::drawStaticText would draw it. The
+    // coverage of each glyph at the text's place to 1/64 pixel is taken from the engine once and kept; each
+    // kept text is first checked against the engine's own drawing over a noisy background. A text is not
+    // placed (the engine must draw it) on another format or resolution, before it has been drawn often,
+    // where it reaches the image's edges, or where its check failed.
+    void Trim();
 
 private:
     struct Stamp;
 
 public:
+    // One text's kept stamps, found once for the marks about to draw it (uses of them): a text is
+    // stamped once it has been drawn often.
+    struct Text;
+    Text& Find(const QString& text, int uses);
+
     // A text placed on an image, ready to blend: its kept coverage and whole-pixel place; empty where the
     // engine must draw it.
     class Placed
@@ -54,21 +62,13 @@ public:
         int m_x = 0;
         int m_y = 0;
     };
-    // Draw in steps, for a run of texts: Trim keeps the kept texts within their bounds, after which what
-    // Place returns stays valid until the next Trim; Blend draws a placed text onto the image it was
-    // placed on.
-    void Trim();
-    Placed Place(const QImage& image, const QString& text, QPointF at, QRgb colour);
-    void Blend(QImage& image, const Placed& placed, QRgb colour);
-    // Blends a run of placed texts in one colour, in their order: the image and colour looked at once.
-    void Blend(QImage& image, std::span<const Placed> placed, QRgb colour);
-    // Places a run of texts on one image in one colour, as Place would, the image looked at once. Only
-    // while the image keeps its format, size and resolution.
+    // Places texts on one image in one colour, the image looked at once; only while the image keeps its
+    // format, size and resolution.
     class Placer
     {
     public:
         Placer(TextStamps& stamps, const QImage& image, QRgb colour);
-        Placed operator()(const QString& text, QPointF at);
+        Placed operator()(Text& text, QPointF at);
 
     private:
         TextStamps& m_stamps;
@@ -77,6 +77,14 @@ public:
         int m_height;
         QRgb m_colour;
     };
+    // The pixels of the image the texts were placed on, writable: its first line, and pixels a line.
+    struct Pixels
+    {
+        QRgb* bits;
+        qsizetype perLine;
+    };
+    // Blends placed texts in the colour they were placed in, in their order.
+    void Blend(const Pixels& image, std::span<const Placed> placed, QRgb colour);
 
     QPainter::RenderHints Hints() const { return m_hints; }
 
@@ -98,36 +106,37 @@ private:
     {
         bool engineOnly = false;
         QRect bounds;                  // of every covered pixel, from the text's whole-pixel place
-        std::vector<CoverageRun> runs; // glyph by glyph, in drawing order
+        std::vector<CoverageRun> runs; // row by row, in drawing order within a row
         std::vector<uchar> coverage;
         // The coverage in the last colour drawn, as the engine blends it: a row of marks draws one stamp
         // many times in one colour.
         mutable std::vector<QRgb> coloured;
         mutable QRgb colour = 0; // not opaque: none yet
     };
-    // The kept stamps of one text, by its place's 64ths of a pixel (across times 64, plus down); none
-    // until the text has been drawn often.
-    struct Places
-    {
-        int uses = 0;
-        std::vector<std::unique_ptr<Stamp>> byPhase;
-    };
-
     Stamp make(const QString& text, int phaseX, int phaseY, QRgb colour) const;
-    static void blend(QRgb* bits, qsizetype perLine, int x, int y, const Stamp& stamp, QRgb colour,
-                      const Source& source);
+    // Blends a stamp's runs in the colour it was coloured in; with keepsItself, a pixel of the colour
+    // blends to itself.
+    static void blend(const Pixels& image, int x, int y, const Stamp& stamp, bool keepsItself);
 
     QFont m_font;
     QPainter::RenderHints m_hints;
     int m_dotsPerMeterX;
     int m_dotsPerMeterY;
-    QHash<QString, std::shared_ptr<Places>> m_texts;
+    QHash<QString, std::shared_ptr<Text>> m_texts;
     qsizetype m_count = 0; // stamps kept
     Source m_source{};
     QRgb m_sourceColour = 0; // not opaque: no colour yet
-    // A run of marks mostly repeats the text of the one before.
-    Places* m_lastPlaces = nullptr;
-    QString m_lastText;
+    bool m_keepsItself = false; // every coverage of the colour blends a pixel of the colour to itself
+
+};
+
+// The kept stamps of one text, by its place's 64ths of a pixel (across times 64, plus down); none until the
+// text has been drawn often.
+struct TextStamps::Text
+{
+    QString text;
+    int uses = 0;
+    std::vector<std::unique_ptr<Stamp>> byPhase;
 };
 
 } // namespace graph

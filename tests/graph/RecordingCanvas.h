@@ -63,6 +63,7 @@ public:
     }
 
     std::vector<DrawOp> ops;
+    mutable int widthsMeasured = 0; // texts measured
 
     void setDrawWidth(float width) override { m_width = width; }
     void setDrawStyle(graph::DrawStyle style) override { m_style = style; }
@@ -93,7 +94,11 @@ public:
         o.text = text;
         ops.push_back(o);
     }
-    double TextWidth(const QString& text) const override { return FakeTextWidth(text); }
+    double TextWidth(const QString& text) const override
+    {
+        ++widthsMeasured;
+        return FakeTextWidth(text);
+    }
     double TextHeight(const QString& text) const override { return FakeTextHeight(text); }
     QFont Font() const override { return m_font; }
     void setFont(const QFont& font) override { m_font = font; }

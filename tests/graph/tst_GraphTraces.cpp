@@ -35,12 +35,13 @@ private slots:
     void windowDecidesTheSegments();
     void markRows();
     void everyMarkDraws();
+    void markTextsMeasuredOnce();
     void copiedMarksSetThePolygonsPixels_data();
     void copiedMarksSetThePolygonsPixels();
     void linesSetThePaintersPixels_data();
     void linesSetThePaintersPixels();
-    void textsBlendAsThePainterDraws_data();
-    void textsBlendAsThePainterDraws();
+    void printedTextsAreThePaintersTexts_data();
+    void printedTextsAreThePaintersTexts();
     void markRowsSetThePaintersPixels_data();
     void markRowsSetThePaintersPixels();
     void sharedFlags();
@@ -404,7 +405,7 @@ void tst_GraphTraces::linesSetThePaintersPixels()
     QCOMPARE(DifferingPixels(set, drawn), 0);
 }
 
-void tst_GraphTraces::textsBlendAsThePainterDraws_data()
+void tst_GraphTraces::printedTextsAreThePaintersTexts_data()
 {
     QTest::addColumn<int>("format");
     QTest::addColumn<QPointF>("shift"); // the painter's own translation, in pixels
@@ -414,10 +415,10 @@ void tst_GraphTraces::textsBlendAsThePainterDraws_data()
     QTest::newRow("window image, drawn by the painter") << int(QImage::Format_ARGB32_Premultiplied) << QPointF(0, 0);
 }
 
-// Mark texts at every fraction of a pixel, over each other, over lines and across the picture's edges,
-// in several colours and two sizes, drawn through the canvas against QPainter::drawStaticText: the same
+// Texts at every fraction of a pixel, over each other, over lines and across the picture's edges, in
+// several colours and two sizes, printed through the canvas against QPainter::drawStaticText: the same
 // pixels.
-void tst_GraphTraces::textsBlendAsThePainterDraws()
+void tst_GraphTraces::printedTextsAreThePaintersTexts()
 {
     QFETCH(int, format);
     QFETCH(QPointF, shift);
@@ -481,6 +482,7 @@ void tst_GraphTraces::markRowsSetThePaintersPixels_data()
     QTest::addColumn<double>("fontShrink"); // points off the application's font
     QTest::newRow("picture") << int(QImage::Format_RGB32) << QPointF(0, 0) << 3.5;
     QTest::newRow("translated painter") << int(QImage::Format_RGB32) << QPointF(3, -2) << 3.5;
+    QTest::newRow("part-pixel translation, marks one by one") << int(QImage::Format_RGB32) << QPointF(0.5, 0.25) << 3.5;
     QTest::newRow("texts reaching into the triangles") << int(QImage::Format_RGB32) << QPointF(0, 0) << -12.0;
     QTest::newRow("window image, texts by the painter") << int(QImage::Format_ARGB32_Premultiplied) << QPointF(0, 0)
                                                          << 3.5;
@@ -500,7 +502,8 @@ void tst_GraphTraces::markRowsSetThePaintersPixels()
     QFont font = QApplication::font();
     font.setPointSizeF(std::max(1.0, font.pointSizeF() - fontShrink));
     const QString texts[] = {QStringLiteral("AL"), QStringLiteral("STEL"), QString::fromUtf8("\u8b66\u5831")};
-    const qint32 colours[] = {kColors[0], kColors[1], kColors[2], kColors[3], Rgb(1, 0, 0), kColors[0]};
+    // The last colour's texts blended over themselves do not keep it exactly (a red of 152).
+    const qint32 colours[] = {kColors[0], kColors[1], kColors[2], kColors[3], Rgb(1, 0, 0), Rgb(152, 0, 200)};
     struct Row
     {
         qint32 colour;
@@ -518,7 +521,6 @@ void tst_GraphTraces::markRowsSetThePaintersPixels()
         const bool up = r % 2 != 0;
         const double sign = up ? 1 : -1;
         const double textY = up ? apex + 60 + 2.2 * 50 : apex - 240;
-        const QString& text = texts[r % 3];
         for (int k = 0; k < 160; ++k) {
             // A run 0.43 pixel apart, then marks further apart, some on the place of the one before, some
             // a little back; the first rows from beyond the left edge to beyond the right one, the others
@@ -534,7 +536,9 @@ void tst_GraphTraces::markRowsSetThePaintersPixels()
             const double half = r == 4 ? 41.5 + 15 * (k % 6) : 41.5;
             const std::array<QPointF, 3> corners = {QPointF(x, apex + sign * unit), QPointF(x - half, apex + sign * base),
                                                     QPointF(x + half, apex + sign * base)};
-            row.marks.push_back(graph::EventMarkDraw{corners, QPointF(x - 90, textY), &text});
+            // The second row's texts take turns, as two event codes do.
+            const int text = r == 1 ? k % 2 : r % 3;
+            row.marks.push_back(graph::EventMarkDraw{corners, QPointF(x - 90, textY), text});
         }
     }
     {
@@ -543,7 +547,7 @@ void tst_GraphTraces::markRowsSetThePaintersPixels()
         graph::PainterCanvas canvas(painter, unit, unit, 200 * unit);
         canvas.setFont(font);
         for (const Row& row : rows)
-            canvas.marks(row.marks, row.colour, 1);
+            canvas.marks(row.marks, texts, row.colour, 1);
     }
     {
         QPainter painter(&drawn);
@@ -563,7 +567,7 @@ void tst_GraphTraces::markRowsSetThePaintersPixels()
                                         int(graph::RoundHalfEven(m.corners[size_t(c)].y() / unit)));
                 painter.drawPolygon(corners, 3);
                 painter.setPen(graph::ToQColor(row.colour));
-                DrawStaticText(painter, m.textAt / unit, *m.text);
+                DrawStaticText(painter, m.textAt / unit, texts[m.text]);
             }
         }
     }
@@ -648,6 +652,38 @@ void tst_GraphTraces::everyMarkDraws()
         QCOMPARE(texts[k].text, events[k].second);
         QCOMPARE(texts[k].rgb, kColors[0]);
     }
+}
+
+void tst_GraphTraces::markTextsMeasuredOnce()
+{
+    // Three traces of 700 marks whose texts take turns between two words, each text made for its own
+    // event, and shared flags of a third word: each word is measured once in a paint.
+    GraphModel m;
+    for (int i = 0; i < 3; ++i) {
+        m.AddSample(QStringLiteral("G%1").arg(i), kColors[i], QStringLiteral("##0.0"), 100);
+        m.setEventVisible(i, true);
+    }
+    m.setEventVisible(1000, true);
+    FillAxis(m, 2000);
+    for (int i = 0; i < 3; ++i) {
+        for (int e = 0; e < 700; ++e) {
+            m.setEventX(i, e, After(e * 60.0 + i));
+            m.setEventFlag(i, e, QString::fromLatin1(e % 2 ? "WARNING" : "ALARM"));
+        }
+        m.setEventCount(i, 700);
+    }
+    int flags = 0;
+    for (int s = 0; s < 2000; s += 7, ++flags)
+        m.setEventFlag(1000, s, QString::fromLatin1("Alarm"));
+    Layout(m);
+    RecordingCanvas canvas;
+    graph::DrawEvents(m, canvas);
+    QCOMPARE(canvas.ofKind(DrawOp::Text).size(), 3 * 700 + flags);
+    QCOMPARE(canvas.widthsMeasured, 3);
+    // Each mark's text is still its own, centred over its mark.
+    const QList<DrawOp> texts = canvas.texts(kColors[1]);
+    QCOMPARE(texts[1].text, QStringLiteral("WARNING"));
+    QCOMPARE(texts[1].at.x(), m.xPos(61.0f) - graphtest::FakeTextWidth(QStringLiteral("WARNING")) / 2);
 }
 
 void tst_GraphTraces::sharedFlags()
