@@ -1,22 +1,4 @@
 #!/usr/bin/env bash
-# Builds the programs and starts the logger in its own working folder (it keeps its settings,
-# database and logs in the folder it starts in). With --simulated it talks to the detector simulator,
-# which holds a sample detector with logs of every kind (scripts/simulated.sh).
-set -euo pipefail
-cd "$(dirname "$0")/.."
-simulated=0
-args=()
-for a in "$@"; do
-  if [ "$a" = "--simulated" ]; then simulated=1; else args+=("$a"); fi
-done
-if ((simulated)); then
-  bash scripts/build.sh programs Nivora NivoraUserConfig nivora-sim nivora-sample
-else
-  bash scripts/build.sh programs Nivora NivoraUserConfig
-fi
-mkdir -p workdir
-cd workdir
-if ((simulated)); then
-  exec bash ../scripts/simulated.sh ../build/release ../build/release/app/Nivora "${args[@]}"
-fi
-exec ../build/release/app/Nivora "${args[@]}"
+# Builds the programs and starts the logger in workdir/ (its settings, database and logs). With --simulated
+# it talks to the detector simulator, which holds a sample detector with logs of every kind.
+exec bash "$(dirname "$0")/run-program.sh" workdir Nivora "$@"

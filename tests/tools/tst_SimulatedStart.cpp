@@ -78,7 +78,7 @@ bool MakeTree(const QString& root)
     const QDir dir(root);
     bool ok = dir.mkpath(QStringLiteral("scripts")) && dir.mkpath(QStringLiteral("build/release/app")) &&
               dir.mkpath(QStringLiteral("build/release/tools"));
-    for (const char* script : {"run-logger.sh", "run-config.sh", "simulated.sh"})
+    for (const char* script : {"run-logger.sh", "run-config.sh", "run-program.sh", "simulated.sh"})
         ok = ok && QFile::copy(source.filePath(QLatin1String(script)), dir.filePath(QStringLiteral("scripts/") + QLatin1String(script)));
     QFile build(dir.filePath(QStringLiteral("scripts/build.sh")));
     ok = ok && build.open(QIODevice::WriteOnly) &&
