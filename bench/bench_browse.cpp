@@ -17,7 +17,7 @@
 #include "logger/logs/DumpHeader.h"
 #include "logger/logs/clsInterval.h"
 #include "logger/mainwindow/frmMain.h"
-#include "logger/trendwindow/LogTextExport.h"
+#include "logger/pagelogic/LogTextExport.h"
 #include "platform/Db.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/Grid.h"

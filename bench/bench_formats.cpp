@@ -66,7 +66,7 @@ void BM_TrendFileReadBack(benchmark::State& state)
             state.SkipWithError("trend file open failed");
             return;
         }
-        modTrendFile::TrendRecord r;
+        modTrendFile::FileRecord r;
         for (qint32 n = 1; n <= kTrendRecords; ++n) {
             if (!modTrendFile::GetTrendRecord(n, f, r) || r.values[3] != sampleValue(n, 4)) {
                 state.SkipWithError("trend record read back wrong");

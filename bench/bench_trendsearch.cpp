@@ -1,4 +1,4 @@
-// libs: nivora_trendwindow nivora_core
+// libs: nivora_pagelogic nivora_core
 // The trend search in a log database of 100,000 logs (20,000 alarm trends of 200 detectors among interval
 // trends and event logs): one search from a click, which opens the database for itself, in turns with the
 // same query on a connection opened for it; and the hit test that every mouse move over a graph with 4 x 2,048
@@ -8,7 +8,7 @@
 #include "graph/GraphInput.h"
 #include "graph/GraphModel.h"
 #include "logger/core/CreateDatabase.h"
-#include "logger/trendwindow/TrendSearch.h"
+#include "logger/pagelogic/TrendSearch.h"
 #include "platform/Db.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "instrument/clsInstrument.h"
 #include "instrument/clsToken.h"
 #include "instrument/modGasCommon.h"
-#include "instrument/modGasCommonConfig.h"
+#include "config/modGasCommonConfig.h"
 #include "link/modSettingsWrite.h"
 #include "platform/SafeFile.h"
 

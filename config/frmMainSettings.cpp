@@ -10,7 +10,7 @@
 #include "config/modMainForms.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
-#include "instrument/modGasCommonConfig.h"
+#include "config/modGasCommonConfig.h"
 #include "link/uclNvif.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/MessageBoxes.h"

@@ -123,7 +123,7 @@ qint32 TrendRecordCount(const QIODevice& file)
     return DatedRecordCount(file.size());
 }
 
-bool GetTrendRecord(qint32 n, QIODevice& file, TrendRecord& record)
+bool GetTrendRecord(qint32 n, QIODevice& file, FileRecord& record)
 {
     if (!recordCounts(file, n))
         return false;
@@ -352,7 +352,7 @@ TrendFileReader::TrendFileReader(QIODevice& file) : m_file(file)
     m_count = DatedRecordCount(file.size());
 }
 
-bool TrendFileReader::Next(TrendRecord& record)
+bool TrendFileReader::Next(FileRecord& record)
 {
     if (m_failed || m_next >= m_count)
         return false;

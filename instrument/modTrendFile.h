@@ -31,7 +31,7 @@ constexpr int kValueSize = 4;
 constexpr int kGasCount = 4;
 
 // One whole record as read back: the date and gases 1 to 4 after the value mapping.
-struct TrendRecord
+struct FileRecord
 {
     OleDate date;
     std::array<float, kGasCount> values{};
@@ -51,7 +51,7 @@ struct TrendRecord
 qint32 TrendRecordCount(const QIODevice& file);
 
 // Reads record n: false when it does not count or cannot be read. Values cut off read as -101.
-[[nodiscard]] bool GetTrendRecord(qint32 n, QIODevice& file, TrendRecord& record);
+[[nodiscard]] bool GetTrendRecord(qint32 n, QIODevice& file, FileRecord& record);
 
 // Records whose date lies in a file of size bytes: the whole records, and one more when at least the
 // 8-byte date of a last, shorter record is there.
@@ -192,7 +192,7 @@ public:
     explicit TrendFileReader(QIODevice& file);
     qint32 Count() const { return m_count; }
     // The next record; False after the last one or when the file cannot be read (then Failed()).
-    [[nodiscard]] bool Next(TrendRecord& record);
+    [[nodiscard]] bool Next(FileRecord& record);
     bool Failed() const { return m_failed; }
 
 private:

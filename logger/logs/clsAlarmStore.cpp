@@ -86,7 +86,7 @@ bool clsAlarm::ReLoad()
     if (records > kRows)
         SetSerialLog(::modMain::GetMessage(30684, {m_head.Names, records, kRows}));
     const int rows = qMin(records, kRows);
-    modTrendFile::TrendRecord rec;
+    modTrendFile::FileRecord rec;
     for (int r = 0; r < rows; ++r) {
         if (!reader.Next(rec))
             return Fail(::modMain::GetMessage(30373, {file.fileName()}));

@@ -110,7 +110,7 @@ bool clsInterval::ReLoad()
         // Whole, the file needs one row a record (up to the table's end); thinned, it is not known.
         if (!condensed)
             m_values.reserve(static_cast<size_t>(qMin(n, kValueRows)));
-        const auto store = [&](const modTrendFile::TrendRecord& rec) {
+        const auto store = [&](const modTrendFile::FileRecord& rec) {
             if (k >= kValueRows)
                 return; // the table is full: the rows end here
             if (static_cast<size_t>(k) == m_values.size())
@@ -122,7 +122,7 @@ bool clsInterval::ReLoad()
                 row.GasValue[static_cast<size_t>(g)] = rec.values[static_cast<size_t>(g)];
             ++k;
         };
-        modTrendFile::TrendRecord prev, rec;
+        modTrendFile::FileRecord prev, rec;
         bool prevChange = true;
         for (qint32 r = 0; r < n && k < kValueRows; ++r) {
             if (!reader.Next(rec))

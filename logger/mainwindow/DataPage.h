@@ -2,7 +2,7 @@
 // clicks that select a log, and the deletion of logs behind the password.
 #pragma once
 
-#include "logger/mainwindow/LogTree.h"
+#include "logger/pagelogic/LogTree.h"
 
 #include <QObject>
 #include <QString>

@@ -3,8 +3,8 @@
 
 #include "common/AppContext.h"
 #include "logger/mainwindow/DetailSheetGrid.h"
-#include "logger/mainwindow/LogDetail.h"
-#include "logger/mainwindow/PageHost.h"
+#include "logger/pagelogic/LogDetail.h"
+#include "logger/pagekit/PageHost.h"
 #include "platform/Db.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/MessageBoxes.h"

@@ -1,7 +1,7 @@
 // A detail sheet put into a grid in one redraw.
 #include "logger/mainwindow/DetailSheetGrid.h"
 
-#include "logger/mainwindow/DetailSheet.h"
+#include "logger/pagelogic/DetailSheet.h"
 #include "platform/widgets/Grid.h"
 
 void ApplyDetailSheet(const DetailSheet& sheet, platform::Grid& grid)

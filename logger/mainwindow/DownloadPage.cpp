@@ -2,8 +2,8 @@
 // commands.
 #include "logger/mainwindow/DownloadPage.h"
 
-#include "logger/mainwindow/MainLayout.h"
-#include "logger/mainwindow/PagePlacing.h"
+#include "logger/pagelogic/MainLayout.h"
+#include "logger/pagekit/PagePlacing.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/LampShape.h"
 #include "platform/widgets/Twips.h"

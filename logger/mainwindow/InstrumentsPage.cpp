@@ -7,8 +7,8 @@
 #include "instrument/modGasCommon.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/modMain.h"
-#include "logger/mainwindow/PageHost.h"
-#include "logger/mainwindow/PagePlacing.h"
+#include "logger/pagekit/PageHost.h"
+#include "logger/pagekit/PagePlacing.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
 

@@ -3,8 +3,8 @@
 #include "instrument/modTrendFile.h"
 #include "logger/core/modMain.h"
 #include "logger/logs/DumpHeader.h"
-#include "logger/mainwindow/LogDetail.h"
-#include "logger/mainwindow/LogDetailRows.h"
+#include "logger/pagelogic/LogDetail.h"
+#include "logger/pagelogic/LogDetailRows.h"
 #include "platform/Db.h"
 
 #include <QFile>

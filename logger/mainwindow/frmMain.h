@@ -26,11 +26,11 @@
 
 #include "instrument/OleDate.h"
 #include "link/uclNvif.h"
-#include "logger/mainwindow/BrowsePage.h"
+#include "logger/browse/BrowsePage.h"
 #include "logger/mainwindow/DataPage.h"
 #include "logger/mainwindow/DownloadPage.h"
 #include "logger/mainwindow/OptionPage.h"
-#include "logger/mainwindow/PageHost.h"
+#include "logger/pagekit/PageHost.h"
 #include "platform/LockFile.h"
 
 #include <QMainWindow>

@@ -10,7 +10,7 @@
 #include "logger/core/modMain.h"
 #include "logger/logs/Importers.h"
 #include "logger/mainwindow/MenuButton.h"
-#include "logger/mainwindow/SettingsRecord.h"
+#include "logger/pagelogic/SettingsRecord.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 #include "platform/StringTable.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/MessageBoxes.h"
-#include "tests/platform/TextsFit.h"
+#include "tests/platform/widgets/TextsFit.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

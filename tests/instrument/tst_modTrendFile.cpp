@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(bytes.mid(44, 4).toHex(), QByteArray("0000c03f"));
         QCOMPARE(TrendRecordCount(buf), 2);
 
-        TrendRecord first;
+        FileRecord first;
         QVERIFY(GetTrendRecord(1, buf, first));
         QCOMPARE(first.values, (std::array<float, 4>{-101, -101, -101, -101}));
     }
@@ -130,7 +130,7 @@ private slots:
         QVERIFY(buf.open(QIODevice::ReadWrite));
         QVERIFY(PutTrendSample(1, buf, 1, 5.0f, OleDate(100.0)));
         QVERIFY(PutTrendSample(1, buf, 2, 6.0f, kSampleDate));
-        TrendRecord r;
+        FileRecord r;
         QVERIFY(GetTrendRecord(1, buf, r));
         QCOMPARE(r.date, kSampleDate);
         QCOMPARE(r.values, (std::array<float, 4>{5, 6, -101, -101}));
@@ -158,7 +158,7 @@ private slots:
         float v = 0;
         QVERIFY(GetTrendValue(1, buf, 3, v));
         QCOMPARE(v, readBack);
-        TrendRecord r;
+        FileRecord r;
         QVERIFY(GetTrendRecord(1, buf, r));
         QCOMPARE(r.values[2], readBack);
     }
@@ -227,9 +227,9 @@ private slots:
         QCOMPARE(reader.Count(), count);
         for (qint32 n = 1; n <= 3; ++n) {
             const bool counts = n <= count;
-            TrendRecord r;
+            FileRecord r;
             QCOMPARE(GetTrendRecord(n, buf, r), counts);
-            TrendRecord front;
+            FileRecord front;
             QCOMPARE(reader.Next(front), counts);
             for (qint16 g = 1; g <= 4; ++g) {
                 float v = 1;
@@ -266,7 +266,7 @@ private slots:
         QBuffer buf(&bytes);
         QVERIFY(buf.open(QIODevice::ReadOnly));
         QCOMPARE(TrendRecordCount(buf), 1);
-        TrendRecord r;
+        FileRecord r;
         QVERIFY(GetTrendRecord(1, buf, r));
         QCOMPARE(r.date.toIsoText(), QStringLiteral("1900-01-01 00:00:00"));
         QCOMPARE(r.date.toDateTime(), OleDate::noDate().toDateTime());
@@ -303,7 +303,7 @@ private slots:
         QCOMPARE(f.size(), qint64(records) * 24);
         QCOMPARE(TrendRecordCount(f), records);
         for (int n = 1; n <= records; ++n) {
-            TrendRecord r;
+            FileRecord r;
             QVERIFY(GetTrendRecord(n, f, r));
             QCOMPARE(r.date.value(), 40000.0 + n / 1440.0);
             for (int g = 1; g <= 4; ++g)
@@ -544,7 +544,7 @@ private slots:
         QVERIFY(buf.open(QIODevice::ReadOnly));
         TrendFileReader reader(buf);
         QCOMPARE(reader.Count(), records);
-        TrendRecord r;
+        FileRecord r;
         for (int i = 0; i < records; ++i) {
             QVERIFY(reader.Next(r));
             QCOMPARE(r.date.value(), 40000.0 + i);

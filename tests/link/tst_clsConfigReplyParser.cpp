@@ -5,7 +5,7 @@
 #include "link/clsConfigReplyParser.h"
 #include "link/modConfigLink.h"
 #include "link/modLinkFrame.h"
-#include "logger/core/modMain.h"
+#include "messages/Messages.h"
 
 #include <QTest>
 

@@ -8,7 +8,7 @@
 #include "instrument/modGasCommon.h"
 #include "link/modConfigLink.h"
 #include "link/uclNvif.h"
-#include "logger/core/modMain.h"
+#include "messages/Messages.h"
 
 #include <QSignalSpy>
 #include <QTest>

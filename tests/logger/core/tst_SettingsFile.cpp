@@ -1,4 +1,4 @@
-// Nivora.ini: the exact file written, reading it back, malformed lines, start-up values, password scrambling.
+// Nivora.ini: the exact file written, reading it back, malformed lines, start-up values.
 #include "logger/core/SettingsFile.h"
 
 #include "common/AppContext.h"
@@ -548,42 +548,6 @@ private slots:
         modMain::InitDefaults(s, QStringLiteral("/x"), QStringLiteral("EN"));
         QCOMPARE(s.DefaultSettings.GasName(3), filled ? QStringLiteral("CO ") : QStringLiteral("NH3"));
         QCOMPARE(s.DefaultSettings.GasFullScale(3) == fullScale, !filled);
-    }
-
-    void scrambleRoundTrip_data()
-    {
-        QTest::addColumn<QString>("text");
-        QString printable;
-        for (char16_t c = 0x20; c < 0x7F; ++c)
-            printable += QChar(c);
-        QString reversed = printable;
-        std::reverse(reversed.begin(), reversed.end());
-        QTest::newRow("empty") << QString();
-        QTest::newRow("printable ASCII") << printable;
-        QTest::newRow("printable ASCII reversed") << reversed;
-        QTest::newRow("non-ASCII") << QStringLiteral("P\u00E4ssw\u00F6rd \u65E5\u672C \U0001F511");
-    }
-    void scrambleRoundTrip()
-    {
-        QFETCH(QString, text);
-        const QString once = modMain::ScrambleSetting(text);
-        const QString twice = modMain::ScrambleSetting(once);
-        QCOMPARE(once.size(), text.size() * 2);
-        bool ascii = true;
-        for (const QChar c : text)
-            ascii = ascii && c.unicode() < 0x7F;
-        // The line grammar must leave the password line alone; an ASCII password stays printable ASCII.
-        for (const QChar c : twice) {
-            QVERIFY(c.category() != QChar::Other_Control && !c.isSpace());
-            QVERIFY(c != QLatin1Char('\'') && c != QLatin1Char(';'));
-            QVERIFY(!ascii || (c.unicode() > 0x20 && c.unicode() < 0x7F));
-        }
-        bool ok1 = false;
-        bool ok2 = false;
-        QVERIFY(modMain::UnscrambleSetting(modMain::UnscrambleSetting(twice, &ok1), &ok2) == text);
-        QVERIFY(ok1 && ok2);
-        // A character left over at the end is ignored.
-        QVERIFY(modMain::UnscrambleSetting(once + QLatin1Char('A')) == text);
     }
 };
 

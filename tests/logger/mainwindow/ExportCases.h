@@ -5,7 +5,7 @@
 #include "BrowseFixture.h"
 #include "tests/logger/logs/HistoryEventPages.h"
 
-#include "logger/trendwindow/LogTextExport.h"
+#include "logger/pagelogic/LogTextExport.h"
 
 #include <QBuffer>
 #include <QFile>

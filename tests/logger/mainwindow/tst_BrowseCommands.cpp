@@ -5,7 +5,7 @@
 
 #include "common/AppContext.h"
 #include "logger/print/PrintRequest.h"
-#include "logger/trendwindow/BrowseSave.h"
+#include "logger/browse/BrowseSave.h"
 #include "platform/widgets/FileDialogs.h"
 
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // The data page in the main window, offscreen: the tree and list against a stored database, the clicks
 // that select a log, sorting, the grouping boxes, and deletion behind the password and a confirmation.
-#include "DataPageFixture.h"
+#include "tests/logger/pagelogic/DataPageFixture.h"
 #include "MainWindowFixture.h"
 
 #include "logger/core/frmPassword.h"
-#include "logger/mainwindow/LogTypeLetter.h"
+#include "logger/pagelogic/LogTypeLetter.h"
 #include "logger/mainwindow/MenuButton.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/Grid.h"

@@ -4,7 +4,7 @@
 #include "logger/core/frmPassword.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/CalibrationHistoryPage.h"
-#include "logger/mainwindow/HistoryLists.h"
+#include "logger/pagelogic/HistoryLists.h"
 #include "platform/Db.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/Grid.h"

@@ -2,7 +2,7 @@
 #include "common/SerialLogFiles.h"
 #include "instrument/clsInstrument.h"
 #include "logger/logs/HistoryEventScan.h"
-#include "logger/mainwindow/SettingsRecord.h"
+#include "logger/pagelogic/SettingsRecord.h"
 #include "messages/Messages.h"
 #include "platform/Db.h"
 #include "platform/SafeFile.h"

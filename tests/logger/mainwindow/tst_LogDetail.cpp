@@ -1,11 +1,11 @@
 // The data page's detail grid: sheets of folders, events, histories and trend logs from a database the
 // test fills, and one sheet shown in a grid and through the main window.
-#include "LogDbFixture.h"
+#include "tests/logger/pagelogic/LogDbFixture.h"
 
 #include "common/AppContext.h"
 #include "logger/core/DueRules.h"
 #include "logger/mainwindow/DetailSheetGrid.h"
-#include "logger/mainwindow/LogDetail.h"
+#include "logger/pagelogic/LogDetail.h"
 #include "logger/mainwindow/frmMain.h"
 #include "platform/DateText.h"
 #include "platform/StringTable.h"

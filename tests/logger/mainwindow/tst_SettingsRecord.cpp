@@ -3,7 +3,7 @@
 // window's entry point with its suffix.
 #include "instrument/SettingsRecordFile.h"
 #include "instrument/clsInstrument.h"
-#include "logger/mainwindow/SettingsRecord.h"
+#include "logger/pagelogic/SettingsRecord.h"
 #include "platform/StringTable.h"
 
 #include "MainWindowFixture.h"

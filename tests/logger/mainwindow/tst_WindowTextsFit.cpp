@@ -1,19 +1,19 @@
 // The main window at its design size, in both languages: the grids of the Instruments, Data, Calibration
 // History and Option pages show every cell text whole and every row without a scroll bar, the data list's
 // columns cut none of their texts, and the Log Browse page's history tables show their gas captions whole.
-#include "DataPageFixture.h"
+#include "tests/logger/pagelogic/DataPageFixture.h"
 #include "ExportCases.h"
 #include "MainWindowFixture.h"
 
 #include "instrument/clsInstrument.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/CalibrationHistoryPage.h"
-#include "logger/mainwindow/HistoryLists.h"
+#include "logger/pagelogic/HistoryLists.h"
 #include "logger/mainwindow/InstrumentsPage.h"
 #include "platform/Db.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/Grid.h"
-#include "tests/platform/TextsFit.h"
+#include "tests/platform/widgets/TextsFit.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

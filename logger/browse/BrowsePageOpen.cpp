@@ -1,0 +1,320 @@
+// Log Browse page: opening the data page's selection, its record objects, and the table and graph builds.
+#include "logger/browse/BrowsePage.h"
+
+#include "common/AppContext.h"
+#include "graph/uclMvkGraph.h"
+#include "instrument/clsInstrument.h"
+#include "instrument/modGasCommon.h"
+#include "logger/core/modMain.h"
+#include "logger/pagekit/PageHost.h"
+#include "logger/logs/clsAlarm.h"
+#include "logger/logs/clsAlarmEvent.h"
+#include "logger/logs/clsHistory.h"
+#include "logger/logs/clsInterval.h"
+#include "logger/logs/clsPowerEvent.h"
+#include "logger/logs/clsTroubleEvent.h"
+#include "logger/browse/BrowseGraph.h"
+#include "logger/pagelogic/BrowseRows.h"
+#include "logger/browse/BrowseTables.h"
+#include "platform/widgets/Grid.h"
+#include "platform/widgets/MessageBoxes.h"
+#include "platform/widgets/WaitPointer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+using modMain::GetMessage;
+
+namespace {
+
+// Log kinds of the page.
+enum : qint32
+{
+    kInterval = 1,
+    kAlarm = 2,
+    kCalibration = 3,
+    kAlarmEvents = 5,
+    kTroubleEvents = 6,
+    kPowerEvents = 7,
+    kSensorHistory = 8,
+    kBumpTest = 10,
+};
+
+void NoSelectionBox(QWidget* parent)
+{
+    platform::MessageBoxes::Show(GetMessage(5301), GetMessage(5302), platform::MsgIcon::Information,
+                                 platform::MsgButtons::Ok, parent);
+}
+
+// Puts a widget back as it was when the scope is left, whatever way it is left.
+struct ShownAgain
+{
+    QWidget* widget;
+    bool shown;
+    ~ShownAgain() { widget->setVisible(shown); }
+};
+
+// A page's record object, made on first use.
+template <typename Record>
+Record& MadeOnce(std::unique_ptr<Record>& record, AppContext& app)
+{
+    if (!record)
+        record = std::make_unique<Record>(app);
+    return *record;
+}
+
+} // namespace
+
+clsInterval& BrowsePage::BrowseInterval()
+{
+    return MadeOnce(m_browseInterval, m_app);
+}
+
+clsAlarm& BrowsePage::BrowseAlarm()
+{
+    return MadeOnce(m_browseAlarm, m_app);
+}
+
+clsHistory& BrowsePage::BrowseHistory()
+{
+    return MadeOnce(m_browseHistory, m_app);
+}
+
+clsAlarmEvent& BrowsePage::BrowseAlarmEvents()
+{
+    return MadeOnce(m_browseAlarmEvents, m_app);
+}
+
+clsTroubleEvent& BrowsePage::BrowseTroubleEvents()
+{
+    return MadeOnce(m_browseTroubleEvents, m_app);
+}
+
+clsPowerEvent& BrowsePage::BrowsePowerEvents()
+{
+    return MadeOnce(m_browsePowerEvents, m_app);
+}
+
+void BrowsePage::cmdDetail_Click()
+{
+    // A running save reads the opened log: it is not reloaded under it.
+    if (m_browseBusy)
+        return;
+    if (m_app.SelectedLogType == 0) {
+        NoSelectionBox(m_host.DialogParent());
+        return;
+    }
+    // The first opening since start-up chooses the table; the opening builds it.
+    if (!optBrowse[0]->isChecked() && !optBrowse[1]->isChecked()) {
+        m_viewRebuilt = true;
+        optBrowse[0]->setChecked(true);
+    }
+    m_app.CondensedView = !m_app.CompletelyView;
+    OpenLogBrowse();
+    m_window.ShowBrowsePage();
+    m_host.Form_Resize();
+    if (m_app.SelectedLogType == kAlarm) {
+        if (BrowseAlarm().Header().Sampling == 2)
+            vfgBrowse->setTopRow(1);
+        else
+            BrowseTables::ScrollToAlarmRow(*vfgBrowse);
+    }
+}
+
+void BrowsePage::OpenLogBrowse()
+{
+    if (m_browseBusy)
+        return;
+    const platform::WaitPointer wait(m_host.DialogParent());
+    QGroupBox* page = m_page;
+    {
+        const ShownAgain frame{page, !page->isHidden()};
+        page->hide();
+
+        for (int g = 0; g < 4; ++g)
+            chkBrowse[size_t(g)]->setChecked(m_window.CurrentInstrument().GasEnabled(g));
+
+        const qint32 kind = m_app.SelectedLogType;
+        auto caption = [&](int kindText) {
+            page->setTitle(GetMessage(5151) + QLatin1Char('(') + GetMessage(kindText) + QLatin1Char(')'));
+        };
+        auto commands = [&](bool on) {
+            for (int k = 0; k < 4; ++k)
+                cmdBrowse[size_t(k)]->setEnabled(on);
+        };
+        auto options = [&](bool on) {
+            chkEvent->setEnabled(on);
+            chkOutline->setEnabled(on);
+        };
+        // The opening builds its views itself right after, so the switch to the table only shows it.
+        auto tableOnly = [&] {
+            if (!optBrowse[0]->isChecked()) {
+                m_viewRebuilt = true;
+                optBrowse[0]->setChecked(true);
+            }
+            optBrowse[1]->setEnabled(false);
+        };
+
+        switch (kind) {
+        case 0:
+            page->setTitle(GetMessage(5151));
+            tableOnly();
+            commands(false);
+            options(false);
+            NoSelectionBox(m_host.DialogParent());
+            break;
+        case kInterval: {
+            caption(5624);
+            clsInterval& log = BrowseInterval();
+            log.ClearDatas();
+            commands(true);
+            options(true);
+            {
+                // Showing the setting is no user's change: it does not reopen the log.
+                const QSignalBlocker quiet(chkOutline);
+                chkOutline->setChecked(m_app.CondensedView);
+            }
+            log.setSeqNo(m_app.SelectedSeqNo);
+            log.ReLoad();
+            if (m_app.CondensedView && !chkOutline->isChecked()) {
+                // A log too large to show whole was thinned by the reload: the box says so.
+                const QSignalBlocker quiet(chkOutline);
+                chkOutline->setChecked(true);
+            }
+            if (BrowseRows::CountValidSamples(log) >= 5) {
+                optBrowse[1]->setEnabled(true);
+                ShowLogTable();
+                ShowTrendGraph();
+            } else {
+                tableOnly();
+                ShowLogTable();
+            }
+            break;
+        }
+        case kAlarm: {
+            clsAlarm& log = BrowseAlarm();
+            log.ClearDatas();
+            commands(true);
+            options(false);
+            log.setSeqNo(m_app.SelectedSeqNo);
+            log.ReLoad();
+            caption(log.Header().Sampling == 2 ? 5624 : 5625);
+            if (log.DataCount() >= 5) {
+                optBrowse[1]->setEnabled(true);
+                ShowLogTable();
+                ShowTrendGraph();
+            } else {
+                tableOnly();
+                ShowLogTable();
+            }
+            break;
+        }
+        case kCalibration:
+        case kBumpTest: {
+            caption(kind == kCalibration ? 5673 : 5678);
+            clsHistory& log = BrowseHistory();
+            log.ClearDatas();
+            commands(true);
+            options(false);
+            log.setSeqNo(m_app.SelectedSeqNo);
+            log.ReLoad();
+            tableOnly();
+            ShowLogTable();
+            break;
+        }
+        case kAlarmEvents:
+        case kTroubleEvents:
+        case kPowerEvents: {
+            caption(kind == kAlarmEvents ? 5627 : kind == kTroubleEvents ? 5628 : 5629);
+            commands(true);
+            options(false);
+            LogRecord& log = kind == kAlarmEvents    ? static_cast<LogRecord&>(BrowseAlarmEvents())
+                             : kind == kTroubleEvents ? static_cast<LogRecord&>(BrowseTroubleEvents())
+                                                      : static_cast<LogRecord&>(BrowsePowerEvents());
+            // Cleared first, so that a log deleted since it was chosen never shows an earlier log's identity.
+            log.ClearDatas();
+            log.setSeqNo(m_app.SelectedSeqNo);
+            log.ReLoad();
+            tableOnly();
+            ShowLogTable();
+            break;
+        }
+        case kSensorHistory:
+            caption(5630);
+            commands(true);
+            options(false);
+            tableOnly();
+            ShowLogTable();
+            break;
+        default:
+            break;
+        }
+    }
+    m_viewRebuilt = false;
+}
+
+void BrowsePage::ShowLogTable()
+{
+    const platform::WaitPointer wait(m_host.DialogParent());
+    ++m_tableBuilds;
+    struct RedrawAgain
+    {
+        platform::Grid& grid;
+        ~RedrawAgain()
+        {
+            grid.setRedraw(true);
+            grid.Refresh();
+        }
+    } redraw{*vfgBrowse};
+
+    const qint32 kind = m_app.SelectedLogType;
+    const bool convert = modGasCommon::Conversion().ConvertUnits;
+    switch (kind) {
+    case kInterval: BrowseTables::IntervalSummary(*vfgSummary, BrowseInterval(), convert); break;
+    case kAlarm: BrowseTables::AlarmSummary(*vfgSummary, BrowseAlarm(), convert); break;
+    case kCalibration:
+    case kBumpTest: BrowseTables::HeaderSummary(*vfgSummary, BrowseHistory()); break;
+    case kAlarmEvents: BrowseTables::HeaderSummary(*vfgSummary, BrowseAlarmEvents()); break;
+    case kTroubleEvents: BrowseTables::HeaderSummary(*vfgSummary, BrowseTroubleEvents()); break;
+    case kPowerEvents: BrowseTables::HeaderSummary(*vfgSummary, BrowsePowerEvents()); break;
+    default: break;
+    }
+    if (!optBrowse[0]->isChecked())
+        return;
+    vfgBrowse->setRedraw(false);
+    m_tableFitsText = kind == kCalibration || kind == kBumpTest;
+    switch (kind) {
+    case kInterval:
+        BrowseTables::IntervalTable(*vfgBrowse, *vfgSummary, BrowseInterval(), chkEvent->isChecked(),
+                                    m_app.CondensedView, convert);
+        break;
+    case kAlarm: BrowseTables::AlarmData(*vfgBrowse, BrowseAlarm(), convert); break;
+    case kCalibration: BrowseTables::CalibrationData(*vfgBrowse, BrowseHistory()); break;
+    case kBumpTest: BrowseTables::BumpData(*vfgBrowse, BrowseHistory()); break;
+    case kAlarmEvents:
+    case kTroubleEvents:
+    case kPowerEvents:
+    case kSensorHistory:
+        BrowseTables::EventData(*vfgBrowse, *vfgSummary, m_app.DatabasePath, kind, m_app.SelectedSeqNo);
+        break;
+    default: break;
+    }
+}
+
+void BrowsePage::ShowTrendGraph()
+{
+    ++m_graphBuilds;
+    BrowseGraph::Controls controls;
+    controls.Graph = mvkGraph;
+    controls.Boxes = chkBrowse;
+    controls.Zoom = cmbBrowse;
+    controls.GraphSelected = optBrowse[1]->isChecked();
+    controls.ZoomClick = [this] { cmbBrowse_Click(); };
+    const qint32 kind = m_app.SelectedLogType;
+    BrowseGraph::ShowTrendGraph(controls, kind, kind == kInterval ? &BrowseInterval() : nullptr,
+                                kind == kAlarm ? &BrowseAlarm() : nullptr, m_app.GraphColors);
+}

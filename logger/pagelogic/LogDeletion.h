@@ -1,0 +1,31 @@
+// Deleting stored logs without a window: all data, every log below a folder, or one log, each with the
+// detail rows and trend files that belong to them.
+#pragma once
+
+#include "logger/pagelogic/LogTree.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace LogDeletion {
+
+// Each call opens its own connection. The row deletions of a call run in one transaction; trend files
+// are removed only after it committed, so a failure (false, with the reason) leaves every row and file.
+// The tables of the latest calibration and bump test are never touched.
+
+// Empties Log_Head and every detail table, then removes the trend files of DataFolder's year and month
+// folders (other files stay) with what a stopped import left (staged trend files, unfinished new
+// databases), and makes DataFolder again when it is missing.
+bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* error);
+
+// Every log the filter selects, with the detail rows of every kind whose RelNo is one of theirs and the
+// trend files of the trend logs among them. A filter that was not found deletes nothing. A row whose
+// FolderID or Names would lead out of DataFolder removes no file; *refused gets a line for each.
+bool DeleteFolder(const QString& databasePath, const QString& dataFolder, const LogTree::NodeFilter& filter,
+                  QString* error, QStringList* refused = nullptr);
+
+// The log of that kind and number, the kind's detail rows with that RelNo and, for a trend log, its file.
+bool DeleteLog(const QString& databasePath, const QString& dataFolder, qint32 logType, qint64 seqNo,
+               QString* error, QStringList* refused = nullptr);
+
+} // namespace LogDeletion
