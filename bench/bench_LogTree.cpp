@@ -5,6 +5,7 @@
 #include "bench/BenchRatio.h"
 #include "common/AppContext.h"
 #include "logger/core/CreateDatabase.h"
+#include "logger/core/LoggerSession.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/frmMain.h"
 #include "platform/Db.h"
@@ -123,9 +124,11 @@ void BareRebuild(QTreeWidget& tree, const Shape& shape, const QIcon& folder)
 void BM_RebuildAgainstBare(benchmark::State& state)
 {
     AppContext app;
+    LoggerSession session;
     app.DatabasePath = TheStore().path;
     app.DataSelect = {true, true, true};
-    frmMain window(app, std::make_unique<uclNvif>(std::make_unique<FakeTransport>(), std::make_unique<FakeTransport>()));
+    frmMain window(app, session,
+                   std::make_unique<uclNvif>(std::make_unique<FakeTransport>(), std::make_unique<FakeTransport>()));
     window.resize(1000, 700);
     window.show();
     window.Data().setLogTreeStale(true);

@@ -13,6 +13,7 @@
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
 #include "instrument/modTrendFile.h"
+#include "logger/core/LoggerSession.h"
 #include "logger/core/modMain.h"
 #include "logger/logs/DumpHeader.h"
 #include "logger/logs/clsInterval.h"
@@ -57,6 +58,7 @@ struct Rig
 {
     QTemporaryDir dir;
     AppContext app;
+    LoggerSession session;
     std::unique_ptr<frmMain> window;
     QString trendPath;
     qint64 seqNo = 0;
@@ -67,7 +69,8 @@ struct Rig
     {
         platform::SetLanguage(platform::Language::English);
         window = std::make_unique<frmMain>(
-            app, std::make_unique<uclNvif>(std::make_unique<FakeTransport>(), std::make_unique<FakeTransport>()));
+            app, session,
+            std::make_unique<uclNvif>(std::make_unique<FakeTransport>(), std::make_unique<FakeTransport>()));
         window->setStartFolder(dir.path());
         if (!window->Form_Load())
             return false;
@@ -235,9 +238,7 @@ void BM_OpenMillionIntervalTrend(benchmark::State& state)
         const auto open = [&] {
             QElapsedTimer t;
             t.start();
-            rig.app.SelectedLogType = 1;
-            rig.app.SelectedSeqNo = rig.seqNo;
-            rig.window->Browse().cmdDetail_Click();
+            rig.window->Browse().cmdDetail_Click(1, rig.seqNo);
             const QImage painted = rig.window->Browse().vfgBrowse->grab().toImage();
             benchmark::DoNotOptimize(painted.constBits());
             const double took = Seconds(t);
@@ -321,9 +322,7 @@ QByteArray ReadAll(const QString& path)
 void BM_ExportIntervalCsv(benchmark::State& state)
 {
     Rig& rig = *g_rig;
-    rig.app.SelectedLogType = 1;
-    rig.app.SelectedSeqNo = rig.exportSeqNo;
-    rig.window->Browse().cmdDetail_Click();
+    rig.window->Browse().cmdDetail_Click(1, rig.exportSeqNo);
     const clsInterval& log = rig.window->Browse().BrowseInterval();
     const QString path = rig.dir.filePath(QStringLiteral("export.csv"));
     const QString plainPath = rig.dir.filePath(QStringLiteral("plain.csv"));

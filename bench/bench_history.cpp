@@ -5,6 +5,7 @@
 #include "bench/BenchRatio.h"
 #include "common/AppContext.h"
 #include "logger/core/CreateDatabase.h"
+#include "logger/core/LoggerSession.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/CalibrationHistoryPage.h"
 #include "logger/mainwindow/frmMain.h"
@@ -126,8 +127,9 @@ void BM_FullOptionRefill(benchmark::State& state)
         return;
     }
     AppContext app;
+    LoggerSession session;
     app.DatabasePath = path;
-    frmMain window(app);
+    frmMain window(app, session);
     window.setClock([] { return OleDate::fromParts(2024, 6, 15, 12, 0, 0); });
     window.History().optHistory[2]->setChecked(true);
     platform::Grid bare;

@@ -362,7 +362,7 @@ void Reload(benchmark::State& state, qint32 records, bool condensedBefore)
     for (auto _ : state) {
         bool ok = true;
         const auto reload = [&] {
-            ctx->CondensedView = condensedBefore;
+            log.setCondensed(condensedBefore);
             QElapsedTimer t;
             t.start();
             log.ClearDatas();
@@ -387,7 +387,7 @@ void Reload(benchmark::State& state, qint32 records, bool condensedBefore)
         ratios.Add(took, bare);
     }
     state.counters["rows"] = rows;
-    state.counters["condensed_after"] = ctx->CondensedView ? 1 : 0;
+    state.counters["condensed_after"] = log.Condensed() ? 1 : 0;
     ratios.Report(state, "ratio");
     state.SetItemsProcessed(state.iterations() * records);
 }

@@ -25,10 +25,4 @@ clsInstrument& ConfigContext::MasterInstrument()
     return *m_master;
 }
 
-ConfigContext& App()
-{
-    static ConfigContext context;
-    return context;
-}
-
 } // namespace config

@@ -228,7 +228,7 @@ void frmCalibration::cmdCal_Click(int index)
 {
     switch (index) {
     case 0:
-        Calibrate(3);
+        Calibrate(OperationState::ZeroCalibration);
         break;
     case 1: {
         vfgCal->setRow(4);
@@ -237,10 +237,10 @@ void frmCalibration::cmdCal_Click(int index)
         if (std::none_of(s.begin(), s.end(), [](bool on) { return on; })) {
             platform::MessageBoxes::Show(modMain::GetMessage(5345), modMain::GetMessage(5346),
                                          platform::MsgIcon::Critical, platform::MsgButtons::Ok, this);
-            m_app.OperationState = 0;
+            m_app.Operation = OperationState::Idle;
             return;
         }
-        Calibrate(4);
+        Calibrate(OperationState::SpanCalibration);
         break;
     }
     case 2:
@@ -253,17 +253,17 @@ void frmCalibration::cmdCal_Click(int index)
     }
 }
 
-void frmCalibration::Calibrate(int operationState)
+void frmCalibration::Calibrate(OperationState operation)
 {
     // Only what this calibration's progress window records counts.
     m_resultReady = false;
     m_resultText.clear();
-    m_app.OperationState = operationState;
+    m_app.Operation = operation;
     {
         frmUploadCalib upload(m_app, m_link, *this, this);
         upload.exec();
     }
-    m_app.OperationState = 0;
+    m_app.Operation = OperationState::Idle;
     ShowResult();
 }
 

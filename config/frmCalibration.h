@@ -2,6 +2,7 @@
 // the live reading; Zero calibrates all four, Span the selected ones, each behind its progress window.
 #pragma once
 
+#include "common/OperationState.h"
 #include "config/CalibrationRules.h"
 #include "instrument/clsInstrument.h"
 
@@ -74,7 +75,7 @@ private:
     void SetColumnWidths();
     void OnBeforeEdit(int row, int col, bool& cancel);
     void OnAfterEdit(int row, int col);
-    void Calibrate(int operationState);
+    void Calibrate(OperationState operation);
     void ShowResult();
 
     ConfigContext& m_app;

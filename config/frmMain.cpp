@@ -47,8 +47,6 @@ QString GeneralDate(const QDateTime& when)
 frmMain::frmMain(ConfigContext& app, QWidget* parent) : QMainWindow(parent), m_app(app)
 {
     setObjectName(QStringLiteral("frmMain"));
-    // Initialize: the converter's line settings, before the load.
-    modAddLib::SetUsbSettings();
     m_link = std::make_unique<uclNvif>();
     modConfigLink::Install(*m_link);
     BuildForm();
@@ -193,7 +191,7 @@ void frmMain::SaveIniFile()
     m_app.MainWindowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
     m_app.MainWindowWidth = static_cast<float>(platform::PixelsToTwipsX(normal.width()));
     m_app.MainWindowHeight = static_cast<float>(platform::PixelsToTwipsY(normal.height()));
-    m_app.UsbComPort = modAddLib::UsbComPort();
+    m_app.UsbComPort = m_link->UsbComPort();
     m_app.UsbLineSettings = modAddLib::UsbLineSettings();
     QString error;
     if (!modMain::WriteSettingsFile(m_app.AppFolder, m_app, QDateTime::currentDateTime(), &error))

@@ -59,7 +59,7 @@ public:
     explicit frmMain(ConfigContext& app, QWidget* parent = nullptr);
     ~frmMain() override;
 
-    ConfigContext& App() const { return m_app; }
+    ConfigContext& Context() const { return m_app; }
     uclNvif& Link() const { return *m_link; }
 
     // Activation: the first one after the load (and after each power-off) marks the settings page open

@@ -65,7 +65,7 @@ void frmMain::cmdOption_Click(int index)
 void frmMain::ShowProgress(int captionNumber, int labelNumber)
 {
     delete m_upload.data();
-    m_upload = new frmUpload(m_app);
+    m_upload = new frmUpload(m_app.Operation, m_app);
     m_upload->setWindowTitle(modMain::GetMessage(captionNumber));
     m_upload->setUploadText(modMain::GetMessage(labelNumber));
     m_upload->show();

@@ -64,7 +64,7 @@ frmUploadCalib::frmUploadCalib(ConfigContext& app, uclNvif& link, frmCalibration
         const QRect area = screen->geometry();
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
-    const int caption = m_app.OperationState == 4 ? 6003 : 6002;
+    const int caption = m_app.Operation == OperationState::SpanCalibration ? 6003 : 6002;
     setWindowTitle(modMain::GetMessage(caption));
     lblUpload->setText(modMain::GetMessage(caption));
     amnUpload->Play();
@@ -100,7 +100,7 @@ void frmUploadCalib::Run()
     tmrInter.stop();
     CalibrationRules::GasFlags results{};
     bool done = false;
-    if (m_app.OperationState == 3) {
+    if (m_app.Operation == OperationState::ZeroCalibration) {
         m_link.setRunDensty(false);
         // Every gas is zeroed, whatever the selection. The link gives up at its completion bound.
         done = m_link.ZeroCal(QStringLiteral("1111"));
@@ -112,7 +112,7 @@ void frmUploadCalib::Run()
             m_link.AddLog(modMain::GetMessage(5516, {Now()}));
         }
         m_calibration.SetCalibResult(done, results);
-    } else if (m_app.OperationState == 4) {
+    } else if (m_app.Operation == OperationState::SpanCalibration) {
         m_link.setRunDensty(false);
         m_link.AddLog(modMain::GetMessage(5515, {Now()}));
         done = m_link.SpanCal(CalibrationRules::Flags(m_app.CalibSelection));

@@ -11,9 +11,6 @@ namespace modAddLib {
 
 namespace {
 
-QString g_usbLineSettings;
-qint16 g_usbComPort = 0;
-
 // Device paths in the order they were first seen; the COM number is the position plus one.
 QStringList& Registry()
 {
@@ -25,17 +22,7 @@ QStringList& Registry()
 
 QString UsbLineSettings()
 {
-    return g_usbLineSettings;
-}
-
-void SetUsbSettings()
-{
-    g_usbLineSettings = QStringLiteral("921600,n,8,1");
-}
-
-qint16 UsbComPort()
-{
-    return g_usbComPort;
+    return QStringLiteral("921600,n,8,1");
 }
 
 QList<UsbPortRecord> ListPorts(const QString& identifier)
@@ -57,17 +44,18 @@ QList<UsbPortRecord> ListPorts(const QString& identifier)
     return ports;
 }
 
-bool FindUsbPort(const QString& identifier, const ErrorBox& showError)
+std::optional<qint16> FindUsbPort(const QString& identifier, const ErrorBox& showError)
 {
     return FindUsbPort(identifier, ListPorts(identifier), showError);
 }
 
-bool FindUsbPort(const QString& identifier, const QList<UsbPortRecord>& ports, const ErrorBox& showError)
+std::optional<qint16> FindUsbPort(const QString& identifier, const QList<UsbPortRecord>& ports,
+                                  const ErrorBox& showError)
 {
     const auto match = QRegularExpression(QStringLiteral("^VID_([0-9A-Fa-f]{4})&PID_([0-9A-Fa-f]{4})$"))
                            .match(identifier.trimmed().toUpper());
     if (!match.hasMatch())
-        return false;
+        return std::nullopt;
     const quint16 vendor = match.captured(1).toUShort(nullptr, 16);
     const quint16 product = match.captured(2).toUShort(nullptr, 16);
 
@@ -76,14 +64,11 @@ bool FindUsbPort(const QString& identifier, const QList<UsbPortRecord>& ports, c
         if (port.HasIds && port.VendorId == vendor && port.ProductId == product)
             found.append(port.DevicePath);
 
-    if (found.size() == 1) {
-        g_usbComPort = ComNumber(found.front());
-    } else {
-        if (found.size() > 1 && showError)
-            showError(modMain::GetMessage(20014), modMain::GetMessage(20015));
-        g_usbComPort = 0;
-    }
-    return true;
+    if (found.size() == 1)
+        return ComNumber(found.front());
+    if (found.size() > 1 && showError)
+        showError(modMain::GetMessage(20014), modMain::GetMessage(20015));
+    return qint16(0);
 }
 
 qint16 ComNumber(const QString& devicePath)

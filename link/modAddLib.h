@@ -5,15 +5,12 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace modAddLib {
 
-// Line settings of the USB-serial converter: "921600,n,8,1" once SetUsbSettings has run.
+// Line settings of the USB-serial converter: "921600,n,8,1".
 QString UsbLineSettings();
-void SetUsbSettings();
-
-// COM number of the one converter found by the last FindUsbPort; 0 when none or several were found.
-qint16 UsbComPort();
 
 // One serial port as the system lists it.
 struct UsbPortRecord
@@ -34,12 +31,13 @@ inline constexpr char SerialPortVariable[] = "NIVORA_SERIAL_PORT";
 // device of the identifier's vendor and product (whether or not the device is there yet).
 QList<UsbPortRecord> ListPorts(const QString& identifier);
 
-// Sets UsbComPort for a USB hardware identifier such as "VID_10C4&PID_EA60", looking at ListPorts(). Several matching
-// converters show the error box once and give 0. An identifier that names no vendor and product is
-// refused: false, and UsbComPort keeps its value.
-bool FindUsbPort(const QString& identifier, const ErrorBox& showError);
+// The COM number of the one converter of a USB hardware identifier such as "VID_10C4&PID_EA60", looking at
+// ListPorts(); 0 when none or several match (several show the error box once). An identifier that names no
+// vendor and product is refused: nothing.
+std::optional<qint16> FindUsbPort(const QString& identifier, const ErrorBox& showError);
 // The same over a given list of ports.
-bool FindUsbPort(const QString& identifier, const QList<UsbPortRecord>& ports, const ErrorBox& showError);
+std::optional<qint16> FindUsbPort(const QString& identifier, const QList<UsbPortRecord>& ports,
+                                  const ErrorBox& showError);
 
 // COM numbers stand for device paths: a path gets a number the first time it is seen (1, 2, ...) and
 // keeps it for the life of the program. A number no path was given maps to /dev/ttyS<number-1>, the

@@ -14,16 +14,15 @@ void UseConverter(uclNvif& link, qint16 port)
     link.setRTSEnable(true);
     link.setDTREnable(true);
     link.setHandshaking(HandshakeRtsCts);
-    if (modAddLib::UsbLineSettings().isEmpty())
-        modAddLib::SetUsbSettings();
     link.setSettings(modAddLib::UsbLineSettings());
 }
 
-// The converter found now, 0 when none or several.
-qint16 FindConverter(const QList<modAddLib::UsbPortRecord>& ports, const modAddLib::ErrorBox& showError)
+// The converter found now, 0 when none or several; the link keeps it as its last look's.
+qint16 FindConverter(uclNvif& link, const QList<modAddLib::UsbPortRecord>& ports, const modAddLib::ErrorBox& showError)
 {
-    modAddLib::FindUsbPort(QString::fromLatin1(UsbDeviceId), ports, showError);
-    return modAddLib::UsbComPort();
+    const qint16 found = modAddLib::FindUsbPort(QString::fromLatin1(UsbDeviceId), ports, showError).value_or(0);
+    link.setUsbComPort(found);
+    return found;
 }
 
 } // namespace
@@ -41,7 +40,7 @@ bool OpenLinkPort(uclNvif& link, const QList<modAddLib::UsbPortRecord>& ports, c
 
 bool OpenLinkPort(uclNvif& link, const PortLister& listPorts, const modAddLib::ErrorBox& showError)
 {
-    const qint16 port = FindConverter(listPorts(), showError);
+    const qint16 port = FindConverter(link, listPorts(), showError);
     const bool serial = port != 0;
     if (serial)
         UseConverter(link, port);
@@ -49,7 +48,7 @@ bool OpenLinkPort(uclNvif& link, const PortLister& listPorts, const modAddLib::E
         link.setSerialComm(false);
     // The box about several converters is shown once, here; the link's later looks stay silent.
     link.setPortSearch([listPorts](uclNvif& l) {
-        const qint16 found = FindConverter(listPorts(), {});
+        const qint16 found = FindConverter(l, listPorts(), {});
         if (found == 0)
             return false;
         if (!l.SerialComm() || l.SerialTransport().CommPort() != found)

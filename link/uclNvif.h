@@ -164,6 +164,9 @@ public:
     void setCommPort(qint16 port); // the serial port's number, whatever the active transport
     bool SerialComm() const { return m_serialComm; }
     void setSerialComm(bool on) { m_serialComm = on; }
+    // COM number of the one converter found by the last look for it; 0 when none or several were found.
+    qint16 UsbComPort() const { return m_usbComPort; }
+    void setUsbComPort(qint16 port) { m_usbComPort = port; }
     bool PortOpen() const;
     // Opening or closing the serial port never fails towards the caller; the reason goes to the serial log.
     // A serial port the host wants open is looked for every second while it is closed (its device not
@@ -320,6 +323,7 @@ private:
 
     bool m_enabled = true;
     bool m_serialComm = false;
+    qint16 m_usbComPort = 0;
     // The serial port: the host's last wish, lost since it was last open, and the ticks towards the next
     // look for its device.
     static constexpr int kReopenTicks = 10;

@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
     config::UseStringTables();
     platform::InstallQtTranslations();
 
-    config::ConfigContext& context = config::App();
+    config::ConfigContext context;
     context.AppFolder = QDir::currentPath();
     platform::SingleInstance instance(QStringLiteral("NivoraUserConfig"));
     std::unique_ptr<config::frmMain> mainWindow;

@@ -1,7 +1,6 @@
 // Start-up splash of the logger.
 #include "common/forms/frmOpen.h"
 
-#include "common/AppContext.h"
 #include "messages/Messages.h"
 #include "platform/BoundedWait.h"
 #include "platform/widgets/DetectorPicture.h"
@@ -114,11 +113,13 @@ bool frmOpen::CheckSingleInstance(platform::SingleInstance& instance)
     return false;
 }
 
-void frmOpen::ReadSwitches(const QStringList& arguments, AppContext& app)
+frmOpen::Switches frmOpen::ReadSwitches(const QStringList& arguments)
 {
     const QString commandLine = arguments.join(QLatin1Char(' ')).toUpper();
-    app.DebugMode = commandLine.contains(QStringLiteral("-DEBUG"));
-    app.ModelSwitch = commandLine.contains(QStringLiteral("-Nivora").toUpper());
+    Switches switches;
+    switches.DebugMode = commandLine.contains(QStringLiteral("-DEBUG"));
+    switches.ModelSwitch = commandLine.contains(QStringLiteral("-Nivora").toUpper());
+    return switches;
 }
 
 QString frmOpen::PartNumberCaption(const QString& language)
@@ -137,7 +138,7 @@ QString frmOpen::CompanyCaption(const QString& language)
     return QString::fromUtf8(NIVORA_COMPANY_JP).toUpper();
 }
 
-bool frmOpen::Load(platform::SingleInstance& instance, const QStringList& arguments, AppContext& app)
+bool frmOpen::Load(platform::SingleInstance& instance, const QStringList& arguments)
 {
     if (!CheckSingleInstance(instance))
         return false;
@@ -146,7 +147,7 @@ bool frmOpen::Load(platform::SingleInstance& instance, const QStringList& argume
     show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_cursorSet = true;
-    ReadSwitches(arguments, app);
+    m_switches = ReadSwitches(arguments);
     return true;
 }
 

@@ -10,7 +10,6 @@
 
 class QFrame;
 class QLabel;
-struct AppContext;
 
 namespace platform {
 class DetectorPicture;
@@ -26,10 +25,18 @@ public:
 
     explicit frmOpen(QWidget* parent = nullptr);
 
+    // The command line's switches.
+    struct Switches
+    {
+        bool DebugMode = false;   // "-DEBUG"
+        bool ModelSwitch = false; // "-Nivora"
+    };
+
     // Load: false (after the "It has already started." box) when another copy runs; nothing else is done
     // then. Otherwise sets the captions, lays out, centres, shows the splash with the hourglass and reads
-    // the switches into app. arguments are the command line without the program name.
-    bool Load(platform::SingleInstance& instance, const QStringList& arguments, AppContext& app);
+    // the switches (CommandSwitches). arguments are the command line without the program name.
+    bool Load(platform::SingleInstance& instance, const QStringList& arguments);
+    const Switches& CommandSwitches() const { return m_switches; }
     // Activation: lets events run for five ticks, runs showMain (the main window's whole start-up),
     // closes the splash and gives the pointer back.
     void Activate(const std::function<void()>& showMain);
@@ -37,7 +44,7 @@ public:
     // Refusal of a second copy: true when this copy may run; otherwise the box 99 has been shown.
     static bool CheckSingleInstance(platform::SingleInstance& instance);
     // "-DEBUG" and "-Nivora" anywhere in the upper-cased command line (plain substring tests).
-    static void ReadSwitches(const QStringList& arguments, AppContext& app);
+    static Switches ReadSwitches(const QStringList& arguments);
     // Captions chosen by the language code of the string table in use (text 101).
     static QString PartNumberCaption(const QString& language);
     static QString CompanyCaption(const QString& language);
@@ -70,4 +77,5 @@ private:
     QTimer tmrTimer;
     int m_ticks = 0;
     bool m_cursorSet = false;
+    Switches m_switches;
 };

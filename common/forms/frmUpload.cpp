@@ -1,7 +1,7 @@
 // Progress window of the logger's long operations.
 #include "common/forms/frmUpload.h"
 
-#include "common/AppContext.h"
+#include "common/Settings.h"
 #include "common/forms/frmHelpers.h"
 #include "messages/Messages.h"
 #include "platform/widgets/FileMoveAnimation.h"
@@ -28,23 +28,32 @@ void PlaceTwips(QWidget* w, int left, int top, int width, int height)
 
 } // namespace
 
-int frmUpload::CaptionNumberOf(int operationState)
+int frmUpload::CaptionNumberOf(OperationState state)
 {
-    switch (operationState) {
-    case 1: return 6001; // log-data or memory download
-    case 3: return 6002; // zero calibration
-    case 4: return 6003; // span calibration
-    case 8: return 6058; // file save
-    default: return 6004; // none, all download, automatic sequence (and any state not known here)
+    switch (state) {
+    case OperationState::LogDownload:
+        return 6001;
+    case OperationState::ZeroCalibration:
+        return 6002;
+    case OperationState::SpanCalibration:
+        return 6003;
+    case OperationState::FileSave:
+        return 6058;
+    case OperationState::Idle:
+    case OperationState::AllDownload:
+    case OperationState::AutomaticSequence:
+        break;
     }
+    return 6004;
 }
 
-bool frmUpload::CancelShownFor(int operationState)
+bool frmUpload::CancelShownFor(OperationState state)
 {
-    return operationState == 1 || operationState == 5 || operationState == 6;
+    return state == OperationState::LogDownload || state == OperationState::AllDownload ||
+           state == OperationState::AutomaticSequence;
 }
 
-frmUpload::frmUpload(const AppContext& app, QWidget* parent)
+frmUpload::frmUpload(OperationState state, const Settings& settings, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(QStringLiteral("Now Upload"));
@@ -59,8 +68,7 @@ frmUpload::frmUpload(const AppContext& app, QWidget* parent)
     connect(cmdUpload, &QPushButton::clicked, this, &frmUpload::Cancel);
 
     // Load, each step on its own.
-    modMain::ApplyDisplayFont(this, modMain::DisplayFontOf(app.DisplayFont, QApplication::font()));
-    const int state = app.OperationState;
+    modMain::ApplyDisplayFont(this, modMain::DisplayFontOf(settings.DisplayFont, QApplication::font()));
     m_cancelShown = CancelShownFor(state);
     const QString text = modMain::GetMessage(CaptionNumberOf(state));
     setWindowTitle(text);

@@ -2,6 +2,8 @@
 // for the operations that can be stopped, a Cancel button.
 #pragma once
 
+#include "common/OperationState.h"
+
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -10,7 +12,7 @@
 
 class QLabel;
 class QPushButton;
-struct AppContext;
+struct Settings;
 
 namespace platform {
 class FileMoveAnimation;
@@ -27,8 +29,8 @@ public:
         std::function<void(const QString&)> AddLog;
     };
 
-    // Loads the window: caption, text and button follow app.OperationState as it is now.
-    explicit frmUpload(const AppContext& app, QWidget* parent = nullptr);
+    // Loads the window: caption, text and button follow the operation; the font is the settings' display font.
+    frmUpload(OperationState state, const Settings& settings, QWidget* parent = nullptr);
 
     bool Canceled() const { return m_canceled; }
     void setCanceled(bool canceled) { m_canceled = canceled; }
@@ -41,8 +43,8 @@ public:
     bool AnimationPlaying() const;
 
     // Caption number and Cancel button of an operation state.
-    static int CaptionNumberOf(int operationState);
-    static bool CancelShownFor(int operationState);
+    static int CaptionNumberOf(OperationState state);
+    static bool CancelShownFor(OperationState state);
 
     // Press of Cancel (also by Escape while the button is shown).
     void Cancel();

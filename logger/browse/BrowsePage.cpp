@@ -97,7 +97,7 @@ void BrowsePage::optBrowse_Click(int /*index*/)
     if (m_browseBusy)
         return;
     const platform::WaitPointer wait(m_host.DialogParent());
-    const qint32 kind = m_app.SelectedLogType;
+    const qint32 kind = m_logType;
     if (optBrowse[0]->isChecked()) {
         if (!m_viewRebuilt) {
             ShowLogTable();
@@ -149,7 +149,7 @@ void BrowsePage::chkOutline_Click()
 {
     if (m_browseBusy)
         return;
-    m_app.CondensedView = chkOutline->isChecked();
+    m_condensedView = chkOutline->isChecked();
     OpenLogBrowse();
     m_host.Form_Resize();
 }

@@ -65,8 +65,8 @@ public:
     BrowsePage(QGroupBox* page, PageHost& host, BrowsePageHost& window);
     ~BrowsePage() override;
 
-    // Opens the data page's selection and shows the page.
-    void cmdDetail_Click();
+    // Opens the log (Log_Head Types and SeqNo, as chosen on the data page) and shows the page.
+    void cmdDetail_Click(qint32 logType, qint64 seqNo);
     void OpenLogBrowse();
     void ShowLogTable();
     void ShowTrendGraph();
@@ -75,6 +75,12 @@ public:
     void chkEvent_Click();
     void chkOutline_Click();
     void cmbBrowse_Click();
+    // The opened log: its Log_Head Types and SeqNo; 0 and 0 before the first opening.
+    qint32 LogType() const { return m_logType; }
+    qint64 SeqNo() const { return m_seqNo; }
+    // A large interval trend is shown thinned to its changes. A reload switches it on for a log too large
+    // to show whole, never off.
+    bool CondensedView() const { return m_condensedView; }
     // Whether a view switch has built its view since the log was opened.
     bool ViewRebuilt() const { return m_viewRebuilt; }
     // How many table and graph builds the page has run.
@@ -110,6 +116,8 @@ public:
     void setTrendWindowHook(TrendWindowHook hook) { m_trendWindowHook = std::move(hook); }
     // The full name of the page's last successful save; empty until the first.
     QString LastExportPath;
+    // The trend detail window's last saved file, kept for its next opening.
+    const QString& TrendExportPath() const { return m_trendExportPath; }
 
     // The graph's colours from the settings, and a new trace colour (a trace it does not hold is left alone).
     void ApplyGraphColours();
@@ -145,7 +153,11 @@ private:
     QGroupBox* m_page;
     PageHost& m_host;
     BrowsePageHost& m_window;
-    AppContext& m_app;
+    const AppContext& m_app;
+    qint32 m_logType = 0;
+    qint64 m_seqNo = 0;
+    bool m_condensedView = false;
+    QString m_trendExportPath;
     std::unique_ptr<clsInterval> m_browseInterval;
     std::unique_ptr<clsAlarm> m_browseAlarm;
     std::unique_ptr<clsHistory> m_browseHistory;

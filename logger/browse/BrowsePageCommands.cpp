@@ -4,6 +4,7 @@
 #include "common/AppContext.h"
 #include "common/forms/frmUpload.h"
 #include "graph/uclMvkGraph.h"
+#include "logger/core/LoggerSession.h"
 #include "logger/core/modMain.h"
 #include "logger/pagekit/PageHost.h"
 #include "logger/logs/clsAlarm.h"
@@ -36,8 +37,8 @@ namespace {
 // Back to "no operation" however the save ends.
 struct OperationReset
 {
-    AppContext& app;
-    ~OperationReset() { app.OperationState = 0; }
+    LoggerSession& session;
+    ~OperationReset() { session.Operation = OperationState::Idle; }
 };
 
 // Refuses the page's commands and options and the data page's opening for the life of a save.
@@ -67,8 +68,8 @@ struct BusyScope
 LogTextExport::Source BrowsePage::BrowseExportSource()
 {
     LogTextExport::Source source;
-    source.LogType = m_app.SelectedLogType;
-    source.SeqNo = m_app.SelectedSeqNo;
+    source.LogType = m_logType;
+    source.SeqNo = m_seqNo;
     source.DatabasePath = m_app.DatabasePath;
     switch (source.LogType) {
     case 1: source.Interval = &BrowseInterval(); break;
@@ -131,14 +132,14 @@ void BrowsePage::BrowsePrint(bool tableView)
     const platform::WaitPointer wait(m_host.DialogParent());
     PrintRequest request;
     request.PrintType = !tableView;
-    request.DataType = m_app.SelectedLogType;
-    request.SeqNo = m_app.SelectedSeqNo;
-    if (m_app.SelectedLogType == 1)
+    request.DataType = m_logType;
+    request.SeqNo = m_seqNo;
+    if (m_logType == 1)
         request.IntervalData = &BrowseInterval();
     else
         request.AlarmData = &BrowseAlarm();
     // The interval trend's table print reads the rows as the data grid shows them.
-    if (m_app.SelectedLogType == 1 && tableView)
+    if (m_logType == 1 && tableView)
         request.Grid = vfgBrowse;
     m_host.PrintServiceOf().GoPrinter(request);
 }
@@ -173,9 +174,9 @@ bool BrowsePage::BrowseSaveFile(bool tableView)
         if (!tableView)
             return BrowseSaveDialog::WriteBitmap(path, mvkGraph->Picture(), error);
         const platform::WaitPointer wait(m_host.DialogParent());
-        const OperationReset reset{m_app};
-        m_app.OperationState = 8;
-        frmUpload progress(m_app, m_host.DialogParent());
+        const OperationReset reset{m_host.Session()};
+        m_host.Session().Operation = OperationState::FileSave;
+        frmUpload progress(OperationState::FileSave, m_app, m_host.DialogParent());
         progress.setWindowFlag(Qt::Window);
         progress.show();
         const QString separator = BrowseSave::SeparatorOf(choice.FilterIndex);

@@ -60,7 +60,7 @@ struct ShownAgain
 
 // A page's record object, made on first use.
 template <typename Record>
-Record& MadeOnce(std::unique_ptr<Record>& record, AppContext& app)
+Record& MadeOnce(std::unique_ptr<Record>& record, const AppContext& app)
 {
     if (!record)
         record = std::make_unique<Record>(app);
@@ -99,25 +99,27 @@ clsPowerEvent& BrowsePage::BrowsePowerEvents()
     return MadeOnce(m_browsePowerEvents, m_app);
 }
 
-void BrowsePage::cmdDetail_Click()
+void BrowsePage::cmdDetail_Click(qint32 logType, qint64 seqNo)
 {
     // A running save reads the opened log: it is not reloaded under it.
     if (m_browseBusy)
         return;
-    if (m_app.SelectedLogType == 0) {
+    if (logType == 0) {
         NoSelectionBox(m_host.DialogParent());
         return;
     }
+    m_logType = logType;
+    m_seqNo = seqNo;
     // The first opening since start-up chooses the table; the opening builds it.
     if (!optBrowse[0]->isChecked() && !optBrowse[1]->isChecked()) {
         m_viewRebuilt = true;
         optBrowse[0]->setChecked(true);
     }
-    m_app.CondensedView = !m_app.CompletelyView;
+    m_condensedView = !m_app.CompletelyView;
     OpenLogBrowse();
     m_window.ShowBrowsePage();
     m_host.Form_Resize();
-    if (m_app.SelectedLogType == kAlarm) {
+    if (m_logType == kAlarm) {
         if (BrowseAlarm().Header().Sampling == 2)
             vfgBrowse->setTopRow(1);
         else
@@ -138,7 +140,7 @@ void BrowsePage::OpenLogBrowse()
         for (int g = 0; g < 4; ++g)
             chkBrowse[size_t(g)]->setChecked(m_window.CurrentInstrument().GasEnabled(g));
 
-        const qint32 kind = m_app.SelectedLogType;
+        const qint32 kind = m_logType;
         auto caption = [&](int kindText) {
             page->setTitle(GetMessage(5151) + QLatin1Char('(') + GetMessage(kindText) + QLatin1Char(')'));
         };
@@ -176,11 +178,13 @@ void BrowsePage::OpenLogBrowse()
             {
                 // Showing the setting is no user's change: it does not reopen the log.
                 const QSignalBlocker quiet(chkOutline);
-                chkOutline->setChecked(m_app.CondensedView);
+                chkOutline->setChecked(m_condensedView);
             }
-            log.setSeqNo(m_app.SelectedSeqNo);
+            log.setSeqNo(m_seqNo);
+            log.setCondensed(m_condensedView);
             log.ReLoad();
-            if (m_app.CondensedView && !chkOutline->isChecked()) {
+            m_condensedView = log.Condensed();
+            if (m_condensedView && !chkOutline->isChecked()) {
                 // A log too large to show whole was thinned by the reload: the box says so.
                 const QSignalBlocker quiet(chkOutline);
                 chkOutline->setChecked(true);
@@ -200,7 +204,7 @@ void BrowsePage::OpenLogBrowse()
             log.ClearDatas();
             commands(true);
             options(false);
-            log.setSeqNo(m_app.SelectedSeqNo);
+            log.setSeqNo(m_seqNo);
             log.ReLoad();
             caption(log.Header().Sampling == 2 ? 5624 : 5625);
             if (log.DataCount() >= 5) {
@@ -220,7 +224,7 @@ void BrowsePage::OpenLogBrowse()
             log.ClearDatas();
             commands(true);
             options(false);
-            log.setSeqNo(m_app.SelectedSeqNo);
+            log.setSeqNo(m_seqNo);
             log.ReLoad();
             tableOnly();
             ShowLogTable();
@@ -237,7 +241,7 @@ void BrowsePage::OpenLogBrowse()
                                                       : static_cast<LogRecord&>(BrowsePowerEvents());
             // Cleared first, so that a log deleted since it was chosen never shows an earlier log's identity.
             log.ClearDatas();
-            log.setSeqNo(m_app.SelectedSeqNo);
+            log.setSeqNo(m_seqNo);
             log.ReLoad();
             tableOnly();
             ShowLogTable();
@@ -271,7 +275,7 @@ void BrowsePage::ShowLogTable()
         }
     } redraw{*vfgBrowse};
 
-    const qint32 kind = m_app.SelectedLogType;
+    const qint32 kind = m_logType;
     const bool convert = modGasCommon::Conversion().ConvertUnits;
     switch (kind) {
     case kInterval: BrowseTables::IntervalSummary(*vfgSummary, BrowseInterval(), convert); break;
@@ -289,8 +293,8 @@ void BrowsePage::ShowLogTable()
     m_tableFitsText = kind == kCalibration || kind == kBumpTest;
     switch (kind) {
     case kInterval:
-        BrowseTables::IntervalTable(*vfgBrowse, *vfgSummary, BrowseInterval(), chkEvent->isChecked(),
-                                    m_app.CondensedView, convert);
+        BrowseTables::IntervalTable(*vfgBrowse, *vfgSummary, BrowseInterval(), chkEvent->isChecked(), m_condensedView,
+                                    convert);
         break;
     case kAlarm: BrowseTables::AlarmData(*vfgBrowse, BrowseAlarm(), convert); break;
     case kCalibration: BrowseTables::CalibrationData(*vfgBrowse, BrowseHistory()); break;
@@ -299,7 +303,7 @@ void BrowsePage::ShowLogTable()
     case kTroubleEvents:
     case kPowerEvents:
     case kSensorHistory:
-        BrowseTables::EventData(*vfgBrowse, *vfgSummary, m_app.DatabasePath, kind, m_app.SelectedSeqNo);
+        BrowseTables::EventData(*vfgBrowse, *vfgSummary, m_app.DatabasePath, kind, m_seqNo);
         break;
     default: break;
     }
@@ -314,7 +318,7 @@ void BrowsePage::ShowTrendGraph()
     controls.Zoom = cmbBrowse;
     controls.GraphSelected = optBrowse[1]->isChecked();
     controls.ZoomClick = [this] { cmbBrowse_Click(); };
-    const qint32 kind = m_app.SelectedLogType;
+    const qint32 kind = m_logType;
     BrowseGraph::ShowTrendGraph(controls, kind, kind == kInterval ? &BrowseInterval() : nullptr,
                                 kind == kAlarm ? &BrowseAlarm() : nullptr, m_app.GraphColors);
 }

@@ -89,7 +89,7 @@ TrendSearch::Trigger CellTrigger(const platform::Grid& grid, qint32 kind)
 
 void BrowsePage::vfgBrowse_MouseDown()
 {
-    if (CellTrigger(*vfgBrowse, m_app.SelectedLogType) == TrendSearch::Trigger::None)
+    if (CellTrigger(*vfgBrowse, m_logType) == TrendSearch::Trigger::None)
         return;
     // The event time is the date the row keeps beside its text: the text follows the locale and its
     // calendar, the value does not.
@@ -104,7 +104,7 @@ void BrowsePage::vfgBrowse_MouseDown()
 
 void BrowsePage::vfgBrowse_MouseMove()
 {
-    switch (CellTrigger(*vfgBrowse, m_app.SelectedLogType)) {
+    switch (CellTrigger(*vfgBrowse, m_logType)) {
     case TrendSearch::Trigger::Alarm: vfgBrowse->setCursor(TrendIcons::Pointer(QStringLiteral("AlarmG"))); break;
     case TrendSearch::Trigger::Mode: vfgBrowse->setCursor(TrendIcons::Pointer(QStringLiteral("IntervalG"))); break;
     case TrendSearch::Trigger::None: vfgBrowse->unsetCursor(); break;
@@ -124,9 +124,8 @@ void BrowsePage::SearchAlarmTrend(OleDate eventTime, const std::function<void(bo
     {
         const Hourglass wait(pointer);
         if (!(eventTime == OleDate::noDate()))
-            found = FindAlarmTrendNear(m_app.SelectedSeqNo, BrowseInterval().Header().SerialNo, eventTime);
+            found = FindAlarmTrendNear(m_seqNo, BrowseInterval().Header().SerialNo, eventTime);
         if (found >= 0) {
-            TrendSearchTarget::Current() = TrendSearchTarget{2, found};
             frmIntermittence::PageState page;
             page.TableSelected = optBrowse[0]->isChecked();
             page.GraphSelected = optBrowse[1]->isChecked();
@@ -134,12 +133,16 @@ void BrowsePage::SearchAlarmTrend(OleDate eventTime, const std::function<void(bo
                 page.Boxes[k] = chkBrowse[k]->isChecked();
             page.SummaryShown = !vfgSummary->isHidden();
             page.WindowSize = m_host.DialogParent()->size();
-            frmIntermittence window(m_app, page, &m_host.PrintServiceOf(), m_host.DialogParent());
+            page.Condensed = m_condensedView;
+            frmIntermittence window(m_app, TrendSearchTarget{2, found}, page, &m_host.PrintServiceOf(),
+                                    m_host.DialogParent());
+            window.setLastExportPath(m_trendExportPath);
             window.Form_Load();
             if (m_trendWindowHook)
                 m_trendWindowHook(window);
             else
                 window.exec();
+            m_trendExportPath = window.LastExportPath();
             return;
         }
     }

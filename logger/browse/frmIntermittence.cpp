@@ -52,8 +52,10 @@ struct ShownAgain
 
 } // namespace
 
-frmIntermittence::frmIntermittence(AppContext& app, const PageState& page, PrintService* print, QWidget* parent)
-    : QDialog(parent), m_app(app), m_page(page), m_printService(print), m_alarm(std::make_unique<clsAlarm>(app))
+frmIntermittence::frmIntermittence(const AppContext& app, const TrendSearchTarget& target, const PageState& page,
+                                   PrintService* print, QWidget* parent)
+    : QDialog(parent), m_app(app), m_target(target), m_page(page), m_printService(print),
+      m_alarm(std::make_unique<clsAlarm>(app))
 {
     setObjectName(QStringLiteral("frmIntermittence"));
     setModal(true);
@@ -180,7 +182,7 @@ void frmIntermittence::LoadTrend()
     for (int g = 0; g < 4; ++g)
         chkBrowse[size_t(g)]->setChecked(m_page.Boxes[size_t(g)]);
 
-    m_kind = TrendSearchTarget::Current().Kind;
+    m_kind = m_target.Kind;
     const auto caption = [this](int kindText) {
         fraMenu->setTitle(GetMessage(5151) + QLatin1Char('(') + GetMessage(kindText) + QLatin1Char(')'));
     };
@@ -203,7 +205,7 @@ void frmIntermittence::LoadTrend()
         m_alarm->ClearDatas();
         commands();
         chkEvent->setEnabled(false);
-        m_alarm->setSeqNo(TrendSearchTarget::Current().SeqNo);
+        m_alarm->setSeqNo(m_target.SeqNo);
         m_alarm->ReLoad();
         caption(m_alarm->Header().Sampling == 2 ? 5624 : 5625);
         graphOffered(m_alarm->DataCount() >= 5);
@@ -213,7 +215,8 @@ void frmIntermittence::LoadTrend()
         m_interval->ClearDatas();
         commands();
         chkEvent->setEnabled(true);
-        m_interval->setSeqNo(TrendSearchTarget::Current().SeqNo);
+        m_interval->setSeqNo(m_target.SeqNo);
+        m_interval->setCondensed(m_page.Condensed);
         m_interval->ReLoad();
         caption(5624);
         graphOffered(BrowseRows::CountValidSamples(*m_interval) >= 5);
@@ -355,8 +358,8 @@ void frmIntermittence::ShowTable()
         BrowseTables::AlarmData(*vfgBrowse, *m_alarm, convert);
     } else if (m_kind == kInterval && m_interval) {
         BrowseTables::IntervalSummary(*vfgSummary, *m_interval, convert);
-        BrowseTables::IntervalTable(*vfgBrowse, *vfgSummary, *m_interval, chkEvent->isChecked(), m_app.CondensedView,
-                                    convert);
+        BrowseTables::IntervalTable(*vfgBrowse, *vfgSummary, *m_interval, chkEvent->isChecked(),
+                                    m_interval->Condensed(), convert);
     }
     vfgBrowse->Refresh();
 }
@@ -367,15 +370,13 @@ void frmIntermittence::FillGridRow(platform::Grid& grid, int row, int startColum
     platform::FillGridRow(grid, row, startColumn, fillRest, values);
 }
 
-QString& frmIntermittence::LastExportPath()
-{
-    static QString path;
-    return path;
-}
-
 PrintService& frmIntermittence::PrintServiceOf()
 {
-    return m_printService ? *m_printService : PrintService::Default();
+    if (!m_printService) {
+        m_windowPrint = std::make_unique<WindowPrintService>(m_app);
+        m_printService = m_windowPrint.get();
+    }
+    return *m_printService;
 }
 
 void frmIntermittence::cmdBrowse_Click(int index)
@@ -444,7 +445,7 @@ void frmIntermittence::BrowseCopy(bool tableView)
 bool frmIntermittence::BrowseSaveFile(bool tableView)
 {
     const BrowseSaveDialog::Choice choice =
-        BrowseSaveDialog::AskPath(this, LastExportPath(), m_app.AppFolder, !tableView);
+        BrowseSaveDialog::AskPath(this, m_lastExportPath, m_app.AppFolder, !tableView);
     if (choice.Result != BrowseSaveDialog::Choice::Outcome::Chosen)
         return choice.Result == BrowseSaveDialog::Choice::Outcome::Kept;
     QString error;
@@ -466,6 +467,6 @@ bool frmIntermittence::BrowseSaveFile(bool tableView)
         BrowseSaveDialog::ReportFailure(this, choice.Path, error);
         return false;
     }
-    LastExportPath() = choice.Path;
+    m_lastExportPath = choice.Path;
     return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "logger/logs/clsAlarm.h"
+#include "logger/pagelogic/TrendSearch.h"
 
 #include <QDialog>
 #include <QSize>
@@ -38,13 +39,16 @@ public:
         std::array<bool, 7> Boxes{}; // chkBrowse(0..6)
         bool SummaryShown = false;
         QSize WindowSize;            // the main window's size
+        bool Condensed = false;      // a large interval trend is thinned to its changes
     };
 
-    // print: where the Print button sends its request; the program's print window when null.
-    frmIntermittence(AppContext& app, const PageState& page, PrintService* print = nullptr, QWidget* parent = nullptr);
+    // target: the log the window loads. print: where the Print button sends its request; the program's
+    // print window when null.
+    frmIntermittence(const AppContext& app, const TrendSearchTarget& target, const PageState& page,
+                     PrintService* print = nullptr, QWidget* parent = nullptr);
     ~frmIntermittence() override;
 
-    // The load: captions, size and place, the page's view and boxes, then the log of TrendSearchTarget.
+    // The load: captions, size and place, the page's view and boxes, then the target's log.
     void Form_Load();
     void LoadTrend();
     void optBrowse_Click(int index);
@@ -60,10 +64,12 @@ public:
     QString MakeExportText(const QString& separator) const;
 
     static void FillGridRow(platform::Grid& grid, int row, int startColumn, bool fillRest, const QVariantList& values);
-    // The full name of the window's last saved file: its own, kept while the program runs.
-    static QString& LastExportPath();
+    // The full name of the window's last saved file, which its owner keeps from one window to the next.
+    const QString& LastExportPath() const { return m_lastExportPath; }
+    void setLastExportPath(const QString& path) { m_lastExportPath = path; }
 
-    // The kind loaded (TrendSearchTarget.Kind at the load) and the log.
+    // The log the window was made for, and the kind loaded (the target's at the load) and the log.
+    const TrendSearchTarget& Target() const { return m_target; }
     qint32 Kind() const { return m_kind; }
     const clsAlarm& Alarm() const { return *m_alarm; }
     int TableBuilds() const { return m_tableBuilds; }
@@ -94,9 +100,12 @@ private:
     bool BrowseSaveFile(bool tableView);
     PrintService& PrintServiceOf();
 
-    AppContext& m_app;
+    const AppContext& m_app;
+    TrendSearchTarget m_target;
     PageState m_page;
+    QString m_lastExportPath;
     PrintService* m_printService = nullptr;
+    std::unique_ptr<PrintService> m_windowPrint; // the print window, when no service was given
     std::unique_ptr<clsAlarm> m_alarm;
     std::unique_ptr<clsInterval> m_interval; // only once an interval trend is asked for
     qint32 m_kind = 0;

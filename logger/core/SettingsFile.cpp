@@ -217,15 +217,4 @@ bool WriteSettingsFile(const QString& appFolder, const Settings& s, QString* err
     return ReplaceFile(SettingsFilePath(appFolder), SettingsLines(s, QDateTime::currentDateTime()), error);
 }
 
-void ReadSettingsFile()
-{
-    ReadSettingsFile(App().AppFolder, App());
-    ApplyConversion(App());
-}
-
-void WriteSettingsFile()
-{
-    WriteSettingsFile(App().AppFolder, App());
-}
-
 } // namespace modMain

@@ -30,8 +30,5 @@ bool ReadSettingsFile(const QString& appFolder, Settings& s);
 bool WriteSettingsFile(const QString& appFolder, const Settings& s, QString* error = nullptr);
 // The gas formatting keeps its own copy of the unit conversion: hand it the settings' values.
 void ApplyConversion(const Settings& s);
-// The same on the running program's context (App()); both also apply the unit conversion.
-void ReadSettingsFile();
-void WriteSettingsFile();
 
 } // namespace modMain

@@ -1,8 +1,9 @@
 // Password dialog: Continue compares with the user password, the second button walks the change steps.
 #include "logger/core/frmPassword.h"
 
-#include "common/AppContext.h"
+#include "common/Settings.h"
 #include "common/forms/frmHelpers.h"
+#include "logger/core/LoggerSession.h"
 #include "logger/core/modMain.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"
@@ -30,10 +31,10 @@ bool UpperEqual(const QString& a, const QString& b)
 
 } // namespace
 
-frmPassword::frmPassword(AppContext& app, QWidget* parent)
+frmPassword::frmPassword(Settings& app, LoggerSession& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint)
-    , m_app(app)
+                          Qt::WindowCloseButtonHint),
+      m_app(app), m_session(session)
 {
     setWindowTitle(QStringLiteral("Password"));
     QFont arial(QStringLiteral("Arial"));
@@ -80,7 +81,7 @@ void frmPassword::Continue()
         return;
     }
     if (UpperEqual(typed, m_app.LoginPassword)) {
-        m_app.PasswordPassed = true;
+        m_session.PasswordPassed = true;
         accept();
         return;
     }

@@ -7,7 +7,8 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-struct AppContext;
+struct LoggerSession;
+struct Settings;
 
 class frmPassword : public QDialog
 {
@@ -16,9 +17,9 @@ public:
     // The step that the next press of the second button performs.
     enum class ChangeStep { ChangePassword, CurrentPassword, NewPassword, ConfirmNewPassword };
 
-    // Reads app.LoginPassword; sets app.PasswordPassed on a right password (never clears it) and replaces
-    // app.LoginPassword after a confirmed change.
-    explicit frmPassword(AppContext& app, QWidget* parent = nullptr);
+    // Reads settings.LoginPassword; sets session.PasswordPassed on a right password (never clears it) and
+    // replaces settings.LoginPassword after a confirmed change.
+    frmPassword(Settings& settings, LoggerSession& session, QWidget* parent = nullptr);
 
     ChangeStep Step() const { return m_step; }
     // Continue (cmdPass(0)) and the second button (cmdPass(1)).
@@ -33,7 +34,8 @@ private:
     void Prompt(int textNumber);
     void Relayout();
 
-    AppContext& m_app;
+    Settings& m_app;
+    LoggerSession& m_session;
     QLabel* lblPass = nullptr;
     QLineEdit* txtPass = nullptr;
     QPushButton* cmdPass[2] = {nullptr, nullptr};

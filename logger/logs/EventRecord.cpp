@@ -47,7 +47,7 @@ bool wholeNumber(const QString& text, qint64& value)
 
 } // namespace
 
-EventRecord::EventRecord(AppContext& ctx, const EventTraits& traits) : LogRecord(ctx), m_traits(traits)
+EventRecord::EventRecord(const AppContext& ctx, const EventTraits& traits) : LogRecord(ctx), m_traits(traits)
 {
     ClearDatas();
 }

@@ -118,7 +118,7 @@ public:
     bool SetSerialLog(const QString& text) const;
 
 protected:
-    EventRecord(AppContext& ctx, const EventTraits& traits);
+    EventRecord(const AppContext& ctx, const EventTraits& traits);
 
     // Trouble logs' DataCount let: 0 to 1024 (larger values give 1024). False for a negative value.
     bool setCount(qint32 v);

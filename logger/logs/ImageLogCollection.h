@@ -30,7 +30,7 @@ public:
     }
 
 protected:
-    explicit ImageLogCollection(AppContext& ctx)
+    explicit ImageLogCollection(const AppContext& ctx)
         : LogCollection<Record>(ctx, LogCollection<Record>::ClearRule::RemoveAll)
     {
     }

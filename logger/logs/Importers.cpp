@@ -97,7 +97,7 @@ private:
 
 } // namespace
 
-clsLogImport::clsLogImport(AppContext& ctx, uclNvif& link, clsInstrument& instrument, Hooks hooks)
+clsLogImport::clsLogImport(const AppContext& ctx, uclNvif& link, clsInstrument& instrument, Hooks hooks)
     : m_ctx(ctx), m_link(link), m_instrument(instrument), m_hooks(std::move(hooks))
 {
 }

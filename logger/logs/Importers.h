@@ -46,7 +46,7 @@ struct Hooks
 class clsLogImport
 {
 public:
-    clsLogImport(AppContext& ctx, uclNvif& link, clsInstrument& instrument, Hooks hooks);
+    clsLogImport(const AppContext& ctx, uclNvif& link, clsInstrument& instrument, Hooks hooks);
 
     // One kind. True only when its area was read without fault (an empty area is no fault) and every log
     // it holds was stored whole; a failure shows "Data Download Failed." in red in place of the kind's
@@ -64,7 +64,7 @@ private:
     template <class Collection> bool Run(LogKind kind);
     bool AreaEmpty(LogKind kind) const;
 
-    AppContext& m_ctx;
+    const AppContext& m_ctx;
     uclNvif& m_link;
     clsInstrument& m_instrument;
     Hooks m_hooks;

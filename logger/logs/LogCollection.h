@@ -15,7 +15,7 @@ class clsInstrument;
 // in letter case are the same key. The collection owns its records; pointers handed out stay valid until
 // the record is removed or the collection is destroyed.
 //
-// Record: a LogRecord class constructible from an AppContext&.
+// Record: a LogRecord class constructible from an const AppContext&.
 template <class Record>
 class LogCollection
 {
@@ -27,7 +27,7 @@ public:
         RemoveAll,
     };
 
-    explicit LogCollection(AppContext& ctx, ClearRule rule) : m_ctx(ctx), m_clearRule(rule) {}
+    explicit LogCollection(const AppContext& ctx, ClearRule rule) : m_ctx(ctx), m_clearRule(rule) {}
     virtual ~LogCollection() = default;
     LogCollection(const LogCollection&) = delete;
     LogCollection& operator=(const LogCollection&) = delete;
@@ -121,7 +121,7 @@ public:
     QString FailLine() const { return m_FailLine; }
     void setFailLine(const QString& v) { m_FailLine = v; }
 
-    AppContext& Context() const { return m_ctx; }
+    const AppContext& Context() const { return m_ctx; }
 
 protected:
     void AppendFailLine(const QString& line) { m_FailLine += QLatin1String("\r\n") + line; }
@@ -141,7 +141,7 @@ private:
         return -1;
     }
 
-    AppContext& m_ctx;
+    const AppContext& m_ctx;
     ClearRule m_clearRule;
     std::vector<Entry> m_entries;
     clsInstrument* m_Instruments = nullptr;

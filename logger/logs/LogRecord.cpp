@@ -248,7 +248,9 @@ bool LogHeader::setInfo(int kind, const QVariant& v)
     }
 }
 
-LogRecord::LogRecord(AppContext& ctx) : m_ctx(ctx) {}
+LogRecord::LogRecord(const AppContext& ctx) : m_ctx(ctx)
+{
+}
 
 void LogRecord::ClearFamily()
 {

@@ -145,16 +145,16 @@ public:
     // Why the last store, reload or image read of this record failed, in one sentence.
     QString LastError() const { return m_LastError; }
 
-    AppContext& Context() const { return m_ctx; }
+    const AppContext& Context() const { return m_ctx; }
 
 protected:
-    explicit LogRecord(AppContext& ctx);
+    explicit LogRecord(const AppContext& ctx);
 
     // The family's part of ClearDatas: Key, SeqNo, Error and the database path.
     void ClearFamily();
     bool Fail(const QString& reason);
 
-    AppContext& m_ctx;
+    const AppContext& m_ctx;
     QString m_Key;
     qint64 m_SeqNo = 0;
     clsInstrument* m_Instrument = nullptr;

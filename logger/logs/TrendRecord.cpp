@@ -19,7 +19,7 @@ constexpr int kSampleDigits = 4; // one sample: four hexadecimal digits, high by
 
 } // namespace
 
-TrendRecord::TrendRecord(AppContext& ctx, const Lines& lines)
+TrendRecord::TrendRecord(const AppContext& ctx, const Lines& lines)
     : LogRecord(ctx), m_stage(std::make_unique<TrendFileStage>()), m_lines(lines)
 {
 }

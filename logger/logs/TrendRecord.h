@@ -49,7 +49,7 @@ protected:
         const char* sampleParser;
         const char* startLineName;
     };
-    TrendRecord(AppContext& ctx, const Lines& lines);
+    TrendRecord(const AppContext& ctx, const Lines& lines);
 
     // The prefix of the log's name ("iv", "al").
     virtual QString NamePrefix() const = 0;

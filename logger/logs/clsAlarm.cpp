@@ -20,7 +20,7 @@ bool validRow(int row) { return row >= 0 && row < clsAlarm::kSamples; }
 
 } // namespace
 
-clsAlarm::clsAlarm(AppContext& ctx)
+clsAlarm::clsAlarm(const AppContext& ctx)
     : TrendRecord(ctx, {LogHeadRow::LogType::AlarmTrend, "SetDataBD", "SetDataB0", "alarm-moment line"})
 {
     ClearDatas();

@@ -32,7 +32,7 @@ public:
     static constexpr int kRows = kSamples + 1; // the reload may fill row 720 too
     static constexpr int kAlarmSample = 361; // sample 361 lies at the alarm moment
 
-    explicit clsAlarm(AppContext& ctx = App());
+    explicit clsAlarm(const AppContext& ctx);
     ~clsAlarm() override;
 
     // Header and gases 0 to 3 cleared (LogNo kept), sample counters of slots 0 to 3 at 0, DataCount 0,

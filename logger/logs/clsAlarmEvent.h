@@ -7,7 +7,7 @@
 class clsAlarmEvent : public EventRecord
 {
 public:
-    explicit clsAlarmEvent(AppContext& ctx = App());
+    explicit clsAlarmEvent(const AppContext& ctx);
 
     // The reply lines CC (gases 4 and 5), CB (serial number and count), C1 to C4 (one event) and CD
     // (log date and time).

@@ -20,7 +20,7 @@ struct AlarmEventsKind
 class clsAlarmEvents : public ImageLogCollection<clsAlarmEvent, clsAlarmEventLines, AlarmEventsKind>
 {
 public:
-    explicit clsAlarmEvents(AppContext& ctx = App()) : ImageLogCollection(ctx) {}
+    explicit clsAlarmEvents(const AppContext& ctx) : ImageLogCollection(ctx) {}
 
     // One answer line: CA, CB, CC, CD and C0 to C4 reach the record of its log number.
     bool SetDatas(const QString& line, bool& checkOnly) override { return RouteLine(line, checkOnly); }

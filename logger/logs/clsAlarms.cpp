@@ -25,7 +25,9 @@ bool headerAt(const QByteArray& block)
 
 } // namespace
 
-clsAlarms::clsAlarms(AppContext& ctx) : LogCollection<clsAlarm>(ctx, ClearRule::RemoveAll) {}
+clsAlarms::clsAlarms(const AppContext& ctx) : LogCollection<clsAlarm>(ctx, ClearRule::RemoveAll)
+{
+}
 
 bool clsAlarms::ReadBinaryLog(const QString& path)
 {

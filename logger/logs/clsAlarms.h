@@ -10,7 +10,7 @@
 class clsAlarms : public LogCollection<clsAlarm>, public clsAlarmTrendLines, public clsBinaryLogReader
 {
 public:
-    explicit clsAlarms(AppContext& ctx = App());
+    explicit clsAlarms(const AppContext& ctx);
 
     // Reads the written blocks of the alarm-trend area in ring order, one record per block that starts
     // with a log header, keyed by the block's image offset. A header's log number n (0 to 9) names the

@@ -34,6 +34,10 @@ const EventTraits kTroubleEvents{
 
 } // namespace
 
-clsAlarmEvent::clsAlarmEvent(AppContext& ctx) : EventRecord(ctx, kAlarmEvents) {}
+clsAlarmEvent::clsAlarmEvent(const AppContext& ctx) : EventRecord(ctx, kAlarmEvents)
+{
+}
 
-clsTroubleEvent::clsTroubleEvent(AppContext& ctx) : EventRecord(ctx, kTroubleEvents) {}
+clsTroubleEvent::clsTroubleEvent(const AppContext& ctx) : EventRecord(ctx, kTroubleEvents)
+{
+}

@@ -30,7 +30,7 @@ float reading(QByteArrayView b, int i, int decimals)
 
 } // namespace
 
-clsHistory::clsHistory(AppContext& ctx) : LogRecord(ctx)
+clsHistory::clsHistory(const AppContext& ctx) : LogRecord(ctx)
 {
     ClearDatas();
 }

@@ -43,7 +43,7 @@ public:
     // AddHistory merges into at most this many rows.
     static constexpr int kAddHistoryRows = 300;
 
-    explicit clsHistory(AppContext& ctx = App());
+    explicit clsHistory(const AppContext& ctx);
 
     // Header and gases 0 to 3 cleared, every cell cleared, no rows held, no instrument, Error False, the
     // database path copied from the context. Keeps Key, SeqNo, DataCount, LogNo and gas slot 4.

@@ -19,7 +19,7 @@ public:
     // Every answer line goes to this record.
     static inline const QString kLineKey = QStringLiteral("01 L");
 
-    explicit clsHistorys(AppContext& ctx = App()) : ImageLogCollection(ctx) {}
+    explicit clsHistorys(const AppContext& ctx) : ImageLogCollection(ctx) {}
 
     // One calibration result of gas slot gasNo, line as received: False for a line of 20 characters or
     // fewer (nothing made) or a slot outside 0 to 4; otherwise True, an improper date only marking the

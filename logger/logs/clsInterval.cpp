@@ -16,7 +16,7 @@ bool validCell(int gas) { return gas >= 0 && gas < clsInterval::kCells; }
 
 } // namespace
 
-clsInterval::clsInterval(AppContext& ctx)
+clsInterval::clsInterval(const AppContext& ctx)
     : TrendRecord(ctx, {LogHeadRow::LogType::IntervalTrend, "SetDataAD", "SetDataA0", "start line"})
 {
     ClearDatas();

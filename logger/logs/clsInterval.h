@@ -49,7 +49,7 @@ public:
     // Above this many rows a reload always thins (the value table's last index).
     static constexpr qint32 kCondenseAbove = 54000;
 
-    explicit clsInterval(AppContext& ctx = App());
+    explicit clsInterval(const AppContext& ctx);
     ~clsInterval() override;
 
     // Back to the defaults: header and gases 0 to 3 cleared (LogNo kept), counts 0, sample counters of
@@ -148,7 +148,11 @@ public:
     bool SetDataA0(const QString& text, bool checkOnly, bool continuation);
 
     bool Update() override;
+    // Reads the stored log, thinned to its changes when Condensed is set; a log too large to show whole
+    // sets it first.
     bool ReLoad() override;
+    bool Condensed() const { return m_condensed; }
+    void setCondensed(bool condensed) { m_condensed = condensed; }
 
 protected:
     std::vector<IntervalValueRow> m_values; // grows to kValueRows at most
@@ -160,6 +164,7 @@ protected:
     qint32 m_EventCursor = 0;
     OleDate m_BaseDate;
     bool m_eventsOverflowLogged = false;
+    bool m_condensed = false;
 
 private:
     // The date of sample n at Dates + n x Interval. The gases of a log repeat the same sample numbers,

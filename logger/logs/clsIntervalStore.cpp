@@ -92,7 +92,7 @@ bool clsInterval::ReLoad()
                           std::span<GasListRecord>(m_gases.data(), kStoredGases), nullptr, nullptr, &why))
         return Fail(why);
     if (m_head.Dcount > kCondenseAbove)
-        m_ctx.CondensedView = true;
+        m_condensed = true;
 
     // A name of blanks (the row's form of an empty one) names no trend file.
     if (m_head.Names.trimmed().isEmpty()) {
@@ -105,7 +105,7 @@ bool clsInterval::ReLoad()
             return Fail(why);
         modTrendFile::TrendFileReader reader(file);
         const qint32 n = reader.Count();
-        const bool condensed = m_ctx.CondensedView;
+        const bool condensed = m_condensed;
         qint32 k = 0;
         // Whole, the file needs one row a record (up to the table's end); thinned, it is not known.
         if (!condensed)

@@ -221,7 +221,9 @@ private:
 
 } // namespace
 
-clsIntervals::clsIntervals(AppContext& ctx) : LogCollection<clsInterval>(ctx, ClearRule::KeepUnkeyed) {}
+clsIntervals::clsIntervals(const AppContext& ctx) : LogCollection<clsInterval>(ctx, ClearRule::KeepUnkeyed)
+{
+}
 
 bool clsIntervals::ReadBinaryLog(const QString& path)
 {

@@ -10,7 +10,7 @@
 class clsIntervals : public LogCollection<clsInterval>, public clsIntervalLines, public clsBinaryLogReader
 {
 public:
-    explicit clsIntervals(AppContext& ctx = App());
+    explicit clsIntervals(const AppContext& ctx);
 
     // Walks the interval-trend ring of the image at path: one record per log header, keyed by the image
     // offset of the page where the header stands (a further header on the same page by its own offset).

@@ -37,7 +37,7 @@ bool twoDigits(const QString& text, int& value)
 
 } // namespace
 
-clsPowerEvent::clsPowerEvent(AppContext& ctx) : LogRecord(ctx)
+clsPowerEvent::clsPowerEvent(const AppContext& ctx) : LogRecord(ctx)
 {
     ClearDatas();
 }

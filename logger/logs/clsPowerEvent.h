@@ -33,7 +33,7 @@ public:
     static constexpr int kBlockSize = 256;
     static constexpr int kBlockUsed = 9;
 
-    explicit clsPowerEvent(AppContext& ctx = App());
+    explicit clsPowerEvent(const AppContext& ctx);
 
     // Error False, SeqNo 0, no entries, header and gases 0 to 3 cleared (LogNo kept), entries 0 to 1023
     // back to 0, 1900-01-01 and off, the database path copied from the context. Keeps Key and Instrument.

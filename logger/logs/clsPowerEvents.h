@@ -23,7 +23,7 @@ struct PowerEventsKind
 class clsPowerEvents : public ImageLogCollection<clsPowerEvent, clsPowerEventLines, PowerEventsKind>
 {
 public:
-    explicit clsPowerEvents(AppContext& ctx = App()) : ImageLogCollection(ctx) {}
+    explicit clsPowerEvents(const AppContext& ctx) : ImageLogCollection(ctx) {}
 
     // One answer line: FD reaches the record of its log number.
     bool SetDatas(const QString& line, bool& checkOnly) override { return RouteLine(line, checkOnly); }

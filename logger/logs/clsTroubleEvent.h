@@ -9,7 +9,7 @@
 class clsTroubleEvent : public EventRecord
 {
 public:
-    explicit clsTroubleEvent(AppContext& ctx = App());
+    explicit clsTroubleEvent(const AppContext& ctx);
 
     // An entry's date; the date 0 outside entries 0 to 1023.
     OleDate DateTimes(int entry) const { return EntryDate(entry); }

@@ -20,7 +20,7 @@ struct TroubleEventsKind
 class clsTroubleEvents : public ImageLogCollection<clsTroubleEvent, clsTroubleEventLines, TroubleEventsKind>
 {
 public:
-    explicit clsTroubleEvents(AppContext& ctx = App()) : ImageLogCollection(ctx) {}
+    explicit clsTroubleEvents(const AppContext& ctx) : ImageLogCollection(ctx) {}
 
     // One answer line: DA, DB, DC, DD and D0 to D5 reach the record of its log number.
     bool SetDatas(const QString& line, bool& checkOnly) override { return RouteLine(line, checkOnly); }

@@ -4,6 +4,7 @@
 
 #include "common/AppContext.h"
 #include "logger/core/DueRules.h"
+#include "logger/core/LoggerSession.h"
 #include "logger/core/frmPassword.h"
 #include "logger/core/modMain.h"
 #include "logger/pagelogic/HistoryLists.h"
@@ -353,12 +354,12 @@ void CalibrationHistoryPage::DeleteHistoryRow(Kind kind)
     platform::Grid& grid = calibration ? *vfgHistory : *vfgBumpHistory;
     if (grid.Row() <= 0)
         return;
-    m_host.Context().PasswordPassed = false;
+    m_host.Session().PasswordPassed = false;
     {
-        frmPassword password(m_host.Context(), m_host.DialogParent());
+        frmPassword password(m_host.EditSettings(), m_host.Session(), m_host.DialogParent());
         password.exec();
     }
-    if (!m_host.Context().PasswordPassed)
+    if (!m_host.Session().PasswordPassed)
         return;
     const QString title = modMain::GetMessage(calibration ? 5358 : 5383);
     const platform::MsgResult answer =

@@ -6,6 +6,7 @@
 #include "common/AppContext.h"
 #include "instrument/clsInstrument.h"
 #include "logger/core/DueRules.h"
+#include "logger/core/LoggerSession.h"
 #include "logger/core/frmPassword.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/DataPageIcons.h"
@@ -92,6 +93,8 @@ DataPage::DataPage(QGroupBox* page, PageHost& host, DataPageHost& window) : m_pa
     vfgLog->setObjectName(QStringLiteral("vfgLog"));
     vfgLog->setFixedRows(1);
     cmdDetail = MakeButton(page, "cmdDetail");
+    connect(cmdDetail, &QPushButton::clicked, this,
+            [this] { emit ViewDataRequested(m_selectedLogType, m_selectedSeqNo); });
     cmdDetail->setEnabled(false);
     cmdLogInst = MakeButton(page, "cmdLogInst");
     cmdLogInst->hide();
@@ -232,8 +235,8 @@ void DataPage::BuildLogTree()
                 if (!ok)
                     error = db.lastError();
                 else
-                    ok = LogTree::ReadModel(db, m_host.Context().DataSelect, m_host.Context().ModelSwitch, modMain::GetMessage(5107), model,
-                                            &error);
+                    ok = LogTree::ReadModel(db, m_host.Context().DataSelect, m_host.Session().ModelSwitch,
+                                            modMain::GetMessage(5107), model, &error);
             }
             if (!ok) {
                 root->setExpanded(true);
@@ -325,8 +328,8 @@ void DataPage::ShowLogList(const QString& key)
             lvwLog->headerItem()->setText(0, FolderHeaderOf(childLetter));
             lvwLog->setCurrentItem(lvwLog->topLevelItem(0));
             SetDropHighlight(lvwLog, lvwLog->topLevelItem(0));
-            m_host.Context().SelectedLogType = 0;
-            m_host.Context().SelectedSeqNo = 0;
+            m_selectedLogType = 0;
+            m_selectedSeqNo = 0;
         }
     } else if (const LogTypeLetter::Kind* kind = letter.isNull() ? nullptr : LogTypeLetter::ByFolderLetter(letter)) {
         SetListColumns({QStringLiteral("Name"), QStringLiteral("SerialNo"), QStringLiteral("StationID"),
@@ -369,8 +372,8 @@ void DataPage::ShowLogList(const QString& key)
             } else {
                 ShowEmptyFolderDetail(key);
             }
-            m_host.Context().SelectedLogType = 0;
-            m_host.Context().SelectedSeqNo = 0;
+            m_selectedLogType = 0;
+            m_selectedSeqNo = 0;
         }
     }
     // The shares of the list's width stay where the texts fit; a column that would cut its text borrows.
@@ -413,7 +416,7 @@ std::optional<std::pair<qint32, qint64>> LogOf(const QString& key)
 void DataPage::chkLog_Click(int)
 {
     for (size_t k = 0; k < chkLog.size(); ++k)
-        m_host.Context().DataSelect[k] = chkLog[k]->isChecked();
+        m_host.EditSettings().DataSelect[k] = chkLog[k]->isChecked();
     if (m_host.Context().DatabasePath.isEmpty())
         return;
     for (QCheckBox* box : chkLog)
@@ -439,8 +442,8 @@ void DataPage::tvwLog_NodeClick(QTreeWidgetItem* node)
     const QString first = KeyOf(lvwLog->topLevelItem(0));
     ShowLogDetail(first);
     if (const auto log = LogOf(first)) {
-        m_host.Context().SelectedLogType = log->first;
-        m_host.Context().SelectedSeqNo = log->second;
+        m_selectedLogType = log->first;
+        m_selectedSeqNo = log->second;
     }
 }
 
@@ -486,8 +489,8 @@ void DataPage::lvwLog_ItemClick(QTreeWidgetItem* item)
     ShowLogDetail(key);
     SetDropHighlight(lvwLog, nullptr);
     if (const auto log = LogOf(key)) {
-        m_host.Context().SelectedLogType = log->first;
-        m_host.Context().SelectedSeqNo = log->second;
+        m_selectedLogType = log->first;
+        m_selectedSeqNo = log->second;
     }
 }
 
@@ -508,7 +511,7 @@ void DataPage::lvwLog_DblClick()
             ShowLogDetail(KeyOf(lvwLog->topLevelItem(0)));
         return;
     }
-    if (m_host.Context().SelectedLogType != 0 && m_host.Context().SelectedSeqNo != 0)
+    if (m_selectedLogType != 0 && m_selectedSeqNo != 0)
         cmdDetail->click();
 }
 
@@ -516,27 +519,27 @@ void DataPage::lvwLog_DblClick()
 
 void DataPage::cmdLogInst_Click()
 {
-    if (!lvwLog->currentItem() || m_host.Context().SelectedLogType == 0) {
+    if (!lvwLog->currentItem() || m_selectedLogType == 0) {
         platform::MessageBoxes::Show(modMain::GetMessage(5359), modMain::GetMessage(5360), platform::MsgIcon::Information,
                                      platform::MsgButtons::Ok, m_host.DialogParent());
         return;
     }
-    m_window.ShowStoredInstrument(m_host.Context().SelectedSeqNo);
+    m_window.ShowStoredInstrument(m_selectedSeqNo);
 }
 
 // --- Deletion ---
 
 void DataPage::mnuDelete_Click()
 {
-    m_host.Context().PasswordPassed = false;
+    m_host.Session().PasswordPassed = false;
     {
-        frmPassword password(m_host.Context(), m_host.DialogParent());
+        frmPassword password(m_host.EditSettings(), m_host.Session(), m_host.DialogParent());
         if (m_passwordEntry)
             m_passwordEntry(password);
         else
             password.exec();
     }
-    if (!m_host.Context().PasswordPassed)
+    if (!m_host.Session().PasswordPassed)
         return;
     const QString key = mnuDelete->data().toString();
     if (key.isEmpty())
@@ -634,7 +637,7 @@ void DataPage::ShowDataSelect()
 void DataPage::StoreDataSelect()
 {
     for (size_t k = 0; k < chkLog.size(); ++k)
-        m_host.Context().DataSelect[k] = chkLog[k]->isChecked();
+        m_host.EditSettings().DataSelect[k] = chkLog[k]->isChecked();
 }
 
 void DataPage::Layout()

@@ -86,6 +86,14 @@ public:
     void setPasswordEntry(PasswordEntry entry) { m_passwordEntry = std::move(entry); }
     // Fills the detail grid for a list item's key and selects the log it names.
     void ShowLogDetail(const QString& key);
+    // The chosen log, which "View Data" opens: its Log_Head Types and SeqNo; 0 and 0 for none.
+    qint32 SelectedLogType() const { return m_selectedLogType; }
+    qint64 SelectedSeqNo() const { return m_selectedSeqNo; }
+    void setSelectedLog(qint32 logType, qint64 seqNo)
+    {
+        m_selectedLogType = logType;
+        m_selectedSeqNo = seqNo;
+    }
     // Reads the readings at an alarm trend's alarm moment into AlarmPointValues.
     void ReadAlarmPointValues(qint64 seqNo);
     // Readings of gases 1 to 4 at the alarm moment of the alarm trend shown last (-101: no data).
@@ -110,6 +118,10 @@ public:
     QMenu* mnuDeletes = nullptr; // right-button menu of tree and list
     QAction* mnuDelete = nullptr; // its data carries the target key
 
+signals:
+    // "View Data" was pressed: the chosen log is to be opened.
+    void ViewDataRequested(qint32 logType, qint64 seqNo);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -123,6 +135,8 @@ private:
     PageHost& m_host;
     DataPageHost& m_window;
     bool m_logTreeStale = true;
+    qint32 m_selectedLogType = 0;
+    qint64 m_selectedSeqNo = 0;
     LogTree::Model m_logTreeModel;
     QString m_pressedKey;
     bool m_listSorted = false;

@@ -15,8 +15,8 @@ void DataPage::ShowLogDetail(const QString& key)
 {
     const DetailSheet sheet = LogDetail::BuildLogDetail(key, {m_host.Context().DatabasePath, m_host.Context().DataFolder});
     if (sheet.Selects) {
-        m_host.Context().SelectedLogType = sheet.Selects->LogType;
-        m_host.Context().SelectedSeqNo = sheet.Selects->SeqNo;
+        m_selectedLogType = sheet.Selects->LogType;
+        m_selectedSeqNo = sheet.Selects->SeqNo;
     }
     if (sheet.AlarmPoints)
         AlarmPointValues = *sheet.AlarmPoints;

@@ -7,6 +7,7 @@
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
 #include "logger/core/DueRules.h"
+#include "logger/core/LoggerSession.h"
 #include "logger/core/MainCaptions.h"
 #include "logger/core/modMain.h"
 #include "logger/pagelogic/MainLayout.h"
@@ -277,7 +278,7 @@ void OptionPage::ShowCurrentReadings()
 {
     const clsInstrument& instrument = m_detector.CurrentInstrument();
     for (int g = 0; g < clsInstrument::kGasCount; ++g)
-        vfgCal->setTextMatrix(g + 1, 3, OptionValue(m_host.Context().LiveGasValues[size_t(g)], instrument, g));
+        vfgCal->setTextMatrix(g + 1, 3, OptionValue(m_host.Session().LiveGasValues[size_t(g)], instrument, g));
     vfgCal->Refresh();
 }
 
@@ -376,7 +377,7 @@ void OptionPage::ShowDisplaySettings()
 
 void OptionPage::StoreDisplaySettings()
 {
-    AppContext& app = m_host.Context();
+    Settings& app = m_host.EditSettings();
     const QFont font = cmdOptionDisp[0]->font();
     app.DisplayFont.Name = font.family();
     app.DisplayFont.Size = static_cast<float>(font.pointSizeF());

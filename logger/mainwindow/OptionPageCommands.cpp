@@ -217,11 +217,11 @@ void OptionPage::cmdOptionDisp_Click(int index)
         font.setUnderline(chosen.Underline);
         cmdOptionDisp[0]->setFont(font);
         cmdOptionDisp[0]->setText(QStringLiteral("%1(%2)").arg(chosen.Name, QString::number(chosen.Size)));
-        m_host.Context().DisplayFont.Name = chosen.Name;
-        m_host.Context().DisplayFont.Size = static_cast<float>(chosen.Size);
-        m_host.Context().DisplayFont.Bold = chosen.Bold;
-        m_host.Context().DisplayFont.Italic = chosen.Italic;
-        m_host.Context().DisplayFont.Underline = chosen.Underline;
+        m_host.EditSettings().DisplayFont.Name = chosen.Name;
+        m_host.EditSettings().DisplayFont.Size = static_cast<float>(chosen.Size);
+        m_host.EditSettings().DisplayFont.Bold = chosen.Bold;
+        m_host.EditSettings().DisplayFont.Italic = chosen.Italic;
+        m_host.EditSettings().DisplayFont.Underline = chosen.Underline;
         return;
     }
     if (index < 1 || index > 4)
@@ -232,6 +232,6 @@ void OptionPage::cmdOptionDisp_Click(int index)
     if (colour == start)
         return;
     setButtonColour(button, colour);
-    m_host.Context().GraphColors[size_t(index - 1)] = colour;
+    m_host.EditSettings().GraphColors[size_t(index - 1)] = colour;
     emit GraphColourChanged(index - 1, colour);
 }

@@ -22,8 +22,8 @@
 
 using namespace platform::FormControls;
 
-frmMain::frmMain(AppContext& app, std::unique_ptr<uclNvif> link, QWidget* parent)
-    : QMainWindow(parent), m_app(app), m_link(link ? std::move(link) : std::make_unique<uclNvif>())
+frmMain::frmMain(AppContext& app, LoggerSession& session, std::unique_ptr<uclNvif> link, QWidget* parent)
+    : QMainWindow(parent), m_app(app), m_session(session), m_link(link ? std::move(link) : std::make_unique<uclNvif>())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Nivora"));
@@ -48,7 +48,8 @@ frmMain::frmMain(AppContext& app, std::unique_ptr<uclNvif> link, QWidget* parent
     m_data = std::make_unique<DataPage>(fraMenu[PageData], *this, *this);
     m_browse = std::make_unique<BrowsePage>(fraMenu[PageBrowse], *this, *this);
     // The data page's "View Data" opens its selection there.
-    connect(m_data->cmdDetail, &QPushButton::clicked, m_browse.get(), [this] { m_browse->cmdDetail_Click(); });
+    connect(m_data.get(), &DataPage::ViewDataRequested, m_browse.get(),
+            [this](qint32 logType, qint64 seqNo) { m_browse->cmdDetail_Click(logType, seqNo); });
     m_history = std::make_unique<CalibrationHistoryPage>(fraMenu[PageHistory], *this);
     m_options = std::make_unique<OptionPage>(fraMenu[PageOption], *this, *this);
     // A graph on the window shows a new trace colour at once; a trace it does not hold is left alone.
@@ -62,7 +63,6 @@ frmMain::frmMain(AppContext& app, std::unique_ptr<uclNvif> link, QWidget* parent
     ConnectLinkEvents();
 
     Place(this, 0, 0, kDesignWidth, kDesignHeight);
-    Form_Initialize();
 }
 
 frmMain::~frmMain()
@@ -138,9 +138,14 @@ QWidget* frmMain::BrowseOpeningControl()
     return m_data->cmdDetail;
 }
 
+Settings& frmMain::EditSettings()
+{
+    return m_app;
+}
+
 PrintService& frmMain::PrintServiceOf()
 {
-    return m_printService ? *m_printService : PrintService::Default();
+    return m_printService ? *m_printService : m_windowPrint;
 }
 
 clsInstrument& frmMain::StoredInstrument()

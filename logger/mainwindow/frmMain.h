@@ -27,10 +27,12 @@
 #include "instrument/OleDate.h"
 #include "link/uclNvif.h"
 #include "logger/browse/BrowsePage.h"
+#include "logger/core/LoggerSession.h"
 #include "logger/mainwindow/DataPage.h"
 #include "logger/mainwindow/DownloadPage.h"
 #include "logger/mainwindow/OptionPage.h"
 #include "logger/pagekit/PageHost.h"
+#include "logger/print/PrintRequest.h"
 #include "platform/LockFile.h"
 
 #include <QMainWindow>
@@ -120,9 +122,9 @@ public:
         Colour Border = 0;
     };
 
-    // The window with the context it runs on; link is the link control to use (the machine's own
-    // serial port and IrDA socket when none is given).
-    explicit frmMain(AppContext& app, std::unique_ptr<uclNvif> link = {}, QWidget* parent = nullptr);
+    // The window with the settings and paths it runs on and the run state it keeps; link is the link
+    // control to use (the machine's own serial port and IrDA socket when none is given).
+    frmMain(AppContext& app, LoggerSession& session, std::unique_ptr<uclNvif> link = {}, QWidget* parent = nullptr);
     ~frmMain() override;
 
     // --- Start-up (frmMainStartup.cpp) ---
@@ -241,7 +243,9 @@ public:
     QWidget* BrowseOpeningControl() override;
 
     // --- State others read ---
-    AppContext& Context() const override { return m_app; }
+    const AppContext& Context() const override { return m_app; }
+    Settings& EditSettings() override;
+    LoggerSession& Session() const override { return m_session; }
     uclNvif& uclOstrel() const { return *m_link; }
     // The connected detector's instrument, created on first use.
     clsInstrument& CurrentInstrument() override;
@@ -301,7 +305,6 @@ private:
     void BuildInfoLog();
 
     // Start-up pieces (frmMainStartup.cpp).
-    void Form_Initialize();
     void InitDefaults();
     bool OpenDatabase();
     bool OpenLinkPort();
@@ -343,11 +346,13 @@ private:
     clsInstrument& StoredInstrument();
 
     AppContext& m_app;
+    LoggerSession& m_session;
     std::unique_ptr<uclNvif> m_link;
     std::unique_ptr<clsInstrument> m_currentInstrument;
     platform::LockFile m_lock;
     std::function<OleDate()> m_clock;
     PrintService* m_printService = nullptr;
+    WindowPrintService m_windowPrint{m_app};
     QString m_startFolder;
 
     bool m_loaded = false;

@@ -102,11 +102,12 @@ void frmMain::ShowInstrument()
 
 bool frmMain::WaitTwoSeconds()
 {
-    m_app.TickCounter = 0;
+    m_session.TickCounter = 0;
     QElapsedTimer waited;
     waited.start();
-    platform::WaitFor([&] { return m_unloaded || (m_app.TickCounter >= kWaitTicks && waited.elapsed() >= kWaitMs); },
-                      kWaitBoundMs);
+    platform::WaitFor(
+        [&] { return m_unloaded || (m_session.TickCounter >= kWaitTicks && waited.elapsed() >= kWaitMs); },
+        kWaitBoundMs);
     return !m_unloaded;
 }
 
@@ -120,7 +121,7 @@ void frmMain::RunAutomaticMode()
 
     for (QCheckBox* box : m_download->chkAutoLoad)
         box->setEnabled(false);
-    m_app.OperationState = 6;
+    m_session.Operation = OperationState::AutomaticSequence;
     OpenUpload();
     AppendInfoLog(modMain::GetMessage(5401), kBrown);
     m_link->AddLog(modMain::GetMessage(5501, {NowText()}));
@@ -178,6 +179,6 @@ void frmMain::RunAutomaticMode()
     m_data->setLogTreeStale(true);
     m_download->EnableAutoBoxes();
     CloseUpload();
-    m_app.OperationState = 0;
+    m_session.Operation = OperationState::Idle;
     m_commandRunning = false;
 }

@@ -94,7 +94,7 @@ void frmMain::ConnectDownloadCommands()
 
 void frmMain::OpenUpload()
 {
-    m_upload = std::make_unique<frmUpload>(m_app, this);
+    m_upload = std::make_unique<frmUpload>(m_session.Operation, m_app, this);
     m_upload->setLinkHooks(
         {[this] { m_link->setCancel(true); }, [this](const QString& text) { m_link->AddLog(text); }});
     m_upload->show();
@@ -121,7 +121,7 @@ bool frmMain::UploadCanceled() const
 
 uclNvif::WriteOutcome frmMain::RunUpload(const std::function<uclNvif::WriteOutcome(uclNvif&)>& write)
 {
-    auto progress = std::make_unique<frmUpload>(m_app, this);
+    auto progress = std::make_unique<frmUpload>(m_session.Operation, m_app, this);
     progress->setLinkHooks({[this] { m_link->setCancel(true); }, [this](const QString& line) { m_link->AddLog(line); }});
     progress->show();
     progress->setUploadText(modMain::GetMessage(6001));
@@ -176,7 +176,7 @@ void frmMain::AbortAllDownload()
     m_link->AddLog(modMain::GetMessage(5555, {NowText()}));
     m_data->setLogTreeStale(true);
     CloseUpload();
-    m_app.OperationState = 0;
+    m_session.Operation = OperationState::Idle;
     RestoreDownloadButtons();
 }
 
@@ -197,7 +197,7 @@ void frmMain::cmdDown_Click(int index)
 
     switch (index) {
     case AllDownload: {
-        m_app.OperationState = 5;
+        m_session.Operation = OperationState::AllDownload;
         OpenUpload();
         m_upload->setWindowTitle(modMain::GetMessage(6056));
         m_link->AddLog(modMain::GetMessage(5554, {NowText()}));
@@ -223,7 +223,7 @@ void frmMain::cmdDown_Click(int index)
             }
         }
         CloseUpload();
-        m_app.OperationState = 0;
+        m_session.Operation = OperationState::Idle;
         break;
     }
     case DownCommand::Instruments:
@@ -236,13 +236,13 @@ void frmMain::cmdDown_Click(int index)
         CloseUpload();
         break;
     case LogData:
-        m_app.OperationState = 1;
+        m_session.Operation = OperationState::LogDownload;
         OpenUpload();
         m_upload->setWindowTitle(modMain::GetMessage(6056));
         DownloadLogData();
         RestoreDownloadButtons();
         CloseUpload();
-        m_app.OperationState = 0;
+        m_session.Operation = OperationState::Idle;
         break;
     case DataClear:
         if (!Confirmed(5343, 5344, this)) {
@@ -320,7 +320,7 @@ bool frmMain::DownloadLogData()
     }
     AppendInfoLog(modMain::GetMessage(5465), kGreen);
     m_link->AddLog(modMain::GetMessage(5523, {NowText()}));
-    m_app.OperationState = 1;
+    m_session.Operation = OperationState::LogDownload;
     if (!Upload())
         OpenUpload();
     m_upload->setWindowTitle(modMain::GetMessage(6056));
@@ -344,7 +344,7 @@ bool frmMain::DownloadLogData()
         }
     }
     CloseUpload();
-    m_app.OperationState = 0;
+    m_session.Operation = OperationState::Idle;
     // The progress window is closed: the imports cannot be cancelled.
     if (ok)
         ok = ImportLogs();

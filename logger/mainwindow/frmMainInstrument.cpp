@@ -52,7 +52,7 @@ void frmMain::ShowInstrumentInfo(clsInstrument& instrument)
         mode = Mode::NotConnected;
     // A span calibration is running while the operation state is 4.
     InstrumentsPage::SpanRun span;
-    span.Running = m_app.OperationState == 4;
+    span.Running = m_session.Operation == OperationState::SpanCalibration;
     span.Selected = SpanGasSelected;
     span.FailBefore = SpanFailBefore;
     m_instruments->ShowInstrumentInfo(instrument, mode, span);

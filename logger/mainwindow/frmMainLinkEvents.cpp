@@ -117,7 +117,7 @@ void frmMain::uclOstrel_PortStateChanged(bool open)
 {
     ShowPortLamp();
     // The link may have chosen a converter plugged in after the start.
-    m_app.UsbComPort = modAddLib::UsbComPort();
+    m_app.UsbComPort = m_link->UsbComPort();
     if (!open)
         setLamp(m_download->shpStatus[1], LampGrey);
 }
@@ -125,7 +125,7 @@ void frmMain::uclOstrel_PortStateChanged(bool open)
 void frmMain::tmrInter_Timer()
 {
     // The automatic sequence's waits count these ticks.
-    ++m_app.TickCounter;
+    ++m_session.TickCounter;
     if (fraMenu[PageOption]->isHidden())
         return;
     m_options->ShowClocks(m_link->status() == uclNvif::StatusIdle);

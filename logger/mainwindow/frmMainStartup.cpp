@@ -53,11 +53,6 @@ void Guarded(const char* name, Step&& step)
 
 } // namespace
 
-void frmMain::Form_Initialize()
-{
-    modAddLib::SetUsbSettings();
-}
-
 bool frmMain::Form_Load()
 {
     Guarded("folder", [this] { m_app.AppFolder = m_startFolder.isEmpty() ? QDir::currentPath() : m_startFolder; });
@@ -119,7 +114,7 @@ void frmMain::InitDefaults()
     m_data->setLogTreeStale(true);
     m_history->SelectFirstModes();
     m_showingStoredInstrument = false;
-    m_download->cmdInportDat->setVisible(m_app.DebugMode);
+    m_download->cmdInportDat->setVisible(m_session.DebugMode);
 }
 
 bool frmMain::OpenDatabase()
@@ -137,7 +132,7 @@ bool frmMain::OpenLinkPort()
     const bool usb = modLinkPort::OpenLinkPort(*m_link, [this](const QString& text, const QString& title) {
         platform::MessageBoxes::Show(text, title, platform::MsgIcon::Critical, platform::MsgButtons::Ok, this);
     });
-    m_app.UsbComPort = modAddLib::UsbComPort();
+    m_app.UsbComPort = m_link->UsbComPort();
     m_app.UsbLineSettings = modAddLib::UsbLineSettings();
     ShowPortLamp();
     return usb;

@@ -73,9 +73,3 @@ qint64 FindAlarmTrendNear(const QString& databasePath, const std::array<qint16, 
 }
 
 } // namespace TrendSearch
-
-TrendSearchTarget& TrendSearchTarget::Current()
-{
-    static TrendSearchTarget target;
-    return target;
-}

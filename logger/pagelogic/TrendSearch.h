@@ -27,12 +27,9 @@ qint64 FindAlarmTrendNear(const QString& databasePath, const std::array<qint16, 
 
 } // namespace TrendSearch
 
-// What the search hands the trend detail window: the kind of log (2, an alarm trend) and its SeqNo. One
-// for the program; the last search's values stay until the next one.
+// What the search hands the trend detail window: the kind of log (2, an alarm trend) and its SeqNo.
 struct TrendSearchTarget
 {
     qint32 Kind = 0;
     qint64 SeqNo = 0;
-
-    static TrendSearchTarget& Current();
 };

@@ -3,6 +3,8 @@
 
 #include <QtGlobal>
 
+struct AppContext;
+
 class clsInterval;
 class clsAlarm;
 namespace platform {
@@ -39,16 +41,24 @@ struct PrintRequest
     const platform::Grid* Grid = nullptr;
 };
 
-// Where windows send their print requests; the program's is PrintService::Default(), tests record.
+// Where windows send their print requests; the program's is WindowPrintService, tests record.
 class PrintService
 {
 public:
     virtual ~PrintService();
     // Runs one request to its end: printer choice, report, document end or nothing on Cancel.
     virtual void GoPrinter(const PrintRequest& request) = 0;
+};
 
-    // The print window on the program's context and printer list.
-    static PrintService& Default();
+// The print window on the given context and the program's printer list.
+class WindowPrintService final : public PrintService
+{
+public:
+    explicit WindowPrintService(const AppContext& ctx) : m_ctx(ctx) {}
+    void GoPrinter(const PrintRequest& request) override;
+
+private:
+    const AppContext& m_ctx;
 };
 
 // The print buttons of the history page's two lists: nothing when the grid has no rows, otherwise a

@@ -34,7 +34,7 @@ int ChooseWithDialog(platform::PrinterList& printers, const QFont& displayFont)
 
 } // namespace
 
-frmPrint::frmPrint(AppContext& ctx, platform::PrinterList& printers, QWidget* parent)
+frmPrint::frmPrint(const AppContext& ctx, platform::PrinterList& printers, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_printers(printers), m_now([] { return OleDate::now(); }),
       m_chooser(ChooseWithDialog)
 {
@@ -180,25 +180,11 @@ void frmPrint::PrintReport(PrintTarget& target)
 
 PrintService::~PrintService() = default;
 
-namespace {
-
-class WindowPrintService final : public PrintService
+void WindowPrintService::GoPrinter(const PrintRequest& request)
 {
-public:
-    void GoPrinter(const PrintRequest& request) override
-    {
-        frmPrint window(App(), platform::Printers());
-        window.setRequest(request);
-        window.GoPrinter();
-    }
-};
-
-} // namespace
-
-PrintService& PrintService::Default()
-{
-    static WindowPrintService service;
-    return service;
+    frmPrint window(m_ctx, platform::Printers());
+    window.setRequest(request);
+    window.GoPrinter();
 }
 
 bool PrintLatestList(PrintService& service, const platform::Grid& grid, qint32 dataType)

@@ -33,7 +33,7 @@ public:
     static constexpr int kPrintFailedText = 5390;
 
     // Load: remembers the current printer and gives the controls the display font. The window is never shown.
-    explicit frmPrint(AppContext& ctx, platform::PrinterList& printers, QWidget* parent = nullptr);
+    explicit frmPrint(const AppContext& ctx, platform::PrinterList& printers, QWidget* parent = nullptr);
     ~frmPrint() override;
 
     // The request. Each caller sets what its kind reads; the run reads PrintType for the trend kinds only.
@@ -105,7 +105,7 @@ private:
     void ShowFailure(const PrintFailure& failure);
     void cmdPrint_Click();
 
-    AppContext& m_ctx;
+    const AppContext& m_ctx;
     platform::PrinterList& m_printers;
     PrintRequest m_request;
     qint16 m_savedPrinterIndex = -1;

@@ -170,7 +170,7 @@ private slots:
         // Zero still runs, for every gas.
         c->cmdCal_Click(0);
         QVERIFY(t.Sent().contains(QStringLiteral("SZ,W,1111")));
-        QCOMPARE(t.app.OperationState, 0);
+        QCOMPARE(t.app.Operation, OperationState::Idle);
     }
 
     void zeroCalibratesAllFour()

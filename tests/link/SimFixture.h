@@ -151,14 +151,14 @@ struct SimRig
             if (!sim.Control(c))
                 return false;
         qputenv(modAddLib::SerialPortVariable, sim.PtyPath().toLocal8Bit());
-        modAddLib::SetUsbSettings();
-        if (!modAddLib::FindUsbPort(QStringLiteral("VID_10C4&PID_EA60"), {}) || modAddLib::UsbComPort() == 0)
+        const qint16 port = modAddLib::FindUsbPort(QStringLiteral("VID_10C4&PID_EA60"), {}).value_or(0);
+        if (port == 0)
             return false;
         link.setLogFolder(dir.path());
         link.setRetry(retry);
         link.setTimeout(1);
         link.setSerialComm(true);
-        link.setCommPort(modAddLib::UsbComPort());
+        link.setCommPort(port);
         link.setRTSEnable(true);
         link.setDTREnable(true);
         link.setHandshaking(2);

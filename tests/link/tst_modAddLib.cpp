@@ -38,10 +38,12 @@ private slots:
         QFETCH(QString, found);
         QFETCH(int, boxes);
         QStringList shown;
-        QVERIFY(modAddLib::FindUsbPort(QString::fromLatin1(kIdentifier), ports,
-                                       [&](const QString& text, const QString& title) { shown << text << title; }));
-        QCOMPARE(modAddLib::UsbComPort(), found.isEmpty() ? qint16(0) : modAddLib::ComNumber(found));
-        QCOMPARE(modAddLib::ComDevicePath(modAddLib::UsbComPort()), found);
+        const std::optional<qint16> port =
+            modAddLib::FindUsbPort(QString::fromLatin1(kIdentifier), ports,
+                                   [&](const QString& text, const QString& title) { shown << text << title; });
+        QVERIFY(port);
+        QCOMPARE(*port, found.isEmpty() ? qint16(0) : modAddLib::ComNumber(found));
+        QCOMPARE(modAddLib::ComDevicePath(*port), found);
         QCOMPARE(shown.size(), boxes * 2);
         if (boxes > 0)
             QCOMPARE(shown, (QStringList{modMain::GetMessage(20014), modMain::GetMessage(20015)}));
@@ -50,18 +52,17 @@ private slots:
     void malformedIdentifierKeepsThePort()
     {
         const QList<UsbPortRecord> one{{0x10C4, 0xEA60, true, QStringLiteral("/dev/ttyUSB7")}};
-        QVERIFY(modAddLib::FindUsbPort(QString::fromLatin1(kIdentifier), one, {}));
-        const qint16 before = modAddLib::UsbComPort();
-        QVERIFY(before > 0);
+        const std::optional<qint16> before = modAddLib::FindUsbPort(QString::fromLatin1(kIdentifier), one, {});
+        QVERIFY(before && *before > 0);
         QVERIFY(!modAddLib::FindUsbPort(QStringLiteral("USB\\10C4"), one, {}));
-        QCOMPARE(modAddLib::UsbComPort(), before);
     }
 
     void environmentNamesTheConverter()
     {
         qputenv(modAddLib::SerialPortVariable, "/dev/pts/42");
-        QVERIFY(modAddLib::FindUsbPort(QString::fromLatin1(kIdentifier), {}));
-        QCOMPARE(modAddLib::ComDevicePath(modAddLib::UsbComPort()), QStringLiteral("/dev/pts/42"));
+        const std::optional<qint16> port = modAddLib::FindUsbPort(QString::fromLatin1(kIdentifier), {});
+        QVERIFY(port);
+        QCOMPARE(modAddLib::ComDevicePath(*port), QStringLiteral("/dev/pts/42"));
     }
 
     void comNumbers()
@@ -75,11 +76,7 @@ private slots:
         QCOMPARE(modAddLib::ComDevicePath(200), QStringLiteral("/dev/ttyS199")); // never handed out
     }
 
-    void usbSettings()
-    {
-        modAddLib::SetUsbSettings();
-        QCOMPARE(modAddLib::UsbLineSettings(), QStringLiteral("921600,n,8,1"));
-    }
+    void usbSettings() { QCOMPARE(modAddLib::UsbLineSettings(), QStringLiteral("921600,n,8,1")); }
 };
 
 QTEST_GUILESS_MAIN(tst_modAddLib)

@@ -57,7 +57,6 @@ void tst_modLinkPort::choice()
     auto* serial = new FakeTransport;
     auto* irda = new FakeTransport;
     uclNvif link{std::unique_ptr<clsTransport>(serial), std::unique_ptr<clsTransport>(irda)};
-    modAddLib::SetUsbSettings();
     QStringList shown;
     const bool chosen = modLinkPort::OpenLinkPort(link, ports, [&shown](const QString& text, const QString& title) {
         shown << text + QStringLiteral(" / ") + title;
@@ -88,7 +87,6 @@ void tst_modLinkPort::converterPluggedInLater()
     FakeLinkRig rig;
     rig.link->setRetry(3);
     rig.serial->SetCanOpen(false);
-    modAddLib::SetUsbSettings();
     QList<UsbPortRecord> ports;
     int boxes = 0;
     const bool chosen = modLinkPort::OpenLinkPort(
@@ -113,7 +111,7 @@ void tst_modLinkPort::converterPluggedInLater()
     QVERIFY(rig.serial->IsOpen());
     QVERIFY(rig.link->SerialComm());
     QCOMPARE(rig.serial->CommPort(), modAddLib::ComNumber(QStringLiteral("/dev/ttyUSB4")));
-    QCOMPARE(modAddLib::UsbComPort(), rig.serial->CommPort());
+    QCOMPARE(rig.link->UsbComPort(), rig.serial->CommPort());
     QCOMPARE(rig.serial->Settings(), QStringLiteral("921600,n,8,1"));
     QVERIFY(rig.serial->RTSEnable() && rig.serial->DTREnable());
     QCOMPARE(rig.serial->Handshaking(), qint16(2));

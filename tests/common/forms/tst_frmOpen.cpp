@@ -1,5 +1,4 @@
 // Start-up splash: second copy refused, switches, captions by language, hand-over to the main window.
-#include "common/AppContext.h"
 #include "common/forms/frmOpen.h"
 #include "platform/BoundedWait.h"
 #include "platform/StringTable.h"
@@ -47,15 +46,14 @@ void tst_frmOpen::secondCopyRefused()
     });
     platform::SingleInstance second(QStringLiteral("Nivora"), dir.path());
     frmOpen splash;
-    AppContext app;
-    QVERIFY(!splash.Load(second, {QStringLiteral("-DEBUG")}, app));
+    QVERIFY(!splash.Load(second, {QStringLiteral("-DEBUG")}));
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, QStringLiteral("It has already started."));
     QCOMPARE(boxes[0].title, QStringLiteral("Nivora  - Data Logger Management Program"));
     QCOMPARE(boxes[0].icon, platform::MsgIcon::Critical);
     QCOMPARE(boxes[0].buttons, platform::MsgButtons::Ok);
     QVERIFY(!splash.isVisible());
-    QVERIFY(!app.DebugMode); // nothing else was done
+    QVERIFY(!splash.CommandSwitches().DebugMode); // nothing else was done
     QVERIFY(first.IsLocked()); // the first copy is untouched
 }
 
@@ -79,12 +77,9 @@ void tst_frmOpen::switches()
     QFETCH(QStringList, arguments);
     QFETCH(bool, debug);
     QFETCH(bool, model);
-    AppContext app;
-    app.DebugMode = !debug; // every run sets both flags
-    app.ModelSwitch = !model;
-    frmOpen::ReadSwitches(arguments, app);
-    QCOMPARE(app.DebugMode, debug);
-    QCOMPARE(app.ModelSwitch, model);
+    const frmOpen::Switches switches = frmOpen::ReadSwitches(arguments);
+    QCOMPARE(switches.DebugMode, debug);
+    QCOMPARE(switches.ModelSwitch, model);
 }
 
 void tst_frmOpen::captions_data()
@@ -115,9 +110,8 @@ void tst_frmOpen::pauseHoldsTheMainWindowBack()
 {
     QTemporaryDir dir;
     platform::SingleInstance instance(QStringLiteral("Nivora"), dir.path());
-    AppContext app;
     frmOpen splash;
-    QVERIFY(splash.Load(instance, {}, app));
+    QVERIFY(splash.Load(instance, {}));
     QVERIFY(splash.isVisible());
     QCOMPARE(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
              Qt::WaitCursor);

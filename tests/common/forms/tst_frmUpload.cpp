@@ -1,5 +1,5 @@
 // Progress window: texts and Cancel per operation state, the cancel sequence, fresh state per load.
-#include "common/AppContext.h"
+#include "common/Settings.h"
 #include "common/forms/frmUpload.h"
 #include "platform/StringTable.h"
 
@@ -25,26 +25,25 @@ private slots:
 
 void tst_frmUpload::textsPerState_data()
 {
-    QTest::addColumn<int>("state");
+    QTest::addColumn<OperationState>("state");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("cancel");
-    QTest::newRow("0 none") << 0 << "Now Downloading" << false;
-    QTest::newRow("1 download") << 1 << "Now Uploading" << true;
-    QTest::newRow("3 zero") << 3 << "Adjusting Zero" << false;
-    QTest::newRow("4 span") << 4 << "Adjusting Span Settings." << false;
-    QTest::newRow("5 all download") << 5 << "Now Downloading" << true;
-    QTest::newRow("6 sequence") << 6 << "Now Downloading" << true;
-    QTest::newRow("8 file save") << 8 << "Now Writing" << false;
+    QTest::newRow("0 none") << OperationState::Idle << "Now Downloading" << false;
+    QTest::newRow("1 download") << OperationState::LogDownload << "Now Uploading" << true;
+    QTest::newRow("3 zero") << OperationState::ZeroCalibration << "Adjusting Zero" << false;
+    QTest::newRow("4 span") << OperationState::SpanCalibration << "Adjusting Span Settings." << false;
+    QTest::newRow("5 all download") << OperationState::AllDownload << "Now Downloading" << true;
+    QTest::newRow("6 sequence") << OperationState::AutomaticSequence << "Now Downloading" << true;
+    QTest::newRow("8 file save") << OperationState::FileSave << "Now Writing" << false;
 }
 
 void tst_frmUpload::textsPerState()
 {
-    QFETCH(int, state);
+    QFETCH(OperationState, state);
     QFETCH(QString, text);
     QFETCH(bool, cancel);
-    AppContext app;
-    app.OperationState = state;
-    frmUpload window(app);
+    Settings settings;
+    frmUpload window(state, settings);
     QCOMPARE(window.windowTitle(), text);
     QCOMPARE(window.UploadText(), text);
     QCOMPARE(window.CancelShown(), cancel);
@@ -59,11 +58,9 @@ void tst_frmUpload::textsPerState()
 
 void tst_frmUpload::lowerWithoutCancel()
 {
-    AppContext app;
-    app.OperationState = 1;
-    frmUpload withCancel(app);
-    app.OperationState = 4;
-    frmUpload without(app);
+    Settings settings;
+    frmUpload withCancel(OperationState::LogDownload, settings);
+    frmUpload without(OperationState::SpanCalibration, settings);
     const int label = without.findChild<QLabel*>()->height();
     QCOMPARE(withCancel.width(), without.width());
     // 2.6 against 2 label heights (within rounding to whole pixels).
@@ -72,9 +69,8 @@ void tst_frmUpload::lowerWithoutCancel()
 
 void tst_frmUpload::cancelSequence()
 {
-    AppContext app;
-    app.OperationState = 5;
-    frmUpload window(app);
+    Settings settings;
+    frmUpload window(OperationState::AllDownload, settings);
     int linkCancels = 0;
     QStringList log;
     window.setLinkHooks({[&] { ++linkCancels; }, [&](const QString& line) { log << line; }});
@@ -100,10 +96,9 @@ void tst_frmUpload::cancelSequence()
 
 void tst_frmUpload::callerTextsWinAndNewLoadStartsAfresh()
 {
-    AppContext app;
-    app.OperationState = 1;
+    Settings settings;
     {
-        frmUpload window(app);
+        frmUpload window(OperationState::LogDownload, settings);
         QTest::keyClick(&window, Qt::Key_Escape); // Escape is Cancel while the button is shown
         QVERIFY(window.Canceled());
         window.setWindowTitle(QStringLiteral("Mine"));
@@ -111,12 +106,11 @@ void tst_frmUpload::callerTextsWinAndNewLoadStartsAfresh()
         QCOMPARE(window.windowTitle(), QStringLiteral("Mine"));
         QCOMPARE(window.UploadText(), QStringLiteral("One more time !"));
     }
-    frmUpload next(app);
+    frmUpload next(OperationState::LogDownload, settings);
     QVERIFY(!next.Canceled());
     QCOMPARE(next.UploadText(), QStringLiteral("Now Uploading"));
 
-    app.OperationState = 3; // no Cancel button: Escape does nothing
-    frmUpload zero(app);
+    frmUpload zero(OperationState::ZeroCalibration, settings); // no Cancel button: Escape does nothing
     QTest::keyClick(&zero, Qt::Key_Escape);
     QVERIFY(!zero.Canceled());
 }

@@ -336,9 +336,12 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("Conv Param\t0.1\tTrue\r\n");
         f.close();
-        App().AppFolder = dir.path();
-        modMain::InitDefaults(App());
-        modMain::ReadSettingsFile();
+        AppContext app;
+        app.AppFolder = dir.path();
+        modMain::InitDefaults(app);
+        // As the program reads at start-up.
+        QVERIFY(modMain::ReadSettingsFile(app.AppFolder, app));
+        modMain::ApplyConversion(app);
         QCOMPARE(modGasCommon::Conversion().ConversionFactor, double(0.1f));
         QVERIFY(!modGasCommon::Conversion().ConvertUnits); // conversion always starts switched off
     }

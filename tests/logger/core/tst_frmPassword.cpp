@@ -1,5 +1,6 @@
 // Password dialog: Continue and the change steps as a table of key strokes and outcomes.
 #include "common/AppContext.h"
+#include "logger/core/LoggerSession.h"
 #include "logger/core/frmPassword.h"
 #include "logger/core/modMain.h"
 #include "platform/StringTable.h"
@@ -93,8 +94,9 @@ void tst_frmPassword::steps()
     });
     AppContext app;
     app.LoginPassword = password;
-    app.PasswordPassed = false;
-    frmPassword dialog(app);
+    LoggerSession session;
+    session.PasswordPassed = false;
+    frmPassword dialog(app, session);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Password"));
@@ -113,11 +115,11 @@ void tst_frmPassword::steps()
             QTest::mouseClick(action == QLatin1String("continue") ? cont : change, Qt::LeftButton);
         }
     }
-    const QString result = dialog.isVisible() ? QStringLiteral("open")
-                           : app.PasswordPassed ? QStringLiteral("passed")
-                                                : QStringLiteral("closed");
+    const QString result = dialog.isVisible()       ? QStringLiteral("open")
+                           : session.PasswordPassed ? QStringLiteral("passed")
+                                                    : QStringLiteral("closed");
     QCOMPARE(result, outcome);
-    QCOMPARE(app.PasswordPassed, outcome == QLatin1String("passed"));
+    QCOMPARE(session.PasswordPassed, outcome == QLatin1String("passed"));
     QCOMPARE(app.LoginPassword, newPassword);
     QCOMPARE(change->text(), button);
     QCOMPARE(text->text(), box);
@@ -144,7 +146,8 @@ void tst_frmPassword::layout()
     platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
     AppContext app;
     app.LoginPassword = QStringLiteral("pw");
-    frmPassword dialog(app);
+    LoggerSession session;
+    frmPassword dialog(app, session);
     auto* label = dialog.findChild<QLabel*>(QStringLiteral("lblPass"));
     auto* text = dialog.findChild<QLineEdit*>(QStringLiteral("txtPass"));
     auto* cont = dialog.findChild<QPushButton*>(QStringLiteral("cmdPass0"));

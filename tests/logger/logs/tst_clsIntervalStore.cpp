@@ -325,8 +325,8 @@ private slots:
         LogsFixture f;
         const qint64 seq = storeWithValues(f, values);
         QVERIFY(seq > 0);
-        f.ctx->CondensedView = condensed;
         clsInterval r(*f.ctx);
+        r.setCondensed(condensed);
         r.setSeqNo(seq);
         QVERIFY2(r.ReLoad(), qPrintable(r.LastError()));
         QCOMPARE(r.DataCount(), rows.size());
@@ -336,7 +336,7 @@ private slots:
             QCOMPARE(r.GasValue(0, i).toFloat(), values[rows[i]]);
             QCOMPARE(r.ValueRow(i)->RowNo, i);
         }
-        QCOMPARE(f.ctx->CondensedView, condensed);
+        QCOMPARE(r.Condensed(), condensed);
     }
 
     void reloadMapsStoredValuesAndShortRecords()
@@ -379,7 +379,7 @@ private slots:
         clsInterval r(*f.ctx);
         r.setSeqNo(seq);
         QVERIFY(r.ReLoad());
-        QCOMPARE(f.ctx->CondensedView, forced);
+        QCOMPARE(r.Condensed(), forced);
         QCOMPARE(r.DataCount(), forced ? 2 : 3);
     }
 
@@ -398,7 +398,7 @@ private slots:
         clsInterval r(*f.ctx);
         r.setSeqNo(1);
         QVERIFY(r.ReLoad());
-        QVERIFY(f.ctx->CondensedView);
+        QVERIFY(r.Condensed());
         QCOMPARE(r.DataCount(), clsInterval::kValueRows);
         QCOMPARE(r.GasValue(0, clsInterval::kValueRows - 1).toFloat(), float((clsInterval::kValueRows - 1) % 7 + 1));
     }

@@ -214,12 +214,7 @@ struct BrowseFixture : MainWindowFixture
     }
 
     // Opens the log as "View Data" does.
-    void Open(qint32 kind, qint64 seqNo)
-    {
-        app.SelectedLogType = kind;
-        app.SelectedSeqNo = seqNo;
-        window->Browse().cmdDetail_Click();
-    }
+    void Open(qint32 kind, qint64 seqNo) { window->Browse().cmdDetail_Click(kind, seqNo); }
 
     platform::Grid& Table() const { return *window->Browse().vfgBrowse; }
     platform::Grid& Summary() const { return *window->Browse().vfgSummary; }

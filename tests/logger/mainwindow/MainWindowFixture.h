@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/AppContext.h"
+#include "logger/core/LoggerSession.h"
 #include "logger/core/SettingsFile.h"
 #include "logger/mainwindow/frmMain.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -18,6 +19,7 @@ struct MainWindowFixture
 {
     QTemporaryDir dir;
     AppContext app;
+    LoggerSession session;
     FakeTransport* serial = new FakeTransport;
     FakeTransport* irda = new FakeTransport;
     std::unique_ptr<frmMain> window;
@@ -31,7 +33,8 @@ struct MainWindowFixture
     MainWindowFixture()
     {
         window = std::make_unique<frmMain>(
-            app, std::make_unique<uclNvif>(std::unique_ptr<clsTransport>(serial), std::unique_ptr<clsTransport>(irda)));
+            app, session,
+            std::make_unique<uclNvif>(std::unique_ptr<clsTransport>(serial), std::unique_ptr<clsTransport>(irda)));
         window->setStartFolder(dir.path());
     }
 

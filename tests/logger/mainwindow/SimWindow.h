@@ -8,6 +8,7 @@
 #include "link/clsIrDATransport.h"
 #include "link/clsSerialTransport.h"
 #include "link/modAddLib.h"
+#include "logger/core/LoggerSession.h"
 #include "logger/core/SettingsFile.h"
 #include "logger/mainwindow/frmMain.h"
 #include "platform/BoundedWait.h"
@@ -67,6 +68,7 @@ struct SimWindow
 {
     QTemporaryDir dir;
     AppContext app;
+    LoggerSession session;
     SimFixture sim;
     QElapsedTimer clock;
     QList<SentFrame> sent;
@@ -109,7 +111,7 @@ struct SimWindow
         auto port = std::make_unique<TimedSerial>(sent, clock);
         serial = port.get();
         window = std::make_unique<frmMain>(
-            app, std::make_unique<uclNvif>(std::move(port), std::make_unique<clsIrDATransport>()));
+            app, session, std::make_unique<uclNvif>(std::move(port), std::make_unique<clsIrDATransport>()));
         window->setStartFolder(dir.path());
         window->uclOstrel().setPowerOffTicks(1);
         QObject::connect(window->rtbLog, &QTextEdit::textChanged, [this] { infoLogChanges << clock.elapsed(); });

@@ -616,7 +616,7 @@ void tst_BrowsePage::condensedReloadTicksTheBox()
     for (int k = 0; k < 54001; ++k)
         spec.rows.push_back({float(k / 1000), 20.9f, 0, 0});
     f.Open(1, f.Store(spec));
-    QVERIFY(f.app.CondensedView);
+    QVERIFY(f.window->Browse().CondensedView());
     QVERIFY(f.window->Browse().chkOutline->isChecked());
     QCOMPARE(f.window->Browse().TableBuilds(), 1);
     // Runs of equal rows keep their first and last rows.

@@ -161,15 +161,14 @@ void tst_DataPage::treeOnDataButton()
 void tst_DataPage::rootClickListsMonths()
 {
     Page p;
-    p.main.app.SelectedLogType = 5;
-    p.main.app.SelectedSeqNo = 18;
+    p.w.Data().setSelectedLog(5, 18);
     p.Click(QStringLiteral("0 #"));
     QCOMPARE(Headers(p.w.Data().lvwLog), (QStringList{"(MM/YY)", "Type", "Date/Time"}));
     QCOMPARE(Column(p.w.Data().lvwLog, 0), (QStringList{"08/09", "09/09", "10/09"}));
     QCOMPARE(DataPage::KeyOf(p.w.Data().lvwLog->topLevelItem(0)), QStringLiteral("08/09 M"));
     QCOMPARE(p.w.Data().ListDropHighlight(), p.w.Data().lvwLog->topLevelItem(0));
-    QCOMPARE(p.main.app.SelectedLogType, 0);
-    QCOMPARE(p.main.app.SelectedSeqNo, 0);
+    QCOMPARE(p.w.Data().SelectedLogType(), 0);
+    QCOMPARE(p.w.Data().SelectedSeqNo(), 0);
     // The detail grid shows the first folder.
     QCOMPARE(p.w.Data().vfgLog->TextMatrix(1, 1), QStringLiteral("Folder"));
     QVERIFY(!p.w.Data().cmdDetail->isEnabled());
@@ -189,8 +188,8 @@ void tst_DataPage::typeFolderSelectsFirstLog()
     QCOMPARE(DataPage::KeyOf(p.w.Data().lvwLog->topLevelItem(0)), QStringLiteral("12 G"));
     QCOMPARE(p.w.Data().lvwLog->currentItem(), p.w.Data().lvwLog->topLevelItem(0));
     QCOMPARE(p.w.Data().ListDropHighlight(), p.w.Data().lvwLog->topLevelItem(0));
-    QCOMPARE(p.main.app.SelectedLogType, 1);
-    QCOMPARE(p.main.app.SelectedSeqNo, 12);
+    QCOMPARE(p.w.Data().SelectedLogType(), 1);
+    QCOMPARE(p.w.Data().SelectedSeqNo(), 12);
     QCOMPARE(p.w.Data().vfgLog->TextMatrix(1, 1), QStringLiteral("iv_a"));
     QVERIFY(p.w.Data().cmdDetail->isEnabled());
     // Each interval trend has the picture of its sampling; a bump test its own.
@@ -198,7 +197,7 @@ void tst_DataPage::typeFolderSelectsFirstLog()
     p.Click(QStringLiteral("08/09 N"));
     QCOMPARE(Column(p.w.Data().lvwLog, 0), QStringList{"bump"});
     QCOMPARE(DataPage::KeyOf(p.w.Data().lvwLog->topLevelItem(0)), QStringLiteral("14 b"));
-    QCOMPARE(p.main.app.SelectedLogType, 10);
+    QCOMPARE(p.w.Data().SelectedLogType(), 10);
 }
 
 void tst_DataPage::emptyTypeFolders()
@@ -210,7 +209,7 @@ void tst_DataPage::emptyTypeFolders()
     p.w.Data().setLogTreeStale(true);
     p.w.Data().BuildLogTree();
     p.Click(QStringLiteral("08/09 I"));
-    QCOMPARE(p.main.app.SelectedSeqNo, 12);
+    QCOMPARE(p.w.Data().SelectedSeqNo(), 12);
     p.Click(QStringLiteral("11/09 A"));
     QCOMPARE(p.w.Data().lvwLog->topLevelItemCount(), 0);
     QCOMPARE(p.w.Data().lvwLog->columnCount(), 5);
@@ -218,16 +217,16 @@ void tst_DataPage::emptyTypeFolders()
     QCOMPARE(p.w.Data().vfgLog->TextMatrix(1, 0), QStringLiteral("Type"));
     QVERIFY(!p.w.Data().cmdDetail->isEnabled());
     QVERIFY(!p.w.Data().ListDropHighlight());
-    QCOMPARE(p.main.app.SelectedLogType, 0);
-    QCOMPARE(p.main.app.SelectedSeqNo, 0);
+    QCOMPARE(p.w.Data().SelectedLogType(), 0);
+    QCOMPARE(p.w.Data().SelectedSeqNo(), 0);
 
     // A type folder whose logs are all gone keeps the selection.
     p.Click(QStringLiteral("08/09 I"));
     platform::Db(p.db.DatabasePath).exec(QStringLiteral("DELETE FROM Log_Head WHERE Types = 3"));
     p.Click(QStringLiteral("08/09 D"));
     QCOMPARE(p.w.Data().lvwLog->topLevelItemCount(), 0);
-    QCOMPARE(p.main.app.SelectedLogType, 1);
-    QCOMPARE(p.main.app.SelectedSeqNo, 12);
+    QCOMPARE(p.w.Data().SelectedLogType(), 1);
+    QCOMPARE(p.w.Data().SelectedSeqNo(), 12);
     QVERIFY(!p.w.Data().cmdDetail->isEnabled());
 }
 
@@ -253,23 +252,23 @@ void tst_DataPage::itemClicks()
     Page p;
     p.Click(QStringLiteral("08/09 I"));
     p.w.Data().lvwLog_ItemClick(p.Item(QStringLiteral("11 G")));
-    QCOMPARE(p.main.app.SelectedLogType, 1);
-    QCOMPARE(p.main.app.SelectedSeqNo, 11);
+    QCOMPARE(p.w.Data().SelectedLogType(), 1);
+    QCOMPARE(p.w.Data().SelectedSeqNo(), 11);
     QVERIFY(!p.w.Data().ListDropHighlight());
     QCOMPARE(p.w.Data().vfgLog->TextMatrix(1, 1), QStringLiteral("iv_c"));
     // A folder item changes no selection.
     p.Click(QStringLiteral("08/09 M"));
-    p.main.app.SelectedLogType = 3;
-    p.main.app.SelectedSeqNo = 17;
+    p.w.Data().setSelectedLog(3, 17);
     p.w.Data().lvwLog_ItemClick(p.Item(QStringLiteral("08/09 A")));
-    QCOMPARE(p.main.app.SelectedLogType, 3);
-    QCOMPARE(p.main.app.SelectedSeqNo, 17);
+    QCOMPARE(p.w.Data().SelectedLogType(), 3);
+    QCOMPARE(p.w.Data().SelectedSeqNo(), 17);
 }
 
 void tst_DataPage::doubleClicks()
 {
     Page p({true, false, false});
     QSignalSpy opened(p.w.Data().cmdDetail, &QPushButton::clicked);
+    QSignalSpy requested(&p.w.Data(), &DataPage::ViewDataRequested);
     // Nothing pressed yet, or the root pressed: nothing happens.
     p.w.Data().lvwLog_DblClick();
     p.w.Data().tvwLog_MouseDown(Qt::LeftButton, p.w.Data().tvwLog->visualItemRect(p.Node("0 #")).center());
@@ -299,8 +298,13 @@ void tst_DataPage::doubleClicks()
     p.w.Data().lvwLog_ItemClick(p.Item("14 b"));
     p.w.Data().lvwLog_DblClick();
     QCOMPARE(opened.count(), 1);
-    QCOMPARE(p.main.app.SelectedLogType, 10);
-    QCOMPARE(p.main.app.SelectedSeqNo, 14);
+    QCOMPARE(p.w.Data().SelectedLogType(), 10);
+    QCOMPARE(p.w.Data().SelectedSeqNo(), 14);
+    // The request carries the chosen log to the page that opens it.
+    QCOMPARE(requested.count(), 1);
+    QCOMPARE(requested[0], (QVariantList{qint32(10), qint64(14)}));
+    QCOMPARE(p.w.Browse().LogType(), 10);
+    QCOMPARE(p.w.Browse().SeqNo(), 14);
 }
 
 void tst_DataPage::groupingBoxes()

@@ -4,6 +4,7 @@
 
 #include "common/AppContext.h"
 #include "logger/core/DueRules.h"
+#include "logger/core/LoggerSession.h"
 #include "logger/mainwindow/DetailSheetGrid.h"
 #include "logger/pagelogic/LogDetail.h"
 #include "logger/mainwindow/frmMain.h"
@@ -742,9 +743,11 @@ void tst_LogDetail::alarmPointNotReadThroughALink()
     QVERIFY(sheet.Refused[0].contains(QStringLiteral("neither read nor deleted")));
 
     AppContext app;
+
+    LoggerSession session;
     app.DatabasePath = db.DatabasePath;
     app.DataFolder = db.DataFolder;
-    frmMain window(app,
+    frmMain window(app, session,
                    std::make_unique<uclNvif>(std::make_unique<FakeTransport>(), std::make_unique<FakeTransport>()));
     window.uclOstrel().setLogFolder(db.dir.path());
     window.Data().ShowLogDetail(QStringLiteral("9 K"));
@@ -829,6 +832,7 @@ void tst_LogDetail::mainWindowShowsDetail()
     AddAlarmTrend(db);
     db.WriteTrendFile(QStringLiteral("08/09"), QStringLiteral("al01100000_SN0001"), 720, {{361, {12, 20.9f, 3, 4}}});
     AppContext app;
+    LoggerSession session;
     app.DatabasePath = db.DatabasePath;
     app.DataFolder = db.DataFolder;
     QList<platform::MsgRequest> boxes;
@@ -836,12 +840,12 @@ void tst_LogDetail::mainWindowShowsDetail()
         boxes << request;
         return platform::MsgResult::Ok;
     });
-    frmMain window(app,
+    frmMain window(app, session,
                    std::make_unique<uclNvif>(std::make_unique<FakeTransport>(), std::make_unique<FakeTransport>()));
 
     window.Data().ShowLogDetail(QStringLiteral("9 K"));
-    QCOMPARE(app.SelectedLogType, 2);
-    QCOMPARE(app.SelectedSeqNo, qint64(9));
+    QCOMPARE(window.Data().SelectedLogType(), 2);
+    QCOMPARE(window.Data().SelectedSeqNo(), qint64(9));
     QVERIFY(window.Data().cmdDetail->isEnabled());
     QCOMPARE(window.Data().vfgLog->Rows(), 14);
     QCOMPARE(window.Data().vfgLog->TextMatrix(9, 1), QStringLiteral("12"));
@@ -849,8 +853,8 @@ void tst_LogDetail::mainWindowShowsDetail()
 
     // A folder keeps the selection and disables the buttons.
     window.Data().ShowLogDetail(QStringLiteral("08/09 M"));
-    QCOMPARE(app.SelectedLogType, 2);
-    QCOMPARE(app.SelectedSeqNo, qint64(9));
+    QCOMPARE(window.Data().SelectedLogType(), 2);
+    QCOMPARE(window.Data().SelectedSeqNo(), qint64(9));
     QVERIFY(!window.Data().cmdDetail->isEnabled());
     QVERIFY(!window.Data().cmdLogInst->isEnabled());
     QCOMPARE(window.Data().vfgLog->Rows(), 2);
@@ -866,8 +870,8 @@ void tst_LogDetail::mainWindowShowsDetail()
     QCOMPARE(window.Data().vfgLog->Rows(), 2);
     QCOMPARE(window.Data().vfgLog->TextMatrix(0, 0), QStringLiteral("Property"));
     QVERIFY(window.Data().cmdDetail->isEnabled());
-    QCOMPARE(app.SelectedLogType, 5);
-    QCOMPARE(app.SelectedSeqNo, qint64(12));
+    QCOMPARE(window.Data().SelectedLogType(), 5);
+    QCOMPARE(window.Data().SelectedSeqNo(), qint64(12));
 }
 
 QTEST_MAIN(tst_LogDetail)

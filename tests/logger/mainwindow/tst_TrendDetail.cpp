@@ -69,6 +69,7 @@ struct Found
     int calls = 0;
     qint32 kind = 0;
     qint64 seqNo = 0;
+    qint64 targetSeqNo = 0;
 };
 
 } // namespace
@@ -101,6 +102,7 @@ class tst_TrendDetail : public QObject
                 ++found.calls;
                 found.kind = w.Kind();
                 found.seqNo = w.Alarm().SeqNo();
+                found.targetSeqNo = w.Target().SeqNo;
             });
             QCoreApplication::processEvents();
         }
@@ -169,8 +171,6 @@ class tst_TrendDetail : public QObject
     };
 
 private slots:
-    void cleanup() { frmIntermittence::LastExportPath().clear(); }
-
     void tableCells_data()
     {
         QTest::addColumn<qint64>("second");
@@ -199,7 +199,7 @@ private slots:
         if (opens) {
             QCOMPARE(s.found.kind, 2);
             QCOMPARE(s.found.seqNo, s.alarm);
-            QCOMPARE(TrendSearchTarget::Current().SeqNo, s.alarm);
+            QCOMPARE(s.found.targetSeqNo, s.alarm);
         }
         QVERIFY(!s.Table().testAttribute(Qt::WA_SetCursor) || s.Table().cursor().shape() != Qt::WaitCursor);
     }
@@ -496,7 +496,7 @@ private slots:
         QFile file(answer);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), expected);
-        QCOMPARE(frmIntermittence::LastExportPath(), answer);
+        QCOMPARE(s.window->Browse().TrendExportPath(), answer);
 
         // A second opening proposes the window's last file, with the extension of the view.
         s.window->Browse().setTrendWindowHook([&](frmIntermittence& w) {
@@ -513,8 +513,8 @@ private slots:
     void missingLog()
     {
         Scene s;
-        TrendSearchTarget::Current() = TrendSearchTarget{2, 9999};
-        frmIntermittence w(s.app, frmIntermittence::PageState{false, true, {}, false, QSize(900, 700)});
+        frmIntermittence w(s.app, TrendSearchTarget{2, 9999},
+                           frmIntermittence::PageState{false, true, {}, false, QSize(900, 700), false});
         w.Form_Load();
         QVERIFY(!w.fraMenu->isHidden());
         QCOMPARE(w.Alarm().DataCount(), 0);
@@ -530,9 +530,13 @@ private slots:
         Scene s;
         const Cells summary = CellsOf(s.Summary());
         const Cells table = CellsOf(s.Table());
-        TrendSearchTarget::Current() = TrendSearchTarget{1, s.interval};
-        frmIntermittence w(s.app, frmIntermittence::PageState{true, false, {true, true, true, true, false, true, true},
-                                                               true, s.window->size()});
+        frmIntermittence w(s.app, TrendSearchTarget{1, s.interval},
+                           frmIntermittence::PageState{true,
+                                                       false,
+                                                       {true, true, true, true, false, true, true},
+                                                       true,
+                                                       s.window->size(),
+                                                       s.window->Browse().CondensedView()});
         w.Form_Load();
         QCOMPARE(w.Kind(), 1);
         QVERIFY(w.chkEvent->isEnabled());

@@ -321,9 +321,9 @@ void tst_frmMain::closeRefused()
     if (why == QLatin1String("exit"))
         f.window->cmdInst[frmMain::kExitButton]->setEnabled(false);
     else if (why == QLatin1String("download"))
-        f.app.OperationState = 1;
+        f.session.Operation = OperationState::LogDownload;
     else if (why == QLatin1String("automatic"))
-        f.app.OperationState = 6;
+        f.session.Operation = OperationState::AutomaticSequence;
     else
         command.emplace(f.window->uclOstrel());
 

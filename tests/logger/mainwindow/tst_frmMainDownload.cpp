@@ -110,7 +110,7 @@ private slots:
         QVERIFY(w.window->cmdInst[4]->isEnabled());
         QVERIFY(w.window->Download().chkAutoLoad[0]->isEnabled());
         QVERIFY(w.window->Data().LogTreeStale());
-        QCOMPARE(w.app.OperationState, 0);
+        QCOMPARE(w.session.Operation, OperationState::Idle);
         QVERIFY(!w.window->Upload());
         // The fast read: no block of the unused area.
         QCOMPARE(w.Sent("EP,R,0190"), 0);
@@ -155,7 +155,7 @@ private slots:
         QVERIFY2(got == Numbers(expected), qPrintable(got.join(QLatin1Char(' '))));
         // The restart after the power-off emptied the log; the summary follows it.
         QCOMPARE(InfoLines(w.window->rtbLog), QList<InfoLine>{Line(5410, kInfoDarkGreen)});
-        QCOMPARE(w.app.OperationState, 0);
+        QCOMPARE(w.session.Operation, OperationState::Idle);
         QVERIFY(w.window->Download().chkAutoLoad[0]->isEnabled());
         QCOMPARE(w.window->Download().chkAutoLoad[1]->isEnabled(), true);
         QVERIFY(w.window->Data().LogTreeStale());
@@ -215,7 +215,7 @@ private slots:
         QVERIFY(InfoLines(w.window->rtbLog).contains(Line(5462, kInfoRed)));
         QCOMPARE(DownEnabled(w), before);
         QCOMPARE(Rows(w, QStringLiteral("Log_Head")), qint64(0));
-        QCOMPARE(w.app.OperationState, 0);
+        QCOMPARE(w.session.Operation, OperationState::Idle);
         QVERIFY(!w.window->Upload());
     }
 
@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(Rows(w, QStringLiteral("Log_Head")), qint64(0));
         QVERIFY(!InfoLines(w.window->rtbLog).contains(Line(5418, kInfoGreen)));
         QCOMPARE(DownEnabled(w), before);
-        QCOMPARE(w.app.OperationState, 0);
+        QCOMPARE(w.session.Operation, OperationState::Idle);
         QVERIFY(!w.window->Upload());
     }
 
@@ -284,7 +284,7 @@ private slots:
         QVERIFY2(w.QuietBefore(off) >= 2000, qPrintable(QString::number(w.QuietBefore(off))));
         QCOMPARE(SerialLines(w.SerialLog(), kSequenceLines), Numbers({5501, 5517, 5589, 5511}));
         QCOMPARE(InfoLines(w.window->rtbLog), (QList<InfoLine>{Line(5411, kInfoRed), Line(5467, kInfoRed)}));
-        QCOMPARE(w.app.OperationState, 0);
+        QCOMPARE(w.session.Operation, OperationState::Idle);
         QVERIFY(!w.window->Upload());
     }
 
@@ -329,7 +329,7 @@ private slots:
         const bool failed = InfoLines(w.window->rtbLog).contains(Line(5466, kInfoRed));
         QCOMPARE(failed, twice);
         QCOMPARE(Rows(w, QStringLiteral("Log_Head")), twice ? qint64(0) : qint64(7));
-        QCOMPARE(w.app.OperationState, 0);
+        QCOMPARE(w.session.Operation, OperationState::Idle);
         QVERIFY(!w.window->Upload());
     }
 

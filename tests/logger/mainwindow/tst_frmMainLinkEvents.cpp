@@ -178,10 +178,10 @@ private slots:
         f.window->CurrentInstrument().setSysDateOffset(OleDate(behindSeconds / 86400.0));
         f.window->Options().lblOption[5]->setText(QStringLiteral("before"));
         f.window->Options().lblOption[6]->setText(QStringLiteral("before"));
-        f.app.TickCounter = 0;
+        f.session.TickCounter = 0;
         for (int i = 0; i < 3; ++i)
             f.window->tmrInter_Timer();
-        QCOMPARE(f.app.TickCounter, 3L);
+        QCOMPARE(f.session.TickCounter, 3L);
         QCOMPARE(f.window->Options().lblOption[5]->text(), pc);
         QCOMPARE(f.window->Options().lblOption[6]->text(), detector);
         if (!pageShown || status == uclNvif::StatusIdle)
@@ -308,7 +308,7 @@ private slots:
         QCOMPARE(SerialLines(f.SerialLog(), {5554, 5555, 5522, 5528, 5559}), numbers);
         QCOMPARE(f.DownEnabled(), (QList<bool>{true, true, true, true, true, false}));
         QVERIFY(f.window->cmdInst[5]->isEnabled());
-        QCOMPARE(f.app.OperationState, 0);
+        QCOMPARE(f.session.Operation, OperationState::Idle);
         QVERIFY(!f.window->Upload());
         QVERIFY(!f.window->CommandRunning());
     }

@@ -75,6 +75,7 @@ struct SimWindow
     SimFixture sim;
     QTemporaryDir dir;
     AppContext app;
+    LoggerSession session;
     std::unique_ptr<frmMain> window;
     QList<MsgRequest> boxes;
     platform::MsgResult answer = platform::MsgResult::Yes;
@@ -100,7 +101,7 @@ struct SimWindow
         settings.LinkRetry = 1;
         if (!modMain::WriteSettingsFile(dir.path(), settings))
             return false;
-        window = std::make_unique<frmMain>(app);
+        window = std::make_unique<frmMain>(app, session);
         window->setStartFolder(dir.path());
         window->setClock([] { return kNow; });
         if (!window->Form_Load())

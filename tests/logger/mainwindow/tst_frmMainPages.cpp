@@ -197,7 +197,7 @@ void tst_frmMainPages::spanFailureRows()
     instrument.setCalibDate(1, OleDate(kNow.value() - 10.0 / 1440)); // selected, ten minutes old
     instrument.setCalibDate(2, OleDate(kNow.value() - 3.0 / 24)); // not selected
     f.window->SpanGasSelected = {true, true, false, false, false};
-    f.app.OperationState = 4;
+    f.session.Operation = OperationState::SpanCalibration;
     f.window->cmdInst_Click(1);
     const QStringList failed = f.Row(f.window->Instruments().vfgInst, 2);
     QCOMPARE(failed.mid(2, 3), (QStringList{"0", "FAIL", "50"}));
@@ -422,7 +422,7 @@ void tst_frmMainPages::calibrationTable()
     QCOMPARE(grid->CellBackColor(2, 1), QColor());
 
     // Live readings fill the last column; no value reads as dashes.
-    f.app.LiveGasValues = {12.0f, 20.9f, -101.0f, 3.0f};
+    f.session.LiveGasValues = {12.0f, 20.9f, -101.0f, 3.0f};
     f.window->Options().ShowCurrentReadings();
     QCOMPARE(grid->TextMatrix(1, 3), QStringLiteral("12"));
     QCOMPARE(grid->TextMatrix(2, 3), QStringLiteral("20.9"));

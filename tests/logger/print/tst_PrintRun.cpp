@@ -213,7 +213,9 @@ void tst_PrintRun::latestListFromButtonToFile()
             dialog->cmdOk()->click();
         }
     });
-    QVERIFY(PrintLatestList(PrintService::Default(), grid, 4));
+    AppContext app;
+    WindowPrintService service(app);
+    QVERIFY(PrintLatestList(service, grid, 4));
     QVERIFY(dialogSeen);
     const QStringList files = QDir(dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     QCOMPARE(files, QStringList{QStringLiteral("Print0001.pdf")});
