@@ -93,6 +93,7 @@ DataPage::DataPage(QGroupBox* page, PageHost& host, DataPageHost& window) : m_pa
     vfgLog->setFixedRows(1);
     cmdDetail = MakeButton(page, "cmdDetail");
     cmdDetail->setEnabled(false);
+    connect(cmdDetail, &QPushButton::clicked, this, &DataPage::DetailClicked);
     cmdLogInst = MakeButton(page, "cmdLogInst");
     cmdLogInst->hide();
     connect(cmdLogInst, &QPushButton::clicked, this, [this] { cmdLogInst_Click(); });
@@ -657,4 +658,14 @@ void DataPage::Layout()
     // The list's columns were shared out over the width it had when it was filled; in its new width the
     // columns with room to spare give it up, so the list scrolls sideways only when its texts need it.
     platform::FitListColumnsToText(lvwLog);
+}
+
+void DataPage::FocusLogList()
+{
+    lvwLog->setFocus();
+}
+
+QWidget* DataPage::DetailControl() const
+{
+    return cmdDetail;
 }

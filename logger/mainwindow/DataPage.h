@@ -97,7 +97,16 @@ public:
 
     // Places the controls by the layout's rules for the page's size.
     void Layout();
+    // The keyboard focus on the list, as the page opens.
+    void FocusLogList();
+    // The "View Data" button, where the Log Browse page opens from.
+    QWidget* DetailControl() const;
 
+signals:
+    // "View Data": the chosen log opens on the Log Browse page.
+    void DetailClicked();
+
+public:
     // Controls.
     QTreeWidget* tvwLog = nullptr;
     QGroupBox* fraLog = nullptr;

@@ -5,6 +5,7 @@
 #include "common/AppContext.h"
 #include "logger/core/SettingsFile.h"
 #include "logger/mainwindow/frmMain.h"
+#include "tests/logger/mainwindow/DownloadControls.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "tests/link/FakeTransport.h"
 

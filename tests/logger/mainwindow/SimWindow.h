@@ -10,6 +10,7 @@
 #include "link/modAddLib.h"
 #include "logger/core/SettingsFile.h"
 #include "logger/mainwindow/frmMain.h"
+#include "tests/logger/mainwindow/DownloadControls.h"
 #include "platform/BoundedWait.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "tests/link/SimFixture.h"
