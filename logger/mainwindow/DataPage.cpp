@@ -661,3 +661,13 @@ void DataPage::Layout()
     // columns with room to spare give it up, so the list scrolls sideways only when its texts need it.
     platform::FitListColumnsToText(lvwLog);
 }
+
+void DataPage::FocusLogList()
+{
+    lvwLog->setFocus();
+}
+
+QWidget* DataPage::DetailControl() const
+{
+    return cmdDetail;
+}

@@ -105,7 +105,12 @@ public:
 
     // Places the controls by the layout's rules for the page's size.
     void Layout();
+    // The keyboard focus on the list, as the page opens.
+    void FocusLogList();
+    // The "View Data" button, where the Log Browse page opens from.
+    QWidget* DetailControl() const;
 
+public:
     // Controls.
     QTreeWidget* tvwLog = nullptr;
     QGroupBox* fraLog = nullptr;

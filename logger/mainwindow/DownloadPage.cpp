@@ -89,6 +89,14 @@ DownloadPage::DownloadPage(QGroupBox* page, QLabel* logTitle, QWidget* log)
     cmdInportDat = MakeButton(fraDown[2], "cmdInportDat", QStringLiteral("LOCAL BIN.DAT IMPORT"));
     Place(cmdInportDat, 120, 240 + 492 * 7, 2415, 555);
     cmdInportDat->hide();
+
+    for (int k = 0; k < kCommands; ++k)
+        connect(cmdDown[size_t(k)], &QPushButton::clicked, this, [this, k] { emit CommandClicked(k); });
+    connect(cmdInportDat, &QPushButton::clicked, this, &DownloadPage::ImportClicked);
+    // Only the user's clicks: the window's own check changes never ask.
+    for (int k = 0; k < 2; ++k)
+        connect(chkAutoLoad[size_t(k)], &QCheckBox::clicked, this, [this, k] { emit AutoBoxClicked(k); });
+    connect(txtSuffix, &QLineEdit::editingFinished, this, [this] { emit SuffixEdited(txtSuffix->text()); });
 }
 
 void DownloadPage::Layout()
@@ -220,4 +228,52 @@ void DownloadPage::EnableAutoBoxes()
 {
     chkAutoLoad[0]->setEnabled(true);
     chkAutoLoad[1]->setEnabled(chkAutoLoad[0]->isChecked());
+}
+
+void DownloadPage::SetLamp(int lamp, const LampColours& colours)
+{
+    if (lamp >= 0 && lamp < kLamps)
+        shpStatus[size_t(lamp)]->setColors(ToColor(colours.Fill), ToColor(colours.Border));
+}
+
+void DownloadPage::EnableFirstCommands()
+{
+    for (int i : {0, 1, 4})
+        cmdDown[size_t(i)]->setEnabled(true);
+}
+
+void DownloadPage::ShowSettingsRecordCommand(bool shown)
+{
+    cmdDown[5]->setVisible(shown);
+}
+
+void DownloadPage::ShowImportCommand(bool shown)
+{
+    cmdInportDat->setVisible(shown);
+}
+
+void DownloadPage::ShowSuffix(const QString& suffix)
+{
+    txtSuffix->setText(suffix);
+}
+
+bool DownloadPage::AutoBoxChecked(int box) const
+{
+    return chkAutoLoad[size_t(box)]->isChecked();
+}
+
+void DownloadPage::SetAutoBoxChecked(int box, bool checked)
+{
+    chkAutoLoad[size_t(box)]->setChecked(checked);
+}
+
+void DownloadPage::SetAutoBoxEnabled(int box, bool enabled)
+{
+    chkAutoLoad[size_t(box)]->setEnabled(enabled);
+}
+
+void DownloadPage::DisableAutoBoxes()
+{
+    for (QCheckBox* box : chkAutoLoad)
+        box->setEnabled(false);
 }

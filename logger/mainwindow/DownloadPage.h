@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtGlobal>
 
 #include <array>
 
@@ -21,6 +22,16 @@ class DownloadPage : public QObject
 {
     Q_OBJECT
 public:
+    // Lamps by index: serial port, connected, calibration unit, calibration gas.
+    static constexpr int kLamps = 4;
+    static constexpr int kCommands = 6;
+    // A lamp's fill and border colours, as the settings hold colours (red + 256 x green + 65536 x blue).
+    struct LampColours
+    {
+        qint32 Fill = 0;
+        qint32 Border = 0;
+    };
+
     // Builds the page's controls on page at their design places; logTitle and log are the window's
     // information log with its heading, already on the page.
     DownloadPage(QGroupBox* page, QLabel* logTitle, QWidget* log);
@@ -49,18 +60,40 @@ public:
     // The automatic download box usable; the removal box only while the download box is ticked.
     void EnableAutoBoxes();
 
+    void SetLamp(int lamp, const LampColours& colours);
+    // The first commands a connected detector offers: "All Download", "Instruments" and "Power Off".
+    void EnableFirstCommands();
+    // The "Get && Save" command shown with the page or hidden; the local image import shown or hidden.
+    void ShowSettingsRecordCommand(bool shown);
+    void ShowImportCommand(bool shown);
+    // The suffix of the settings record.
+    void ShowSuffix(const QString& suffix);
+
+    // The automatic-mode boxes: 0 download on connect, 1 removal after it.
+    bool AutoBoxChecked(int box) const;
+    void SetAutoBoxChecked(int box, bool checked);
+    void SetAutoBoxEnabled(int box, bool enabled);
+    void DisableAutoBoxes();
+
+signals:
+    // The user's clicks and edits; the page's own changes never raise them.
+    void CommandClicked(int index);
+    void ImportClicked();
+    void AutoBoxClicked(int box);
+    void SuffixEdited(const QString& suffix);
+
+private:
     // Controls. Arrays stand for the control arrays of the window design.
     std::array<QGroupBox*, 4> fraDown{};
-    std::array<platform::LampShape*, 4> shpStatus{};
+    std::array<platform::LampShape*, kLamps> shpStatus{};
     std::array<QLabel*, 12> lblStatus{}; // 0, 1, 8, 9 lamp captions; 2-4 identity captions; 5-7 values; 11 suffix
     QWidget* fraDown3Ceneter = nullptr;
     std::array<QCheckBox*, 2> chkAutoLoad{};
-    std::array<QPushButton*, 6> cmdDown{};
+    std::array<QPushButton*, kCommands> cmdDown{};
     QPushButton* cmdInportDat = nullptr;
     QWidget* picOptionToMorvath = nullptr;
     QLineEdit* txtSuffix = nullptr;
 
-private:
     QGroupBox* m_page;
     QLabel* m_logTitle;
     QWidget* m_log;

@@ -2,16 +2,15 @@
 #include "logger/mainwindow/frmMain.h"
 
 #include "common/AppContext.h"
-#include "common/forms/frmUpload.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
 #include "logger/core/modMain.h"
+#include "logger/mainwindow/DownloadController.h"
 #include "logger/mainwindow/CalibrationHistoryPage.h"
 #include "logger/mainwindow/InstrumentsPage.h"
 #include "logger/mainwindow/MenuButton.h"
 #include "logger/print/PrintRequest.h"
 #include "platform/widgets/FormControls.h"
-#include "platform/widgets/LampShape.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,8 +21,17 @@
 
 using namespace platform::FormControls;
 
+namespace {
+
+// Design size of the window (twips).
+constexpr int kDesignWidth = 12285;
+constexpr int kDesignHeight = 9240;
+
+} // namespace
+
 frmMain::frmMain(AppContext& app, LoggerSession& session, std::unique_ptr<uclNvif> link, QWidget* parent)
-    : QMainWindow(parent), m_app(app), m_session(session), m_link(link ? std::move(link) : std::make_unique<uclNvif>())
+    : QMainWindow(parent), m_app(app), m_session(session), m_link(link ? std::move(link) : std::make_unique<uclNvif>()),
+      m_currentInstrument(std::make_unique<clsInstrument>())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Nivora"));
@@ -44,6 +52,7 @@ frmMain::frmMain(AppContext& app, LoggerSession& session, std::unique_ptr<uclNvi
     BuildMenu();
     BuildInfoLog();
     m_download = std::make_unique<DownloadPage>(fraMenu[PageDownload], lblTitle0, rtbLog);
+    m_downloads = std::make_unique<DownloadController>(*this, *m_link, *m_currentInstrument, *m_download);
     m_instruments = std::make_unique<InstrumentsPage>(fraMenu[PageInstruments], *this);
     m_data = std::make_unique<DataPage>(fraMenu[PageData], *this, *this);
     m_browse = std::make_unique<BrowsePage>(fraMenu[PageBrowse], *this, *this);
@@ -59,7 +68,7 @@ frmMain::frmMain(AppContext& app, LoggerSession& session, std::unique_ptr<uclNvi
 
     tmrInter.setInterval(100);
     connect(&tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
-    ConnectDownloadCommands();
+    ConnectDownloads();
     ConnectLinkEvents();
 
     Place(this, 0, 0, kDesignWidth, kDesignHeight);
@@ -89,13 +98,6 @@ void frmMain::BuildMenu()
     }
 }
 
-clsInstrument& frmMain::CurrentInstrument()
-{
-    if (!m_currentInstrument)
-        m_currentInstrument = std::make_unique<clsInstrument>();
-    return *m_currentInstrument;
-}
-
 int frmMain::VisiblePage() const
 {
     for (int i = 0; i < kPages; ++i) {
@@ -103,16 +105,6 @@ int frmMain::VisiblePage() const
             return i;
     }
     return -1;
-}
-
-frmMain::Colour frmMain::ButtonColour(const QPushButton* button)
-{
-    return OptionPage::ButtonColour(button);
-}
-
-void frmMain::setButtonColour(QPushButton* button, Colour colour)
-{
-    OptionPage::setButtonColour(button, colour);
 }
 
 void frmMain::SetMenuEnabled(bool enabled)
@@ -135,7 +127,7 @@ void frmMain::ShowBrowsePage()
 
 QWidget* frmMain::BrowseOpeningControl()
 {
-    return m_data->cmdDetail;
+    return m_data->DetailControl();
 }
 
 Settings& frmMain::EditSettings()
@@ -148,18 +140,13 @@ PrintService& frmMain::PrintServiceOf()
     return m_printService ? *m_printService : m_windowPrint;
 }
 
-clsInstrument& frmMain::StoredInstrument()
+void frmMain::ShowStoredInstrument(qint64 seqNo)
 {
     if (!m_storedInstrument)
         m_storedInstrument = std::make_unique<clsInstrument>();
-    return *m_storedInstrument;
-}
-
-void frmMain::ShowStoredInstrument(qint64 seqNo)
-{
-    StoredInstrument().LoadDatabase(seqNo, m_app.DatabasePath);
+    m_storedInstrument->LoadDatabase(seqNo, m_app.DatabasePath);
     m_showingStoredInstrument = true;
-    ShowInstrumentInfo(StoredInstrument());
+    ShowInstrumentInfo(*m_storedInstrument);
     for (QGroupBox* frame : fraMenu)
         frame->hide();
     fraMenu[PageInstruments]->show();
@@ -167,15 +154,14 @@ void frmMain::ShowStoredInstrument(qint64 seqNo)
     m_showingStoredInstrument = false;
 }
 
+uclNvif::WriteOutcome frmMain::RunUpload(const std::function<uclNvif::WriteOutcome(uclNvif&)>& write)
+{
+    return m_downloads->RunUpload(write);
+}
+
 bool frmMain::LinkConnected() const
 {
     return m_link->Connected();
-}
-
-void frmMain::setLamp(platform::LampShape* lamp, const LampColours& colours)
-{
-    if (lamp)
-        lamp->setColors(ToColor(colours.Fill), ToColor(colours.Border));
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

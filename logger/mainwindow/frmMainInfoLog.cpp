@@ -1,8 +1,7 @@
-// The information log of the Download page and the grid-row fill every page uses.
+// The information log of the Download page.
 #include "logger/mainwindow/frmMain.h"
 
 #include "platform/widgets/FormControls.h"
-#include "platform/widgets/Grid.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -40,9 +39,4 @@ void frmMain::AppendInfoLog(const QString& text, Colour colour)
     end.movePosition(QTextCursor::End);
     rtbLog->setTextCursor(end);
     rtbLog->ensureCursorVisible();
-}
-
-void frmMain::FillGridRow(platform::Grid& grid, int row, int startColumn, bool fillRest, const QVariantList& values)
-{
-    platform::FillGridRow(grid, row, startColumn, fillRest, values);
 }

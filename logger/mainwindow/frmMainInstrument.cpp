@@ -1,5 +1,5 @@
 // The connected detector as the pages show it: whether it was read, its identity on the Download page,
-// and the Instruments page in the mode the link and the Data page's choice give.
+// the Instruments page in the mode the link and the Data page's choice give, and the Option page.
 #include "logger/mainwindow/frmMain.h"
 
 #include "common/AppContext.h"
@@ -7,9 +7,8 @@
 #include "logger/mainwindow/InstrumentsPage.h"
 
 #include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+
+#include <algorithm>
 
 bool frmMain::DetectorRead()
 {
@@ -28,8 +27,8 @@ void frmMain::ShowInstrumentStatus()
     else
         m_download->ShowIdentity(QString(), QString(), QString());
     fraMenu[PageDownload]->setVisible(shown);
-    m_download->cmdDown[5]->setVisible(shown);
-    m_download->txtSuffix->setText(m_app.FactoryRecordSuffix);
+    m_download->ShowSettingsRecordCommand(shown);
+    m_download->ShowSuffix(m_app.FactoryRecordSuffix);
 }
 
 void frmMain::ShowLinkDown()
@@ -50,10 +49,18 @@ void frmMain::ShowInstrumentInfo(clsInstrument& instrument)
         mode = Mode::SampleData;
     else if (instrument.CommFlags() == 0 || !m_link->Connected())
         mode = Mode::NotConnected;
-    // A span calibration is running while the operation state is 4.
+    // A span calibration is running while the operation state is 4; the logger starts none, so no gas
+    // is selected for one.
     InstrumentsPage::SpanRun span;
     span.Running = m_session.Operation == OperationState::SpanCalibration;
-    span.Selected = SpanGasSelected;
-    span.FailBefore = SpanFailBefore;
     m_instruments->ShowInstrumentInfo(instrument, mode, span);
+}
+
+void frmMain::ShowInstrument()
+{
+    const int page = std::max(VisiblePage(), 0);
+    ShowInstrumentStatus();
+    ShowInstrumentInfo(*m_currentInstrument);
+    m_options->ShowSettings();
+    fraMenu[size_t(page)]->update();
 }

@@ -1,5 +1,6 @@
 // The link's events on the main window (connection lamps, buttons, relayed texts, the automatic sequence on
-// connect) and the 100 ms timer with the Option page's PC and detector clocks.
+// connect), the download controller's reports, and the 100 ms timer with the Option page's PC and detector
+// clocks.
 #include "logger/mainwindow/frmMain.h"
 
 #include "common/AppContext.h"
@@ -7,9 +8,9 @@
 #include "instrument/clsInstrument.h"
 #include "link/modAddLib.h"
 #include "link/uclNvif.h"
-#include "logger/core/DueRules.h"
 #include "logger/core/modMain.h"
-#include "platform/widgets/LampShape.h"
+#include "logger/mainwindow/DownloadController.h"
+#include "logger/mainwindow/MenuButton.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QGroupBox>
@@ -27,7 +28,33 @@ constexpr qint32 kDarkBlue = Settings::Rgb(0, 0, 192);
 constexpr qint16 kSocketTimedOut = 10060;
 constexpr qint16 kAddressInUse = 10048;
 
+constexpr int kOptionMenuButton = 4;
+
+// Lamps of the Download page.
+constexpr int kPortLamp = 0;
+constexpr int kConnectedLamp = 1;
+
 } // namespace
+
+void frmMain::ConnectDownloads()
+{
+    DownloadController* downloads = m_downloads.get();
+    connect(downloads, &DownloadController::InfoLog, this, &frmMain::AppendInfoLog);
+    connect(downloads, &DownloadController::OptionMenuLocked, this, [this] {
+        m_keptOptionButton = cmdInst[kOptionMenuButton]->isEnabled();
+        cmdInst[kOptionMenuButton]->setEnabled(false);
+    });
+    connect(downloads, &DownloadController::OptionMenuRestored, this,
+            [this] { cmdInst[kOptionMenuButton]->setEnabled(m_keptOptionButton); });
+    connect(downloads, &DownloadController::OptionMenuReleased, this,
+            [this] { cmdInst[kOptionMenuButton]->setEnabled(true); });
+    connect(downloads, &DownloadController::ExitLocked, this,
+            [this](bool locked) { cmdInst[kExitButton]->setEnabled(!locked); });
+    connect(downloads, &DownloadController::InstrumentRead, this, &frmMain::ShowInstrument);
+    connect(downloads, &DownloadController::LogsChanged, this, [this] { m_data->setLogTreeStale(true); });
+    connect(downloads, &DownloadController::PoweredOff, this, &frmMain::RestartAfterPowerOff);
+    connect(downloads, &DownloadController::PortReleased, this, [this] { OpenLinkPort(); });
+}
 
 void frmMain::ConnectLinkEvents()
 {
@@ -50,14 +77,13 @@ void frmMain::uclOstrel_OnConnect()
     if (!m_link->Connected())
         return;
     AppendInfoLog(modMain::GetMessage(5432), kBlue);
-    setLamp(m_download->shpStatus[0], LampGreen);
-    setLamp(m_download->shpStatus[1], LampGreen);
+    m_download->SetLamp(kPortLamp, LampGreen);
+    m_download->SetLamp(kConnectedLamp, LampGreen);
     if (m_app.AutoLoadEnabled) {
-        RunAutomaticMode();
+        m_downloads->RunAutomaticMode();
     } else {
         // "log data" and "Data Clear" wait for an instrument download.
-        for (int i : {0, 1, 4})
-            m_download->cmdDown[size_t(i)]->setEnabled(true);
+        m_download->EnableFirstCommands();
     }
     m_options->OnConnect();
 }
@@ -84,7 +110,7 @@ void frmMain::uclOstrel_AlarmMessage(const QString& text)
 
 void frmMain::uclOstrel_DumpMessage(const QString& text)
 {
-    if (frmUpload* window = Upload()) {
+    if (frmUpload* window = m_downloads->Upload()) {
         window->setUploadText(text);
         window->repaint();
     }
@@ -94,10 +120,10 @@ void frmMain::uclOstrel_OnDisconnect()
 {
     // A dropped line leaves the port open; a lost port is closed already.
     ShowPortLamp();
-    setLamp(m_download->shpStatus[1], LampGrey);
+    m_download->SetLamp(kConnectedLamp, LampGrey);
     ShowLinkDown();
     // From now on the automatic-mode boxes change only their check marks.
-    m_autoLoadClickArmed = false;
+    m_downloads->LinkLost();
     m_download->HideCalibrationLamps();
 }
 
@@ -107,8 +133,8 @@ void frmMain::uclOstrel_IrDAError(qint16 errorNumber)
         return;
     const QString text = modMain::GetMessage(5371);
     AppendInfoLog(text, kRed);
-    setLamp(m_download->shpStatus[0], LampRed);
-    setLamp(m_download->shpStatus[1], LampGrey);
+    m_download->SetLamp(kPortLamp, LampRed);
+    m_download->SetLamp(kConnectedLamp, LampGrey);
     platform::MessageBoxes::Show(text, modMain::GetMessage(5372), platform::MsgIcon::Critical, platform::MsgButtons::Ok,
                                  this);
 }
@@ -119,7 +145,7 @@ void frmMain::uclOstrel_PortStateChanged(bool open)
     // The link may have chosen a converter plugged in after the start.
     m_app.UsbComPort = m_link->UsbComPort();
     if (!open)
-        setLamp(m_download->shpStatus[1], LampGrey);
+        m_download->SetLamp(kConnectedLamp, LampGrey);
 }
 
 void frmMain::tmrInter_Timer()

@@ -1,15 +1,14 @@
-// The menu column, the window's activation, the restart after the detector was switched off, closing,
-// and the error copies of the serial log.
+// The menu column, the window's activation, the restart after the detector was switched off, and closing.
 #include "logger/mainwindow/frmMain.h"
 
 #include "common/AppContext.h"
-#include "common/SerialLogFiles.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/SettingsFile.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/CalibrationHistoryPage.h"
+#include "logger/mainwindow/DownloadController.h"
 #include "logger/mainwindow/MenuButton.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"
@@ -70,7 +69,7 @@ void frmMain::cmdInst_Click(int index)
     page->show();
     page->update();
     if (index == 2)
-        m_data->lvwLog->setFocus();
+        m_data->FocusLogList();
     Form_Resize();
 }
 
@@ -128,6 +127,7 @@ bool frmMain::QueryClose()
 void frmMain::Form_Unload()
 {
     m_unloaded = true;
+    m_downloads->WindowClosed();
     m_link->setTimerEnabled(false);
     SaveDisplaySettings();
     if (!m_lock.Release())
@@ -149,14 +149,4 @@ void frmMain::SaveDisplaySettings()
     QString reason;
     if (!modMain::WriteSettingsFile(m_app.AppFolder, m_app, &reason))
         platform::MessageBoxes::Show(reason, kTitle, platform::MsgIcon::Warning, platform::MsgButtons::Ok, this);
-}
-
-bool frmMain::SaveErrorLog()
-{
-    QString reason;
-    if (modMain::SaveErrorLog(m_app.AppFolder, Now().toDateTime(), nullptr, &reason))
-        return true;
-    qWarning().noquote() << reason;
-    AppendInfoLog(reason, Settings::Rgb(255, 0, 0));
-    return false;
 }

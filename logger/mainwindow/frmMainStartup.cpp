@@ -15,6 +15,7 @@
 #include "logger/core/SettingsFile.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/CalibrationHistoryPage.h"
+#include "logger/mainwindow/DownloadController.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/LampShape.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -39,6 +40,9 @@ namespace {
 
 constexpr char kDumpFileName[] = "Nivora.DAT";
 const QString kTitle = QStringLiteral("Nivora");
+// The smallest size the window starts with (twips).
+constexpr int kMinWidth = 11640;
+constexpr int kMinHeight = 8250;
 
 // Each start-up step stands alone: one that fails is abandoned and the next one runs.
 template <typename Step>
@@ -89,7 +93,7 @@ bool frmMain::Form_Load()
     if (m_app.SerialLogEnabled)
         Guarded("serial log rotation", [this] { RotateSerialLogs(); });
     Guarded("serial log", [this] { DeleteSerialLog(); });
-    m_download->txtSuffix->setText(m_app.FactoryRecordSuffix);
+    m_download->ShowSuffix(m_app.FactoryRecordSuffix);
     m_app.DumpFilePath = QDir(m_app.AppFolder).filePath(QString::fromLatin1(kDumpFileName));
     m_loaded = true;
     return true;
@@ -103,18 +107,17 @@ void frmMain::InitDefaults()
     using S = Settings;
     LampGreen = {S::Rgb(0, 255, 0), S::Rgb(0, 192, 0)};
     LampGrey = {S::Rgb(160, 160, 160), S::Rgb(128, 128, 128)};
-    LampYellow = {S::Rgb(255, 255, 0), S::Rgb(192, 192, 0)};
     LampRed = {S::Rgb(254, 0, 0), S::Rgb(192, 0, 0)};
-    setLamp(m_download->shpStatus[0], LampGreen);
-    for (int k = 1; k < 4; ++k)
-        setLamp(m_download->shpStatus[size_t(k)], LampGrey);
+    m_download->SetLamp(0, LampGreen);
+    for (int k = 1; k < DownloadPage::kLamps; ++k)
+        m_download->SetLamp(k, LampGrey);
     rtbLog->clear();
     m_options->OnDisconnect();
     m_download->HideCalibrationLamps();
     m_data->setLogTreeStale(true);
     m_history->SelectFirstModes();
     m_showingStoredInstrument = false;
-    m_download->cmdInportDat->setVisible(m_session.DebugMode);
+    m_download->ShowImportCommand(m_session.DebugMode);
 }
 
 bool frmMain::OpenDatabase()
@@ -141,20 +144,15 @@ bool frmMain::OpenLinkPort()
 void frmMain::ShowPortLamp()
 {
     const bool open = m_link->PortOpen();
-    setLamp(m_download->shpStatus[0], open ? LampGreen : LampGrey);
+    m_download->SetLamp(0, open ? LampGreen : LampGrey);
     // The caption says why the lamp is out: there is no port (the link keeps looking for it).
     m_download->ShowPortCaption(modMain::GetMessage(open ? kPortCaption : kNoPortCaption));
 }
 
 void frmMain::SetAutoLoadBoxes()
 {
-    m_autoLoadClickArmed = false;
-    m_download->chkAutoLoad[0]->setChecked(m_app.AutoLoadEnabled);
-    m_download->chkAutoLoad[1]->setChecked(m_app.AutoRemoveEnabled);
-    if (!m_app.AutoLoadEnabled)
-        m_download->chkAutoLoad[1]->setEnabled(false);
+    m_downloads->ShowAutoSettings();
     m_data->ShowDataSelect();
-    m_autoLoadClickArmed = true;
 }
 
 void frmMain::ApplyDisplaySettingsToButtons()

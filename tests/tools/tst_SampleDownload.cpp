@@ -123,8 +123,8 @@ private slots:
         SimWindow w;
         QVERIFY(w.Start(modSampleImage::Image(logs), modSampleImage::ControlLines(logs, clock),
                         [completely](Settings& s) { s.CompletelyRead = completely; }));
-        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
-        w.window->cmdDown_Click(0);
+        QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
+        w.window->Downloads().cmdDown_Click(0);
 
         // Every log of every kind, read without a fault.
         for (const InfoLine& line : InfoLines(w.window->rtbLog))

@@ -6,6 +6,7 @@
 #include "logger/core/LoggerSession.h"
 #include "logger/core/SettingsFile.h"
 #include "logger/mainwindow/frmMain.h"
+#include "tests/logger/mainwindow/DownloadControls.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "tests/link/FakeTransport.h"
 

@@ -265,22 +265,22 @@ void tst_HistoryPages::dueRulesOnWindowClock()
     Started f(30);
     // 20 days left of a 90-day limit, within the 30-day margin.
     const OleDate date(kNow.value() - 70);
-    QCOMPARE(f.window->GetDueState(1, date, 90), int(modMain::DueSoon));
-    QCOMPARE(f.window->GetDueColor(date, 90, true), modMain::kDueOrange);
-    QCOMPARE(f.window->GetDueText(date, 90), QStringLiteral("Remaining 20 Day"));
-    QCOMPARE(frmMain::FormatLogDate(date), QStringLiteral("06/04/2024 12:00:00"));
+    QCOMPARE(modMain::GetDueState(date, 90, f.app.LimitDays, f.window->Now()), int(modMain::DueSoon));
+    QCOMPARE(modMain::GetDueColor(date, 90, true, f.app.LimitDays, f.window->Now()), modMain::kDueOrange);
+    QCOMPARE(modMain::GetDueText(date, 90, f.window->Now()), QStringLiteral("Remaining 20 Day"));
+    QCOMPARE(modMain::FormatLogDate(date), QStringLiteral("06/04/2024 12:00:00"));
 
     // The clock is read at each call, and the margin as it stands.
     OleDate now = kNow;
     f.window->setClock([&now] { return now; });
     now = OleDate(kNow.value() + 21);
-    QCOMPARE(f.window->GetDueState(1, date, 90), int(modMain::DueOverdue));
-    QCOMPARE(f.window->GetDueColor(date, 90, true), modMain::kDueRed);
-    QCOMPARE(f.window->GetDueText(date, 90), QStringLiteral("Now"));
+    QCOMPARE(modMain::GetDueState(date, 90, f.app.LimitDays, f.window->Now()), int(modMain::DueOverdue));
+    QCOMPARE(modMain::GetDueColor(date, 90, true, f.app.LimitDays, f.window->Now()), modMain::kDueRed);
+    QCOMPARE(modMain::GetDueText(date, 90, f.window->Now()), QStringLiteral("Now"));
     now = kNow;
     f.app.LimitDays = 0;
-    QCOMPARE(f.window->GetDueState(1, date, 90), int(modMain::DueNot));
-    QCOMPARE(f.window->GetDueColor(date, 90, true), modMain::kDueNoColour);
+    QCOMPARE(modMain::GetDueState(date, 90, f.app.LimitDays, f.window->Now()), int(modMain::DueNot));
+    QCOMPARE(modMain::GetDueColor(date, 90, true, f.app.LimitDays, f.window->Now()), modMain::kDueNoColour);
 }
 
 void tst_HistoryPages::calibrationLists_data()

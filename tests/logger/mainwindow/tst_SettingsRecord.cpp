@@ -308,7 +308,7 @@ void tst_SettingsRecord::windowWritesWithSuffix()
     f.window->setClock([] { return OleDate::fromDateTime(kNoon); });
     QVERIFY(f.window->Form_Load());
     QString reason;
-    QVERIFY2(f.window->deviceUpdateLog(Detector(), &reason), qPrintable(reason));
+    QVERIFY2(f.window->Downloads().deviceUpdateLog(Detector(), &reason), qPrintable(reason));
     QCOMPARE(ReadAll(f.Path(QStringLiteral("Nivora_Setting_LINE2.csv"))), kHeader + Record("2024/06/15 12:00:00"));
     QVERIFY(!QFile::exists(f.Path(QStringLiteral("Nivora_Setting.csv"))));
 }

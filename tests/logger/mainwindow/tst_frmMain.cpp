@@ -127,10 +127,10 @@ void tst_frmMain::startInEmptyFolder()
         QVERIFY(db.hasColumn(QStringLiteral("cHistory"), QStringLiteral("Gas5SensorNo")));
     }
     // Defaults of the window: lamps, the local import only with -DEBUG, the link at its settings.
-    QCOMPARE(f.window->Download().shpStatus[0]->FillColor(), QColor(0, 255, 0));
-    QCOMPARE(f.window->Download().shpStatus[1]->FillColor(), QColor(160, 160, 160));
-    QVERIFY(f.window->Download().shpStatus[2]->isHidden());
-    QVERIFY(f.window->Download().cmdInportDat->isHidden());
+    QCOMPARE(StatusLamp(*f.window, 0)->FillColor(), QColor(0, 255, 0));
+    QCOMPARE(StatusLamp(*f.window, 1)->FillColor(), QColor(160, 160, 160));
+    QVERIFY(StatusLamp(*f.window, 2)->isHidden());
+    QVERIFY(ImportButton(*f.window)->isHidden());
     QVERIFY(f.window->tmrInter.isActive());
     QCOMPARE(f.window->uclOstrel().Retry(), qint16(3));
     QCOMPARE(f.window->uclOstrel().LogPath(), f.Path(QStringLiteral("SerialLog.log")));
@@ -299,7 +299,7 @@ void tst_frmMain::captions()
         QCOMPARE(f.window->Options().vfgCal->TextMatrix(0, c), headings[c]);
     // Captions the table leaves at their design texts.
     QCOMPARE(f.window->Browse().chkBrowse[4]->text(), QStringLiteral("Temp"));
-    QCOMPARE(f.window->Download().lblStatus[8]->text(), QStringLiteral("Cal.Unit"));
+    QCOMPARE(StatusLabel(*f.window, 8)->text(), QStringLiteral("Cal.Unit"));
 }
 
 void tst_frmMain::closeRefused_data()
@@ -376,7 +376,7 @@ void tst_frmMain::restartAfterPowerOff()
     f.window->cmdInst_Click(4);
     f.window->AppendInfoLog(QStringLiteral("downloaded"), Settings::Rgb(0, 192, 0));
     f.window->CurrentInstrument().setCommFlags(-1);
-    f.window->setLamp(f.window->Download().shpStatus[0], f.window->LampGrey);
+    f.window->Download().SetLamp(0, f.window->LampGrey);
     QFile::remove(f.Path(QStringLiteral("SerialLog.log")));
     f.irda->Close();
     const qint32 before = f.ExecuteCountInFile();
@@ -386,7 +386,7 @@ void tst_frmMain::restartAfterPowerOff()
     QVERIFY(f.window->rtbLog->toPlainText().isEmpty());
     QCOMPARE(f.window->VisiblePage(), int(frmMain::PageDownload));
     QCOMPARE(f.window->CurrentInstrument().CommFlags(), qint16(0));
-    QCOMPARE(f.window->Download().shpStatus[0]->FillColor(), QColor(0, 255, 0));
+    QCOMPARE(StatusLamp(*f.window, 0)->FillColor(), QColor(0, 255, 0));
     QVERIFY(!f.window->FirstActivation());
     QVERIFY(QString::fromUtf8(Content(f.Path(QStringLiteral("SerialLog.log")))).contains(QStringLiteral("Serial Port Standby. Date = ")));
     // The settings were written and read back: the counter in the file has grown by one.
@@ -520,7 +520,7 @@ void tst_frmMain::fillGridRow()
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 6; ++c)
             grid.setTextMatrix(r, c, QStringLiteral("x%1").arg(c));
-    frmMain::FillGridRow(grid, 1, start, fillRest, values);
+    platform::FillGridRow(grid, 1, start, fillRest, values);
     QStringList got;
     for (int c = 0; c < grid.Cols(); ++c)
         got << grid.TextMatrix(1, c);

@@ -49,7 +49,7 @@ qint64 Rows(const SimWindow& w, const QString& table)
 QList<bool> DownEnabled(const SimWindow& w)
 {
     QList<bool> out;
-    for (QPushButton* b : w.window->Download().cmdDown)
+    for (QPushButton* b : DownButtons(*w.window))
         out << b->isEnabled();
     return out;
 }
@@ -86,8 +86,8 @@ private slots:
     {
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build()));
-        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
-        w.window->cmdDown_Click(0);
+        QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
+        w.window->Downloads().cmdDown_Click(0);
 
         // Exactly the logs the image holds.
         QCOMPARE(Column(w, QStringLiteral("SELECT Types FROM Log_Head ORDER BY SeqNo")), kAllTypes);
@@ -108,10 +108,10 @@ private slots:
         QVERIFY(InfoLines(w.window->rtbLog).contains(Line(5459, kInfoGreen)));
         QCOMPARE(DownEnabled(w), QList<bool>(6, true));
         QVERIFY(w.window->cmdInst[4]->isEnabled());
-        QVERIFY(w.window->Download().chkAutoLoad[0]->isEnabled());
+        QVERIFY(AutoBox(*w.window, 0)->isEnabled());
         QVERIFY(w.window->Data().LogTreeStale());
         QCOMPARE(w.session.Operation, OperationState::Idle);
-        QVERIFY(!w.window->Upload());
+        QVERIFY(!w.window->Downloads().Upload());
         // The fast read: no block of the unused area.
         QCOMPARE(w.Sent("EP,R,0190"), 0);
     }
@@ -130,7 +130,7 @@ private slots:
             s.AutoLoadEnabled = true;
             s.AutoRemoveEnabled = removal;
         }));
-        QVERIFY(w.Until([&] { return w.Sent("RO,W,") > 0 && !w.window->CommandRunning(); }));
+        QVERIFY(w.Until([&] { return w.Sent("RO,W,") > 0 && !w.window->Downloads().CommandRunning(); }));
 
         QCOMPARE(Column(w, QStringLiteral("SELECT Types FROM Log_Head ORDER BY SeqNo")), kAllTypes);
         const qsizetype lastBlock = w.IndexOf("EP,R,", true);
@@ -156,10 +156,10 @@ private slots:
         // The restart after the power-off emptied the log; the summary follows it.
         QCOMPARE(InfoLines(w.window->rtbLog), QList<InfoLine>{Line(5410, kInfoDarkGreen)});
         QCOMPARE(w.session.Operation, OperationState::Idle);
-        QVERIFY(w.window->Download().chkAutoLoad[0]->isEnabled());
-        QCOMPARE(w.window->Download().chkAutoLoad[1]->isEnabled(), true);
+        QVERIFY(AutoBox(*w.window, 0)->isEnabled());
+        QCOMPARE(AutoBox(*w.window, 1)->isEnabled(), true);
         QVERIFY(w.window->Data().LogTreeStale());
-        QVERIFY(!w.window->Upload());
+        QVERIFY(!w.window->Downloads().Upload());
     }
 
     void removalOnlyWhenEverythingWasKept_data()
@@ -184,7 +184,7 @@ private slots:
             QVERIFY(db.exec(QStringLiteral("DROP TABLE Power_Event")));
         }
         QVERIFY(w.sim.Control(QStringLiteral("silence off")));
-        QVERIFY(w.Until([&] { return w.Sent("RO,W,") > 0 && !w.window->CommandRunning(); }));
+        QVERIFY(w.Until([&] { return w.Sent("RO,W,") > 0 && !w.window->Downloads().CommandRunning(); }));
 
         QCOMPARE(w.Sent("XC,W,"), 0);
         QCOMPARE(w.Sent("RO,W,"), 1);
@@ -202,13 +202,13 @@ private slots:
     {
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build()));
-        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
+        QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
         const QList<bool> before = DownEnabled(w);
         w.serial->OnWrite = [&](const QByteArray& command) {
             if (command.startsWith("GJ,R,"))
-                QTimer::singleShot(0, w.window.get(), [&] { w.window->Upload()->Cancel(); });
+                QTimer::singleShot(0, w.window.get(), [&] { w.window->Downloads().Upload()->Cancel(); });
         };
-        w.window->cmdDown_Click(0);
+        w.window->Downloads().cmdDown_Click(0);
 
         QCOMPARE(w.IndexOf("EP,R,"), qsizetype(-1));
         QCOMPARE(SerialLines(w.SerialLog(), kSequenceLines), Numbers({5554, 5517, 5589, 5555}));
@@ -216,26 +216,26 @@ private slots:
         QCOMPARE(DownEnabled(w), before);
         QCOMPARE(Rows(w, QStringLiteral("Log_Head")), qint64(0));
         QCOMPARE(w.session.Operation, OperationState::Idle);
-        QVERIFY(!w.window->Upload());
+        QVERIFY(!w.window->Downloads().Upload());
     }
 
     void cancelDuringImageRead()
     {
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build()));
-        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
+        QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
         const QList<bool> before = DownEnabled(w);
         bool canceled = false;
         w.serial->OnWrite = [&](const QByteArray& command) {
             if (command.startsWith("EP,R,") && !canceled) {
                 canceled = true;
                 QTimer::singleShot(0, w.window.get(), [&] {
-                    if (frmUpload* upload = w.window->Upload())
+                    if (frmUpload* upload = w.window->Downloads().Upload())
                         upload->Cancel();
                 });
             }
         };
-        w.window->cmdDown_Click(0);
+        w.window->Downloads().cmdDown_Click(0);
 
         QVERIFY(canceled);
         // No import, one 5555, the buttons as before the click.
@@ -244,15 +244,15 @@ private slots:
         QVERIFY(!InfoLines(w.window->rtbLog).contains(Line(5418, kInfoGreen)));
         QCOMPARE(DownEnabled(w), before);
         QCOMPARE(w.session.Operation, OperationState::Idle);
-        QVERIFY(!w.window->Upload());
+        QVERIFY(!w.window->Downloads().Upload());
     }
 
     void completelyReadAsksForEveryBlock()
     {
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build(), {}, [](Settings& s) { s.CompletelyRead = true; }));
-        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
-        w.window->cmdDown_Click(0);
+        QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
+        w.window->Downloads().cmdDown_Click(0);
         QCOMPARE(w.Sent("EP,R,0000"), 1);
         QCOMPARE(w.Sent("EP,R,0190"), 1);
         QCOMPARE(w.Sent("EP,R,03FF"), 1);
@@ -270,12 +270,12 @@ private slots:
         w.serial->OnWrite = [&](const QByteArray& command) {
             if (command.startsWith("GJ,R,"))
                 QTimer::singleShot(0, w.window.get(), [&] {
-                    if (frmUpload* upload = w.window->Upload())
+                    if (frmUpload* upload = w.window->Downloads().Upload())
                         upload->Cancel();
                 });
         };
         QVERIFY(w.sim.Control(QStringLiteral("silence off")));
-        QVERIFY(w.Until([&] { return w.Sent("RO,W,") > 0 && !w.window->CommandRunning(); }));
+        QVERIFY(w.Until([&] { return w.Sent("RO,W,") > 0 && !w.window->Downloads().CommandRunning(); }));
 
         QCOMPARE(w.IndexOf("EP,R,"), qsizetype(-1));
         QCOMPARE(w.Sent("XC,W,"), 0);
@@ -285,15 +285,15 @@ private slots:
         QCOMPARE(SerialLines(w.SerialLog(), kSequenceLines), Numbers({5501, 5517, 5589, 5511}));
         QCOMPARE(InfoLines(w.window->rtbLog), (QList<InfoLine>{Line(5411, kInfoRed), Line(5467, kInfoRed)}));
         QCOMPARE(w.session.Operation, OperationState::Idle);
-        QVERIFY(!w.window->Upload());
+        QVERIFY(!w.window->Downloads().Upload());
     }
 
     void getAndSaveWritesOneRecord()
     {
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build()));
-        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
-        w.window->cmdDown_Click(5);
+        QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
+        w.window->Downloads().cmdDown_Click(5);
         QFile record(QDir(w.app.AppFolder).filePath(QStringLiteral("Nivora_Setting.csv")));
         QVERIFY(record.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = record.readAll().split('\n');
@@ -315,13 +315,13 @@ private slots:
         QFETCH(bool, twice);
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("block 0 silent")}));
-        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
+        QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
         int starts = 0;
         QObject::connect(&w.window->uclOstrel(), &uclNvif::DumpMessage, [&](const QString& text) {
             if (text == QLatin1String("Initialize Local Image") && ++starts == 2 && !twice)
                 QVERIFY(w.sim.Control(QStringLiteral("block 0 ok")));
         });
-        w.window->cmdDown_Click(2);
+        w.window->Downloads().cmdDown_Click(2);
 
         QCOMPARE(starts, 2);
         QCOMPARE(w.Sent("EP,R,0000"), 2);
@@ -330,7 +330,7 @@ private slots:
         QCOMPARE(failed, twice);
         QCOMPARE(Rows(w, QStringLiteral("Log_Head")), twice ? qint64(0) : qint64(7));
         QCOMPARE(w.session.Operation, OperationState::Idle);
-        QVERIFY(!w.window->Upload());
+        QVERIFY(!w.window->Downloads().Upload());
     }
 
     void closingDuringAWaitSendsNothingMore()
@@ -348,7 +348,7 @@ private slots:
             }
         });
         QVERIFY(w.sim.Control(QStringLiteral("silence off")));
-        QVERIFY(w.Until([&] { return asked && !w.window->CommandRunning(); }));
+        QVERIFY(w.Until([&] { return asked && !w.window->Downloads().CommandRunning(); }));
 
         QVERIFY(!w.window->isVisible());
         QCOMPARE(w.Sent("XC,W,"), 0);
@@ -369,9 +369,9 @@ private slots:
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build(), acknowledged ? QStringList{} : QStringList{"refuse RO,W"}));
         w.serial->OffAfterPowerOff = acknowledged;
-        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
+        QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
         const QList<bool> before = DownEnabled(w);
-        w.window->cmdDown_Click(4);
+        w.window->Downloads().cmdDown_Click(4);
 
         QCOMPARE(w.boxes.size(), 1);
         QCOMPARE(w.boxes[0].text, modMain::GetMessage(5347));
@@ -393,8 +393,8 @@ private slots:
     {
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("refuse XC,W")}));
-        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
-        w.window->cmdDown_Click(3);
+        QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
+        w.window->Downloads().cmdDown_Click(3);
         // The detector answered, but refused: a failure all the same.
         QCOMPARE(InfoLines(w.window->rtbLog),
                  (QList<InfoLine>{Line(5432, kInfoBlue), Line(5433, kInfoGreen), Line(5435, kInfoRed)}));
@@ -405,8 +405,8 @@ private slots:
     {
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("set HC 241345093000")}));
-        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
-        w.window->cmdDown_Click(1);
+        QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
+        w.window->Downloads().cmdDown_Click(1);
         const QList<InfoLine> lines = InfoLines(w.window->rtbLog);
         QCOMPARE(lines.mid(1, 3),
                  (QList<InfoLine>{Line(5414, kInfoGreen), Line(5416, kInfoRed), Line(5590, kInfoRed)}));
@@ -418,8 +418,8 @@ private slots:
     {
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build()));
-        QVERIFY(w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
-        w.window->cmdDown_Click(1);
+        QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
+        w.window->Downloads().cmdDown_Click(1);
         const QString bump = QStringLiteral("SELECT Gas1BumpDate || ' ' || Gas1Concentration FROM cLatestBumpHist");
         const QStringList stored = Column(w, bump);
         QCOMPARE(stored.size(), 1);
@@ -434,7 +434,7 @@ private slots:
         };
         QVERIFY(w.sim.Control(QStringLiteral(
             "set SO 240402101500  0.0 50.0,240402101500 20.9 20.9,240402101500  0.0 25.0,240402101500    0   50")));
-        w.window->cmdDown_Click(1);
+        w.window->Downloads().cmdDown_Click(1);
         QCOMPARE(Column(w, QStringLiteral("SELECT Gas1CalDate FROM cLatestHist")), QStringList{"2024-04-02 10:15:00"});
         QCOMPARE(Column(w, bump), stored);
     }

@@ -39,14 +39,14 @@ struct Started : MainWindowFixture
     QList<bool> DownEnabled() const
     {
         QList<bool> out;
-        for (QPushButton* b : window->Download().cmdDown)
+        for (QPushButton* b : DownButtons(*window))
             out << b->isEnabled();
         return out;
     }
     void SetDownEnabled(const QList<bool>& states)
     {
         for (int i = 0; i < states.size(); ++i)
-            window->Download().cmdDown[size_t(i)]->setEnabled(states[i]);
+            DownButton(*window, i)->setEnabled(states[i]);
     }
     QString SerialLog() const
     {
@@ -76,9 +76,9 @@ private slots:
         QCOMPARE(f.DownEnabled(), (QList<bool>{true, true, false, false, true, false}));
         for (int i = 0; i < 3; ++i)
             QVERIFY(f.window->Options().cmdOption[size_t(i)]->isEnabled());
-        QCOMPARE(f.window->Download().shpStatus[0]->FillColor(), QColor(0, 255, 0));
-        QCOMPARE(f.window->Download().shpStatus[1]->FillColor(), QColor(0, 255, 0));
-        QCOMPARE(f.window->Download().shpStatus[1]->BorderColor(), QColor(0, 192, 0));
+        QCOMPARE(StatusLamp(*f.window, 0)->FillColor(), QColor(0, 255, 0));
+        QCOMPARE(StatusLamp(*f.window, 1)->FillColor(), QColor(0, 255, 0));
+        QCOMPARE(StatusLamp(*f.window, 1)->BorderColor(), QColor(0, 192, 0));
     }
 
     void onConnectWithoutCommandModeDoesNothing()
@@ -95,17 +95,17 @@ private slots:
         Started f;
         f.SetDownEnabled(QList<bool>(6, true));
         f.window->Options().cmdOption[0]->setEnabled(true);
-        f.window->Download().shpStatus[2]->show();
+        StatusLamp(*f.window, 2)->show();
         f.window->uclOstrel_OnDisconnect();
         QCOMPARE(f.DownEnabled(), QList<bool>(6, false));
         QVERIFY(!f.window->Options().cmdOption[0]->isEnabled());
-        QCOMPARE(f.window->Download().shpStatus[0]->FillColor(), QColor(0, 255, 0));
-        QCOMPARE(f.window->Download().shpStatus[1]->FillColor(), QColor(160, 160, 160));
-        QVERIFY(f.window->Download().shpStatus[2]->isHidden());
-        QVERIFY(f.window->Download().lblStatus[9]->isHidden());
+        QCOMPARE(StatusLamp(*f.window, 0)->FillColor(), QColor(0, 255, 0));
+        QCOMPARE(StatusLamp(*f.window, 1)->FillColor(), QColor(160, 160, 160));
+        QVERIFY(StatusLamp(*f.window, 2)->isHidden());
+        QVERIFY(StatusLabel(*f.window, 9)->isHidden());
         // The automatic-mode boxes now change only their check marks.
-        f.window->Download().chkAutoLoad[0]->click();
-        QVERIFY(f.window->Download().chkAutoLoad[0]->isChecked());
+        AutoBox(*f.window, 0)->click();
+        QVERIFY(AutoBox(*f.window, 0)->isChecked());
         QVERIFY(f.boxes.isEmpty());
         QVERIFY(!f.app.AutoLoadEnabled);
     }
@@ -127,15 +127,15 @@ private slots:
         QCOMPARE(f.boxes.size(), shown ? 1 : 0);
         if (!shown) {
             QVERIFY(f.window->rtbLog->toPlainText().isEmpty());
-            QCOMPARE(f.window->Download().shpStatus[0]->FillColor(), QColor(0, 255, 0));
+            QCOMPARE(StatusLamp(*f.window, 0)->FillColor(), QColor(0, 255, 0));
             return;
         }
         QCOMPARE(InfoLines(f.window->rtbLog), QList<InfoLine>{Line(5371, kInfoRed)});
         QCOMPARE(f.boxes[0].text, modMain::GetMessage(5371));
         QCOMPARE(f.boxes[0].title, modMain::GetMessage(5372));
         QCOMPARE(f.boxes[0].buttons, platform::MsgButtons::Ok);
-        QCOMPARE(f.window->Download().shpStatus[0]->FillColor(), QColor(254, 0, 0));
-        QCOMPARE(f.window->Download().shpStatus[1]->FillColor(), QColor(160, 160, 160));
+        QCOMPARE(StatusLamp(*f.window, 0)->FillColor(), QColor(254, 0, 0));
+        QCOMPARE(StatusLamp(*f.window, 1)->FillColor(), QColor(160, 160, 160));
     }
 
     void relayedTexts()
@@ -239,7 +239,7 @@ private slots:
             s.AutoRemoveEnabled = removeBefore;
         });
         f.answer = answer;
-        f.window->Download().chkAutoLoad[size_t(box)]->click();
+        AutoBox(*f.window, box)->click();
         QCOMPARE(f.boxes.size(), question ? 1 : 0);
         if (question) {
             QCOMPARE(f.boxes[0].text, modMain::GetMessage(question));
@@ -248,10 +248,14 @@ private slots:
         }
         QCOMPARE(f.app.AutoLoadEnabled, load);
         QCOMPARE(f.app.AutoRemoveEnabled, remove);
-        QCOMPARE(f.window->Download().chkAutoLoad[0]->isChecked(), loadChecked);
-        QCOMPARE(f.window->Download().chkAutoLoad[1]->isChecked(), removeChecked);
-        QCOMPARE(f.window->Download().chkAutoLoad[1]->isEnabled(), removeEnabled);
-        QVERIFY(f.window->AutoLoadClickArmed());
+        QCOMPARE(AutoBox(*f.window, 0)->isChecked(), loadChecked);
+        QCOMPARE(AutoBox(*f.window, 1)->isChecked(), removeChecked);
+        QCOMPARE(AutoBox(*f.window, 1)->isEnabled(), removeEnabled);
+        // The next click asks again.
+        f.boxes.clear();
+        f.answer = MsgResult::No;
+        AutoBox(*f.window, 0)->click();
+        QCOMPARE(f.boxes.size(), 1);
     }
 
     void declinedCommandsChangeNothing_data()
@@ -270,7 +274,7 @@ private slots:
         f.SetDownEnabled({true, true, false, true, true, false});
         f.answer = MsgResult::No;
         QFile::remove(f.window->uclOstrel().LogPath());
-        f.window->cmdDown_Click(command);
+        f.window->Downloads().cmdDown_Click(command);
         QCOMPARE(f.boxes.size(), 1);
         QCOMPARE(f.boxes[0].text, modMain::GetMessage(question));
         QCOMPARE(f.boxes[0].title, modMain::GetMessage(question + 1));
@@ -278,7 +282,7 @@ private slots:
         QVERIFY(f.window->rtbLog->toPlainText().isEmpty());
         QVERIFY(f.SerialLog().isEmpty());
         QCOMPARE(f.DownEnabled(), (QList<bool>{true, true, false, true, true, false}));
-        QVERIFY(f.window->Download().chkAutoLoad[0]->isEnabled());
+        QVERIFY(AutoBox(*f.window, 0)->isEnabled());
     }
 
     void commandsWithoutDetector_data()
@@ -300,7 +304,7 @@ private slots:
         Started f;
         f.SetDownEnabled({true, true, true, true, true, false});
         QFile::remove(f.window->uclOstrel().LogPath());
-        f.window->cmdDown_Click(command);
+        f.window->Downloads().cmdDown_Click(command);
         QCOMPARE(InfoLines(f.window->rtbLog), lines);
         QStringList numbers;
         for (int n : serial)
@@ -309,8 +313,8 @@ private slots:
         QCOMPARE(f.DownEnabled(), (QList<bool>{true, true, true, true, true, false}));
         QVERIFY(f.window->cmdInst[5]->isEnabled());
         QCOMPARE(f.session.Operation, OperationState::Idle);
-        QVERIFY(!f.window->Upload());
-        QVERIFY(!f.window->CommandRunning());
+        QVERIFY(!f.window->Downloads().Upload());
+        QVERIFY(!f.window->Downloads().CommandRunning());
     }
 
     void clockCheck_data()
@@ -327,7 +331,7 @@ private slots:
         QFETCH(bool, warned);
         Started f;
         f.window->CurrentInstrument().setSysDateOffset(OleDate(offsetDays));
-        f.window->cmdDown_Click(1);
+        f.window->Downloads().cmdDown_Click(1);
         QList<InfoLine> lines{Line(5417, kInfoRed)};
         if (warned)
             lines << Line(5591, kInfoRed);
@@ -337,7 +341,7 @@ private slots:
     void localImportWithoutImage()
     {
         Started f;
-        f.window->cmdInportDat_Click();
+        f.window->Downloads().cmdInportDat_Click();
         const QList<InfoLine> lines = InfoLines(f.window->rtbLog);
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], Line(5466, kInfoRed));

@@ -25,7 +25,7 @@ const QColor kLampOff(160, 160, 160);
 QList<bool> DownEnabled(const SimWindow& w)
 {
     QList<bool> out;
-    for (QPushButton* b : w.window->Download().cmdDown)
+    for (QPushButton* b : DownButtons(*w.window))
         out << b->isEnabled();
     return out;
 }
@@ -34,7 +34,7 @@ QList<bool> DownEnabled(const SimWindow& w)
 bool StartConnected(SimWindow& w)
 {
     w.portLink = w.dir.filePath(QStringLiteral("ttyNivora"));
-    return w.Start(DownloadImage{}.Build()) && w.Until([&] { return w.window->Download().cmdDown[0]->isEnabled(); }, 10000);
+    return w.Start(DownloadImage{}.Build()) && w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000);
 }
 
 } // namespace
@@ -63,8 +63,8 @@ private slots:
         QCOMPARE(SerialLines(w.SerialLog(), {30400, 30401, 5548}), QStringList{QStringLiteral("30400")});
         QVERIFY(!link.PortOpen());
         QVERIFY(!link.Connected());
-        QCOMPARE(w.window->Download().shpStatus[0]->FillColor(), kLampOff);
-        QCOMPARE(w.window->Download().shpStatus[1]->FillColor(), kLampOff);
+        QCOMPARE(StatusLamp(*w.window, 0)->FillColor(), kLampOff);
+        QCOMPARE(StatusLamp(*w.window, 1)->FillColor(), kLampOff);
         QCOMPARE(DownEnabled(w), QList<bool>(6, false));
     }
 
@@ -75,21 +75,21 @@ private slots:
         uclNvif& link = w.window->uclOstrel();
 
         // Switched off: the window restarts and opens the port again, but no detector answers.
-        w.window->cmdDown_Click(4);
+        w.window->Downloads().cmdDown_Click(4);
         QVERIFY(w.Until([&] { return InfoLines(w.window->rtbLog).contains(Line(5405, kInfoDarkBlue)); }, 15000));
         QVERIFY(!link.Connected());
         QCOMPARE(DownEnabled(w), QList<bool>(6, false));
-        QCOMPARE(w.window->Download().shpStatus[0]->FillColor(), kLampOn);
+        QCOMPARE(StatusLamp(*w.window, 0)->FillColor(), kLampOn);
 
         // The far end goes away, then a detector is back behind the same device.
         w.StopSimulator();
         QVERIFY(w.Until([&] { return !link.PortOpen(); }, 5000));
-        QCOMPARE(w.window->Download().shpStatus[0]->FillColor(), kLampOff);
+        QCOMPARE(StatusLamp(*w.window, 0)->FillColor(), kLampOff);
         w.serial->PowerOn();
         QVERIFY(w.StartSimulator());
-        QVERIFY(w.Until([&] { return link.Connected() && w.window->Download().cmdDown[0]->isEnabled(); }, 10000));
-        QCOMPARE(w.window->Download().shpStatus[0]->FillColor(), kLampOn);
-        QCOMPARE(w.window->Download().shpStatus[1]->FillColor(), kLampOn);
+        QVERIFY(w.Until([&] { return link.Connected() && DownButton(*w.window, 0)->isEnabled(); }, 10000));
+        QCOMPARE(StatusLamp(*w.window, 0)->FillColor(), kLampOn);
+        QCOMPARE(StatusLamp(*w.window, 1)->FillColor(), kLampOn);
         QCOMPARE(SerialLines(w.SerialLog(), {30400, 30401}),
                  (QStringList{QStringLiteral("30400"), QStringLiteral("30401")}));
     }
@@ -101,10 +101,10 @@ private slots:
         w.portLater = true;
         QVERIFY(w.Start(DownloadImage{}.Build()));
         uclNvif& link = w.window->uclOstrel();
-        const DownloadPage& page = w.window->Download();
+        const frmMain& window = *w.window;
         QVERIFY(!link.PortOpen());
-        QCOMPARE(page.shpStatus[0]->FillColor(), kLampOff);
-        QCOMPARE(page.lblStatus[0]->text(), modMain::GetMessage(30203));
+        QCOMPARE(StatusLamp(window, 0)->FillColor(), kLampOff);
+        QCOMPARE(StatusLabel(window, 0)->text(), modMain::GetMessage(30203));
 
         // Three seconds of the link's ticks without the device: nothing in the serial log.
         const QString quiet = w.SerialLog();
@@ -114,10 +114,10 @@ private slots:
 
         // The device appears: opened, one line, the connect sequence, the commands.
         QVERIFY(w.LinkPort());
-        QVERIFY(w.Until([&] { return link.Connected() && page.cmdDown[0]->isEnabled(); }, 10000));
-        QCOMPARE(page.shpStatus[0]->FillColor(), kLampOn);
-        QCOMPARE(page.shpStatus[1]->FillColor(), kLampOn);
-        QCOMPARE(page.lblStatus[0]->text(), modMain::GetMessage(5022));
+        QVERIFY(w.Until([&] { return link.Connected() && DownButton(window, 0)->isEnabled(); }, 10000));
+        QCOMPARE(StatusLamp(window, 0)->FillColor(), kLampOn);
+        QCOMPARE(StatusLamp(window, 1)->FillColor(), kLampOn);
+        QCOMPARE(StatusLabel(window, 0)->text(), modMain::GetMessage(5022));
         QCOMPARE(SerialLines(w.SerialLog(), {30402, 30401, 5512}),
                  (QStringList{QStringLiteral("30402"), QStringLiteral("5512")}));
     }
@@ -136,7 +136,7 @@ private slots:
             titleWhileReading = instruments->title();
             QTimer::singleShot(0, [&w] { w.StopSimulator(); });
         };
-        w.window->cmdDown_Click(0);
+        w.window->Downloads().cmdDown_Click(0);
         QCOMPARE(titleWhileReading, modMain::GetMessage(5059));
 
         QVERIFY(!link.PortOpen());
@@ -145,10 +145,10 @@ private slots:
         QCOMPARE(DownEnabled(w), QList<bool>(6, false));
         for (int i = 0; i < 3; ++i)
             QVERIFY(!w.window->Options().cmdOption[size_t(i)]->isEnabled());
-        QCOMPARE(w.window->Download().shpStatus[0]->FillColor(), kLampOff);
-        QCOMPARE(w.window->Download().shpStatus[1]->FillColor(), kLampOff);
-        QCOMPARE(w.window->Download().lblStatus[0]->text(), modMain::GetMessage(30203));
-        QVERIFY(w.window->Download().lblStatus[5]->text().isEmpty());
+        QCOMPARE(StatusLamp(*w.window, 0)->FillColor(), kLampOff);
+        QCOMPARE(StatusLamp(*w.window, 1)->FillColor(), kLampOff);
+        QCOMPARE(StatusLabel(*w.window, 0)->text(), modMain::GetMessage(30203));
+        QVERIFY(StatusLabel(*w.window, 5)->text().isEmpty());
     }
 };
 

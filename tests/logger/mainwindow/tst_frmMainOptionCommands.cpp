@@ -118,7 +118,7 @@ struct SimWindow
         window->cmdInst_Click(4);
         // The connect handler and the read write their own lines first; the commands' lines are what these
         // tests read.
-        if (!platform::WaitFor([this] { return window->Download().cmdDown[0]->isEnabled(); }, 5000))
+        if (!platform::WaitFor([this] { return DownButton(*window, 0)->isEnabled(); }, 5000))
             return false;
         window->rtbLog->clear();
         Sent(); // what the connect and the read sent is not the commands'
@@ -547,7 +547,7 @@ void tst_frmMainOptionCommands::colourRecoloursTrace()
          }});
     f.window->Options().cmdOptionDisp_Click(4);
     const qint32 expected = cancelled ? before : Settings::Rgb(10, 20, 30);
-    QCOMPARE(frmMain::ButtonColour(f.window->Options().cmdOptionDisp[4]), expected);
+    QCOMPARE(OptionPage::ButtonColour(f.window->Options().cmdOptionDisp[4]), expected);
     QCOMPARE(f.app.GraphColors[3], expected);
     if (traces == 4)
         QCOMPARE(graph->ValueColor(3), expected);

@@ -5,6 +5,7 @@
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/InstrumentsPage.h"
 #include "logger/mainwindow/MenuButton.h"
+#include "platform/Db.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/Grid.h"
 
@@ -128,7 +129,7 @@ void tst_frmMainPages::instrumentsNotConnected()
     QCOMPARE(f.Row(f.window->Instruments().vfgInstSensor, 1), (QStringList{"Gas", "Warning", "Alarm", "STEL", "TWA"}));
     // The Download page's identity box is empty too.
     f.window->cmdInst_Click(0);
-    QVERIFY(f.window->Download().lblStatus[5]->text().isEmpty());
+    QVERIFY(StatusLabel(*f.window, 5)->text().isEmpty());
 }
 
 void tst_frmMainPages::instrumentsConnected()
@@ -154,7 +155,7 @@ void tst_frmMainPages::instrumentsConnected()
     // No bump test yet: its date and due cells stay empty.
     QCOMPARE(f.Row(f.window->Instruments().vfgBump, 2), (QStringList{"CH4(100%LEL)", "", "-----", "-----", ""}));
     f.window->cmdInst_Click(0);
-    QCOMPARE(f.window->Download().lblStatus[6]->text(), QStringLiteral("ST-7"));
+    QCOMPARE(StatusLabel(*f.window, 6)->text(), QStringLiteral("ST-7"));
 }
 
 void tst_frmMainPages::dueCell_data()
@@ -196,9 +197,12 @@ void tst_frmMainPages::spanFailureRows()
     instrument.setCalibDate(0, OleDate(kNow.value() - 3.0 / 24)); // selected, three hours old: failed
     instrument.setCalibDate(1, OleDate(kNow.value() - 10.0 / 1440)); // selected, ten minutes old
     instrument.setCalibDate(2, OleDate(kNow.value() - 3.0 / 24)); // not selected
-    f.window->SpanGasSelected = {true, true, false, false, false};
-    f.session.Operation = OperationState::SpanCalibration;
+    // The page as a running span calibration fills it.
+    InstrumentsPage::SpanRun span;
+    span.Running = true;
+    span.Selected = {true, true, false, false, false};
     f.window->cmdInst_Click(1);
+    f.window->Instruments().ShowInstrumentInfo(instrument, InstrumentsPage::Mode::Connected, span);
     const QStringList failed = f.Row(f.window->Instruments().vfgInst, 2);
     QCOMPARE(failed.mid(2, 3), (QStringList{"0", "FAIL", "50"}));
     for (int c = 1; c <= 4; ++c)
@@ -212,15 +216,14 @@ void tst_frmMainPages::spanFailureRows()
 void tst_frmMainPages::instrumentsSampleData()
 {
     Started f;
-    clsInstrument stored;
-    stored.setSerialNo(QStringLiteral("STORED-1"));
-    stored.setGasName(0, QStringLiteral("CO"));
-    stored.setGasUnit(0, QStringLiteral("ppm"));
-    stored.setGasFullScale(0, 500);
-    stored.setGasEnabled(0, false);
-    f.window->setShowingStoredInstrument(true);
-    f.window->ShowInstrumentInfo(stored);
-    f.window->setShowingStoredInstrument(false);
+    // A stored log's instrument: gas 1 disabled.
+    {
+        platform::Db db(f.app.DatabasePath);
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO Log_Head (SeqNo, SerialNo, Gas1Name, Gas1Unit, Gas1Full, Gas1Enable) "
+                                       "VALUES (?, ?, ?, ?, ?, ?)"),
+                        {7, QStringLiteral("STORED-1"), QStringLiteral("CO"), QStringLiteral("ppm"), 500.0f, false}));
+    }
+    f.window->ShowStoredInstrument(7);
     QCOMPARE(f.window->fraMenu[frmMain::PageInstruments]->title(), QStringLiteral("Instrument Information [Sample data]"));
     QCOMPARE(f.window->Instruments().lblInst[3]->text(), QStringLiteral("STORED-1"));
     QCOMPARE(f.window->Instruments().vfgInst->Cols(), 5);

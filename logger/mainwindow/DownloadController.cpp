@@ -1,0 +1,590 @@
+// The Download page's commands: the six download buttons with their locking, the instrument download, the
+// memory-image download and the imports, the local image import, the automatic-mode boxes, the suffix box,
+// the progress window and the automatic sequence a connecting detector starts.
+#include "logger/mainwindow/DownloadController.h"
+
+#include "common/AppContext.h"
+#include "common/SerialLogFiles.h"
+#include "common/forms/frmUpload.h"
+#include "instrument/clsInstrument.h"
+#include "logger/core/DueRules.h"
+#include "logger/core/LoggerSession.h"
+#include "logger/core/modMain.h"
+#include "logger/logs/Importers.h"
+#include "logger/mainwindow/DownloadPage.h"
+#include "logger/pagekit/PageHost.h"
+#include "logger/pagelogic/SettingsRecord.h"
+#include "platform/BoundedWait.h"
+#include "platform/widgets/MessageBoxes.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <QtDebug>
+
+#include <cmath>
+
+namespace {
+
+constexpr qint32 kGreen = Settings::Rgb(0, 192, 0);
+constexpr qint32 kRed = Settings::Rgb(255, 0, 0);
+constexpr qint32 kBrown = Settings::Rgb(128, 32, 0);
+constexpr qint32 kDarkGreen = Settings::Rgb(32, 128, 0);
+
+// Download-page command indexes.
+enum DownCommand : int
+{
+    AllDownload = 0,
+    Instruments = 1,
+    LogData = 2,
+    DataClear = 3,
+    PowerOff = 4,
+    GetAndSave = 5,
+};
+
+constexpr int kLastBlock = uclNvif::kDumpBlockCount - 1; // 0x80000 / 512 - 1
+
+// A wait of the automatic sequence: 20 ticks of the 100 ms timer, and never less than 2 s by the clock
+// (a coarse timer may fire a little early). The bound only matters when the timer does not run.
+constexpr long kWaitTicks = 20;
+constexpr qint64 kWaitMs = 2000;
+constexpr int kWaitBoundMs = 10000;
+
+// The detector keeps its data: the download or an import did not succeed.
+constexpr int kDataKept = 5467;
+
+QString NowText()
+{
+    return modMain::GeneralDateText(QDateTime::currentDateTime());
+}
+
+QString Elapsed(const QElapsedTimer& since)
+{
+    const qint64 s = since.elapsed() / 1000;
+    return QString::asprintf("%02lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);
+}
+
+// Holds a flag for the run of a command.
+class Running
+{
+public:
+    explicit Running(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~Running() { m_flag = false; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+// The hourglass over the main window while it lives.
+class Hourglass
+{
+public:
+    explicit Hourglass(QWidget* window) : m_window(window) { m_window->setCursor(Qt::WaitCursor); }
+    ~Hourglass() { m_window->unsetCursor(); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+
+private:
+    QWidget* m_window;
+};
+
+} // namespace
+
+DownloadController::DownloadController(PageHost& host, uclNvif& link, clsInstrument& instrument, DownloadPage& page)
+    : m_host(host), m_link(link), m_instrument(instrument), m_page(page)
+{
+    connect(&page, &DownloadPage::CommandClicked, this, &DownloadController::cmdDown_Click);
+    connect(&page, &DownloadPage::ImportClicked, this, &DownloadController::cmdInportDat_Click);
+    connect(&page, &DownloadPage::AutoBoxClicked, this, &DownloadController::chkAutoLoad_Click);
+    connect(&page, &DownloadPage::SuffixEdited, this,
+            [this](const QString& suffix) { m_host.EditSettings().FactoryRecordSuffix = suffix; });
+}
+
+DownloadController::~DownloadController() = default;
+
+void DownloadController::Log(int text, qint32 colour)
+{
+    emit InfoLog(modMain::GetMessage(text), colour);
+}
+
+bool DownloadController::Confirmed(int text, int title)
+{
+    return platform::MessageBoxes::Show(modMain::GetMessage(text), modMain::GetMessage(title),
+                                        platform::MsgIcon::Question, platform::MsgButtons::YesNo,
+                                        m_host.DialogParent()) == platform::MsgResult::Yes;
+}
+
+// --- Progress window ---
+
+void DownloadController::OpenUpload()
+{
+    m_upload = std::make_unique<frmUpload>(m_host.Session().Operation, m_host.Context(), m_host.DialogParent());
+    m_upload->setLinkHooks({[this] { m_link.setCancel(true); }, [this](const QString& text) { m_link.AddLog(text); }});
+    m_upload->show();
+    m_uploadOpen = true;
+}
+
+void DownloadController::CloseUpload()
+{
+    if (!m_upload || !m_uploadOpen)
+        return;
+    m_uploadOpen = false;
+    m_upload->close();
+}
+
+frmUpload* DownloadController::Upload() const
+{
+    return m_uploadOpen ? m_upload.get() : nullptr;
+}
+
+bool DownloadController::UploadCanceled() const
+{
+    return m_upload && m_upload->Canceled();
+}
+
+uclNvif::WriteOutcome DownloadController::RunUpload(const std::function<uclNvif::WriteOutcome(uclNvif&)>& write)
+{
+    auto progress = std::make_unique<frmUpload>(m_host.Session().Operation, m_host.Context(), m_host.DialogParent());
+    progress->setLinkHooks({[this] { m_link.setCancel(true); }, [this](const QString& line) { m_link.AddLog(line); }});
+    progress->show();
+    progress->setUploadText(modMain::GetMessage(6001));
+    progress->setWindowTitle(modMain::GetMessage(6057));
+    m_link.AddLog(modMain::GetMessage(5535, {modMain::GeneralDateText(m_host.Now().toDateTime())}));
+    Log(5428, kGreen);
+    const uclNvif::WriteOutcome outcome = write(m_link);
+    // A write that had nothing to send is no failure.
+    if (outcome == uclNvif::WriteOutcome::Failed)
+        Log(5430, kRed);
+    else
+        Log(5429, kGreen);
+    progress->close();
+    return outcome;
+}
+
+// --- Settings record and error logs ---
+
+bool DownloadController::deviceUpdateLog(const clsInstrument& instrument, QString* reason)
+{
+    const AppContext& app = m_host.Context();
+    return SettingsRecord::Append(app.AppFolder, app.FactoryRecordSuffix, instrument, m_host.Now().toDateTime(),
+                                  reason);
+}
+
+bool DownloadController::SaveErrorLog()
+{
+    QString reason;
+    if (modMain::SaveErrorLog(m_host.Context().AppFolder, m_host.Now().toDateTime(), nullptr, &reason))
+        return true;
+    qWarning().noquote() << reason;
+    emit InfoLog(reason, kRed);
+    return false;
+}
+
+// --- Button states ---
+
+void DownloadController::LockDownloadButtons()
+{
+    emit OptionMenuLocked();
+    m_page.LockCommands();
+}
+
+void DownloadController::RestoreDownloadButtons()
+{
+    emit OptionMenuRestored();
+    m_page.RestoreCommands();
+}
+
+void DownloadController::UnlockAfterInstrumentDownload()
+{
+    // How "log data", "Data Clear" and "Get && Save" first become usable after a connection; a detector
+    // that went away meanwhile leaves them disabled.
+    emit OptionMenuReleased();
+    if (m_link.Connected())
+        m_page.EnableCommands();
+    else
+        m_page.RestoreCommands();
+}
+
+void DownloadController::AbortAllDownload()
+{
+    m_link.AddLog(modMain::GetMessage(5555, {NowText()}));
+    emit LogsChanged();
+    CloseUpload();
+    m_host.Session().Operation = OperationState::Idle;
+    RestoreDownloadButtons();
+}
+
+void DownloadController::CheckClock()
+{
+    if (std::abs(m_instrument.SysDateOffset().value()) > 1.0)
+        Log(5591, kRed);
+}
+
+// --- Commands ---
+
+void DownloadController::cmdDown_Click(int index)
+{
+    if (index < 0 || index >= DownloadPage::kCommands || m_commandRunning)
+        return;
+    const Running running(m_commandRunning);
+    LockDownloadButtons();
+
+    switch (index) {
+    case AllDownload: {
+        m_host.Session().Operation = OperationState::AllDownload;
+        OpenUpload();
+        m_upload->setWindowTitle(modMain::GetMessage(6056));
+        m_link.AddLog(modMain::GetMessage(5554, {NowText()}));
+        bool ok = DownloadInstrument();
+        if (UploadCanceled()) {
+            AbortAllDownload();
+            ok = false;
+        } else {
+            if (ok) {
+                ok = DownloadLogData();
+                // Canceled keeps its value after the image download closed the window.
+                if (UploadCanceled()) {
+                    AbortAllDownload();
+                    ok = false;
+                }
+            }
+            if (ok) {
+                UnlockAfterInstrumentDownload();
+                m_link.AddLog(modMain::GetMessage(5555, {NowText()}));
+                emit LogsChanged();
+            } else {
+                RestoreDownloadButtons();
+            }
+        }
+        CloseUpload();
+        m_host.Session().Operation = OperationState::Idle;
+        break;
+    }
+    case DownCommand::Instruments:
+        OpenUpload();
+        m_upload->setWindowTitle(modMain::GetMessage(6056));
+        if (DownloadInstrument())
+            UnlockAfterInstrumentDownload();
+        else
+            RestoreDownloadButtons();
+        CloseUpload();
+        break;
+    case LogData:
+        m_host.Session().Operation = OperationState::LogDownload;
+        OpenUpload();
+        m_upload->setWindowTitle(modMain::GetMessage(6056));
+        DownloadLogData();
+        RestoreDownloadButtons();
+        CloseUpload();
+        m_host.Session().Operation = OperationState::Idle;
+        break;
+    case DataClear:
+        if (!Confirmed(5343, 5344)) {
+            RestoreDownloadButtons();
+            return;
+        }
+        if (!m_link.Connected()) {
+            Log(5436, kRed);
+        } else {
+            Log(5433, kGreen);
+            if (m_link.BodyDataClear()) {
+                Log(5434, kGreen);
+                RestoreDownloadButtons();
+                break;
+            }
+            // Failed, whether or not the detector answered: its data may still be there.
+            Log(5435, kRed);
+        }
+        m_link.AddLog(modMain::GetMessage(5559));
+        RestoreDownloadButtons();
+        break;
+    case PowerOff:
+        if (!Confirmed(5347, 5348)) {
+            RestoreDownloadButtons();
+            return;
+        }
+        if (!m_link.Connected()) {
+            Log(5409, kRed);
+            RestoreDownloadButtons();
+            break;
+        }
+        emit ExitLocked(true);
+        Log(5406, kGreen);
+        if (m_link.BodyPowerOff()) {
+            // The download buttons stay disabled until the next detector connects.
+            emit PoweredOff();
+        } else {
+            // Not acknowledged: the detector may still be on. The port the power-off released is opened
+            // again so that the link can meet it, without the restart's "Complete" line.
+            Log(5408, kRed);
+            RestoreDownloadButtons();
+            emit PortReleased();
+        }
+        emit OptionMenuRestored();
+        emit ExitLocked(false);
+        break;
+    case GetAndSave:
+        OpenUpload();
+        m_upload->setWindowTitle(modMain::GetMessage(6056));
+        if (DownloadInstrument()) {
+            UnlockAfterInstrumentDownload();
+            QString why;
+            if (!deviceUpdateLog(m_instrument, &why))
+                emit InfoLog(why, kRed);
+        } else {
+            RestoreDownloadButtons();
+        }
+        CloseUpload();
+        break;
+    default:
+        break;
+    }
+    CheckClock();
+}
+
+// --- Instrument download ---
+
+bool DownloadController::DownloadInstrument()
+{
+    if (!m_link.Connected()) {
+        Log(5417, kRed);
+        m_link.AddLog(modMain::GetMessage(5522, {NowText()}));
+        return false;
+    }
+    Log(5414, kGreen);
+    m_link.AddLog(modMain::GetMessage(5517, {NowText()}));
+    QElapsedTimer started;
+    started.start();
+
+    if (m_link.GetInstrument(&m_instrument)) {
+        m_instrument.setCommFlags(-1);
+        const AppContext& app = m_host.Context();
+        for (int g = 0; g < 4; ++g) {
+            if (!m_instrument.GasEnabled(g) && app.GasLocked[size_t(g)])
+                m_instrument.setGasEnabled(g, true);
+        }
+        emit InstrumentRead();
+        const bool bumpRead = m_link.GetLatestBumpHistory(&m_instrument);
+        if (m_link.GetLatestHistory(&m_instrument)) {
+            // A bump test that could not be read leaves the stored one as it is, never blanks it.
+            if (!m_instrument.HistoryUpdate(app.DatabasePath, bumpRead))
+                m_link.AddLog(modMain::GetMessage(30351));
+        }
+        Log(5415, kGreen);
+        m_link.AddLog(modMain::GetMessage(5519, {NowText(), Elapsed(started)}));
+        return true;
+    }
+
+    if (m_link.Cancel()) {
+        Log(5462, kRed);
+        m_link.AddLog(modMain::GetMessage(5589, {NowText()}));
+        return false;
+    }
+    // Failed, whether or not the detector answered the last frame.
+    Log(5416, kRed);
+    m_link.AddLog(modMain::GetMessage(5520));
+    if (m_instrument.FailLine() == QLatin1String("HC,R"))
+        Log(5590, kRed);
+    m_link.AddLog(modMain::GetMessage(5521, {NowText(), Elapsed(started)}));
+    return false;
+}
+
+// --- Memory image and imports ---
+
+bool DownloadController::DownloadLogData()
+{
+    const Hourglass hourglass(m_host.DialogParent());
+    if (!m_link.Connected()) {
+        Log(5422, kRed);
+        m_link.AddLog(modMain::GetMessage(5528, {NowText()}));
+        return false;
+    }
+    Log(5465, kGreen);
+    m_link.AddLog(modMain::GetMessage(5523, {NowText()}));
+    const AppContext& app = m_host.Context();
+    m_host.Session().Operation = OperationState::LogDownload;
+    if (!Upload())
+        OpenUpload();
+    m_upload->setWindowTitle(modMain::GetMessage(6056));
+
+    bool ok = false;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        ok = app.CompletelyRead ? m_link.GetBinDump(app.DumpFilePath, 0, kLastBlock)
+                                : m_link.GetFastBinDump(app.DumpFilePath);
+        if (ok)
+            break;
+        if (m_link.Cancel() && !m_link.BinaryRetry())
+            break; // the user cancelled
+        if (!m_link.BinaryRetry() || attempt == 2) {
+            Log(5466, kRed);
+            break;
+        }
+        // A block timed out: the whole image once more (the download clears Cancel and BinaryRetry).
+        if (frmUpload* window = Upload()) {
+            window->setUploadText(QStringLiteral("One more time !"));
+            window->repaint();
+        }
+    }
+    CloseUpload();
+    m_host.Session().Operation = OperationState::Idle;
+    // The progress window is closed: the imports cannot be cancelled.
+    if (ok)
+        ok = ImportLogs();
+    return ok;
+}
+
+bool DownloadController::ImportLogs()
+{
+    Importers::Hooks hooks;
+    hooks.InfoLog = [this](const QString& text, qint32 colour) { emit InfoLog(text, colour); };
+    hooks.TreeStale = [this] { emit LogsChanged(); };
+    hooks.SaveErrorLog = [this] { return SaveErrorLog(); };
+    return Importers::clsLogImport(m_host.Context(), m_link, m_instrument, std::move(hooks)).ImportAll();
+}
+
+void DownloadController::cmdInportDat_Click()
+{
+    if (m_commandRunning)
+        return;
+    const Running running(m_commandRunning);
+    const Hourglass hourglass(m_host.DialogParent());
+    ImportLogs();
+}
+
+// --- Automatic-mode boxes ---
+
+void DownloadController::ShowAutoSettings()
+{
+    const AppContext& app = m_host.Context();
+    m_autoBoxesArmed = false;
+    m_page.SetAutoBoxChecked(0, app.AutoLoadEnabled);
+    m_page.SetAutoBoxChecked(1, app.AutoRemoveEnabled);
+    if (!app.AutoLoadEnabled)
+        m_page.SetAutoBoxEnabled(1, false);
+    m_autoBoxesArmed = true;
+}
+
+void DownloadController::chkAutoLoad_Click(int box)
+{
+    if (!m_autoBoxesArmed || box < 0 || box > 1)
+        return;
+    m_autoBoxesArmed = false;
+    Settings& app = m_host.EditSettings();
+    if (box == 0 && m_page.AutoBoxChecked(0)) {
+        if (Confirmed(5303, 5304)) {
+            app.AutoLoadEnabled = true;
+            m_page.SetAutoBoxEnabled(1, true);
+        } else {
+            app.AutoLoadEnabled = false;
+            m_page.SetAutoBoxEnabled(1, false);
+            m_page.SetAutoBoxChecked(0, false);
+        }
+    } else if (box == 0) {
+        if (Confirmed(5305, 5306)) {
+            app.AutoLoadEnabled = false;
+            app.AutoRemoveEnabled = false;
+            m_page.SetAutoBoxChecked(1, false);
+            m_page.SetAutoBoxEnabled(1, false);
+        } else {
+            app.AutoLoadEnabled = true;
+            m_page.SetAutoBoxEnabled(1, true);
+            m_page.SetAutoBoxChecked(0, true);
+        }
+    } else if (m_page.AutoBoxChecked(1)) {
+        if (Confirmed(5333, 5334)) {
+            app.AutoRemoveEnabled = true;
+        } else {
+            app.AutoRemoveEnabled = false;
+            m_page.SetAutoBoxChecked(1, false);
+        }
+    } else {
+        app.AutoRemoveEnabled = false;
+    }
+    m_autoBoxesArmed = true;
+}
+
+// --- The automatic sequence ---
+
+bool DownloadController::WaitTwoSeconds()
+{
+    m_host.Session().TickCounter = 0;
+    QElapsedTimer waited;
+    waited.start();
+    platform::WaitFor([&] { return m_closed || (m_host.Session().TickCounter >= kWaitTicks && waited.elapsed() >= kWaitMs); },
+                      kWaitBoundMs);
+    return !m_closed;
+}
+
+void DownloadController::RunAutomaticMode()
+{
+    if (m_commandRunning) {
+        m_link.AddLog(modMain::GetMessage(30352));
+        return;
+    }
+    m_commandRunning = true;
+    const AppContext& app = m_host.Context();
+
+    m_page.DisableAutoBoxes();
+    m_host.Session().Operation = OperationState::AutomaticSequence;
+    OpenUpload();
+    Log(5401, kBrown);
+    m_link.AddLog(modMain::GetMessage(5501, {NowText()}));
+
+    bool ok = DownloadInstrument() && !UploadCanceled();
+    if (ok)
+        ok = DownloadLogData() && !UploadCanceled();
+
+    // The detector's data is removed only when every record of it is stored here.
+    int keptReason = 0; // why the detector keeps its data, repeated under the summary
+    if (ok && app.AutoRemoveEnabled) {
+        if (!WaitTwoSeconds()) {
+            ok = false;
+        } else if (m_link.BodyDataClear()) {
+            Log(5434, kGreen);
+            m_link.AddLog(modMain::GetMessage(5557));
+        } else {
+            Log(5435, kRed);
+            m_link.AddLog(modMain::GetMessage(5558));
+            keptReason = 5435;
+            ok = false;
+        }
+    } else if (app.AutoRemoveEnabled) {
+        keptReason = kDataKept;
+        m_link.AddLog(modMain::GetMessage(30353));
+    }
+    if (UploadCanceled())
+        ok = false;
+
+    // Power-off whatever happened, unless the window closed meanwhile.
+    if (WaitTwoSeconds()) {
+        if (m_link.BodyPowerOff()) {
+            emit PoweredOff();
+        } else {
+            // Not acknowledged: the port the power-off released is opened again for the next detector.
+            Log(5408, kRed);
+            emit PortReleased();
+            ok = false;
+        }
+    } else {
+        ok = false;
+    }
+
+    if (ok) {
+        Log(5410, kDarkGreen);
+        m_link.AddLog(modMain::GetMessage(5510, {NowText()}));
+    } else {
+        m_link.AddLog(modMain::GetMessage(5511, {NowText()}));
+        Log(5411, kRed);
+        // Under the summary: the restart after the power-off has emptied the information log.
+        if (keptReason != 0)
+            Log(keptReason, kRed);
+    }
+
+    emit LogsChanged();
+    m_page.EnableAutoBoxes();
+    CloseUpload();
+    m_host.Session().Operation = OperationState::Idle;
+    m_commandRunning = false;
+}

@@ -1,0 +1,108 @@
+// The Download page's work with a connected detector: the download commands, the memory-image download
+// and the six imports, the progress window, the automatic-mode boxes and the automatic sequence on
+// connect. The page's buttons drive it; the window hears of its results through its signals.
+#pragma once
+
+#include "instrument/OleDate.h"
+#include "link/uclNvif.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class DownloadPage;
+class PageHost;
+class clsInstrument;
+class frmUpload;
+
+class DownloadController : public QObject
+{
+    Q_OBJECT
+public:
+    // host gives the context, the clock and the parent of dialogs; instrument is the connected detector's.
+    DownloadController(PageHost& host, uclNvif& link, clsInstrument& instrument, DownloadPage& page);
+    ~DownloadController() override;
+
+    // A command of the Download page by its button index (0 all, 1 instrument, 2 logs, 3 data clear,
+    // 4 power-off, 5 settings record). A click while another command or the automatic sequence runs is
+    // refused.
+    void cmdDown_Click(int index);
+    // The local memory image imported (debug mode).
+    void cmdInportDat_Click();
+    // Download, removal (when asked and everything succeeded) and power-off of a detector that connected.
+    void RunAutomaticMode();
+
+    // The automatic-mode boxes from the settings; the user's clicks on them ask from now on.
+    void ShowAutoSettings();
+    // The link went down: from now on the boxes change only their check marks.
+    void LinkLost() { m_autoBoxesArmed = false; }
+    // The window closed: the automatic sequence's waits end at once.
+    void WindowClosed() { m_closed = true; }
+
+    // A write to the detector under a progress window of its own (the Option page's writes).
+    uclNvif::WriteOutcome RunUpload(const std::function<uclNvif::WriteOutcome(uclNvif&)>& write);
+    // Appends the instrument's settings to the settings record file (the "Get && Save" command). False,
+    // with the reason in *reason, when the line was not written.
+    bool deviceUpdateLog(const clsInstrument& instrument, QString* reason = nullptr);
+
+    // The progress window while it is open, else nothing.
+    frmUpload* Upload() const;
+    // Whether Cancel was pressed on the progress window; kept after it closed, until it opens again.
+    bool UploadCanceled() const;
+    // A command or the automatic sequence is running.
+    bool CommandRunning() const { return m_commandRunning; }
+
+signals:
+    // A line for the information log.
+    void InfoLog(const QString& text, qint32 colour);
+    // The Option menu button is locked while a command runs (the window keeps its state), given back as
+    // it was, or made usable after a detector was read.
+    void OptionMenuLocked();
+    void OptionMenuRestored();
+    void OptionMenuReleased();
+    // The Exit button locked while the power-off runs.
+    void ExitLocked(bool locked);
+    // The instrument was read: the pages show it.
+    void InstrumentRead();
+    // Logs were stored (or may have been): the log tree is read again when next shown.
+    void LogsChanged();
+    // The detector acknowledged the power-off: the window goes back to its start-up state.
+    void PoweredOff();
+    // The power-off was not acknowledged: the port it released is opened again.
+    void PortReleased();
+
+private:
+    bool DownloadInstrument();
+    // The detector's memory image read into DumpFilePath, then the six imports. True only when the image
+    // was read and every import succeeded.
+    bool DownloadLogData();
+    // The six imports in order, each whatever the one before did; True only when all six succeeded.
+    bool ImportLogs();
+    // Keeps the serial log of a download whose records reported errors (ErrorLogs folder).
+    bool SaveErrorLog();
+    void chkAutoLoad_Click(int box);
+    void LockDownloadButtons();
+    void RestoreDownloadButtons();
+    void UnlockAfterInstrumentDownload();
+    void AbortAllDownload();
+    void CheckClock();
+    // Loads the progress window anew (caption, text and Cancel by OperationState) and shows it.
+    void OpenUpload();
+    void CloseUpload();
+    // Lets events run for 2 s counted in timer ticks. False when the window closed meanwhile.
+    bool WaitTwoSeconds();
+    bool Confirmed(int text, int title);
+    void Log(int text, qint32 colour);
+
+    PageHost& m_host;
+    uclNvif& m_link;
+    clsInstrument& m_instrument;
+    DownloadPage& m_page;
+    std::unique_ptr<frmUpload> m_upload;
+    bool m_uploadOpen = false;
+    bool m_commandRunning = false;
+    bool m_autoBoxesArmed = false;
+    bool m_closed = false;
+};
