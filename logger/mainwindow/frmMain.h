@@ -47,7 +47,6 @@ class QLabel;
 class QTextEdit;
 class QWidget;
 class clsInstrument;
-class PrintService;
 class MenuButton;
 class CalibrationHistoryPage;
 class DownloadController;
@@ -162,8 +161,7 @@ public:
     void setClock(std::function<OleDate()> clock) { m_clock = std::move(clock); }
     OleDate Now() const override { return m_clock ? m_clock() : OleDate::now(); }
 
-    // Lamp colours.
-    LampColours LampGreen, LampGrey, LampRed;
+    LampColours LampGreen, LampGrey, LampRed; // lamp colours
 
     // The window's own controls; the pages own theirs.
     QWidget* m_client = nullptr; // the client area all pages lie on
@@ -189,8 +187,7 @@ private:
     void InitDefaults();
     bool OpenDatabase();
     bool OpenLinkPort();
-    // The "Serial Port" lamp as the link port is: lit while it is open, out (its caption saying so) while
-    // there is none.
+    // The "Serial Port" lamp lit while the port is open, out (its caption saying so) while there is none.
     void ShowPortLamp();
     // The link is down: every command that needs a detector disabled (also once a running command
     // restores its buttons), the Instruments page and the identity in their not-connected form.
