@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -224,6 +225,8 @@ private:
     bool isTrace(int index) const { return index >= 0 && index < SampleDataCount(); }
     bool isSlot(int index) const { return index >= 0 && index < SlotCount(); }
     void resetTables();
+    // An equal text set lately, whose characters the new one then shares; the text itself otherwise.
+    const QString& keptFlag(const QString& flag);
 
     std::vector<GraphTrace> m_traces;
     std::vector<GraphTraceEvents> m_events;
@@ -231,6 +234,9 @@ private:
     int m_traceCount = 0;  // traces added since creation or Clear, whatever their names
     std::vector<GraphTimePoint> m_timeAxis;
     std::vector<QString> m_sharedFlags;
+    // The last few distinct mark texts: a log's marks repeat a few words, each handed over as its own copy.
+    std::array<QString, 8> m_recentFlags;
+    size_t m_nextFlag = 0;
     bool m_sharedFlagsVisible = false;
     float m_sharedMarkY = 0.0f;
     qint32 m_sampleCount = 0;

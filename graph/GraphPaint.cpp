@@ -623,9 +623,18 @@ private:
 // Whether two texts are equal; mark texts are a few short words, often sharing their characters.
 bool SameText(const QString& a, const QString& b)
 {
-    return a.size() == b.size()
-        && (a.constData() == b.constData()
-            || std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0);
+    if (a.size() != b.size())
+        return false;
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    if (x == y)
+        return true;
+    // A word of a few characters: compared here, without a library call.
+    for (qsizetype k = 0; k < a.size(); ++k) {
+        if (x[k] != y[k])
+            return false;
+    }
+    return true;
 }
 
 // The texts of a repaint's marks, each once with its width: a mark's text becomes its place in the list.

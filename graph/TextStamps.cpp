@@ -139,7 +139,8 @@ TextStamps::Placed TextStamps::Placer::operator()(Text& text, QPointF at)
         return {};
     const int x64 = static_cast<int>(at.x() * 64.);
     const int y64 = static_cast<int>(at.y() * 64.);
-    const int phase = ((x64 & 63) << 6) | (y64 & 63);
+    // Down first: a row of marks shares its texts' height, so its stamps lie together.
+    const int phase = ((y64 & 63) << 6) | (x64 & 63);
     if (text.byPhase.empty())
         return {};
     std::unique_ptr<Stamp>& kept = text.byPhase[size_t(phase)];

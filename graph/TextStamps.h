@@ -130,7 +130,7 @@ private:
 
 };
 
-// The kept stamps of one text, by its place's 64ths of a pixel (across times 64, plus down); none until the
+// The kept stamps of one text, by its place's 64ths of a pixel (down times 64, plus across); none until the
 // text has been drawn often.
 struct TextStamps::Text
 {

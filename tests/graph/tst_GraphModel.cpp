@@ -21,6 +21,7 @@ private slots:
     void sampleIndexes();
     void eventIndexesAndCount();
     void sharedFlagsPastTheLastTrace();
+    void repeatedFlagsShareTheirText();
     void seconds_data();
     void seconds();
     void roundsAsTheLibrary_data();
@@ -224,6 +225,28 @@ void tst_GraphModel::sharedFlagsPastTheLastTrace()
     QVERIFY(m.SharedFlagsVisible());
     QVERIFY(!m.EventVisible(0));
     QVERIFY(m.EventVisible(4));
+}
+
+void tst_GraphModel::repeatedFlagsShareTheirText()
+{
+    // Twelve words, more than are kept for sharing, in turns, each as its own copy; marks and the shared
+    // row alike. Every mark keeps its word, and a word set just before shares its characters.
+    GraphModel m;
+    AddFour(m);
+    const auto word = [](int n) { return QStringLiteral("W%1").arg(n % 12); };
+    for (int n = 0; n < 60; ++n) {
+        QVERIFY(m.setEventFlag(0, n, word(n)));
+        QVERIFY(m.setEventFlag(1000, n, word(n * 5)));
+    }
+    for (int n = 0; n < 60; ++n) {
+        QCOMPARE(m.EventFlag(0, n), word(n));
+        QCOMPARE(m.SharedFlag(n), word(n * 5));
+    }
+    QVERIFY(m.setEventFlag(2, 0, QStringLiteral("AL")));
+    QVERIFY(m.setEventFlag(2, 1, QStringLiteral("AL")));
+    QCOMPARE(m.TraceEvents(2).EventFlag[1].constData(), m.TraceEvents(2).EventFlag[0].constData());
+    QVERIFY(m.setEventFlag(2, 2, QString()));
+    QCOMPARE(m.EventFlag(2, 2), QString());
 }
 
 void tst_GraphModel::seconds_data()
