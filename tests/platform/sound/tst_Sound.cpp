@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -32,6 +33,21 @@ QByteArray SilentWav()
     wav.append("data");
     put32(static_cast<quint32>(samples.size()));
     return wav + samples;
+}
+
+// Lets events run (bounded) until every sound the layer made (the application object owns them) has
+// ended its loading, well or badly (a file that is no WAV ends without a sample), so that no loader is
+// still at work when the program ends.
+bool LoadingEnded()
+{
+    return platform::WaitFor(
+        [] {
+            for (const QSoundEffect* effect : QCoreApplication::instance()->findChildren<QSoundEffect*>())
+                if (effect->status() == QSoundEffect::Loading)
+                    return false;
+            return true;
+        },
+        10000);
 }
 
 } // namespace
@@ -66,7 +82,7 @@ private slots:
         // Twice: the second play reuses what the first one loaded.
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(platform::Sound::Play(path), exists);
-            platform::RunPendingEvents();
+            QVERIFY(LoadingEnded());
         }
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
