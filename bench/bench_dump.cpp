@@ -1,4 +1,4 @@
-// libs: nivora_link
+// libs: nivora_link nivora_sim_path
 // Whole memory-image downloads (1024 blocks of 512 bytes) through the link over a pseudo-terminal against
 // the simulator: blocks per second unthrottled, and the time against the wire time at 921,600 baud. Each
 // download runs in turns with a bare loop that writes the same block requests to a second simulator over a

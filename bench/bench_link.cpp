@@ -1,4 +1,4 @@
-// libs: nivora_link
+// libs: nivora_link nivora_sim_path
 // Round trips per second of short commands through the link over a pseudo-terminal against the simulator,
 // in turns with a bare loop that writes the same request bytes to a second simulator over a pseudo-terminal
 // of its own and reads the reply's bytes back (no framing, no parsing, no log): the ratio is what the link

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "config/PageSource.h"
+#include "instrument/OleDate.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -104,6 +105,8 @@ public:
     // The gas choice returns the chosen alternative of the channel, or nothing for Cancel.
     using GasChoice = std::function<std::optional<int>(int channel)>;
     void setGasChoice(GasChoice choice) { m_gasChoice = std::move(choice); }
+    // The PC's clock that "Date/Time" sets the detector's to; empty: the system clock.
+    void setClock(std::function<OleDate()> clock) { m_clock = std::move(clock); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -182,6 +185,7 @@ private:
     QTimer tmrInter;
     QPointer<frmUpload> m_upload;
     GasChoice m_gasChoice;
+    std::function<OleDate()> m_clock;
     bool m_firstActivation = true;
     bool m_busy = false;
     PageSource m_source; // where the page's values came from

@@ -304,7 +304,7 @@ void frmMain::DateTimeSet()
         ShowProgress(6057, 6001);
         m_link->AddLog(modMain::GetMessage(5535, {Now()}));
         AddInfo(modMain::GetMessage(5428), kGreen);
-        set = m_link->SetDateTime(OleDate::now());
+        set = m_link->SetDateTime(m_clock ? m_clock() : OleDate::now());
         if (set) {
             // The detector's clock now is the PC's.
             m_app.DetectorInstrument().setSysDateOffset(OleDate(0.0));

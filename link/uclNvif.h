@@ -68,6 +68,7 @@ public:
     // The 100 ms tick; stopped, the tick runs only through Tick().
     bool TimerEnabled() const { return m_tick.isActive(); }
     void setTimerEnabled(bool on);
+    const QTimer& TickTimer() const { return m_tick; }
     // The 1 s live-reading poll. Switching it off waits for a reading that is still out.
     bool RunDensty() const { return m_densty.isActive(); }
     void setRunDensty(bool on);

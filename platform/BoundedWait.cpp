@@ -1,7 +1,7 @@
 // Bounded nested event loop used by every "let events run while waiting".
 #include "platform/BoundedWait.h"
 
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -9,17 +9,37 @@
 
 namespace platform {
 
+namespace {
+
+class SteadyClock final : public WaitClock
+{
+public:
+    SteadyClock() { m_timer.start(); }
+    qint64 NowMs() override { return m_timer.elapsed(); }
+
+private:
+    QElapsedTimer m_timer;
+};
+
+} // namespace
+
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    SteadyClock clock;
+    return WaitFor(done, timeoutMs, clock);
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs, WaitClock& clock)
 {
     if (done())
         return true;
-    QDeadlineTimer deadline(std::max(0, timeoutMs));
+    const qint64 end = clock.NowMs() + std::max(0, timeoutMs);
     QEventLoop loop;
-    // The wake-up timer makes sure the loop re-checks the deadline even when nothing else happens.
+    // The wake-up timer makes sure the loop re-checks the bound even when nothing else happens.
     QTimer wake;
     wake.setSingleShot(true);
     while (!done()) {
-        const qint64 left = deadline.remainingTime();
+        const qint64 left = end - clock.NowMs();
         if (left <= 0)
             return done();
         wake.start(static_cast<int>(std::min<qint64>(left, 20)));

@@ -1,14 +1,27 @@
 // The one place where the program lets events run while it waits, always with a time bound.
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 
 namespace platform {
+
+// The time a wait's bound is measured by: the steady clock, or in a test a clock that moves as it says.
+class WaitClock
+{
+public:
+    virtual ~WaitClock() = default;
+    // Milliseconds since any fixed moment; never going back.
+    virtual qint64 NowMs() = 0;
+};
 
 // Lets pending events run until done() is true or timeoutMs has passed.
 // Returns done() as it stands at the end, so a late success still counts.
 // Never returns without either condition: no wait is without a bound.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs);
+// The same, the bound measured by the given clock.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs, WaitClock& clock);
 
 // Lets the events already waiting run once, without waiting for more (a long loop's breather).
 void RunPendingEvents();

@@ -51,6 +51,7 @@ public:
 
     void LayoutSplash();
     int TickCount() const { return m_ticks; }
+    const QTimer& TickTimer() const { return tmrTimer; }
 
 protected:
     // The same splash under another program's title.

@@ -48,17 +48,18 @@ QSoundEffect* EffectOf(const QString& path)
 
 } // namespace
 
-void Sound::Play(const QString& path)
+bool Sound::Play(const QString& path)
 {
     if (CurrentHandler()) {
         CurrentHandler()(path);
-        return;
+        return true;
     }
     // Without an application object there is no event loop to play in.
     if (!QCoreApplication::instance() || !QFileInfo(path).isFile())
-        return;
+        return false;
     // A file still loading plays once it is loaded; one that cannot be decoded stays silent.
     EffectOf(QFileInfo(path).absoluteFilePath())->play();
+    return true;
 }
 
 Sound::Handler Sound::SetHandler(Handler handler)

@@ -19,7 +19,9 @@ public:
 
     // Starts playing the file and returns at once; the program's event loop plays it. A missing file, a
     // file that is no playable WAV or a machine without audio output plays nothing, silently.
-    static void Play(const QString& path);
+    // False when nothing was started: no such file, or no application to play in. With a handler in
+    // place the handler takes every path, and the result is true.
+    static bool Play(const QString& path);
 
     // Replaces the playing by a handler (an empty handler brings it back); returns the previous one.
     static Handler SetHandler(Handler handler);

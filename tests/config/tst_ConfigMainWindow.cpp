@@ -512,14 +512,10 @@ private slots:
         t.w->cmdDown_Click(1);
         QVERIFY(t.app.DetectorInstrument().SysDateOffset().value() > 1.0);
         const qsizetype reads = t.Sent().size();
-        const QDateTime before = QDateTime::currentDateTime();
+        // The PC's clock as the window reads it.
+        t.w->setClock([] { return OleDate::fromParts(2024, 6, 15, 12, 34, 56); });
         t.w->cmdOption_Click(1);
-        const QDateTime after = QDateTime::currentDateTime();
-        const QStringList sent = t.Sent().mid(reads);
-        QCOMPARE(sent.size(), 1);
-        const QDateTime sentTime = QDateTime::fromString(sent[0].mid(5), QStringLiteral("yyMMddHHmmss")).addYears(100);
-        QVERIFY2(sent[0].startsWith(QLatin1String("HC,W,")) && sentTime >= before.addSecs(-1) && sentTime <= after,
-                 qPrintable(sent[0]));
+        QCOMPARE(t.Sent().mid(reads), QStringList{QStringLiteral("HC,W,240615123456")});
         QCOMPARE(t.app.DetectorInstrument().SysDateOffset().value(), 0.0);
         QVERIFY(LogLines(*t.w).contains(Text(5429).trimmed()));
     }

@@ -14,7 +14,7 @@
 #include "platform/widgets/Twips.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using config::ConfigContext;
 using platform::MsgRequest;
@@ -87,6 +88,45 @@ struct Gate
     int mainShown = 0;
 };
 
+// The visible windows by name and the hourglass, as they stand ("frmOpen, hourglass").
+QString Standing()
+{
+    QStringList names;
+    for (const QWidget* w : VisibleWindows())
+        names << w->objectName();
+    if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor)
+        names << QStringLiteral("hourglass");
+    return names.isEmpty() ? QStringLiteral("nothing") : names.join(QStringLiteral(", "));
+}
+
+// Notes, in order, the splash shown and hidden (with its timer as it stands: a single-shot timer that
+// has fired is no longer running) and the gate shown, each with the windows at that moment.
+class StartWatch : public QObject
+{
+public:
+    StartWatch() { qApp->installEventFilter(this); }
+    ~StartWatch() override { qApp->removeEventFilter(this); }
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        const bool shown = event->type() == QEvent::Show;
+        if (!shown && event->type() != QEvent::Hide)
+            return false;
+        if (const auto* splash = qobject_cast<const config::frmOpen*>(object)) {
+            const QTimer& timer = splash->Timer();
+            seen << QStringLiteral("splash %1, its timer %2 of %3 ms: %4")
+                        .arg(shown ? "shown" : "hidden", timer.isActive() ? "running" : "run out")
+                        .arg(timer.interval())
+                        .arg(Standing());
+        } else if (qobject_cast<const config::frmPassword*>(object) && shown) {
+            seen << QStringLiteral("gate shown: ") + Standing();
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 class tst_ConfigStartUp : public QObject
@@ -137,24 +177,9 @@ private slots:
         app.AppFolder = dir.path();
         app.PasswordPassed = true;
 
-        QStringList seen;
-        QTimer probe;
-        probe.setInterval(100);
-        connect(&probe, &QTimer::timeout, [&] {
-            const QWidget* splash = cm::FindForm(QStringLiteral("frmOpen"));
-            const bool hourglass =
-                QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-            seen << QStringLiteral("%1 %2 %3")
-                        .arg(splash && splash->isVisible() ? "splash" : "-",
-                             cm::FindForm(QStringLiteral("frmPassword")) ? "gate" : "-", hourglass ? "wait" : "-");
-        });
-        probe.start();
-        QElapsedTimer clock;
-        clock.start();
+        StartWatch watch;
         int mainShown = 0;
         QPointer<config::frmPassword> gate = config::Main(app, instance, [&] { ++mainShown; });
-        const qint64 elapsed = clock.elapsed();
-        probe.stop();
 
         const auto closeGate = qScopeGuard([&] {
             app.PasswordPassed = true;
@@ -164,12 +189,13 @@ private slots:
         });
 
         QVERIFY(gate);
-        QVERIFY(elapsed >= 2500);
-        // Every probe ran under the hourglass before any gate; the splash stood while they ran (the last
-        // one may come just after the splash has closed itself).
-        QCOMPARE(seen.filter(QStringLiteral("gate")), QStringList{});
-        QCOMPARE(seen.filter(QStringLiteral("wait")).size(), seen.size());
-        QVERIFY(seen.filter(QStringLiteral("splash")).size() >= 5);
+        // The splash went only when its own timer of the full time had run out; the gate came after it.
+        const QString ms = QString::number(config::frmOpen::kShowMs);
+        QCOMPARE(watch.seen, (QStringList{
+                                 QStringLiteral("splash shown, its timer running of %1 ms: frmOpen, hourglass").arg(ms),
+                                 QStringLiteral("splash hidden, its timer run out of %1 ms: hourglass").arg(ms),
+                                 QStringLiteral("gate shown: frmPassword"),
+                             }));
         QVERIFY(!cm::FindForm(QStringLiteral("frmOpen")));
         QCOMPARE(VisibleWindows(), QList<QWidget*>{gate.data()});
         QVERIFY(!QApplication::overrideCursor());
@@ -278,29 +304,34 @@ private slots:
         QVERIFY(VisibleWindows().isEmpty());
     }
 
-    // The pause box holds the splash's time: it stays up while the box is open and then for the rest of
-    // its time.
+    // The pause box holds the splash's time: its timer stands still while the box is open, and the
+    // splash stays up until that timer has run the rest of its time.
     void pauseHoldsTheSplash()
     {
         config::frmOpen splash;
-        bool shownUnderBox = false;
         int pauses = 0;
+        QString underBox;
         platform::ScopedMessageBoxHandler answer([&](const MsgRequest& r) {
             if (r.text == QLatin1String("Pause!!") && r.title == QLatin1String("Pause"))
                 ++pauses;
-            platform::RunEventsFor(config::frmOpen::kShowMs + 500);
-            shownUnderBox = splash.isVisible();
+            underBox = QStringLiteral("%1, timer %2")
+                           .arg(splash.isVisible() ? "shown" : "hidden", splash.Timer().isActive() ? "running" : "held");
             return MsgResult::Ok;
         });
+        StartWatch watch;
         auto* frame = splash.findChild<QFrame*>();
         QVERIFY(frame);
-        QTimer::singleShot(200, frame, [frame] { QTest::mouseDClick(frame, Qt::LeftButton, {}, QPoint(2, 2)); });
-        QElapsedTimer clock;
-        clock.start();
+        // The double-click comes once the splash is up and its timer running.
+        QTimer::singleShot(0, frame, [frame] { QTest::mouseDClick(frame, Qt::LeftButton, {}, QPoint(2, 2)); });
         splash.ShowModal();
         QCOMPARE(pauses, 1);
-        QVERIFY(shownUnderBox);
-        QVERIFY(clock.elapsed() >= config::frmOpen::kShowMs + 500 + config::frmOpen::kShowMs - 200);
+        QCOMPARE(underBox, QStringLiteral("shown, timer held"));
+        // Its timer, started again after the box for the rest of its time, ran out before the splash went.
+        QCOMPARE(watch.seen.size(), 2);
+        QCOMPARE(watch.seen[0], QStringLiteral("splash shown, its timer running of %1 ms: frmOpen")
+                                    .arg(config::frmOpen::kShowMs));
+        QVERIFY2(watch.seen[1].startsWith(QLatin1String("splash hidden, its timer run out of ")), qPrintable(watch.seen[1]));
+        QVERIFY(splash.Timer().interval() <= config::frmOpen::kShowMs);
         QVERIFY(!splash.isVisible());
     }
 

@@ -7,13 +7,14 @@
 #include "link/uclNvif.h"
 #include "platform/BoundedWait.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#ifndef NIVORA_SIM_PROGRAM
+#error "link the target that starts the simulator with nivora_sim_path"
+#endif
 
 class SimFixture
 {
@@ -26,18 +27,13 @@ public:
     SimFixture(const SimFixture&) = delete;
     SimFixture& operator=(const SimFixture&) = delete;
 
-    // NIVORA_SIM, or the simulator of the build tree this program belongs to: tests sit two folders
-    // below its top, benchmarks one.
+    // NIVORA_SIM, or the simulator built with this program (its path given by the build).
     static QString Program()
     {
         const QString fromEnv = qEnvironmentVariable("NIVORA_SIM");
         if (!fromEnv.isEmpty())
             return fromEnv;
-        const QDir here(QCoreApplication::applicationDirPath());
-        const QString besideBench = here.filePath(QStringLiteral("../tools/nivora-sim"));
-        if (QFileInfo::exists(besideBench))
-            return besideBench;
-        return here.filePath(QStringLiteral("../../tools/nivora-sim"));
+        return QStringLiteral(NIVORA_SIM_PROGRAM);
     }
 
     // Starts the simulator with options and waits (bounded) for the device path on its first line.

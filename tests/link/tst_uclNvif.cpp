@@ -561,7 +561,7 @@ private slots:
         rig.link->DenstyTick();
         QCOMPARE(rig.serial->WrittenCount("DN,R,"), 2);
         QSignalSpy readings(rig.link.get(), &uclNvif::Densty);
-        QTimer::singleShot(10, rig.link.get(), [&rig] { rig.serial->Inject(Reply("DN,R,1,2,3,4")); });
+        QTimer::singleShot(0, rig.link.get(), [&rig] { rig.serial->Inject(Reply("DN,R,1,2,3,4")); });
         uclNvif::CommandLock lock(*rig.link);
         QVERIFY(lock.Acquired());
         QCOMPARE(readings.size(), 1);
@@ -580,7 +580,7 @@ private slots:
             QVERIFY(nested.Acquired());
         }
         bool refused = false;
-        QTimer::singleShot(10, rig.link.get(), [&] {
+        QTimer::singleShot(0, rig.link.get(), [&] {
             uclNvif::CommandLock intruder(*rig.link);
             refused = !intruder.Acquired();
             rig.serial->Inject(Reply("RC,R,Nivora"));

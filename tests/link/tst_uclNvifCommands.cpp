@@ -10,6 +10,7 @@
 #include "link/uclNvif.h"
 #include "messages/Messages.h"
 #include "platform/BoundedWait.h"
+#include "tests/TimerTicks.h"
 
 #include <QTest>
 
@@ -408,7 +409,7 @@ private slots:
         // This span brings no result: the last one is not shown as its own.
         QVERIFY(rig.sim.Control(QStringLiteral("result S2 none")));
         QVERIFY(rig.link.SpanCal(QStringLiteral("1111")));
-        platform::RunEventsFor(200);
+        QVERIFY(WaitTicks(rig.link.TickTimer(), 2));
         for (int gas = 0; gas < 4; ++gas)
             QVERIFY(!rig.link.SpanStatus(gas));
     }

@@ -8,7 +8,7 @@
 #include "link/clsReplyParser.h"
 #include "link/modLinkFrame.h"
 #include "link/uclNvif.h"
-#include "platform/BoundedWait.h"
+#include "tests/TimerTicks.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(rig.Requested(), (Blocks{3, 4}));
         // A download that did not finish leaves the image as it was (no part of block 3, nor of the
         // short block's 300 bytes) and nothing under the temporary name.
-        platform::RunEventsFor(100);
+        QVERIFY(WaitTicks(rig.link.TickTimer(), 1));
         QVERIFY(rig.Image() == older);
         QVERIFY(!QFileInfo::exists(rig.ImagePath() + QStringLiteral(".part")));
     }

@@ -6,6 +6,7 @@
 #include "link/uclNvif.h"
 #include "messages/Messages.h"
 #include "platform/BoundedWait.h"
+#include "tests/TimerTicks.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -20,7 +21,7 @@ private slots:
         QSignalSpy connected(&rig.link, &uclNvif::OnConnect);
         QVERIFY(rig.Open());
         QVERIFY(rig.WaitForConnect());
-        platform::RunEventsFor(300); // a second OnConnect would come now
+        QVERIFY(WaitTicks(rig.link.TickTimer(), 3)); // a second OnConnect would come by now
         QCOMPARE(connected.size(), 1);
         QVERIFY(rig.link.Connected());
         QCOMPARE(rig.sim.CountReceived(QStringLiteral("RC,R,")), 1);

@@ -4,6 +4,7 @@
 #include "platform/StringTable.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/SingleInstance.h"
+#include "tests/TimerTicks.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -119,20 +120,23 @@ void tst_frmOpen::pauseHoldsTheMainWindowBack()
     int mainShown = 0;
     bool shownDuringPause = true;
     int pauses = 0;
+    bool ticksUnderBox = false;
     platform::ScopedMessageBoxHandler answer([&](const MsgRequest& r) {
         if (r.text == QLatin1String("Pause!!") && r.title == QLatin1String("Pause"))
             ++pauses;
         // The box stays open longer than the five ticks; the wait must not end under it.
-        platform::RunEventsFor(3 * frmOpen::kTickMs * frmOpen::kTicks / 2);
+        ticksUnderBox = WaitTicks(splash.TickTimer(), 3 * frmOpen::kTicks / 2);
         shownDuringPause = mainShown > 0;
         return MsgResult::Ok;
     });
     auto* frame = splash.findChild<QFrame*>();
     QVERIFY(frame);
-    QTimer::singleShot(50, frame, [frame] { QTest::mouseDClick(frame, Qt::LeftButton, {}, QPoint(2, 2)); });
+    // The double-click comes as soon as the splash waits, before its first tick.
+    QTimer::singleShot(0, frame, [frame] { QTest::mouseDClick(frame, Qt::LeftButton, {}, QPoint(2, 2)); });
 
     splash.Activate([&] { ++mainShown; });
     QCOMPARE(pauses, 1);
+    QVERIFY(ticksUnderBox);
     QVERIFY(!shownDuringPause);
     QCOMPARE(mainShown, 1);
     QCOMPARE(splash.TickCount(), frmOpen::kTicks); // ticks during the pause do not pile up

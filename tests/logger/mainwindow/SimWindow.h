@@ -1,6 +1,6 @@
 // A main window started in a temporary folder of its own whose link opens the detector simulator on a
-// pseudo-terminal as it opens the converter; the serial port notes when each frame went out and plays a
-// detector that is off once it acknowledged the power-off.
+// pseudo-terminal as it opens the converter; the serial port notes at which tick of the window's timer each
+// frame went out and plays a detector that is off once it acknowledged the power-off.
 #pragma once
 
 #include "common/AppContext.h"
@@ -19,18 +19,19 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
-// A frame the PC wrote: when (ms since the rig started) and its text ("RO,W,", "EP,R,0000").
+// A frame the PC wrote: when (ticks of the window's timer so far) and its text ("RO,W,", "EP,R,0000").
 struct SentFrame
 {
-    qint64 At = 0;
+    qint64 Tick = 0;
     QByteArray Command;
     bool Delivered = true; // false: the detector was off
 };
@@ -38,14 +39,14 @@ struct SentFrame
 class TimedSerial : public clsSerialTransport
 {
 public:
-    TimedSerial(QList<SentFrame>& sent, const QElapsedTimer& clock) : m_sent(sent), m_clock(clock) {}
+    TimedSerial(QList<SentFrame>& sent, const qint64& ticks) : m_sent(sent), m_ticks(ticks) {}
 
     bool Write(const QByteArray& bytes) override
     {
         // STX and the station "0001", the text, then ETX, two checksum digits and the terminator.
         const QByteArray command = bytes.size() > 9 ? bytes.mid(5, bytes.size() - 9) : bytes;
         const bool delivered = !m_off;
-        m_sent.append({m_clock.elapsed(), command, delivered});
+        m_sent.append({m_ticks, command, delivered});
         if (OnWrite)
             OnWrite(command);
         if (command.startsWith("RO,W,"))
@@ -61,7 +62,7 @@ public:
 
 private:
     QList<SentFrame>& m_sent;
-    const QElapsedTimer& m_clock;
+    const qint64& m_ticks;
     bool m_off = false;
 };
 
@@ -71,9 +72,10 @@ struct SimWindow
     AppContext app;
     LoggerSession session;
     SimFixture sim;
-    QElapsedTimer clock;
+    qint64 ticks = 0; // timeouts of the window's timer (tmrInter) so far
     QList<SentFrame> sent;
-    QList<qint64> infoLogChanges; // when the information log changed, ms since the rig started
+    // When the information log changed: the tick, and how many frames had gone out by then.
+    QList<std::pair<qint64, qsizetype>> infoLogChanges;
     TimedSerial* serial = nullptr;
     std::unique_ptr<frmMain> window;
     QList<platform::MsgRequest> boxes;
@@ -89,7 +91,6 @@ struct SimWindow
     // With portLink: the link is not made by Start, but by LinkPort (a port that appears after the start).
     bool portLater = false;
 
-    SimWindow() { clock.start(); }
     ~SimWindow() { qunsetenv(modAddLib::SerialPortVariable); }
 
     // Starts the simulator with the image as its flash and the control lines, then the window with the
@@ -109,13 +110,14 @@ struct SimWindow
         if (!modMain::WriteSettingsFile(dir.path(), s))
             return false;
 
-        auto port = std::make_unique<TimedSerial>(sent, clock);
+        auto port = std::make_unique<TimedSerial>(sent, ticks);
         serial = port.get();
         window = std::make_unique<frmMain>(
             app, session, std::make_unique<uclNvif>(std::move(port), std::make_unique<clsIrDATransport>()));
         window->setStartFolder(dir.path());
         window->uclOstrel().setPowerOffTicks(1);
-        QObject::connect(window->rtbLog, &QTextEdit::textChanged, [this] { infoLogChanges << clock.elapsed(); });
+        QObject::connect(&window->tmrInter, &QTimer::timeout, [this] { ++ticks; });
+        QObject::connect(window->rtbLog, &QTextEdit::textChanged, [this] { infoLogChanges.append({ticks, sent.size()}); });
         if (!window->Form_Load())
             return false;
         window->show();
@@ -177,14 +179,14 @@ struct SimWindow
             }
         return found;
     }
-    // Milliseconds from the last change of the information log before frame i to the frame.
+    // Ticks of the window's timer from the last change of the information log before frame i to the frame.
     qint64 QuietBefore(qsizetype i) const
     {
         qint64 last = 0;
-        for (qint64 t : infoLogChanges)
-            if (t <= sent[i].At)
-                last = t;
-        return sent[i].At - last;
+        for (const auto& [tick, framesBefore] : infoLogChanges)
+            if (framesBefore <= i)
+                last = tick;
+        return sent[i].Tick - last;
     }
 
     QString SerialLog() const

@@ -61,6 +61,10 @@ const QStringList kAllTypes{"1", "2", "5", "6", "3", "10", "7"};
 const QList<int> kSequenceLines{5554, 5501, 5517, 5519, 5520, 5521, 5589, 5523, 5525, 5527, 5530, 5531, 5533, 5571,
                                 5573, 5575, 5577, 5579, 5581, 5583, 5585, 5587, 5557, 5558, 5510, 5511, 5555};
 
+// 2 s counted in ticks of the window's 100 ms timer.
+constexpr int kTickMs = 100;
+constexpr qint64 kTwoSecondsOfTicks = 2000 / kTickMs;
+
 bool NoRedLine(const QTextEdit* log)
 {
     for (const InfoLine& line : InfoLines(log))
@@ -141,11 +145,12 @@ private slots:
         QVERIFY(off > std::max(clear, lastBlock));
         QCOMPARE(w.Sent("RO,W,"), 1);
         // At least 2 s after the last step before the removal and before the power-off.
+        QCOMPARE(w.window->tmrInter.interval(), kTickMs);
         if (removal) {
             QVERIFY(clear > lastBlock);
-            QVERIFY2(w.QuietBefore(clear) >= 2000, qPrintable(QString::number(w.QuietBefore(clear))));
+            QVERIFY2(w.QuietBefore(clear) >= kTwoSecondsOfTicks, qPrintable(QString::number(w.QuietBefore(clear))));
         }
-        QVERIFY2(w.QuietBefore(off) >= 2000, qPrintable(QString::number(w.QuietBefore(off))));
+        QVERIFY2(w.QuietBefore(off) >= kTwoSecondsOfTicks, qPrintable(QString::number(w.QuietBefore(off))));
 
         const QList<int> expected = removal ? QList<int>{5501, 5517, 5519, 5523, 5523, 5525, 5530, 5531, 5571,
                                                          5573, 5577, 5579, 5583, 5585, 5557, 5557, 5510}
@@ -281,7 +286,7 @@ private slots:
         QCOMPARE(w.Sent("XC,W,"), 0);
         QCOMPARE(w.Sent("RO,W,"), 1);
         const qsizetype off = w.IndexOf("RO,W,");
-        QVERIFY2(w.QuietBefore(off) >= 2000, qPrintable(QString::number(w.QuietBefore(off))));
+        QVERIFY2(w.QuietBefore(off) >= kTwoSecondsOfTicks, qPrintable(QString::number(w.QuietBefore(off))));
         QCOMPARE(SerialLines(w.SerialLog(), kSequenceLines), Numbers({5501, 5517, 5589, 5511}));
         QCOMPARE(InfoLines(w.window->rtbLog), (QList<InfoLine>{Line(5411, kInfoRed), Line(5467, kInfoRed)}));
         QCOMPARE(w.session.Operation, OperationState::Idle);
@@ -341,10 +346,18 @@ private slots:
             s.AutoLoadEnabled = true;
             s.AutoRemoveEnabled = true;
         }));
+        // Closed three ticks of the window's timer into the wait that follows the download.
+        qint64 closeAt = -1;
         QObject::connect(w.window->rtbLog, &QTextEdit::textChanged, [&] {
             if (!asked && w.window->rtbLog->toPlainText().contains(modMain::GetMessage(5459).trimmed())) {
                 asked = true;
-                QTimer::singleShot(300, w.window.get(), [&] { w.window->close(); });
+                closeAt = w.ticks + 3;
+            }
+        });
+        QObject::connect(&w.window->tmrInter, &QTimer::timeout, w.window.get(), [&] {
+            if (closeAt >= 0 && w.ticks >= closeAt) {
+                closeAt = -1;
+                w.window->close();
             }
         });
         QVERIFY(w.sim.Control(QStringLiteral("silence off")));

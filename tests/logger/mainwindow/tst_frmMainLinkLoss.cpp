@@ -5,6 +5,7 @@
 #include "platform/widgets/LampShape.h"
 #include "tests/logger/logs/DownloadImage.h"
 #include "tests/logger/logs/SerialLogLines.h"
+#include "tests/TimerTicks.h"
 
 #include "InfoLogLines.h"
 #include "SimWindow.h"
@@ -58,8 +59,9 @@ private slots:
 
         w.StopSimulator();
         QVERIFY(w.Until([&] { return !link.PortOpen(); }, 5000));
-        // Nothing more is read from the port: a second later the log still holds the one line.
-        QTest::qWait(1000);
+        // Nothing more is read from the port: ten of the link's ticks later (a look for the device among
+        // them) the log still holds the one line.
+        QVERIFY(WaitTicks(link.TickTimer(), 10));
         QCOMPARE(SerialLines(w.SerialLog(), {30400, 30401, 5548}), QStringList{QStringLiteral("30400")});
         QVERIFY(!link.PortOpen());
         QVERIFY(!link.Connected());

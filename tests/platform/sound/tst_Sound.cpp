@@ -1,11 +1,11 @@
-// Sounds through Qt Multimedia on a machine without audio output: the program runs on and shows
-// nothing, whatever the file holds.
+// Sounds through Qt Multimedia: a file that is there is started and one that is missing refused, the program
+// runs on and shows nothing whatever the file holds; a handler takes the paths in place of the playing.
+#include "platform/BoundedWait.h"
 #include "platform/sound/Sound.h"
 
 #include <QApplication>
-#include <QAudioDevice>
 #include <QFile>
-#include <QMediaDevices>
+#include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -35,6 +35,21 @@ QByteArray SilentWav()
     return wav + samples;
 }
 
+// Lets events run (bounded) until every sound the layer made (the application object owns them) has
+// ended its loading, well or badly (a file that is no WAV ends without a sample), so that no loader is
+// still at work when the program ends.
+bool LoadingEnded()
+{
+    return platform::WaitFor(
+        [] {
+            for (const QSoundEffect* effect : QCoreApplication::instance()->findChildren<QSoundEffect*>())
+                if (effect->status() == QSoundEffect::Loading)
+                    return false;
+            return true;
+        },
+        10000);
+}
+
 } // namespace
 
 class tst_Sound : public QObject
@@ -42,7 +57,9 @@ class tst_Sound : public QObject
     Q_OBJECT
 
 private slots:
-    void silentWithoutAudioOutput_data()
+    // A file that is there is started, whatever it holds (one that is no WAV plays nothing); a missing one
+    // is refused. Nothing shows, on a machine with or without audio output.
+    void playsWhatIsThere_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("exists");
@@ -50,11 +67,8 @@ private slots:
         QTest::newRow("no WAV") << QByteArray("not a sound at all") << true;
         QTest::newRow("missing file") << QByteArray() << false;
     }
-
-    void silentWithoutAudioOutput()
+    void playsWhatIsThere()
     {
-        if (!QMediaDevices::audioOutputs().isEmpty())
-            QSKIP("this machine has audio output: the sound would be heard");
         QFETCH(QByteArray, content);
         QFETCH(bool, exists);
         QTemporaryDir dir;
@@ -67,10 +81,31 @@ private slots:
         }
         // Twice: the second play reuses what the first one loaded.
         for (int i = 0; i < 2; ++i) {
-            platform::Sound::Play(path);
-            QTest::qWait(200);
+            QCOMPARE(platform::Sound::Play(path), exists);
+            QVERIFY(LoadingEnded());
         }
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    // A handler takes every path in place of the playing, a missing file too; the one before it comes back
+    // when it goes.
+    void handlerTakesThePaths()
+    {
+        QStringList outer;
+        QStringList inner;
+        {
+            platform::ScopedSoundHandler first([&](const QString& p) { outer << p; });
+            QVERIFY(platform::Sound::Play(QStringLiteral("/nowhere/OK.wav")));
+            {
+                platform::ScopedSoundHandler second([&](const QString& p) { inner << p; });
+                QVERIFY(platform::Sound::Play(QStringLiteral("/nowhere/NG.wav")));
+            }
+            QVERIFY(platform::Sound::Play(QStringLiteral("/nowhere/NG.wav")));
+        }
+        QCOMPARE(outer, (QStringList{QStringLiteral("/nowhere/OK.wav"), QStringLiteral("/nowhere/NG.wav")}));
+        QCOMPARE(inner, QStringList{QStringLiteral("/nowhere/NG.wav")});
+        // No handler left: the missing file is refused again.
+        QVERIFY(!platform::Sound::Play(QStringLiteral("/nowhere/OK.wav")));
     }
 };
 
