@@ -38,8 +38,8 @@ QString FlagOf(MarkTexts texts, int event)
     static constexpr C kSeven[] = {C::Warning, C::Alarm, C::Stel, C::Twa, C::Over, C::FailSensor, C::CalOn};
     switch (texts) {
     case MarkTexts::OneText: return QStringLiteral("AL");
-    case MarkTexts::TwoCodes: return modGasCommon::FormatGasValue(event % 2 ? C::Warning : C::Alarm, 1, false);
-    case MarkTexts::SevenCodes: return modGasCommon::FormatGasValue(kSeven[event % 7], 1, false);
+    case MarkTexts::TwoCodes: return modGasCommon::FormatGasValue(event % 2 ? C::Warning : C::Alarm, 1);
+    case MarkTexts::SevenCodes: return modGasCommon::FormatGasValue(kSeven[event % 7], 1);
     }
     return {};
 }

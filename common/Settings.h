@@ -3,6 +3,7 @@
 
 #include "common/GasTable.h"
 #include "instrument/clsInstrument.h"
+#include "instrument/modGasCommon.h"
 
 #include <QString>
 
@@ -50,6 +51,11 @@ struct Settings
     float ConversionFactor = 0.05f; // unit conversion of gas 1
     bool ConvertUnits = false;
     std::array<QString, 2> ConversionUnitNames{QStringLiteral("%LEL"), QStringLiteral("VOL%")};
+    // The conversion the texts of gas 1 follow, as the formatting functions take it.
+    modGasCommon::GasConversion UnitConversion() const
+    {
+        return {ConversionFactor, ConvertUnits, ConversionUnitNames};
+    }
 
     ::GasTable GasTable; // alternative gases per channel
 

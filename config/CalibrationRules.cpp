@@ -36,7 +36,7 @@ QString ResultText(const clsInstrument& instrument, const GasFlags& selection, c
         } else {
             const float reading = available[i] ? readings[i] : -101.0f;
             text += instrument.GasName(g) + QLatin1Char('(') +
-                    modGasCommon::FormatGasValue(reading, instrument.GasPoint(g), false) + QStringLiteral(") Failed");
+                    modGasCommon::FormatGasValue(reading, instrument.GasPoint(g)) + QStringLiteral(") Failed");
         }
         text += QStringLiteral("\r\n");
     }

@@ -88,7 +88,7 @@ std::optional<QString> ApplyValueEdit(ConfigContext& app, int gas, int col, cons
         if (col == ColAutoCal && !modMain::CheckAutoCalRange(app, gas, v))
             return std::nullopt;
         Store(d, gas, col, modGasCommon::RoundToStep(v, d.GasDesit(gas)));
-        return modGasCommon::FormatGasValue(Stored(d, gas, col), d.GasPoint(gas), false);
+        return modGasCommon::FormatGasValue(Stored(d, gas, col), d.GasPoint(gas));
     }
     if (!text.contains(QLatin1String("--")))
         return std::nullopt;

@@ -148,7 +148,7 @@ void frmCalibration::FillGrid()
         const int row = RowOf(gas);
         g.setTextMatrix(row, kColAutoCal,
                         m_available[size_t(gas)]
-                            ? modGasCommon::FormatGasValue(m_instrument.AutoCalib(gas), m_instrument.GasPoint(gas), false)
+                            ? modGasCommon::FormatGasValue(m_instrument.AutoCalib(gas), m_instrument.GasPoint(gas))
                             : QStringLiteral("-----"));
         g.setCellBackColor(row, kColAutoCal, kAutoCalBack);
     }
@@ -166,7 +166,7 @@ void frmCalibration::Refresh_InstMoment()
     for (int gas = 0; gas < clsInstrument::kGasCount; ++gas) {
         const float value = m_available[size_t(gas)] ? m_app.LiveGasValues[size_t(gas)] : -101.0f;
         g.setTextMatrix(RowOf(gas), kColReading,
-                        modGasCommon::FormatGasValue(value, m_instrument.GasPoint(gas), false));
+                        modGasCommon::FormatGasValue(value, m_instrument.GasPoint(gas)));
     }
     g.Refresh();
 }

@@ -128,7 +128,7 @@ void frmMain::ShowSettings()
         for (int g = 0; g < clsInstrument::kGasCount; ++g) {
             const int row = RowOf(g);
             const int decimals = d.GasPoint(g);
-            const auto value = [decimals](float v) { return modGasCommon::FormatGasValue(v, decimals, false); };
+            const auto value = [decimals](float v) { return modGasCommon::FormatGasValue(v, decimals); };
             grid.setTextMatrix(row, P::ColGas,
                                modGasCommon::GasCaptionOf(d.GasName(g), d.GasUnit(g), d.GasFullScale(g), decimals));
             modMain::SetGridRow(grid, row, P::ColEnable,

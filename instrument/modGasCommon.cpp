@@ -179,13 +179,7 @@ QString caption(const QString& name, const QString& middle)
 
 } // namespace
 
-GasConversion& Conversion()
-{
-    static GasConversion conversion;
-    return conversion;
-}
-
-QString FormatGasValue(double value, int decimals, bool convert)
+QString FormatGasValue(double value, int decimals, const GasConversion* convert)
 {
     if (const CodeInfo* c = findCode(value))
         return QString::fromLatin1(c->display);
@@ -194,7 +188,7 @@ QString FormatGasValue(double value, int decimals, bool convert)
         return QStringLiteral("*****");
     if (value == 65287.0 || value == 65535.0)  // 0xFF07, 0xFFFF
         return QStringLiteral("-----");
-    const double shown = convert ? value * Conversion().ConversionFactor : value;
+    const double shown = convert ? value * convert->ConversionFactor : value;
     return fixedText(shown, readingDecimals(decimals));
 }
 
@@ -287,14 +281,14 @@ QString FormatOverValue(const QString& text, double fullScale)
     return text;
 }
 
-QString FormatOverValue(double value, int decimals, double fullScale, bool convert)
+QString FormatOverValue(double value, int decimals, double fullScale, const GasConversion* convert)
 {
     if (fullScale == kNoValue)
         return QStringLiteral("-----");
     const QString text = FormatGasValue(value, decimals, convert);
     if (!ShowsNumber(value))
         return text;
-    const double shown = RoundAsShown(convert ? value * Conversion().ConversionFactor : value, decimals);
+    const double shown = RoundAsShown(convert ? value * convert->ConversionFactor : value, decimals);
     const float n = static_cast<float>(shown);
     if (n < 0.0f || n > static_cast<float>(fullScale))
         return QStringLiteral("OVER");
@@ -349,7 +343,7 @@ QString GasCaption(const clsInstrument& instrument, int gas, bool withFullScale)
     return caption(name, FormatNumber(instrument.GasFullScale(gas), PointFormat(instrument.GasPoint(gas))) + unit);
 }
 
-QString GasCaption(const GasListInfoSource& log, int gas, bool withFullScale)
+QString GasCaption(const GasListInfoSource& log, int gas, bool withFullScale, const GasConversion* convert)
 {
     const QString name = log.GasListInfo(gas, GasListKind::Name).toString();
     if (name.trimmed().isEmpty())
@@ -357,9 +351,9 @@ QString GasCaption(const GasListInfoSource& log, int gas, bool withFullScale)
     double fullScale = log.GasListInfo(gas, GasListKind::Full).toDouble();
     QString unit = log.GasListInfo(gas, GasListKind::Unit).toString();
     // Only gas 1 of a trend log follows the unit conversion.
-    if (gas == 0 && log.UsesUnitConversion() && Conversion().ConvertUnits) {
-        fullScale *= Conversion().ConversionFactor;
-        unit = Conversion().ConversionUnitNames[1];
+    if (gas == 0 && log.UsesUnitConversion() && convert && convert->ConvertUnits) {
+        fullScale *= convert->ConversionFactor;
+        unit = convert->ConversionUnitNames[1];
     }
     if (!withFullScale || gas == 4)
         return caption(name, unit);
@@ -367,16 +361,16 @@ QString GasCaption(const GasListInfoSource& log, int gas, bool withFullScale)
     return caption(name, FormatNumber(fullScale, PointFormat(decimals)) + unit);
 }
 
-QString GasCaptionPlain(const GasListInfoSource& log, int gas)
+QString GasCaptionPlain(const GasListInfoSource& log, int gas, const GasConversion* convert)
 {
     const QString name = log.GasListInfo(gas, GasListKind::Name).toString();
     if (name.trimmed().isEmpty())
         return kNoCaption;
     double fullScale = log.GasListInfo(gas, GasListKind::Full).toDouble();
     QString unit = log.GasListInfo(gas, GasListKind::Unit).toString();
-    if (gas == 0 && log.UsesUnitConversion() && Conversion().ConvertUnits) {
-        fullScale *= Conversion().ConversionFactor;
-        unit = Conversion().ConversionUnitNames[1];
+    if (gas == 0 && log.UsesUnitConversion() && convert && convert->ConvertUnits) {
+        fullScale *= convert->ConversionFactor;
+        unit = convert->ConversionUnitNames[1];
     }
     if (gas == 4)
         return caption(name, unit);

@@ -49,22 +49,22 @@ enum TrendValueCode : int {
     AirCal = -180,
 };
 
-// The unit conversion of gas 1, process-wide; the settings file fills it.
+// The unit conversion of gas 1, as the settings hold it. Passed where a text follows it; a null pointer
+// means no conversion.
 struct GasConversion
 {
     double ConversionFactor = 0.0;
     bool ConvertUnits = false;
     std::array<QString, 2> ConversionUnitNames;  // before and after conversion
 };
-GasConversion& Conversion();
 
 // A decimal number as the detector and the log texts write it ("." as the point, blanks around it
 // allowed, finite); false for anything else.
 bool ParseDecimal(const QString& text, double& value);
 
 // The display text of a code (exact match), of the raw readings 56797, 65287 and 65535, or of a
-// measurement with 1 to 3 decimals (any other count: none), multiplied by ConversionFactor when convert.
-QString FormatGasValue(double value, int decimals, bool convert);
+// measurement with 1 to 3 decimals (any other count: none), multiplied by convert's ConversionFactor when it is given.
+QString FormatGasValue(double value, int decimals, const GasConversion* convert = nullptr);
 // FormatGasValue without conversion, with "." as the decimal point whatever the locale (exported texts).
 QString FormatGasValuePlain(double value, int decimals);
 // Whether FormatGasValue writes the value as a number (not as a code's word or a raw reading's dashes).
@@ -84,7 +84,7 @@ qint16 StatusNumberToCode(const QString& text);
 QString FormatOverValue(const QString& text, double fullScale);
 // FormatOverValue of FormatGasValue's text, decided on the value itself (rounded as shown, converted when
 // convert), so the system's decimal separator never matters.
-QString FormatOverValue(double value, int decimals, double fullScale, bool convert = false);
+QString FormatOverValue(double value, int decimals, double fullScale, const GasConversion* convert = nullptr);
 // Right-aligned in five characters (a longer text keeps its last five); "*****" for a negative value.
 QString FormatPositive(double value, int decimals);
 // "#0", "#0.0" ... "#0.000000000" for 0 to 9 decimals; empty for any other count.
@@ -95,12 +95,13 @@ qint16 CountDecimals(const QString& text);
 QString FormatNumber(double value, const QString& format);
 
 // name(full scale unit), e.g. "CO(150ppm)"; name(unit) without full scale or for gas index 4;
-// "----(---)" for a blank name.
+// "----(---)" for a blank name. Gas 1 of a log that follows the unit conversion shows it when convert is
+// given and switched on.
 QString GasCaption(const clsInstrument& instrument, int gas, bool withFullScale);
-QString GasCaption(const GasListInfoSource& log, int gas, bool withFullScale);
+QString GasCaption(const GasListInfoSource& log, int gas, bool withFullScale, const GasConversion* convert);
 // "----(---)" for a blank name, name(unit) for a full scale of exactly -1, else name(full scale unit).
 // GasCaption with the full scale, with "." as the decimal point whatever the locale (exported texts).
-QString GasCaptionPlain(const GasListInfoSource& log, int gas);
+QString GasCaptionPlain(const GasListInfoSource& log, int gas, const GasConversion* convert);
 QString GasCaptionOf(const QString& name, const QString& unit, double fullScale, int decimals);
 
 // Fills gas slot `gas` of the instrument from an 18-character GasInfoField through its write accessors.

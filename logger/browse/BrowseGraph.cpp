@@ -38,7 +38,8 @@ void Traces(const Controls& c, const LogRecord& log, const std::array<GasListRec
     for (int g = 0; g < 4; ++g) {
         const GasListRecord& gas = gases[size_t(g)];
         QCheckBox* box = c.Boxes[size_t(g)];
-        box->setText(modGasCommon::GasCaption(log, g, true));
+        // The graph draws the readings unconverted, so its legend names them so.
+        box->setText(modGasCommon::GasCaption(log, g, true, nullptr));
         QPalette palette = box->palette();
         palette.setColor(QPalette::WindowText, Colour(colors[size_t(g)]));
         palette.setColor(QPalette::ButtonText, Colour(colors[size_t(g)]));
@@ -79,7 +80,7 @@ void IntervalSamples(uclMvkGraph& graph, const clsInterval& log, const std::arra
             if (code >= -101.0f)
                 continue;
             graph.setEventX(g, n, event.DateTimes);
-            graph.setEventFlag(g, n, modGasCommon::FormatGasValue(code, gases[size_t(g)].Point, false));
+            graph.setEventFlag(g, n, modGasCommon::FormatGasValue(code, gases[size_t(g)].Point));
             ++n;
         }
         graph.setEventCount(g, n);

@@ -276,7 +276,7 @@ void BrowsePage::ShowLogTable()
     } redraw{*vfgBrowse};
 
     const qint32 kind = m_logType;
-    const bool convert = modGasCommon::Conversion().ConvertUnits;
+    const BrowseTables::Conversion convert = BrowseTables::ConversionOf(m_app);
     switch (kind) {
     case kInterval: BrowseTables::IntervalSummary(*vfgSummary, BrowseInterval(), convert); break;
     case kAlarm: BrowseTables::AlarmSummary(*vfgSummary, BrowseAlarm(), convert); break;

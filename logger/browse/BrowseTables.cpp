@@ -48,23 +48,29 @@ void Row(Grid& grid, int row, const QVariantList& values, bool fillRest = false)
     platform::FillGridRow(grid, row, 0, fillRest, values);
 }
 
-QString GasText(float value, int decimals, bool convert = false)
+QString GasText(float value, int decimals, const modGasCommon::GasConversion* convert = nullptr)
 {
     return modGasCommon::FormatGasValue(value, decimals, convert);
 }
 
 // A reading bounded by the full scale: "OVER" outside 0 to the full scale, "-----" without a gas.
-QString BoundedText(float value, int decimals, float fullScale, bool convert)
+QString BoundedText(float value, int decimals, float fullScale, const modGasCommon::GasConversion* convert)
 {
     return modGasCommon::FormatOverValue(value, decimals, fullScale, convert);
 }
 
+// What gas g follows of convert: only gas 1 is converted.
+const modGasCommon::GasConversion* Gas1(const Conversion& convert, int g)
+{
+    return g == 0 && convert ? &*convert : nullptr;
+}
+
 // The first columns of a trend's data table: "No", "Date/Time" and the four gas captions.
-QVariantList TrendHeader(const LogRecord& log)
+QVariantList TrendHeader(const LogRecord& log, const Conversion& convert)
 {
     QVariantList header{GetMessage(5620), GetMessage(5621)};
     for (int g = 0; g < 4; ++g)
-        header << modGasCommon::GasCaption(log, g, true);
+        header << modGasCommon::GasCaption(log, g, true, Gas1(convert, g));
     return header;
 }
 
@@ -120,11 +126,11 @@ QString PeriodText(OleDate start, OleDate end)
 }
 
 // Warning, alarm, STEL and TWA rows (from row `first`) of a trend summary; a disabled gas shows dashes.
-void LevelRows(Grid& grid, int first, const GasListRecord* gases, bool convert)
+void LevelRows(Grid& grid, int first, const GasListRecord* gases, const Conversion& convert)
 {
     for (int g = 0; g < 4; ++g) {
         const GasListRecord& gas = gases[g];
-        const bool conv = g == 0 && convert;
+        const modGasCommon::GasConversion* conv = Gas1(convert, g);
         const int col = g + 1;
         auto value = [&](float v) { return gas.Enable ? GasText(v, gas.Point, conv) : kDashes; };
         grid.setTextMatrix(first, col, value(gas.Warning));
@@ -138,11 +144,11 @@ void LevelRows(Grid& grid, int first, const GasListRecord* gases, bool convert)
     grid.setTextMatrix(first + 3, 0, GetMessage(5645));
 }
 
-void CaptionRow(Grid& grid, int row, const LogRecord& log)
+void CaptionRow(Grid& grid, int row, const LogRecord& log, const Conversion& convert)
 {
     QVariantList values{GetMessage(5750)};
     for (int g = 0; g < 4; ++g)
-        values << modGasCommon::GasCaption(log, g, true);
+        values << modGasCommon::GasCaption(log, g, true, Gas1(convert, g));
     Row(grid, row, values);
 }
 
@@ -153,7 +159,7 @@ struct IntervalRowFormatter
     std::shared_ptr<const std::vector<qint32>> order;
     std::array<qint16, 4> points{};
     std::array<float, 4> fullScales{};
-    bool convert = false;
+    Conversion convert;
     bool alignColoured = false;
 
     platform::GridRowCells operator()(int index) const
@@ -168,7 +174,7 @@ struct IntervalRowFormatter
             cells.Texts[1] = GeneralDate(row.DateTimes);
             cells.Values[1] = row.DateTimes.toDateTime();
             for (size_t g = 0; g < 4; ++g)
-                cells.Texts[g + 2] = BoundedText(row.GasValue[g], points[g], fullScales[g], g == 0 && convert);
+                cells.Texts[g + 2] = BoundedText(row.GasValue[g], points[g], fullScales[g], Gas1(convert, g));
             return cells;
         }
         const IntervalEventRow& row = *log->EventRow(~n);
@@ -231,18 +237,18 @@ QVariantList HistoryHeader(const clsHistory& log)
 {
     QVariantList header{GetMessage(5620), GetMessage(5621), QString()};
     for (int g = 0; g < 4; ++g)
-        header << modGasCommon::GasCaption(log, g, true);
+        header << modGasCommon::GasCaption(log, g, true, nullptr);
     return header;
 }
 
 } // namespace
 
-void IntervalSummary(Grid& summary, const clsInterval& log, bool convert)
+void IntervalSummary(Grid& summary, const clsInterval& log, const Conversion& convert)
 {
     StartSummary(summary, 5, 18);
     const LogHeader& head = log.Header();
     SummaryHead(summary, log, GetMessage(5607), PeriodText(head.Dates, head.Last), log.DataCount() + log.EventCount());
-    CaptionRow(summary, 8, log);
+    CaptionRow(summary, 8, log, convert);
 
     const int labels[] = {5613, 5614, 5663, 5615, 5664};
     for (int k = 0; k < 5; ++k)
@@ -250,7 +256,7 @@ void IntervalSummary(Grid& summary, const clsInterval& log, bool convert)
     for (int g = 0; g < 4; ++g) {
         const GasListRecord& gas = log.Gas(g);
         const bool shown = gas.Max != -101.0f;
-        const bool conv = g == 0 && convert;
+        const modGasCommon::GasConversion* conv = Gas1(convert, g);
         const int col = g + 1;
         auto value = [&](const QString& text) { return shown ? text : kDashes; };
         summary.setTextMatrix(9, col, value(BoundedText(gas.Avr, gas.Point, gas.Full, conv)));
@@ -275,11 +281,11 @@ void IntervalPeriod(Grid& summary, const clsInterval& log, OleDate end)
     Row(summary, 2, {GetMessage(5607), PeriodText(log.Header().Dates, end)}, true);
 }
 
-void AlarmSummary(Grid& summary, const clsAlarm& log, bool convert)
+void AlarmSummary(Grid& summary, const clsAlarm& log, const Conversion& convert)
 {
     StartSummary(summary, 5, 13);
     SummaryHead(summary, log, GetMessage(5616), GeneralDate(log.Header().Dates), log.DataCount());
-    CaptionRow(summary, 8, log);
+    CaptionRow(summary, 8, log, convert);
     std::array<GasListRecord, 4> gases;
     for (int g = 0; g < 4; ++g)
         gases[size_t(g)] = log.Gas(g);
@@ -287,12 +293,12 @@ void AlarmSummary(Grid& summary, const clsAlarm& log, bool convert)
     FinishTrendSummary(summary, 13);
 }
 
-BrowseRows::IntervalTableRows IntervalData(Grid& data, clsInterval& log, bool eventOnly, bool condensed, bool convert)
+BrowseRows::IntervalTableRows IntervalData(Grid& data, clsInterval& log, bool eventOnly, bool condensed, const Conversion& convert)
 {
     BrowseRows::IntervalTableRows rows = BrowseRows::ListIntervalRows(log, eventOnly);
     const int count = int(rows.Order.size());
     StartData(data, 6, 1);
-    Row(data, 0, TrendHeader(log));
+    Row(data, 0, TrendHeader(log, convert));
 
     IntervalRowFormatter format;
     format.log = &log;
@@ -311,11 +317,11 @@ BrowseRows::IntervalTableRows IntervalData(Grid& data, clsInterval& log, bool ev
     return rows;
 }
 
-void AlarmData(Grid& data, const clsAlarm& log, bool convert)
+void AlarmData(Grid& data, const clsAlarm& log, const Conversion& convert)
 {
     const int count = log.DataCount();
     StartData(data, 6, 1);
-    Row(data, 0, TrendHeader(log));
+    Row(data, 0, TrendHeader(log, convert));
     std::array<qint16, 4> points{};
     std::array<float, 4> fullScales{};
     for (int g = 0; g < 4; ++g) {
@@ -331,7 +337,7 @@ void AlarmData(Grid& data, const clsAlarm& log, bool convert)
         cells.Texts[1] = GeneralDate(row.DateTimes);
         cells.Values = {QVariant(), row.DateTimes.toDateTime()};
         for (size_t g = 0; g < 4; ++g)
-            cells.Texts[g + 2] = BoundedText(row.Value[g], points[g], fullScales[g], g == 0 && convert);
+            cells.Texts[g + 2] = BoundedText(row.Value[g], points[g], fullScales[g], Gas1(convert, g));
         if (marked && index + 1 == kAlarmRow)
             cells.BackColors = {QColor(), Colour(kAlarmRowColor), Colour(kAlarmRowColor), Colour(kAlarmRowColor),
                                 Colour(kAlarmRowColor), Colour(kAlarmRowColor)};
@@ -343,7 +349,7 @@ void AlarmData(Grid& data, const clsAlarm& log, bool convert)
     data.setCellAlignment(0, 0, 0, 5, kCentre);
 }
 
-void IntervalTable(Grid& data, Grid& summary, clsInterval& log, bool eventOnly, bool condensed, bool convert)
+void IntervalTable(Grid& data, Grid& summary, clsInterval& log, bool eventOnly, bool condensed, const Conversion& convert)
 {
     const BrowseRows::IntervalTableRows rows = IntervalData(data, log, eventOnly, condensed, convert);
     if (rows.Cut && !(log.Header().Last == OleDate::noDate()))

@@ -2,9 +2,13 @@
 // their loaded records, histories from theirs, event logs and sensor histories from the database.
 #pragma once
 
+#include "common/Settings.h"
+#include "instrument/modGasCommon.h"
 #include "logger/pagelogic/BrowseRows.h"
 
 #include <QString>
+
+#include <optional>
 
 class LogRecord;
 class clsAlarm;
@@ -25,23 +29,30 @@ inline constexpr int kAlignPassRows = 5400;
 // Data row of the alarm moment in an alarm trend's table.
 inline constexpr int kAlarmRow = 361;
 
-// Summary of an interval trend (18 rows) and of an alarm trend (13 rows). convert is the unit conversion
-// of gas 1.
-void IntervalSummary(platform::Grid& summary, const clsInterval& log, bool convert);
-void AlarmSummary(platform::Grid& summary, const clsAlarm& log, bool convert);
+// The unit conversion gas 1 follows; none when it is switched off. Kept by value: a table formats its rows
+// when they are first shown.
+using Conversion = std::optional<modGasCommon::GasConversion>;
+inline Conversion ConversionOf(const Settings& s)
+{
+    return s.ConvertUnits ? Conversion(s.UnitConversion()) : std::nullopt;
+}
+
+// Summary of an interval trend (18 rows) and of an alarm trend (13 rows).
+void IntervalSummary(platform::Grid& summary, const clsInterval& log, const Conversion& convert);
+void AlarmSummary(platform::Grid& summary, const clsAlarm& log, const Conversion& convert);
 // Summary row 2 of an interval trend with its period ending at end.
 void IntervalPeriod(platform::Grid& summary, const clsInterval& log, OleDate end);
 
 // The interval trend's data table in time order, each row formatted when first shown. Returns the rows
 // listed, with the cut-off that ended the table.
 BrowseRows::IntervalTableRows IntervalData(platform::Grid& data, clsInterval& log, bool eventOnly, bool condensed,
-                                           bool convert);
+                                           const Conversion& convert);
 // The interval trend's data table and, when the table was cut short of a known end, the summary's period
 // ending at the cut-off.
 void IntervalTable(platform::Grid& data, platform::Grid& summary, clsInterval& log, bool eventOnly, bool condensed,
-                   bool convert);
+                   const Conversion& convert);
 // The alarm trend's data table, with the alarm moment's row marked red and centred in view.
-void AlarmData(platform::Grid& data, const clsAlarm& log, bool convert);
+void AlarmData(platform::Grid& data, const clsAlarm& log, const Conversion& convert);
 // Centres the alarm moment's row in the data table's view, as far as the grid's rows allow.
 void ScrollToAlarmRow(platform::Grid& data);
 

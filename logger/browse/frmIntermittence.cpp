@@ -352,7 +352,7 @@ void frmIntermittence::ShowTable()
 {
     const platform::WaitPointer wait(this);
     ++m_tableBuilds;
-    const bool convert = modGasCommon::Conversion().ConvertUnits;
+    const BrowseTables::Conversion convert = BrowseTables::ConversionOf(m_app);
     if (m_kind == kAlarm) {
         BrowseTables::AlarmSummary(*vfgSummary, *m_alarm, convert);
         BrowseTables::AlarmData(*vfgBrowse, *m_alarm, convert);

@@ -193,18 +193,9 @@ void InitDefaults(Settings& s, const QString& appFolder, const QString& language
     s.CompletelyRead = false;
 }
 
-void ApplyConversion(const Settings& s)
-{
-    modGasCommon::GasConversion& c = modGasCommon::Conversion();
-    c.ConversionFactor = s.ConversionFactor;
-    c.ConvertUnits = s.ConvertUnits;
-    c.ConversionUnitNames = s.ConversionUnitNames;
-}
-
 void InitDefaults(AppContext& app)
 {
     InitDefaults(app, app.AppFolder, GetMessage(101));
-    ApplyConversion(app);
 }
 
 bool ReadSettingsFile(const QString& appFolder, Settings& s)

@@ -28,7 +28,5 @@ bool ReadSettingsFile(const QString& appFolder, Settings& s);
 // Replaces Nivora.ini of appFolder with the values of s; the old file stays whole until the new one is
 // complete. Its "Execute Count" line carries ExecuteCount + 1. False (reason in *error) on failure.
 bool WriteSettingsFile(const QString& appFolder, const Settings& s, QString* error = nullptr);
-// The gas formatting keeps its own copy of the unit conversion: hand it the settings' values.
-void ApplyConversion(const Settings& s);
 
 } // namespace modMain

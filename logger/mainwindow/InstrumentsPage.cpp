@@ -24,7 +24,7 @@ const QColor kOrange(255, 128, 0);
 
 QString Value(float value, const clsInstrument& instrument, int gas)
 {
-    return modGasCommon::FormatGasValue(value, instrument.GasPoint(gas), false);
+    return modGasCommon::FormatGasValue(value, instrument.GasPoint(gas));
 }
 
 // Empties the table and gives it its shape: a title over every column but the first, the headings

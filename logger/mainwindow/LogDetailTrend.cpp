@@ -53,7 +53,7 @@ struct TrendGas
     }
     QString Level(const char* part) const
     {
-        return Enabled() ? modGasCommon::FormatGasValue(Value(part), Decimals(), false) : kDashes;
+        return Enabled() ? modGasCommon::FormatGasValue(Value(part), Decimals()) : kDashes;
     }
     QString MaxTime() const
     {

@@ -116,7 +116,7 @@ const QColor kMarkRed(255, 0, 0);
 
 QString OptionValue(float value, const clsInstrument& instrument, int gas)
 {
-    return modGasCommon::FormatGasValue(value, instrument.GasPoint(gas), false);
+    return modGasCommon::FormatGasValue(value, instrument.GasPoint(gas));
 }
 
 QString DefaultCaption(const clsInstrument& defaults, int gas)

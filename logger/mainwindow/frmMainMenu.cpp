@@ -96,7 +96,6 @@ void frmMain::RestartAfterPowerOff()
     SaveDisplaySettings();
     InitDefaults();
     modMain::ReadSettingsFile(m_app.AppFolder, m_app);
-    modMain::ApplyConversion(m_app);
     ApplyDisplaySettingsToButtons();
     ApplyDisplayFont();
     FitDesignToFont();

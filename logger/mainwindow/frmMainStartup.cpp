@@ -67,10 +67,7 @@ bool frmMain::Form_Load()
     m_app.TrendSearchWindow = {-30, 45};
     m_app.LinkRetry = 3;
     m_app.LinkTimeout = 3;
-    Guarded("settings", [this] {
-        modMain::ReadSettingsFile(m_app.AppFolder, m_app);
-        modMain::ApplyConversion(m_app);
-    });
+    Guarded("settings", [this] { modMain::ReadSettingsFile(m_app.AppFolder, m_app); });
     if (!OpenDatabase())
         return false;
     Guarded("automatic mode", [this] { SetAutoLoadBoxes(); });

@@ -271,7 +271,7 @@ GasRow MakeGasRow(const LatestRow& row, int position, int gas, Kind kind, const 
         return r;
     }
     for (int k = 0; k < readings; ++k)
-        r.Texts << modGasCommon::FormatGasValue(e.Values[size_t(k)], e.Point, false);
+        r.Texts << modGasCommon::FormatGasValue(e.Values[size_t(k)], e.Point);
     r.Texts << rules.Text(e.Date, row.Limit);
     r.DueColour = rules.Colour(e.Date, row.Limit, e.Enable);
     return r;

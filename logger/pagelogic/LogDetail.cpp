@@ -306,8 +306,8 @@ bool ShowHistory(DetailSheet& sheet, bool bump, std::optional<qint64> seqNo, pla
                     }
                     const float before = float(r.Number(GasColumn(g, "Before")));
                     const float after = float(r.Number(GasColumn(g, "After")));
-                    cells << modGasCommon::FormatGasValue(before, decimals[g - 1], false) + tail
-                          << modGasCommon::FormatGasValue(after, decimals[g - 1], false) + tail;
+                    cells << modGasCommon::FormatGasValue(before, decimals[g - 1]) + tail
+                          << modGasCommon::FormatGasValue(after, decimals[g - 1]) + tail;
                     if (bump)
                         cells << Judgement(before, rows.record().value(GasColumn(g, "Judge")));
                     sheet.FillRow(row, 0, false, cells);

@@ -98,11 +98,12 @@ private:
     QString m_error;
 };
 
+// Exported readings are never converted, so neither are their captions.
 QStringList GasCaptions(const LogRecord& log)
 {
     QStringList captions;
     for (int g = 0; g < 4; ++g)
-        captions << modGasCommon::GasCaptionPlain(log, g);
+        captions << modGasCommon::GasCaptionPlain(log, g, nullptr);
     return captions;
 }
 
@@ -150,7 +151,7 @@ void Interval(Lines& out, clsInterval& log, const Options& options)
              GetMessage(5642), GetMessage(5643), GetMessage(5644), GetMessage(5645)});
     for (int g = 0; g < 4; ++g) {
         const GasListRecord& gas = log.Gas(g);
-        QStringList fields{modGasCommon::GasCaptionPlain(log, g)};
+        QStringList fields{modGasCommon::GasCaptionPlain(log, g, nullptr)};
         if (gas.Enable) {
             fields << Bounded(gas.Avr, gas) << Bounded(gas.Max, gas) << ExtremeDate(gas.Max, gas.MaxDate)
                    << Bounded(gas.Min, gas) << ExtremeDate(gas.Min, gas.MinDate) << Reading(gas.Warning, gas.Point)
@@ -208,7 +209,7 @@ void Alarm(Lines& out, const clsAlarm& log, bool detailWindow)
     if (!intervalSampling) {
         for (int g = 0; g < 4; ++g) {
             const GasListRecord& gas = log.Gas(g);
-            QStringList fields{modGasCommon::GasCaptionPlain(log, g)};
+            QStringList fields{modGasCommon::GasCaptionPlain(log, g, nullptr)};
             if (gas.Enable)
                 fields << Reading(gas.Warning, gas.Point) << Reading(gas.Alarm, gas.Point);
             else

@@ -97,7 +97,7 @@ EditResult ApplyOptionEdit(const clsInstrument& instrument, const QString& text,
         if (column == ColAutoCal && !AutoCalInRange(instrument, gas, v))
             return {};
         const float stored = modGasCommon::RoundToStep(v, instrument.GasDesit(gas));
-        return {true, stored, modGasCommon::FormatGasValue(stored, instrument.GasPoint(gas), false)};
+        return {true, stored, modGasCommon::FormatGasValue(stored, instrument.GasPoint(gas))};
     }
     if (t.contains(QLatin1String("--")))
         return Cleared();

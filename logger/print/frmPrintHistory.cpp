@@ -47,11 +47,11 @@ void frmPrint::PrintHistoryReport(PrintTarget& target)
     std::array<QString, kGases> captions;
     std::array<int, kGases> decimals{};
     for (int g = 0; g < kGases; ++g) {
-        captions[g] = modGasCommon::GasCaption(history, g, true);
+        captions[g] = modGasCommon::GasCaption(history, g, true, nullptr);
         decimals[g] = history.GasListInfo(g, GasListKind::Point).toInt();
     }
     const auto reading = [&](int g, float value) {
-        return captions[g] == kNoGasCaption ? kNoValue : modGasCommon::FormatGasValue(value, decimals[g], false);
+        return captions[g] == kNoGasCaption ? kNoValue : modGasCommon::FormatGasValue(value, decimals[g]);
     };
     const auto judgement = [&](int g, float judge) {
         if (captions[g] == kNoGasCaption)

@@ -52,7 +52,7 @@ struct HeaderGas
     // The gas's value of a kind as its display shows it.
     QString V(int kind) const
     {
-        return Enabled() ? modGasCommon::FormatGasValue(Value(kind), Decimals(), false) : kNoValue;
+        return Enabled() ? modGasCommon::FormatGasValue(Value(kind), Decimals()) : kNoValue;
     }
     // A summary value: beyond 0 … full scale it reads "OVER".
     QString A(int kind) const
@@ -130,8 +130,9 @@ void frmPrint::PrintTrendHeader(PrintTarget& target)
     setColumnAlign(0, 0);
     PrintRow(target, {QString()});
     QStringList captions{modMain::GetMessage(5750)};
+    // Printed readings are never converted, so neither are their captions.
     for (int g = 0; g < kGases; ++g)
-        captions << modGasCommon::GasCaption(log, g, true);
+        captions << modGasCommon::GasCaption(log, g, true, nullptr);
     PrintRow(target, captions);
 
     // A row of a label and one cell per gas; cell(gas) gives the gas's text.
@@ -182,7 +183,7 @@ void frmPrint::PrintTrendTable(PrintTarget& target)
 
     QStringList header{modMain::GetMessage(5620), modMain::GetMessage(5621)};
     for (int g = 0; g < kGases; ++g)
-        header << modGasCommon::GasCaption(log, g, true);
+        header << modGasCommon::GasCaption(log, g, true, nullptr);
     const auto printHeader = [&] {
         setColumnAligns(1);
         PrintRow(target, header);

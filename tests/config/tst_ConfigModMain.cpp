@@ -99,7 +99,7 @@ private slots:
         cm::SetGasDefaults(app, 0, 0);
         QCOMPARE(d.Stel(0), -101.0f);
         QCOMPARE(d.Twa(0), -101.0f);
-        QCOMPARE(modGasCommon::FormatGasValue(d.Stel(0), d.GasPoint(0), false), QStringLiteral("-----"));
+        QCOMPARE(modGasCommon::FormatGasValue(d.Stel(0), d.GasPoint(0)), QStringLiteral("-----"));
 
         // Outside the detector's four gases or the table: nothing changes.
         d.ClearChangeFlags();

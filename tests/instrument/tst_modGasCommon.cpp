@@ -63,11 +63,6 @@ class tst_modGasCommon : public QObject
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        Conversion() = GasConversion{0.05, false, {QStringLiteral("%LEL"), QStringLiteral("VOL%")}};
-    }
-
     void formatGasValue_data()
     {
         QTest::addColumn<double>("value");
@@ -109,7 +104,8 @@ private slots:
         QFETCH(bool, convert);
         QFETCH(QString, expected);
         QFETCH(bool, isNumber);
-        QCOMPARE(FormatGasValue(value, decimals, convert), isNumber ? sys(expected) : expected);
+        const GasConversion conversion{0.05, true, {QStringLiteral("%LEL"), QStringLiteral("VOL%")}};
+        QCOMPARE(FormatGasValue(value, decimals, convert ? &conversion : nullptr), isNumber ? sys(expected) : expected);
     }
 
     void statusShortText_data()
@@ -369,16 +365,18 @@ private slots:
     {
         const FakeLog trend(true);
         const FakeLog history(false);
-        QCOMPARE(GasCaption(trend, 0, true), sys("CH4(100.0%LEL)"));
-        QCOMPARE(GasCaption(trend, 1, true), QString("CO (150ppm)"));
-        QCOMPARE(GasCaption(trend, 3, true), QString("----(---)"));
-        QCOMPARE(GasCaption(trend, 4, true), QString("----(---)"));
+        GasConversion conversion{0.05, false, {QStringLiteral("%LEL"), QStringLiteral("VOL%")}};
+        QCOMPARE(GasCaption(trend, 0, true, nullptr), sys("CH4(100.0%LEL)"));
+        QCOMPARE(GasCaption(trend, 0, true, &conversion), sys("CH4(100.0%LEL)")); // given but switched off
+        QCOMPARE(GasCaption(trend, 1, true, nullptr), QString("CO (150ppm)"));
+        QCOMPARE(GasCaption(trend, 3, true, nullptr), QString("----(---)"));
+        QCOMPARE(GasCaption(trend, 4, true, nullptr), QString("----(---)"));
 
-        Conversion().ConvertUnits = true;
-        QCOMPARE(GasCaption(trend, 0, true), sys("CH4(5.0VOL%)"));
-        QCOMPARE(GasCaption(trend, 0, false), QString("CH4(VOL%)"));
-        QCOMPARE(GasCaption(trend, 1, true), QString("CO (150ppm)"));
-        QCOMPARE(GasCaption(history, 0, true), sys("CH4(100.0%LEL)"));
+        conversion.ConvertUnits = true;
+        QCOMPARE(GasCaption(trend, 0, true, &conversion), sys("CH4(5.0VOL%)"));
+        QCOMPARE(GasCaption(trend, 0, false, &conversion), QString("CH4(VOL%)"));
+        QCOMPARE(GasCaption(trend, 1, true, &conversion), QString("CO (150ppm)"));
+        QCOMPARE(GasCaption(history, 0, true, &conversion), sys("CH4(100.0%LEL)"));
     }
 
     void setGasInfoStoresDefinition_data()

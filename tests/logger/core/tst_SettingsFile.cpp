@@ -341,9 +341,9 @@ private slots:
         modMain::InitDefaults(app);
         // As the program reads at start-up.
         QVERIFY(modMain::ReadSettingsFile(app.AppFolder, app));
-        modMain::ApplyConversion(app);
-        QCOMPARE(modGasCommon::Conversion().ConversionFactor, double(0.1f));
-        QVERIFY(!modGasCommon::Conversion().ConvertUnits); // conversion always starts switched off
+        const modGasCommon::GasConversion conversion = app.UnitConversion();
+        QCOMPARE(conversion.ConversionFactor, double(0.1f));
+        QVERIFY(!conversion.ConvertUnits); // conversion always starts switched off
     }
 
     void unwritableFolderFails()

@@ -105,7 +105,7 @@ private slots:
     {
         if (!qEnvironmentVariableIsSet(kCommaRun))
             QSKIP("only in the comma run");
-        QCOMPARE(modGasCommon::FormatGasValue(1.5, 1, false), QStringLiteral("1,5"));
+        QCOMPARE(modGasCommon::FormatGasValue(1.5, 1), QStringLiteral("1,5"));
     }
 
     // In file mode an interval trend goes into the file, the same bytes as its whole text; other kinds
