@@ -110,7 +110,7 @@ void frmFsDialog::FillGrid()
         grid.setTextMatrix(row, kValueCol, F::ShownText(row, m_edit));
         grid.setTextMatrix(row, kListCol, F::List(row));
         // Without a bump test in the detector its settings stand still.
-        if (F::RowOf(row).Bump && !BumpSupported())
+        if (F::RowOf(row).Bump && !(m_instrument && m_instrument->BumpSupported()))
             grid.setCellBackColor(row, kValueCol, grid.BackColorFixed());
     }
     m_edited.fill(false);

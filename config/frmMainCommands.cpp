@@ -335,7 +335,7 @@ void frmMain::deviceUpdateLog(const clsInstrument& instrument)
 {
     QString error;
     if (!SettingsCsv::AppendRecord(m_app.AppFolder, m_app.FactoryRecordSuffix, instrument,
-                                   QDateTime::currentDateTime(), BumpSupported(), &error))
+                                   QDateTime::currentDateTime(), instrument.BumpSupported(), &error))
         AddInfo(modMain::GetMessage(5473, {error}), kRed);
 }
 

@@ -86,7 +86,8 @@ void frmMain::cmdExportSetting_Click()
     if (path.isEmpty())
         return;
     QString error;
-    if (!MasterFile::WriteSettingFile(m_app.DetectorInstrument(), path, BumpSupported(), &error))
+    const clsInstrument& detector = m_app.DetectorInstrument();
+    if (!MasterFile::WriteSettingFile(detector, path, detector.BumpSupported(), &error))
         AddInfo(modMain::GetMessage(5474, {error}), kRed);
 }
 
@@ -95,7 +96,8 @@ void frmMain::cmdCompareMaster_Click()
     if (RefuseWhileBusy() || !m_app.MasterInstrument().ImportFlag())
         return;
     const CompareMaster::Result result =
-        CompareMaster::Compare(m_app.DetectorInstrument(), m_app.MasterInstrument(), BumpSupported());
+        CompareMaster::Compare(m_app.DetectorInstrument(), m_app.MasterInstrument(),
+                               m_app.DetectorInstrument().BumpSupported());
     for (const QString& line : result.Differences)
         AddInfo(line, kRed);
     if (result.Equal())

@@ -9,8 +9,6 @@
 
 namespace {
 
-bool g_bumpSupported = false;
-
 #ifndef NIVORA_DEFAULT_USER_PASSWORD
 #error "NIVORA_DEFAULT_USER_PASSWORD comes from the build"
 #endif
@@ -69,16 +67,6 @@ auto& checkedAt(Array& values, int index, const char* member)
 }
 
 } // namespace
-
-bool BumpSupported()
-{
-    return g_bumpSupported;
-}
-
-void setBumpSupported(bool supported)
-{
-    g_bumpSupported = supported;
-}
 
 clsInstrument::clsInstrument(Variant variant) : m_variant(variant)
 {

@@ -8,12 +8,6 @@
 
 #include <array>
 
-// Process-wide: False at start; the reply parser sets it when the detector answers a bump-test read with a
-// usable value, and nothing in the programs resets it (tests may). Gates the bump-test writes and the
-// storing of the latest bump test.
-bool BumpSupported();
-void setBumpSupported(bool supported);
-
 // Conventions: -101 in a number means "no value"; CalibDate and BumpDates hold day -101 when missing and
 // SysDate day 0 when the clock was not read.
 //
@@ -151,6 +145,11 @@ public:
     // Set by the configuration program while the object holds imported settings (no flag).
     bool ImportFlag() const { return m_ImportFlag; }
     void setImportFlag(bool v) { m_ImportFlag = v; }
+    // False in a new object; the reply parser sets it when this detector answers a bump-test read with a
+    // usable value. ClearDatas keeps it (the detector is the same). Gates the bump-test writes and the
+    // storing of the latest bump test. Whole copies take it; item copies leave it.
+    bool BumpSupported() const { return m_BumpSupported; }
+    void setBumpSupported(bool v) { m_BumpSupported = v; }
     // Carried only by the default instrument of the settings file.
     qint16 FlowValue() const { return m_FlowValue; }
     void setFlowValue(qint16 v) { m_FlowValue = v; }
@@ -329,6 +328,7 @@ private:
     qint16 m_UserPassword = 0;
     QString m_UserPassword2;
     bool m_ImportFlag = false;
+    bool m_BumpSupported = false;
     QString m_SpecType;
 
     bool m_Change_UserID = false;

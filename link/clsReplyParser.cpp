@@ -262,7 +262,7 @@ bool StoreOption(clsInstrument& inst, const OptionItem& item, const QString& fie
     (inst.*item.Set)(value);
     (inst.*item.SetFlag)(false);
     if (item.Bump)
-        setBumpSupported(true);
+        inst.setBumpSupported(true);
     return true;
 }
 
@@ -357,7 +357,7 @@ bool StoreBumpSettings(clsInstrument& inst, const clsReplyParser::Reply& reply)
             (inst.*s.SetFlag)(false);
         }
     }
-    setBumpSupported(true);
+    inst.setBumpSupported(true);
     return true;
 }
 
@@ -444,7 +444,7 @@ bool StoreLatest(clsInstrument& inst, bool bump, const clsReplyParser::Reply& re
                 inst.setBumpDates(g, f.Date);
             inst.setBumpResult(g, f.First);
             inst.setBumpConcentration(g, f.Second);
-            setBumpSupported(true);
+            inst.setBumpSupported(true);
         } else {
             if (f.HasDate)
                 inst.setCalibDate(g, f.Date);

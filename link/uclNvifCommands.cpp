@@ -214,7 +214,7 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument)
 
     // Every value is checked first: a write refused halfway would leave the detector half set.
     QStringList problems;
-    const std::vector<WriteStage> stages = m_writePlan->Stages(*instrument, BumpSupported(), problems);
+    const std::vector<WriteStage> stages = m_writePlan->Stages(*instrument, instrument->BumpSupported(), problems);
     if (!problems.isEmpty()) {
         for (const QString& problem : problems) {
             m_log.Write(problem);

@@ -51,7 +51,8 @@ void SetUpTable(platform::Grid& grid, const QString& title, const QList<int>& he
 
 } // namespace
 
-InstrumentsPage::InstrumentsPage(QGroupBox* page, PageHost& host) : m_page(page), m_host(host)
+InstrumentsPage::InstrumentsPage(QGroupBox* page, PageHost& host, const clsInstrument& detector)
+    : m_page(page), m_detector(detector), m_host(host)
 {
     fraInst = MakeFrame(page, "fraInst");
     Place(fraInst, 120, 240, 2715, 3615);
@@ -92,7 +93,7 @@ void InstrumentsPage::Layout()
     MainLayout::InstrumentsInput in;
     in.Page = SizeOf(m_page);
     in.IdentityPanel = SizeOf(fraInstCeneter);
-    in.BumpSupported = BumpSupported();
+    in.BumpSupported = m_detector.BumpSupported();
     in.Language = modMain::GetMessage(101);
     in.CalibrationColumns = vfgInst->Cols();
     in.BumpWidthNow = SizeOf(vfgBump).width();

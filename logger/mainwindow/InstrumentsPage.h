@@ -37,8 +37,9 @@ public:
         std::array<float, 5> FailBefore{};
     };
 
-    // Builds the page's controls on page at their design places.
-    InstrumentsPage(QGroupBox* page, PageHost& host);
+    // Builds the page's controls on page at their design places; detector is the connected detector's
+    // instrument, whose bump-test support decides whether the bump table is laid out.
+    InstrumentsPage(QGroupBox* page, PageHost& host, const clsInstrument& detector);
 
     // Fills the identity and the three tables from the instrument in the mode.
     void ShowInstrumentInfo(const clsInstrument& instrument, Mode mode, const SpanRun& span);
@@ -60,6 +61,7 @@ private:
     bool SpanFailed(const clsInstrument& instrument, int gas, const SpanRun& span) const;
 
     QGroupBox* m_page;
+    const clsInstrument& m_detector;
     PageHost& m_host;
     Mode m_mode = Mode::NotConnected;
 };

@@ -53,7 +53,7 @@ frmMain::frmMain(AppContext& app, LoggerSession& session, std::unique_ptr<uclNvi
     BuildInfoLog();
     m_download = std::make_unique<DownloadPage>(fraMenu[PageDownload], lblTitle0, rtbLog);
     m_downloads = std::make_unique<DownloadController>(*this, *m_link, *m_currentInstrument, *m_download);
-    m_instruments = std::make_unique<InstrumentsPage>(fraMenu[PageInstruments], *this);
+    m_instruments = std::make_unique<InstrumentsPage>(fraMenu[PageInstruments], *this, *m_currentInstrument);
     m_data = std::make_unique<DataPage>(fraMenu[PageData], *this, *this);
     m_browse = std::make_unique<BrowsePage>(fraMenu[PageBrowse], *this, *this);
     // The data page's "View Data" opens its selection there.

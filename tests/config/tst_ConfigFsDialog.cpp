@@ -79,12 +79,11 @@ struct Dialog
 {
     explicit Dialog(bool bump = true)
     {
-        setBumpSupported(bump);
         Fill(instrument);
+        instrument.setBumpSupported(bump);
         dialog.setInstrument(&instrument);
         dialog.show();
     }
-    ~Dialog() { setBumpSupported(false); }
 
     platform::Grid& Grid() const { return *dialog.DataGrid(); }
     QString Shown(int row) const { return Grid().TextMatrix(row, kValueCol); }
@@ -331,9 +330,9 @@ private slots:
     void valueOutsideItsListStays()
     {
         ConfigContext app;
-        setBumpSupported(true);
         clsInstrument i(clsInstrument::Variant::Config);
         Fill(i);
+        i.setBumpSupported(true);
         i.setBumpTime(7);
         i.ClearChangeFlags();
         frmFsDialog dialog(app);
@@ -343,7 +342,6 @@ private slots:
         QVERIFY(dialog.Ok());
         QCOMPARE(i.BumpTime(), qint16(7));
         QVERIFY(!i.Change_BumpTime());
-        setBumpSupported(false);
     }
 
     void gridValue_data()

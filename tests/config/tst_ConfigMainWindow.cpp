@@ -141,12 +141,9 @@ private slots:
     }
     void init()
     {
-        setBumpSupported(false);
         // Every text this program shows, also in the dialogs it shares with the logger, is in its tables.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("String table .*no text")));
     }
-    void cleanup() { setBumpSupported(false); }
-
     void firstActivationOpensTheBlankPage()
     {
         Window t;
@@ -668,7 +665,7 @@ private slots:
             Window source;
             QVERIFY(source.Open(true, kWritable));
             source.w->cmdDown_Click(1);
-            QVERIFY(BumpSupported());
+            QVERIFY(source.app.DetectorInstrument().BumpSupported());
             clsInstrument m = source.app.DetectorInstrument();
             m.setUserID(QStringLiteral("MASTER-U"));
             m.setStationID(QStringLiteral("MASTER-S"));
@@ -676,7 +673,6 @@ private slots:
             m.setBumpTime(5);
             QVERIFY(config::MasterFile::WriteSettingFile(m, master, true));
         }
-        setBumpSupported(false);
         Window t;
         QVERIFY(t.Open(true, kWritable));
         platform::ScopedFileDialogHandler dialogs([&](const platform::FileDialogRequest&) { return master; });

@@ -176,9 +176,6 @@ private slots:
         platform::SetLanguage(platform::Language::English);
         config::UseStringTables();
     }
-    void init() { setBumpSupported(false); }
-    void cleanup() { setBumpSupported(false); }
-
     void goldenFile_data()
     {
         QTest::addColumn<bool>("bump");
@@ -574,8 +571,6 @@ private slots:
         platform::SetLanguage(platform::Language::English);
         config::UseStringTables();
     }
-    void cleanup() { setBumpSupported(false); }
-
     void compareNeedsAnImport()
     {
         Window t;

@@ -265,7 +265,7 @@ class tst_clsInstrument : public QObject
 {
     Q_OBJECT
 private slots:
-    void bumpSupportedStartsFalse() { QVERIFY(!BumpSupported()); }
+    void bumpSupportedStartsFalse() { QVERIFY(!clsInstrument().BumpSupported()); }
 
     void newObjectIsBlank()
     {

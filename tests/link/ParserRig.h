@@ -47,7 +47,7 @@ inline QMap<QString, QString> Snapshot(const clsInstrument& i, const clsReplyPar
     s.insert(QStringLiteral("ZeroResult"), parser.ZeroResult());
     s.insert(QStringLiteral("SpanResult"), parser.SpanResult());
     s.insert(QStringLiteral("CompletionAck"), Text(parser.CompletionAck()));
-    s.insert(QStringLiteral("BumpSupported"), Text(BumpSupported()));
+    s.insert(QStringLiteral("BumpSupported"), Text(i.BumpSupported()));
     s.insert(QStringLiteral("LinkMode"), Text(link.LinkMode()));
     return s;
 }
@@ -145,9 +145,7 @@ struct ParserRig : FakeLinkRig
         link->setRetry(3);
         Prime(instrument);
         link->setCurrentInstrument(&instrument);
-        setBumpSupported(false);
     }
-    ~ParserRig() { setBumpSupported(false); }
 
     // The serial-log entries without their time, empty lines left out.
     QStringList LogLines() const

@@ -86,8 +86,6 @@ class tst_uclNvifCommands : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { setBumpSupported(false); }
-
     void readsInOrder_data()
     {
         QTest::addColumn<bool>("whole");
@@ -132,7 +130,7 @@ private slots:
         QCOMPARE(inst.SUM(), QStringLiteral("5A3C"));
         QCOMPARE(inst.BumpThreshold(), qint16(3));
         QCOMPARE(inst.DispCalLimit(), qint16(-1));
-        QVERIFY(BumpSupported());
+        QVERIFY(inst.BumpSupported());
         QVERIFY(RaisedFlags(inst).isEmpty());
     }
 
@@ -187,7 +185,7 @@ private slots:
             before[code] = rig.sim.Get(code).trimmed();
         const qsizetype reads = rig.Sent().size();
 
-        setBumpSupported(true);
+        inst.setBumpSupported(true);
         RaiseWriteFlags(inst);
         QVERIFY(rig.link.SetInstrument(&inst));
 

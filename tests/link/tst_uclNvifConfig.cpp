@@ -106,9 +106,6 @@ class tst_uclNvifConfig : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { setBumpSupported(false); }
-    void cleanup() { setBumpSupported(false); }
-
     void writesEverySettingInItsOrder()
     {
         Rig rig;
@@ -119,7 +116,7 @@ private slots:
         QCOMPARE(inst.UserPassword(), qint16(1));
         QCOMPARE(inst.UserPassword2(), QStringLiteral("Q7x9"));
         QCOMPARE(inst.DispCalLimit(), qint16(1));
-        QVERIFY(BumpSupported());
+        QVERIFY(inst.BumpSupported());
         QCOMPARE(RaisedFlags(inst), AfterRead());
 
         inst.SetChangeFlags(true);

@@ -23,6 +23,7 @@ void Fill(clsInstrument& inst, const QString& user, const QString& station, cons
     inst.setCalLimit(90);
     inst.setBumpLimit(30);
     inst.setBumpFunction(1);
+    inst.setBumpSupported(true);
     for (int g = 0; g < 4; ++g) {
         inst.setGasName(g, QStringLiteral("G'%1").arg(g));
         inst.setGasDesit(g, 0.1f);
@@ -78,14 +79,11 @@ class tst_clsInstrumentDb : public QObject
 private slots:
     void init()
     {
-        setBumpSupported(true);
         m_path = m_dir.filePath(QStringLiteral("Nivora.mdb"));
         QFile::remove(m_path);
         QVERIFY(modMain::CreateDatabase(m_path));
         QVERIFY(modMain::UpgradeDatabase(m_path));
     }
-    void cleanup() { setBumpSupported(false); }
-
     void secondUpdateReplacesOnlyItsDetector()
     {
         clsInstrument other;
@@ -193,9 +191,9 @@ private slots:
         QFETCH(qint16, bumpFunction);
         QFETCH(bool, supported);
         QFETCH(int, bumpRows);
-        setBumpSupported(supported);
         clsInstrument inst;
         Fill(inst, QStringLiteral("U"), QStringLiteral("S"), QStringLiteral("N"), 1.0f);
+        inst.setBumpSupported(supported);
         inst.setBumpFunction(bumpFunction);
         QVERIFY(inst.HistoryUpdate(m_path));
         QCOMPARE(Value(m_path, QStringLiteral("SELECT COUNT(*) FROM cLatestHist")).toInt(), 1);

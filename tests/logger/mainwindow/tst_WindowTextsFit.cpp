@@ -30,7 +30,6 @@ private slots:
     void cleanup()
     {
         platform::SetLanguage(std::nullopt);
-        setBumpSupported(false);
     }
     void pagesAtTheDesignSize_data();
     void pagesAtTheDesignSize();
@@ -131,10 +130,10 @@ void tst_WindowTextsFit::pagesAtTheDesignSize()
     QFETCH(bool, japanese);
     QFETCH(bool, bump);
     platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
-    setBumpSupported(bump);
     DataPageFixture db;
     MainWindowFixture f;
     frmMain& w = *f.window;
+    w.CurrentInstrument().setBumpSupported(bump);
     w.setClock([] { return kNow; });
     QVERIFY(w.Form_Load());
     f.app.DatabasePath = db.DatabasePath;
