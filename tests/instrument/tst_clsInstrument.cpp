@@ -266,6 +266,17 @@ class tst_clsInstrument : public QObject
     Q_OBJECT
 private slots:
     void bumpSupportedStartsFalse() { QVERIFY(!clsInstrument().BumpSupported()); }
+    // Support belongs to the one detector: whole copies take it, clearing the values keeps it.
+    void bumpSupportedStaysWithItsInstrument()
+    {
+        clsInstrument detector;
+        detector.setBumpSupported(true);
+        QVERIFY(!clsInstrument().BumpSupported());
+        const clsInstrument copy = detector;
+        QVERIFY(copy.BumpSupported());
+        detector.ClearDatas();
+        QVERIFY(detector.BumpSupported());
+    }
 
     void newObjectIsBlank()
     {
