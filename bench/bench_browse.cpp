@@ -8,6 +8,7 @@
 #include "tests/link/FakeTransport.h"
 
 #include "bench/BenchRatio.h"
+#include "bench/PlainRead.h"
 
 #include "common/AppContext.h"
 #include "instrument/clsInstrument.h"
@@ -133,11 +134,7 @@ struct Rig
 
 Rig* g_rig = nullptr;
 
-struct Decoded
-{
-    double date;
-    float values[kGases];
-};
+using PlainRead::Decoded;
 
 // The least the open costs: the log's head row and its events by one query each, the trend file read
 // in order and decoded in one pass keeping the records around each change, until the table is full (as
@@ -155,18 +152,8 @@ struct PlainOpen
         if (!db.exec(head, QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo = ?"), {seqNo}) || !head.next())
             return false;
         const QString baseDate = head.value(QStringLiteral("Dates")).toString();
-        QSqlQuery q = db.newQuery();
-        if (!db.exec(q, QStringLiteral("SELECT SeqNo, Datetimes, Gas1Event, Gas2Event, Gas3Event, Gas4Event FROM "
-                                       "Interval_Event WHERE RelNo = ? AND BaseDate = ? ORDER BY SeqNo"),
-                     {seqNo, baseDate}))
+        if (!PlainRead::ReadEvents(db, seqNo, baseDate, events))
             return false;
-        events.clear();
-        while (q.next() && events.size() < size_t(clsInterval::kEventRows)) {
-            Decoded e{OleDate::fromIsoText(q.value(1).toString()).value(), {}};
-            for (int g = 0; g < kGases; ++g)
-                e.values[g] = q.value(2 + g).toFloat();
-            events.push_back(e);
-        }
         if (!ReadRows(trendPath))
             return false;
         grid.resize(shown.size());

@@ -16,6 +16,7 @@
 #include "platform/SafeFile.h"
 
 #include "bench/BenchRatio.h"
+#include "bench/PlainRead.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -264,12 +265,7 @@ std::unique_ptr<AppContext> storedLog(qint32 records, QString& path)
     return ctx;
 }
 
-// A record or an event as plain numbers.
-struct Decoded
-{
-    double date;
-    float values[kGases];
-};
+using PlainRead::Decoded;
 
 // The least the reload costs: the log's head row and its events by one query each, and the trend file
 // read in order with every record decoded (a stored 0 is no value, a stored -100 a measured 0) into a row,
@@ -289,18 +285,8 @@ struct PlainReload
         condensed = condensed || head.value(QStringLiteral("Dcount")).toLongLong() > clsInterval::kCondenseAbove;
         if (!ReadRows(path, condensed))
             return false;
-        QSqlQuery q = db.newQuery();
-        if (!db.exec(q, QStringLiteral("SELECT SeqNo, Datetimes, Gas1Event, Gas2Event, Gas3Event, Gas4Event FROM "
-                                       "Interval_Event WHERE RelNo = ? AND BaseDate = ? ORDER BY SeqNo"),
-                     {seqNo, baseDate}))
+        if (!PlainRead::ReadEvents(db, seqNo, baseDate, events))
             return false;
-        events.clear();
-        while (q.next() && events.size() < size_t(clsInterval::kEventRows)) {
-            Decoded e{OleDate::fromIsoText(q.value(1).toString()).value(), {}};
-            for (int g = 0; g < kGases; ++g)
-                e.values[g] = q.value(2 + g).toFloat();
-            events.push_back(e);
-        }
         return true;
     }
 

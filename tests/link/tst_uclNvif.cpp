@@ -74,6 +74,17 @@ struct Rig : FakeLinkRig
     }
 };
 
+// Whether the link opens its port again within ten ticks of its 100 ms timer.
+bool OpensWithinASecond(FakeLinkRig& rig)
+{
+    for (int tick = 0; tick < 10; ++tick) {
+        rig.link->Tick();
+        if (rig.serial->IsOpen())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class tst_uclNvif : public QObject
@@ -318,13 +329,7 @@ private slots:
 
         // Back: open again within a second, one line, and a connect sequence.
         rig.serial->SetCanOpen(true);
-        int openedAt = 0;
-        for (int tick = 1; tick <= 10 && openedAt == 0; ++tick) {
-            rig.link->Tick();
-            if (rig.serial->IsOpen())
-                openedAt = tick;
-        }
-        QVERIFY(openedAt > 0);
+        QVERIFY(OpensWithinASecond(rig));
         QCOMPARE(portState.size(), 2);
         QCOMPARE(portState[1][0].toBool(), true);
         QCOMPARE(rig.Log().count(MessageLead(30401)), 1);
@@ -359,13 +364,7 @@ private slots:
 
         // It appears: opened within a second, one line, and the connect sequence as ever.
         rig.serial->SetCanOpen(true);
-        int openedAt = 0;
-        for (int tick = 1; tick <= 10 && openedAt == 0; ++tick) {
-            rig.link->Tick();
-            if (rig.serial->IsOpen())
-                openedAt = tick;
-        }
-        QVERIFY(openedAt > 0);
+        QVERIFY(OpensWithinASecond(rig));
         QCOMPARE(portState.size(), 1);
         QCOMPARE(portState[0][0].toBool(), true);
         QCOMPARE(rig.Log().count(MessageLead(30402)), 1);

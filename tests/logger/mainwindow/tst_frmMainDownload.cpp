@@ -61,9 +61,9 @@ const QStringList kAllTypes{"1", "2", "5", "6", "3", "10", "7"};
 const QList<int> kSequenceLines{5554, 5501, 5517, 5519, 5520, 5521, 5589, 5523, 5525, 5527, 5530, 5531, 5533, 5571,
                                 5573, 5575, 5577, 5579, 5581, 5583, 5585, 5587, 5557, 5558, 5510, 5511, 5555};
 
-// 2 s counted in ticks of the window's 100 ms timer.
+// The window's timer, and the automatic sequence's quiet wait counted in its ticks.
 constexpr int kTickMs = 100;
-constexpr qint64 kTwoSecondsOfTicks = 2000 / kTickMs;
+constexpr qint64 kQuietTicks = 20;
 
 bool NoRedLine(const QTextEdit* log)
 {
@@ -148,9 +148,9 @@ private slots:
         QCOMPARE(w.window->tmrInter.interval(), kTickMs);
         if (removal) {
             QVERIFY(clear > lastBlock);
-            QVERIFY2(w.QuietBefore(clear) >= kTwoSecondsOfTicks, qPrintable(QString::number(w.QuietBefore(clear))));
+            QVERIFY2(w.QuietBefore(clear) >= kQuietTicks, qPrintable(QString::number(w.QuietBefore(clear))));
         }
-        QVERIFY2(w.QuietBefore(off) >= kTwoSecondsOfTicks, qPrintable(QString::number(w.QuietBefore(off))));
+        QVERIFY2(w.QuietBefore(off) >= kQuietTicks, qPrintable(QString::number(w.QuietBefore(off))));
 
         const QList<int> expected = removal ? QList<int>{5501, 5517, 5519, 5523, 5523, 5525, 5530, 5531, 5571,
                                                          5573, 5577, 5579, 5583, 5585, 5557, 5557, 5510}
@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(w.Sent("XC,W,"), 0);
         QCOMPARE(w.Sent("RO,W,"), 1);
         const qsizetype off = w.IndexOf("RO,W,");
-        QVERIFY2(w.QuietBefore(off) >= kTwoSecondsOfTicks, qPrintable(QString::number(w.QuietBefore(off))));
+        QVERIFY2(w.QuietBefore(off) >= kQuietTicks, qPrintable(QString::number(w.QuietBefore(off))));
         QCOMPARE(SerialLines(w.SerialLog(), kSequenceLines), Numbers({5501, 5517, 5589, 5511}));
         QCOMPARE(InfoLines(w.window->rtbLog), (QList<InfoLine>{Line(5411, kInfoRed), Line(5467, kInfoRed)}));
         QCOMPARE(w.session.Operation, OperationState::Idle);
