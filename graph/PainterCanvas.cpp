@@ -333,8 +333,10 @@ bool PainterCanvas::marksAtOnce(std::span<const EventMarkDraw> marks, std::span<
     QRgb colour = 0;
     TextStamps::Placer placeText(texts, *d.image, textColour);
     for (const EventMarkDraw& m : marks) {
-        std::array<QPoint, 3> corners;
-        for (size_t k = 0; k < corners.size(); ++k) {
+        // Columns kept apart from rows: a QPoint written a half at a time and read whole waits for both
+        // writes.
+        std::array<int, 3> columns;
+        for (size_t k = 0; k < columns.size(); ++k) {
             if (!(m.corners[k].y() == heights[k])) {
                 heights[k] = m.corners[k].y();
                 rows[k] = static_cast<int>(RoundHalfEven(heights[k] / m_unitY));
@@ -343,22 +345,24 @@ bool PainterCanvas::marksAtOnce(std::span<const EventMarkDraw> marks, std::span<
                 m_chains.insert(m_chains.end(), open.begin(), open.begin() + ptrdiff_t(openCount));
                 openCount = 0;
             }
-            corners[k] = QPoint(static_cast<int>(RoundHalfEven(m.corners[k].x() / m_unitX)), rows[k]);
+            columns[k] = static_cast<int>(RoundHalfEven(m.corners[k].x() / m_unitX));
         }
-        const int second = corners[1].x() - corners[0].x();
-        const int third = corners[2].x() - corners[0].x();
+        const int second = columns[1] - columns[0];
+        const int third = columns[2] - columns[0];
+        const QPoint apex(columns[0], rows[0]);
         auto shape = std::find_if(shapes.begin(), shapes.begin() + ptrdiff_t(shapeCount),
                                   [&](const Shape& s) { return s.second == second && s.third == third; });
         if (shape == shapes.begin() + ptrdiff_t(shapeCount)) {
             QPoint origin;
+            const std::array<QPoint, 3> corners = {apex, QPoint(columns[1], rows[1]), QPoint(columns[2], rows[2])};
             const Stamp* stamp = stampOf(corners, origin);
             if (!stamp || !stamp->uniform)
                 return false;
             if (shapeCount == shapes.size())
                 shapeCount = 0;
             shape = shapes.begin() + ptrdiff_t(shapeCount++);
-            *shape = Shape{second, third, stamp, origin - corners[0], origin.y() - corners[0].y() + stamp->runs.front().y,
-                           origin.y() - corners[0].y() + stamp->runs.back().y};
+            *shape = Shape{second, third, stamp, origin - apex, origin.y() - apex.y() + stamp->runs.front().y,
+                           origin.y() - apex.y() + stamp->runs.back().y};
             if (colour == 0)
                 colour = stamp->colour;
             if (stamp->colour != colour)
@@ -369,10 +373,10 @@ bool PainterCanvas::marksAtOnce(std::span<const EventMarkDraw> marks, std::span<
             textY = textTwipsY / m_unitY;
         }
         m_markTexts.push_back(placeText(*m_keptTexts[size_t(m.text)], QPointF(m.textAt.x() / m_unitX, textY) + d.shift));
-        top = std::min(top, corners[0].y() + shape->top);
-        bottom = std::max(bottom, corners[0].y() + shape->bottom);
+        top = std::min(top, apex.y() + shape->top);
+        bottom = std::max(bottom, apex.y() + shape->bottom);
 
-        const QPoint origin = corners[0] + shape->origin;
+        const QPoint origin = apex + shape->origin;
         const auto chain = std::find_if(open.begin(), open.begin() + ptrdiff_t(openCount),
                                         [&](const Chain& c) { return c.stamp == shape->stamp; });
         if (chain == open.begin() + ptrdiff_t(openCount)) {
@@ -470,7 +474,8 @@ const PainterCanvas::Direct& PainterCanvas::direct()
             && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
                 || format == QImage::Format_ARGB32)) {
             d.image = image;
-            d.pixels = {reinterpret_cast<QRgb*>(image->bits()), image->bytesPerLine() / qsizetype(sizeof(QRgb))};
+            d.pixels = {reinterpret_cast<QRgb*>(image->bits()), image->bytesPerLine() / qsizetype(sizeof(QRgb)),
+                        image->height()};
         }
     }
     m_direct = d;

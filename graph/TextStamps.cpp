@@ -45,6 +45,8 @@ constexpr qsizetype kMaxStamps = 4096;
 constexpr qsizetype kMaxTexts = 256;
 // Making a stamp costs several of the engine's own drawings: a text is stamped once it is seen often.
 constexpr int kUsesBeforeStamps = 16;
+// Clear pixels between two glyphs' runs of a row that are blended rather than passed over.
+constexpr int kFarApart = 8;
 
 QImage ProbeImage(QSize size, QImage::Format format, int dotsPerMeterX, int dotsPerMeterY)
 {
@@ -143,10 +145,15 @@ TextStamps::Placed TextStamps::Placer::operator()(Text& text, QPointF at)
     const int phase = ((y64 & 63) << 6) | (x64 & 63);
     if (text.byPhase.empty())
         return {};
-    std::unique_ptr<Stamp>& kept = text.byPhase[size_t(phase)];
+    const Stamp*& kept = text.byPhase[size_t(phase)];
     if (!kept) {
-        kept = std::make_unique<Stamp>(m_stamps.make(text.text, x64 & 63, y64 & 63, m_colour));
+        Stamp made = m_stamps.make(text.text, x64 & 63, y64 & 63, m_colour);
         ++m_stamps.m_count;
+        auto same = std::find_if(text.kept.begin(), text.kept.end(),
+                                 [&made](const std::unique_ptr<Stamp>& k) { return k->SameAs(made); });
+        if (same == text.kept.end())
+            same = text.kept.insert(same, std::make_unique<Stamp>(std::move(made)));
+        kept = same->get();
     }
     const Stamp& stamp = *kept;
     const int x = x64 >> 6;
@@ -208,6 +215,10 @@ void TextStamps::Blend(const Pixels& image, std::span<const Placed> placed, QRgb
         for (const QRgb s : m_source)
             m_keepsItself = m_keepsItself && s + ByteMul(colour, qAlpha(~s)) == colour;
     }
+    // Marks a fraction of a pixel apart cover each pixel many times over, and most pixels soon hold the
+    // colour: those a row is known to hold are passed over. Known only within this call.
+    if (m_keepsItself)
+        m_solid.assign(size_t(image.height), Solid{});
     for (const Placed& p : placed) {
         const Stamp& stamp = *p.m_stamp;
         if (stamp.colour != colour) {
@@ -216,7 +227,10 @@ void TextStamps::Blend(const Pixels& image, std::span<const Placed> placed, QRgb
                            [this](uchar c) { return m_source[c]; });
             stamp.colour = colour;
         }
-        blend(image, p.m_x, p.m_y, stamp, m_keepsItself);
+        if (m_keepsItself)
+            blendOverSolid(image, p.m_x, p.m_y, stamp, m_solid);
+        else
+            blend(image, p.m_x, p.m_y, stamp, false);
     }
 }
 
@@ -225,6 +239,30 @@ void TextStamps::blend(const Pixels& image, int x, int y, const Stamp& stamp, bo
     for (const CoverageRun& run : stamp.runs) {
         QRgb* to = image.bits + qsizetype(y + run.y) * image.perLine + x + run.x;
         BlendRun(to, stamp.coloured.data() + run.from, run.length, stamp.colour, keepsItself);
+    }
+}
+
+void TextStamps::blendOverSolid(const Pixels& image, int x, int y, const Stamp& stamp, std::vector<Solid>& solid)
+{
+    const QRgb colour = stamp.colour;
+    for (const CoverageRun& run : stamp.runs) {
+        Solid& known = solid[size_t(y + run.y)];
+        QRgb* line = image.bits + qsizetype(y + run.y) * image.perLine;
+        const int first = x + run.x;
+        const int end = first + run.length;
+        const int from = first >= known.first && first < known.end ? known.end : first;
+        if (from >= end)
+            continue;
+        BlendRun(line + from, stamp.coloured.data() + run.from + (from - first), end - from, colour, true);
+        // The pixels of the colour that follow on: the known ones grow, or a run that began outside them
+        // starts its own.
+        int solidEnd = from;
+        while (solidEnd < end && line[solidEnd] == colour)
+            ++solidEnd;
+        if (from == known.end)
+            known.end = solidEnd;
+        else if (solidEnd > from)
+            known = Solid{from, solidEnd};
     }
 }
 
@@ -287,13 +325,15 @@ TextStamps::Stamp TextStamps::make(const QString& text, int phaseX, int phaseY, 
     }
 
     // Blended run by run, four pixels at a time: a row's glyph runs that do not overlap join into one, the
-    // pixels between them clear (a clear pixel blends to itself); a run over the one before stays after it.
+    // few pixels between them clear (a clear pixel blends to itself); a run over the one before stays after
+    // it, and one two fours or more away stays apart.
     std::vector<CoverageRun> byGlyph = std::move(stamp.runs);
     std::stable_sort(byGlyph.begin(), byGlyph.end(), [](const CoverageRun& a, const CoverageRun& b) { return a.y < b.y; });
     std::vector<CoverageRun> joined;
     std::vector<size_t> into; // the joined run of each glyph run
     for (const CoverageRun& r : byGlyph) {
-        if (!joined.empty() && joined.back().y == r.y && r.x >= joined.back().x + joined.back().length)
+        if (!joined.empty() && joined.back().y == r.y && r.x >= joined.back().x + joined.back().length
+            && r.x < joined.back().x + joined.back().length + kFarApart)
             joined.back().length = r.x + r.length - joined.back().x;
         else
             joined.push_back(CoverageRun{r.x, r.y, 0, r.length});
@@ -337,8 +377,8 @@ TextStamps::Stamp TextStamps::make(const QString& text, int phaseX, int phaseY, 
     stamp.coloured.resize(stamp.coverage.size());
     std::transform(stamp.coverage.begin(), stamp.coverage.end(), stamp.coloured.begin(), [&](uchar c) { return source[c]; });
     stamp.colour = colour;
-    blend(Pixels{reinterpret_cast<QRgb*>(noise.bits()), noise.bytesPerLine() / qsizetype(sizeof(QRgb))}, margin, margin,
-          stamp, false);
+    blend(Pixels{reinterpret_cast<QRgb*>(noise.bits()), noise.bytesPerLine() / qsizetype(sizeof(QRgb)), noise.height()},
+          margin, margin, stamp, false);
     stamp.engineOnly = !any || noise != expected;
     return stamp;
 }

@@ -501,7 +501,8 @@ void tst_GraphTraces::markRowsSetThePaintersPixels()
     QImage drawn = marked;
     QFont font = QApplication::font();
     font.setPointSizeF(std::max(1.0, font.pointSizeF() - fontShrink));
-    const QString texts[] = {QStringLiteral("AL"), QStringLiteral("STEL"), QString::fromUtf8("\u8b66\u5831")};
+    const QString texts[] = {QStringLiteral("AL"), QStringLiteral("STEL"), QString::fromUtf8("\u8b66\u5831"),
+                             QStringLiteral("WARNING"), QStringLiteral("Fail(Sen.)"), QStringLiteral("TWA")};
     // The last colour's texts blended over themselves do not keep it exactly (a red of 152).
     const qint32 colours[] = {kColors[0], kColors[1], kColors[2], kColors[3], Rgb(1, 0, 0), Rgb(152, 0, 200)};
     struct Row
@@ -536,8 +537,8 @@ void tst_GraphTraces::markRowsSetThePaintersPixels()
             const double half = r == 4 ? 41.5 + 15 * (k % 6) : 41.5;
             const std::array<QPointF, 3> corners = {QPointF(x, apex + sign * unit), QPointF(x - half, apex + sign * base),
                                                     QPointF(x + half, apex + sign * base)};
-            // The second row's texts take turns, as two event codes do.
-            const int text = r == 1 ? k % 2 : r % 3;
+            // The second row's texts take turns, as two event codes do; the fourth's as six do, of many widths.
+            const int text = r == 1 ? k % 2 : r == 3 ? k % 6 : r % 3;
             row.marks.push_back(graph::EventMarkDraw{corners, QPointF(x - 90, textY), text});
         }
     }
