@@ -646,8 +646,11 @@ public:
     explicit MarkTexts(const GraphCanvas& canvas) : m_canvas(canvas) {}
     int operator()(const QString& flag)
     {
-        if (m_last >= 0 && SameText(m_texts[size_t(m_last)], flag))
-            return m_last;
+        // The model's flags share the characters of the words they repeat: most are known by where their
+        // characters lie (alive and unchanged while the marks are drawn).
+        Seen& seen = m_seen[(reinterpret_cast<quintptr>(flag.constData()) / sizeof(QChar)) % m_seen.size()];
+        if (seen.chars == flag.constData() && seen.size == flag.size())
+            return seen.text;
         int found = -1;
         const size_t few = std::min(m_texts.size(), kFew);
         for (size_t k = 0; k < few && found < 0; ++k) {
@@ -663,7 +666,7 @@ public:
             if (m_texts.size() > kFew)
                 m_more.insert(flag, found);
         }
-        m_last = found;
+        seen = Seen{flag.constData(), flag.size(), found};
         return found;
     }
     double Width(int text) const { return m_widths[size_t(text)]; }
@@ -675,7 +678,13 @@ private:
     std::vector<QString> m_texts;
     std::vector<double> m_widths;
     QHash<QString, int> m_more; // the texts after the first few
-    int m_last = -1;
+    struct Seen
+    {
+        const QChar* chars = nullptr;
+        qsizetype size = 0;
+        int text = -1;
+    };
+    std::array<Seen, 64> m_seen{};
 };
 
 } // namespace
@@ -714,7 +723,12 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
                 continue;
             const double x = model.xPos(seconds);
             const int text = texts(flag);
-            drawn.push_back(EventMarkDraw{row.Corners(x), QPointF(row.TextLeft(x, texts.Width(text)), textY), text});
+            // Made in place: a record built aside and copied is read whole while its parts are still being
+            // written.
+            EventMarkDraw& mark = drawn.emplace_back();
+            mark.corners = row.Corners(x);
+            mark.textAt = QPointF(row.TextLeft(x, texts.Width(text)), textY);
+            mark.text = text;
         }
         if (!drawn.empty()) {
             model.setMarkY(i, static_cast<float>(y));
