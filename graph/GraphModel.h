@@ -37,6 +37,17 @@ inline double RoundHalfEven(double x)
     return std::nearbyint(x);
 }
 
+// RoundHalfEven(v / unit), given 1 / unit: through the product where that cannot round otherwise than the
+// quotient, away from the halves between whole numbers (a graph rounds three corners per mark).
+inline double RoundHalfEvenQuotient(double v, double unit, double inverse)
+{
+    const double q = v * inverse;
+    const double r = RoundHalfEven(q);
+    if (0.5 - std::abs(q - r) > 1e-9 * (1 + std::abs(q)))
+        return r;
+    return RoundHalfEven(v / unit);
+}
+
 struct GraphTimePoint
 {
     OleDate Date;

@@ -332,6 +332,7 @@ bool PainterCanvas::marksAtOnce(std::span<const EventMarkDraw> marks, std::span<
     size_t giveUp = 0; // the open chain closed for a new shape, in turn
     QRgb colour = 0;
     TextStamps::Placer placeText(texts, *d.image, textColour);
+    const double inverseX = 1 / m_unitX;
     for (const EventMarkDraw& m : marks) {
         // Columns kept apart from rows: a QPoint written a half at a time and read whole waits for both
         // writes.
@@ -345,7 +346,7 @@ bool PainterCanvas::marksAtOnce(std::span<const EventMarkDraw> marks, std::span<
                 m_chains.insert(m_chains.end(), open.begin(), open.begin() + ptrdiff_t(openCount));
                 openCount = 0;
             }
-            columns[k] = static_cast<int>(RoundHalfEven(m.corners[k].x() / m_unitX));
+            columns[k] = static_cast<int>(RoundHalfEvenQuotient(m.corners[k].x(), m_unitX, inverseX));
         }
         const int second = columns[1] - columns[0];
         const int third = columns[2] - columns[0];

@@ -26,6 +26,8 @@ private slots:
     void seconds();
     void roundsAsTheLibrary_data();
     void roundsAsTheLibrary();
+    void roundsQuotientsAsTheDivision_data();
+    void roundsQuotientsAsTheDivision();
     void readOnlyMembers();
     void conversionsFollowTheLayout();
 };
@@ -345,6 +347,32 @@ void tst_GraphModel::roundsAsTheLibrary()
     QFETCH(double, x);
     // Bit for bit: the sign of a zero and the last half count.
     QCOMPARE(std::bit_cast<quint64>(graph::RoundHalfEven(x)), std::bit_cast<quint64>(std::nearbyint(x)));
+}
+
+void tst_GraphModel::roundsQuotientsAsTheDivision_data()
+{
+    QTest::addColumn<double>("v");
+    QTest::addColumn<double>("unit");
+    // Twips over screen and printer units: halves exactly, a product just short of a half where the quotient
+    // is one (1.44 twips a dot), and values no whole number is near.
+    QTest::newRow("screen") << 1234.5 << 15.0;
+    QTest::newRow("screen half") << -232.5 << 15.0;
+    QTest::newRow("screen half, even") << 217.5 << 15.0;
+    QTest::newRow("printer, product short of the half") << -143996.4 << 1.44;
+    QTest::newRow("printer, product past the half") << -143986.32 << 1.44;
+    QTest::newRow("printer") << 100.0 << 1.44;
+    QTest::newRow("zero") << -0.0 << 15.0;
+    QTest::newRow("far") << 1e300 << 15.0;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 15.0;
+    QTest::newRow("no number") << std::numeric_limits<double>::quiet_NaN() << 15.0;
+}
+
+void tst_GraphModel::roundsQuotientsAsTheDivision()
+{
+    QFETCH(double, v);
+    QFETCH(double, unit);
+    QCOMPARE(std::bit_cast<quint64>(graph::RoundHalfEvenQuotient(v, unit, 1 / unit)),
+             std::bit_cast<quint64>(graph::RoundHalfEven(v / unit)));
 }
 
 QTEST_GUILESS_MAIN(tst_GraphModel)
