@@ -394,6 +394,24 @@ std::vector<RecordColumn> RecordColumns(bool perGas, I::Variant program)
     return columns;
 }
 
+QStringList RecordHeader(I::Variant program, std::span<const int> leading, std::span<const int> perGasTrailing,
+                         const RecordStyle& style)
+{
+    QStringList fields;
+    for (const int n : leading)
+        fields << style.Message(n);
+    for (const RecordColumn& c : RecordColumns(false, program))
+        fields << style.Message(c.Of->Csv.Caption);
+    const std::vector<RecordColumn> gasColumns = RecordColumns(true, program);
+    for (int g = 0; g < kGases; ++g) {
+        for (const RecordColumn& c : gasColumns)
+            fields << style.Message(c.Of->Csv.Caption);
+        for (const int n : perGasTrailing)
+            fields << style.Message(n);
+    }
+    return fields;
+}
+
 void CopyInstrument(I& target, const I& source, bool changedOnly, I::Variant program)
 {
     if (!changedOnly) {

@@ -7,6 +7,7 @@
 #include "instrument/clsInstrument.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <span>
@@ -206,6 +207,11 @@ struct RecordColumn
 // The columns the settings fill in the detector's part of a record (perGas false) or in each gas's, in the
 // order of their numbers; the logger's record has only those of the values it takes.
 std::vector<RecordColumn> RecordColumns(bool perGas, clsInstrument::Variant program);
+// The captions of a record: the columns before the settings, the detector's settings, then for each gas its
+// settings and the columns after them; all in the program's texts.
+QStringList RecordHeader(clsInstrument::Variant program, std::span<const int> leading,
+                         std::span<const int> perGasTrailing,
+                         const RecordStyle& style);
 
 // The copy of the factory-settings dialogs: the whole copy takes the ROM number, the clock and every value
 // but the interval and the ratios; the copy of changed items takes the values whose flag is up in the

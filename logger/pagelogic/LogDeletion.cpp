@@ -69,6 +69,22 @@ bool Fail(platform::Db& db, QString* error)
     return false;
 }
 
+// Runs deletions (false on a failure they have reported) in one transaction of the database, closed before
+// any trend file is touched.
+template <typename Deletions>
+bool InOneTransaction(const QString& databasePath, QString* error, Deletions deletions)
+{
+    platform::Db db(databasePath);
+    if (!db.isOpen())
+        return Fail(db, error);
+    platform::DbTransaction transaction(db);
+    if (!transaction.isActive())
+        return Fail(db, error);
+    if (!deletions(db))
+        return false;
+    return transaction.commit() || Fail(db, error);
+}
+
 // Removes the file when it is there; a file that will not go is left (its rows are already gone).
 void RemoveFile(const QString& path)
 {
@@ -115,22 +131,17 @@ void RemoveTrendFiles(const QString& dataFolder, const std::vector<TrendFile>& f
 
 bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* error)
 {
-    {
-        platform::Db db(databasePath);
-        if (!db.isOpen())
-            return Fail(db, error);
-        platform::DbTransaction transaction(db);
-        if (!transaction.isActive())
-            return Fail(db, error);
+    const bool deleted = InOneTransaction(databasePath, error, [error](platform::Db& db) {
         if (!db.exec(QStringLiteral("DELETE FROM Log_Head")))
             return Fail(db, error);
         for (const char* table : kDetailTables) {
             if (!db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))))
                 return Fail(db, error);
         }
-        if (!transaction.commit())
-            return Fail(db, error);
-    }
+        return true;
+    });
+    if (!deleted)
+        return false;
     // What a stopped import left beside the trend files and the database goes first, so its month folders
     // can go too.
     modMain::RemoveStrayFiles(QFileInfo(databasePath).absolutePath(), dataFolder);
@@ -165,13 +176,7 @@ bool DeleteFolder(const QString& databasePath, const QString& dataFolder, const 
     if (!filter.found || filter.sql.isEmpty())
         return true;
     std::vector<TrendFile> files;
-    {
-        platform::Db db(databasePath);
-        if (!db.isOpen())
-            return Fail(db, error);
-        platform::DbTransaction transaction(db);
-        if (!transaction.isActive())
-            return Fail(db, error);
+    const bool deleted = InOneTransaction(databasePath, error, [&](platform::Db& db) {
         if (!ReadTrendFiles(db, filter.sql, filter.values, files, error))
             return false;
         const QString logs = QStringLiteral("SELECT SeqNo FROM Log_Head WHERE %1").arg(filter.sql);
@@ -180,11 +185,11 @@ bool DeleteFolder(const QString& databasePath, const QString& dataFolder, const 
                          filter.values))
                 return Fail(db, error);
         }
-        if (!db.exec(QStringLiteral("DELETE FROM Log_Head WHERE %1").arg(filter.sql), filter.values))
-            return Fail(db, error);
-        if (!transaction.commit())
-            return Fail(db, error);
-    }
+        return db.exec(QStringLiteral("DELETE FROM Log_Head WHERE %1").arg(filter.sql), filter.values)
+            || Fail(db, error);
+    });
+    if (!deleted)
+        return false;
     RemoveTrendFiles(dataFolder, files, refused);
     return true;
 }
@@ -193,13 +198,7 @@ bool DeleteLog(const QString& databasePath, const QString& dataFolder, qint32 lo
                QStringList* refused)
 {
     std::vector<TrendFile> files;
-    {
-        platform::Db db(databasePath);
-        if (!db.isOpen())
-            return Fail(db, error);
-        platform::DbTransaction transaction(db);
-        if (!transaction.isActive())
-            return Fail(db, error);
+    const bool deleted = InOneTransaction(databasePath, error, [&](platform::Db& db) {
         const QVariantList head{logType, seqNo};
         if (IsTrendLog(logType) && !ReadTrendFiles(db, QStringLiteral("Types = ? AND SeqNo = ?"), head, files, error))
             return false;
@@ -209,9 +208,10 @@ bool DeleteLog(const QString& databasePath, const QString& dataFolder, qint32 lo
             if (!db.exec(QStringLiteral("DELETE FROM %1 WHERE RelNo = ?").arg(QLatin1String(table)), {seqNo}))
                 return Fail(db, error);
         }
-        if (!transaction.commit())
-            return Fail(db, error);
-    }
+        return true;
+    });
+    if (!deleted)
+        return false;
     RemoveTrendFiles(dataFolder, files, refused);
     return true;
 }

@@ -48,18 +48,7 @@ const SettingItems::RecordStyle kStyle{Text, GasNumber};
 
 QStringList HeaderFields()
 {
-    QStringList fields;
-    for (const int n : kClockCaptions)
-        fields << modMain::GetMessage(n);
-    for (const SettingItems::RecordColumn& c : SettingItems::RecordColumns(false, kLogger))
-        fields << modMain::GetMessage(c.Of->Csv.Caption);
-    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
-        for (const SettingItems::RecordColumn& c : SettingItems::RecordColumns(true, kLogger))
-            fields << modMain::GetMessage(c.Of->Csv.Caption);
-        for (const int n : kGasHistoryCaptions)
-            fields << modMain::GetMessage(n);
-    }
-    return fields;
+    return SettingItems::RecordHeader(kLogger, kClockCaptions, kGasHistoryCaptions, kStyle);
 }
 
 QStringList RecordFields(const clsInstrument& in, const QDateTime& now)
