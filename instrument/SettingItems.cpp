@@ -140,6 +140,8 @@ template <class... Ts> struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
+// Clang 14 does not deduce an aggregate's arguments from its initialisers.
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // A coded value: its text, or its number when it is outside the list.
 QString Coded(qint16 value, std::initializer_list<QString> texts)
