@@ -69,6 +69,18 @@ public:
         std::fflush(stdout);
     }
 
+    // The median and least ratio with both sides' median milliseconds, on one line.
+    std::string Summary() const
+    {
+        if (m_ratios.empty())
+            return "no turns";
+        char line[160];
+        std::snprintf(line, sizeof line, "%.3f  %.3f  (%.3f ms / %.3f ms)", Median(m_ratios),
+                      *std::min_element(m_ratios.begin(), m_ratios.end()), Median(m_project) * 1e3,
+                      Median(m_baseline) * 1e3);
+        return line;
+    }
+
 private:
     static double Median(std::vector<double> v)
     {

@@ -1,8 +1,10 @@
 // libs: nivora_graph
 // Speed of the trend graph on a full log (16,361 samples x 4 traces) in a 1000 x 600 picture, each in turns
 // with its baseline: the traces against bare QPainter::drawLines of all their segments, and a whole repaint
-// with 2,048 marks a trace against the same repaint without marks, the marks labelled as a real alarm
-// trend labels them (two codes taking turns, or seven) and all "AL".
+// with marks against the same repaint without marks. The marks are labelled as a real alarm trend labels
+// them (two codes taking turns, or seven) and all "AL"; 2,048 a trace (0.43 px apart) or 200 (a few pixels
+// apart, as a user's logs mostly have), and 200 also on a full-HD window. The ratios are printed side by
+// side at the end to compare the cases; they are not targets.
 #include "bench/BenchRatio.h"
 #include "graph/GraphPaint.h"
 #include "graph/PainterCanvas.h"
@@ -17,8 +19,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,6 +31,13 @@ constexpr int kWidth = 1000;
 constexpr int kHeight = 600;
 constexpr int kTraces = 4;
 const OleDate kStart = OleDate::fromParts(2024, 5, 6, 8, 0, 0);
+
+// Every case's ratios, printed together at the end.
+std::vector<std::pair<std::string, bench::RatioSeries>>& Compared()
+{
+    static std::vector<std::pair<std::string, bench::RatioSeries>> compared;
+    return compared;
+}
 
 // The marks' texts: one text for all; the browse page's words of two event codes taking turns, or of seven,
 // each made for its event as the page makes them.
@@ -44,28 +55,29 @@ QString FlagOf(MarkTexts texts, int event)
     return {};
 }
 
-// A full log, one sample every 10 s; with marks, 2,048 flagged events per trace.
-void Fill(graph::GraphModel& m, bool marks, MarkTexts texts = MarkTexts::OneText)
+// A full log, one sample every 10 s; with marks, that many flagged events per trace, spread evenly.
+void Fill(graph::GraphModel& m, int marks, MarkTexts texts = MarkTexts::OneText)
 {
     m.Clear();
     const qint32 colors[kTraces] = {graph::Rgb(255, 0, 0), graph::Rgb(0, 0, 255), graph::Rgb(0, 128, 0),
                                     graph::Rgb(255, 0, 255)};
     for (int i = 0; i < kTraces; ++i) {
         m.AddSample(QStringLiteral("G%1").arg(i + 1), colors[i], QStringLiteral("##0.0"), 100);
-        m.setEventVisible(i, marks);
+        m.setEventVisible(i, marks > 0);
     }
     for (int n = 0; n <= graph::kMaxSamples; ++n) {
         m.setValueX(n, OleDate(kStart.value() + n * 10 / 86400.0));
         for (int i = 0; i < kTraces; ++i)
             m.setValueY(i, n, static_cast<float>(40 + 30 * std::sin(n / (150.0 + 40 * i))));
     }
-    if (marks) {
+    if (marks > 0) {
+        const int apart = graph::kMaxSamples / marks; // samples
         for (int i = 0; i < kTraces; ++i) {
-            for (int e = 0; e < graph::kMaxEvents; ++e) {
-                m.setEventX(i, e, m.valueX(e * 7 + i));
+            for (int e = 0; e < marks; ++e) {
+                m.setEventX(i, e, m.valueX(e * apart + i));
                 m.setEventFlag(i, e, FlagOf(texts, e));
             }
-            m.setEventCount(i, graph::kMaxEvents);
+            m.setEventCount(i, marks);
         }
     }
     m.setSampleCount(graph::kSampleEntries);
@@ -87,7 +99,7 @@ struct LaidOut
     QImage image = Picture();
     LaidOut()
     {
-        Fill(model, false);
+        Fill(model, 0);
         QPainter painter(&image);
         graph::PainterCanvas canvas(painter, 15, 15, kWidth * 15.0);
         graph::TargetMetrics metrics;
@@ -148,28 +160,31 @@ void BM_DrawTracesAgainstBareLines(benchmark::State& state)
         state.SetIterationTime(project);
         ratios.Add(project, bare);
     }
-    // At most 0.3 of the bare drawing of all segments.
     ratios.Report(state, "ratio");
+    Compared().emplace_back("traces/bare lines", ratios);
     state.counters["segments"] = kTraces * graph::kMaxSamples;
 }
 BENCHMARK(BM_DrawTracesAgainstBareLines)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
 
-// The control's whole repaint (clear, layout, scales, traces, marks, cursor) with 2,048 marks a trace,
-// against the same repaint without marks; the argument picks the marks' texts.
+// The control's whole repaint (clear, layout, scales, traces, marks, cursor) with marks, against the same
+// repaint without marks; the arguments pick the marks' texts, the marks a trace and the window's size.
 void BM_RepaintWithMarksAgainstWithout(benchmark::State& state)
 {
     const auto texts = static_cast<MarkTexts>(state.range(0));
-    const auto make = [texts](bool marks) {
+    const int marksPerTrace = static_cast<int>(state.range(1));
+    const int width = static_cast<int>(state.range(2));
+    const int height = static_cast<int>(state.range(3));
+    const auto make = [&](int marks) {
         auto g = std::make_unique<uclMvkGraph>();
         Fill(*g, marks, texts);
         g->setFrameStyle(QFrame::NoFrame);
-        g->resize(kWidth, kHeight);
+        g->resize(width, height);
         g->setCursorSample(8000);
         g->Refresh();
         return g;
     };
-    const std::unique_ptr<uclMvkGraph> with = make(true);
-    const std::unique_ptr<uclMvkGraph> without = make(false);
+    const std::unique_ptr<uclMvkGraph> with = make(marksPerTrace);
+    const std::unique_ptr<uclMvkGraph> without = make(0);
     bench::RatioSeries ratios;
     int turn = 0;
     for (auto _ : state) {
@@ -184,16 +199,21 @@ void BM_RepaintWithMarksAgainstWithout(benchmark::State& state)
         state.SetIterationTime(marked);
         ratios.Add(marked, bare);
     }
-    // At most 2 of the repaint without marks with a real trend's texts, at most 1.8 with "AL".
     const char* names[] = {"AL", "two_codes", "seven_codes"};
-    const std::string name = names[state.range(0)];
+    const std::string name = std::string(names[state.range(0)]) + "_" + std::to_string(marksPerTrace) + "_"
+        + std::to_string(width) + "x" + std::to_string(height);
     state.SetLabel(name);
-    ratios.Report(state, "ratio_" + name);
+    ratios.Report(state, "ratio");
+    Compared().emplace_back("marked/unmarked " + name, ratios);
 }
 BENCHMARK(BM_RepaintWithMarksAgainstWithout)
-    ->Arg(int(MarkTexts::OneText))
-    ->Arg(int(MarkTexts::TwoCodes))
-    ->Arg(int(MarkTexts::SevenCodes))
+    ->Args({int(MarkTexts::OneText), graph::kMaxEvents, kWidth, kHeight})
+    ->Args({int(MarkTexts::TwoCodes), graph::kMaxEvents, kWidth, kHeight})
+    ->Args({int(MarkTexts::SevenCodes), graph::kMaxEvents, kWidth, kHeight})
+    ->Args({int(MarkTexts::OneText), 200, kWidth, kHeight})
+    ->Args({int(MarkTexts::TwoCodes), 200, kWidth, kHeight})
+    ->Args({int(MarkTexts::SevenCodes), 200, kWidth, kHeight})
+    ->Args({int(MarkTexts::SevenCodes), 200, 1920, 1080})
     ->UseManualTime()
     ->Iterations(61)
     ->Unit(benchmark::kMillisecond);
@@ -207,6 +227,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    std::printf("\nratios side by side (median, min; the project's and the baseline's median ms):\n");
+    for (const auto& [name, ratios] : Compared())
+        std::printf("  %-44s %s\n", name.c_str(), ratios.Summary().c_str());
     benchmark::Shutdown();
     return 0;
 }
