@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 
 namespace graph {
 
@@ -152,9 +151,6 @@ void ForEachSegment(const GraphModel& model, int i, X&& x, Add&& add)
 {
     const GraphTrace& t = model.Trace(i);
     const int last = std::min(t.LastSample, kMaxSamples);
-    // A segment's end is the next one's start: its height is kept rather than worked out again.
-    int keptFor = -1;
-    double keptY = 0;
     for (int j = 0; j < last; ++j) {
         const float seconds = static_cast<float>(model.TimePoint(j).Seconds);
         // Only the sample a segment starts on is tested: the last one may run past the frame.
@@ -162,20 +158,16 @@ void ForEachSegment(const GraphModel& model, int i, X&& x, Add&& add)
             continue;
         const float v = t.Values[static_cast<size_t>(j)];
         const float next = t.Values[static_cast<size_t>(j + 1)];
-        const bool kept = keptFor == j;
         const double here = x(j);
         if (next == GraphNoValue) {
             // No line leads into a sample without a value: a dot.
-            const double y = kept ? keptY : model.yPos(v, i);
+            const double y = model.yPos(v, i);
             add(QLineF(here, y, here, y));
         } else {
-            const double xNext = x(j + 1);
             const double yNext = model.yPos(next, i);
             // After a sample without a value, a flat line at the next value's height.
-            const double y = v == GraphNoValue ? yNext : (kept ? keptY : model.yPos(v, i));
-            add(QLineF(here, y, xNext, yNext));
-            keptFor = j + 1;
-            keptY = yNext;
+            const double y = v == GraphNoValue ? yNext : model.yPos(v, i);
+            add(QLineF(here, y, x(j + 1), yNext));
         }
     }
 }
@@ -287,98 +279,6 @@ void ThinSegments(std::vector<QLineF>& segments, double unitX)
 
 namespace {
 
-// The thinning of Thinner and ThinRun done point by point, as the samples come: a run's points are never
-// kept, only the column being gathered. Each point comes with its column, worked out once per sample for
-// all traces. It leaves exactly the segments ThinSegments leaves.
-class StreamThinner
-{
-public:
-    explicit StreamThinner(std::vector<QLineF>& out) : m_out(out) { m_out.clear(); }
-    void Add(const QPointF& a, double columnA, const QPointF& b, double columnB)
-    {
-        if (SamePoint(a, b)) {
-            endRun();
-            m_out.emplace_back(a, b);
-            return;
-        }
-        if (!m_inRun || !SamePoint(m_back, a)) {
-            endRun();
-            m_inRun = true;
-            point(a, columnA);
-        }
-        point(b, columnB);
-        m_back = b;
-    }
-    void Finish() { endRun(); }
-
-private:
-    void point(const QPointF& p, double column)
-    {
-        if (m_count > 0 && column == m_column) {
-            if (p.y() < m_low.y()) {
-                m_low = p;
-                m_lowAt = m_count;
-            }
-            if (p.y() > m_high.y()) {
-                m_high = p;
-                m_highAt = m_count;
-            }
-            m_last = p;
-            ++m_count;
-            return;
-        }
-        flush();
-        m_column = column;
-        m_first = m_low = m_high = m_last = p;
-        m_lowAt = m_highAt = 0;
-        m_count = 1;
-    }
-    // The gathered column's points, as ThinRun keeps them.
-    void flush()
-    {
-        if (m_count == 0)
-            return;
-        if (m_count <= 2) {
-            to(m_first);
-            if (m_count == 2)
-                to(m_last);
-        } else if (m_lowAt == m_highAt) {
-            to(m_first);
-            to(m_last);
-        } else if (m_lowAt < m_highAt) {
-            to(m_low);
-            to(m_high);
-        } else {
-            to(m_high);
-            to(m_low);
-        }
-        m_count = 0;
-    }
-    void to(const QPointF& p)
-    {
-        if (m_started)
-            m_out.emplace_back(m_previous, p);
-        m_previous = p;
-        m_started = true;
-    }
-    void endRun()
-    {
-        flush();
-        m_inRun = false;
-        m_started = false;
-    }
-
-    std::vector<QLineF>& m_out;
-    bool m_inRun = false;
-    QPointF m_back;
-    bool m_started = false;
-    QPointF m_previous;
-    size_t m_count = 0;
-    double m_column = 0;
-    QPointF m_first, m_low, m_high, m_last;
-    size_t m_lowAt = 0, m_highAt = 0;
-};
-
 // The samples up to last that start a segment inside the window: from .. to - 1. One, when they form a
 // single block of at least three whose points all have a place across that is a number.
 struct InsideBlock
@@ -405,7 +305,7 @@ InsideBlock FindInsideBlock(const std::vector<char>& inside, const std::vector<d
 
 // A trace whose samples inside the window form one block, each with a value and no two at one point,
 // is one joined run: it is thinned column by column in one pass over the samples, each height worked out
-// and checked as it comes, leaving the same segments as StreamThinner. Any other trace (and a run of fewer
+// and checked as it comes, leaving the same segments as ThinSegments. Any other trace (and a run of fewer
 // than three segments) returns false, out then holding anything.
 template <typename Y>
 bool ThinWholeRun(const float* values, const InsideBlock& block, const std::vector<double>& xs,
@@ -497,10 +397,10 @@ void DrawTraces(const GraphModel& model, GraphCanvas& canvas)
     canvas.setDrawWidth(model.DrawLineWidth());
     canvas.setDrawStyle(DrawStyle::Solid);
     // Kept between paints. A window, an image and a printer page all draw at most about two segments per
-    // column of their own; a printer's finer columns draw more. The segments go straight to the thinning,
-    // as ThinSegments would thin TraceSegments' list, without the full list (16,360 segments a trace);
-    // each sample's place across, column and whether it lies in the window are worked out once for all
-    // traces.
+    // column of their own; a printer's finer columns draw more. A trace that is one joined run in the
+    // window, as most are, is thinned as its samples come, without the full list (16,360 segments a
+    // trace); each sample's place across, column and whether it lies in the window are worked out once for
+    // all traces.
     // (Taken by reference once: each use of a thread_local by name goes through its guard.)
     thread_local std::vector<QLineF> keptSegments;
     thread_local std::vector<double> keptXs;
@@ -551,37 +451,9 @@ void DrawTraces(const GraphModel& model, GraphCanvas& canvas)
                 canvas.lines(segments, t.ValueColor);
                 continue;
             }
-            // Fewer than three segments are drawn as they are, as ThinSegments leaves them.
-            std::array<QLineF, 2> first;
-            int count = 0;
-            StreamThinner thinner(segments);
-            const auto add = [&](const QPointF& a, int ja, const QPointF& b, int jb) {
-                if (count < 2)
-                    first[size_t(count)] = QLineF(a, b);
-                ++count;
-                thinner.Add(a, columns[size_t(ja)], b, columns[size_t(jb)]);
-            };
-            // As ForEachSegment: only the sample a segment starts on is tested against the window; no line
-            // leads into a sample without a value (a dot), and after one a flat line comes at the next
-            // value's height.
-            for (int j = 0; j < last; ++j) {
-                if (!inside[size_t(j)])
-                    continue;
-                const float v = values[j];
-                const float next = values[j + 1];
-                const double here = xs[size_t(j)];
-                if (next == GraphNoValue) {
-                    const QPointF dot(here, y(v));
-                    add(dot, j, dot, j);
-                } else {
-                    const double yNext = y(next);
-                    const QPointF to(xs[size_t(j + 1)], yNext);
-                    add(QPointF(here, v == GraphNoValue ? yNext : y(v)), j, to, j + 1);
-                }
-            }
-            thinner.Finish();
-            if (count < 3)
-                segments.assign(first.begin(), first.begin() + count);
+            // Gaps, a run that leaves the window and comes back, or too few samples: the list, thinned.
+            TraceSegments(model, i, segments);
+            ThinSegments(segments, unitX);
         }
         if (!segments.empty())
             canvas.lines(segments, t.ValueColor);
@@ -620,71 +492,31 @@ private:
     double m_scaleWidth;
 };
 
-// Whether two texts are equal; mark texts are a few short words, often sharing their characters.
-bool SameText(const QString& a, const QString& b)
-{
-    if (a.size() != b.size())
-        return false;
-    const QChar* x = a.constData();
-    const QChar* y = b.constData();
-    if (x == y)
-        return true;
-    // A word of a few characters: compared here, without a library call.
-    for (qsizetype k = 0; k < a.size(); ++k) {
-        if (x[k] != y[k])
-            return false;
-    }
-    return true;
-}
-
-// The texts of a repaint's marks, each once with its width: a mark's text becomes its place in the list.
-// Marks carry a few words (an event code's), mostly each its own copy; more than a few are also kept by
-// their characters.
+// The texts of a repaint's marks, each once with its width: a mark's text becomes its place in the list
+// (marks repeat a few words, an event code's).
 class MarkTexts
 {
 public:
     explicit MarkTexts(const GraphCanvas& canvas) : m_canvas(canvas) {}
     int operator()(const QString& flag)
     {
-        // The model's flags share the characters of the words they repeat: most are known by where their
-        // characters lie (alive and unchanged while the marks are drawn).
-        Seen& seen = m_seen[(reinterpret_cast<quintptr>(flag.constData()) / sizeof(QChar)) % m_seen.size()];
-        if (seen.chars == flag.constData() && seen.size == flag.size())
-            return seen.text;
-        int found = -1;
-        const size_t few = std::min(m_texts.size(), kFew);
-        for (size_t k = 0; k < few && found < 0; ++k) {
-            if (SameText(m_texts[k], flag))
-                found = int(k);
-        }
-        if (found < 0 && m_texts.size() > kFew)
-            found = m_more.value(flag, -1);
-        if (found < 0) {
-            found = int(m_texts.size());
-            m_texts.push_back(flag);
-            m_widths.push_back(m_canvas.TextWidth(flag));
-            if (m_texts.size() > kFew)
-                m_more.insert(flag, found);
-        }
-        seen = Seen{flag.constData(), flag.size(), found};
-        return found;
+        const auto known = m_index.constFind(flag);
+        if (known != m_index.cend())
+            return *known;
+        const int text = int(m_texts.size());
+        m_texts.push_back(flag);
+        m_widths.push_back(m_canvas.TextWidth(flag));
+        m_index.insert(flag, text);
+        return text;
     }
     double Width(int text) const { return m_widths[size_t(text)]; }
     std::span<const QString> Texts() const { return m_texts; }
 
 private:
-    static constexpr size_t kFew = 16;
     const GraphCanvas& m_canvas;
     std::vector<QString> m_texts;
     std::vector<double> m_widths;
-    QHash<QString, int> m_more; // the texts after the first few
-    struct Seen
-    {
-        const QChar* chars = nullptr;
-        qsizetype size = 0;
-        int text = -1;
-    };
-    std::array<Seen, 64> m_seen{};
+    QHash<QString, int> m_index;
 };
 
 } // namespace
@@ -723,12 +555,7 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
                 continue;
             const double x = model.xPos(seconds);
             const int text = texts(flag);
-            // Made in place: a record built aside and copied is read whole while its parts are still being
-            // written.
-            EventMarkDraw& mark = drawn.emplace_back();
-            mark.corners = row.Corners(x);
-            mark.textAt = QPointF(row.TextLeft(x, texts.Width(text)), textY);
-            mark.text = text;
+            drawn.push_back(EventMarkDraw{row.Corners(x), QPointF(row.TextLeft(x, texts.Width(text)), textY), text});
         }
         if (!drawn.empty()) {
             model.setMarkY(i, static_cast<float>(y));
@@ -748,8 +575,8 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
                 continue;
             const double x = model.xPos(seconds);
             const int text = texts(flag);
-            drawn.push_back(EventMarkDraw{row.Corners(x), QPointF(row.TextLeft(x, texts.Width(text)), bottom - kSharedTextAbove),
-                                          text});
+            drawn.push_back(
+                EventMarkDraw{row.Corners(x), QPointF(row.TextLeft(x, texts.Width(text)), bottom - kSharedTextAbove), text});
         }
         if (!drawn.empty()) {
             model.setSharedMarkY(static_cast<float>(y));
