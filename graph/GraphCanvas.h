@@ -23,6 +23,13 @@ struct EventMarkDraw
     int text;
 };
 
+// How many mark texts a canvas drew from kept glyph stamps, and how many through its painter.
+struct MarkTextCount
+{
+    int Blended = 0;
+    int Painted = 0;
+};
+
 class GraphCanvas
 {
 public:

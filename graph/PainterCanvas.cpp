@@ -271,6 +271,7 @@ void PainterCanvas::marks(std::span<const EventMarkDraw> marks, std::span<const 
         polygon(m.corners, rgb);
         print(m.textAt.x(), m.textAt.y(), texts[size_t(m.text)]);
     }
+    m_markTextCount.Painted += int(marks.size());
 }
 
 bool PainterCanvas::marksAtOnce(std::span<const EventMarkDraw> marks, std::span<const QString> markTexts, qint32 rgb)
@@ -303,99 +304,24 @@ bool PainterCanvas::marksAtOnce(std::span<const EventMarkDraw> marks, std::span<
     // have none, as at the picture's edges), then the triangles' union is filled once. Otherwise nothing
     // is drawn here, and the marks go one by one.
     m_markTexts.clear();
-    m_chains.clear();
+    m_triangles.clear();
     int top = std::numeric_limits<int>::max();
     int bottom = std::numeric_limits<int>::min();
-    double textTwipsY = std::numeric_limits<double>::quiet_NaN();
-    double textY = 0;
-    // The marks of a row share their corners' heights: each is rounded once. While the heights stay, a
-    // triangle's stamp and its place follow from its corners' columns from the first; a row takes turns
-    // among a few shapes.
-    std::array<double, 3> heights;
-    heights.fill(std::numeric_limits<double>::quiet_NaN());
-    std::array<int, 3> rows{};
-    struct Shape
-    {
-        int second; // columns from the first corner
-        int third;
-        const Stamp* stamp;
-        QPoint origin; // from the first corner
-        int top;       // its first and last rows, from the first corner
-        int bottom;
-    };
-    std::array<Shape, 4> shapes;
-    size_t shapeCount = 0;
-    // Triangles of one shape each on the place of the one before or a column to its right (marks closer
-    // than a pixel) form a chain, each of whose rows is one run.
-    std::array<Chain, 4> open;
-    size_t openCount = 0;
-    size_t giveUp = 0; // the open chain closed for a new shape, in turn
     QRgb colour = 0;
     TextStamps::Placer placeText(texts, *d.image, textColour);
-    const double inverseX = 1 / m_unitX;
     for (const EventMarkDraw& m : marks) {
-        // Columns kept apart from rows: a QPoint written a half at a time and read whole waits for both
-        // writes.
-        std::array<int, 3> columns;
-        for (size_t k = 0; k < columns.size(); ++k) {
-            if (!(m.corners[k].y() == heights[k])) {
-                heights[k] = m.corners[k].y();
-                rows[k] = static_cast<int>(RoundHalfEven(heights[k] / m_unitY));
-                shapeCount = 0;
-                // A chain keeps one height: the open ones are closed.
-                m_chains.insert(m_chains.end(), open.begin(), open.begin() + ptrdiff_t(openCount));
-                openCount = 0;
-            }
-            columns[k] = static_cast<int>(RoundHalfEvenQuotient(m.corners[k].x(), m_unitX, inverseX));
-        }
-        const int second = columns[1] - columns[0];
-        const int third = columns[2] - columns[0];
-        const QPoint apex(columns[0], rows[0]);
-        auto shape = std::find_if(shapes.begin(), shapes.begin() + ptrdiff_t(shapeCount),
-                                  [&](const Shape& s) { return s.second == second && s.third == third; });
-        if (shape == shapes.begin() + ptrdiff_t(shapeCount)) {
-            QPoint origin;
-            const std::array<QPoint, 3> corners = {apex, QPoint(columns[1], rows[1]), QPoint(columns[2], rows[2])};
-            const Stamp* stamp = stampOf(corners, origin);
-            if (!stamp || !stamp->uniform)
-                return false;
-            if (shapeCount == shapes.size())
-                shapeCount = 0;
-            shape = shapes.begin() + ptrdiff_t(shapeCount++);
-            *shape = Shape{second, third, stamp, origin - apex, origin.y() - apex.y() + stamp->runs.front().y,
-                           origin.y() - apex.y() + stamp->runs.back().y};
-            if (colour == 0)
-                colour = stamp->colour;
-            if (stamp->colour != colour)
-                return false;
-        }
-        if (!(m.textAt.y() == textTwipsY)) {
-            textTwipsY = m.textAt.y();
-            textY = textTwipsY / m_unitY;
-        }
-        m_markTexts.push_back(placeText(*m_keptTexts[size_t(m.text)], QPointF(m.textAt.x() / m_unitX, textY) + d.shift));
-        top = std::min(top, apex.y() + shape->top);
-        bottom = std::max(bottom, apex.y() + shape->bottom);
-
-        const QPoint origin = apex + shape->origin;
-        const auto chain = std::find_if(open.begin(), open.begin() + ptrdiff_t(openCount),
-                                        [&](const Chain& c) { return c.stamp == shape->stamp; });
-        if (chain == open.begin() + ptrdiff_t(openCount)) {
-            if (openCount < open.size()) {
-                open[openCount++] = Chain{shape->stamp, origin, origin.x()};
-            } else {
-                m_chains.push_back(open[giveUp]);
-                open[giveUp] = Chain{shape->stamp, origin, origin.x()};
-                giveUp = (giveUp + 1) % open.size();
-            }
-        } else if (const int step = origin.x() - chain->lastX; step == 0 || step == 1) {
-            chain->lastX = origin.x();
-        } else {
-            m_chains.push_back(*chain);
-            *chain = Chain{shape->stamp, origin, origin.x()};
-        }
+        std::array<QPoint, 3> corners;
+        place(m.corners, corners.data());
+        QPoint origin;
+        const Stamp* stamp = stampOf(corners, origin);
+        if (!stamp || !stamp->uniform || (colour != 0 && stamp->colour != colour))
+            return false;
+        colour = stamp->colour;
+        m_triangles.push_back(Triangle{stamp, origin});
+        top = std::min(top, origin.y() + stamp->runs.front().y);
+        bottom = std::max(bottom, origin.y() + stamp->runs.back().y);
+        m_markTexts.push_back(placeText(*m_keptTexts[size_t(m.text)], device(m.textAt.x(), m.textAt.y()) + d.shift));
     }
-    m_chains.insert(m_chains.end(), open.begin(), open.begin() + ptrdiff_t(openCount));
     // A text the painter draws covers at most the rows of its line, and one more either side.
     const auto clear = [&](double first, double last) { return last < top || first > bottom; };
     for (size_t k = 0; k < marks.size(); ++k) {
@@ -413,8 +339,11 @@ bool PainterCanvas::marksAtOnce(std::span<const EventMarkDraw> marks, std::span<
         if (k < marks.size() && m_markTexts[k])
             continue;
         texts.Blend(d.pixels, std::span(m_markTexts).subspan(from, k - from), textColour);
-        if (k < marks.size())
+        m_markTextCount.Blended += int(k - from);
+        if (k < marks.size()) {
             printLine(markTexts[size_t(marks[k].text)], device(marks[k].textAt.x(), marks[k].textAt.y()));
+            ++m_markTextCount.Painted;
+        }
         from = k + 1;
     }
     fillUnion(top, bottom, colour);
@@ -425,7 +354,7 @@ bool PainterCanvas::marksAtOnce(std::span<const EventMarkDraw> marks, std::span<
 
 void PainterCanvas::fillUnion(int top, int bottom, QRgb colour)
 {
-    // Row by row: a chain's run that meets the row's gathered run joins it; any other ends the gathered
+    // Row by row: a triangle's run that meets the row's gathered run joins it; any other ends the gathered
     // run as a rectangle and is gathered in its place.
     m_union.clear();
     const auto end = [&](int row, std::pair<int, int> span) {
@@ -433,12 +362,12 @@ void PainterCanvas::fillUnion(int top, int bottom, QRgb colour)
             m_union.emplace_back(span.first, top + row, span.second - span.first, 1);
     };
     m_spans.assign(size_t(bottom - top + 1), {0, 0});
-    for (const Chain& chain : m_chains) {
-        for (const Run& run : chain.stamp->runs) {
-            const int row = chain.first.y() + run.y - top;
+    for (const Triangle& triangle : m_triangles) {
+        for (const Run& run : triangle.stamp->runs) {
+            const int row = triangle.origin.y() + run.y - top;
             std::pair<int, int>& span = m_spans[size_t(row)];
-            const int left = chain.first.x() + run.x;
-            const int right = chain.lastX + run.x + run.length;
+            const int left = triangle.origin.x() + run.x;
+            const int right = left + run.length;
             if (span.first < span.second && left <= span.second && right >= span.first) {
                 span.first = std::min(span.first, left);
                 span.second = std::max(span.second, right);
@@ -475,8 +404,7 @@ const PainterCanvas::Direct& PainterCanvas::direct()
             && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
                 || format == QImage::Format_ARGB32)) {
             d.image = image;
-            d.pixels = {reinterpret_cast<QRgb*>(image->bits()), image->bytesPerLine() / qsizetype(sizeof(QRgb)),
-                        image->height()};
+            d.pixels = {reinterpret_cast<QRgb*>(image->bits()), image->bytesPerLine() / qsizetype(sizeof(QRgb))};
         }
     }
     m_direct = d;
@@ -507,8 +435,7 @@ const PainterCanvas::Stamp* PainterCanvas::stampOf(std::span<const QPoint> point
     // Room around the corners for the outline's pixels.
     constexpr int kMargin = 2;
     origin = QPoint(left - kMargin, top - kMargin);
-    // The key: colour, width and the corners from the origin. A row of marks takes turns among a few
-    // shapes (its corners round to one column or the next), which are then taken without a lookup.
+    // The key: colour, width and the corners from the origin.
     StampKey key{};
     std::memcpy(key.data(), &m_fill->rgb, sizeof(qint32));
     std::memcpy(key.data() + sizeof(qint32), &m_fill->width, sizeof(float));
@@ -518,10 +445,6 @@ const PainterCanvas::Stamp* PainterCanvas::stampOf(std::span<const QPoint> point
         key[at++] = char(p.y() - origin.y());
     }
     key.back() = char(points.size());
-    for (const auto& [recentKey, recent] : m_recentStamps) {
-        if (recent && recentKey == key)
-            return recent;
-    }
     auto kept = m_stampCache.find(key);
     if (kept == m_stampCache.end()) {
         QImage image(QSize(right - left + 1 + 2 * kMargin, bottom - top + 1 + 2 * kMargin),
@@ -556,8 +479,6 @@ const PainterCanvas::Stamp* PainterCanvas::stampOf(std::span<const QPoint> point
         made.uniform = made.uniform && any;
         kept = m_stampCache.emplace(key, std::move(made)).first;
     }
-    std::rotate(m_recentStamps.rbegin(), m_recentStamps.rbegin() + 1, m_recentStamps.rend());
-    m_recentStamps.front() = {key, &kept->second};
     return &kept->second;
 }
 
@@ -608,7 +529,6 @@ const QFontMetricsF& PainterCanvas::metrics() const
         m_text.height = m_text.metrics->height();
         m_text.ascent = m_text.metrics->ascent();
         m_text.widths.clear();
-        m_text.lastWidth.reset();
         m_text.layouts.clear();
         m_text.stamps.reset();
     }
@@ -618,12 +538,9 @@ const QFontMetricsF& PainterCanvas::metrics() const
 double PainterCanvas::lineWidth(const QString& line) const
 {
     const QFontMetricsF& fm = metrics();
-    if (m_text.lastWidth && m_text.lastWidth->first == line)
-        return m_text.lastWidth->second;
     auto kept = m_text.widths.constFind(line);
     if (kept == m_text.widths.cend())
         kept = m_text.widths.insert(line, fm.horizontalAdvance(line));
-    m_text.lastWidth.emplace(line, *kept);
     return *kept;
 }
 

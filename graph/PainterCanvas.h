@@ -61,6 +61,10 @@ public:
     // Where the next text would start: after a text, at the left edge one line lower.
     double CurrentX() const { return m_currentX; }
     double CurrentY() const { return m_currentY; }
+    // The mark texts drawn through this canvas so far: blended from kept stamps, or drawn by the painter
+    // (where no stamp serves: a text seldom drawn, at the image's edges, on another target, or whose
+    // check against the painter's drawing failed).
+    MarkTextCount MarkTextsDrawn() const { return m_markTextCount; }
 
 private:
     QPointF device(double x, double y) const { return QPointF(x / m_unitX, y / m_unitY); }
@@ -78,7 +82,6 @@ private:
         double height = 0; // of a line, device units: asked for every text
         double ascent = 0;
         QHash<QString, double> widths;       // device units
-        std::optional<std::pair<QString, double>> lastWidth; // a run of marks repeats its text
         QHash<QString, QStaticText> layouts;
         std::shared_ptr<TextStamps> stamps; // on an image target
     };
@@ -145,16 +148,14 @@ private:
     std::vector<TextStamps::Placed> m_markTexts; // one for each mark
     std::vector<TextStamps::Text*> m_keptTexts;  // of the texts handed over with the marks
     std::vector<int> m_textUses;                 // marks of each
-    // Triangles of one stamp from the first's place to the last one's column, each on the column of the
-    // one before or the next: each row of the union is one run.
-    struct Chain
+    // A row's triangles: each a uniform stamp and where its top-left corner goes.
+    struct Triangle
     {
         const Stamp* stamp;
-        QPoint first; // the first triangle's stamp origin
-        int lastX;    // the last one's
+        QPoint origin;
     };
-    std::vector<Chain> m_chains;
-    // Fills the union of the chains' triangles, all uniform stamps of one colour, as rectangles one row
+    std::vector<Triangle> m_triangles;
+    // Fills the union of the row's triangles, all uniform stamps of one colour, as rectangles one row
     // high: a row of marks a pixel apart is a few of them.
     void fillUnion(int top, int bottom, QRgb colour);
     std::vector<std::pair<int, int>> m_spans; // per row: the run being gathered, [left, right)
@@ -177,7 +178,6 @@ private:
         size_t operator()(const StampKey& key) const { return qHashBits(key.data(), key.size()); }
     };
     std::unordered_map<StampKey, Stamp, StampKeyHash> m_stampCache; // its entries stay where they are
-    std::array<std::pair<StampKey, const Stamp*>, 4> m_recentStamps{}; // the last shapes, latest first
     struct TextPen
     {
         qint32 rgb;
@@ -188,6 +188,7 @@ private:
     bool m_staticText = false; // a raster target, where a kept layout draws as drawText does
     std::optional<Direct> m_direct;
     mutable TextCache m_text;
+    MarkTextCount m_markTextCount;
 };
 
 } // namespace graph

@@ -12,10 +12,6 @@
 #include <cmath>
 #include <deque>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace graph {
 
 namespace {
@@ -45,8 +41,6 @@ constexpr qsizetype kMaxStamps = 4096;
 constexpr qsizetype kMaxTexts = 256;
 // Making a stamp costs several of the engine's own drawings: a text is stamped once it is seen often.
 constexpr int kUsesBeforeStamps = 16;
-// Clear pixels between two glyphs' runs of a row that are blended rather than passed over.
-constexpr int kFarApart = 8;
 
 QImage ProbeImage(QSize size, QImage::Format format, int dotsPerMeterX, int dotsPerMeterY)
 {
@@ -141,19 +135,13 @@ TextStamps::Placed TextStamps::Placer::operator()(Text& text, QPointF at)
         return {};
     const int x64 = static_cast<int>(at.x() * 64.);
     const int y64 = static_cast<int>(at.y() * 64.);
-    // Down first: a row of marks shares its texts' height, so its stamps lie together.
-    const int phase = ((y64 & 63) << 6) | (x64 & 63);
+    const int phase = ((x64 & 63) << 6) | (y64 & 63);
     if (text.byPhase.empty())
         return {};
-    const Stamp*& kept = text.byPhase[size_t(phase)];
+    std::unique_ptr<Stamp>& kept = text.byPhase[size_t(phase)];
     if (!kept) {
-        Stamp made = m_stamps.make(text.text, x64 & 63, y64 & 63, m_colour);
+        kept = std::make_unique<Stamp>(m_stamps.make(text.text, x64 & 63, y64 & 63, m_colour));
         ++m_stamps.m_count;
-        auto same = std::find_if(text.kept.begin(), text.kept.end(),
-                                 [&made](const std::unique_ptr<Stamp>& k) { return k->SameAs(made); });
-        if (same == text.kept.end())
-            same = text.kept.insert(same, std::make_unique<Stamp>(std::move(made)));
-        kept = same->get();
     }
     const Stamp& stamp = *kept;
     const int x = x64 >> 6;
@@ -170,35 +158,13 @@ TextStamps::Placed TextStamps::Placer::operator()(Text& text, QPointF at)
 
 namespace {
 
-// Blends a run of pixels as the raster engine blends them: each the colour times its coverage (from) plus
-// the pixel times the rest. With keepsItself, pixels of the colour stay as they are.
-inline void BlendRun(QRgb* to, const QRgb* from, int length, QRgb colour, bool keepsItself)
+// Blends a run of pixels as the raster engine blends them: each the colour times its coverage plus the
+// pixel times the rest.
+inline void BlendRun(QRgb* to, const uchar* coverage, int length, const TextStamps::Source& source)
 {
-    int i = 0;
-#if defined(__SSE2__)
-    // Four pixels at a time, each byte as ByteMul works it out.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi32(255);
-    const __m128i half = _mm_set1_epi16(0x80);
-    const __m128i same = _mm_set1_epi32(int(colour));
-    for (; i + 4 <= length; i += 4) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
-        if (keepsItself && _mm_movemask_epi8(_mm_cmpeq_epi32(d, same)) == 0xffff)
-            continue;
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        const __m128i keep = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
-        const __m128i keep16 = _mm_packs_epi32(keep, keep);
-        const __m128i pairs = _mm_unpacklo_epi16(keep16, keep16);
-        __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(pairs, pairs));
-        __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(pairs, pairs));
-        low = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(low, _mm_srli_epi16(low, 8)), half), 8);
-        high = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(high, _mm_srli_epi16(high, 8)), half), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_add_epi32(s, _mm_packus_epi16(low, high)));
-    }
-#endif
-    for (; i < length; ++i) {
-        if (!keepsItself || to[i] != colour)
-            to[i] = from[i] + ByteMul(to[i], qAlpha(~from[i]));
+    for (int i = 0; i < length; ++i) {
+        const QRgb s = source[coverage[i]];
+        to[i] = s + ByteMul(to[i], qAlpha(~s));
     }
 }
 
@@ -209,60 +175,16 @@ void TextStamps::Blend(const Pixels& image, std::span<const Placed> placed, QRgb
     if (m_sourceColour != colour) {
         m_source = SourceOf(colour);
         m_sourceColour = colour;
-        // Marks of one colour cover each other many times over: where a pixel already has the colour and
-        // every coverage blends it to itself, it is left as it is.
-        m_keepsItself = true;
-        for (const QRgb s : m_source)
-            m_keepsItself = m_keepsItself && s + ByteMul(colour, qAlpha(~s)) == colour;
     }
-    // Marks a fraction of a pixel apart cover each pixel many times over, and most pixels soon hold the
-    // colour: those a row is known to hold are passed over. Known only within this call.
-    if (m_keepsItself)
-        m_solid.assign(size_t(image.height), Solid{});
-    for (const Placed& p : placed) {
-        const Stamp& stamp = *p.m_stamp;
-        if (stamp.colour != colour) {
-            stamp.coloured.resize(stamp.coverage.size());
-            std::transform(stamp.coverage.begin(), stamp.coverage.end(), stamp.coloured.begin(),
-                           [this](uchar c) { return m_source[c]; });
-            stamp.colour = colour;
-        }
-        if (m_keepsItself)
-            blendOverSolid(image, p.m_x, p.m_y, stamp, m_solid);
-        else
-            blend(image, p.m_x, p.m_y, stamp, false);
-    }
+    for (const Placed& p : placed)
+        blend(image, p.m_x, p.m_y, *p.m_stamp, m_source);
 }
 
-void TextStamps::blend(const Pixels& image, int x, int y, const Stamp& stamp, bool keepsItself)
+void TextStamps::blend(const Pixels& image, int x, int y, const Stamp& stamp, const Source& source)
 {
     for (const CoverageRun& run : stamp.runs) {
         QRgb* to = image.bits + qsizetype(y + run.y) * image.perLine + x + run.x;
-        BlendRun(to, stamp.coloured.data() + run.from, run.length, stamp.colour, keepsItself);
-    }
-}
-
-void TextStamps::blendOverSolid(const Pixels& image, int x, int y, const Stamp& stamp, std::vector<Solid>& solid)
-{
-    const QRgb colour = stamp.colour;
-    for (const CoverageRun& run : stamp.runs) {
-        Solid& known = solid[size_t(y + run.y)];
-        QRgb* line = image.bits + qsizetype(y + run.y) * image.perLine;
-        const int first = x + run.x;
-        const int end = first + run.length;
-        const int from = first >= known.first && first < known.end ? known.end : first;
-        if (from >= end)
-            continue;
-        BlendRun(line + from, stamp.coloured.data() + run.from + (from - first), end - from, colour, true);
-        // The pixels of the colour that follow on: the known ones grow, or a run that began outside them
-        // starts its own.
-        int solidEnd = from;
-        while (solidEnd < end && line[solidEnd] == colour)
-            ++solidEnd;
-        if (from == known.end)
-            known.end = solidEnd;
-        else if (solidEnd > from)
-            known = Solid{from, solidEnd};
+        BlendRun(to, stamp.coverage.data() + run.from, run.length, source);
     }
 }
 
@@ -324,34 +246,6 @@ TextStamps::Stamp TextStamps::make(const QString& text, int phaseX, int phaseY, 
         }
     }
 
-    // Blended run by run, four pixels at a time: a row's glyph runs that do not overlap join into one, the
-    // few pixels between them clear (a clear pixel blends to itself); a run over the one before stays after
-    // it, and one two fours or more away stays apart.
-    std::vector<CoverageRun> byGlyph = std::move(stamp.runs);
-    std::stable_sort(byGlyph.begin(), byGlyph.end(), [](const CoverageRun& a, const CoverageRun& b) { return a.y < b.y; });
-    std::vector<CoverageRun> joined;
-    std::vector<size_t> into; // the joined run of each glyph run
-    for (const CoverageRun& r : byGlyph) {
-        if (!joined.empty() && joined.back().y == r.y && r.x >= joined.back().x + joined.back().length
-            && r.x < joined.back().x + joined.back().length + kFarApart)
-            joined.back().length = r.x + r.length - joined.back().x;
-        else
-            joined.push_back(CoverageRun{r.x, r.y, 0, r.length});
-        into.push_back(joined.size() - 1);
-    }
-    const std::vector<uchar> glyphCoverage = std::move(stamp.coverage);
-    stamp.coverage.clear();
-    for (CoverageRun& run : joined) {
-        run.from = int(stamp.coverage.size());
-        stamp.coverage.resize(stamp.coverage.size() + size_t(run.length), uchar(0));
-    }
-    for (size_t g = 0; g < byGlyph.size(); ++g) {
-        const CoverageRun& r = byGlyph[g];
-        const CoverageRun& run = joined[into[g]];
-        std::copy_n(glyphCoverage.begin() + r.from, r.length, stamp.coverage.begin() + run.from + (r.x - run.x));
-    }
-    stamp.runs = std::move(joined);
-
     // The check: the engine's own drawing and the blend over the same noise must be equal.
     QImage noise = ProbeImage(size, QImage::Format_RGB32, m_dotsPerMeterX, m_dotsPerMeterY);
     quint32 seed = 0x9e3779b9u;
@@ -373,12 +267,8 @@ TextStamps::Stamp TextStamps::make(const QString& text, int phaseX, int phaseY, 
         layoutOnce.prepare(painter.transform(), m_font);
         painter.drawStaticText(origin, layoutOnce);
     }
-    const Source source = SourceOf(colour);
-    stamp.coloured.resize(stamp.coverage.size());
-    std::transform(stamp.coverage.begin(), stamp.coverage.end(), stamp.coloured.begin(), [&](uchar c) { return source[c]; });
-    stamp.colour = colour;
-    blend(Pixels{reinterpret_cast<QRgb*>(noise.bits()), noise.bytesPerLine() / qsizetype(sizeof(QRgb)), noise.height()},
-          margin, margin, stamp, false);
+    blend(Pixels{reinterpret_cast<QRgb*>(noise.bits()), noise.bytesPerLine() / qsizetype(sizeof(QRgb))}, margin, margin,
+          stamp, SourceOf(colour));
     stamp.engineOnly = !any || noise != expected;
     return stamp;
 }

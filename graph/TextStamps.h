@@ -82,7 +82,6 @@ public:
     {
         QRgb* bits;
         qsizetype perLine;
-        int height;
     };
     // Blends placed texts in the colour they were placed in, in their order.
     void Blend(const Pixels& image, std::span<const Placed> placed, QRgb colour);
@@ -102,38 +101,17 @@ private:
         int y;
         int from;
         int length;
-        friend bool operator==(const CoverageRun&, const CoverageRun&) = default;
     };
     struct Stamp
     {
         bool engineOnly = false;
         QRect bounds;                  // of every covered pixel, from the text's whole-pixel place
-        std::vector<CoverageRun> runs; // row by row, in drawing order within a row
+        std::vector<CoverageRun> runs; // glyph by glyph in drawing order, each row by row
         std::vector<uchar> coverage;
-        // The coverage in the last colour drawn, as the engine blends it: a row of marks draws one stamp
-        // many times in one colour.
-        mutable std::vector<QRgb> coloured;
-        mutable QRgb colour = 0; // not opaque: none yet
-        // Whether it sets the same pixels at the same place.
-        bool SameAs(const Stamp& other) const
-        {
-            return engineOnly == other.engineOnly && bounds == other.bounds && runs == other.runs
-                && coverage == other.coverage;
-        }
     };
     Stamp make(const QString& text, int phaseX, int phaseY, QRgb colour) const;
-    // Pixels of one row known to hold the colour, first and past the last.
-    struct Solid
-    {
-        int first = 0;
-        int end = 0;
-    };
-    // Blends a stamp's runs in the colour it was coloured in; with keepsItself, a pixel of the colour
-    // blends to itself.
-    static void blend(const Pixels& image, int x, int y, const Stamp& stamp, bool keepsItself);
-    // The same where a pixel of the colour blends to itself, skipping each row's pixels known to hold it
-    // and learning them from what it blends.
-    static void blendOverSolid(const Pixels& image, int x, int y, const Stamp& stamp, std::vector<Solid>& solid);
+    // Blends a stamp's runs in the colour of source.
+    static void blend(const Pixels& image, int x, int y, const Stamp& stamp, const Source& source);
 
     QFont m_font;
     QPainter::RenderHints m_hints;
@@ -143,20 +121,15 @@ private:
     qsizetype m_count = 0; // stamps kept
     Source m_source{};
     QRgb m_sourceColour = 0; // not opaque: no colour yet
-    bool m_keepsItself = false; // every coverage of the colour blends a pixel of the colour to itself
-    std::vector<Solid> m_solid;  // by image row, while texts are blended
-
 };
 
-// The kept stamps of one text, by its place's 64ths of a pixel (down times 64, plus across); none until the
-// text has been drawn often. The engine draws glyphs at fewer places than 64ths, so most places share a
-// stamp: one copy each keeps a row's stamps small enough to stay in the cache.
+// The kept stamps of one text, by its place's 64ths of a pixel (across times 64, plus down); none until the
+// text has been drawn often.
 struct TextStamps::Text
 {
     QString text;
     int uses = 0;
-    std::vector<const Stamp*> byPhase;
-    std::vector<std::unique_ptr<Stamp>> kept;
+    std::vector<std::unique_ptr<Stamp>> byPhase;
 };
 
 } // namespace graph

@@ -407,6 +407,7 @@ void uclMvkGraph::PaintGraph()
             DrawEvents(*this, canvas);
             m_currentX = static_cast<float>(canvas.CurrentX());
             m_currentY = static_cast<float>(canvas.CurrentY());
+            m_markTextsDrawn = canvas.MarkTextsDrawn();
         };
         if (target.HostPainter) {
             draw(*target.HostPainter);

@@ -1,6 +1,7 @@
 // The trend graph control: traces of a log on one time axis, drawn on its own picture, a form or a printer.
 #pragma once
 
+#include "graph/GraphCanvas.h"
 #include "graph/GraphLayout.h"
 #include "graph/GraphModel.h"
 
@@ -93,6 +94,8 @@ public:
     double TextHeight(const QString& s) const;
     float CurrentX() const { return m_currentX; }
     float CurrentY() const { return m_currentY; }
+    // The last paint's mark texts: blended from kept glyph stamps, or drawn by the painter.
+    graph::MarkTextCount MarkTextsDrawn() const { return m_markTextsDrawn; }
 
     // Children, for hosts and tests.
     QWidget* picGraph() const;
@@ -146,6 +149,7 @@ private:
     qint32 m_cursorColor = graph::Rgb(255, 0, 0);
     float m_currentX = 0;
     float m_currentY = 0;
+    graph::MarkTextCount m_markTextsDrawn;
     bool m_designMode = false;
     QString m_readoutText;
     qint16 m_mousePointer = 0;

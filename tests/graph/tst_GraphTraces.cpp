@@ -5,6 +5,7 @@
 #include "graph/GraphPaint.h"
 #include "graph/PainterCanvas.h"
 #include "graph/uclMvkGraph.h"
+#include "instrument/modGasCommon.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -44,6 +45,7 @@ private slots:
     void printedTextsAreThePaintersTexts();
     void markRowsSetThePaintersPixels_data();
     void markRowsSetThePaintersPixels();
+    void markTextsAreStamped();
     void sharedFlags();
     void imagesAtTwoResolutions_data();
     void imagesAtTwoResolutions();
@@ -574,6 +576,37 @@ void tst_GraphTraces::markRowsSetThePaintersPixels()
     }
     QVERIFY(marked != background);
     QCOMPARE(DifferingPixels(marked, drawn), 0);
+}
+
+// A repaint of a log with 200 marks a trace and 200 shared flags, labelled as the browse page labels them,
+// on the control's own picture: every mark text is blended from its kept glyph stamps on this machine's Qt
+// and fonts. A text whose stamps fail their check against the painter's own drawing is drawn by the
+// painter instead: right, but several times slower.
+void tst_GraphTraces::markTextsAreStamped()
+{
+    using C = modGasCommon::TrendValueCode;
+    const C codes[] = {C::Warning, C::Alarm, C::Stel, C::Twa, C::Over, C::FailSensor, C::CalOn};
+    uclMvkGraph g;
+    g.resize(1000, 600);
+    for (int i = 0; i < 4; ++i) {
+        g.AddSample(QStringLiteral("G%1").arg(i), kColors[i], QStringLiteral("##0.0"), 100);
+        g.setEventVisible(i, true);
+    }
+    g.setEventVisible(1000, true);
+    FillAxis(g, 2000);
+    for (int i = 0; i < 4; ++i) {
+        for (int e = 0; e < 200; ++e) {
+            g.setEventX(i, e, After((e * 10 + i) * 60.0));
+            g.setEventFlag(i, e, modGasCommon::FormatGasValue(codes[e % 7], 1));
+        }
+        g.setEventCount(i, 200);
+    }
+    for (int s = 5; s < 2000; s += 10)
+        g.setEventFlag(1000, s, QStringLiteral("Alarm"));
+    g.Refresh();
+    const graph::MarkTextCount drawn = g.MarkTextsDrawn();
+    QCOMPARE(drawn.Painted, 0);
+    QCOMPARE(drawn.Blended, 5 * 200);
 }
 
 void tst_GraphTraces::drawnTracesAreTheThinnedSegments_data()
