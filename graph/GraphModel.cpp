@@ -80,7 +80,6 @@ void GraphModel::Clear()
     m_labelOffset = 0;
     // Entry 2048 cannot be written, so it never needs clearing.
     std::fill(m_sharedFlags.begin(), m_sharedFlags.begin() + kMaxEvents, QString());
-    m_recentFlags.fill(QString());
 }
 
 qint32 GraphModel::SampleDataCount() const
@@ -303,24 +302,10 @@ bool GraphModel::setEventFlag(int SampleNum, int Index, const QString& NewValue)
         return false;
     }
     if (SampleNum >= SampleDataCount())
-        m_sharedFlags[static_cast<size_t>(Index)] = keptFlag(NewValue);
+        m_sharedFlags[static_cast<size_t>(Index)] = NewValue;
     else
-        m_events[static_cast<size_t>(SampleNum)].EventFlag[static_cast<size_t>(Index)] = keptFlag(NewValue);
+        m_events[static_cast<size_t>(SampleNum)].EventFlag[static_cast<size_t>(Index)] = NewValue;
     return true;
-}
-
-const QString& GraphModel::keptFlag(const QString& flag)
-{
-    if (flag.isEmpty())
-        return flag;
-    for (const QString& kept : m_recentFlags) {
-        if (kept == flag)
-            return kept;
-    }
-    QString& slot = m_recentFlags[m_nextFlag];
-    m_nextFlag = (m_nextFlag + 1) % m_recentFlags.size();
-    slot = flag;
-    return slot;
 }
 
 bool GraphModel::EventVisible(int SampleNum) const

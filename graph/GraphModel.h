@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -28,24 +27,7 @@ constexpr qint32 Rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
 // Whole number nearest to x, halves to the even neighbour (the default rounding mode's way).
 inline double RoundHalfEven(double x)
 {
-    // Below 2^51, adding and taking away 1.5 * 2^52 leaves the whole number the default rounding mode
-    // chooses, without the library call (a graph rounds three corners per mark).
-    constexpr double kSmall = 2251799813685248.0;  // 2^51
-    constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
-    if (std::abs(x) < kSmall)
-        return std::copysign((x + kShift) - kShift, x);
     return std::nearbyint(x);
-}
-
-// RoundHalfEven(v / unit), given 1 / unit: through the product where that cannot round otherwise than the
-// quotient, away from the halves between whole numbers (a graph rounds three corners per mark).
-inline double RoundHalfEvenQuotient(double v, double unit, double inverse)
-{
-    const double q = v * inverse;
-    const double r = RoundHalfEven(q);
-    if (0.5 - std::abs(q - r) > 1e-9 * (1 + std::abs(q)))
-        return r;
-    return RoundHalfEven(v / unit);
 }
 
 struct GraphTimePoint
@@ -236,8 +218,6 @@ private:
     bool isTrace(int index) const { return index >= 0 && index < SampleDataCount(); }
     bool isSlot(int index) const { return index >= 0 && index < SlotCount(); }
     void resetTables();
-    // An equal text set lately, whose characters the new one then shares; the text itself otherwise.
-    const QString& keptFlag(const QString& flag);
 
     std::vector<GraphTrace> m_traces;
     std::vector<GraphTraceEvents> m_events;
@@ -245,9 +225,6 @@ private:
     int m_traceCount = 0;  // traces added since creation or Clear, whatever their names
     std::vector<GraphTimePoint> m_timeAxis;
     std::vector<QString> m_sharedFlags;
-    // The last few distinct mark texts: a log's marks repeat a few words, each handed over as its own copy.
-    std::array<QString, 8> m_recentFlags;
-    size_t m_nextFlag = 0;
     bool m_sharedFlagsVisible = false;
     float m_sharedMarkY = 0.0f;
     qint32 m_sampleCount = 0;

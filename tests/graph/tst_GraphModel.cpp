@@ -5,7 +5,7 @@
 
 #include <bit>
 #include <cmath>
-#include <limits>
+#include <utility>
 
 using graph::GraphModel;
 
@@ -21,13 +21,11 @@ private slots:
     void sampleIndexes();
     void eventIndexesAndCount();
     void sharedFlagsPastTheLastTrace();
-    void repeatedFlagsShareTheirText();
+    void flagsKeepTheirWords();
     void seconds_data();
     void seconds();
-    void roundsAsTheLibrary_data();
-    void roundsAsTheLibrary();
-    void roundsQuotientsAsTheDivision_data();
-    void roundsQuotientsAsTheDivision();
+    void roundsHalvesToEven_data();
+    void roundsHalvesToEven();
     void readOnlyMembers();
     void conversionsFollowTheLayout();
 };
@@ -229,10 +227,10 @@ void tst_GraphModel::sharedFlagsPastTheLastTrace()
     QVERIFY(m.EventVisible(4));
 }
 
-void tst_GraphModel::repeatedFlagsShareTheirText()
+void tst_GraphModel::flagsKeepTheirWords()
 {
-    // Twelve words, more than are kept for sharing, in turns, each as its own copy; marks and the shared
-    // row alike. Every mark keeps its word, and a word set just before shares its characters.
+    // Twelve words in turns, each as its own copy; marks and the shared row alike. Every mark keeps its
+    // word, and an empty flag clears one.
     GraphModel m;
     AddFour(m);
     const auto word = [](int n) { return QStringLiteral("W%1").arg(n % 12); };
@@ -244,9 +242,7 @@ void tst_GraphModel::repeatedFlagsShareTheirText()
         QCOMPARE(m.EventFlag(0, n), word(n));
         QCOMPARE(m.SharedFlag(n), word(n * 5));
     }
-    QVERIFY(m.setEventFlag(2, 0, QStringLiteral("AL")));
-    QVERIFY(m.setEventFlag(2, 1, QStringLiteral("AL")));
-    QCOMPARE(m.TraceEvents(2).EventFlag[1].constData(), m.TraceEvents(2).EventFlag[0].constData());
+    QVERIFY(m.setEventFlag(2, 2, QStringLiteral("AL")));
     QVERIFY(m.setEventFlag(2, 2, QString()));
     QCOMPARE(m.EventFlag(2, 2), QString());
 }
@@ -327,52 +323,27 @@ void tst_GraphModel::conversionsFollowTheLayout()
     QCOMPARE(m.yData(200), -5.0f);
 }
 
-void tst_GraphModel::roundsAsTheLibrary_data()
+void tst_GraphModel::roundsHalvesToEven_data()
 {
     QTest::addColumn<double>("x");
+    QTest::addColumn<double>("expected");
+    // Halves go to the even neighbour, also beyond 2^51, where halves are the last fractions left; a
+    // negative zero keeps its sign.
     const double whole = 2251799813685248.0; // 2^51
-    // Halves go to the even neighbour; around 2^51 and beyond, where halves are the last fractions left.
-    const double values[] = {0.0, -0.0, 0.3, -0.3, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 2.5000000000000004,
-                             -3.4999999999999996, 12345.5, 12346.5, 1e-300, -1e-300,
-                             std::nextafter(whole, 0.0), whole - 0.5, whole - 1.5, -(whole - 0.5), whole,
-                             whole + 0.5, whole + 1.5, -whole - 0.5, 2 * whole - 0.5, 1e300, -1e300,
-                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                             std::numeric_limits<double>::quiet_NaN()};
-    for (const double x : values)
-        QTest::addRow("%.17g", x) << x;
+    const std::pair<double, double> rows[] = {{0.5, 0.0}, {1.5, 2.0}, {2.5, 2.0}, {-2.5, -2.0}, {0.3, 0.0},
+                                              {-0.3, -0.0}, {12345.5, 12346.0}, {12346.5, 12346.0},
+                                              {2.5000000000000004, 3.0}, {-3.4999999999999996, -3.0},
+                                              {whole - 0.5, whole}, {whole + 0.5, whole}, {whole + 1.5, whole + 2},
+                                              {1e300, 1e300}};
+    for (const auto& [x, expected] : rows)
+        QTest::addRow("%.17g", x) << x << expected;
 }
 
-void tst_GraphModel::roundsAsTheLibrary()
+void tst_GraphModel::roundsHalvesToEven()
 {
     QFETCH(double, x);
-    // Bit for bit: the sign of a zero and the last half count.
-    QCOMPARE(std::bit_cast<quint64>(graph::RoundHalfEven(x)), std::bit_cast<quint64>(std::nearbyint(x)));
-}
-
-void tst_GraphModel::roundsQuotientsAsTheDivision_data()
-{
-    QTest::addColumn<double>("v");
-    QTest::addColumn<double>("unit");
-    // Twips over screen and printer units: halves exactly, a product just short of a half where the quotient
-    // is one (1.44 twips a dot), and values no whole number is near.
-    QTest::newRow("screen") << 1234.5 << 15.0;
-    QTest::newRow("screen half") << -232.5 << 15.0;
-    QTest::newRow("screen half, even") << 217.5 << 15.0;
-    QTest::newRow("printer, product short of the half") << -143996.4 << 1.44;
-    QTest::newRow("printer, product past the half") << -143986.32 << 1.44;
-    QTest::newRow("printer") << 100.0 << 1.44;
-    QTest::newRow("zero") << -0.0 << 15.0;
-    QTest::newRow("far") << 1e300 << 15.0;
-    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 15.0;
-    QTest::newRow("no number") << std::numeric_limits<double>::quiet_NaN() << 15.0;
-}
-
-void tst_GraphModel::roundsQuotientsAsTheDivision()
-{
-    QFETCH(double, v);
-    QFETCH(double, unit);
-    QCOMPARE(std::bit_cast<quint64>(graph::RoundHalfEvenQuotient(v, unit, 1 / unit)),
-             std::bit_cast<quint64>(graph::RoundHalfEven(v / unit)));
+    QFETCH(double, expected);
+    QCOMPARE(std::bit_cast<quint64>(graph::RoundHalfEven(x)), std::bit_cast<quint64>(expected));
 }
 
 QTEST_GUILESS_MAIN(tst_GraphModel)
