@@ -3,8 +3,9 @@
 // with its baseline: the traces against bare QPainter::drawLines of all their segments, and a whole repaint
 // with marks against the same repaint without marks. The marks are labelled as a real alarm trend labels
 // them (two codes taking turns, or seven) and all "AL"; 2,048 a trace (0.43 px apart) or 200 (a few pixels
-// apart, as a user's logs mostly have), and 200 also on a full-HD window. The ratios are printed side by
-// side at the end to compare the cases; they are not targets.
+// apart, as a user's logs mostly have), and 200 also on a full-HD window, whose marked repaint a user
+// meets and which must stay well under a frame (16 ms). The ratios are printed side by side at the end to
+// compare the cases; they are not targets.
 #include "bench/BenchRatio.h"
 #include "graph/GraphPaint.h"
 #include "graph/PainterCanvas.h"
