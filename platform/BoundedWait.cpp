@@ -1,27 +1,12 @@
 // Bounded nested event loop used by every "let events run while waiting".
 #include "platform/BoundedWait.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace platform {
-
-namespace {
-
-class SteadyClock final : public WaitClock
-{
-public:
-    SteadyClock() { m_timer.start(); }
-    qint64 NowMs() override { return m_timer.elapsed(); }
-
-private:
-    QElapsedTimer m_timer;
-};
-
-} // namespace
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {

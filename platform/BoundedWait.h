@@ -1,6 +1,7 @@
 // The one place where the program lets events run while it waits, always with a time bound.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QtGlobal>
 
 #include <functional>
@@ -14,6 +15,17 @@ public:
     virtual ~WaitClock() = default;
     // Milliseconds since any fixed moment; never going back.
     virtual qint64 NowMs() = 0;
+};
+
+// The steady clock, counted from when the object was made.
+class SteadyClock final : public WaitClock
+{
+public:
+    SteadyClock() { m_timer.start(); }
+    qint64 NowMs() override { return m_timer.elapsed(); }
+
+private:
+    QElapsedTimer m_timer;
 };
 
 // Lets pending events run until done() is true or timeoutMs has passed.
