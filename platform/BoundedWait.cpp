@@ -5,6 +5,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -31,6 +33,13 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs, WaitClock& clock)
         loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
     }
     return true;
+}
+
+void PauseFor(int ms, WaitClock& clock)
+{
+    const qint64 end = clock.NowMs() + std::max(0, ms);
+    for (qint64 left = end - clock.NowMs(); left > 0; left = end - clock.NowMs())
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(left, 10)));
 }
 
 void RunPendingEvents()

@@ -35,6 +35,10 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs);
 // The same, the bound measured by the given clock.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs, WaitClock& clock);
 
+// Waits for ms measured by clock without letting any event run: for a wait inside an operation that no
+// other handler may enter halfway (a database statement waiting for another program's lock).
+void PauseFor(int ms, WaitClock& clock);
+
 // Lets the events already waiting run once, without waiting for more (a long loop's breather).
 void RunPendingEvents();
 

@@ -60,7 +60,6 @@ QVariant Bindable(const QVariant& v)
 
 // SQLite's primary result codes (the driver reports them as the native error code).
 constexpr int kSqliteBusy = 5;
-constexpr int kSqliteLocked = 6;
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteNotADb = 26;
 
@@ -71,10 +70,10 @@ int PrimaryCode(const QSqlError& error)
     return ok ? code & 0xFF : -1;
 }
 
+// Only another connection's lock; a conflict inside this connection (locked) would not go away by waiting.
 bool IsBusy(const QSqlError& error)
 {
-    const int code = PrimaryCode(error);
-    return code == kSqliteBusy || code == kSqliteLocked;
+    return PrimaryCode(error) == kSqliteBusy;
 }
 
 bool IsDamage(const QSqlError& error)
@@ -183,7 +182,8 @@ bool Db::retryWhileBusy(const std::function<bool(QSqlError&)>& step, QSqlError& 
             end = now + kBusyWaitMs;
         if (now >= *end)
             return false;
-        WaitFor([] { return false; }, kBusyRetryMs, *m_clock);
+        // No event runs meanwhile: a handler reaching this file would only meet our own lock.
+        PauseFor(kBusyRetryMs, *m_clock);
     }
 }
 
@@ -338,7 +338,7 @@ std::optional<bool> Db::quickCheck(QString* findings)
     }
     QStringList found;
     while (q.next())
-        found << q.value(0).toString();
+        found << q.value(0).toString().simplified(); // SQLite breaks its findings into lines
     if (found == QStringList{QStringLiteral("ok")})
         return true;
     if (findings)

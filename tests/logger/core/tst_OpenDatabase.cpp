@@ -35,12 +35,13 @@ class AsOrdinaryUser
 public:
     AsOrdinaryUser() : m_root(::geteuid() == 0)
     {
-        if (m_root && ::seteuid(65534) != 0)
+        // The group first: while still root it may be changed.
+        if (m_root && (::setegid(65534) != 0 || ::seteuid(65534) != 0))
             qFatal("seteuid: %s", std::strerror(errno));
     }
     ~AsOrdinaryUser()
     {
-        if (m_root && ::seteuid(0) != 0)
+        if (m_root && (::seteuid(0) != 0 || ::setegid(0) != 0))
             qFatal("seteuid back: %s", std::strerror(errno));
     }
     AsOrdinaryUser(const AsOrdinaryUser&) = delete;
