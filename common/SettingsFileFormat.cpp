@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -73,6 +74,63 @@ template <typename T> T Whole(const QString& text, T fallback)
     if (!(r >= std::numeric_limits<T>::min() && r <= std::numeric_limits<T>::max()))
         throw LineFailure{kNumberTooWide};
     return static_cast<T>(r);
+}
+
+constexpr int kKeptAsideText = 30774;
+constexpr int kNotKeptAsideText = 30775;
+
+// A settings file is single-byte or UTF-8 text: a NUL byte or a UTF-16 byte-order mark says it is neither
+// (a file saved as UTF-16, a binary file), and no line of it could be read.
+bool IsText(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return false;
+    return !bytes.contains('\0');
+}
+
+// A line holding control characters other than TAB, or characters that stand for undecodable bytes, is
+// binary garbage, not a line of the grammar.
+bool IsTextLine(const QString& line)
+{
+    return std::none_of(line.cbegin(), line.cend(), [](QChar c) {
+        return (c.category() == QChar::Other_Control && c != QLatin1Char('\t')) || c == QChar::ReplacementCharacter ||
+               c.isNonCharacter();
+    });
+}
+
+// The file's bytes; nothing when there is no file or it cannot be read (logged).
+std::optional<QByteArray> ReadBytes(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+// Moves a file that is not text out of the way, to the first free name "<name>.unreadable" (then
+// "-2", "-3" ...), so that nothing written later replaces what the user may still want. What was done, in
+// the user's language, in told; false when the file stays where it is.
+bool KeepAside(const QString& path, QString& told)
+{
+    QString target = path + QStringLiteral(".unreadable");
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = path + QStringLiteral(".unreadable-%1").arg(n);
+    QFile file(path);
+    if (!file.rename(target)) {
+        told = ::modMain::GetMessage(kNotKeptAsideText, {path, file.errorString()});
+        qWarning().noquote() << told;
+        return false;
+    }
+    QString why;
+    if (!platform::SafeFile::FlushFolder(QFileInfo(target).absolutePath(), why))
+        qWarning().noquote() << why;
+    told = ::modMain::GetMessage(kKeptAsideText, {path, target});
+    qWarning().noquote() << told;
+    return true;
 }
 
 QString DecodeFile(const QByteArray& bytes)
@@ -251,18 +309,29 @@ bool ApplyCommonLine(const QString& key, const LineValues& v, Settings& s)
 std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, LineApplier apply, Settings& s,
                               QStringList* skipped)
 {
-    const std::optional<QStringList> lines = ReadLines(path);
-    if (!lines)
+    const std::optional<QByteArray> bytes = ReadBytes(path);
+    if (!bytes)
         return std::nullopt;
+    if (!IsText(*bytes)) {
+        // Nothing of it can be read: it is kept aside under another name before defaults replace it.
+        QString told;
+        KeepAside(path, told);
+        if (skipped)
+            skipped->append(told);
+        return std::nullopt;
+    }
+    const QStringList lines = DecodeFile(*bytes).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
 
     clsToken tokens(tokenStoreSize);
     SetUpTokenizer(tokens);
     bool whole = true;
-    for (qsizetype i = 0; i < lines->size(); ++i) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         std::optional<LineReason> failure;
         // Each line is applied to a copy, so a line that fails half-way leaves nothing of itself behind.
         std::optional<Settings> work;
-        if (!tokens.setSource(lines->at(i))) {
+        if (!IsTextLine(lines.at(i))) {
+            failure = kNotText;
+        } else if (!tokens.setSource(lines.at(i))) {
             failure = kTooManyValues;
         } else if (tokens.TokenCount() >= 2) {
             try {
@@ -298,14 +367,14 @@ void SetUpTokenizer(clsToken& tokens)
 
 std::optional<QStringList> ReadLines(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
+    const std::optional<QByteArray> bytes = ReadBytes(path);
+    if (!bytes)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+    if (!IsText(*bytes)) {
+        qWarning().noquote() << QStringLiteral("%1 is not a text file.").arg(path);
         return std::nullopt;
     }
-    return DecodeFile(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    return DecodeFile(*bytes).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
 }
 
 QString Real(float v)
@@ -538,6 +607,15 @@ QString PasswordLine(const QString& password)
 
 bool ReplaceFile(const QString& path, const QStringList& lines, QString* error)
 {
+    // A file the reader could not take is never replaced before it is kept aside.
+    if (const std::optional<QByteArray> old = ReadBytes(path); old && !IsText(*old)) {
+        QString told;
+        if (!KeepAside(path, told)) {
+            if (error)
+                *error = told;
+            return false;
+        }
+    }
     const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     QString why;
     if (!platform::SafeFile::WriteWhole(path, text.toUtf8(), why)) {

@@ -37,6 +37,7 @@ enum LineReason : int {
     kBadFontSize = 30717,
     kBadWindowState = 30718,
     kTooManyValues = 30719,
+    kNotText = 30776,
 };
 
 // A line whose values cannot be applied.
@@ -88,17 +89,18 @@ bool ApplyCommonLine(const QString& key, const LineValues& v, Settings& s);
 using LineApplier = void (*)(const QString& key, const LineValues& v, Settings& s);
 
 // Applies the file at path to s line by line, in file order (lines without a value are passed over). A line
-// that cannot be applied is skipped whole (nothing of it is kept) and reading goes on; each skipped line
-// is told by file, number and reason only (a line may hold the password), in the user's language, on the
-// console and in *skipped. Nothing when there is no file or it cannot be read; otherwise whether every
-// line was applied.
+// that cannot be applied, binary garbage included, is skipped whole (nothing of it is kept) and reading
+// goes on; each skipped line is told by file, number and reason only (a line may hold the password), in
+// the user's language, on the console and in *skipped. A file that is no text at all (UTF-16, binary) is
+// moved aside to "<name>.unreadable" (or "-2", "-3" ...), told the same way, and nothing of it is read.
+// Nothing when there is no file or it cannot be read; otherwise whether every line was applied.
 std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, LineApplier apply, Settings& s,
                               QStringList* skipped = nullptr);
 
 // TAB separates, ";" starts a comment, "'" quotes.
 void SetUpTokenizer(clsToken& tokens);
-// The file's lines, UTF-8 or (an older file) one character per byte. Nothing when there is no file or it
-// cannot be read (logged).
+// The file's lines, UTF-8 or (an older file) one character per byte. Nothing when there is no file, it
+// cannot be read or it is no text (logged).
 std::optional<QStringList> ReadLines(const QString& path);
 
 // --- Value texts of the writers ---
@@ -152,7 +154,8 @@ QStringList ViewLines(const Settings& s);
 QString PasswordLine(const QString& password);
 
 // Replaces the file at path with the lines (CR LF each, UTF-8): the old file stays whole until the new
-// one is complete. False, with one line saying why in *error and in the log, on failure.
+// one is complete. An old file that is no text is first moved aside as ApplyFile does; when it cannot be,
+// nothing is written. False, with one line saying why in *error and in the log, on failure.
 bool ReplaceFile(const QString& path, const QStringList& lines, QString* error);
 
 } // namespace modMain::SettingsFormat

@@ -125,6 +125,13 @@ constexpr platform::StringTableEntry kTable[] = {
     {30718, "a window state other than 0, 1 or 2"},
     {30719, "too many values"},
     {30720, "~1 line ~2 skipped: ~3."},
+    {30770, "The database ~1 is in use by another program. Try again when that program has finished with it."},
+    {30771, "The database ~1 is damaged; nothing is written to it."},
+    {30774, "The settings file ~1 cannot be read as text. It was kept as ~2 and the settings start from their defaults."},
+    {30775, "The settings file ~1 cannot be read as text and cannot be kept aside (~2). It is left as it is and the settings are not saved over it."},
+    {30776, "the line is not text"},
+    {30777, "~1 is not a regular file (a device, a pipe or a folder); it is left as it is."},
+    {30778, "The print folder ~1 cannot be used: ~2"},
 };
 // clang-format on
 } // namespace

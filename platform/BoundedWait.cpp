@@ -1,27 +1,14 @@
 // Bounded nested event loop used by every "let events run while waiting".
 #include "platform/BoundedWait.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace platform {
-
-namespace {
-
-class SteadyClock final : public WaitClock
-{
-public:
-    SteadyClock() { m_timer.start(); }
-    qint64 NowMs() override { return m_timer.elapsed(); }
-
-private:
-    QElapsedTimer m_timer;
-};
-
-} // namespace
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
@@ -46,6 +33,13 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs, WaitClock& clock)
         loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
     }
     return true;
+}
+
+void PauseFor(int ms, WaitClock& clock)
+{
+    const qint64 end = clock.NowMs() + std::max(0, ms);
+    for (qint64 left = end - clock.NowMs(); left > 0; left = end - clock.NowMs())
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(left, 10)));
 }
 
 void RunPendingEvents()

@@ -1,6 +1,7 @@
 // The one place where the program lets events run while it waits, always with a time bound.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QtGlobal>
 
 #include <functional>
@@ -16,12 +17,27 @@ public:
     virtual qint64 NowMs() = 0;
 };
 
+// The steady clock, counted from when the object was made.
+class SteadyClock final : public WaitClock
+{
+public:
+    SteadyClock() { m_timer.start(); }
+    qint64 NowMs() override { return m_timer.elapsed(); }
+
+private:
+    QElapsedTimer m_timer;
+};
+
 // Lets pending events run until done() is true or timeoutMs has passed.
 // Returns done() as it stands at the end, so a late success still counts.
 // Never returns without either condition: no wait is without a bound.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs);
 // The same, the bound measured by the given clock.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs, WaitClock& clock);
+
+// Waits for ms measured by clock without letting any event run: for a wait inside an operation that no
+// other handler may enter halfway (a database statement waiting for another program's lock).
+void PauseFor(int ms, WaitClock& clock);
 
 // Lets the events already waiting run once, without waiting for more (a long loop's breather).
 void RunPendingEvents();

@@ -1,10 +1,12 @@
 // SQLite connection per operation, bound statements and probes.
 #include "platform/Db.h"
 
+#include "platform/BoundedWait.h"
 #include "platform/StringTable.h"
 
 #include <QFileInfo>
 #include <QSqlError>
+#include <QStringList>
 #include <QtDebug>
 
 #include <atomic>
@@ -56,32 +58,73 @@ QVariant Bindable(const QVariant& v)
     }
 }
 
+// SQLite's primary result codes (the driver reports them as the native error code).
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADb = 26;
+
+int PrimaryCode(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code & 0xFF : -1;
+}
+
+// Only another connection's lock; a conflict inside this connection (locked) would not go away by waiting.
+bool IsBusy(const QSqlError& error)
+{
+    return PrimaryCode(error) == kSqliteBusy;
+}
+
+bool IsDamage(const QSqlError& error)
+{
+    const int code = PrimaryCode(error);
+    return code == kSqliteCorrupt || code == kSqliteNotADb;
+}
+
+constexpr int kInUseText = 30770;
+constexpr int kDamagedText = 30771;
+
 } // namespace
 
-Db::Db(const QString& path, OpenMode mode) : m_path(path), m_connectionName(NextConnectionName())
+Db::Db(const QString& path, OpenMode mode, WaitClock* clock)
+    : m_path(path), m_connectionName(NextConnectionName()), m_clock(clock)
 {
+    if (!m_clock) {
+        m_ownClock = std::make_unique<SteadyClock>();
+        m_clock = m_ownClock.get();
+    }
     if (mode == OpenMode::ExistingOnly && !QFileInfo(path).isFile()) {
         fail(StringTableMessage(30390, {path}), QString());
         return;
     }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
+    // SQLite itself never waits: every wait for another program's lock is ours, bounded the same way
+    // whichever lock it is.
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
     if (!m_db.open()) {
-        fail(StringTableMessage(30391, {path}), m_db.lastError().text());
+        fail(StringTableMessage(30391, {path}), m_db.lastError());
         return;
     }
     // A commit is on disk when it returns, and the file alone is the whole database between operations:
     // a rollback journal deleted at each commit (no write-ahead log beside the file to lose or leave
     // behind) and a full flush at every commit.
-    QSqlQuery pragma(m_db);
-    if (!pragma.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) ||
-        !pragma.exec(QStringLiteral("PRAGMA synchronous = FULL"))) {
-        fail(StringTableMessage(30392, {path}), pragma.lastError().text());
-        pragma = QSqlQuery();
+    QSqlError error;
+    const bool ready = retryWhileBusy(
+        [this](QSqlError& e) {
+            QSqlQuery pragma(m_db);
+            const bool ok = pragma.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) &&
+                            pragma.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+            e = pragma.lastError();
+            return ok;
+        },
+        error);
+    if (!ready) {
+        fail(StringTableMessage(30392, {path}), error);
         m_db.close();
         return;
     }
-    pragma = QSqlQuery();
     m_open = true;
 }
 
@@ -97,8 +140,51 @@ Db::~Db()
 bool Db::fail(const QString& what, const QString& detail)
 {
     m_lastError = detail.isEmpty() ? what : what + QLatin1Char(' ') + detail;
+    m_lastErrorKind = ErrorKind::Other;
     qWarning().noquote() << m_lastError;
     return false;
+}
+
+bool Db::fail(const QString& what, const QSqlError& error)
+{
+    if (IsBusy(error)) {
+        // What the user can act on comes first: the file is someone else's for now.
+        fail(StringTableMessage(kInUseText, {m_path}), QString());
+        m_lastErrorKind = ErrorKind::InUse;
+        return false;
+    }
+    if (IsDamage(error)) {
+        fail(StringTableMessage(kDamagedText, {m_path}), error.text());
+        m_lastErrorKind = ErrorKind::Damaged;
+        return false;
+    }
+    return fail(what, error.text());
+}
+
+bool Db::failNotOpen()
+{
+    // The reason the opening failed says more than "not open".
+    if (m_lastErrorKind != ErrorKind::None)
+        return false;
+    return fail(StringTableMessage(30393, {m_path}), QString());
+}
+
+bool Db::retryWhileBusy(const std::function<bool(QSqlError&)>& step, QSqlError& error)
+{
+    std::optional<qint64> end;
+    for (;;) {
+        if (step(error))
+            return true;
+        if (!IsBusy(error))
+            return false;
+        const qint64 now = m_clock->NowMs();
+        if (!end)
+            end = now + kBusyWaitMs;
+        if (now >= *end)
+            return false;
+        // No event runs meanwhile: a handler reaching this file would only meet our own lock.
+        PauseFor(kBusyRetryMs, *m_clock);
+    }
 }
 
 QSqlQuery Db::newQuery() const
@@ -111,24 +197,45 @@ QSqlQuery Db::newQuery() const
 bool Db::exec(QSqlQuery& query, const QString& sql, const QVariantList& values)
 {
     if (!m_open)
-        return fail(StringTableMessage(30393, {m_path}), QString());
+        return failNotOpen();
     // Only the statement is logged on failure, never its values (they may hold personal data).
-    if (!query.prepare(sql))
-        return fail(StringTableMessage(30394, {sql}), query.lastError().text());
-    for (const QVariant& v : values)
-        query.addBindValue(Bindable(v));
-    if (!query.exec())
-        return fail(StringTableMessage(30395, {sql}), query.lastError().text());
+    bool prepared = false;
+    QSqlError error;
+    const bool ran = attempt(
+        [&](QSqlError& e) {
+            prepared = query.prepare(sql);
+            if (prepared) {
+                for (const QVariant& v : values)
+                    query.addBindValue(Bindable(v));
+                if (query.exec())
+                    return true;
+            }
+            e = query.lastError();
+            return false;
+        },
+        error);
+    if (!ran)
+        return fail(StringTableMessage(prepared ? 30395 : 30394, {sql}), error);
     m_lastError.clear();
+    m_lastErrorKind = ErrorKind::None;
     return true;
 }
 
 bool Db::prepare(QSqlQuery& query, const QString& sql)
 {
     if (!m_open)
-        return fail(StringTableMessage(30393, {m_path}), QString());
-    if (!query.prepare(sql))
-        return fail(StringTableMessage(30394, {sql}), query.lastError().text());
+        return failNotOpen();
+    QSqlError error;
+    const bool prepared = attempt(
+        [&](QSqlError& e) {
+            if (query.prepare(sql))
+                return true;
+            e = query.lastError();
+            return false;
+        },
+        error);
+    if (!prepared)
+        return fail(StringTableMessage(30394, {sql}), error);
     return true;
 }
 
@@ -136,10 +243,26 @@ bool Db::execPrepared(QSqlQuery& query, const QVariantList& values)
 {
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(static_cast<int>(i), Bindable(values.at(i)));
-    if (!query.exec())
-        return fail(StringTableMessage(30395, {query.lastQuery()}), query.lastError().text());
+    QSqlError error;
+    const bool ran = attempt(
+        [&query](QSqlError& e) {
+            if (query.exec())
+                return true;
+            e = query.lastError();
+            return false;
+        },
+        error);
+    if (!ran)
+        return fail(StringTableMessage(30395, {query.lastQuery()}), error);
     m_lastError.clear();
+    m_lastErrorKind = ErrorKind::None;
     return true;
+}
+
+bool Db::attempt(const std::function<bool(QSqlError&)>& step, QSqlError& error)
+{
+    // Inside a transaction this connection holds the write lock already; a lock lost there ends it.
+    return m_inTransaction ? step(error) : retryWhileBusy(step, error);
 }
 
 bool Db::exec(const QString& sql, const QVariantList& values)
@@ -159,27 +282,68 @@ QVariant Db::scalar(const QString& sql, const QVariantList& values, bool* ok)
     return QVariant();
 }
 
+bool Db::transactionStatement(const char* sql, int failureText, bool retry)
+{
+    QSqlError error;
+    const auto step = [this, sql](QSqlError& e) {
+        QSqlQuery q(m_db);
+        const bool ok = q.exec(QString::fromLatin1(sql));
+        e = q.lastError();
+        return ok;
+    };
+    if (!(retry ? retryWhileBusy(step, error) : step(error)))
+        return fail(StringTableMessage(failureText), error);
+    m_lastError.clear();
+    m_lastErrorKind = ErrorKind::None;
+    return true;
+}
+
 bool Db::beginTransaction()
 {
     if (!m_open)
-        return fail(StringTableMessage(30393, {m_path}), QString());
-    if (!m_db.transaction())
-        return fail(StringTableMessage(30396), m_db.lastError().text());
+        return failNotOpen();
+    // The write lock is taken here, where waiting for it is safe: a transaction that read first and
+    // asked for the lock later could only be refused at once.
+    if (!transactionStatement("BEGIN IMMEDIATE", 30396, true))
+        return false;
+    m_inTransaction = true;
     return true;
 }
 
 bool Db::commit()
 {
-    if (!m_db.commit())
-        return fail(StringTableMessage(30397), m_db.lastError().text());
+    // A commit waits for other programs' readers to finish; refused, the transaction stays open for the
+    // rollback of its guard.
+    if (!transactionStatement("COMMIT", 30397, true))
+        return false;
+    m_inTransaction = false;
     return true;
 }
 
 bool Db::rollback()
 {
-    if (!m_db.rollback())
-        return fail(StringTableMessage(30398), m_db.lastError().text());
-    return true;
+    m_inTransaction = false;
+    return transactionStatement("ROLLBACK", 30398, false);
+}
+
+std::optional<bool> Db::quickCheck(QString* findings)
+{
+    QSqlQuery q = newQuery();
+    if (!exec(q, QStringLiteral("PRAGMA quick_check(20)"))) {
+        if (m_lastErrorKind != ErrorKind::Damaged)
+            return std::nullopt;
+        if (findings)
+            *findings = m_lastError;
+        return false;
+    }
+    QStringList found;
+    while (q.next())
+        found << q.value(0).toString().simplified(); // SQLite breaks its findings into lines
+    if (found == QStringList{QStringLiteral("ok")})
+        return true;
+    if (findings)
+        *findings = found.join(QStringLiteral("; "));
+    return false;
 }
 
 bool Db::hasTable(const QString& table)

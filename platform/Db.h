@@ -7,12 +7,23 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSqlError;
+
 namespace platform {
+
+class WaitClock;
 
 // Opens its own uniquely named connection and removes it again on destruction, so every operation
 // stands alone. Queries made on it must be destroyed before it (declare the Db first).
 // Every value reaches SQLite as a bound parameter ("?" placeholders, in order). Only a QVariant without a
 // value (QVariant(QMetaType::fromType<T>())) binds as NULL; an empty QString binds as empty text.
+// While another program holds a lock on the file, opening, a statement outside a transaction, the begin
+// of a transaction (which takes the write lock at once) and its commit are tried again for one bounded
+// time, whichever lock that is; after it they fail saying the database is in use by another program.
 class Db
 {
 public:
@@ -22,7 +33,21 @@ public:
         CreateIfMissing,
     };
 
-    explicit Db(const QString& path, OpenMode mode = OpenMode::ExistingOnly);
+    // How long another program's lock is waited for before an operation fails.
+    static constexpr int kBusyWaitMs = 5000;
+    // The pause between two tries.
+    static constexpr int kBusyRetryMs = 50;
+
+    enum class ErrorKind
+    {
+        None,
+        InUse,   // another program held its lock for the whole wait
+        Damaged, // SQLite finds the file malformed or no database at all
+        Other,
+    };
+
+    // clock measures the waits for another program's lock (the steady clock when none is given).
+    explicit Db(const QString& path, OpenMode mode = OpenMode::ExistingOnly, WaitClock* clock = nullptr);
     ~Db();
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
@@ -31,6 +56,7 @@ public:
     // The reason of the last failure, in one sentence; empty after success.
     const QString& lastError() const { return m_lastError; }
     const QString& path() const { return m_path; }
+    ErrorKind lastErrorKind() const { return m_lastErrorKind; }
 
     // Prepares sql, binds values in order and runs it; the rows stay in query (forward only).
     bool exec(QSqlQuery& query, const QString& sql, const QVariantList& values = {});
@@ -53,14 +79,30 @@ public:
     bool hasTable(const QString& table);
     bool hasColumn(const QString& table, const QString& column);
 
+    // SQLite's quick check of the whole file: true when sound; false when damaged, with what SQLite found
+    // in *findings; nothing when the check could not run (lastError says why).
+    std::optional<bool> quickCheck(QString* findings = nullptr);
+
 private:
     bool fail(const QString& what, const QString& detail);
+    bool fail(const QString& what, const QSqlError& error);
+    bool failNotOpen();
+    // Runs step until it succeeds, fails for a reason other than another program's lock, or that lock
+    // outlasts the wait; the error of the last try in error.
+    bool retryWhileBusy(const std::function<bool(QSqlError&)>& step, QSqlError& error);
+    // A statement's step: tried again while busy outside a transaction, once inside one.
+    bool attempt(const std::function<bool(QSqlError&)>& step, QSqlError& error);
+    bool transactionStatement(const char* sql, int failureText, bool retry);
 
     QString m_path;
     QString m_connectionName;
     QSqlDatabase m_db;
     bool m_open = false;
+    bool m_inTransaction = false;
     QString m_lastError;
+    ErrorKind m_lastErrorKind = ErrorKind::None;
+    std::unique_ptr<WaitClock> m_ownClock;
+    WaitClock* m_clock = nullptr;
 };
 
 // Rolls back on destruction unless committed: an early return never leaves half an operation.

@@ -15,12 +15,15 @@
 
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace platform::SafeFile {
 
 namespace {
+
+constexpr int kNotRegularText = 30777;
 
 QString SystemError(int code)
 {
@@ -119,8 +122,38 @@ bool FlushFolder(const QString& folder, QString& error)
     return FlushEntry(folder, true, error);
 }
 
+QString FolderWriteProblem(const QString& folder)
+{
+#if defined(Q_OS_UNIX)
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat info{};
+    if (::stat(name.constData(), &info) != 0)
+        return SystemError(errno);
+    if (!S_ISDIR(info.st_mode))
+        return SystemError(ENOTDIR);
+    // Asked as the program runs (its effective user), the way the system will decide on each new file.
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return SystemError(errno);
+#else
+    Q_UNUSED(folder);
+#endif
+    return QString();
+}
+
+QString NotRegularProblem(const QString& path)
+{
+    const QFileInfo info(path); // follows links
+    if (!info.exists() || info.isFile())
+        return QString();
+    return StringTableMessage(kNotRegularText, {path});
+}
+
 bool Place(const QString& from, const QString& to, Replace replace, QString& error)
 {
+    if (const QString problem = NotRegularProblem(to); !problem.isEmpty()) {
+        error = problem;
+        return false;
+    }
     if (!FlushFile(from, error))
         return false;
     CrashPoint("file-before-rename");
@@ -146,6 +179,11 @@ bool Place(const QString& from, const QString& to, Replace replace, QString& err
 
 bool WriteWhole(const QString& path, const std::function<bool(QIODevice&, QString&)>& write, QString& error)
 {
+    // A device or a pipe would be replaced by a regular file of its name: it is left alone.
+    if (const QString problem = NotRegularProblem(path); !problem.isEmpty()) {
+        error = problem;
+        return false;
+    }
     // QSaveFile writes beside the file (unnamed where the system allows, so a crash leaves nothing), keeps
     // the old file's permissions, refuses one it may not write, flushes to disk and renames in one step.
     QSaveFile file(path);

@@ -20,8 +20,8 @@ inline constexpr int kShortWriteText = 30201;
 QString TemporaryTemplate(const QString& path);
 
 // Writes a new file at path through write (which fills the device; false with a reason when it cannot),
-// replacing a file of that name. An existing file keeps its permissions; one that cannot be written is
-// refused. False, with the reason in error, when anything failed; the old file is then as it was and no
+// replacing a file of that name; through a link, the file it leads to. An existing file keeps its
+// permissions; one that cannot be written, and a name that is no regular file, are refused. False, with the reason in error, when anything failed; the old file is then as it was and no
 // temporary file stays behind. Only a failed flush of the folder after the rename leaves the new file.
 bool WriteWhole(const QString& path, const std::function<bool(QIODevice&, QString&)>& write, QString& error);
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString& error);
@@ -33,8 +33,15 @@ enum class Replace
 };
 
 // Puts a file already written at from (in to's folder) in place at to: from is flushed to disk, renamed and
-// the folder flushed. False (with the reason) when any step failed; from then stays where it was.
+// the folder flushed. A to that is no regular file is refused. False (with the reason) when any step failed; from then stays where it was.
 bool Place(const QString& from, const QString& to, Replace replace, QString& error);
+
+// The system's reason why no file can be made in folder (a read-only folder or disk); empty when one can.
+QString FolderWriteProblem(const QString& folder);
+
+// The reason why path cannot be written whole: it names something other than a regular file (a device, a
+// pipe, a folder), also through a link; empty for a regular file or no file.
+QString NotRegularProblem(const QString& path);
 
 // Flushes a written file's bytes to disk.
 bool FlushFile(const QString& path, QString& error);

@@ -109,8 +109,10 @@ bool Fail(QString* error, const QString& reason)
 bool CreateDatabase(const QString& path, QString* error)
 {
     const QFileInfo target(path);
-    if (!target.isFile()) {
-        if (target.exists())
+    // An empty file holds nothing to keep: it is replaced like a missing one.
+    const bool empty = target.isFile() && target.size() == 0;
+    if (!target.isFile() || empty) {
+        if (target.exists() && !empty)
             return Fail(error, ::modMain::GetMessage(30366, {path}));
 
         // Build the file under a temporary name and move it into place, so a failure or a crash
@@ -136,9 +138,13 @@ bool CreateDatabase(const QString& path, QString* error)
         platform::CrashPoint("database-created");
         // Flushed and moved in place, never over a file already there.
         QString why;
-        if (!platform::SafeFile::Place(temp.fileName(), path, platform::SafeFile::Replace::No, why)) {
+        // Only a file still empty is replaced: one that got content meanwhile is someone's database.
+        const bool replaceEmpty = empty && QFileInfo(path).isFile() && QFileInfo(path).size() == 0;
+        if (!platform::SafeFile::Place(temp.fileName(), path,
+                                       replaceEmpty ? platform::SafeFile::Replace::Yes : platform::SafeFile::Replace::No,
+                                       why)) {
             // Someone else may have created it meanwhile; that file is as good as ours.
-            if (!QFileInfo(path).isFile())
+            if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
                 return Fail(error, ::modMain::GetMessage(30368, {path}) + QLatin1Char(' ') + why);
         } else {
             temp.setAutoRemove(false);

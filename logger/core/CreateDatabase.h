@@ -8,8 +8,8 @@ namespace modMain {
 // File name of the log database in the data location (an SQLite file).
 inline constexpr char kDatabaseFileName[] = "Nivora.mdb";
 
-// Creates the log database with its eleven tables when no file of that name exists; an existing file is
-// left untouched. The file appears whole or not at all. Returns once the file is visible; false (with the
+// Creates the log database with its eleven tables when no file of that name exists or the file is empty;
+// any other existing file is left untouched. The file appears whole or not at all. Returns once the file is visible; false (with the
 // reason in *error) when it could not be created or did not become visible in time.
 bool CreateDatabase(const QString& path, QString* error = nullptr);
 

@@ -31,9 +31,11 @@ QString LockFilePath(const QString& databasePath);
 
 // Sets DataFolder (DataLocation\Data, created when missing) and DatabasePath (DataLocation\Nivora.mdb,
 // created when missing), takes the lock file with this machine's host name and the user's login name,
-// and upgrades the database. A data location that cannot be used ends the program with text 301; a
-// lock held by another run (or one that cannot be taken at all) ends it with text 300 naming the
-// holder, whose file is left as it is.
+// and upgrades the database. A data location that cannot be used ends the program with text 301, one that
+// cannot be written with the folder and the system's reason; a lock held by another run ends it with text
+// 300 naming the holder, whose file is left as it is. An empty database file is made anew. Before the
+// upgrade, the first write of the run, SQLite's quick check runs: a damaged file ends the program with a
+// message naming it, and nothing is written to it.
 OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock);
 
 } // namespace modMain

@@ -198,9 +198,9 @@ void InitDefaults(AppContext& app)
     InitDefaults(app, app.AppFolder, GetMessage(101));
 }
 
-bool ReadSettingsFile(const QString& appFolder, Settings& s)
+bool ReadSettingsFile(const QString& appFolder, Settings& s, QStringList* skipped)
 {
-    return ApplyFile(SettingsFilePath(appFolder), clsToken::kLoggerStoreSize, ApplyLine, s).has_value();
+    return ApplyFile(SettingsFilePath(appFolder), clsToken::kLoggerStoreSize, ApplyLine, s, skipped).has_value();
 }
 
 bool WriteSettingsFile(const QString& appFolder, const Settings& s, QString* error)

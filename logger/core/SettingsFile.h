@@ -4,6 +4,7 @@
 #include "common/Settings.h"
 
 #include <QString>
+#include <QStringList>
 
 struct AppContext;
 
@@ -22,9 +23,11 @@ void InitDefaults(Settings& s, const QString& appFolder, const QString& language
 void InitDefaults(AppContext& app);
 
 // Applies Nivora.ini of appFolder to s, line by line. A missing or unreadable file changes nothing and
-// gives false. A malformed line (a number too wide, a gas or channel outside the table, a value the
-// window would refuse, a password that does not unscramble) is skipped whole and reading goes on.
-bool ReadSettingsFile(const QString& appFolder, Settings& s);
+// gives false; one that is no text (UTF-16, binary) is moved aside under another name first. A malformed
+// line (a number too wide, a gas or channel outside the table, a value the window would refuse, a password
+// that does not unscramble, binary garbage) is skipped whole and reading goes on. What was skipped or
+// moved aside is told in *skipped, one line each.
+bool ReadSettingsFile(const QString& appFolder, Settings& s, QStringList* skipped = nullptr);
 // Replaces Nivora.ini of appFolder with the values of s; the old file stays whole until the new one is
 // complete. Its "Execute Count" line carries ExecuteCount + 1. False (reason in *error) on failure.
 bool WriteSettingsFile(const QString& appFolder, const Settings& s, QString* error = nullptr);

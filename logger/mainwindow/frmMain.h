@@ -185,6 +185,8 @@ private:
 
     // Start-up pieces (frmMainStartup.cpp).
     void InitDefaults();
+    // Reads Nivora.ini; each line it skipped, and a file it had to move aside, goes to the information log.
+    void ReadSettingsFile();
     bool OpenDatabase();
     bool OpenLinkPort();
     // The "Serial Port" lamp lit while the port is open, out (its caption saying so) while there is none.

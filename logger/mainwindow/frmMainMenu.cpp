@@ -95,7 +95,7 @@ void frmMain::RestartAfterPowerOff()
     CurrentInstrument().setCommFlags(0);
     SaveDisplaySettings();
     InitDefaults();
-    modMain::ReadSettingsFile(m_app.AppFolder, m_app);
+    ReadSettingsFile();
     ApplyDisplaySettingsToButtons();
     ApplyDisplayFont();
     FitDesignToFont();

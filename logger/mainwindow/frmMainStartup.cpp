@@ -67,7 +67,7 @@ bool frmMain::Form_Load()
     m_app.TrendSearchWindow = {-30, 45};
     m_app.LinkRetry = 3;
     m_app.LinkTimeout = 3;
-    Guarded("settings", [this] { modMain::ReadSettingsFile(m_app.AppFolder, m_app); });
+    Guarded("settings", [this] { ReadSettingsFile(); });
     if (!OpenDatabase())
         return false;
     Guarded("automatic mode", [this] { SetAutoLoadBoxes(); });
@@ -115,6 +115,15 @@ void frmMain::InitDefaults()
     m_history->SelectFirstModes();
     m_showingStoredInstrument = false;
     m_download->ShowImportCommand(m_session.DebugMode);
+}
+
+void frmMain::ReadSettingsFile()
+{
+    // A line that cannot be taken costs only its own setting, and the user is told which and why.
+    QStringList skipped;
+    modMain::ReadSettingsFile(m_app.AppFolder, m_app, &skipped);
+    for (const QString& line : skipped)
+        AppendInfoLog(line, Settings::Rgb(255, 0, 0));
 }
 
 bool frmMain::OpenDatabase()

@@ -111,6 +111,9 @@ void frmPrint::cmdPrint_Click()
     std::unique_ptr<platform::PrintJob> job = m_printers.NewJob(selNo);
     if (!job) {
         failure = PrintFailure{::modMain::GetMessage(30362, {m_printers.DeviceName(selNo)})};
+    } else if (const QString problem = job->StartProblem(); !problem.isEmpty()) {
+        // Said before any painting starts: the printer's own refusal would name neither place nor reason.
+        failure = PrintFailure{problem};
     } else {
         // The orientation is this job's own; a printer that cannot turn keeps its orientation.
         const bool list = DataType() == PrintKind::LastCalibration || DataType() == PrintKind::LastBumpTest;

@@ -1,5 +1,6 @@
 // Printer lists: the system's printers through Qt's print support, and PDF-file printers in a folder.
 #include "platform/widgets/PrinterList.h"
+#include "platform/SafeFile.h"
 #include "platform/StringTable.h"
 
 #include <QDir>
@@ -23,6 +24,8 @@ void PrinterList::setCurrent(int i)
 }
 
 namespace {
+
+constexpr int kFolderUnusableText = 30778;
 
 // A shared text with its one argument put in.
 QString Text(int number, const QString& argument)
@@ -93,9 +96,17 @@ public:
         if (reserve.open()) {
             m_partial = reserve.fileName();
             reserve.close();
+        } else {
+            // The system's own words when it gives them (a missing or read-only folder), else Qt's.
+            QString why = SafeFile::FolderWriteProblem(list.Folder());
+            if (why.isEmpty())
+                why = reserve.errorString();
+            m_problem = StringTableMessage(kFolderUnusableText, {list.Folder(), why});
         }
         m_printer.setOutputFileName(m_partial);
     }
+
+    QString StartProblem() const override { return m_problem; }
 
     ~PdfJob() override
     {
@@ -137,6 +148,7 @@ private:
     PdfPrinterList& m_list;
     QPrinter m_printer;
     QString m_partial;
+    QString m_problem;
 };
 
 PdfPrinterList::PdfPrinterList(const QString& folder, const QStringList& names) : m_folder(folder), m_names(names)

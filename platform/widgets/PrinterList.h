@@ -21,6 +21,9 @@ public:
     virtual bool Finish(QString* error) = 0;
     // Called instead of Finish, with the painter still open or already ended.
     virtual void Discard() = 0;
+    // Why no document can be started on this job (its output place cannot be used), in one sentence
+    // naming that place and the system's reason; empty when it can.
+    virtual QString StartProblem() const { return QString(); }
 };
 
 class PrinterList

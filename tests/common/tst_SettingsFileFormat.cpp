@@ -2,7 +2,11 @@
 #include "common/SettingsFileFormat.h"
 
 #include "instrument/clsToken.h"
+#include "messages/Messages.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -11,6 +15,42 @@
 using namespace modMain::SettingsFormat;
 using modMain::ScrambleSetting;
 using modMain::UnscrambleSetting;
+
+namespace {
+
+void ApplyCommon(const QString& key, const LineValues& v, Settings& s)
+{
+    ApplyCommonLine(key, v, s);
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+}
+
+bool Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The text as UTF-16 in the given byte order, with or without its byte-order mark.
+QByteArray Utf16(const QString& text, bool littleEndian, bool mark)
+{
+    QByteArray out;
+    const QString all = mark ? QChar(QChar::ByteOrderMark) + text : text;
+    for (const QChar c : all) {
+        const char lo = static_cast<char>(c.unicode() & 0xFF);
+        const char hi = static_cast<char>(c.unicode() >> 8);
+        out.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
+    }
+    return out;
+}
+
+const QString kLines = QStringLiteral("Execute Count\t7\r\nRetry\t5\r\n");
+
+} // namespace
 
 class tst_SettingsFileFormat : public QObject
 {
@@ -111,6 +151,72 @@ private slots:
         QVERIFY(ok1 && ok2);
         // A character left over at the end is ignored.
         QVERIFY(UnscrambleSetting(once + QLatin1Char('A')) == text);
+    }
+
+    // A file that is no text (saved as UTF-16, binary) cannot be read at all: it is told by name, moved aside
+    // under a name no earlier kept file has, and the defaults written later never replace it.
+    void fileNotTextKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("UTF-16 little-endian with its mark") << Utf16(kLines, true, true);
+        QTest::newRow("UTF-16 big-endian with its mark") << Utf16(kLines, false, true);
+        QTest::newRow("UTF-16 without a mark") << Utf16(kLines, true, false);
+        QTest::newRow("binary") << QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0", 10) + kLines.toLatin1();
+    }
+    void fileNotTextKeptAside()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Nivora.ini"));
+        QVERIFY(Write(path + QStringLiteral(".unreadable"), "kept earlier"));
+        QVERIFY(Write(path, bytes));
+
+        Settings s;
+        QStringList told;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be read as text")));
+        QVERIFY(!ApplyFile(path, clsToken::kLoggerStoreSize, ApplyCommon, s, &told).has_value());
+        QCOMPARE(s.ExecuteCount, 0);
+        QCOMPARE(s.LinkRetry, Settings().LinkRetry);
+        const QString kept = path + QStringLiteral(".unreadable-2");
+        QCOMPARE(told, QStringList{modMain::GetMessage(30774, {path, kept})});
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(Read(kept), bytes);
+        QCOMPARE(Read(path + QStringLiteral(".unreadable")), QByteArray("kept earlier"));
+
+        // The defaults take the name; the kept file stays.
+        QVERIFY(ReplaceFile(path, {QStringLiteral("Execute Count\t1")}, nullptr));
+        QCOMPARE(Read(path), QByteArray("Execute Count\t1\r\n"));
+        QCOMPARE(Read(kept), bytes);
+
+        // Such a file that turns up between the read and the write is kept aside by the write as well.
+        QVERIFY(Write(path, bytes));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be read as text")));
+        QVERIFY(ReplaceFile(path, {QStringLiteral("Execute Count\t2")}, nullptr));
+        QCOMPARE(Read(path + QStringLiteral(".unreadable-3")), bytes);
+        QCOMPARE(Read(path), QByteArray("Execute Count\t2\r\n"));
+    }
+
+    // A line of binary garbage is skipped and told like any line that cannot be applied; the others are read.
+    void garbageLineTold_data()
+    {
+        QTest::addColumn<QByteArray>("garbage");
+        QTest::newRow("control bytes with a TAB") << QByteArray("\x01\x02\tx\x1B[2J");
+        QTest::newRow("control bytes alone") << QByteArray("\x03\x04\x05");
+        QTest::newRow("bytes no text has") << QByteArray("\xFF\xFE\x81\x90\tExecute Count");
+    }
+    void garbageLineTold()
+    {
+        QFETCH(QByteArray, garbage);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Nivora.ini"));
+        QVERIFY(Write(path, "Execute Count\t7\r\n" + garbage + "\r\nRetry\t5\r\n"));
+        Settings s;
+        QStringList told;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(" line 2 skipped: ")));
+        QCOMPARE(ApplyFile(path, clsToken::kLoggerStoreSize, ApplyCommon, s, &told), std::optional<bool>(false));
+        QCOMPARE(told, QStringList{modMain::GetMessage(30720, {path, 2, modMain::GetMessage(kNotText)})});
+        QCOMPARE(s.ExecuteCount, 7);
+        QCOMPARE(s.LinkRetry, qint16(5));
     }
 };
 

@@ -513,6 +513,31 @@ private slots:
         }
     }
 
+    // A file saved as UTF-16 cannot be read at all: it is told by name and kept aside, and the file written
+    // at exit takes its place.
+    void utf16FileKeptAside()
+    {
+        QTemporaryDir dir;
+        QByteArray utf16("\xFF\xFE");
+        for (const char c : QByteArray("Retry\t7\r\n"))
+            utf16.append(c).append('\0');
+        QVERIFY(WriteFile(dir.path(), utf16));
+        ConfigContext s;
+        StartUp(s, dir.path());
+        QStringList told;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("NivoraUserConfig.ini")));
+        QCOMPARE(cm::ReadSettingsFile(dir.path(), s, &told), cm::ReadResult::NoFile);
+        const QString path = cm::SettingsFilePath(dir.path());
+        const QString kept = path + QStringLiteral(".unreadable");
+        QCOMPARE(told, QStringList{::modMain::GetMessage(30774, {path, kept})});
+        QCOMPARE(s.LinkRetry, qint16(3));
+        QVERIFY(cm::WriteSettingsFile(dir.path(), s, kClock));
+        QFile keptFile(kept);
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        QCOMPARE(keptFile.readAll(), utf16);
+        QVERIFY(FileBytes(dir.path()).startsWith(";"));
+    }
+
     // What is read and never written back; what is written whatever was read.
     void writtenWhateverWasRead()
     {

@@ -1,15 +1,44 @@
 // The per-operation database connection: bound values, transactions, probes, connection clean-up.
 #include "platform/Db.h"
 
+#include "platform/BoundedWait.h"
+
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <limits>
+#include <utility>
 
 using platform::Db;
 using platform::DbTransaction;
+
+namespace {
+
+// Moves on by one step each time it is read, and runs an action once it reaches a moment.
+class TickClock final : public platform::WaitClock
+{
+public:
+    static constexpr qint64 kStep = 50;
+
+    qint64 NowMs() override
+    {
+        now += kStep;
+        ++ticks;
+        if (action && now >= actionAt)
+            std::exchange(action, nullptr)();
+        return now;
+    }
+
+    qint64 now = 0;
+    int ticks = 0;
+    qint64 actionAt = 0;
+    std::function<void()> action;
+};
+
+} // namespace
 
 class tst_Db : public QObject
 {
@@ -140,6 +169,101 @@ private slots:
         Db db(m_path);
         QCOMPARE(db.hasTable(table), hasTable);
         QCOMPARE(db.hasColumn(table, column), hasColumn);
+    }
+
+    // Another program holds a write transaction or an exclusive lock: a store waits the same bounded time
+    // for either, stores when it is released within the wait, and otherwise fails saying the database is in
+    // use; the other program's row is kept either way.
+    void heldLock_data()
+    {
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<bool>("released");
+        QTest::newRow("write transaction, released") << QStringLiteral("BEGIN IMMEDIATE") << true;
+        QTest::newRow("write transaction, never released") << QStringLiteral("BEGIN IMMEDIATE") << false;
+        QTest::newRow("exclusive lock, released") << QStringLiteral("BEGIN EXCLUSIVE") << true;
+        QTest::newRow("exclusive lock, never released") << QStringLiteral("BEGIN EXCLUSIVE") << false;
+        QTest::newRow("read under a write transaction") << QStringLiteral("BEGIN IMMEDIATE") << true;
+    }
+    void heldLock()
+    {
+        QFETCH(QString, begin);
+        QFETCH(bool, released);
+        const bool readOnly = QByteArray(QTest::currentDataTag()).startsWith("read");
+        constexpr qint64 kReleaseAt = 1000;
+        const QString holderName = QStringLiteral("other program");
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+            holder.setDatabaseName(m_path);
+            holder.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            QVERIFY(holder.open());
+            QSqlQuery other(holder);
+            QVERIFY(other.exec(begin));
+            QVERIFY(other.exec(QStringLiteral("INSERT INTO T (SeqNo, Txt) VALUES (1, 'other')")));
+            TickClock clock;
+            if (released) {
+                clock.actionAt = kReleaseAt;
+                clock.action = [&other] { other.exec(QStringLiteral("COMMIT")); };
+            }
+            {
+                Db db(m_path, Db::OpenMode::ExistingOnly, &clock);
+                bool stored = false;
+                if (readOnly) {
+                    // A read beside a write transaction is not kept waiting.
+                    stored = db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt() == 0;
+                    QCOMPARE(clock.ticks, 0);
+                } else {
+                    DbTransaction tx(db);
+                    stored = tx.isActive() && db.exec(QStringLiteral("INSERT INTO T (SeqNo, Txt) VALUES (2, 'store')")) &&
+                             tx.commit();
+                }
+                QCOMPARE(stored, released);
+                if (released && !readOnly) {
+                    // It went on at the first try after the release.
+                    QVERIFY2(clock.now >= kReleaseAt && clock.now <= kReleaseAt + 3 * TickClock::kStep,
+                             qPrintable(QString::number(clock.now)));
+                } else if (!released) {
+                    QCOMPARE(db.lastErrorKind(), Db::ErrorKind::InUse);
+                    QVERIFY2(db.lastError().contains(m_path), qPrintable(db.lastError()));
+                    // The whole wait and no more, in ticks of its clock.
+                    QVERIFY2(clock.now >= Db::kBusyWaitMs && clock.now <= Db::kBusyWaitMs + 3 * TickClock::kStep,
+                             qPrintable(QString::number(clock.now)));
+                    QVERIFY(other.exec(QStringLiteral("COMMIT")));
+                }
+            }
+            if (readOnly)
+                QVERIFY(other.exec(QStringLiteral("COMMIT")));
+            other = QSqlQuery();
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(holderName);
+        Db db(m_path);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(Txt) FROM (SELECT Txt FROM T ORDER BY SeqNo)")).toString(),
+                 released && !readOnly ? QStringLiteral("other,store") : QStringLiteral("other"));
+    }
+
+    // SQLite's quick check: a sound file passes; a damaged page, read by no statement, is found.
+    void quickCheck()
+    {
+        {
+            Db db(m_path);
+            DbTransaction tx(db);
+            for (int i = 1; i <= 3000; ++i)
+                QVERIFY(db.exec(QStringLiteral("INSERT INTO T (SeqNo, Txt) VALUES (?, ?)"),
+                                {i, QStringLiteral("row %1 of the table").arg(i)}));
+            QVERIFY(tx.commit());
+            QCOMPARE(db.quickCheck(), std::optional<bool>(true));
+        }
+        QFile f(m_path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() > 8 * 4096);
+        QVERIFY(f.seek((f.size() / 4096 / 2) * 4096));
+        QCOMPARE(f.write(QByteArray(16, '\xA5')), qint64(16));
+        f.close();
+        Db db(m_path);
+        QVERIFY(db.isOpen());
+        QString findings;
+        QCOMPARE(db.quickCheck(&findings), std::optional<bool>(false));
+        QVERIFY(!findings.isEmpty());
     }
 
     void connectionsAreSeparateAndRemoved()

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray Read(const QString& path)
@@ -102,6 +104,59 @@ private slots:
                  ok);
         QCOMPARE(Read(to), ok ? QByteArray("staged") : QByteArray("there"));
         QCOMPARE(QFile::exists(from), !ok);
+    }
+
+    // A save onto something that is no regular file is refused and leaves it as it is; through a link to a
+    // regular file the file it leads to is written and the link stays.
+    void nonRegularTarget_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("pipe") << QStringLiteral("fifo") << false;
+        QTest::newRow("link to a pipe") << QStringLiteral("link to fifo") << false;
+        QTest::newRow("folder") << QStringLiteral("folder") << false;
+        QTest::newRow("link to a file") << QStringLiteral("link to file") << true;
+    }
+    void nonRegularTarget()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, ok);
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath(QStringLiteral("pipe"));
+        const QString file = dir.filePath(QStringLiteral("real.csv"));
+        const QString target = dir.filePath(QStringLiteral("Sample.csv"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(Write(file, "old"));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        else if (kind == QLatin1String("link to fifo"))
+            QVERIFY(QFile::link(pipe, target));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Sample.csv")));
+        else
+            QVERIFY(QFile::link(file, target));
+        const QStringList before = Names(dir);
+
+        QString error;
+        QCOMPARE(platform::SafeFile::WriteWhole(target, QByteArray("new"), error), ok);
+        QCOMPARE(error.isEmpty(), ok);
+        if (!ok)
+            QVERIFY2(error.contains(target), qPrintable(error));
+        // Nothing was put in the target's place and nothing was left beside it.
+        QCOMPARE(Names(dir), before);
+        const QFileInfo after(target);
+        QCOMPARE(after.isSymLink(), kind.startsWith(QLatin1String("link")));
+        QCOMPARE(after.isFile(), ok);
+        QCOMPARE(Read(file), ok ? QByteArray("new") : QByteArray("old"));
+
+        // A staged file is not put in place over it either.
+        const QString staged = dir.filePath(QStringLiteral("Sample.csv.Ab12Cd.part"));
+        QVERIFY(Write(staged, "staged"));
+        if (!ok) {
+            QVERIFY(!platform::SafeFile::Place(staged, target, platform::SafeFile::Replace::Yes, error));
+            QVERIFY(QFile::exists(staged));
+            QCOMPARE(QFileInfo(target).isFile(), false);
+        }
     }
 };
 

@@ -346,6 +346,32 @@ private slots:
         QVERIFY(!conversion.ConvertUnits); // conversion always starts switched off
     }
 
+    // A file saved as UTF-16 cannot be read at all: it is told by name and kept aside, and the defaults
+    // written at exit take its place.
+    void utf16FileKeptAside()
+    {
+        QTemporaryDir dir;
+        QByteArray utf16("\xFF\xFE");
+        for (const char c : QByteArray("Timeout\t7\r\n"))
+            utf16.append(c).append('\0');
+        QVERIFY(WriteFile(dir.path(), utf16));
+        Settings s = StartUp();
+        QStringList told;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Nivora.ini")));
+        QVERIFY(!ReadSettingsFile(dir.path(), s, &told));
+        const QString path = modMain::SettingsFilePath(dir.path());
+        const QString kept = path + QStringLiteral(".unreadable");
+        QCOMPARE(told, QStringList{modMain::GetMessage(30774, {path, kept})});
+        QCOMPARE(WrittenLines(s), WrittenLines(StartUp()));
+        QVERIFY(WriteSettingsFile(dir.path(), s));
+        QFile keptFile(kept);
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        QCOMPARE(keptFile.readAll(), utf16);
+        Settings next = StartUp();
+        QVERIFY(ReadSettingsFile(dir.path(), next));
+        QCOMPARE(next.ExecuteCount, 1);
+    }
+
     void unwritableFolderFails()
     {
         QTemporaryDir dir;
@@ -479,6 +505,7 @@ private slots:
         QTest::newRow("font size 0") << QByteArray("Font\t'ZZ'\t0\tTrue");
         QTest::newRow("password not scrambled") << QByteArray("Nivora\t!!!!");
         QTest::newRow("too many values") << QByteArray("Timeout") + QByteArray(60, '\t').replace("\t", "\t1");
+        QTest::newRow("binary garbage") << QByteArray("\x01\x02\x1B[2J\tRetry\t\x7F\x05");
     }
     void malformedLineSkipped()
     {
@@ -486,7 +513,13 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(WriteFile(dir.path(), "Timeout\t7\r\n" + line + "\r\nRetry\t5\r\n"));
         Settings s = StartUp();
-        QVERIFY(ReadSettingsFile(dir.path(), s));
+        QStringList told;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(" 2 ")));
+        QVERIFY(ReadSettingsFile(dir.path(), s, &told));
+        // Told by file and line, never by the line's text.
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith(modMain::SettingsFilePath(dir.path())) && told[0].contains(QLatin1String(" 2 ")),
+                 qPrintable(told[0]));
         Settings expected = StartUp();
         expected.LinkTimeout = 7;
         expected.LinkRetry = 5;

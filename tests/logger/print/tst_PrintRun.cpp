@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace printtest;
 
 namespace {
@@ -52,6 +55,8 @@ private slots:
     void orientationIsTheJobsOwn();
     void failureDiscardsTheDocument_data();
     void failureDiscardsTheDocument();
+    void printFolderUnusable_data();
+    void printFolderUnusable();
     void keyAbove16Bits();
     void latestListRequest();
     void latestListFromButtonToFile();
@@ -165,6 +170,34 @@ void tst_PrintRun::failureDiscardsTheDocument()
     if (!databaseThere)
         QVERIFY(f.boxes[0].text.contains(QStringLiteral("gone")));
     QCOMPARE(f.printers->CurrentDeviceName(), QStringLiteral("A"));
+}
+
+void tst_PrintRun::printFolderUnusable_data()
+{
+    QTest::addColumn<bool>("fileInItsPlace");
+    QTest::addColumn<int>("error");
+    QTest::newRow("folder gone") << false << ENOENT;
+    QTest::newRow("a file in its place") << true << ENOTDIR;
+}
+
+// A PDF printer whose folder cannot be used: the message names the folder and the system's reason.
+void tst_PrintRun::printFolderUnusable()
+{
+    QFETCH(bool, fileInItsPlace);
+    QFETCH(int, error);
+    PrintFixture f({"A"});
+    QVERIFY(f.AddLogHead(1, 5, "SN", "ST", "US", "2024-06-01 09:00:00"));
+    const QString folder = f.printers->Folder();
+    QVERIFY(QDir(folder).removeRecursively());
+    if (fileInItsPlace) {
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(f.Print(PrintRequest{5, false, 1}).isEmpty());
+    QCOMPARE(f.boxes.size(), 1);
+    const QString reason = modMain::GetMessage(30778, {folder, QString::fromLocal8Bit(std::strerror(error))});
+    QVERIFY2(f.boxes[0].text.contains(reason), qPrintable(f.boxes[0].text));
+    QCOMPARE(QFileInfo(folder).isFile(), fileInItsPlace);
 }
 
 void tst_PrintRun::keyAbove16Bits()

@@ -1,0 +1,191 @@
+// The start-up's opening of the log database: each case that cannot go on gives its reason and loses nothing.
+#include "logger/core/OpenDatabase.h"
+
+#include "common/AppContext.h"
+#include "logger/core/CreateDatabase.h"
+#include "logger/core/modMain.h"
+#include "platform/Db.h"
+#include "platform/LockFile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+using Outcome = modMain::OpenDatabaseResult::Outcome;
+
+QByteArray Hash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "missing";
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Runs as another user while it lives when the test runs as root, whom no folder permission stops.
+class AsOrdinaryUser
+{
+public:
+    AsOrdinaryUser() : m_root(::geteuid() == 0)
+    {
+        // The group first: while still root it may be changed.
+        if (m_root && (::setegid(65534) != 0 || ::seteuid(65534) != 0))
+            qFatal("seteuid: %s", std::strerror(errno));
+    }
+    ~AsOrdinaryUser()
+    {
+        if (m_root && (::seteuid(0) != 0 || ::setegid(0) != 0))
+            qFatal("seteuid back: %s", std::strerror(errno));
+    }
+    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+private:
+    bool m_root;
+};
+
+// A database of the eleven tables with enough rows of Interval_Data to fill many pages.
+void MakeDatabase(const QString& path)
+{
+    QVERIFY(modMain::CreateDatabase(path));
+    QString error;
+    QVERIFY2(modMain::UpgradeDatabase(path, &error), qPrintable(error));
+    platform::Db db(path);
+    platform::DbTransaction tx(db);
+    for (int i = 1; i <= 5000; ++i)
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO Interval_Data (SeqNo, RelNo, Datetimes) VALUES (?, 1, ?)"),
+                        {i, QStringLiteral("2024-05-01 10:00:00")}));
+    QVERIFY(tx.commit());
+}
+
+} // namespace
+
+class tst_OpenDatabase : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    AppContext Context(const QString& location)
+    {
+        AppContext app;
+        app.AppFolder = location;
+        app.DataLocation = location;
+        return app;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        modMain::UseLoggerStringTable();
+        platform::SetLanguage(platform::Language::English);
+    }
+
+    // A read-only location: the folder and the system's reason, nothing made in it, the database as it was.
+    void readOnlyLocation_data()
+    {
+        QTest::addColumn<bool>("withDatabase");
+        QTest::newRow("empty folder") << false;
+        QTest::newRow("folder with its database") << true;
+    }
+    void readOnlyLocation()
+    {
+        QFETCH(bool, withDatabase);
+        // The folders above must let the other user through.
+        QVERIFY(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                        QFileDevice::ExeOther));
+        const QString location = m_dir.filePath(QStringLiteral("ro-%1").arg(withDatabase));
+        QVERIFY(QDir().mkpath(location));
+        const QString database = QDir(location).filePath(QStringLiteral("Nivora.mdb"));
+        if (withDatabase) {
+            QVERIFY(QDir(location).mkdir(QStringLiteral("Data")));
+            MakeDatabase(database);
+        }
+        const QStringList before = QDir(location).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QByteArray hash = Hash(database);
+        QVERIFY(QFile::setPermissions(location, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                    QFileDevice::ExeOther));
+
+        modMain::OpenDatabaseResult result;
+        {
+            AsOrdinaryUser user;
+            AppContext app = Context(location);
+            platform::LockFile lock;
+            result = modMain::OpenLogDatabase(app, lock);
+            QVERIFY(!lock.IsHeld());
+        }
+        QCOMPARE(result.outcome, Outcome::EndProgram);
+        QCOMPARE(result.Message, modMain::GetMessage(30772, {location, QString::fromLocal8Bit(std::strerror(EACCES))}));
+        QCOMPARE(QDir(location).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        QCOMPARE(Hash(database), hash);
+        QVERIFY(QFile::setPermissions(location, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+
+    // A page that no start-up read touches is damaged: the quick check finds it, the run ends with a message
+    // naming the file, and not a byte of it changes.
+    void damagedDatabaseRefused()
+    {
+        const QString location = m_dir.filePath(QStringLiteral("damaged"));
+        QVERIFY(QDir().mkpath(location));
+        const QString database = QDir(location).filePath(QStringLiteral("Nivora.mdb"));
+        MakeDatabase(database);
+        {
+            QFile f(database);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 pageSize = 4096;
+            const qint64 pages = f.size() / pageSize;
+            QVERIFY(pages > 20);
+            // The middle page of the file, a page of Interval_Data: its header becomes garbage.
+            QVERIFY(f.seek((pages / 2) * pageSize));
+            QCOMPARE(f.write(QByteArray(16, '\xA5')), qint64(16));
+        }
+        const QByteArray hash = Hash(database);
+
+        AppContext app = Context(location);
+        platform::LockFile lock;
+        const modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(app, lock);
+        QCOMPARE(result.outcome, Outcome::EndProgram);
+        QVERIFY2(result.Message.startsWith(QStringLiteral("The database %1 is damaged (").arg(database)),
+                 qPrintable(result.Message));
+        QCOMPARE(Hash(database), hash);
+        // The lock is given back, so nothing of this run stays either.
+        QVERIFY(!lock.IsHeld());
+        QVERIFY(!QFile::exists(modMain::LockFilePath(database)));
+        QVERIFY(!QFile::exists(database + QStringLiteral("-journal")));
+    }
+
+    // An empty file holds no log: it becomes a new database with every table.
+    void emptyFileTakenAsNew()
+    {
+        const QString location = m_dir.filePath(QStringLiteral("empty"));
+        QVERIFY(QDir().mkpath(location));
+        const QString database = QDir(location).filePath(QStringLiteral("Nivora.mdb"));
+        {
+            QFile f(database);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        AppContext app = Context(location);
+        platform::LockFile lock;
+        const modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(app, lock);
+        QVERIFY2(result.outcome == Outcome::Opened, qPrintable(result.Message));
+        platform::Db db(database);
+        for (const char* table : {"Log_Head", "Interval_Data", "cHistory", "SensorHistory", "Power_Event"})
+            QVERIFY2(db.hasTable(QString::fromLatin1(table)), table);
+        QVERIFY(db.hasColumn(QStringLiteral("cHistory"), QStringLiteral("Gas5SensorNo")));
+        QVERIFY(lock.Release());
+        // The next start finds the database as it was made.
+        platform::LockFile again;
+        QCOMPARE(modMain::OpenLogDatabase(app, again).outcome, Outcome::Opened);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_OpenDatabase)
+#include "tst_OpenDatabase.moc"
