@@ -121,8 +121,10 @@ void tst_StringTable::japaneseSecondsUnit()
     QCOMPARE(modMain::GetMessage(5223), QStringLiteral("インターバルトレンド間隔 (秒)"));
     QCOMPARE(modMain::GetMessage(5612), QStringLiteral("インターバル時間 (秒)"));
     QCOMPARE(modMain::GetMessage(8023), QStringLiteral("LCDバックライト時間(0-60秒)"));
-    QCOMPARE(modMain::GetMessage(6009, {QStringLiteral("30")}), QStringLiteral("本体に清浄空気を流しています。30秒お待ちください"));
-    QCOMPARE(modMain::GetMessage(6011, {QStringLiteral("30")}), QStringLiteral("本体に校正ガスを流しています。30秒お待ちください"));
+    QCOMPARE(modMain::GetMessage(6009, {QStringLiteral("30")}),
+             QStringLiteral("本体に清浄空気を流しています。30秒お待ちください"));
+    QCOMPARE(modMain::GetMessage(6011, {QStringLiteral("30")}),
+             QStringLiteral("本体に校正ガスを流しています。30秒お待ちください"));
     QCOMPARE(modMain::GetMessage(6014, {QStringLiteral("30")}),
              QStringLiteral("校正ガスを停止しました。清浄空気でパージしています。30秒お待ちください"));
 }
