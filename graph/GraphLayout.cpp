@@ -1,6 +1,8 @@
 // Layout pass of the graph: where the plot lies, which X window it shows and how each trace is scaled.
 #include "graph/GraphLayout.h"
 
+#include "instrument/modGasCommon.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -14,7 +16,8 @@ constexpr double kRightScaleGap = 240;   // per scale, added to the width of its
 constexpr double kLeftScaleGap = 180;
 // Labels stand right-aligned in columns 530 wide; a narrow pattern ("#0") must still leave its column and
 // the 4-pixel ticks clear of the frame and inside the area, so a pattern counts at least this wide.
-constexpr double kMinPatternWidth = 530 - kLeftScaleGap + 120;
+constexpr double kMinPatternWidth = kScaleColumn - kLeftScaleGap + 120;
+constexpr int kMaxScaleLabels = 100;     // a scale normally has 11 labels
 
 // A wide result held inside single precision, so that extreme samples give a wide range, not an overflow.
 float ToSingle(double v)
@@ -84,6 +87,22 @@ std::vector<SlotScale> CalcYScales(const GraphModel& model, float plotHeight)
     return out;
 }
 
+std::vector<ScaleLabel> ScaleLabels(float minY, float maxY, float posYStp, const QString& formatY)
+{
+    int count = 0;
+    if (posYStp != 0.0f) {
+        const double a = RoundHalfEven((static_cast<double>(maxY) - minY) / posYStp);
+        count = std::isfinite(a) ? static_cast<int>(std::clamp(a, 0.0, double(kMaxScaleLabels))) : 0;
+    }
+    std::vector<ScaleLabel> out;
+    out.reserve(static_cast<size_t>(count) + 1);
+    for (int k = 0; k <= count; ++k) {
+        const float v = static_cast<float>(k) * posYStp + minY;
+        out.push_back({v, modGasCommon::FormatNumber(v, formatY)});
+    }
+    return out;
+}
+
 GraphLayout CalcLayout(const GraphModel& model, const TargetMetrics& metrics)
 {
     GraphLayout l;
@@ -119,14 +138,31 @@ GraphLayout CalcLayout(const GraphModel& model, const TargetMetrics& metrics)
     }
 
     const double line = metrics.TextHeight(model.TitleBottom());
-    l.PlotLeft = static_cast<float>(l.AreaLeft + leftSum);
     l.PlotTop = static_cast<float>(titles > 0 ? l.AreaTop + line + kMargin : l.AreaTop + kMargin);
-    l.PlotWidth = static_cast<float>(l.AreaWidth - rightSum);
     l.PlotHeight = static_cast<float>(l.AreaHeight - metrics.TextHeight(QStringLiteral("8")) - (titles + 1) * line - kMargin);
-    if (l.PlotWidth <= 0)
-        l.PlotWidth = 1;
     if (l.PlotHeight <= 0)
         l.PlotHeight = 1;
+    l.Slots = CalcYScales(model, l.PlotHeight);
+
+    // A scale whose widest text (a label or its name) would come closer to the column before it than a
+    // tick is long, or right of the plot within a screen pixel of the frame's ticks, gets a column that
+    // wide; the margins grow by as much, so the plot makes room.
+    for (int i = 0; i < slotCount; ++i) {
+        SlotScale& s = l.Slots[static_cast<size_t>(i)];
+        const GraphTrace& t = model.Trace(i);
+        double widest = metrics.TextWidth(t.ValueName);
+        for (const ScaleLabel& label : ScaleLabels(s.MinY, s.MaxY, s.PosYStp, t.FormatY))
+            widest = std::max(widest, metrics.TextWidth(label.Text));
+        const double clear = (i < left ? kGridTickPixels : kGridTickPixels + 1) * metrics.TwipsPerPixelX;
+        s.ScaleColumn = std::max(kScaleColumn, widest + clear);
+        rightSum += s.ScaleColumn - kScaleColumn;
+        if (i < left)
+            leftSum += s.ScaleColumn - kScaleColumn;
+    }
+    l.PlotLeft = static_cast<float>(l.AreaLeft + leftSum);
+    l.PlotWidth = static_cast<float>(l.AreaWidth - rightSum);
+    if (l.PlotWidth <= 0)
+        l.PlotWidth = 1;
 
     // X window: MaxX 0 asks for the whole log; a window that is empty or turned round is widened to the
     // last sample's time.
@@ -142,8 +178,6 @@ GraphLayout CalcLayout(const GraphModel& model, const TargetMetrics& metrics)
     }
     l.PosXStp = (l.MaxX - l.MinX) / 10.0f;
     l.XFactor = l.MaxX != l.MinX ? l.PlotWidth / (l.MaxX - l.MinX) : 0.0f;
-
-    l.Slots = CalcYScales(model, l.PlotHeight);
     return l;
 }
 

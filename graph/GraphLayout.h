@@ -29,6 +29,18 @@ struct TargetMetrics
     double TwipsPerPixelY = 15;
 };
 
+// A value scale's column is this wide at least; its texts end on the column's right edge.
+inline constexpr double kScaleColumn = 530;
+// The ticks of the horizontal grid stick out of the frame this many screen pixels on every target.
+inline constexpr double kGridTickPixels = 4;
+
+// One text of a value scale and the value it stands at.
+struct ScaleLabel
+{
+    float Value = 0.0f;
+    QString Text;
+};
+
 // The slots 0 to LeftScaleCount - 1 have their scales left of the plot.
 int LeftScaleCount(int sampleDataCount);
 
@@ -37,6 +49,9 @@ qint32 BlendColor(qint32 First, qint32 Second, float Ratio);
 
 // Y range, tick step and factor of every trace slot for a plot of that height.
 std::vector<SlotScale> CalcYScales(const GraphModel& model, float plotHeight);
+
+// The labels of a value scale from its lower end up: MinY and each step to MaxY, in the pattern formatY.
+std::vector<ScaleLabel> ScaleLabels(float minY, float maxY, float posYStp, const QString& formatY);
 
 // The whole layout pass; the caller stores it with GraphModel::ApplyLayout.
 GraphLayout CalcLayout(const GraphModel& model, const TargetMetrics& metrics);

@@ -419,6 +419,7 @@ void GraphModel::ApplyLayout(const GraphLayout& layout)
         t.MaxY = layout.Slots[i].MaxY;
         t.PosYStp = layout.Slots[i].PosYStp;
         t.YFactor = layout.Slots[i].YFactor;
+        t.ScaleColumn = layout.Slots[i].ScaleColumn;
     }
 }
 

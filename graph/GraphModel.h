@@ -47,6 +47,7 @@ struct GraphTrace
     float FullScale = 0.0f;
     float PosYStp = 0.0f;
     float YFactor = 0.0f;
+    double ScaleColumn = 530; // width of its value scale's column, twips
     bool SampleVisible = false;
     std::vector<float> Values = std::vector<float>(kSampleEntries, 0.0f);
 };
@@ -66,6 +67,7 @@ struct SlotScale
     float MaxY = 0.0f;
     float PosYStp = 0.0f;
     float YFactor = 0.0f;
+    double ScaleColumn = 530;
 };
 
 // What a layout pass decides, in the drawing target's twips.

@@ -16,9 +16,7 @@ namespace {
 
 constexpr double kTickLength = 40;       // time ticks below the frame
 constexpr double kLabelGap = 80;         // from the frame to the time labels
-constexpr double kScaleColumn = 530;     // width of one value-scale column; labels end on its right
 constexpr float kGridBlend = 0.8f;       // grid colour: four fifths of the way to the background
-constexpr int kMaxScaleLabels = 100;     // a scale normally has 11 labels
 // Event marks: triangles 2 x 0.83 x 50 = 83 wide and 2.2 x 50 = 110 high, in rows 300 apart.
 constexpr double kMarkSize = 50;
 constexpr double kMarkHalfWidth = 0.83;
@@ -103,7 +101,7 @@ void DrawScales(const GraphModel& model, GraphCanvas& canvas, const PaintContext
     }
 
     // Nine inner grid lines with ticks four screen pixels long on both sides; the frame holds the outer two.
-    const double tick = 4 * context.TwipsPerPixelX;
+    const double tick = kGridTickPixels * context.TwipsPerPixelX;
     for (int g = 1; g <= 9; ++g) {
         const double y = model.PlotHeight() / 10.0f * g + model.PlotTop();
         canvas.line(left - tick, y, left, y, canvas.ForeColor());
@@ -125,21 +123,13 @@ void DrawScales(const GraphModel& model, GraphCanvas& canvas, const PaintContext
         if (!t.SampleVisible)
             continue;
         double& column = i < leftCount ? xl : xr;
-        int labels = 0;
-        if (t.PosYStp != 0.0f) {
-            const double a = RoundHalfEven((static_cast<double>(t.MaxY) - t.MinY) / t.PosYStp);
-            labels = std::isfinite(a) ? static_cast<int>(std::clamp(a, 0.0, double(kMaxScaleLabels))) : 0;
-        }
         canvas.setForeColor(t.ValueColor);
-        const double edge = column + kScaleColumn;
+        const double edge = column + t.ScaleColumn;
         canvas.print(edge - canvas.TextWidth(t.ValueName), model.SetDrawTop() + 2 * context.TwipsPerPixelY,
                      t.ValueName);
-        for (int k = 0; k <= labels; ++k) {
-            const float v = static_cast<float>(k) * t.PosYStp + t.MinY;
-            const QString text = modGasCommon::FormatNumber(v, t.FormatY);
-            canvas.print(edge - canvas.TextWidth(text), model.yPos(v, i) - labelHalf, text);
-        }
-        column += kScaleColumn;
+        for (const ScaleLabel& label : ScaleLabels(t.MinY, t.MaxY, t.PosYStp, t.FormatY))
+            canvas.print(edge - canvas.TextWidth(label.Text), model.yPos(label.Value, i) - labelHalf, label.Text);
+        column += t.ScaleColumn;
     }
 }
 

@@ -1,9 +1,6 @@
 // Date-time texts with the separators of the user's locale.
 #include "platform/DateText.h"
 
-#include <QLocale>
-#include <QRegularExpression>
-
 namespace platform {
 
 namespace {
@@ -35,15 +32,21 @@ QString MonthDayTimeText(const QDateTime& at)
            timeSeparator + two(at.time().minute()) + timeSeparator + two(at.time().second());
 }
 
-QString MediumDateText(const QDate& date)
+QString MediumDateText(const QDate& date, const QLocale& locale)
 {
-    const QLocale locale;
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    // The weekday with the separators that join it to the rest, before or after it.
-    static const QRegularExpression weekday(QStringLiteral("^dddd[,.\\s]*|[,\\s]*dddd"));
-    format.remove(weekday);
-    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    return locale.toString(date, format.trimmed());
+    if (locale.language() == QLocale::Japanese)
+        return locale.toString(date, QStringLiteral("yy/MM/dd"));
+    // Short month names that end in a point ("Feb.", "févr.") lose it: the dashes already part the fields.
+    QString month = locale.monthName(date.month(), QLocale::ShortFormat);
+    if (month.endsWith(u'.'))
+        month.chop(1);
+    return locale.toString(date, QStringLiteral("dd")) + u'-' + month + u'-' +
+           locale.toString(date, QStringLiteral("yy"));
+}
+
+QString MediumDateTimeText(const QDateTime& at, const QLocale& locale)
+{
+    return MediumDateText(at.date(), locale) + at.time().toString(QStringLiteral(" HH:mm:ss"));
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 namespace platform {
@@ -10,8 +11,13 @@ namespace platform {
 // ":" are the user's date and time separators.
 QString MonthDayTimeText(const QDateTime& at);
 
-// The medium date form of titles: the user's long date without its weekday and with short month names
-// ("Mar 5, 2009", "2009年3月5日").
-QString MediumDateText(const QDate& date);
+// The named medium date form: day, abbreviated month and two-digit year in the locale's language
+// ("06-May-24", "06-Mai-24"); in Japanese, whose months have no short names, the year comes first
+// ("24/05/06").
+QString MediumDateText(const QDate& date, const QLocale& locale = QLocale());
+
+// A trend graph's title time, on screen and on paper alike: the medium date, a blank and the time with
+// seconds on the 24-hour clock ("06-May-24 09:00:00").
+QString MediumDateTimeText(const QDateTime& at, const QLocale& locale = QLocale());
 
 } // namespace platform

@@ -24,13 +24,6 @@ QColor Colour(qint32 rgb)
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
-// "Mar 5, 2009 14:00:00": the medium date and the time with seconds.
-QString TitleDate(OleDate d)
-{
-    const QDateTime at = d.toDateTime();
-    return platform::MediumDateText(at.date()) + at.time().toString(QStringLiteral(" HH:mm:ss"));
-}
-
 // Step 2: one trace per gas slot, in slot order, and the legend boxes' captions and colours.
 void Traces(const Controls& c, const LogRecord& log, const std::array<GasListRecord, 4>& gases,
             const std::array<qint32, 4>& colors)
@@ -55,7 +48,8 @@ void Titles(uclMvkGraph& graph, qint32 kind, const LogRecord& log, OleDate first
 {
     graph.setTitleTop(modMain::GetMessage(5602, {log.GasBaseInfo(LogHeadKind::Names)}) + QStringLiteral(" - ") +
                       modMain::GetMessage(kind == 1 ? 5624 : 5625));
-    graph.setTitleBottom(modMain::GetMessage(5603, {TitleDate(first), TitleDate(last)}));
+    graph.setTitleBottom(modMain::GetMessage(
+        5603, {platform::MediumDateTimeText(first.toDateTime()), platform::MediumDateTimeText(last.toDateTime())}));
     graph.setFormatX(QStringLiteral("hh:nn:ss"));
 }
 

@@ -510,6 +510,8 @@ bool EventData(Grid& data, Grid& summary, const QString& databasePath, qint32 ki
                         text = c == 2 ? modGasCommon::StatusShortText(v.toInt()) : v.toString();
                     else if (kind == 7)
                         text = v.toInt() != 0 ? QStringLiteral("ON") : QStringLiteral("OFF");
+                    else if (c == 3) // the full scale, written as the print writes it
+                        text = modGasCommon::FormatNumber(v.toDouble(), QString());
                     else
                         text = v.toString();
                     line.cells << text;

@@ -164,9 +164,10 @@ QStringList EventCells(QChar letter, const StoredRow& r)
     case u'P':
         return {date, r.Flag(QStringLiteral("Power_Type")) ? QStringLiteral("ON") : QStringLiteral("OFF")};
     case u'Q': {
+        // Written as the print writes it: the digits of the stored single, the system's decimal separator.
         const QString fullScale = r.IsNull(QStringLiteral("FullScale"))
                                       ? kDashes
-                                      : QString::number(r.Number(QStringLiteral("FullScale")), 'g', 15);
+                                      : modGasCommon::FormatNumber(r.Number(QStringLiteral("FullScale")), QString());
         return {date, r.Text(QStringLiteral("SensorNo")), r.Text(QStringLiteral("GasName")), fullScale};
     }
     default:

@@ -6,11 +6,11 @@
 #include "common/AppContext.h"
 #include "graph/uclMvkGraph.h"
 #include "instrument/modGasCommon.h"
-#include "logger/core/MediumDate.h"
 #include "logger/core/modMain.h"
 #include "logger/logs/clsAlarm.h"
 #include "logger/logs/clsInterval.h"
 #include "logger/print/PrintTarget.h"
+#include "platform/DateText.h"
 #include "platform/widgets/Twips.h"
 
 #include <algorithm>
@@ -29,12 +29,6 @@ constexpr int kAlarmMomentSample = 360;
 // the printable height.
 constexpr double kRowHeight = 1.1;
 constexpr float kLeastHeight = 0.3f;
-
-QString BottomDate(OleDate date)
-{
-    const QDateTime when = date.toDateTime();
-    return modMain::MediumDateText(when.date()) + when.time().toString(QStringLiteral(" HH:mm:ss"));
-}
 
 // What the graph plots for a sample: readings clamped to the full scale and carried with the gas's
 // display decimals; no data, codes and words are no value.
@@ -85,7 +79,8 @@ void frmPrint::LoadTrendGraph()
         const AlarmSampleRow* r = m_request.AlarmData->Row(row);
         return r ? r->DateTimes : OleDate();
     };
-    graph.setTitleBottom(modMain::GetMessage(5603, {BottomDate(rowDate(0)), BottomDate(rowDate(rows - 1))}));
+    graph.setTitleBottom(modMain::GetMessage(5603, {platform::MediumDateTimeText(rowDate(0).toDateTime()),
+                                                    platform::MediumDateTimeText(rowDate(rows - 1).toDateTime())}));
     graph.setFormatX(QStringLiteral("hh:nn:ss"));
 
     int placed = 0;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace graphtest {
@@ -64,6 +65,9 @@ public:
 
     std::vector<DrawOp> ops;
     mutable int widthsMeasured = 0; // texts measured
+    // The text measures; a test may give those of a real font.
+    std::function<double(const QString&)> measureWidth = FakeTextWidth;
+    std::function<double(const QString&)> measureHeight = FakeTextHeight;
 
     void setDrawWidth(float width) override { m_width = width; }
     void setDrawStyle(graph::DrawStyle style) override { m_style = style; }
@@ -97,9 +101,9 @@ public:
     double TextWidth(const QString& text) const override
     {
         ++widthsMeasured;
-        return FakeTextWidth(text);
+        return measureWidth(text);
     }
-    double TextHeight(const QString& text) const override { return FakeTextHeight(text); }
+    double TextHeight(const QString& text) const override { return measureHeight(text); }
     QFont Font() const override { return m_font; }
     void setFont(const QFont& font) override { m_font = font; }
     double ScaleWidth() const override { return m_scaleWidth; }

@@ -27,6 +27,8 @@ private slots:
     void hiddenTraceGivesUpItsColumn();
     void printerRectangle();
     void narrowPatternsKeepLabelsOffTheFrame();
+    void widestLabelsKeepClear_data();
+    void widestLabelsKeepClear();
     void overlappingTimeLabelsSkipped();
     void gridAndTicks();
     void tinyImagePixels();
@@ -189,6 +191,108 @@ void tst_GraphScales::narrowPatternsKeepLabelsOffTheFrame()
                 QVERIFY2(o.at.x() > right && end <= 12000, qPrintable(o.text));
         }
     }
+}
+
+void tst_GraphScales::widestLabelsKeepClear_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("wide");
+    const QString english = QStringLiteral("DejaVu Sans");
+    const QString japanese = QStringLiteral("Noto Sans CJK JP");
+    const int screen = int(TargetKind::Picture);
+    const int printer = int(TargetKind::Printer);
+    QTest::newRow("English, screen") << english << screen << true;
+    QTest::newRow("Japanese, screen") << japanese << screen << true;
+    QTest::newRow("English, printer") << english << printer << true;
+    QTest::newRow("Japanese, printer") << japanese << printer << true;
+    QTest::newRow("English, narrow labels") << english << screen << false;
+    QTest::newRow("English, narrow labels, printer") << english << printer << false;
+}
+
+// The widest labels ("1000.0", "130.0", "-100.0") in a real font: no text of a scale runs into another
+// scale's texts, the frame or its ticks, or out of the drawing area; labels that fit keep the 530 columns.
+void tst_GraphScales::widestLabelsKeepClear()
+{
+    QFETCH(QString, family);
+    QFETCH(int, kind);
+    QFETCH(bool, wide);
+    // The font measured as the control measures it: on an image of the target's resolution.
+    const bool paper = TargetKind(kind) == TargetKind::Printer;
+    const double unit = paper ? 2.4 : 15;
+    QImage device(10, 10, QImage::Format_RGB32);
+    device.setDotsPerMeterX(paper ? 23622 : 3780);
+    device.setDotsPerMeterY(paper ? 23622 : 3780);
+    QPainter painter(&device);
+    QFont font(family, 9);
+    font.setBold(true);
+    graph::PainterCanvas measure(painter, unit, unit, 16000);
+    measure.setFont(font);
+    const auto width = [&measure](const QString& s) { return measure.TextWidth(s); };
+    const auto height = [&measure](const QString& s) { return measure.TextHeight(s); };
+
+    // HC and OXY left of the plot, H2S and CO right of it: 0 to 1000, 0 to 130, -100 to 10 and 0 to 1000,
+    // or each 0 to 30.
+    GraphModel m;
+    FillFour(m);
+    const float lower[] = {0, 0, -100, 0};
+    const float upper[] = {1000, 130, 10, 1000};
+    for (int i = 0; i < 4; ++i) {
+        m.setMinY(i, wide ? lower[i] : 0.0f);
+        m.setMaxY(i, wide ? upper[i] : 30.0f);
+    }
+    m.setSetDrawLeft(230);
+    m.setSetDrawTop(2000);
+    m.setSetDrawWidth(10000);
+    m.setSetDrawHeight(5000);
+    graph::TargetMetrics metrics = FakeMetrics(TargetKind(kind), 12000, 6000);
+    metrics.TextWidth = width;
+    metrics.TextHeight = height;
+    m.ApplyLayout(graph::CalcLayout(m, metrics));
+    RecordingCanvas canvas(paper ? 16000 : 12000, unit);
+    canvas.measureWidth = width;
+    canvas.measureHeight = height;
+    graph::PaintContext context;
+    context.Kind = TargetKind(kind);
+    graph::DrawScales(m, canvas, context);
+
+    if (wide) {
+        QCOMPARE(canvas.texts(kColors[0]).last().text, QStringLiteral("1000.0"));
+        QCOMPARE(canvas.texts(kColors[1]).last().text, QStringLiteral("130.0"));
+        QCOMPARE(canvas.texts(kColors[2])[1].text, QStringLiteral("-100.0"));
+        QVERIFY(m.Trace(0).ScaleColumn > 530);
+    } else {
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(m.Trace(i).ScaleColumn, 530.0);
+        QCOMPARE(m.PlotLeft(), float((paper ? 230 : 0) + 2 * (width(QStringLiteral("##0.0")) + 180)));
+    }
+    const double tick = 4 * 15;
+    const double left = m.PlotLeft();
+    const double right = left + m.PlotWidth();
+    const double areaRight = paper ? 230 + 10000 : 12000;
+    struct Placed
+    {
+        int scale;
+        QRectF box;
+        QString text;
+    };
+    QList<Placed> placed;
+    for (int i = 0; i < 4; ++i) {
+        for (const DrawOp& o : canvas.texts(kColors[i])) {
+            const QRectF box(o.at, QSizeF(width(o.text), height(o.text)));
+            placed.append({i, box, o.text});
+            if (i < 2)
+                QVERIFY2(box.left() >= 0 && box.right() < left - tick, qPrintable(o.text));
+            else
+                QVERIFY2(box.left() > right + tick && box.right() <= areaRight, qPrintable(o.text));
+        }
+    }
+    // Not even touching: a twip more on each side still leaves them apart.
+    for (const Placed& a : placed)
+        for (const Placed& b : placed)
+            if (a.scale < b.scale)
+                QVERIFY2(!a.box.adjusted(-1, 0, 1, 0).intersects(b.box),
+                         qPrintable(a.text + QStringLiteral(" touches ") + b.text));
 }
 
 void tst_GraphScales::overlappingTimeLabelsSkipped()

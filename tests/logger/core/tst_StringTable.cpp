@@ -109,17 +109,24 @@ void tst_StringTable::numbers()
     QCOMPARE(enMap.rbegin()->first, 30778);
 }
 
-// A caption's unit of seconds reads as the configuration program writes it in Japanese: "(秒)".
+// A unit of seconds reads as the configuration program writes it in Japanese: "(秒)" in captions, "~1秒"
+// in messages.
 void tst_StringTable::japaneseSecondsUnit()
 {
-    static const QRegularExpression secondsInBrackets(QStringLiteral("\\([^)]*sec\\)"),
-                                                      QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression englishSeconds(QStringLiteral("\\([^)]*sec\\)|~\\d\\s*sec"),
+                                                   QRegularExpression::CaseInsensitiveOption);
     for (const auto& [n, text] : loggerTexts(platform::Language::Japanese))
-        QVERIFY2(!secondsInBrackets.match(text).hasMatch(), qPrintable(QStringLiteral("%1 %2").arg(n).arg(text)));
+        QVERIFY2(!englishSeconds.match(text).hasMatch(), qPrintable(QStringLiteral("%1 %2").arg(n).arg(text)));
     platform::SetLanguage(platform::Language::Japanese);
     QCOMPARE(modMain::GetMessage(5223), QStringLiteral("インターバルトレンド間隔 (秒)"));
     QCOMPARE(modMain::GetMessage(5612), QStringLiteral("インターバル時間 (秒)"));
     QCOMPARE(modMain::GetMessage(8023), QStringLiteral("LCDバックライト時間(0-60秒)"));
+    QCOMPARE(modMain::GetMessage(6009, {QStringLiteral("30")}),
+             QStringLiteral("本体に清浄空気を流しています。30秒お待ちください"));
+    QCOMPARE(modMain::GetMessage(6011, {QStringLiteral("30")}),
+             QStringLiteral("本体に校正ガスを流しています。30秒お待ちください"));
+    QCOMPARE(modMain::GetMessage(6014, {QStringLiteral("30")}),
+             QStringLiteral("校正ガスを停止しました。清浄空気でパージしています。30秒お待ちください"));
 }
 
 void tst_StringTable::sameMarkersInBothTables()

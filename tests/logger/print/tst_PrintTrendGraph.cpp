@@ -3,8 +3,8 @@
 #include "tests/logger/print/TrendFixture.h"
 
 #include "graph/uclMvkGraph.h"
-#include "logger/core/MediumDate.h"
 #include "logger/print/frmPrint.h"
+#include "platform/DateText.h"
 #include "platform/StringTable.h"
 #include "tests/CommaLocaleRun.h"
 
@@ -54,6 +54,8 @@ private slots:
     void graphPage();
     void graphBelowHeader_data();
     void graphBelowHeader();
+    void widestScaleLabels_data();
+    void widestScaleLabels();
     void fillFailure();
     void fullAlarmTrend();
     void commaLocale();
@@ -221,11 +223,8 @@ void tst_PrintTrendGraph::titles()
     QCOMPARE(w->TitleKindText(), titleKind);
     const OleDate first = kind == PrintKind::IntervalTrend ? interval->DateTimes(0) : alarm->DateTimes(0);
     const OleDate last = kind == PrintKind::IntervalTrend ? interval->DateTimes(2) : alarm->DateTimes(2);
-    const auto text = [](OleDate d) {
-        return modMain::MediumDateText(d.date()) + d.time().toString(QStringLiteral(" HH:mm:ss"));
-    };
-    QCOMPARE(w->mvkPrint().TitleBottom(),
-             QStringLiteral("Sampling Date/Time: %1 to %2").arg(text(first), text(last)));
+    const auto text = [](OleDate d) { return platform::MediumDateTimeText(d.toDateTime()); };
+    QCOMPARE(w->mvkPrint().TitleBottom(), QStringLiteral("Sampling Date/Time: %1 to %2").arg(text(first), text(last)));
 }
 
 void tst_PrintTrendGraph::sampleCapacity()
@@ -244,9 +243,7 @@ void tst_PrintTrendGraph::sampleCapacity()
     QCOMPARE(g.valueX(16360), log->DateTimes(16360));
     // The bottom title still names the trend's last row.
     const OleDate last = log->DateTimes(19999);
-    QVERIFY2(g.TitleBottom().endsWith(modMain::MediumDateText(last.date()) +
-                                      last.time().toString(QStringLiteral(" HH:mm:ss"))),
-             qPrintable(g.TitleBottom()));
+    QVERIFY2(g.TitleBottom().endsWith(platform::MediumDateTimeText(last.toDateTime())), qPrintable(g.TitleBottom()));
 }
 
 void tst_PrintTrendGraph::graphPage()
@@ -362,6 +359,77 @@ void tst_PrintTrendGraph::graphBelowHeader()
     QVERIFY2(lowest < kMarginPt + usualBottom / 20 + 1, qPrintable(QString::number(lowest)));
 }
 
+void tst_PrintTrendGraph::widestScaleLabels_data()
+{
+    QTest::addColumn<bool>("japanese");
+    QTest::addColumn<QString>("family");
+    QTest::newRow("English") << false << QStringLiteral("DejaVu Sans");
+    QTest::newRow("Japanese") << true << QStringLiteral("Noto Sans CJK JP");
+}
+
+// Scales up to "1000.0" and "130.0" left of the plot and from "-100.0" and up to "1000.0" right of it: on the
+// page every label is a word of its own, clear of the frame and its ticks and of every other label.
+void tst_PrintTrendGraph::widestScaleLabels()
+{
+    QFETCH(bool, japanese);
+    QFETCH(QString, family);
+    const QFont appFont = QApplication::font();
+    QApplication::setFont(QFont(family, 9));
+    platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+    const auto restore = qScopeGuard([&] {
+        QApplication::setFont(appFont);
+        platform::SetLanguage(std::nullopt);
+    });
+    PrintFixture f;
+    const std::vector<GasDef> gases = {{QStringLiteral("HC"), 1000.0f, 1, QStringLiteral("ppm")},
+                                       {QStringLiteral("OXY"), 130.0f, 1, QStringLiteral("vol%")},
+                                       {QStringLiteral("H2S"), 100.0f, 1, QStringLiteral("ppm")},
+                                       {QStringLiteral("CO"), 1000.0f, 1, QStringLiteral("ppm")}};
+    std::vector<std::array<float, 4>> rows;
+    for (int i = 0; i < 6; ++i)
+        rows.push_back({830.0f * float(i % 2), 100.0f * float(i % 2), i % 2 ? -100.0f : 5.0f, 830.0f * float(i % 2)});
+    auto log = MakeInterval(f.ctx, rows, gases);
+    log->Header().Last = log->DateTimes(5);
+    auto w = f.Window();
+    w->setRequest(PrintRequest{PrintKind::IntervalTrend, true, 1, log.get(), nullptr, nullptr});
+    w->GoPrinter();
+    QCOMPARE(f.printers->Files().size(), 1);
+    const uclMvkGraph& g = w->mvkPrint();
+    QCOMPARE(g.MaxY(0), 1000.0f);
+    QCOMPARE(g.MaxY(1), 130.0f);
+    QCOMPARE(g.MinY(2), -100.0f);
+
+    // The scale labels: numbers with one decimal beside the frame's height, in points on the paper.
+    const double frameLeft = PaperX(g.PlotLeft());
+    const double frameRight = PaperX(g.PlotLeft() + g.PlotWidth());
+    const double frameTop = kMarginPt + g.PlotTop() / 20.0;
+    const double frameBottom = kMarginPt + (g.PlotTop() + g.PlotHeight()) / 20.0;
+    const double tick = 4 * 15 / 20.0;
+    static const QRegularExpression number(QStringLiteral("^-?\\d+\\.\\d$"));
+    QList<Word> labels;
+    QStringList seen;
+    for (const Word& word : PdfWords(f.printers->Files().last())) {
+        const double middle = (word.yMin + word.yMax) / 2;
+        if (middle < frameTop - 4 || middle > frameBottom + 4 || (word.xMin >= frameLeft && word.xMax <= frameRight))
+            continue;
+        QVERIFY2(number.match(word.text).hasMatch(), qPrintable(word.text)); // not two labels run together
+        labels << word;
+        seen << word.text;
+    }
+    QCOMPARE(labels.size(), 4 * 11);
+    for (const QString& widest : {QStringLiteral("1000.0"), QStringLiteral("130.0"), QStringLiteral("-100.0")})
+        QVERIFY2(seen.contains(widest), qPrintable(seen.join(u' ')));
+    for (const Word& a : labels) {
+        QVERIFY2(a.xMax < frameLeft - tick || a.xMin > frameRight + tick, qPrintable(a.text));
+        for (const Word& b : labels) {
+            if (&a == &b)
+                continue;
+            const bool apart = a.xMax < b.xMin || b.xMax < a.xMin || a.yMax <= b.yMin || b.yMax <= a.yMin;
+            QVERIFY2(apart, qPrintable(a.text + QStringLiteral(" touches ") + b.text));
+        }
+    }
+}
+
 void tst_PrintTrendGraph::fillFailure()
 {
     // A graph request without its trend ends before the printer is chosen, with the print-failure box.
@@ -402,9 +470,7 @@ void tst_PrintTrendGraph::fullAlarmTrend()
     QCOMPARE(g.valueY(1, last), 20.7f);
     QCOMPARE(g.valueY(2, last), 3.5f);
     QCOMPARE(g.valueY(3, last), 40.0f);
-    QVERIFY2(g.TitleBottom().endsWith(QStringLiteral(" to ") + modMain::MediumDateText(end.date()) +
-                                      end.time().toString(QStringLiteral(" HH:mm:ss"))),
-             qPrintable(g.TitleBottom()));
+    QVERIFY2(g.TitleBottom().endsWith(QStringLiteral(" to 02-May-24 11:00:00")), qPrintable(g.TitleBottom()));
 }
 
 void tst_PrintTrendGraph::commaLocale()
