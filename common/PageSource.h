@@ -73,8 +73,8 @@ private:
     void NoteEdits(const clsInstrument& page);
 
     quint64 m_connection = 0;
-    std::optional<quint64> m_readIn;      // the connection of the read the page rests on
-    std::vector<SettingCell> m_master;    // the cells the loaded master file set
-    std::vector<SettingCell> m_edited;    // the cells the user changed since the page was filled
+    std::optional<quint64> m_readIn;       // the connection of the read the page rests on
+    std::vector<SettingCell> m_master;     // the cells the loaded master file set
+    std::vector<SettingCell> m_edited;     // the cells the user changed since the page was filled
     std::optional<clsInstrument> m_filled; // the page as it was last filled
 };

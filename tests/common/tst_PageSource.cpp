@@ -98,26 +98,22 @@ private slots:
         QTest::newRow("one gas switched off")
             << Edit([](clsInstrument& p) { p.setGasEnabled(1, false); }) << Cells{Cell(SettingItem::GasInfo, 0, 1)}
             << Edit([](clsInstrument& b) { b.setGasEnabled(1, false); });
-        QTest::newRow("one gas's kind: all its definition, nothing of the others")
-            << Edit([](clsInstrument& p) {
-                   p.setGasName(3, QStringLiteral("H2"));
-                   p.setGasFullScale(3, 2000);
-               })
-            << Cells{Cell(SettingItem::GasInfo, 1, 3)} << Edit([](clsInstrument& b) {
-                   b.setGasName(3, QStringLiteral("H2"));
-                   b.setGasFullScale(3, 2000);
-                   b.setGasUnit(3, QStringLiteral("%VOL"));
-               });
-        QTest::newRow("identity and interval")
-            << Edit([](clsInstrument& p) {
-                   p.setUserID(QStringLiteral("ME"));
-                   p.setIntervals(10);
-               })
-            << Cells{Cell(SettingItem::UserID, 0, 0), Cell(SettingItem::Intervals, 0, 0)}
-            << Edit([](clsInstrument& b) {
-                   b.setUserID(QStringLiteral("ME"));
-                   b.setIntervals(10);
-               });
+        QTest::newRow("one gas's kind: all its definition, nothing of the others") << Edit([](clsInstrument& p) {
+            p.setGasName(3, QStringLiteral("H2"));
+            p.setGasFullScale(3, 2000);
+        }) << Cells{Cell(SettingItem::GasInfo, 1, 3)} << Edit([](clsInstrument& b) {
+            b.setGasName(3, QStringLiteral("H2"));
+            b.setGasFullScale(3, 2000);
+            b.setGasUnit(3, QStringLiteral("%VOL"));
+        });
+        QTest::newRow("identity and interval") << Edit([](clsInstrument& p) {
+            p.setUserID(QStringLiteral("ME"));
+            p.setIntervals(10);
+        }) << Cells{Cell(SettingItem::UserID, 0, 0), Cell(SettingItem::Intervals, 0, 0)}
+                                               << Edit([](clsInstrument& b) {
+                                                      b.setUserID(QStringLiteral("ME"));
+                                                      b.setIntervals(10);
+                                                  });
     }
     void layOverCarriesOnlyTheUsersCells()
     {
