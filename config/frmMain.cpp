@@ -233,7 +233,8 @@ void frmMain::changeEvent(QEvent* event)
 void frmMain::ClockTick()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    if (m_link->status() == uclNvif::StatusIdle || m_app.DetectorInstrument().CommFlags() == 0) {
+    // A detector clock is known only from a read of the detector connected now.
+    if (m_link->status() == uclNvif::StatusIdle || !m_link->Connected() || !DetectorRead()) {
         lblOption[5]->setText(GeneralDate(now));
         lblOption[6]->clear();
         return;

@@ -4,7 +4,7 @@
 // here are thin.
 #pragma once
 
-#include "config/PageSource.h"
+#include "common/PageSource.h"
 #include "instrument/OleDate.h"
 
 #include <QColor>

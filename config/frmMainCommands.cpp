@@ -112,7 +112,7 @@ bool frmMain::DownloadInstrument()
         return true;
     }
     // The object now holds part of a read: Update must wait for a whole one (or a fresh import).
-    m_source.Cleared();
+    m_source.Cleared(d);
     EnableCommands();
     return false;
 }
@@ -157,16 +157,18 @@ bool frmMain::ReadBeforeUpdate()
 {
     BusyGuard guard(*this);
     ShowProgress(6056, 6004);
+    clsInstrument& d = m_app.DetectorInstrument();
+    // What the user typed and the master file set, counted before the read replaces the page.
+    const PageSource::Carried carried = m_source.Carry(d);
     clsInstrument fresh(clsInstrument::Variant::Config);
     const bool read = ReadDetector(fresh, {});
     if (read) {
-        clsInstrument& d = m_app.DetectorInstrument();
-        m_source.LayOver(fresh, d);
+        m_source.Read(fresh);
+        m_source.LayOver(carried, fresh, d);
         d = fresh;
         m_link->setInstrument(&d);
         m_link->setStatus(uclNvif::StatusDone);
         ApplyGasMask();
-        m_source.Merged(d);
         EnableCommands();
     }
     HideProgress();
@@ -205,7 +207,7 @@ void frmMain::PowerOff()
             d.setCommFlags(0);
             d.setImportFlag(false);
             d.ClearDatas();
-            m_source.Cleared();
+            m_source.Cleared(d);
             SaveIniFile();
             InitDefaults();
             ReadIniFile();

@@ -263,13 +263,7 @@ void DownloadController::cmdDown_Click(int index)
         break;
     }
     case DownCommand::Instruments:
-        OpenUpload();
-        m_upload->setWindowTitle(modMain::GetMessage(6056));
-        if (DownloadInstrument())
-            UnlockAfterInstrumentDownload();
-        else
-            RestoreDownloadButtons();
-        CloseUpload();
+        ReadUnderProgress();
         break;
     case LogData:
         m_host.Session().Operation = OperationState::LogDownload;
@@ -346,6 +340,30 @@ void DownloadController::cmdDown_Click(int index)
 
 // --- Instrument download ---
 
+bool DownloadController::ReadInstrument()
+{
+    if (m_commandRunning)
+        return false;
+    const Running running(m_commandRunning);
+    LockDownloadButtons();
+    const bool read = ReadUnderProgress();
+    CheckClock();
+    return read;
+}
+
+bool DownloadController::ReadUnderProgress()
+{
+    OpenUpload();
+    m_upload->setWindowTitle(modMain::GetMessage(6056));
+    const bool read = DownloadInstrument();
+    if (read)
+        UnlockAfterInstrumentDownload();
+    else
+        RestoreDownloadButtons();
+    CloseUpload();
+    return read;
+}
+
 bool DownloadController::DownloadInstrument()
 {
     if (!m_link.Connected()) {
@@ -377,6 +395,8 @@ bool DownloadController::DownloadInstrument()
         return true;
     }
 
+    // Whatever the read reached now stands in the instrument: it stands for no detector.
+    emit InstrumentReadFailed();
     if (m_link.Cancel()) {
         Log(5462, kRed);
         m_link.AddLog(modMain::GetMessage(5589, {NowText()}));

@@ -41,6 +41,9 @@ public:
     // The window closed: the automatic sequence's waits end at once.
     void WindowClosed() { m_closed = true; }
 
+    // The "Instruments" command for another page: the connected detector read under the progress window.
+    // False when the read failed or another command runs.
+    bool ReadInstrument();
     // A write to the detector under a progress window of its own (the Option page's writes).
     uclNvif::WriteOutcome RunUpload(const std::function<uclNvif::WriteOutcome(uclNvif&)>& write);
     // Appends the instrument's settings to the settings record file (the "Get && Save" command). False,
@@ -64,8 +67,9 @@ signals:
     void OptionMenuReleased();
     // The Exit button locked while the power-off runs.
     void ExitLocked(bool locked);
-    // The instrument was read: the pages show it.
+    // The instrument was read: the pages show it. A read that failed left part of one in it.
     void InstrumentRead();
+    void InstrumentReadFailed();
     // Logs were stored (or may have been): the log tree is read again when next shown.
     void LogsChanged();
     // The detector acknowledged the power-off: the window goes back to its start-up state.
@@ -75,6 +79,8 @@ signals:
 
 private:
     bool DownloadInstrument();
+    // The read under the progress window, the Download buttons as the outcome leaves them.
+    bool ReadUnderProgress();
     // The detector's memory image read into DumpFilePath, then the six imports. True only when the image
     // was read and every import succeeded.
     bool DownloadLogData();

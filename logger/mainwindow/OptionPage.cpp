@@ -292,7 +292,10 @@ void OptionPage::cmbInterval_Click(int index)
 
 void OptionPage::vfgOption_BeforeEdit(int row, int column, bool& cancel)
 {
-    if (m_optionGridFilling || !OptionEdit::CellEditable(row, column, m_optionLocks.count({row, column}) > 0))
+    // The scales and steps of an edit are those of the detector read in this connection; without one the
+    // page shows no values to edit.
+    if (m_optionGridFilling || !m_detector.DetectorRead() ||
+        !OptionEdit::CellEditable(row, column, m_optionLocks.count({row, column}) > 0))
         cancel = true;
 }
 

@@ -30,8 +30,11 @@ class OptionPageHost
 public:
     // The connected detector's instrument.
     virtual clsInstrument& CurrentInstrument() = 0;
-    // A detector read over the link: the link past its idle states and the instrument marked read.
+    // The instrument holds a read of the detector connected now, made in this connection.
     virtual bool DetectorRead() = 0;
+    // Reads the connected detector into the instrument and lays over it only the cells the user typed since
+    // the page was filled; the pages show the result. False when the read failed: the instrument is as it was.
+    virtual bool ReadBeforeUpdate() = 0;
     virtual bool LinkConnected() const = 0;
     // One write to the detector under the progress window, with its start and end in the information log;
     // the write's result.

@@ -79,7 +79,11 @@ void OptionPage::ConnectOptionCommands()
         // Every accepted edit stores the whole text, so no command ever sees a text one key short; the
         // page's own fill does not count as an edit.
         connect(box, &QLineEdit::textEdited, this, [this, k] { txtOption_Validate(k); });
-        box->installEventFilter(new FocusOutWatcher(box, [this, k] { txtOption_Validate(k); }));
+        // A box left blank because no read stands for the detector holds nothing the user gave.
+        box->installEventFilter(new FocusOutWatcher(box, [this, k] {
+            if (m_detector.DetectorRead())
+                txtOption_Validate(k);
+        }));
     }
     connect(vfgOption, &platform::Grid::ValidateEdit, this, &OptionPage::vfgOption_ValidateEdit);
 }
@@ -143,6 +147,16 @@ void OptionPage::UpdateInstrument()
     using platform::MessageBoxes;
     using platform::MsgButtons;
     using platform::MsgIcon;
+    // A page that does not rest on a read of the detector connected now is read afresh first: the detector
+    // keeps every value the user did not type.
+    if (!m_detector.DetectorRead()) {
+        const bool read = m_detector.ReadBeforeUpdate();
+        // The pages' refill gave the commands back; the write is still to come.
+        cmdOption[0]->setEnabled(false);
+        cmdOption[1]->setEnabled(false);
+        if (!read)
+            return;
+    }
     clsInstrument& instrument = m_detector.CurrentInstrument();
     int text = 0;
     int title = 0;

@@ -22,6 +22,7 @@
 //   frmMainLinkEvents.cpp    link events, the download controller's reports and the main timer's clocks
 #pragma once
 
+#include "common/PageSource.h"
 #include "instrument/OleDate.h"
 #include "link/uclNvif.h"
 #include "logger/browse/BrowsePage.h"
@@ -149,8 +150,14 @@ public:
     // The connected detector's instrument.
     clsInstrument& CurrentInstrument() override { return *m_currentInstrument; }
     bool FirstActivation() const override { return m_firstActivation; }
-    // A detector read over the link: the link past its idle states and the instrument marked read.
+    // The instrument holds a read of the detector connected now, made in this connection.
     bool DetectorRead() override;
+    bool ReadBeforeUpdate() override;
+    // The instrument now holds a whole read of the detector connected now: it stands for that detector
+    // until the next connect or disconnect, and the pages show it.
+    void ShowReadInstrument();
+    // Which read the instrument rests on, and what the user typed since.
+    const PageSource& Source() const { return m_source; }
     const platform::LockFile& DatabaseLock() const { return m_lock; }
     // The visible page, -1 when none is.
     int VisiblePage() const;
@@ -237,6 +244,7 @@ private:
     bool m_firstActivation = true;
     bool m_showingStoredInstrument = false;
     std::unique_ptr<clsInstrument> m_storedInstrument;
+    PageSource m_source; // the read the connected detector's instrument rests on
 
     std::unique_ptr<DownloadPage> m_download;
     std::unique_ptr<InstrumentsPage> m_instruments;

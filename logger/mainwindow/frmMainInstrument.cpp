@@ -4,6 +4,7 @@
 
 #include "common/AppContext.h"
 #include "instrument/clsInstrument.h"
+#include "logger/mainwindow/DownloadController.h"
 #include "logger/mainwindow/InstrumentsPage.h"
 
 #include <QGroupBox>
@@ -12,8 +13,34 @@
 
 bool frmMain::DetectorRead()
 {
-    // Only while the link is connected: after a lost line the status may still read "done".
-    return m_link->Connected() && CurrentInstrument().CommFlags() != 0;
+    // A read made before the last connect or disconnect may be another detector's.
+    return m_link->Connected() && m_source.ReadInThisConnection();
+}
+
+void frmMain::ShowReadInstrument()
+{
+    m_source.Read(CurrentInstrument());
+    ShowInstrument();
+}
+
+bool frmMain::ReadBeforeUpdate()
+{
+    clsInstrument& instrument = CurrentInstrument();
+    const clsInstrument page = instrument;
+    const PageSource kept = m_source;
+    // What the user typed, counted before the read replaces the page.
+    const PageSource::Carried carried = m_source.Carry(page);
+    if (!m_downloads->ReadInstrument()) {
+        // The user's page stays for another try; it still stands for no detector.
+        instrument = page;
+        m_source = kept;
+        ShowInstrument();
+        return false;
+    }
+    // Each frame Update sends carries this detector's own values beside the cells the user typed.
+    m_source.LayOver(carried, instrument, page);
+    ShowInstrument();
+    return true;
 }
 
 void frmMain::ShowInstrumentStatus()
@@ -39,6 +66,8 @@ void frmMain::ShowLinkDown()
     // A stored log's instrument (sample data) stays; only the connected form gives way.
     if (m_instruments->ShownMode() == InstrumentsPage::Mode::Connected)
         ShowInstrumentInfo(CurrentInstrument());
+    // The Option page shows a detector's values only while they stand for the one connected.
+    m_options->ShowSettings();
 }
 
 void frmMain::ShowInstrumentInfo(clsInstrument& instrument)
@@ -47,7 +76,7 @@ void frmMain::ShowInstrumentInfo(clsInstrument& instrument)
     Mode mode = Mode::Connected;
     if (m_showingStoredInstrument)
         mode = Mode::SampleData;
-    else if (instrument.CommFlags() == 0 || !m_link->Connected())
+    else if (!DetectorRead())
         mode = Mode::NotConnected;
     // A span calibration is running while the operation state is 4; the logger starts none, so no gas
     // is selected for one.

@@ -10,6 +10,7 @@
 #include "link/uclNvif.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/DownloadController.h"
+#include "logger/mainwindow/InstrumentsPage.h"
 #include "logger/mainwindow/MenuButton.h"
 #include "platform/widgets/MessageBoxes.h"
 
@@ -50,7 +51,11 @@ void frmMain::ConnectDownloads()
             [this] { cmdInst[kOptionMenuButton]->setEnabled(true); });
     connect(downloads, &DownloadController::ExitLocked, this,
             [this](bool locked) { cmdInst[kExitButton]->setEnabled(!locked); });
-    connect(downloads, &DownloadController::InstrumentRead, this, &frmMain::ShowInstrument);
+    connect(downloads, &DownloadController::InstrumentRead, this, &frmMain::ShowReadInstrument);
+    connect(downloads, &DownloadController::InstrumentReadFailed, this, [this] {
+        m_source.Cleared(CurrentInstrument());
+        ShowInstrument();
+    });
     connect(downloads, &DownloadController::LogsChanged, this, [this] { m_data->setLogTreeStale(true); });
     connect(downloads, &DownloadController::PoweredOff, this, &frmMain::RestartAfterPowerOff);
     connect(downloads, &DownloadController::PortReleased, this, [this] { OpenLinkPort(); });
@@ -76,6 +81,12 @@ void frmMain::uclOstrel_OnConnect()
 {
     if (!m_link->Connected())
         return;
+    // Another detector may stand before the adapter now: nothing read before stands for it.
+    m_source.ConnectionChanged();
+    if (m_instruments->ShownMode() == InstrumentsPage::Mode::Connected)
+        ShowInstrumentInfo(CurrentInstrument());
+    ShowInstrumentStatus();
+    m_options->ShowSettings();
     AppendInfoLog(modMain::GetMessage(5432), kBlue);
     m_download->SetLamp(kPortLamp, LampGreen);
     m_download->SetLamp(kConnectedLamp, LampGreen);
@@ -118,6 +129,7 @@ void frmMain::uclOstrel_DumpMessage(const QString& text)
 
 void frmMain::uclOstrel_OnDisconnect()
 {
+    m_source.ConnectionChanged();
     // A dropped line leaves the port open; a lost port is closed already.
     ShowPortLamp();
     m_download->SetLamp(kConnectedLamp, LampGrey);
@@ -154,5 +166,6 @@ void frmMain::tmrInter_Timer()
     ++m_session.TickCounter;
     if (fraMenu[PageOption]->isHidden())
         return;
-    m_options->ShowClocks(m_link->status() == uclNvif::StatusIdle);
+    // The detector clock is known only from a read of the detector connected now.
+    m_options->ShowClocks(m_link->status() == uclNvif::StatusIdle || !DetectorRead());
 }

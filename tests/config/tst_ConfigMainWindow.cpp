@@ -736,6 +736,89 @@ private slots:
         QCOMPARE(t.app.DetectorInstrument().SerialNo(), QStringLiteral("NV9999000002"));
     }
 
+    // Detector A read, one cell typed (or one gas switched off), A written or not, then detector B with other
+    // settings in the cradle: Update writes B's own values but for the cells the user typed.
+    void updateOnAnotherDetectorLaysOverOnlyTypedCells_data()
+    {
+        QTest::addColumn<int>("gasOff"); // the gas switched off, or -1: the H2S warning typed
+        QTest::addColumn<bool>("writeAFirst");
+        QTest::addColumn<QStringList>("expected"); // frames B must receive
+        const QString bDefinitions =
+            QStringLiteral("GJ,W,CH4   100    1%LEL,OXY  25.0  0.1VOL%,H2S 100.0  0.1ppm ,******************");
+        QTest::newRow("H2S warning typed")
+            << -1 << false
+            << QStringList{bDefinitions, QStringLiteral("A1,W,   20, 19.0, 12.5,*****"),
+                           QStringLiteral("A2,W,   60, 18.5, 20.0,*****")};
+        QTest::newRow("H2S warning typed, A updated first")
+            << -1 << true
+            << QStringList{bDefinitions, QStringLiteral("A1,W,   20, 19.0, 12.5,*****"),
+                           QStringLiteral("A2,W,   60, 18.5, 20.0,*****")};
+        QTest::newRow("H2S switched off")
+            << 2 << false
+            << QStringList{QStringLiteral("GJ,W,CH4   100    1%LEL,OXY  25.0  0.1VOL%,******************,******************"),
+                           QStringLiteral("A1,W,   20, 19.0,*****,*****"), QStringLiteral("A2,W,   60, 18.5,*****,*****")};
+    }
+
+    void updateOnAnotherDetectorLaysOverOnlyTypedCells()
+    {
+        QFETCH(int, gasOff);
+        QFETCH(bool, writeAFirst);
+        QFETCH(QStringList, expected);
+        QTemporaryDir links;
+        const QString port = links.filePath(QStringLiteral("ttyIR"));
+        Window t;
+        QVERIFY(t.Open(true, kWritable, port));
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.w->DetectorRead());
+        if (gasOff < 0) {
+            platform::Grid& grid = t.Grid();
+            grid.setRow(P::kFirstGasRow + 2);
+            grid.setCol(P::ColWarning);
+            QVERIFY(grid.EditCell());
+            grid.setEditText(QStringLiteral("12.5"));
+            QVERIFY(grid.FinishEditing());
+        } else {
+            t.ToggleGas(gasOff);
+            QVERIFY(!t.app.DetectorInstrument().GasEnabled(gasOff));
+        }
+        if (writeAFirst) {
+            t.w->cmdOption_Click(0);
+            QVERIFY(t.Sent().contains(QStringLiteral("A1,W,   10, 19.5, 12.5,   25")));
+        }
+
+        // B: another sensor on the first channel and none on the last, other alarm points, another identity.
+        SimFixture other;
+        QVERIFY(other.Start());
+        const QStringList b = kWritable + QStringList{
+            QStringLiteral("set GJ CH4   100    1%LEL,OXY  25.0  0.1VOL%,H2S 100.0  0.1ppm ,******************"),
+            QStringLiteral("set A1    20, 19.0, 15.0,*****"), QStringLiteral("set A2    60, 18.5, 20.0,*****"),
+            QStringLiteral("set IN NV9999000002"), QStringLiteral("set HN DUMMY-0002"),
+            QStringLiteral("set XZ USER-B"), QStringLiteral("set XS STATION-B")};
+        for (const QString& c : b)
+            QVERIFY2(other.Control(c), qPrintable(c));
+        t.sim.Stop();
+        QVERIFY(QFile::remove(port) && QFile::link(other.PtyPath(), port));
+        QVERIFY(platform::WaitFor([&] { return !t.w->DetectorRead() && t.w->Link().Connected(); }, 15000));
+
+        t.boxes.clear();
+        t.w->cmdOption_Click(0);
+        other.Get(QStringLiteral("VP"));
+        const QStringList writes = other.Received().filter(QRegularExpression(QStringLiteral("^..,W,")));
+        const QString all = writes.join(u'|');
+        QVERIFY2(!writes.isEmpty() && writes.last() == QStringLiteral("DW,W,"),
+                 qPrintable(all + u'\n' + LogLines(*t.w).join(u'\n')));
+        QCOMPARE(t.boxes.last().text, Text(5311));
+        for (const QString& frame : expected)
+            QVERIFY2(writes.contains(frame), qPrintable(frame + u'\n' + all));
+        // Nothing of A beside the typed cell: not its identity, its first sensor or its alarm points.
+        QVERIFY(writes.filter(QRegularExpression(QStringLiteral("^(IN|HN),W,"))).isEmpty());
+        QVERIFY2(!all.contains(QLatin1String("USER-A")) && !all.contains(QLatin1String("STATION-7")), qPrintable(all));
+        QVERIFY2(!all.contains(QLatin1String("HC    100")), qPrintable(all));
+        QVERIFY2(!all.contains(QLatin1String("   10, 19.5")) && !all.contains(QLatin1String("   50, 18.0")), qPrintable(all));
+        QCOMPARE(other.Get(QStringLiteral("IN")).trimmed(), QStringLiteral("NV9999000002"));
+        QCOMPARE(other.Get(QStringLiteral("XZ")).trimmed(), QStringLiteral("USER-B"));
+    }
+
     // A value the detector cannot take is refused before anything is sent, and the log says why.
     void refusedWriteSaysWhy()
     {

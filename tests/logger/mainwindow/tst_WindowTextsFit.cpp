@@ -69,6 +69,7 @@ void Connect(frmMain& w)
     }
     instrument.setCalLimit(90);
     instrument.setBumpLimit(30);
+    w.ShowReadInstrument();
 }
 
 // The latest calibration and bump test of one more detector, with identities of full length.

@@ -157,12 +157,14 @@ private slots:
         QTest::addColumn<int>("behindSeconds");
         QTest::addColumn<QString>("pc");
         QTest::addColumn<QString>("detector");
+        QTest::addColumn<bool>("read"); // the detector read in this connection
         const QString pc = modMain::GeneralDateText(kNow.toDateTime());
         QTest::newRow("page hidden") << false << int(uclNvif::StatusReady) << 0 << QStringLiteral("before")
-                                     << QStringLiteral("before");
-        QTest::newRow("link idle") << true << int(uclNvif::StatusIdle) << 90 << pc << QString();
+                                     << QStringLiteral("before") << true;
+        QTest::newRow("link idle") << true << int(uclNvif::StatusIdle) << 90 << pc << QString() << true;
         QTest::newRow("detector 90 s behind") << true << int(uclNvif::StatusReady) << 90 << pc
-                                              << modMain::GeneralDateText(kNow.toDateTime().addSecs(-90));
+                                              << modMain::GeneralDateText(kNow.toDateTime().addSecs(-90)) << true;
+        QTest::newRow("connected, not read") << true << int(uclNvif::StatusReady) << 90 << pc << QString() << false;
     }
     void clocks()
     {
@@ -171,11 +173,16 @@ private slots:
         QFETCH(int, behindSeconds);
         QFETCH(QString, pc);
         QFETCH(QString, detector);
+        QFETCH(bool, read);
         Started f;
         if (pageShown)
             f.window->cmdInst_Click(4);
         f.window->uclOstrel().setStatus(status);
+        // A detector connected and read in this connection.
+        f.window->uclOstrel().setLinkMode(uclNvif::ModeCommand);
         f.window->CurrentInstrument().setSysDateOffset(OleDate(behindSeconds / 86400.0));
+        if (read)
+            f.window->ShowReadInstrument();
         f.window->Options().lblOption[5]->setText(QStringLiteral("before"));
         f.window->Options().lblOption[6]->setText(QStringLiteral("before"));
         f.session.TickCounter = 0;
@@ -184,7 +191,7 @@ private slots:
         QCOMPARE(f.session.TickCounter, 3L);
         QCOMPARE(f.window->Options().lblOption[5]->text(), pc);
         QCOMPARE(f.window->Options().lblOption[6]->text(), detector);
-        if (!pageShown || status == uclNvif::StatusIdle)
+        if (!pageShown || status == uclNvif::StatusIdle || !read)
             return;
         // Once a second: within the same second the labels are left alone.
         f.window->Options().lblOption[5]->setText(QStringLiteral("same second"));

@@ -2,6 +2,7 @@
 // closes, and a simulator starts again behind the same device name; a port that appears only after the
 // start; the window's commands and Instruments page when the port goes in the middle of a download.
 #include "platform/StringTable.h"
+#include "platform/widgets/Grid.h"
 #include "platform/widgets/LampShape.h"
 #include "tests/logger/logs/DownloadImage.h"
 #include "tests/logger/logs/SerialLogLines.h"
@@ -13,7 +14,9 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 using dumpimage::DownloadImage;
@@ -151,6 +154,74 @@ private slots:
         QCOMPARE(StatusLamp(*w.window, 1)->FillColor(), kLampOff);
         QCOMPARE(StatusLabel(*w.window, 0)->text(), modMain::GetMessage(30203));
         QVERIFY(StatusLabel(*w.window, 5)->text().isEmpty());
+    }
+
+    // Detector A read and one cell typed on the Option page, the port lost, detector B with other settings
+    // behind the same device: nothing of A is shown for B, and Update reads B first and sends B its own
+    // values beside the one cell the user typed.
+    void anotherDetectorGetsOnlyTheTypedCell()
+    {
+        // Oxygen alarms falling and its calibration gas lies below its warning point: Update takes both.
+        const QStringList valid = {QStringLiteral("set AT 1"), QStringLiteral("set SA    50, 18.0, 25.0,   50")};
+        SimWindow w;
+        w.portLink = w.dir.filePath(QStringLiteral("ttyNivora"));
+        QVERIFY(w.Start(DownloadImage{}.Build(), valid));
+        QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
+        uclNvif& link = w.window->uclOstrel();
+        QGroupBox* instruments = w.window->fraMenu[frmMain::PageInstruments];
+        OptionPage& options = w.window->Options();
+        w.window->Downloads().cmdDown_Click(1);
+        QVERIFY(w.window->DetectorRead());
+        QCOMPARE(instruments->title(), modMain::GetMessage(5059));
+        w.window->cmdInst_Click(4);
+        QCOMPARE(options.txtOption[0]->text(), QStringLiteral("NV2403150001"));
+        platform::Grid* grid = options.vfgOption;
+        grid->setRow(4); // H2S
+        grid->setCol(1); // warning
+        QVERIFY(grid->EditCell());
+        grid->setEditText(QStringLiteral("12.5"));
+        QVERIFY(grid->FinishEditing());
+
+        w.StopSimulator();
+        QVERIFY(w.Until([&] { return !link.Connected(); }, 5000));
+        QVERIFY(w.StartSimulator({valid.first(), valid.last(),
+                                  QStringLiteral("set GJ CH4   100    1%LEL,OXY  25.0  0.1VOL%,H2S 100.0  0.1ppm ,******************"),
+                                  QStringLiteral("set A1    20, 19.0, 15.0,*****"),
+                                  QStringLiteral("set A2    60, 18.5, 20.0,*****"), QStringLiteral("set IN NV9999000002"),
+                                  QStringLiteral("set XZ USER-B")}));
+        QVERIFY(w.Until([&] { return link.Connected() && DownButton(*w.window, 0)->isEnabled(); }, 10000));
+        // Connected, but not read: no identity, no points, no detector clock.
+        QVERIFY(!w.window->DetectorRead());
+        QCOMPARE(instruments->title(), modMain::GetMessage(5057));
+        QVERIFY(options.txtOption[0]->text().isEmpty());
+        QCOMPARE(grid->TextMatrix(4, 1), QStringLiteral("-----"));
+        QVERIFY(WaitTicks(w.window->tmrInter, 2));
+        QVERIFY(options.lblOption[6]->text().isEmpty());
+        grid->setRow(4);
+        grid->setCol(2);
+        QVERIFY(!grid->EditCell());
+
+        w.boxes.clear();
+        options.cmdOption_Click(0);
+        QVERIFY(!w.boxes.isEmpty());
+        QCOMPARE(w.boxes.last().text, modMain::GetMessage(5311));
+        w.sim.Get(QStringLiteral("VP"));
+        const QStringList received = w.sim.Received();
+        const QStringList writes = received.filter(QRegularExpression(QStringLiteral("^..,W,")));
+        const QString all = writes.join(u'|');
+        // Read before anything was written.
+        QVERIFY(received.indexOf(QRegularExpression(QStringLiteral("^..,R,"))) <
+                received.indexOf(QRegularExpression(QStringLiteral("^..,W,"))));
+        QVERIFY2(writes.contains(QStringLiteral("A1,W,   20, 19.0, 12.5,*****")), qPrintable(all));
+        QVERIFY2(!all.contains(QLatin1String("   10, 19.5")) && !all.contains(QLatin1String("NV2403150001")) &&
+                     !all.contains(QLatin1String("USER-A")) && !all.contains(QLatin1String("HC ")),
+                 qPrintable(all));
+        QCOMPARE(w.sim.Get(QStringLiteral("A2")), QStringLiteral("   60, 18.5, 20.0,*****"));
+        // The pages now show B, read in this connection.
+        QVERIFY(w.window->DetectorRead());
+        QCOMPARE(instruments->title(), modMain::GetMessage(5059));
+        QCOMPARE(options.txtOption[0]->text(), QStringLiteral("NV9999000002"));
+        QCOMPARE(grid->TextMatrix(4, 1), QStringLiteral("12.5"));
     }
 };
 

@@ -120,6 +120,7 @@ struct SimWindow
         // tests read.
         if (!platform::WaitFor([this] { return DownButton(*window, 0)->isEnabled(); }, 5000))
             return false;
+        window->ShowReadInstrument();
         window->rtbLog->clear();
         Sent(); // what the connect and the read sent is not the commands'
         m_seen = sim.Received().size();
@@ -395,6 +396,7 @@ void tst_frmMainOptionCommands::identityFocusOutMarksChanged()
     instrument.setCommFlags(-1);
     f.window->uclOstrel().setStatus(uclNvif::StatusReady);
     f.window->uclOstrel().setLinkMode(uclNvif::ModeCommand);
+    f.window->ShowReadInstrument();
     f.window->cmdInst_Click(4);
     // The page's own fill marks nothing.
     instrument.ClearChangeFlags();
@@ -461,6 +463,7 @@ void tst_frmMainOptionCommands::gridEdit()
     instrument.setAlarm(1, 18);
     instrument.setAutoCalib(1, 18);
     instrument.ClearChangeFlags();
+    f.window->ShowReadInstrument();
     f.window->show();
     f.window->cmdInst_Click(4);
     platform::Grid* grid = f.window->Options().vfgOption;

@@ -96,6 +96,7 @@ struct Started : MainWindowFixture
         instrument.setAutoCalib(1, 12);
         instrument.setCalLimit(90);
         instrument.setBumpLimit(30);
+        window->ShowReadInstrument();
         return instrument;
     }
 
