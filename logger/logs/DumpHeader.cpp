@@ -286,8 +286,9 @@ bool MakeTrendFolder(const QString& dataFolder, const QString& folderId, QString
     QString why;
     if (dataFolder.isEmpty()) {
         why = ::modMain::GetMessage(30672, {folder});
-    } else if (MakeFolder(folder, &why) && !LiesInside(dataFolder, folder)) {
-        // A year or month folder that is a link to another place takes no trend file.
+    } else if (!LiesInside(dataFolder, folder) || (MakeFolder(folder, &why) && !LiesInside(dataFolder, folder))) {
+        // A year or month folder that is a link to another place takes no trend file, and no folder is
+        // made through it: the place is judged before anything is made, and again once it is there.
         why = ::modMain::GetMessage(30649, {folder, dataFolder});
     }
     if (why.isEmpty())
