@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -27,6 +28,18 @@ bool fail(QString* error, const QString& why)
     if (error)
         *error = why;
     return false;
+}
+
+// The whole records of a trend file of size bytes: one count for the stored Dcount and the repair check.
+qint64 WholeRecords(qint64 size)
+{
+    return size > 0 ? size / modTrendFile::kRecordSize : 0;
+}
+
+// The count a row keeps: Dcount is a 32-bit column.
+qint32 RowCount(qint64 count)
+{
+    return qint32(std::clamp<qint64>(count, 0, std::numeric_limits<qint32>::max()));
 }
 
 // The trend file a log's FolderID and Names name, as a clean absolute path below the data folder's.
@@ -98,10 +111,7 @@ bool DropLogsWithoutWholeFile(platform::Db& db, const Log& log, bool& whole, QSt
             continue;
         }
         const QFileInfo file(path);
-        const qint32 records = file.isFile() ? qint32(qMin<qint64>(file.size() / modTrendFile::kRecordSize,
-                                                                   std::numeric_limits<qint32>::max()))
-                                             : -1;
-        if (records >= 0 && log.dcount(records) >= q.value(3).toInt()) {
+        if (file.isFile() && RowCount(log.dcount(WholeRecords(file.size()))) >= q.value(3).toLongLong()) {
             whole = true;
             continue;
         }
@@ -172,7 +182,7 @@ bool Store(const Log& log, bool* stored, QString* error)
         return refuse(QStringLiteral("Log %1 has no instrument.").arg(log.header.Names));
 
     const bool hasFile = !log.header.Names.isEmpty();
-    qint32 records = 0;
+    qint64 records = 0;
     if (hasFile) {
         const QString finalPath = DumpHeader::TrendFilePath(log.dataFolder, log.header.FolderID, log.header.Names);
         if (log.dataFolder.isEmpty())
@@ -198,10 +208,10 @@ bool Store(const Log& log, bool* stored, QString* error)
                 return refuse(::modMain::GetMessage(30653, {log.header.Names}));
             if (!log.stage.Close(&why))
                 return refuse(why);
-            records = modTrendFile::DatedRecordCount(log.stage.Size());
+            records = WholeRecords(log.stage.Size());
         } else if (present) {
             // A file no stored log names, and nothing new for it: it is the log's file as it stands.
-            records = modTrendFile::DatedRecordCount(QFileInfo(finalPath).size());
+            records = WholeRecords(QFileInfo(finalPath).size());
         } else if (!log.stage.Open(finalPath, &why) || !log.stage.Close(&why)) {
             // No samples at all: the log still gets its (empty) trend file.
             return refuse(why);
@@ -209,7 +219,7 @@ bool Store(const Log& log, bool* stored, QString* error)
     } else {
         log.stage.Discard();
     }
-    log.header.Dcount = log.dcount(records);
+    log.header.Dcount = RowCount(log.dcount(records));
 
     const qint64 seqNo = LogHeadRow::NextSeqNo(db, QStringLiteral("Log_Head"), &why);
     if (seqNo < 0 || !LogHeadRow::Insert(db, seqNo, log.rowClass, log.types, log.header, log.gases, log.instrument, &why)
