@@ -74,26 +74,42 @@ bool StoredTrendFiles::Read(platform::Db& db, const QString& dataFolder, QString
         return false;
     }
     const QString root = CleanAbsolute(dataFolder);
+    QHash<QString, QString> folders; // a folder as named -> with its links followed
     while (q.next()) {
         const QString names = q.value(1).toString();
         if (names.trimmed().isEmpty())
             continue;
         const QString path = QDir::cleanPath(TrendFilePathOf(root, q.value(0).toString(), names));
-        m_paths.insert(path);
-        const QString canonical = QFileInfo(path).canonicalFilePath();
-        if (!canonical.isEmpty())
-            m_paths.insert(canonical);
+        for (const QString& form : Forms(path, folders))
+            m_paths.insert(form);
     }
     return true;
 }
 
 bool StoredTrendFiles::Names(const QString& path) const
 {
-    const QString named = CleanAbsolute(path);
-    if (m_paths.contains(named))
-        return true;
-    const QString canonical = QFileInfo(named).canonicalFilePath();
-    return !canonical.isEmpty() && m_paths.contains(canonical);
+    QHash<QString, QString> folders;
+    for (const QString& form : Forms(CleanAbsolute(path), folders))
+        if (m_paths.contains(form))
+            return true;
+    return false;
+}
+
+QStringList StoredTrendFiles::Forms(const QString& path, QHash<QString, QString>& folders)
+{
+    // As named; in its folder with the folder's links followed (the file need not be there yet); and,
+    // when it is there, with its own link followed too.
+    QStringList forms{path};
+    const QFileInfo info(path);
+    auto folder = folders.constFind(info.path());
+    if (folder == folders.constEnd())
+        folder = folders.insert(info.path(), QFileInfo(info.path()).canonicalFilePath());
+    if (!folder->isEmpty())
+        forms << *folder + u'/' + info.fileName();
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        forms << canonical;
+    return forms;
 }
 
 bool AddPendingRemovals(const QString& dataFolder, const QStringList& files, QString* error)

@@ -1,6 +1,7 @@
 // Which trend files the stored trend logs lead to, and the list of files a deletion removes after its commit.
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -17,8 +18,8 @@ QString TrendFolderOf(const QString& dataFolder, const QString& folderId);
 QString TrendFilePathOf(const QString& dataFolder, const QString& folderId, const QString& names);
 
 // The files every stored trend log (Types 1 and 2, with a name) leads to, each as named and with its links
-// followed: a file is one of them when it is reached by the same name or is the same file behind links,
-// however a row writes its FolderID.
+// followed: a file is one of them when it is reached by the same name or is the same file behind links
+// (of its folders, or its own once it is there), however a row writes its FolderID.
 class StoredTrendFiles
 {
 public:
@@ -28,6 +29,7 @@ public:
     bool Names(const QString& path) const;
 
 private:
+    static QStringList Forms(const QString& path, QHash<QString, QString>& folders);
     QSet<QString> m_paths;
 };
 

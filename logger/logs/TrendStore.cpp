@@ -3,6 +3,7 @@
 #include "messages/Messages.h"
 
 #include "instrument/modTrendFile.h"
+#include "logger/core/StoredTrendFiles.h"
 #include "logger/logs/DumpHeader.h"
 #include "logger/logs/TrendFileStage.h"
 #include "platform/CrashPoint.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -42,42 +42,15 @@ qint32 RowCount(qint64 count)
     return qint32(std::clamp<qint64>(count, 0, std::numeric_limits<qint32>::max()));
 }
 
-// The trend file a log's FolderID and Names name, as a clean absolute path below the data folder's.
-QString NamedPath(const QString& root, const QString& folderId, const QString& names)
-{
-    return QDir::cleanPath(DumpHeader::TrendFilePath(root, folderId, names));
-}
-
 // Whether a stored trend log names the file at path: its FolderID and Names lead there with every link
 // followed, however its FolderID separates month and year.
 bool NamedByStoredLog(platform::Db& db, const QString& dataFolder, const QString& file, bool& named, QString* error)
 {
+    modMain::StoredTrendFiles files;
     named = false;
-    const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
-    QSqlQuery q = db.newQuery();
-    q.setForwardOnly(true);
-    if (!db.exec(q, QStringLiteral("SELECT FolderID, Names FROM Log_Head WHERE Types IN (1, 2)")))
-        return fail(error, db.lastError());
-    const QString root = QDir::cleanPath(QDir(dataFolder).absolutePath());
-    const QString mine = DumpHeader::ResolvedPath(path);
-    // Only a file that is there can be reached through a link of its own.
-    const QString mineFile = QFileInfo(path).canonicalFilePath();
-    QHash<QString, QString> folders; // a row's folder as named -> with its links followed
-    while (q.next()) {
-        const QString names = q.value(1).toString();
-        if (names.trimmed().isEmpty())
-            continue;
-        const QString theirs = NamedPath(root, q.value(0).toString(), names);
-        const QFileInfo info(theirs);
-        auto folder = folders.constFind(info.path());
-        if (folder == folders.constEnd())
-            folder = folders.insert(info.path(), DumpHeader::ResolvedPath(info.path()));
-        if (theirs == path || (!folder->isEmpty() && *folder + u'/' + info.fileName() == mine)
-            || (!mineFile.isEmpty() && info.canonicalFilePath() == mineFile)) {
-            named = true;
-            break;
-        }
-    }
+    if (!files.Read(db, dataFolder, error))
+        return false;
+    named = files.Names(file);
     return true;
 }
 

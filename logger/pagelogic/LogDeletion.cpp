@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <span>
 
 namespace LogDeletion {
@@ -146,12 +147,16 @@ bool RemovableTrendFiles(platform::Db& db, const QString& dataFolder, const std:
     return true;
 }
 
-// Removes the files after the commit, then their list.
+// Removes the files after the commit, then their list once they are all gone (one that will not go yet
+// is tried again at the next start or deletion).
 void RemoveTrendFiles(const QString& dataFolder, const QStringList& removable)
 {
-    for (const QString& path : removable)
+    bool allGone = true;
+    for (const QString& path : removable) {
         RemoveFile(path);
-    if (!removable.isEmpty())
+        allGone = allGone && !QFileInfo::exists(path);
+    }
+    if (!removable.isEmpty() && allGone)
         modMain::DropPendingRemovals(dataFolder);
 }
 
@@ -204,7 +209,8 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
             RemoveFile(monthDir.filePath(file));
         yearDir.rmdir(month); // only when it is empty now
     });
-    if (!removals.isEmpty())
+    if (!removals.isEmpty()
+        && std::none_of(removals.cbegin(), removals.cend(), [](const QString& path) { return QFileInfo::exists(path); }))
         modMain::DropPendingRemovals(dataFolder);
     // Made again as any new folder is, flushed into its parent; a failure is left as before.
     if (!dataFolder.isEmpty())
