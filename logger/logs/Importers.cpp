@@ -177,7 +177,7 @@ template <class Collection> bool clsLogImport::Run(LogKind kind)
             // A trend log reporting Error is dropped whole; the other kinds store what they read.
             if (!updated || (IsTrendLog(*log) && log->Error())) {
                 ++notStored;
-                const QString why = log->LastError().isEmpty() ? ::modMain::GetMessage(30772) : log->LastError();
+                const QString why = log->LastError().isEmpty() ? ::modMain::GetMessage(30699) : log->LastError();
                 m_link.AddLog(::modMain::GetMessage(30343, {NameOf(*log), why}));
             }
             anyError = anyError || log->Error();
@@ -192,7 +192,7 @@ template <class Collection> bool clsLogImport::Run(LogKind kind)
     } else if (m_hooks.InfoLog) {
         m_hooks.InfoLog(modMain::GetMessage(kFailedLine), kRed);
         if (notStored > 0)
-            m_hooks.InfoLog(modMain::GetMessage(30771, {notStored, n}), kRed);
+            m_hooks.InfoLog(modMain::GetMessage(30698, {notStored, n}), kRed);
     }
     if (k.SerialDone != 0)
         m_link.AddLog(modMain::GetMessage(ok ? k.SerialDone : k.SerialFailed, {Now(), Elapsed(started)}));

@@ -68,7 +68,7 @@ bool TrendFileStage::Close(QString* error)
     }
     if (m_failed && error)
         *error = m_reason.isEmpty() ? ::modMain::GetMessage(30674, {m_finalPath})
-                                    : ::modMain::GetMessage(30770, {m_finalPath, m_reason});
+                                    : ::modMain::GetMessage(30697, {m_finalPath, m_reason});
     return !m_failed;
 }
 
