@@ -2,10 +2,16 @@
 #include "platform/CrashPoint.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QtGlobal>
 
 #include <atomic>
 #include <cstdlib>
+
+#if defined(Q_OS_LINUX)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -41,6 +47,22 @@ void CrashPoint(const char* step)
     static std::atomic<int> passes{0};
     if (++passes >= target.pass)
         std::abort();
+}
+
+void FullDiskPoint(const char* step, QFileDevice& file)
+{
+#if defined(Q_OS_LINUX)
+    if (qgetenv("NIVORA_FAULT_AT") != step || file.handle() < 0)
+        return;
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full < 0)
+        return;
+    ::dup2(full, file.handle());
+    ::close(full);
+#else
+    Q_UNUSED(step);
+    Q_UNUSED(file);
+#endif
 }
 
 } // namespace platform

@@ -1,6 +1,8 @@
 // Removal of the remains of a stopped import or database creation, by our own name patterns only.
 #include "logger/core/StrayFiles.h"
 
+#include "logger/core/CreateDatabase.h"
+#include "logger/core/StoredTrendFiles.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
@@ -43,6 +45,9 @@ QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFol
         RemoveMatching(dataLocation, database, removed);
     if (dataFolder.isEmpty())
         return removed;
+    // The trend files a deletion stopped after its commit still owed.
+    if (!dataLocation.isEmpty())
+        removed << RemovePendingRemovals(QDir(dataLocation).filePath(QString::fromLatin1(kDatabaseFileName)), dataFolder);
     const QDir data(dataFolder);
     for (const QString& year : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         if (!twoDigits.match(year).hasMatch())

@@ -9,7 +9,9 @@ namespace modMain {
 // Removes the files of our own temporary patterns and nothing else: staged trend files
 // ("<name>.Dat.XXXXXX.part") in the two-digit year and month folders of dataFolder, and unfinished new
 // databases ("Nivora-new-XXXXXX.tmp" with their "-journal", "-wal" or "-shm") in dataLocation. Only while
-// the database lock is held, so no running import of ours is writing them. The removed files, for the log.
+// the database lock is held, so no running import of ours is writing them. Then the trend files a deletion
+// stopped after its commit listed for removal (RemovePendingRemovals, with the database of dataLocation).
+// The removed files, for the log.
 QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFolder);
 
 } // namespace modMain

@@ -593,6 +593,9 @@ constexpr platform::StringTableEntry kTable[] = {
     {30688, "The event log ~1 has no instrument; it cannot be stored."},
     {30689, "Samples came before any sample line."},
     {30690, "The sample text does not decode."},
+    {30697, "The trend file ~1 could not be written: ~2"},
+    {30698, "~1 of ~2 logs were not stored; the serial log names each with its reason."},
+    {30699, "Its data could not be read whole."},
     {30772, "The data folder ~1 cannot be written: ~2"},
     {30773, "The database ~1 is damaged (~2). It is left as it is and nothing is written to it. Restore it from a copy, or move it away to start with a new database."},
 };

@@ -3,6 +3,7 @@
 
 #include "instrument/modBinaryDump.h"
 #include "instrument/modTrendFile.h"
+#include "logger/core/StoredTrendFiles.h"
 #include "logger/core/modMain.h"
 #include "platform/SafeFile.h"
 
@@ -193,12 +194,12 @@ QString FolderIdOf(OleDate start)
 
 QString TrendFolder(const QString& dataFolder, const QString& folderId)
 {
-    return QDir(dataFolder).filePath(folderId.right(2) + QLatin1Char('/') + folderId.left(2));
+    return modMain::TrendFolderOf(dataFolder, folderId);
 }
 
 QString TrendFilePath(const QString& dataFolder, const QString& folderId, const QString& names)
 {
-    return QDir(TrendFolder(dataFolder, folderId)).filePath(modTrendFile::CleanFileName(names) + QLatin1String(".Dat"));
+    return modMain::TrendFilePathOf(dataFolder, folderId, names);
 }
 
 QString ResolvedPath(const QString& path)
@@ -286,8 +287,9 @@ bool MakeTrendFolder(const QString& dataFolder, const QString& folderId, QString
     QString why;
     if (dataFolder.isEmpty()) {
         why = ::modMain::GetMessage(30672, {folder});
-    } else if (MakeFolder(folder, &why) && !LiesInside(dataFolder, folder)) {
-        // A year or month folder that is a link to another place takes no trend file.
+    } else if (!LiesInside(dataFolder, folder) || (MakeFolder(folder, &why) && !LiesInside(dataFolder, folder))) {
+        // A year or month folder that is a link to another place takes no trend file, and no folder is
+        // made through it: the place is judged before anything is made, and again once it is there.
         why = ::modMain::GetMessage(30649, {folder, dataFolder});
     }
     if (why.isEmpty())

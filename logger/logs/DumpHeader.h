@@ -71,7 +71,8 @@ bool LiesInside(const QString& folder, const QString& path);
 // reason) when one cannot be made or flushed.
 bool MakeFolder(const QString& folder, QString* error = nullptr);
 // Makes the year and the month folder (and the data folder) when missing, as MakeFolder. False too when
-// the month folder, with every link followed, lies outside the data folder.
+// the month folder, with every link followed, lies outside the data folder; that is told before any
+// folder is made, so nothing is made outside.
 bool MakeTrendFolder(const QString& dataFolder, const QString& folderId, QString* error = nullptr);
 
 // Appends text and CR LF to "SerialLog.log" in appFolder, no time added. False when the file cannot

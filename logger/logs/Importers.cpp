@@ -14,12 +14,15 @@
 #include "logger/logs/clsHistorys.h"
 #include "logger/logs/clsIntervals.h"
 #include "logger/logs/clsPowerEvents.h"
+#include "logger/logs/TrendRecord.h"
 #include "logger/logs/clsTroubleEvents.h"
 #include "platform/CrashPoint.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <type_traits>
 
 namespace Importers {
 
@@ -60,6 +63,22 @@ QString Elapsed(const QElapsedTimer& since)
 {
     const qint64 s = since.elapsed() / 1000;
     return QString::asprintf("%02lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);
+}
+
+template <class Log> bool IsTrendLog(const Log&)
+{
+    return std::is_base_of_v<TrendRecord, Log>;
+}
+
+// A log as the serial log names it: its trend file's name, else its start, else its place in the image.
+template <class Log> QString NameOf(const Log& log)
+{
+    const LogHeader& head = log.Header();
+    if (!head.Names.trimmed().isEmpty())
+        return head.Names.trimmed();
+    if (head.Dates.isInRange() && head.Dates.value() != OleDate::noDate().value())
+        return modMain::GeneralDateText(head.Dates.toDateTime());
+    return log.Key();
 }
 
 // While an import runs the link holds its collection for reply lines; the reference is dropped before the
@@ -146,15 +165,20 @@ template <class Collection> bool clsLogImport::Run(LogKind kind)
 
     bool stored = true;
     bool anyError = false;
+    int notStored = 0;
     const int n = logs.Count();
     if (n >= 1) {
         info(k.Items, kGreen);
         for (int i = 1; i <= n; ++i) {
             auto* log = logs.Item(i);
             log->setInstrument(&m_instrument);
-            if (!log->Update()) {
-                stored = false;
-                m_link.AddLog(::modMain::GetMessage(30343, {log->Key(), log->LastError()}));
+            const bool updated = log->Update();
+            stored = stored && updated;
+            // A trend log reporting Error is dropped whole; the other kinds store what they read.
+            if (!updated || (IsTrendLog(*log) && log->Error())) {
+                ++notStored;
+                const QString why = log->LastError().isEmpty() ? ::modMain::GetMessage(30699) : log->LastError();
+                m_link.AddLog(::modMain::GetMessage(30343, {NameOf(*log), why}));
             }
             anyError = anyError || log->Error();
             platform::CrashPoint("log-stored");
@@ -163,10 +187,13 @@ template <class Collection> bool clsLogImport::Run(LogKind kind)
 
     // A log reporting Error was not stored whole (the reader or the store said why in the serial log).
     const bool ok = read && stored && !anyError;
-    if (ok)
+    if (ok) {
         info(n >= 1 ? k.Done : k.None, n >= 1 ? kGreen : kNoDataColour);
-    else if (m_hooks.InfoLog)
+    } else if (m_hooks.InfoLog) {
         m_hooks.InfoLog(modMain::GetMessage(kFailedLine), kRed);
+        if (notStored > 0)
+            m_hooks.InfoLog(modMain::GetMessage(30698, {notStored, n}), kRed);
+    }
     if (k.SerialDone != 0)
         m_link.AddLog(modMain::GetMessage(ok ? k.SerialDone : k.SerialFailed, {Now(), Elapsed(started)}));
     else if (!ok)

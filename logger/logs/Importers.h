@@ -50,7 +50,9 @@ public:
 
     // One kind. True only when its area was read without fault (an empty area is no fault) and every log
     // it holds was stored whole; a failure shows "Data Download Failed." in red in place of the kind's
-    // "Complete" line, and the serial log ends the kind with its failure line.
+    // "Complete" line, followed by how many of its logs were not stored, and the serial log ends the kind
+    // with its failure line. Each log not stored gets a serial-log line with its name (its trend file's
+    // name, else its start) and the reason.
     bool Import(LogKind kind);
 
     // The six kinds in order, each whatever the one before did; True only when all six succeeded. An image

@@ -32,6 +32,7 @@ modTrendFile::TrendFileWriter* TrendFileStage::Open(const QString& finalPath, QS
         m_finalPath = finalPath;
         m_stagedPath = temp.fileName();
         m_failed = false;
+        m_reason.clear();
         platform::CrashPoint("trend-file-staged");
     }
     m_file = std::make_unique<QFile>(m_stagedPath);
@@ -47,19 +48,27 @@ modTrendFile::TrendFileWriter* TrendFileStage::Open(const QString& finalPath, QS
 
 bool TrendFileStage::Close(QString* error)
 {
+    // The first failure's reason is kept (a full disk, a lost device), for the line that names the log.
+    const auto failed = [this] {
+        if (!m_failed && m_file && m_file->error() != QFileDevice::NoError)
+            m_reason = m_file->errorString();
+        m_failed = true;
+    };
     if (m_writer) {
+        platform::FullDiskPoint("trend-last-write", *m_file);
         if (!m_writer->Flush())
-            m_failed = true;
+            failed();
         m_writer.reset();
     }
     if (m_file) {
         if (!m_file->flush())
-            m_failed = true;
+            failed();
         m_file->close();
         m_file.reset();
     }
     if (m_failed && error)
-        *error = ::modMain::GetMessage(30674, {m_finalPath});
+        *error = m_reason.isEmpty() ? ::modMain::GetMessage(30674, {m_finalPath})
+                                    : ::modMain::GetMessage(30697, {m_finalPath, m_reason});
     return !m_failed;
 }
 
@@ -101,4 +110,5 @@ void TrendFileStage::Discard()
     m_stagedPath.clear();
     m_finalPath.clear();
     m_failed = false;
+    m_reason.clear();
 }

@@ -25,8 +25,9 @@ public:
     // A stage for another final path is discarded first. Nothing (with the reason) when the file cannot
     // be made or opened. The writer stays valid until Close or Discard.
     modTrendFile::TrendFileWriter* Open(const QString& finalPath, QString* error = nullptr);
-    // Writes what the writer holds and closes the file; the staged file stays. False (with the reason)
-    // when a write failed at any time since the stage was made.
+    // Writes what the writer holds and closes the file; the staged file stays. False (with the file's
+    // name and, when the system gave one, the reason) when a write failed at any time since the stage
+    // was made.
     bool Close(QString* error = nullptr);
 
     bool IsStaged() const { return !m_stagedPath.isEmpty(); }
@@ -47,4 +48,5 @@ private:
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<modTrendFile::TrendFileWriter> m_writer;
     bool m_failed = false;
+    QString m_reason; // why the first write failed, when the file said
 };

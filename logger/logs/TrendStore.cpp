@@ -3,6 +3,7 @@
 #include "messages/Messages.h"
 
 #include "instrument/modTrendFile.h"
+#include "logger/core/StoredTrendFiles.h"
 #include "logger/logs/DumpHeader.h"
 #include "logger/logs/TrendFileStage.h"
 #include "platform/CrashPoint.h"
@@ -12,9 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -29,42 +30,27 @@ bool fail(QString* error, const QString& why)
     return false;
 }
 
-// The trend file a log's FolderID and Names name, as a clean absolute path below the data folder's.
-QString NamedPath(const QString& root, const QString& folderId, const QString& names)
+// The whole records of a trend file of size bytes: one count for the stored Dcount and the repair check.
+qint64 WholeRecords(qint64 size)
 {
-    return QDir::cleanPath(DumpHeader::TrendFilePath(root, folderId, names));
+    return size > 0 ? size / modTrendFile::kRecordSize : 0;
+}
+
+// The count a row keeps: Dcount is a 32-bit column.
+qint32 RowCount(qint64 count)
+{
+    return qint32(std::clamp<qint64>(count, 0, std::numeric_limits<qint32>::max()));
 }
 
 // Whether a stored trend log names the file at path: its FolderID and Names lead there with every link
 // followed, however its FolderID separates month and year.
 bool NamedByStoredLog(platform::Db& db, const QString& dataFolder, const QString& file, bool& named, QString* error)
 {
+    modMain::StoredTrendFiles files;
     named = false;
-    const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
-    QSqlQuery q = db.newQuery();
-    q.setForwardOnly(true);
-    if (!db.exec(q, QStringLiteral("SELECT FolderID, Names FROM Log_Head WHERE Types IN (1, 2)")))
-        return fail(error, db.lastError());
-    const QString root = QDir::cleanPath(QDir(dataFolder).absolutePath());
-    const QString mine = DumpHeader::ResolvedPath(path);
-    // Only a file that is there can be reached through a link of its own.
-    const QString mineFile = QFileInfo(path).canonicalFilePath();
-    QHash<QString, QString> folders; // a row's folder as named -> with its links followed
-    while (q.next()) {
-        const QString names = q.value(1).toString();
-        if (names.trimmed().isEmpty())
-            continue;
-        const QString theirs = NamedPath(root, q.value(0).toString(), names);
-        const QFileInfo info(theirs);
-        auto folder = folders.constFind(info.path());
-        if (folder == folders.constEnd())
-            folder = folders.insert(info.path(), DumpHeader::ResolvedPath(info.path()));
-        if (theirs == path || (!folder->isEmpty() && *folder + u'/' + info.fileName() == mine)
-            || (!mineFile.isEmpty() && info.canonicalFilePath() == mineFile)) {
-            named = true;
-            break;
-        }
-    }
+    if (!files.Read(db, dataFolder, error))
+        return false;
+    named = files.Names(file);
     return true;
 }
 
@@ -98,10 +84,7 @@ bool DropLogsWithoutWholeFile(platform::Db& db, const Log& log, bool& whole, QSt
             continue;
         }
         const QFileInfo file(path);
-        const qint32 records = file.isFile() ? qint32(qMin<qint64>(file.size() / modTrendFile::kRecordSize,
-                                                                   std::numeric_limits<qint32>::max()))
-                                             : -1;
-        if (records >= 0 && log.dcount(records) >= q.value(3).toInt()) {
+        if (file.isFile() && RowCount(log.dcount(WholeRecords(file.size()))) >= q.value(3).toLongLong()) {
             whole = true;
             continue;
         }
@@ -172,7 +155,7 @@ bool Store(const Log& log, bool* stored, QString* error)
         return refuse(QStringLiteral("Log %1 has no instrument.").arg(log.header.Names));
 
     const bool hasFile = !log.header.Names.isEmpty();
-    qint32 records = 0;
+    qint64 records = 0;
     if (hasFile) {
         const QString finalPath = DumpHeader::TrendFilePath(log.dataFolder, log.header.FolderID, log.header.Names);
         if (log.dataFolder.isEmpty())
@@ -198,10 +181,10 @@ bool Store(const Log& log, bool* stored, QString* error)
                 return refuse(::modMain::GetMessage(30653, {log.header.Names}));
             if (!log.stage.Close(&why))
                 return refuse(why);
-            records = modTrendFile::DatedRecordCount(log.stage.Size());
+            records = WholeRecords(log.stage.Size());
         } else if (present) {
             // A file no stored log names, and nothing new for it: it is the log's file as it stands.
-            records = modTrendFile::DatedRecordCount(QFileInfo(finalPath).size());
+            records = WholeRecords(QFileInfo(finalPath).size());
         } else if (!log.stage.Open(finalPath, &why) || !log.stage.Close(&why)) {
             // No samples at all: the log still gets its (empty) trend file.
             return refuse(why);
@@ -209,7 +192,7 @@ bool Store(const Log& log, bool* stored, QString* error)
     } else {
         log.stage.Discard();
     }
-    log.header.Dcount = log.dcount(records);
+    log.header.Dcount = RowCount(log.dcount(records));
 
     const qint64 seqNo = LogHeadRow::NextSeqNo(db, QStringLiteral("Log_Head"), &why);
     if (seqNo < 0 || !LogHeadRow::Insert(db, seqNo, log.rowClass, log.types, log.header, log.gases, log.instrument, &why)

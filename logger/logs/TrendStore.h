@@ -25,8 +25,9 @@ struct Log
     std::span<const GasListRecord> gases;
     const clsInstrument* instrument;
     TrendFileStage& stage;
-    // Dcount from the number of dated records of the trend file (0 without a log name).
-    std::function<qint32(qint32 trendRecords)> dcount;
+    // Dcount from the number of whole records of the trend file (0 without a log name); 64-bit, so that a
+    // sum of records and events cannot overflow (the row keeps at most the largest 32-bit count).
+    std::function<qint64(qint64 trendRecords)> dcount;
     // Inserts the detail rows under the new Log_Head SeqNo. False with the reason.
     std::function<bool(platform::Db&, qint64 seqNo, QString* error)> detailRows;
     // The detail tables whose RelNo rows belong to the log (taken out with a stored log whose file is lost).
@@ -42,7 +43,8 @@ struct Log
 // and rename by an older version, or a lost or damaged file) is taken out and the log stored again; beside
 // a whole row of the log it is only taken out, and that repair is committed on its own. Repairs are noted
 // only once committed. A log with a name but nothing staged keeps the file of its name as it stands, or
-// gets an empty one. A trend file that another stored log names (by the path its FolderID and Names lead
+// gets an empty one. Whole records count, both for the stored Dcount and for the repair check, so a file
+// cut inside its last record is kept as it stands once and not stored again at every import. A trend file that another stored log names (by the path its FolderID and Names lead
 // to, links followed, however the FolderID is written) is never replaced: the store refuses, as it does
 // for a file whose folder, links followed, lies outside the data folder (noted too). A commit that fails
 // removes the file it placed. *stored tells whether rows were written. False with the reason when the log

@@ -52,7 +52,7 @@ bool clsAlarm::Update()
                               m_Instrument,
                               *m_stage,
                               // Without a name there is no file to count: the count stays.
-                              [this](qint32 records) { return m_head.Names.isEmpty() ? m_head.Dcount : records; },
+                              [this](qint64 records) { return m_head.Names.isEmpty() ? qint64(m_head.Dcount) : records; },
                               [this](platform::Db& db, qint64 seqNo, QString* error) {
                                   return StoreDetailRows(db, seqNo, error);
                               },

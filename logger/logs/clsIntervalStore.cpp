@@ -67,7 +67,7 @@ bool clsInterval::Update()
                               std::span<const GasListRecord>(m_gases.data(), kStoredGases),
                               m_Instrument,
                               *m_stage,
-                              [this](qint32 records) { return records + m_EventCount; },
+                              [this](qint64 records) { return records + m_EventCount; },
                               detailRows,
                               {QStringLiteral("Interval_Data"), QStringLiteral("Interval_Event")},
                               [this](const QString& line) { SetSerialLog(line); }};

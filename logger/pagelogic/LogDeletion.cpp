@@ -1,9 +1,11 @@
 // Deletion of stored logs: set-based row deletions in one transaction, trend files after the commit.
 #include "logger/pagelogic/LogDeletion.h"
 
+#include "logger/core/StoredTrendFiles.h"
 #include "logger/core/StrayFiles.h"
 #include "logger/logs/DumpHeader.h"
 #include "platform/BoundedWait.h"
+#include "platform/CrashPoint.h"
 #include "platform/Db.h"
 
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <span>
 
 namespace LogDeletion {
@@ -70,9 +73,12 @@ bool Fail(platform::Db& db, QString* error)
 }
 
 // Runs deletions (false on a failure they have reported) in one transaction of the database, closed before
-// any trend file is touched.
+// any trend file is touched. The trend files the deletions leave for removal (they fill removals) are listed
+// in the data folder before the commit, so that a stop after the commit still has them removed at the next
+// start or deletion.
 template <typename Deletions>
-bool InOneTransaction(const QString& databasePath, QString* error, Deletions deletions)
+bool InOneTransaction(const QString& databasePath, const QString& dataFolder, QStringList& removals, QString* error,
+                      Deletions deletions)
 {
     platform::Db db(databasePath);
     if (!db.isOpen())
@@ -82,7 +88,13 @@ bool InOneTransaction(const QString& databasePath, QString* error, Deletions del
         return Fail(db, error);
     if (!deletions(db))
         return false;
-    return transaction.commit() || Fail(db, error);
+    if (!removals.isEmpty() && !modMain::AddPendingRemovals(dataFolder, removals, error))
+        return false;
+    platform::CrashPoint("deletion-before-commit");
+    if (!transaction.commit())
+        return Fail(db, error);
+    platform::CrashPoint("deletion-after-commit");
+    return true;
 }
 
 // Removes the file when it is there; a file that will not go is left (its rows are already gone).
@@ -115,29 +127,75 @@ bool ReadTrendFiles(platform::Db& db, const QString& where, const QVariantList& 
     return true;
 }
 
-// A row whose parts lead out of the data folder deletes nothing through them; it is named in *refused.
-void RemoveTrendFiles(const QString& dataFolder, const std::vector<TrendFile>& files, QStringList* refused)
+// The files of the deleted rows that may go, read in the deletion's transaction after the rows went: a file
+// another stored row still leads to (by another FolderID spelling, or through a link) stays, and a row whose
+// parts lead out of the data folder removes nothing through them; it is named in refused.
+bool RemovableTrendFiles(platform::Db& db, const QString& dataFolder, const std::vector<TrendFile>& files,
+                         QStringList& removable, QStringList& refused, QString* error)
 {
+    modMain::StoredTrendFiles named;
+    if (!named.Read(db, dataFolder, error))
+        return false;
     for (const TrendFile& f : files) {
         QString refusal;
         const QString path = DumpHeader::StoredTrendFilePath(dataFolder, f.folderId, f.names, &refusal);
-        if (path.isEmpty() && refused)
-            *refused << refusal;
-        RemoveFile(path);
+        if (path.isEmpty())
+            refused << refusal;
+        else if (QFileInfo::exists(path) && !named.Names(path) && !removable.contains(path))
+            removable << path;
     }
+    return true;
+}
+
+// Removes the files after the commit, then their list once they are all gone (one that will not go yet
+// is tried again at the next start or deletion).
+void RemoveTrendFiles(const QString& dataFolder, const QStringList& removable)
+{
+    bool allGone = true;
+    for (const QString& path : removable) {
+        RemoveFile(path);
+        allGone = allGone && !QFileInfo::exists(path);
+    }
+    if (!removable.isEmpty() && allGone)
+        modMain::DropPendingRemovals(dataFolder);
 }
 
 } // namespace
 
 bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* error)
 {
-    const bool deleted = InOneTransaction(databasePath, error, [error](platform::Db& db) {
+    // Only the trend files in two-digit year and month folders; anything else the user keeps there stays.
+    const QRegularExpression twoDigits(QStringLiteral("^\\d\\d$"));
+    // Visits the two-digit month folders of the two-digit year folders; tidy takes out the year folders
+    // left empty.
+    const auto forEachMonth = [&](bool tidy, const auto& visit) {
+        QDir data(dataFolder);
+        if (dataFolder.isEmpty() || !data.exists())
+            return;
+        for (const QString& year : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+            if (!twoDigits.match(year).hasMatch())
+                continue;
+            QDir yearDir(data.filePath(year));
+            for (const QString& month : yearDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+                if (twoDigits.match(month).hasMatch())
+                    visit(yearDir, month);
+            if (tidy)
+                data.rmdir(year); // only when it is empty now
+        }
+    };
+    QStringList removals;
+    const bool deleted = InOneTransaction(databasePath, dataFolder, removals, error, [&](platform::Db& db) {
         if (!db.exec(QStringLiteral("DELETE FROM Log_Head")))
             return Fail(db, error);
         for (const char* table : kDetailTables) {
             if (!db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))))
                 return Fail(db, error);
         }
+        forEachMonth(false, [&](const QDir& yearDir, const QString& month) {
+            const QDir monthDir(yearDir.filePath(month));
+            for (const QString& file : monthDir.entryList({QStringLiteral("*.Dat")}, QDir::Files | QDir::Hidden))
+                removals << monthDir.filePath(file);
+        });
         return true;
     });
     if (!deleted)
@@ -145,25 +203,15 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
     // What a stopped import left beside the trend files and the database goes first, so its month folders
     // can go too.
     modMain::RemoveStrayFiles(QFileInfo(databasePath).absolutePath(), dataFolder);
-    // Only the trend files in two-digit year and month folders; anything else the user keeps there stays.
-    const QRegularExpression twoDigits(QStringLiteral("^\\d\\d$"));
-    QDir data(dataFolder);
-    if (!dataFolder.isEmpty() && data.exists()) {
-        for (const QString& year : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-            if (!twoDigits.match(year).hasMatch())
-                continue;
-            QDir yearDir(data.filePath(year));
-            for (const QString& month : yearDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-                if (!twoDigits.match(month).hasMatch())
-                    continue;
-                QDir monthDir(yearDir.filePath(month));
-                for (const QString& file : monthDir.entryList({QStringLiteral("*.Dat")}, QDir::Files | QDir::Hidden))
-                    RemoveFile(monthDir.filePath(file));
-                yearDir.rmdir(month); // only when it is empty now
-            }
-            data.rmdir(year);
-        }
-    }
+    forEachMonth(true, [&](QDir& yearDir, const QString& month) {
+        const QDir monthDir(yearDir.filePath(month));
+        for (const QString& file : monthDir.entryList({QStringLiteral("*.Dat")}, QDir::Files | QDir::Hidden))
+            RemoveFile(monthDir.filePath(file));
+        yearDir.rmdir(month); // only when it is empty now
+    });
+    if (!removals.isEmpty()
+        && std::none_of(removals.cbegin(), removals.cend(), [](const QString& path) { return QFileInfo::exists(path); }))
+        modMain::DropPendingRemovals(dataFolder);
     // Made again as any new folder is, flushed into its parent; a failure is left as before.
     if (!dataFolder.isEmpty())
         DumpHeader::MakeFolder(dataFolder);
@@ -175,8 +223,12 @@ bool DeleteFolder(const QString& databasePath, const QString& dataFolder, const 
 {
     if (!filter.found || filter.sql.isEmpty())
         return true;
-    std::vector<TrendFile> files;
-    const bool deleted = InOneTransaction(databasePath, error, [&](platform::Db& db) {
+    // A deletion stopped after its commit before: its files go first.
+    modMain::RemovePendingRemovals(databasePath, dataFolder);
+    QStringList removals;
+    QStringList refusals;
+    const bool deleted = InOneTransaction(databasePath, dataFolder, removals, error, [&](platform::Db& db) {
+        std::vector<TrendFile> files;
         if (!ReadTrendFiles(db, filter.sql, filter.values, files, error))
             return false;
         const QString logs = QStringLiteral("SELECT SeqNo FROM Log_Head WHERE %1").arg(filter.sql);
@@ -185,20 +237,26 @@ bool DeleteFolder(const QString& databasePath, const QString& dataFolder, const 
                          filter.values))
                 return Fail(db, error);
         }
-        return db.exec(QStringLiteral("DELETE FROM Log_Head WHERE %1").arg(filter.sql), filter.values)
-            || Fail(db, error);
+        if (!db.exec(QStringLiteral("DELETE FROM Log_Head WHERE %1").arg(filter.sql), filter.values))
+            return Fail(db, error);
+        return RemovableTrendFiles(db, dataFolder, files, removals, refusals, error);
     });
     if (!deleted)
         return false;
-    RemoveTrendFiles(dataFolder, files, refused);
+    if (refused)
+        *refused << refusals;
+    RemoveTrendFiles(dataFolder, removals);
     return true;
 }
 
 bool DeleteLog(const QString& databasePath, const QString& dataFolder, qint32 logType, qint64 seqNo, QString* error,
                QStringList* refused)
 {
-    std::vector<TrendFile> files;
-    const bool deleted = InOneTransaction(databasePath, error, [&](platform::Db& db) {
+    modMain::RemovePendingRemovals(databasePath, dataFolder);
+    QStringList removals;
+    QStringList refusals;
+    const bool deleted = InOneTransaction(databasePath, dataFolder, removals, error, [&](platform::Db& db) {
+        std::vector<TrendFile> files;
         const QVariantList head{logType, seqNo};
         if (IsTrendLog(logType) && !ReadTrendFiles(db, QStringLiteral("Types = ? AND SeqNo = ?"), head, files, error))
             return false;
@@ -208,11 +266,13 @@ bool DeleteLog(const QString& databasePath, const QString& dataFolder, qint32 lo
             if (!db.exec(QStringLiteral("DELETE FROM %1 WHERE RelNo = ?").arg(QLatin1String(table)), {seqNo}))
                 return Fail(db, error);
         }
-        return true;
+        return files.empty() || RemovableTrendFiles(db, dataFolder, files, removals, refusals, error);
     });
     if (!deleted)
         return false;
-    RemoveTrendFiles(dataFolder, files, refused);
+    if (refused)
+        *refused << refusals;
+    RemoveTrendFiles(dataFolder, removals);
     return true;
 }
 

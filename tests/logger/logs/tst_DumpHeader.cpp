@@ -315,6 +315,24 @@ private slots:
         }
     }
 
+    // A year folder that is a link to another place: the log's header is refused and no month folder is
+    // made there, neither by the import nor by a store.
+    void linkedYearFolderMakesNothingOutside()
+    {
+        LogsFixture f;
+        const QString outside = f.dir.filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().mkpath(outside));
+        QVERIFY(QFile::link(outside, f.ctx->DataFolder + QStringLiteral("/09")));
+        clsInterval r(*f.ctx);
+        int pos = 0;
+        QVERIFY(!r.SetHeader(pageWith(Header{}), pos));
+        QVERIFY2(r.LastError().contains(QStringLiteral("outside the data folder")), qPrintable(r.LastError()));
+        QString why;
+        QVERIFY(!DumpHeader::MakeTrendFolder(f.ctx->DataFolder, QStringLiteral("03/09"), &why));
+        QVERIFY(why.contains(QStringLiteral("outside the data folder")));
+        QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
     void serialLogLineHasNoTime()
     {
         LogsFixture f;

@@ -154,8 +154,10 @@ private slots:
         Rig rig(image.Build());
         QVERIFY(!rig.Import().ImportAll());
         // The kind shows the failure in place of its "Complete" line; the others go on.
-        QCOMPARE(rig.recorder.lines.mid(0, 4), Expected({{5418, G}, {5419, G}, {5466, R}, {5423, G}}));
-        QCOMPARE(rig.recorder.lines.size(), 15);
+        QCOMPARE(rig.recorder.lines.mid(0, 3), Expected({{5418, G}, {5419, G}, {5466, R}}));
+        QCOMPARE(rig.recorder.lines[3], (QPair<QString, qint32>{modMain::GetMessage(30698, {2, 3}), R}));
+        QCOMPARE(rig.recorder.lines[4], (QPair<QString, qint32>{modMain::GetMessage(5423), G}));
+        QCOMPARE(rig.recorder.lines.size(), 16);
         QCOMPARE(SerialLines(rig.f.SerialLog(), {5525, 5527}), QStringList{"5527"});
         // Two spoiled logs, one copy of the serial log.
         QCOMPARE(rig.recorder.errorCopies, 1);
@@ -174,9 +176,34 @@ private slots:
         Importers::clsLogImport import = rig.Import();
         QVERIFY(import.Import(LogKind::AlarmEvents));
         QVERIFY(!import.Import(LogKind::PowerEvents));
-        QCOMPARE(rig.recorder.lines.mid(3), Expected({{5457, G}, {5458, G}, {5466, R}}));
+        QCOMPARE(rig.recorder.lines.mid(3, 3), Expected({{5457, G}, {5458, G}, {5466, R}}));
+        QCOMPARE(rig.recorder.lines.mid(6), (Lines{{modMain::GetMessage(30698, {2, 2}), R}}));
+        // A power-event log has neither a file name nor a start: it is named by its place in the image.
         QVERIFY(rig.f.SerialLog().contains(QStringLiteral("Log 0 L was not stored: ")));
         QCOMPARE(SerialLines(rig.f.SerialLog(), {5585, 5587}), QStringList{"5587"});
+    }
+
+    // The disk fills at the last write of an interval trend's file: the serial log names the log with the
+    // reason, the information log says how many logs were not stored, and nothing of the log is kept.
+    void fullDiskAtTheLastWriteNamesTheLog()
+    {
+        Rig rig(DownloadImage{}.Build());
+        qputenv("NIVORA_FAULT_AT", "trend-last-write");
+        const bool imported = rig.Import().Import(LogKind::IntervalTrends);
+        qunsetenv("NIVORA_FAULT_AT");
+        QVERIFY(!imported);
+        QCOMPARE(rig.recorder.lines, (Lines{{modMain::GetMessage(5418), G},
+                                            {modMain::GetMessage(5419), G},
+                                            {modMain::GetMessage(5466), R},
+                                            {modMain::GetMessage(30698, {1, 1}), R}}));
+        const QString file = QDir(rig.f.ctx->DataFolder).filePath(QStringLiteral("09/03/iv05140000_A1234.Dat"));
+        const QString line = modMain::GetMessage(
+            30343, {QStringLiteral("iv05140000_A1234"), modMain::GetMessage(30697, {file, QStringLiteral("No space left on device")})});
+        QVERIFY2(rig.f.SerialLog().contains(line), qPrintable(rig.f.SerialLog()));
+        QCOMPARE(SerialLines(rig.f.SerialLog(), {5525, 5527}), QStringList{"5527"});
+        QCOMPARE(rig.f.RowCount(QStringLiteral("Log_Head")), qint64(0));
+        QCOMPARE(rig.f.DataFiles(), QStringList());
+        QCOMPARE(rig.recorder.errorCopies, 1);
     }
 
     void imageNotWhole_data()

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <bit>
+#include <limits>
 
 namespace {
 
@@ -72,8 +73,9 @@ private slots:
         QTest::addColumn<int>("bytes");
         QTest::addColumn<int>("events");
         QTest::addColumn<int>("dcount");
-        QTest::newRow("36 bytes: a last record with its date") << 36 << 0 << 2;
-        QTest::newRow("60 bytes") << 60 << 0 << 3;
+        // Whole records count: a last record cut short is not counted, however much of it is there.
+        QTest::newRow("36 bytes: a last record with its date") << 36 << 0 << 1;
+        QTest::newRow("60 bytes") << 60 << 0 << 2;
         QTest::newRow("4 bytes: no date") << 4 << 0 << 0;
         QTest::newRow("100 records and 5 events") << 2400 << 5 << 105;
     }
@@ -104,6 +106,42 @@ private slots:
         QCOMPARE(f.Column(QStringLiteral("Interval_Event"), QStringLiteral("SeqNo || ' ' || RelNo || ' ' || BaseDate")), expected);
         // The file of the log's name was not rewritten.
         QCOMPARE(f.DataFile(kFile), QByteArray(bytes, '\x01'));
+    }
+
+    // A log kept as it stands, with a file cut inside its last record, or with so many records that they
+    // and its events pass the largest 32-bit count: stored once, and found whole at every later import.
+    void keptAsItStandsIsStoredOnce_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<int>("events");
+        QTest::addColumn<int>("dcount");
+        QTest::newRow("cut inside its last record") << qint64(24 * 3 + 20) << 0 << 3;
+        QTest::newRow("records and events past 2^31-1")
+            << qint64(std::numeric_limits<qint32>::max()) * 24 << 2 << std::numeric_limits<qint32>::max();
+    }
+    void keptAsItStandsIsStoredOnce()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(int, events);
+        QFETCH(int, dcount);
+        LogsFixture f;
+        QVERIFY(putFile(f, QByteArray()));
+        {
+            // Sparse: the large file takes no room.
+            QFile file(QDir(f.ctx->DataFolder).filePath(kFile));
+            QVERIFY(file.resize(bytes));
+        }
+        for (int i = 0; i < 3; ++i) {
+            clsInterval r(*f.ctx);
+            fill(r, f.instrument);
+            for (int e = 0; e < events; ++e)
+                r.AddEvents(e % 4, OleDate(kStart.value() + e / 86400.0), -104, kStart);
+            QVERIFY2(r.Update(), qPrintable(r.LastError()));
+            QCOMPARE(f.Column(QStringLiteral("Log_Head"), QStringLiteral("Dcount")), QStringList{QString::number(dcount)});
+            QCOMPARE(f.RowCount(QStringLiteral("Interval_Event")), qint64(events));
+        }
+        QVERIFY2(!f.SerialLog().contains(QStringLiteral("no whole trend file")), qPrintable(f.SerialLog()));
+        QCOMPARE(QFileInfo(QDir(f.ctx->DataFolder).filePath(kFile)).size(), bytes);
     }
 
     void storedOnceAndNeverWhenSpoilt()
@@ -347,7 +385,8 @@ private slots:
         clsInterval stored(*f.ctx);
         fill(stored, f.instrument);
         QVERIFY(stored.Update());
-        QCOMPARE(stored.Header().Dcount, 2);
+        // Counted are whole records; the reload still shows the cut one.
+        QCOMPARE(stored.Header().Dcount, 1);
         clsInterval r(*f.ctx);
         r.setSeqNo(1);
         QVERIFY(r.ReLoad());
