@@ -9,6 +9,7 @@
 #include "config/SettingsCsv.h"
 #include "config/SettingsFile.h"
 #include "config/SettingsPage.h"
+#include "common/SettingRules.h"
 #include "config/frmCalibration.h"
 #include "config/modMain.h"
 #include "instrument/clsInstrument.h"
@@ -158,9 +159,20 @@ bool frmMain::ReadBeforeUpdate()
     BusyGuard guard(*this);
     ShowProgress(6056, 6004);
     clsInstrument fresh(clsInstrument::Variant::Config);
-    const bool read = ReadDetector(fresh, {});
+    bool read = ReadDetector(fresh, {});
+    clsInstrument& d = m_app.DetectorInstrument();
+    // Gases the page carries over change this detector's gas types only to kinds its channels offer.
+    if (read && m_source.Carries(SettingItem::GasInfo)) {
+        if (const int g = SettingRules::FirstGasNotOffered(d, m_app.GasTable, &fresh); g >= 0) {
+            const QString gas = (d.GasName(g).trimmed() + QLatin1Char(' ') + d.GasUnit(g).trimmed()).trimmed();
+            QStringList offered;
+            for (const SettingRules::GasKind& k : SettingRules::OfferedKinds(m_app.GasTable, &fresh, g))
+                offered << (k.Name + QLatin1Char(' ') + k.Unit).trimmed();
+            AddInfo(modMain::GetMessage(30751, {g + 1, gas, offered.join(modMain::GetMessage(30762))}), kRed);
+            read = false;
+        }
+    }
     if (read) {
-        clsInstrument& d = m_app.DetectorInstrument();
         m_source.LayOver(fresh, d);
         d = fresh;
         m_link->setInstrument(&d);
@@ -282,6 +294,9 @@ void frmMain::Update()
             AddInfo(modMain::GetMessage(5429), kGreen);
         } else {
             AddInfo(modMain::GetMessage(5470), kRed);
+            // Which setting the detector refused, and what it took before it.
+            if (const QString refusal = InstrumentReport::WriteRefusal(m_link->LastWrite()); !refusal.isEmpty())
+                AddInfo(refusal, kRed);
         }
         HideProgress();
     }
