@@ -132,10 +132,10 @@ std::optional<QByteArray> clsInstrumentState::Answer(const QByteArray& head, con
     const char mode = head.at(3);
     const Setting* setting = FindSetting(head.left(2));
     // A write refused by its place in the run: the detector takes nothing of it, nor of a repeat of it.
-    const bool write = mode == 'W' && ((setting && setting->Write != WriteKind::None) || ActionHeads().contains(head));
-    if (write && m_writesBeforeRefusal > 0 && --m_writesBeforeRefusal == 0)
+    const bool writing = mode == 'W' && ((setting && setting->Write != WriteKind::None) || ActionHeads().contains(head));
+    if (writing && m_writesBeforeRefusal > 0 && --m_writesBeforeRefusal == 0)
         m_refusedWrite = head;
-    if (write && head == m_refusedWrite)
+    if (writing && head == m_refusedWrite)
         return Reply(head, QByteArray(1, kSub));
     if (setting && (mode == 'R' || (mode == 'W' && setting->Write != WriteKind::None)))
         return AnswerSetting(*setting, head, arguments, TakeRefusal(head));
