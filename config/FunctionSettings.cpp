@@ -1,6 +1,7 @@
 // The function-settings dialog's rows and rules.
 #include "config/FunctionSettings.h"
 
+#include "common/SettingRules.h"
 #include "config/modMain.h"
 #include "instrument/SettingItems.h"
 #include "instrument/clsInstrument.h"
@@ -96,14 +97,16 @@ void Set(int row, qint16 v, clsInstrument& i)
     }
 }
 
-bool InRange(const QString& text, int low, int high)
+// Digits whose number the value's range holds.
+bool InRange(const QString& text, const char* value)
 {
     const QString t = text.trimmed();
     if (t.isEmpty() || !modMain::IsDigits(t))
         return false;
     bool ok = false;
     const int v = t.toInt(&ok);
-    return ok && v >= low && v <= high;
+    const SettingItems::Range& range = SettingItems::ValueNamed(value).Accepts;
+    return ok && v >= range.Low && v <= range.High;
 }
 
 // The position of a value in a list of whole numbers; 0 for any other.
@@ -175,10 +178,10 @@ bool Accepts(int row, const QString& text)
     if (text.trimmed().isEmpty())
         return false;
     switch (row) {
-    case 3: return InRange(text, 1, 365);
-    case 7: return InRange(text, 0, 60);
-    case kPasswordRow: return IsDigitCell(row, text) && text.size() > 3;
-    case 14: return InRange(text, 0, 30);
+    case 3: return InRange(text, "CalLimit");
+    case 7: return InRange(text, "LcdBackLight");
+    case kPasswordRow: return SettingRules::PasswordForm(text);
+    case 14: return InRange(text, "BumpLimit");
     default: return true;
     }
 }

@@ -5,7 +5,7 @@
 #include "instrument/clsInstrument.h"
 #include "instrument/clsToken.h"
 #include "instrument/modGasCommon.h"
-#include "config/modGasCommonConfig.h"
+#include "common/SettingRules.h"
 #include "link/modSettingsWrite.h"
 #include "platform/SafeFile.h"
 
@@ -66,6 +66,19 @@ qint16 Hex(const QString& text)
     return static_cast<qint16>(static_cast<quint16>(value));
 }
 
+// An alarm point or concentration: "*****" is the format's own "none"; anything else is a number of 0 or
+// more. A text that is neither is refused, never taken as "none".
+float Point(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t == QLatin1String("*****"))
+        return SettingRules::kUnset;
+    double value = 0;
+    if (!modGasCommon::ParseDecimal(t, value) || value < 0 || value > std::numeric_limits<float>::max())
+        throw Refused{::modMain::GetMessage(30750, {text})};
+    return static_cast<float>(value);
+}
+
 // A master file is a few hundred bytes; anything far larger is no master file.
 constexpr qint64 kMaxFileBytes = 64 * 1024;
 
@@ -115,10 +128,48 @@ void Apply(const Entry& e, clsInstrument& in, const QStringList& f)
         case Format::Hex4: v->SetInt(in, Hex(f[next++])); break;
         case Format::Point:
             for (int g = 0; g < clsInstrument::kGasCount; ++g)
-                v->SetNumber(in, g, modGasCommon::Config::TextToValue(f[next++]));
+                v->SetNumber(in, g, Point(f[next++]));
             break;
         }
     }
+}
+
+// The caption of a value in the interface language.
+QString Caption(const char* name)
+{
+    return ::modMain::GetMessage(SettingItems::ValueNamed(name).Compare.Caption);
+}
+
+QString Number(double v)
+{
+    return QString::number(v, 'g', 7);
+}
+
+QString Reason(const SettingRules::Fault& f)
+{
+    using SettingRules::Failure;
+    const int gas = f.Gas + 1;
+    switch (f.Why) {
+    case Failure::None: break;
+    case Failure::OutOfRange: return ::modMain::GetMessage(30753, {Caption(f.Name), Number(f.Value), Number(f.Low), Number(f.High)});
+    case Failure::Interval: return ::modMain::GetMessage(30754, {Caption(f.Name), Number(f.Value)});
+    case Failure::Identity: return ::modMain::GetMessage(30755, {Caption(f.Name), Number(f.High)});
+    case Failure::Password: return ::modMain::GetMessage(30756);
+    case Failure::AboveScale:
+        return ::modMain::GetMessage(30757, {Caption(f.Name), gas, Number(f.Value), Number(f.High)});
+    case Failure::AlarmOrder: return ::modMain::GetMessage(30758, {Number(f.Low), Number(f.Value), gas});
+    case Failure::AutoCal: return ::modMain::GetMessage(30759, {Number(f.Value), gas, Number(f.Low)});
+    }
+    return {};
+}
+
+// The gas kinds a channel offers, for a message: "CH4 %LEL, HC %LEL".
+QString Kinds(const std::vector<SettingRules::GasKind>& kinds)
+{
+    QStringList names;
+    for (const SettingRules::GasKind& k : kinds)
+        names << (k.Unit.isEmpty() ? k.Name : k.Name + QLatin1Char(' ') + k.Unit);
+    return names.join(::modMain::GetMessage(30762));
 }
 
 } // namespace
@@ -161,7 +212,8 @@ bool WriteSettingFile(const clsInstrument& instrument, const QString& path, bool
     return true;
 }
 
-bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* error, std::vector<SettingItem>* held)
+bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* error, std::vector<SettingItem>* held,
+                     const GasKinds* kinds)
 {
     const auto refuse = [error](const QString& why) {
         if (error)
@@ -173,15 +225,21 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
         return refuse(QStringLiteral("%1: %2").arg(path, file.errorString()));
     if (file.size() > kMaxFileBytes)
         return refuse(::modMain::GetMessage(30702, {path}));
-    const QList<QByteArray> lines = file.read(kMaxFileBytes + 1).split('\n');
+    QByteArray whole = file.read(kMaxFileBytes + 1);
+    // An editor may have put a UTF-8 byte-order mark in front; it is no part of the first line.
+    if (whole.startsWith("\xEF\xBB\xBF"))
+        whole.remove(0, 3);
+    const QList<QByteArray> lines = whole.split('\n');
     clsInstrument read = instrument;
     std::vector<SettingItem> set;
-    const std::vector<const Entry*> kinds = FileLines();
-    std::vector<bool> present(kinds.size());
+    std::vector<std::pair<SettingItem, int>> lineOf; // the file line that set each item, the last one
+    const std::vector<const Entry*> entries = FileLines();
+    std::vector<bool> present(entries.size());
     int number = 0;
     for (QByteArray bytes : lines) {
         ++number;
-        if (bytes.endsWith('\r'))
+        // CR LF, and the CR CR LF a text transfer can make of it.
+        while (bytes.endsWith('\r'))
             bytes.chop(1);
         if (bytes.isEmpty())
             continue;
@@ -197,34 +255,78 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
         if (fields.isEmpty())
             continue;
         const QString head = fields[0].toUpper();
-        const auto known = std::find_if(kinds.begin(), kinds.end(),
+        const auto known = std::find_if(entries.begin(), entries.end(),
                                         [&head](const Entry* e) { return head == QLatin1String(e->Command); });
-        if (known == kinds.end())
+        if (known == entries.end())
             continue;
         const Entry& kind = **known;
-        // Every line of the file ends with a comma: one without it was cut short.
+        const auto refuseLine = [&](const QString& why) {
+            return refuse(::modMain::GetMessage(30385, {path, number, why}));
+        };
+        // Every line of the file ends with a comma: one without it was cut short. A line short of its last
+        // text says so with an empty field (",,"), as the writer leaves it.
         const bool shortOfFields = fields.size() < FieldCount(kind);
-        if (!bytes.endsWith(',') || (shortOfFields && !MayBeShort(kind)))
-            return refuse(::modMain::GetMessage(30385, {path, number, ::modMain::GetMessage(30700)}));
-        present[size_t(known - kinds.begin())] = true;
+        if (shortOfFields && kind.Item == SettingItem::UserPasswordText && fields.size() > 2) {
+            // A password switched on needs the password itself.
+            try {
+                if (Integer(fields[2]) != 0)
+                    return refuseLine(::modMain::GetMessage(30752));
+            } catch (const Refused& refused) {
+                return refuseLine(refused.Reason);
+            }
+        }
+        if (!bytes.endsWith(',') || (shortOfFields && (!MayBeShort(kind) || !bytes.endsWith(",,"))))
+            return refuseLine(::modMain::GetMessage(30700));
+        present[size_t(known - entries.begin())] = true;
         if (shortOfFields)
             continue;
         try {
             Apply(kind, read, fields);
         } catch (const Refused& refused) {
-            return refuse(::modMain::GetMessage(30385, {path, number, refused.Reason}));
+            return refuseLine(refused.Reason);
         }
         if (std::find(set.begin(), set.end(), kind.Item) == set.end())
             set.push_back(kind.Item);
+        std::erase_if(lineOf, [&kind](const auto& l) { return l.first == kind.Item; });
+        lineOf.emplace_back(kind.Item, number);
     }
     // Whole or refused: every line, but the bump-test lines all or none.
     bool anyBump = false;
-    for (size_t i = 0; i < kinds.size(); ++i)
-        anyBump = anyBump || (kinds[i]->Bump && present[i]);
-    for (size_t i = 0; i < kinds.size(); ++i) {
-        if (present[i] || (kinds[i]->Bump && !anyBump))
+    for (size_t i = 0; i < entries.size(); ++i)
+        anyBump = anyBump || (entries[i]->Bump && present[i]);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (present[i] || (entries[i]->Bump && !anyBump))
             continue;
-        return refuse(::modMain::GetMessage(30701, {path, kinds[i]->MasterLine, QLatin1String(kinds[i]->Command)}));
+        return refuse(::modMain::GetMessage(30701, {path, entries[i]->MasterLine, QLatin1String(entries[i]->Command)}));
+    }
+    const auto lineSetting = [&lineOf](SettingItem item) {
+        const auto at = std::find_if(lineOf.begin(), lineOf.end(), [item](const auto& l) { return l.first == item; });
+        return at != lineOf.end() ? at->second : 0;
+    };
+    // The values pass the checks of values typed on the page, and the gases stay kinds their channels carry.
+    if (const std::optional<SettingRules::Fault> fault = SettingRules::Check(read, set)) {
+        // A value checked against another names the later of their lines.
+        using SettingRules::Failure;
+        std::vector<SettingItem> items{fault->Item};
+        if (fault->Why == Failure::AboveScale)
+            items.push_back(SettingItem::GasInfo);
+        if (fault->Why == Failure::AlarmOrder)
+            items.insert(items.end(), {SettingItem::Warning, SettingItem::AlarmO2});
+        if (fault->Why == Failure::AutoCal)
+            items.insert(items.end(), {SettingItem::Warning, SettingItem::GasInfo});
+        int line = 0;
+        for (const SettingItem item : items)
+            line = std::max(line, lineSetting(item));
+        return refuse(::modMain::GetMessage(30385, {path, line, Reason(*fault)}));
+    }
+    if (kinds) {
+        if (const int g = SettingRules::FirstGasNotOffered(read, kinds->Table, kinds->Connected); g >= 0) {
+            const QString gas = (read.GasName(g).trimmed() + QLatin1Char(' ') + read.GasUnit(g).trimmed()).trimmed();
+            return refuse(::modMain::GetMessage(
+                30385, {path, lineSetting(SettingItem::GasInfo),
+                        ::modMain::GetMessage(30751, {g + 1, gas,
+                                                      Kinds(SettingRules::OfferedKinds(kinds->Table, kinds->Connected, g))})}));
+        }
     }
     instrument = read;
     if (held)

@@ -10,6 +10,7 @@
 #include <vector>
 
 class clsInstrument;
+class GasTable;
 
 namespace config::MasterFile {
 
@@ -23,6 +24,14 @@ QStringList Lines(const clsInstrument& instrument, bool bumpSupported, QStringLi
 bool WriteSettingFile(const clsInstrument& instrument, const QString& path, bool bumpSupported,
                       QString* error = nullptr);
 
+// What a master's gases are checked against: the gas table's kinds of each channel, and the gases of the
+// detector read in this connection (none when no read stands).
+struct GasKinds
+{
+    const GasTable& Table;
+    const clsInstrument* Connected = nullptr;
+};
+
 // Reads a master file into the instrument through its setters, so that exactly the settings the file
 // holds carry their flags (an interval equal to the one held leaves its flag as it was); what the file
 // does not hold keeps its value and flag. Fields are separated by "," alone, ";" ends a line's data, blanks
@@ -30,10 +39,14 @@ bool WriteSettingFile(const clsInstrument& instrument, const QString& path, bool
 // does not know and an empty line are passed over. The file is used whole or not at all: every one of the
 // twenty lines must be there (the five bump-test lines all or none), each ending with its comma and with
 // the fields its kind needs (an empty SpecType or password leaves its line short: it is there and sets
-// nothing). Otherwise, or when the file cannot be read, a value cannot be converted or the file is far too
-// large for a master file, the object is left untouched and the result is false with the reason, naming
-// the file and the first bad or missing line, in *error. *held gets the items the file set.
+// nothing, but a password switched on needs its password). An alarm point is "*****" (none) or a number
+// of 0 or more. The values must pass the checks of values typed on the page (SettingRules::Check), and
+// with kinds every enabled gas must be a kind its channel offers. A UTF-8 byte-order mark and CR CR LF
+// line ends read as the plain file. Otherwise, or when the file cannot be read, a value cannot be
+// converted or the file is far too large for a master file, the object is left untouched and the result
+// is false with the reason, naming the file and the first bad or missing line, in *error. *held gets the
+// items the file set.
 bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* error = nullptr,
-                     std::vector<SettingItem>* held = nullptr);
+                     std::vector<SettingItem>* held = nullptr, const GasKinds* kinds = nullptr);
 
 } // namespace config::MasterFile

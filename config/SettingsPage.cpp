@@ -2,6 +2,7 @@
 #include "config/SettingsPage.h"
 
 #include "config/ConfigContext.h"
+#include "common/SettingRules.h"
 #include "config/modMain.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
@@ -50,13 +51,7 @@ bool ShowsSettings(qint32 linkStatus, const clsInstrument& detector)
 
 bool CheckAlarmOrder(const clsInstrument& detector, int gas)
 {
-    const float w = detector.Warning(gas);
-    const float a = detector.Alarm(gas);
-    if (w < 0.0f || a < 0.0f)
-        return true;
-    if (gas == 1 && detector.AlarmO2() != 0)
-        return w >= a;
-    return w <= a;
+    return SettingRules::AlarmOrderOk(detector, gas);
 }
 
 void KeepAutoCalValues(ConfigContext& app)
@@ -73,29 +68,20 @@ std::optional<QString> ApplyValueEdit(ConfigContext& app, int gas, int col, cons
     if (col <= ColGas || gas < 0 || gas >= clsInstrument::kGasCount)
         return text;
     clsInstrument& d = app.DetectorInstrument();
-    if (text.trimmed().isEmpty()) {
-        if (IsValueColumn(col))
-            Store(d, gas, col, kUnset);
-        return QStringLiteral("-----");
-    }
-    double number = 0;
-    if (modGasCommon::ParseDecimal(text, number)) {
-        if (!IsValueColumn(col))
+    if (!IsValueColumn(col)) {
+        // Another column keeps a number or a text with "--" as typed, and takes a blank one as "-----".
+        if (text.trimmed().isEmpty())
+            return QString::fromLatin1(SettingRules::kUnsetText);
+        double number = 0;
+        if (modGasCommon::ParseDecimal(text, number) || text.contains(QLatin1String("--")))
             return text;
-        const float v = static_cast<float>(number);
-        if (v < 0.0f || v > d.GasFullScale(gas))
-            return std::nullopt;
-        if (col == ColAutoCal && !modMain::CheckAutoCalRange(app, gas, v))
-            return std::nullopt;
-        Store(d, gas, col, modGasCommon::RoundToStep(v, d.GasDesit(gas)));
-        return modGasCommon::FormatGasValue(Stored(d, gas, col), d.GasPoint(gas));
-    }
-    if (!text.contains(QLatin1String("--")))
         return std::nullopt;
-    if (!IsValueColumn(col))
-        return text;
-    Store(d, gas, col, kUnset);
-    return QStringLiteral("-----");
+    }
+    const SettingRules::PointEdit edit = SettingRules::EditPoint(d, gas, col == ColAutoCal, text);
+    if (!edit.Accepted)
+        return std::nullopt;
+    Store(d, gas, col, edit.Value);
+    return modGasCommon::FormatGasValue(Stored(d, gas, col), d.GasPoint(gas));
 }
 
 } // namespace config::SettingsPage

@@ -140,7 +140,6 @@ private:
     // Layout, captions, input filters (frmMainLayout.cpp).
     void LayOut();
     void LoadCaptions();
-    bool IdKeyPress(int index, QKeyEvent* event);
     void IdValidate(int index);
     // An identity text refused: the information log says why.
     void SayIdRefused(int index, const QString& text);

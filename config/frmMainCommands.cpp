@@ -9,6 +9,7 @@
 #include "config/SettingsCsv.h"
 #include "config/SettingsFile.h"
 #include "config/SettingsPage.h"
+#include "common/SettingRules.h"
 #include "config/frmCalibration.h"
 #include "config/modMain.h"
 #include "instrument/clsInstrument.h"
@@ -161,7 +162,24 @@ bool frmMain::ReadBeforeUpdate()
     // What the user typed and the master file set, counted before the read replaces the page.
     const PageSource::Carried carried = m_source.Carry(d);
     clsInstrument fresh(clsInstrument::Variant::Config);
-    const bool read = ReadDetector(fresh, {});
+    bool read = ReadDetector(fresh, {});
+    if (read) {
+        // The gas kinds the page carries over change this detector's gas types only to kinds its channels
+        // offer: judged on what the write would hold, against the detector as just read.
+        clsInstrument laid = fresh;
+        for (const auto* cells : {&carried.Master, &carried.Edited})
+            for (const SettingCell& cell : *cells)
+                if (cell.Item == SettingItem::GasInfo)
+                    PageSource::CopyCell(cell, laid, d);
+        if (const int g = SettingRules::FirstGasNotOffered(laid, m_app.GasTable, &fresh); g >= 0) {
+            const QString gas = (laid.GasName(g).trimmed() + QLatin1Char(' ') + laid.GasUnit(g).trimmed()).trimmed();
+            QStringList offered;
+            for (const SettingRules::GasKind& k : SettingRules::OfferedKinds(m_app.GasTable, &fresh, g))
+                offered << (k.Name + QLatin1Char(' ') + k.Unit).trimmed();
+            AddInfo(modMain::GetMessage(30751, {g + 1, gas, offered.join(modMain::GetMessage(30762))}), kRed);
+            read = false;
+        }
+    }
     if (read) {
         m_source.Read(fresh);
         m_source.LayOver(carried, fresh, d);
@@ -284,6 +302,9 @@ void frmMain::Update()
             AddInfo(modMain::GetMessage(5429), kGreen);
         } else {
             AddInfo(modMain::GetMessage(5470), kRed);
+            // Which setting the detector refused, and what it took before it.
+            if (const QString refusal = InstrumentReport::WriteRefusal(m_link->LastWrite()); !refusal.isEmpty())
+                AddInfo(refusal, kRed);
         }
         HideProgress();
     }

@@ -1,6 +1,7 @@
 // The designed main window: its frames, buttons, fields, lamps, log and grid, before any caption or rule.
 #include "config/frmMain.h"
 
+#include "common/forms/IdentityBox.h"
 #include "config/SettingsPage.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/LampShape.h"
@@ -123,7 +124,10 @@ void frmMain::BuildForm()
     for (size_t i = 0; i < txtOption.size(); ++i) {
         txtOption[i] = new QLineEdit(fraIdentity);
         txtOption[i]->setObjectName(QStringLiteral("txtOption(%1)").arg(i));
+        // Leaving a box stores its text; what is typed or pasted passes the identity filter first.
         txtOption[i]->installEventFilter(this);
+        const int index = static_cast<int>(i);
+        ::modMain::UseIdentityFilter(txtOption[i], index, [this, index](const QString& text) { SayIdRefused(index, text); });
     }
     cmbInterval = new QComboBox(fraIdentity);
     cmbInterval->setObjectName(QStringLiteral("cmbInterval"));

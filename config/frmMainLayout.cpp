@@ -1,6 +1,7 @@
 // Layout, captions, command enabling, the information log and the identity-field filters of the main window.
 #include "config/frmMain.h"
 
+#include "common/SettingRules.h"
 #include "common/forms/frmHelpers.h"
 #include "config/CommandStates.h"
 #include "config/ConfigContext.h"
@@ -246,13 +247,8 @@ void frmMain::SuffixValidate()
 
 bool frmMain::FilterIdKey(int index, const QString& text) const
 {
-    if ((index == 0 && text.size() > 20) || ((index == 1 || index == 2) && text.size() > 16))
-        return false;
-    for (const QChar c : text) {
-        if (!modMain::IsInputKey(c.unicode()))
-            return false;
-    }
-    return true;
+    QString copy = text;
+    return SettingRules::IdentityText(index, copy, false);
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
@@ -260,8 +256,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     for (size_t i = 0; i < txtOption.size(); ++i) {
         if (watched != txtOption[i])
             continue;
-        if (event->type() == QEvent::KeyPress)
-            return IdKeyPress(static_cast<int>(i), static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::FocusOut)
             IdValidate(static_cast<int>(i));
     }
@@ -272,32 +266,6 @@ void frmMain::SayIdRefused(int index, const QString& text)
 {
     // The field's caption (serial number, station ID, user ID) and the longest text it takes.
     AddInfo(modMain::GetMessage(30703, {modMain::GetMessage(5209 + index), text, index == 0 ? 20 : 16}), kRed);
-}
-
-bool frmMain::IdKeyPress(int index, QKeyEvent* event)
-{
-    QLineEdit* box = txtOption[size_t(index)];
-    const QString typed = event->text();
-    // Keys that type nothing (arrows, Home, Delete, Tab) and backspace keep their own behaviour.
-    if (typed.isEmpty() || typed == QStringLiteral("\b") || event->key() == Qt::Key_Backspace ||
-        event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab || event->key() == Qt::Key_Return ||
-        event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape)
-        return false;
-    const int start = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
-    const int length = box->hasSelectedText() ? static_cast<int>(box->selectedText().size()) : 0;
-    const QString text = box->text();
-    const QString result = text.left(start) + typed + text.mid(start + length);
-    if (!FilterIdKey(index, result)) {
-        QApplication::beep();
-        SayIdRefused(index, result);
-        return true;
-    }
-    const QString upper = typed.toUpper();
-    if (upper != typed) {
-        box->insert(upper);
-        return true;
-    }
-    return false;
 }
 
 void frmMain::IdValidate(int index)

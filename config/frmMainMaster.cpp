@@ -52,7 +52,11 @@ void frmMain::cmdImportSetting_Click()
     clsInstrument newMaster = master;
     QString error;
     std::vector<SettingItem> held;
-    bool read = MasterFile::ReadSettingFile(newDetector, path, &error, &held);
+    // A master changes a channel's gas only to a kind the gas choice offers for it, or keeps the gas the
+    // detector read in this connection carries there.
+    const bool readStands = m_link->Connected() && m_source.ReadInThisConnection() && detector.CommFlags() != 0;
+    const MasterFile::GasKinds kinds{m_app.GasTable, readStands ? &detector : nullptr};
+    bool read = MasterFile::ReadSettingFile(newDetector, path, &error, &held, &kinds);
     if (read) {
         // Update writes every setting, not only those the file held.
         newDetector.SetChangeFlags(true);
@@ -60,7 +64,7 @@ void frmMain::cmdImportSetting_Click()
         // The master's flags show exactly what the file holds; its other values stay.
         newMaster.setImportFlag(false);
         newMaster.SetChangeFlags(false);
-        read = MasterFile::ReadSettingFile(newMaster, path, &error);
+        read = MasterFile::ReadSettingFile(newMaster, path, &error, nullptr, &kinds);
     }
     if (!read) {
         AddInfo(modMain::GetMessage(5475, {error}), kRed);

@@ -113,9 +113,12 @@ void frmMain::ShowSettings()
                 grid.setCellBackColor(RowOf(g), c, readOnly);
         }
     } else {
-        txtOption[0]->setText(d.SerialNo());
-        txtOption[1]->setText(d.StationID());
-        txtOption[2]->setText(d.UserID());
+        // What the detector holds is shown as it is; the identity filter speaks only of what the user enters.
+        const std::array<QString, 3> identity{d.SerialNo(), d.StationID(), d.UserID()};
+        for (size_t i = 0; i < txtOption.size(); ++i) {
+            const QSignalBlocker quiet(txtOption[i]);
+            txtOption[i]->setText(identity[i]);
+        }
         selectInterval(modGasCommon::IntervalIndex(d.Intervals()));
         if (d.CommFlags() != 0) {
             lblInst[7]->setText(QStringLiteral("%1").arg(d.RomNumber(), 5, 10, QLatin1Char('0')));

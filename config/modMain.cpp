@@ -2,6 +2,7 @@
 #include "config/modMain.h"
 
 #include "common/BuiltInPasswords.h"
+#include "common/SettingRules.h"
 #include "config/ConfigContext.h"
 
 namespace config::modMain {
@@ -55,9 +56,6 @@ constexpr std::array<float, 4> kCalibRangeDefaults{50.0f, 12.0f, 25.0f, 50.0f};
 // Graph colours of gases 1 to 4 as the toolkit stores them: yellow, light blue, brown, red.
 constexpr std::array<qint32, 4> kGraphColors{Settings::Rgb(255, 255, 0), Settings::Rgb(0, 128, 255),
                                              Settings::Rgb(128, 64, 64), Settings::Rgb(255, 0, 0)};
-
-// Reference levels for the auto-calibration check while a gas has no warning level, by channel.
-constexpr float kAutoCalReferences[4] = {10.0f, 19.5f, 10.0f, 25.0f};
 
 } // namespace
 
@@ -188,19 +186,7 @@ QString AppTitle()
 
 bool CheckAutoCalRange(ConfigContext& app, int channel, float concentration)
 {
-    if (concentration < 0.0f)
-        return true; // unset
-    // A channel the detector does not have compares with a reference of 0, which any set value passes.
-    if (channel < 0 || channel >= clsInstrument::kGasCount)
-        return true;
-    clsInstrument& d = app.DetectorInstrument();
-    float reference = d.Warning(channel);
-    if (reference < 0.0f)
-        reference = kAutoCalReferences[channel];
-    // Oxygen alarms below its warning level, every other gas above it.
-    if (d.GasName(channel) == QLatin1String("OXY"))
-        return concentration <= reference;
-    return concentration >= reference;
+    return SettingRules::AutoCalInRange(app.DetectorInstrument(), channel, concentration);
 }
 
 } // namespace config::modMain

@@ -50,38 +50,38 @@ constexpr Entry kTable[] = {
         {NIVORA_GAS(QString, GasUnit), .Copy = Whole, .Compare = {5648}}}},
     {.Item = S::AlarmMode, .Command = "AP", .MasterLine = 4, .Values = {
         {NIVORA_INT(AlarmMode), NIVORA_FLAG(Change_AlarmMode), .Wire = F::Decimal,
-         .Csv = {7, 8004, C::AlarmPattern}, .Compare = {8004}}}},
+         .Csv = {7, 8004, C::AlarmPattern}, .Compare = {8004}, .Accepts = {0, 1}}}},
     // The logger holds a ticked box as -1.
     {.Item = S::DispCalLimit, .Command = "SD", .MasterLine = 5, .Values = {
         {NIVORA_INT(DispCalLimit), NIVORA_FLAG(Change_DispCalLimit), .Wire = F::Switch,
-         .Csv = {9, 8010, C::OnOff, C::NonZeroOnOff}, .Compare = {8010}}}},
+         .Csv = {9, 8010, C::OnOff, C::NonZeroOnOff}, .Compare = {8010}, .Accepts = {0, 1}}}},
     {.Item = S::CalLimit, .Command = "SC", .MasterLine = 15, .Values = {
         {NIVORA_INT(CalLimit), NIVORA_FLAG(Change_CalLimit), .Wire = F::Hex4,
-         .Csv = {8, 5655, C::Number}, .Compare = {5655}}}},
+         .Csv = {8, 5655, C::Number}, .Compare = {5655}, .Accepts = {1, 365}}}},
     {.Item = S::CalCheck, .Command = "SM", .MasterLine = 6, .Values = {
         {NIVORA_INT(CalCheck), NIVORA_FLAG(Change_CalCheck), .Wire = F::Decimal,
-         .Csv = {10, 8011, C::LimitCheck}, .Compare = {8011}}}},
+         .Csv = {10, 8011, C::LimitCheck}, .Compare = {8011}, .Accepts = {0, 2}}}},
     {.Item = S::BumpFunction, .Command = "BV", .Bump = true, .MasterLine = 21, .Values = {
         {NIVORA_INT(BumpFunction), NIVORA_FLAG(Change_BumpFunction), .Wire = F::Decimal, .File = F::Switch,
-         .Logger = false, .Csv = {20, 8083, C::OnOff}, .Compare = {8083}}}},
+         .Logger = false, .Csv = {20, 8083, C::OnOff}, .Compare = {8083}, .Accepts = {0, 1}}}},
     {.Item = S::DispBumpLimit, .Command = "BJ", .Bump = true, .MasterLine = 22, .Values = {
         {NIVORA_INT(DispBumpLimit), NIVORA_FLAG(Change_DispBumpLimit), .Wire = F::Decimal, .File = F::Switch,
-         .Logger = false, .Csv = {22, 8081, C::OnOff}, .Compare = {8081}}}},
+         .Logger = false, .Csv = {22, 8081, C::OnOff}, .Compare = {8081}, .Accepts = {0, 1}}}},
     {.Item = S::BumpLimit, .Command = "BK", .Bump = true, .MasterLine = 23, .Values = {
         {NIVORA_INT(BumpLimit), NIVORA_FLAG(Change_BumpLimit), .Wire = F::Hex4,
-         .Logger = false, .Csv = {21, 8080, C::Number}, .Compare = {8080}}}},
+         .Logger = false, .Csv = {21, 8080, C::Number}, .Compare = {8080}, .Accepts = {0, 30}}}},
     {.Item = S::BumpCheck, .Command = "BL", .Bump = true, .MasterLine = 24, .Values = {
         {NIVORA_INT(BumpCheck), NIVORA_FLAG(Change_BumpCheck), .Wire = F::Decimal,
-         .Logger = false, .Csv = {23, 8082, C::LimitCheck}, .Compare = {8082}}}},
+         .Logger = false, .Csv = {23, 8082, C::LimitCheck}, .Compare = {8082}, .Accepts = {0, 2}}}},
     {.Item = S::LogOverWrite, .Command = "XW", .MasterLine = 7, .Values = {
         {NIVORA_INT(LogOverWrite), NIVORA_FLAG(Change_LogOverWrite), .Wire = F::Decimal,
-         .Csv = {12, 8009, C::OnOff}, .Compare = {8009}}}},
+         .Csv = {12, 8009, C::OnOff}, .Compare = {8009}, .Accepts = {0, 1}}}},
     {.Item = S::LcdBackLight, .Command = "XT", .MasterLine = 8, .Values = {
         {NIVORA_INT(LcdBackLight), NIVORA_FLAG(Change_LcdBackLight), .Wire = F::Hex4,
-         .Csv = {15, 8023, C::Number}, .Compare = {8023}}}},
+         .Csv = {15, 8023, C::Number}, .Compare = {8023}, .Accepts = {0, 60}}}},
     {.Item = S::AlarmO2, .Command = "AT", .MasterLine = 9, .Values = {
         {NIVORA_INT(AlarmO2), NIVORA_FLAG(Change_AlarmO2), .Wire = F::Decimal,
-         .Csv = {14, 8022, C::OxygenAlarm}, .Compare = {8022}}}},
+         .Csv = {14, 8022, C::OxygenAlarm}, .Compare = {8022}, .Accepts = {0, 1}}}},
     {.Item = S::Warning, .Command = "A1", .MasterLine = 10, .Values = {
         {NIVORA_GAS(float, Warning), NIVORA_GAS_FLAG(Change_Warn), .Wire = F::Point,
          .Csv = {2, 5650, C::Reading}, .Compare = {5650}}}},
@@ -105,25 +105,25 @@ constexpr Entry kTable[] = {
          .Csv = {13, 8015, C::Destination}, .Compare = {8015}}}},
     {.Item = S::AutoZero, .Command = "SJ", .MasterLine = 18, .Values = {
         {NIVORA_INT(AutoZero), NIVORA_FLAG(Change_AutoZero), .Wire = F::Decimal,
-         .Csv = {16, 8019, C::OnOff}, .Compare = {8019}}}},
+         .Csv = {16, 8019, C::OnOff}, .Compare = {8019}, .Accepts = {0, 1}}}},
     {.Item = S::DemandZero, .Command = "SG", .MasterLine = 19, .Values = {
         {NIVORA_INT(DemandZero), NIVORA_FLAG(Change_DemandZero), .Wire = F::Decimal,
-         .Csv = {17, 8020, C::OnOff}, .Compare = {8020}}}},
+         .Csv = {17, 8020, C::OnOff}, .Compare = {8020}, .Accepts = {0, 1}}}},
     {.Item = S::UserPasswordText, .Command = "MP", .MasterLine = 20, .Values = {
         {NIVORA_INT(UserPassword), NIVORA_FLAG(Change_UserPassword), .Wire = F::Decimal,
-         .Csv = {18, 8021, C::OnOff}, .Compare = {8021}},
+         .Csv = {18, 8021, C::OnOff}, .Compare = {8021}, .Accepts = {0, 1}},
         {NIVORA_TEXT(UserPassword2), NIVORA_FLAG(Change_UserPassword2), .Wire = F::AsIs,
          .Logger = false, .Csv = {19, 8024, C::Masked}, .Compare = {8024}}}},
     // Answered without an echo. The frame takes the calibration time after a failed test before the switch.
     {.Item = S::BumpSettings, .Command = "BU", .Bump = true, .Echo = false, .MasterLine = 25, .Values = {
         {NIVORA_INT(BumpTime), NIVORA_FLAG(Change_BumpTime), .Wire = F::Decimal,
-         .Logger = false, .Csv = {24, 8029, C::BumpTime}, .Compare = {8029}},
+         .Logger = false, .Csv = {24, 8029, C::BumpTime}, .Compare = {8029}, .Accepts = {0, 3}},
         {NIVORA_INT(BumpThreshold), NIVORA_FLAG(Change_BumpThreshold), .Wire = F::Decimal,
-         .Logger = false, .Csv = {25, 8030, C::BumpThreshold}, .Compare = {8030}},
+         .Logger = false, .Csv = {25, 8030, C::BumpThreshold}, .Compare = {8030}, .Accepts = {0, 4}},
         {NIVORA_INT(BumpFailAfter), NIVORA_FLAG(Change_BumpFailAfter), .Wire = F::Decimal, .Place = 4,
-         .Logger = false, .Csv = {27, 8031, C::OnOff}, .Compare = {8031}},
+         .Logger = false, .Csv = {27, 8031, C::OnOff}, .Compare = {8031}, .Accepts = {0, 1}},
         {NIVORA_INT(BumpFailCalTime), NIVORA_FLAG(Change_BumpFailCalTime), .Wire = F::Decimal, .Place = 3,
-         .Logger = false, .Csv = {26, 8032, C::BumpFailCalTime}, .Compare = {8032}}}},
+         .Logger = false, .Csv = {26, 8032, C::BumpFailCalTime}, .Compare = {8032}, .Accepts = {0, 1}}}},
     {.Item = S::Zero, .Values = {{NIVORA_GAS(qint16, Zero), NIVORA_GAS_FLAG(Change_Zero)}}},
     {.Item = S::OverScale, .Values = {{NIVORA_GAS(qint16, OverScale), NIVORA_GAS_FLAG(Change_OverScale)}}},
     {.Item = S::Ratio, .Values = {{NIVORA_GAS(float, Ratio), NIVORA_GAS_FLAG(Change_Ratio), .Copy = Never}}},
@@ -320,6 +320,17 @@ const Entry& Of(SettingItem item)
             return e;
     }
     throw std::out_of_range("SettingItems::Of: an item without an entry");
+}
+
+const Value& ValueNamed(const char* name)
+{
+    for (const Entry& e : kTable) {
+        for (const Value& v : e.Parts()) {
+            if (qstrcmp(v.Name, name) == 0)
+                return v;
+        }
+    }
+    throw std::out_of_range("SettingItems::ValueNamed: a name without a value");
 }
 
 std::span<const SettingItem> All()

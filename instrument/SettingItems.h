@@ -116,6 +116,15 @@ struct Check
 
 struct RecordStyle;
 
+// The whole numbers the configuration program's page takes for a value; none when High < Low.
+struct Range
+{
+    qint16 Low = 0;
+    qint16 High = -1;
+    bool Given() const { return Low <= High; }
+    bool Holds(qint16 v) const { return !Given() || (v >= Low && v <= High); }
+};
+
 // One value of an item.
 struct Value
 {
@@ -130,6 +139,7 @@ struct Value
     bool Logger = true; // the logger's copy and settings record take it
     Column Csv{};
     Check Compare{};
+    Range Accepts{};
 
     bool PerGas() const;
     // One value (gas is not looked at) or that of a gas.
@@ -182,6 +192,9 @@ struct Entry
 std::span<const Entry> Table();
 // The entry of an item; UserPassword gives the logger's frame: the password entry's switch alone.
 const Entry& Of(SettingItem item);
+
+// The value of that member name ("CalLimit"); throws std::out_of_range for a name the table lacks.
+const Value& ValueNamed(const char* name);
 
 // Every item with a frame once, the password as switch and text together.
 std::span<const SettingItem> All();

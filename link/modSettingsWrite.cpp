@@ -198,7 +198,7 @@ void AddRow(std::vector<WriteRow>& rows, WriteItem item, const clsInstrument& in
     Lower lower;
     if (entry.Echo)
         lower = [&entry](clsInstrument& i) { SettingItems::Lower(entry, i); };
-    rows.push_back({*text, std::move(lower)});
+    rows.push_back({*text, std::move(lower), item});
 }
 
 std::vector<WriteRow> BuildRows(const clsInstrument& in, bool bumpSupported, QStringList& problems)

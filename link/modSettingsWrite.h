@@ -16,11 +16,13 @@ class clsInstrument;
 
 namespace modSettingsWrite {
 
-// One write frame text ("XP,W,003C") and what to lower once the detector acknowledged it.
+// One write frame text ("XP,W,003C"), what to lower once the detector acknowledged it, and the item it
+// carries, which a refusal names.
 struct WriteRow
 {
     QByteArray Text;
     std::function<void(clsInstrument&)> LowerFlags;
+    SettingItem Item{};
 };
 
 // The writable groups of settings, one write frame each (instrument/SettingItems.h holds what each carries).

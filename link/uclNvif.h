@@ -3,6 +3,7 @@
 #pragma once
 
 #include "instrument/OleDate.h"
+#include "instrument/SettingItems.h"
 #include "link/clsSerialLog.h"
 #include "link/clsTransport.h"
 
@@ -15,6 +16,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class clsInstrument;
 class clsReplyHandler;
@@ -25,6 +28,16 @@ class uclNvif : public QObject
 {
     Q_OBJECT
 public:
+    // What the last settings write did: the items the detector acknowledged, in the order sent (each
+    // once), and the item of the write it did not acknowledge (none when every row went through);
+    // ClosingRefused when only the closing "DW,W," failed.
+    struct WriteReport
+    {
+        std::vector<SettingItem> Written;
+        std::optional<SettingItem> Refused;
+        bool ClosingRefused = false;
+    };
+
     // Values of status().
     enum LinkStatus : qint32
     {
@@ -308,6 +321,7 @@ private:
     QByteArray m_receiveBuffer;
     bool m_cancel = false;
     bool m_commandOk = false;
+    WriteReport m_lastWrite;
     bool m_binaryRetry = false;
     bool m_linkGotReply = false;
     QString m_binDumpPath;
@@ -376,6 +390,7 @@ public:
     WriteOutcome SetInstrumentOutcome(clsInstrument* instrument);
     // The same, True only for Written.
     bool SetInstrument(clsInstrument* instrument);
+    const WriteReport& LastWrite() const { return m_lastWrite; }
     // Erases the detector's logs and waits (LinkDelay ticks between queries, CompletionTimeout in
     // all) until it reports completion.
     bool BodyDataClear();

@@ -210,6 +210,7 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument)
     InstrumentScope scope(*this, instrument);
     m_cancel = false;
     m_commandOk = true;
+    m_lastWrite = {};
     const QDateTime start = QDateTime::currentDateTime();
 
     // Every value is checked first: a write refused halfway would leave the detector half set.
@@ -237,10 +238,14 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument)
                 const modSettingsWrite::WriteRow& row = stage.Rows[r];
                 // The first write that is not acknowledged ends the sequence; later rows keep their flags.
                 if (Exchange(StatusWrite, row.Text) != StatusDone) {
+                    m_lastWrite.Refused = row.Item;
                     sequence = false;
                     break;
                 }
                 written = true;
+                if (std::find(m_lastWrite.Written.begin(), m_lastWrite.Written.end(), row.Item) ==
+                    m_lastWrite.Written.end())
+                    m_lastWrite.Written.push_back(row.Item);
                 // An echo that differs from the frame sent: the detector took another value, try again.
                 if (stage.EchoMustMatch && m_lastReceivedFrame != modLinkFrame::BuildFrame(row.Text, modLinkFrame::EOT))
                     continue;
@@ -253,8 +258,10 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument)
             break;
     }
     // The closing frame tells the detector to take the new settings.
-    if (sequence && written && Exchange(StatusWrite, "DW,W,") != StatusDone)
+    if (sequence && written && Exchange(StatusWrite, "DW,W,") != StatusDone) {
+        m_lastWrite.ClosingRefused = true;
         sequence = false;
+    }
 
     if (sequence)
         m_log.Write(modMain::GetMessage(5537, {Now(), Elapsed(start)}));

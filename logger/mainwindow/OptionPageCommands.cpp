@@ -3,6 +3,7 @@
 #include "logger/mainwindow/OptionPage.h"
 
 #include "common/AppContext.h"
+#include "common/forms/IdentityBox.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
 #include "logger/core/DueRules.h"
@@ -19,28 +20,12 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 
 #include <memory>
 
 using namespace platform::FormControls;
 
 namespace {
-
-// An identity box takes only an identifier's characters, letters in upper case, whether typed or pasted.
-class IdentityValidator : public QValidator
-{
-public:
-    IdentityValidator(int box, QObject* parent) : QValidator(parent), m_box(box) {}
-
-    State validate(QString& input, int&) const override
-    {
-        return OptionEdit::IdentityText(m_box, input) ? Acceptable : Invalid;
-    }
-
-private:
-    int m_box;
-};
 
 // Runs a callback when the watched control loses the focus.
 class FocusOutWatcher : public QObject
@@ -73,9 +58,7 @@ void OptionPage::ConnectOptionCommands()
         connect(cmdOptionDisp[size_t(k)], &QPushButton::clicked, this, [this, k] { cmdOptionDisp_Click(k); });
     for (int k = 0; k < 3; ++k) {
         QLineEdit* box = txtOption[size_t(k)];
-        box->setMaxLength(OptionEdit::kIdentityLimits[k]);
-        box->setValidator(new IdentityValidator(k, box));
-        connect(box, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
+        modMain::UseIdentityFilter(box, k);
         // Every accepted edit stores the whole text, so no command ever sees a text one key short; the
         // page's own fill does not count as an edit.
         connect(box, &QLineEdit::textEdited, this, [this, k] { txtOption_Validate(k); });

@@ -18,6 +18,7 @@
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -460,9 +461,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("controls");
         QTest::addColumn<int>("prompt");
+        const QString airCal = QStringLiteral("set SA    50, 20.9, 25.0,   50");
         QTest::newRow("oxygen in H-L order with a falling pair, and a bad auto-cal")
-            << QStringList{QStringLiteral("set AT 0")} << 5361;
-        QTest::newRow("oxygen auto-cal above its warning") << QStringList{QStringLiteral("set AT 1")} << 5380;
+            << QStringList{QStringLiteral("set AT 0"), airCal} << 5361;
+        QTest::newRow("oxygen auto-cal above its warning") << QStringList{QStringLiteral("set AT 1"), airCal} << 5380;
         QTest::newRow("no gas")
             << QStringList{QStringLiteral("set AT 1"), QStringLiteral("set SA *****,*****,*****,*****"),
                            QStringLiteral("set GJ ******************,******************,******************,"
@@ -500,6 +502,79 @@ private slots:
         QVERIFY(!lines.contains(Text(5429).trimmed()));
         QCOMPARE(t.boxes.size(), 1); // only the confirmation
         QVERIFY(!QFile::exists(QDir(t.dir.path()).filePath(QStringLiteral("Nivora_Setting.csv"))));
+    }
+
+    // The sample detector of --simulated (its identity as the sample gives it) is one the page accepts:
+    // Read, Update with nothing changed, Store and Compare all succeed.
+    void sampleDetectorRoundTrip()
+    {
+        Window t;
+        QVERIFY(t.Open(true, {QStringLiteral("set IN NV2403150001"), QStringLiteral("set XS TANK-FARM-2"),
+                              QStringLiteral("set XZ K-SATO")}));
+        QString chosen;
+        platform::ScopedFileDialogHandler dialogs([&chosen](const platform::FileDialogRequest&) { return chosen; });
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.w->DetectorRead());
+        t.boxes.clear();
+        t.w->cmdOption_Click(0);
+        QCOMPARE(t.boxes.size(), 2);
+        QCOMPARE(t.boxes[1].text, Text(5311));
+        chosen = t.dir.filePath(QStringLiteral("sample.seq"));
+        t.w->cmdExportSetting_Click();
+        t.w->cmdImportSetting_Click();
+        const QStringList afterImport = LogLines(*t.w);
+        QVERIFY2(!afterImport.last().startsWith(Text(5475, {QString()})), qPrintable(afterImport.last()));
+        t.w->cmdDown_Click(1);
+        t.w->cmdCompareMaster_Click();
+        QCOMPARE(LogLines(*t.w).last(), QStringLiteral(" Compare MASTER OK"));
+    }
+
+    // A detector that refuses the third write frame: the log names that setting and the ones written before.
+    void refusedWriteNamesTheSetting()
+    {
+        Window t;
+        QVERIFY(t.Open(true));
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.sim.Control(QStringLiteral("refuse write 3")));
+        const qsizetype reads = t.Sent().size();
+        t.w->cmdOption_Click(0);
+        // User ID, station ID, then the serial number, which the detector refuses; nothing after it.
+        const QStringList sent = t.Sent().mid(reads);
+        QVERIFY2(sent.size() >= 3 && sent[0].startsWith(QLatin1String("XZ,W,")) &&
+                     sent[1].startsWith(QLatin1String("XS,W,")) && sent.mid(2).filter(QStringLiteral("IN,W,")) == sent.mid(2),
+                 qPrintable(sent.join(u'|')));
+        const QStringList lines = LogLines(*t.w);
+        const QString named = Text(30760, {Text(5608), QStringLiteral("IN,W"),
+                                           Text(5610) + QStringLiteral(" (XZ,W), ") + Text(5609) + QStringLiteral(" (XS,W)")});
+        QVERIFY2(lines.contains(named), qPrintable(lines.join(u'|')));
+        QCOMPARE(lines.indexOf(named), lines.indexOf(Text(5470).trimmed()) + 1);
+    }
+
+    // The identity boxes take paste, select-all and the usual editing keys; the filter applies to what is
+    // inserted, whole.
+    void identityBoxesTakePaste()
+    {
+        Window t;
+        QVERIFY(t.Open(false));
+        QLineEdit* user = t.Field(2);
+        user->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("k-sato 7"));
+        QTest::keyClick(user, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(user, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(user->text(), QStringLiteral("K-SATO 7"));
+        QTest::keyClick(user, Qt::Key_Home);
+        QTest::keyClick(user, Qt::Key_Delete);
+        QTest::keyClick(user, Qt::Key_End);
+        QTest::keyClick(user, Qt::Key_Backspace);
+        QCOMPARE(user->text(), QStringLiteral("-SATO "));
+        // A pasted text the detector cannot take is refused whole and said; the box keeps its text.
+        QGuiApplication::clipboard()->setText(QStringLiteral("K.SATO"));
+        QTest::keyClick(user, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(user, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(user->text(), QStringLiteral("-SATO "));
+        QVERIFY(LogLines(*t.w).last().startsWith(Text(5211) + QStringLiteral(": \"K.SATO\"")));
+        t.Field(1)->setFocus();
+        QCOMPARE(t.app.DetectorInstrument().UserID(), QStringLiteral("-SATO"));
     }
 
     void dateTimeSetsTheClock()
@@ -670,7 +745,7 @@ private slots:
             m.setUserID(QStringLiteral("MASTER-U"));
             m.setStationID(QStringLiteral("MASTER-S"));
             m.setWarning(0, 12);
-            m.setBumpTime(5);
+            m.setBumpTime(1); // 45 s: one the page offers, not the detector's own
             QVERIFY(config::MasterFile::WriteSettingFile(m, master, true));
         }
         Window t;
@@ -688,7 +763,7 @@ private slots:
         QVERIFY(!writes.join(u'|').contains(QLatin1String("7305")));
         QVERIFY(writes.contains(QStringLiteral("XZ,W,MASTER-U        ")));
         QVERIFY(writes.contains(QStringLiteral("A1,W,   12, 19.5, 10.0,   25")));
-        QVERIFY(writes.contains(QStringLiteral("BU,W,5,3,1,0")));
+        QVERIFY(writes.contains(QStringLiteral("BU,W,1,3,1,0")));
         QCOMPARE(writes.last(), QStringLiteral("DW,W,"));
         QCOMPARE(t.sim.Get(QStringLiteral("IN")).trimmed(), QStringLiteral("NV2403150001"));
         QCOMPARE(t.sim.Get(QStringLiteral("HN")).trimmed(), QStringLiteral("DUMMY-0001"));

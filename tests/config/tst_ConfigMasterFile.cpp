@@ -111,6 +111,25 @@ const QStringList kGolden = {
 };
 const QStringList kGoldenBump = {"BV,W,1,", "BJ,W,0,", "BK,W,001E,", "BL,W,2,", "BU,W,2,3,1,0,"};
 
+// The golden settings with oxygen alarming low ("L-LL"), so that its warning 19.5 and alarm 18.0 are in
+// order: settings the page accepts, and so a master file that is read.
+clsInstrument ValidSettings()
+{
+    clsInstrument in = MasterSettings();
+    in.setAlarmO2(1);
+    in.SetChangeFlags(false);
+    return in;
+}
+QStringList Replaced(QStringList lines, const QString& line)
+{
+    for (QString& l : lines) {
+        if (l.left(2) == line.left(2))
+            l = line;
+    }
+    return lines;
+}
+const QStringList kValid = Replaced(kGolden, QStringLiteral("AT,W,1,"));
+
 QByteArray FileBytes(const QStringList& lines)
 {
     QByteArray bytes;
@@ -213,7 +232,7 @@ private slots:
         const QString first = dir.filePath(QStringLiteral("first.seq"));
         const QString second = dir.filePath(QStringLiteral("second.seq"));
         // A password this time: an empty one is passed over on reading and would keep the fresh object's.
-        clsInstrument written = MasterSettings();
+        clsInstrument written = ValidSettings();
         written.setUserPassword(1);
         written.setUserPassword2(QStringLiteral("0042"));
         QVERIFY(Master::WriteSettingFile(written, first, bump));
@@ -258,20 +277,22 @@ private slots:
         QTest::newRow("head in lower case") << QStringList{"xz,w,user-b  ,"} << true
                                             << "UserID=user-b;Warning0=10;Intervals=60;LcdBackLight=30;UseUserPassword=0;"
                                                "Password=7305";
-        QTest::newRow("no value") << QStringList{"A1,W,*****,   10, 19.5,   25,"} << true
+        QTest::newRow("no value") << QStringList{"A1,W,*****, 19.5,*****,   25,"} << true
                                   << "UserID=USER-A;Warning0=-101;Intervals=60;LcdBackLight=30;UseUserPassword=0;"
                                      "Password=7305";
-        QTest::newRow("value with a point") << QStringList{"A1,W, 12.5,   10, 19.5,   25,"} << true
+        QTest::newRow("value with a point") << QStringList{"A1,W, 12.5, 19.5,*****,   25,"} << true
                                             << "UserID=USER-A;Warning0=12.5;Intervals=60;LcdBackLight=30;"
                                                "UseUserPassword=0;Password=7305";
-        QTest::newRow("hexadecimal") << QStringList{"XP,W,0014,", "XT,W,FFFF,"} << true
-                                     << "UserID=USER-A;Warning0=10;Intervals=20;LcdBackLight=-1;UseUserPassword=0;"
+        QTest::newRow("hexadecimal") << QStringList{"XP,W,0014,", "XT,W,003C,"} << true
+                                     << "UserID=USER-A;Warning0=10;Intervals=20;LcdBackLight=60;UseUserPassword=0;"
                                         "Password=7305";
         QTest::newRow("password") << QStringList{"MP,W,1,0042,"} << true
                                   << "UserID=USER-A;Warning0=10;Intervals=60;LcdBackLight=30;UseUserPassword=1!;"
                                      "Password=0042!";
-        QTest::newRow("a \";\" in the password cuts the line short") << QStringList{"MP,W,1,00;42,"} << true << whole;
-        QTest::newRow("no password") << QStringList{"MP,W,1,,"} << true << whole;
+        // A password switched on without one (a ";" cuts it off) is refused; switched off, the line sets nothing.
+        QTest::newRow("a \";\" in the password cuts it off") << QStringList{"MP,W,1,00;42,"} << false << untouched;
+        QTest::newRow("no password, switched on") << QStringList{"MP,W,1,,"} << false << untouched;
+        QTest::newRow("no password, switched off") << QStringList{"MP,W,0,,"} << true << whole;
         // An empty line is no repetition of the line before it, nor takes its fields.
         QTest::newRow("empty line") << QStringList{"XZ,W,USER-C,", "", "XP,W,0014,"} << true
                                     << "UserID=USER-C;Warning0=10;Intervals=20;LcdBackLight=30;UseUserPassword=0;"
@@ -294,14 +315,14 @@ private slots:
         QFETCH(bool, ok);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("in.seq"));
-        QVERIFY(WriteLines(path, kGolden + lines));
+        QVERIFY(WriteLines(path, kValid + lines));
         clsInstrument read(kConfig);
         QString error;
         QCOMPARE(Master::ReadSettingFile(read, path, &error), ok);
         QTEST(Summary(read), "summary");
         QCOMPARE(error.isEmpty(), ok);
         if (!ok) {
-            QVERIFY2(error.contains(QStringLiteral("line %1").arg(kGolden.size() + lines.size())), qPrintable(error));
+            QVERIFY2(error.contains(QStringLiteral("line %1").arg(kValid.size() + lines.size())), qPrintable(error));
             QVERIFY(RaisedFlags(read).isEmpty());
         }
     }
@@ -312,8 +333,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason"); // empty: read
-        const QByteArray whole = FileBytes(kGolden);
-        const QByteArray bump = FileBytes(kGolden + kGoldenBump);
+        const QByteArray whole = FileBytes(kValid);
+        const QByteArray bump = FileBytes(kValid + kGoldenBump);
         const qsizetype line10 = whole.indexOf("A1,W,");
         QTest::newRow("whole") << whole << QString();
         QTest::newRow("whole with bump tests") << bump << QString();
@@ -324,7 +345,7 @@ private slots:
         QTest::newRow("cut after line 9") << whole.left(line10) << "line 10 (A1) is missing";
         QTest::newRow("cut inside the last line") << whole.chopped(4) << "line 20: the line is cut short";
         QTest::newRow("cut after line 19") << whole.left(whole.indexOf("MP,W,")) << "line 20 (MP) is missing";
-        QTest::newRow("two bump-test lines of five") << FileBytes(kGolden + kGoldenBump.mid(0, 2))
+        QTest::newRow("two bump-test lines of five") << FileBytes(kValid + kGoldenBump.mid(0, 2))
                                                      << "line 23 (BK) is missing";
         QTest::newRow("cut inside the bump-test lines") << bump.chopped(6) << "line 25: the line is cut short";
         // A pseudo-random run of bytes (a fixed seed) and a serial log hold nothing of a master file.
@@ -365,6 +386,126 @@ private slots:
         QVERIFY2(error.startsWith(path) && error.contains(reason), qPrintable(error));
         QCOMPARE(read.UserID(), QStringLiteral("KEPT"));
         QVERIFY(RaisedFlags(read).isEmpty());
+    }
+
+    // A value the page would refuse refuses the whole file, naming the line that set it (the later of two
+    // lines that disagree); the object is left as it was.
+    void refusedWithTheLineNamed_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("reason");
+        const auto with = [](const QString& line) { return kValid + QStringList{line}; };
+        QTest::newRow("CO alarm above its full scale") << with("A2,W,   50, 18.0,*****,  900,") << 21
+                                                       << "Alarm of gas 4 is 900, above the gas's full scale 500";
+        QTest::newRow("warning above its alarm") << with("A1,W,   60, 19.5,*****,   25,") << 21
+                                                 << "warning 60 and alarm 50 of gas 1 are out of order";
+        QTest::newRow("oxygen auto-calibration in air") << with("SA,W,   50, 20.9,*****,   50,") << 21
+                                                        << "auto-calibration value 20.9 of gas 2";
+        QTest::newRow("\"abc\" as an alarm point") << with("A1,W,  abc, 19.5,*****,   25,") << 21 << "\"  abc\" is no alarm point";
+        QTest::newRow("\"-5\" as an alarm point") << with("A2,W,   -5, 18.0,*****,   50,") << 21 << "\"   -5\" is no alarm point";
+        QTest::newRow("\"-----\" as an alarm point") << with("AS,W,-----,*****,*****,  200,") << 21 << "is no alarm point";
+        QTest::newRow("backlight 100 s") << with("XT,W,0064,") << 21 << "LCD Backlight Time(0-60sec) is 100";
+        QTest::newRow("calibration limit FFFF") << with("SC,W,FFFF,") << 21 << "Cal.Interval(Days) is -1; it must lie between 1 and 365";
+        QTest::newRow("alarm pattern 7") << with("AP,W,7,") << 21 << "Alarm pattern is 7";
+        QTest::newRow("bump-test time 9") << kValid + kGoldenBump.mid(0, 4) + QStringList{"BU,W,9,3,1,0,"} << 25
+                                          << "Bump Test Time(sec) is 9";
+        QTest::newRow("interval 45 s") << with("XP,W,002D,") << 21 << "Interval Trend Time (Sec) is 45";
+        QTest::newRow("password ABCD") << with("MP,W,1,ABCD,") << 21 << "four digits";
+        QTest::newRow("password 123456789") << with("MP,W,0,123456789,") << 21 << "four digits";
+        QTest::newRow("password line without a password") << Replaced(kValid, "MP,W,1,") << 20
+                                                          << "switched on without a password";
+        QTest::newRow("user ID with a dot") << with("XZ,W,K.SATO,") << 21 << "User ID is refused";
+    }
+
+    void refusedWithTheLineNamed()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, line);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("in.seq"));
+        QVERIFY(WriteLines(path, lines));
+        clsInstrument read(kConfig);
+        read.setUserID(QStringLiteral("KEPT"));
+        read.ClearChangeFlags();
+        QString error;
+        QVERIFY(!Master::ReadSettingFile(read, path, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("%1, line %2: ").arg(path).arg(line)) && error.contains(reason),
+                 qPrintable(error));
+        QCOMPARE(read.UserID(), QStringLiteral("KEPT"));
+        QVERIFY(RaisedFlags(read).isEmpty());
+    }
+
+    // A channel's gas changes only to a kind the gas choice offers for it (or stays the one the connected
+    // detector carries there); any other gas definition refuses the file, naming the channel.
+    void gasKinds_data()
+    {
+        QTest::addColumn<QString>("definitions");
+        QTest::addColumn<bool>("connected"); // a detector with CO on its third channel was read
+        QTest::addColumn<QString>("reason");  // empty: read
+        const QString oxy = QStringLiteral("OXY  25.0  0.1VOL%,");
+        QTest::newRow("the table's gases") << "CH4   100    1%LEL," + oxy + "******************,CO    500    1ppm ," << false
+                                           << QString();
+        QTest::newRow("HC on the first channel") << "HC    100    1%LEL," + oxy + "TOX 100.0  0.5ppm ,CO    500    1ppm ,"
+                                                 << false << QString();
+        QTest::newRow("CO on the H2S channel") << "CH4   100    1%LEL," + oxy + "CO    500    1ppm ,CO    500    1ppm ,"
+                                               << false << "gas 3 is \"CO ppm\", a kind channel 3 does not carry (it carries H2S ppm, TOX ppm)";
+        QTest::newRow("CO kept where the detector carries it")
+            << "CH4   100    1%LEL," + oxy + "CO    500    1ppm ,CO    500    1ppm ," << true << QString();
+        QTest::newRow("a gas no table knows") << "XYZ   100    1%LEL," + oxy + "******************,CO    500    1ppm ,"
+                                              << true << "gas 1 is \"XYZ %LEL\"";
+        QTest::newRow("another unit") << "CH4   100    1ppm ," + oxy + "******************,CO    500    1ppm ," << false
+                                      << "gas 1 is \"CH4 ppm\"";
+    }
+
+    void gasKinds()
+    {
+        QFETCH(QString, definitions);
+        QFETCH(bool, connected);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("in.seq"));
+        QVERIFY(WriteLines(path, Replaced(kValid, QStringLiteral("GJ,W,") + definitions)));
+        ConfigContext app;
+        config::modMain::SetStartUpValues(app);
+        clsInstrument detector = ValidSettings();
+        modGasCommon::SetGasInfo(QStringLiteral("CO    500    1ppm "), detector, 2);
+        const Master::GasKinds kinds{app.GasTable, connected ? &detector : nullptr};
+        clsInstrument read(kConfig);
+        QString error;
+        QCOMPARE(Master::ReadSettingFile(read, path, &error, nullptr, &kinds), reason.isEmpty());
+        if (!reason.isEmpty())
+            QVERIFY2(error.startsWith(path + QStringLiteral(", line 3: ")) && error.contains(reason), qPrintable(error));
+    }
+
+    // A file saved with a UTF-8 byte-order mark, or with CR CR LF line ends, reads as the plain one.
+    void byteOrderMarkAndDoubledCarriageReturns_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray plain = FileBytes(kValid + kGoldenBump);
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF") + plain;
+        QTest::newRow("CR CR LF") << QByteArray(plain).replace("\r\n", "\r\r\n");
+        QTest::newRow("both, without the last line end") << QByteArray("\xEF\xBB\xBF") + QByteArray(plain).replace("\r\n", "\r\r\n").chopped(3);
+    }
+
+    void byteOrderMarkAndDoubledCarriageReturns()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString plainPath = dir.filePath(QStringLiteral("plain.seq"));
+        const QString path = dir.filePath(QStringLiteral("in.seq"));
+        QVERIFY(WriteLines(plainPath, kValid + kGoldenBump));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        clsInstrument plain(kConfig);
+        clsInstrument read(kConfig);
+        QString error;
+        QVERIFY2(Master::ReadSettingFile(plain, plainPath, &error), qPrintable(error));
+        QVERIFY2(Master::ReadSettingFile(read, path, &error), qPrintable(error));
+        QCOMPARE(Master::Lines(read, true), Master::Lines(plain, true));
+        QCOMPARE(RaisedFlags(read), RaisedFlags(plain));
     }
 
     void missingFile()
@@ -487,7 +628,7 @@ private slots:
         QFETCH(QStringList, lines);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("m.seq"));
-        QVERIFY(Master::WriteSettingFile(MasterSettings(), path, true));
+        QVERIFY(Master::WriteSettingFile(ValidSettings(), path, true));
         clsInstrument master(kConfig);
         clsInstrument detector(kConfig);
         QVERIFY(Master::ReadSettingFile(master, path));
@@ -585,7 +726,7 @@ private slots:
     {
         Window t;
         t.answer = t.dir.filePath(QStringLiteral("m.seq"));
-        QVERIFY(Master::WriteSettingFile(MasterSettings(), t.answer, false));
+        QVERIFY(Master::WriteSettingFile(ValidSettings(), t.answer, false));
         t.w->cmdImportSetting_Click();
         QCOMPARE(t.requests.size(), 1);
         QCOMPARE(t.requests[0].kind, platform::FileDialogRequest::Kind::Open);
@@ -613,7 +754,7 @@ private slots:
         Window t;
         t.app.GasLocked[2] = true;
         t.answer = t.dir.filePath(QStringLiteral("m.seq"));
-        QVERIFY(Master::WriteSettingFile(MasterSettings(), t.answer, false));
+        QVERIFY(Master::WriteSettingFile(ValidSettings(), t.answer, false));
         t.w->cmdImportSetting_Click();
         QVERIFY(t.app.DetectorInstrument().GasEnabled(2));
         t.w->cmdCompareMaster_Click();
@@ -628,8 +769,16 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("importedBefore");
-        const QByteArray whole = FileBytes(kGolden);
-        QTest::newRow("a bad value") << FileBytes(kGolden + QStringList{"XZ,W,NEW-USER,", "XP,W,00G1,"}) << false;
+        const QByteArray whole = FileBytes(kValid);
+        QTest::newRow("a bad value") << FileBytes(kValid + QStringList{"XZ,W,NEW-USER,", "XP,W,00G1,"}) << false;
+        // Values the page would refuse, and a gas kind its channel does not carry.
+        QTest::newRow("a CO alarm above full scale") << FileBytes(kValid + QStringList{"A2,W,   50, 18.0,*****,  900,"})
+                                                     << false;
+        QTest::newRow("an alarm pattern 7, after a good file") << FileBytes(kValid + QStringList{"AP,W,7,"}) << true;
+        QTest::newRow("CO on the H2S channel")
+            << FileBytes(Replaced(kValid, QStringLiteral("GJ,W,CH4   100    1%LEL,OXY  25.0  0.1VOL%,CO    500    1ppm ,"
+                                                         "CO    500    1ppm ,")))
+            << true;
         QTest::newRow("cut inside line 10") << whole.left(whole.indexOf("A1,W,") + 12) << false;
         QTest::newRow("cut after line 19") << whole.left(whole.indexOf("MP,W,")) << true;
         QByteArray noise(3000, '\0');
@@ -644,7 +793,7 @@ private slots:
         QFETCH(bool, importedBefore);
         Window t;
         if (importedBefore) {
-            clsInstrument other = MasterSettings();
+            clsInstrument other = ValidSettings();
             other.setUserID(QStringLiteral("FIRST"));
             t.answer = t.dir.filePath(QStringLiteral("first.seq"));
             QVERIFY(Master::WriteSettingFile(other, t.answer, false));

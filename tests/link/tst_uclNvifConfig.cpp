@@ -109,7 +109,11 @@ private slots:
     void writesEverySettingInItsOrder()
     {
         Rig rig;
-        QVERIFY2(rig.Start({QStringLiteral("set MP 1,Q7x9")}), qPrintable(rig.Failure()));
+        // The oxygen alarm type and auto-calibration value this golden was made with; the write sends what
+        // it read, whether the page would take it or not.
+        QVERIFY2(rig.Start({QStringLiteral("set MP 1,Q7x9"), QStringLiteral("set AT 0"),
+                            QStringLiteral("set SA    50, 20.9, 25.0,   50")}),
+                 qPrintable(rig.Failure()));
         clsInstrument inst(kConfig);
         qsizetype reads = 0;
         QVERIFY(rig.Read(inst, reads));
@@ -321,7 +325,7 @@ private slots:
             QCOMPARE(inst.GasFullScale(1), answered ? 25.0f : -101.0f);
             QCOMPARE(inst.AutoCalib(1), 5.0f);
         } else {
-            QCOMPARE(inst.AutoCalib(1), answered ? 20.9f : -101.0f);
+            QCOMPARE(inst.AutoCalib(1), answered ? 12.0f : -101.0f); // the simulator's oxygen span gas
             QCOMPARE(inst.AutoCalib(3), answered ? 50.0f : -101.0f);
             QCOMPARE(inst.GasName(1), QStringLiteral("CO "));
         }

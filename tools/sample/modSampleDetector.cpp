@@ -237,7 +237,7 @@ const std::array<Gas, kGasCount>& Gases()
 
 Identity DetectorIdentity()
 {
-    return {"NV2403150001", "TANK-FARM-2", "K.SATO"};
+    return {"NV2403150001", "TANK-FARM-2", "K-SATO"};
 }
 
 Logs MakeLogs(const QDate& today)

@@ -76,9 +76,9 @@ clsInstrumentState::clsInstrumentState()
         {"A2", "   50, 18.0, 15.0,   50"},
         {"AS", "*****,*****,  5.0,  200"},
         {"AW", "*****,*****,  1.0,   25"},
-        {"SA", "   50, 20.9, 25.0,   50"},
+        {"SA", "   50, 12.0, 25.0,   50"},
         {"AP", "1"},
-        {"AT", "0"},
+        {"AT", "1"},
         {"SM", "1"},
         {"XW", "0"},
         {"SC", "005A"},
@@ -131,6 +131,12 @@ std::optional<QByteArray> clsInstrumentState::Answer(const QByteArray& head, con
         return std::nullopt;
     const char mode = head.at(3);
     const Setting* setting = FindSetting(head.left(2));
+    // A write refused by its place in the run: the detector takes nothing of it, nor of a repeat of it.
+    const bool writing = mode == 'W' && ((setting && setting->Write != WriteKind::None) || ActionHeads().contains(head));
+    if (writing && m_writesBeforeRefusal > 0 && --m_writesBeforeRefusal == 0)
+        m_refusedWrite = head;
+    if (writing && head == m_refusedWrite)
+        return Reply(head, QByteArray(1, kSub));
     if (setting && (mode == 'R' || (mode == 'W' && setting->Write != WriteKind::None)))
         return AnswerSetting(*setting, head, arguments, TakeRefusal(head));
     if (ActionHeads().contains(head))
@@ -252,6 +258,18 @@ bool clsInstrumentState::Apply(const QStringList& words, const QString& line, QS
         const QByteArray head = words.value(1).toLatin1();
         if (head == "none") {
             counts.clear();
+            if (verb == QLatin1String("refuse")) {
+                m_writesBeforeRefusal = 0;
+                m_refusedWrite.clear();
+            }
+            return true;
+        }
+        if (verb == QLatin1String("refuse") && head == "write") {
+            bool ok = false;
+            const int n = words.value(2).toInt(&ok);
+            if (!ok || n <= 0)
+                return fail(QStringLiteral("refuse write needs a positive whole number"));
+            m_writesBeforeRefusal = n;
             return true;
         }
         if (head.size() != 4 || head.at(2) != ',')

@@ -24,6 +24,8 @@ public:
     //   refuse <head> [count]     refuses <head> ("XS,W"): a read answers SUB without fields, an echo
     //                             write keeps its value and echoes the old one, a clock write echoes
     //                             the old clock, every other write or query answers SUB
+    //   refuse write <n>          answers the n-th write frame from now on (",W" of any head), and every
+    //                             later write of its head, with SUB
     //   refuse none
     //   keep <head> [count]       a four-value write (A1,W ...) is answered with the values the detector
     //                             already holds, which it keeps
@@ -63,6 +65,8 @@ private:
     QHash<QByteArray, QByteArray> m_values; // by code: the text a read answers with
     QHash<QByteArray, int> m_refusals;      // by head: answers still to refuse; -1 every one
     QHash<QByteArray, int> m_keeps;         // by head: four-value writes still to keep; -1 every one
+    int m_writesBeforeRefusal = 0;          // write frames still to pass before the refused one; 0: none
+    QByteArray m_refusedWrite;              // the head of the write refused by its place
     int m_clearBusy = 0;                    // "still running" answers after each data clear
     int m_clearLeft = 0;
     int m_zeroBusy = 0; // the same for each zero calibration

@@ -181,9 +181,11 @@ void tst_frmMainOptionCommands::updateRefusedByCheck_data()
     QTest::addColumn<bool>("disableAll");
     QTest::addColumn<int>("text");
     QTest::addColumn<int>("title");
-    QTest::newRow("oxygen alarm order") << QStringList{kValidDetector.last()} << false << 5361 << 5362;
-    QTest::newRow("oxygen calibration gas above its warning") << QStringList{kValidDetector.first()} << false << 5380
-                                                              << 5381;
+    // The sample detector passes both checks; each row puts back one fault.
+    QTest::newRow("oxygen alarm order") << QStringList{kValidDetector.last(), QStringLiteral("set AT 0")} << false << 5361
+                                        << 5362;
+    QTest::newRow("oxygen calibration gas above its warning")
+        << QStringList{kValidDetector.first(), QStringLiteral("set SA    50, 20.9, 25.0,   50")} << false << 5380 << 5381;
     QTest::newRow("no sensor") << kValidDetector << true << 5365 << 5366;
 }
 

@@ -1,0 +1,213 @@
+// The checks of a detector's settings that both programs' pages and the master file share.
+#include "common/SettingRules.h"
+
+#include "common/GasTable.h"
+#include "instrument/clsInstrument.h"
+#include "instrument/modGasCommon.h"
+#include "messages/Messages.h"
+
+#include <algorithm>
+
+namespace SettingRules {
+
+namespace {
+
+constexpr int kGases = clsInstrument::kGasCount;
+
+// Reference points of the auto-calibration check while a gas has no warning point, by channel.
+constexpr float kAutoCalReferences[kGases] = {10.0f, 19.5f, 10.0f, 25.0f};
+
+constexpr qint16 kIntervals[] = {10, 20, 30, 60, 180, 300, 600};
+
+PointEdit Unset()
+{
+    return {true, kUnset, QString::fromLatin1(kUnsetText)};
+}
+
+bool Holds(std::span<const SettingItem> items, SettingItem item)
+{
+    return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+std::optional<Fault> CheckValue(const clsInstrument& in, const SettingItems::Entry& entry,
+                                const SettingItems::Value& v)
+{
+    const auto fault = [&](Failure why, int gas, double value, double low, double high) {
+        return Fault{why, entry.Item, v.Name, gas, value, low, high};
+    };
+    const QLatin1String name(v.Name);
+    if (v.Accepts.Given() && !v.Accepts.Holds(v.Int(in)))
+        return fault(Failure::OutOfRange, -1, v.Int(in), v.Accepts.Low, v.Accepts.High);
+    if (name == QLatin1String("Intervals") && !IntervalOffered(v.Int(in)))
+        return fault(Failure::Interval, -1, v.Int(in), 0, 0);
+    if (name == QLatin1String("UserID") || name == QLatin1String("StationID")) {
+        QString text = v.Text(in);
+        if (!IdentityText(1, text, false))
+            return fault(Failure::Identity, -1, 0, 0, IdentityLimit(1));
+    }
+    // An empty password is what a detector without one holds; a password switched on needs one.
+    if (name == QLatin1String("UserPassword2")) {
+        const QString password = v.Text(in);
+        if ((!password.isEmpty() || in.UserPassword() != 0) && !PasswordForm(password))
+            return fault(Failure::Password, -1, 0, 0, 0);
+    }
+    if (v.Wire != SettingItems::Format::Point)
+        return std::nullopt;
+    for (int g = 0; g < kGases; ++g) {
+        const float value = v.Number(in, g);
+        if (in.GasEnabled(g) && value >= 0.0f && value > in.GasFullScale(g))
+            return fault(Failure::AboveScale, g, value, 0, in.GasFullScale(g));
+    }
+    if (entry.Item == SettingItem::Alarm) {
+        for (int g = 0; g < kGases; ++g) {
+            if (!AlarmOrderOk(in, g))
+                return fault(Failure::AlarmOrder, g, in.Alarm(g), in.Warning(g), in.Warning(g));
+        }
+    }
+    if (entry.Item == SettingItem::AutoCalib) {
+        for (int g = 0; g < kGases; ++g) {
+            if (!AutoCalInRange(in, g, in.AutoCalib(g))) {
+                const float reference = in.Warning(g) >= 0.0f ? in.Warning(g) : kAutoCalReferences[g];
+                return fault(Failure::AutoCal, g, in.AutoCalib(g), reference, reference);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool AlarmOrderOk(const clsInstrument& instrument, int gas)
+{
+    const float w = instrument.Warning(gas);
+    const float a = instrument.Alarm(gas);
+    if (w < 0.0f || a < 0.0f)
+        return true;
+    if (gas == 1 && instrument.AlarmO2() != 0)
+        return w >= a;
+    return w <= a;
+}
+
+bool AutoCalInRange(const clsInstrument& instrument, int gas, float concentration)
+{
+    if (concentration < 0.0f)
+        return true; // unset
+    if (gas < 0 || gas >= kGases)
+        return true;
+    float reference = instrument.Warning(gas);
+    if (reference < 0.0f)
+        reference = kAutoCalReferences[gas];
+    // Oxygen alarms below its warning point and calibrates below it, every other gas above.
+    if (instrument.GasName(gas) == QLatin1String("OXY"))
+        return concentration <= reference;
+    return concentration >= reference;
+}
+
+PointEdit EditPoint(const clsInstrument& instrument, int gas, bool autoCal, const QString& text)
+{
+    if (gas < 0 || gas >= kGases)
+        return {};
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return Unset();
+    double number = 0.0;
+    if (modGasCommon::ParseDecimal(t, number)) {
+        const auto v = static_cast<float>(number);
+        if (number < 0.0 || v > instrument.GasFullScale(gas))
+            return {};
+        if (autoCal && !AutoCalInRange(instrument, gas, v))
+            return {};
+        const float stored = modGasCommon::RoundToStep(v, instrument.GasDesit(gas));
+        return {true, stored, modGasCommon::FormatGasValue(stored, instrument.GasPoint(gas))};
+    }
+    if (t.contains(QLatin1String("--")))
+        return Unset();
+    return {};
+}
+
+int IdentityLimit(int box)
+{
+    return box == 0 ? 20 : 16;
+}
+
+bool IdentityText(int box, QString& text, bool upperCase)
+{
+    if (box < 0 || box > 2 || text.size() > IdentityLimit(box))
+        return false;
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        // Backspace passes as a key, never as a character of the text.
+        if (u == 8 || !::modMain::IsInputKey(u))
+            return false;
+        if (upperCase && u >= 'a' && u <= 'z')
+            c = QChar(u - 'a' + 'A');
+    }
+    return true;
+}
+
+bool PasswordForm(const QString& password)
+{
+    return password.size() == 4 &&
+           std::all_of(password.begin(), password.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool IntervalOffered(qint16 seconds)
+{
+    return std::find(std::begin(kIntervals), std::end(kIntervals), seconds) != std::end(kIntervals);
+}
+
+std::optional<Fault> Check(const clsInstrument& instrument, std::span<const SettingItem> items)
+{
+    for (const SettingItems::Entry& entry : SettingItems::Table()) {
+        const bool held = Holds(items, entry.Item) ||
+                          (entry.Item == SettingItem::UserPasswordText && Holds(items, SettingItem::UserPassword));
+        if (!held)
+            continue;
+        for (const SettingItems::Value& v : entry.Parts()) {
+            if (std::optional<Fault> fault = CheckValue(instrument, entry, v))
+                return fault;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<GasKind> OfferedKinds(const GasTable& table, const clsInstrument* connected, int channel)
+{
+    std::vector<GasKind> kinds;
+    const auto add = [&kinds](const QString& name, const QString& unit) {
+        GasKind kind{name.trimmed(), unit.trimmed()};
+        if (kind.Name.isEmpty())
+            return;
+        const bool known = std::any_of(kinds.begin(), kinds.end(), [&kind](const GasKind& k) {
+            return k.Name == kind.Name && k.Unit == kind.Unit;
+        });
+        if (!known)
+            kinds.push_back(kind);
+    };
+    if (connected && channel >= 0 && channel < kGases && connected->GasEnabled(channel))
+        add(connected->GasName(channel), connected->GasUnit(channel));
+    for (int k = 0; GasTable::InRange(channel, k); ++k) {
+        const GasTableRow& row = table.Row(channel, k);
+        if (row.Enabled)
+            add(row.Name, row.Unit);
+    }
+    return kinds;
+}
+
+int FirstGasNotOffered(const clsInstrument& instrument, const GasTable& table, const clsInstrument* connected)
+{
+    for (int g = 0; g < kGases; ++g) {
+        if (!instrument.GasEnabled(g))
+            continue;
+        const QString name = instrument.GasName(g).trimmed();
+        const QString unit = instrument.GasUnit(g).trimmed();
+        const std::vector<GasKind> offered = OfferedKinds(table, connected, g);
+        const bool ok = std::any_of(offered.begin(), offered.end(),
+                                    [&](const GasKind& k) { return k.Name == name && k.Unit == unit; });
+        if (!ok)
+            return g;
+    }
+    return -1;
+}
+
+} // namespace SettingRules

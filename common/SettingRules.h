@@ -1,0 +1,97 @@
+// The checks a detector's settings pass before either program writes them, whether typed on a page or read
+// from a file: alarm points within the gas's scale and in order, auto-calibration values that suit the
+// gas, identity texts, the function settings' ranges, the password's form and the gas kinds a channel
+// may carry. Both settings pages and the master file call these; none of them keeps a copy.
+#pragma once
+
+#include "instrument/SettingItems.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <span>
+
+class clsInstrument;
+class GasTable;
+
+namespace SettingRules {
+
+inline constexpr float kUnset = -101.0f;
+inline constexpr char kUnsetText[] = "-----";
+
+// True when the gas's warning and alarm points are in order or one of them is unset. Oxygen (gas 1) with
+// the "L-LL" alarm type (AlarmO2 not 0) alarms below its warning point, every other gas above it.
+bool AlarmOrderOk(const clsInstrument& instrument, int gas);
+
+// Whether an auto-calibration concentration suits the gas: an unset (negative) one always does;
+// otherwise it must be at most ("OXY") or at least (any other gas) the gas's warning point, or a default
+// point by channel while the warning point is unset. A gas outside 0 to 3 takes any.
+bool AutoCalInRange(const clsInstrument& instrument, int gas, float concentration);
+
+// What a typed cell of a gas's alarm points or auto-calibration value becomes.
+struct PointEdit
+{
+    bool Accepted = false; // false: the editor stays open with the user's text
+    float Value = kUnset;  // the value to store
+    QString Shown;         // the cell's text once stored
+};
+// A blank text, or one holding "--", unsets the value; a number (written with ".") from 0 to the gas's
+// full scale, and for an auto-calibration value one that suits the gas, is rounded to the gas's step and
+// shown with its decimals. Anything else is refused.
+PointEdit EditPoint(const clsInstrument& instrument, int gas, bool autoCal, const QString& text);
+
+// The identity boxes: serial number (box 0, 20 characters), station ID and user ID (boxes 1 and 2, 16).
+int IdentityLimit(int box);
+// Whether text may stand in an identity box: at most its limit, and only blanks, "*", "-", digits and
+// letters. With upperCase the letters come back in upper case.
+bool IdentityText(int box, QString& text, bool upperCase = true);
+
+// The configuration program's user password: exactly four digits.
+bool PasswordForm(const QString& password);
+
+// The logging intervals the page offers, in seconds.
+bool IntervalOffered(qint16 seconds);
+
+// Why a setting fails its check.
+enum class Failure
+{
+    None,
+    OutOfRange,  // a whole number outside what the page takes (Low to High)
+    Interval,    // an interval the page does not offer
+    Identity,    // a user or station ID with characters or a length the detector does not take
+    Password,    // a password that is not four digits, or none while the password is switched on
+    AboveScale,  // a gas value above the gas's full scale (Limit)
+    AlarmOrder,  // warning and alarm points of a gas out of order
+    AutoCal,     // an auto-calibration value that does not suit its gas (Limit: the reference point)
+};
+
+struct Fault
+{
+    Failure Why = Failure::None;
+    SettingItem Item{};      // the item whose line or frame carries the failing value
+    const char* Name = "";   // the value's member name
+    int Gas = -1;            // 0 to 3 for a gas's value
+    double Value = 0;
+    double Low = 0;
+    double High = 0;         // or the limit a gas value passed
+};
+
+// Every check of the values of the given items, in the order of the table; the first that fails. The
+// bump-test items are checked as any other. Gas values are checked against the scale only for enabled
+// gases; the order of warning and alarm and the auto-calibration values for all four, as Update does.
+std::optional<Fault> Check(const clsInstrument& instrument, std::span<const SettingItem> items);
+
+// The gas kinds channel may carry: the enabled alternatives of the channel in the gas table, and the
+// gas that the connected detector (when one was read in this connection) carries there now.
+struct GasKind
+{
+    QString Name; // trimmed
+    QString Unit; // trimmed
+};
+std::vector<GasKind> OfferedKinds(const GasTable& table, const clsInstrument* connected, int channel);
+// The first enabled gas of instrument whose kind (name and unit) its channel does not offer; -1 when all
+// are offered. A disabled gas changes no kind.
+int FirstGasNotOffered(const clsInstrument& instrument, const GasTable& table, const clsInstrument* connected);
+
+} // namespace SettingRules
