@@ -13,6 +13,7 @@ using I = clsInstrument;
 using S = SettingItem;
 using F = Format;
 using C = Coding;
+using R = ReadAs;
 using Copying::Never;
 using Copying::Whole;
 constexpr int kGases = I::kGasCount;
@@ -30,19 +31,19 @@ constexpr int kGases = I::kGasCount;
 constexpr Entry kTable[] = {
     {.Item = S::UserID, .Command = "XZ", .MasterLine = 1, .Values = {
         {NIVORA_TEXT(UserID), NIVORA_FLAG(Change_UserID), .Wire = F::Text16,
-         .Csv = {6, 5610, C::AsHeld}, .Compare = {5610, true}}}},
+         .Csv = {6, 5610, C::AsHeld}, .Compare = {5610, true}, .Initial = true}}},
     {.Item = S::StationID, .Command = "XS", .MasterLine = 2, .Values = {
         {NIVORA_TEXT(StationID), NIVORA_FLAG(Change_StationID), .Wire = F::Text16,
-         .Csv = {5, 5609, C::AsHeld}, .Compare = {5609, true}}}},
+         .Csv = {5, 5609, C::AsHeld}, .Compare = {5609, true}, .Initial = true}}},
     {.Item = S::SerialNo, .Command = "IN", .Values = {
         {NIVORA_TEXT(SerialNo), NIVORA_FLAG(Change_SerialNo), .Wire = F::Text20,
-         .Csv = {3, 5608, C::AsHeld}, .Compare = {5608}}}},
+         .Csv = {3, 5608, C::AsHeld}, .Compare = {5608}, .Initial = true}}},
     {.Item = S::DummySerial, .Command = "HN", .Values = {
         {NIVORA_TEXT(DummySerial), NIVORA_FLAG(Change_DummySerial), .Wire = F::Text20,
-         .Csv = {4, 8003, C::AsHeld}, .Compare = {8003}}}},
+         .Csv = {4, 8003, C::AsHeld}, .Compare = {8003}, .Initial = true}}},
     // Enabling asks for the definitions; the number of decimals has a flag of its own that asks for nothing.
     {.Item = S::GasInfo, .Command = "GJ", .Echo = false, .Definitions = true, .MasterLine = 3, .Values = {
-        {NIVORA_GAS(bool, GasEnabled), NIVORA_GAS_FLAG(Change_GasEnable), .Compare = {5648}},
+        {NIVORA_GAS(bool, GasEnabled), NIVORA_GAS_FLAG(Change_GasEnable), .Compare = {5648}, .Initial = true},
         {NIVORA_GAS(QString, GasName), .Copy = Whole, .Csv = {1, 5648, C::AsHeld}, .Compare = {5648}},
         {NIVORA_GAS(float, GasFullScale), .Copy = Whole, .Compare = {5648}},
         {NIVORA_GAS(float, GasDesit), .Copy = Whole, .Compare = {5648}},
@@ -50,68 +51,68 @@ constexpr Entry kTable[] = {
         {NIVORA_GAS(QString, GasUnit), .Copy = Whole, .Compare = {5648}}}},
     {.Item = S::AlarmMode, .Command = "AP", .MasterLine = 4, .Values = {
         {NIVORA_INT(AlarmMode), NIVORA_FLAG(Change_AlarmMode), .Wire = F::Decimal,
-         .Csv = {7, 8004, C::AlarmPattern}, .Compare = {8004}, .Accepts = {0, 1}}}},
+         .Csv = {7, 8004, C::AlarmPattern}, .Compare = {8004}, .Accepts = {0, 1}, .Read = R::Decimal, .Initial = true}}},
     // The logger holds a ticked box as -1.
     {.Item = S::DispCalLimit, .Command = "SD", .MasterLine = 5, .Values = {
         {NIVORA_INT(DispCalLimit), NIVORA_FLAG(Change_DispCalLimit), .Wire = F::Switch,
-         .Csv = {9, 8010, C::OnOff, C::NonZeroOnOff}, .Compare = {8010}, .Accepts = {0, 1}}}},
+         .Csv = {9, 8010, C::OnOff, C::NonZeroOnOff}, .Compare = {8010}, .Accepts = {0, 1}, .Read = R::CalLimitSwitch, .Initial = true}}},
     {.Item = S::CalLimit, .Command = "SC", .MasterLine = 15, .Values = {
         {NIVORA_INT(CalLimit), NIVORA_FLAG(Change_CalLimit), .Wire = F::Hex4,
-         .Csv = {8, 5655, C::Number}, .Compare = {5655}, .Accepts = {1, 365}}}},
+         .Csv = {8, 5655, C::Number}, .Compare = {5655}, .Accepts = {1, 365}, .Read = R::Hex, .Initial = true}}},
     {.Item = S::CalCheck, .Command = "SM", .MasterLine = 6, .Values = {
         {NIVORA_INT(CalCheck), NIVORA_FLAG(Change_CalCheck), .Wire = F::Decimal,
-         .Csv = {10, 8011, C::LimitCheck}, .Compare = {8011}, .Accepts = {0, 2}}}},
+         .Csv = {10, 8011, C::LimitCheck}, .Compare = {8011}, .Accepts = {0, 2}, .Read = R::Decimal, .Initial = true}}},
     {.Item = S::BumpFunction, .Command = "BV", .Bump = true, .MasterLine = 21, .Values = {
         {NIVORA_INT(BumpFunction), NIVORA_FLAG(Change_BumpFunction), .Wire = F::Decimal, .File = F::Switch,
-         .Logger = false, .Csv = {20, 8083, C::OnOff}, .Compare = {8083}, .Accepts = {0, 1}}}},
+         .Logger = false, .Csv = {20, 8083, C::OnOff}, .Compare = {8083}, .Accepts = {0, 1}, .Read = R::Decimal}}},
     {.Item = S::DispBumpLimit, .Command = "BJ", .Bump = true, .MasterLine = 22, .Values = {
         {NIVORA_INT(DispBumpLimit), NIVORA_FLAG(Change_DispBumpLimit), .Wire = F::Decimal, .File = F::Switch,
-         .Logger = false, .Csv = {22, 8081, C::OnOff}, .Compare = {8081}, .Accepts = {0, 1}}}},
+         .Logger = false, .Csv = {22, 8081, C::OnOff}, .Compare = {8081}, .Accepts = {0, 1}, .Read = R::Switch}}},
     {.Item = S::BumpLimit, .Command = "BK", .Bump = true, .MasterLine = 23, .Values = {
         {NIVORA_INT(BumpLimit), NIVORA_FLAG(Change_BumpLimit), .Wire = F::Hex4,
-         .Logger = false, .Csv = {21, 8080, C::Number}, .Compare = {8080}, .Accepts = {0, 30}}}},
+         .Logger = false, .Csv = {21, 8080, C::Number}, .Compare = {8080}, .Accepts = {0, 30}, .Read = R::Hex}}},
     {.Item = S::BumpCheck, .Command = "BL", .Bump = true, .MasterLine = 24, .Values = {
         {NIVORA_INT(BumpCheck), NIVORA_FLAG(Change_BumpCheck), .Wire = F::Decimal,
-         .Logger = false, .Csv = {23, 8082, C::LimitCheck}, .Compare = {8082}, .Accepts = {0, 2}}}},
+         .Logger = false, .Csv = {23, 8082, C::LimitCheck}, .Compare = {8082}, .Accepts = {0, 2}, .Read = R::Decimal}}},
     {.Item = S::LogOverWrite, .Command = "XW", .MasterLine = 7, .Values = {
         {NIVORA_INT(LogOverWrite), NIVORA_FLAG(Change_LogOverWrite), .Wire = F::Decimal,
-         .Csv = {12, 8009, C::OnOff}, .Compare = {8009}, .Accepts = {0, 1}}}},
+         .Csv = {12, 8009, C::OnOff}, .Compare = {8009}, .Accepts = {0, 1}, .Read = R::Decimal, .Initial = true}}},
     {.Item = S::LcdBackLight, .Command = "XT", .MasterLine = 8, .Values = {
         {NIVORA_INT(LcdBackLight), NIVORA_FLAG(Change_LcdBackLight), .Wire = F::Hex4,
-         .Csv = {15, 8023, C::Number}, .Compare = {8023}, .Accepts = {0, 60}}}},
+         .Csv = {15, 8023, C::Number}, .Compare = {8023}, .Accepts = {0, 60}, .Read = R::Hex, .Initial = true}}},
     {.Item = S::AlarmO2, .Command = "AT", .MasterLine = 9, .Values = {
         {NIVORA_INT(AlarmO2), NIVORA_FLAG(Change_AlarmO2), .Wire = F::Decimal,
-         .Csv = {14, 8022, C::OxygenAlarm}, .Compare = {8022}, .Accepts = {0, 1}}}},
+         .Csv = {14, 8022, C::OxygenAlarm}, .Compare = {8022}, .Accepts = {0, 1}, .Read = R::Decimal, .Initial = true}}},
     {.Item = S::Warning, .Command = "A1", .MasterLine = 10, .Values = {
         {NIVORA_GAS(float, Warning), NIVORA_GAS_FLAG(Change_Warn), .Wire = F::Point,
-         .Csv = {2, 5650, C::Reading}, .Compare = {5650}}}},
+         .Csv = {2, 5650, C::Reading}, .Compare = {5650}, .Initial = true}}},
     {.Item = S::Alarm, .Command = "A2", .MasterLine = 11, .Values = {
         {NIVORA_GAS(float, Alarm), NIVORA_GAS_FLAG(Change_Alarm), .Wire = F::Point,
-         .Csv = {3, 5651, C::Reading}, .Compare = {5651}}}},
+         .Csv = {3, 5651, C::Reading}, .Compare = {5651}, .Initial = true}}},
     {.Item = S::AutoCalib, .Command = "SA", .MasterLine = 14, .Values = {
         {NIVORA_GAS(float, AutoCalib), NIVORA_GAS_FLAG(Change_AutoCal), .Wire = F::Point, .Copy = Whole,
-         .Csv = {6, 5654, C::Reading}, .Compare = {5654}}}},
+         .Csv = {6, 5654, C::Reading}, .Compare = {5654}, .Initial = true}}},
     {.Item = S::Stel, .Command = "AS", .MasterLine = 12, .Values = {
         {NIVORA_GAS(float, Stel), NIVORA_GAS_FLAG(Change_Stel), .Wire = F::Point,
-         .Csv = {4, 5652, C::Reading}, .Compare = {5652}}}},
+         .Csv = {4, 5652, C::Reading}, .Compare = {5652}, .Initial = true}}},
     {.Item = S::Twa, .Command = "AW", .MasterLine = 13, .Values = {
         {NIVORA_GAS(float, Twa), NIVORA_GAS_FLAG(Change_Twa), .Wire = F::Point,
-         .Csv = {5, 5653, C::Reading}, .Compare = {5653}}}},
+         .Csv = {5, 5653, C::Reading}, .Compare = {5653}, .Initial = true}}},
     {.Item = S::Intervals, .Command = "XP", .MasterLine = 16, .Values = {
         {NIVORA_INT(Intervals), NIVORA_FLAG(Change_Interval), .Wire = F::Hex4, .Copy = Never,
-         .Csv = {11, 5223, C::Number}, .Compare = {5223}}}},
+         .Csv = {11, 5223, C::Number}, .Compare = {5223}, .Read = R::Hex, .Initial = true}}},
     {.Item = S::SpecType, .Command = "UJ", .MasterLine = 17, .Values = {
         {NIVORA_TEXT(SpecType), NIVORA_FLAG(Change_SpecType), .Wire = F::AsIs,
          .Csv = {13, 8015, C::Destination}, .Compare = {8015}}}},
     {.Item = S::AutoZero, .Command = "SJ", .MasterLine = 18, .Values = {
         {NIVORA_INT(AutoZero), NIVORA_FLAG(Change_AutoZero), .Wire = F::Decimal,
-         .Csv = {16, 8019, C::OnOff}, .Compare = {8019}, .Accepts = {0, 1}}}},
+         .Csv = {16, 8019, C::OnOff}, .Compare = {8019}, .Accepts = {0, 1}, .Read = R::Switch}}},
     {.Item = S::DemandZero, .Command = "SG", .MasterLine = 19, .Values = {
         {NIVORA_INT(DemandZero), NIVORA_FLAG(Change_DemandZero), .Wire = F::Decimal,
-         .Csv = {17, 8020, C::OnOff}, .Compare = {8020}, .Accepts = {0, 1}}}},
+         .Csv = {17, 8020, C::OnOff}, .Compare = {8020}, .Accepts = {0, 1}, .Read = R::Switch}}},
     {.Item = S::UserPasswordText, .Command = "MP", .MasterLine = 20, .Values = {
         {NIVORA_INT(UserPassword), NIVORA_FLAG(Change_UserPassword), .Wire = F::Decimal,
-         .Csv = {18, 8021, C::OnOff}, .Compare = {8021}, .Accepts = {0, 1}},
+         .Csv = {18, 8021, C::OnOff}, .Compare = {8021}, .Accepts = {0, 1}, .Read = R::Switch},
         {NIVORA_TEXT(UserPassword2), NIVORA_FLAG(Change_UserPassword2), .Wire = F::AsIs,
          .Logger = false, .Csv = {19, 8024, C::Masked}, .Compare = {8024}}}},
     // Answered without an echo. The frame takes the calibration time after a failed test before the switch.
@@ -124,8 +125,8 @@ constexpr Entry kTable[] = {
          .Logger = false, .Csv = {27, 8031, C::OnOff}, .Compare = {8031}, .Accepts = {0, 1}},
         {NIVORA_INT(BumpFailCalTime), NIVORA_FLAG(Change_BumpFailCalTime), .Wire = F::Decimal, .Place = 3,
          .Logger = false, .Csv = {26, 8032, C::BumpFailCalTime}, .Compare = {8032}, .Accepts = {0, 1}}}},
-    {.Item = S::Zero, .Values = {{NIVORA_GAS(qint16, Zero), NIVORA_GAS_FLAG(Change_Zero)}}},
-    {.Item = S::OverScale, .Values = {{NIVORA_GAS(qint16, OverScale), NIVORA_GAS_FLAG(Change_OverScale)}}},
+    {.Item = S::Zero, .Values = {{NIVORA_GAS(qint16, Zero), NIVORA_GAS_FLAG(Change_Zero), .Initial = true}}},
+    {.Item = S::OverScale, .Values = {{NIVORA_GAS(qint16, OverScale), NIVORA_GAS_FLAG(Change_OverScale), .Initial = true}}},
     {.Item = S::Ratio, .Values = {{NIVORA_GAS(float, Ratio), NIVORA_GAS_FLAG(Change_Ratio), .Copy = Never}}},
 };
 // clang-format on
@@ -369,6 +370,29 @@ void Lower(const Entry& entry, I& in)
     }
 }
 
+void SetAllFlags(I& in, bool up)
+{
+    for (const Entry& e : kTable) {
+        for (const Value& v : e.Parts()) {
+            for (int g = 0; g < (v.PerGas() ? kGases : 1); ++g)
+                v.SetFlag(in, up, g);
+        }
+    }
+}
+
+void FlagInitial(I& in)
+{
+    SetAllFlags(in, false);
+    for (const Entry& e : kTable) {
+        for (const Value& v : e.Parts()) {
+            if (!v.Initial)
+                continue;
+            for (int g = 0; g < (v.PerGas() ? kGases : 1); ++g)
+                v.SetFlag(in, true, g);
+        }
+    }
+}
+
 void Copy(SettingItem item, I& target, const I& source)
 {
     for (const Value& v : Of(item).Parts()) {
@@ -407,22 +431,75 @@ std::vector<RecordColumn> RecordColumns(bool perGas, I::Variant program)
     return columns;
 }
 
-QStringList RecordHeader(I::Variant program, std::span<const int> leading, std::span<const int> perGasTrailing,
-                         const RecordStyle& style)
+namespace {
+
+const QString kNone = QStringLiteral("-----");
+// Captions of the columns that no setting fills: the two clocks, and each gas's latest calibration and
+// latest bump test.
+constexpr int kClockCaptions[] = {5212, 5213};
+constexpr int kGasHistoryCaptions[] = {9001, 9002, 9003, 9004, 9005, 9006};
+
+std::span<const int> GasHistoryCaptions(const RecordLayout& layout)
+{
+    return std::span<const int>(kGasHistoryCaptions).first(layout.BumpHistory ? 6 : 3);
+}
+
+QString DateText(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+} // namespace
+
+QStringList RecordHeader(const RecordLayout& layout, const RecordStyle& style)
 {
     QStringList fields;
-    for (const int n : leading)
+    for (const int n : kClockCaptions)
         fields << style.Message(n);
-    for (const RecordColumn& c : RecordColumns(false, program))
+    for (const RecordColumn& c : RecordColumns(false, layout.Program))
         fields << style.Message(c.Of->Csv.Caption);
-    const std::vector<RecordColumn> gasColumns = RecordColumns(true, program);
+    const std::vector<RecordColumn> gasColumns = RecordColumns(true, layout.Program);
     for (int g = 0; g < kGases; ++g) {
         for (const RecordColumn& c : gasColumns)
             fields << style.Message(c.Of->Csv.Caption);
-        for (const int n : perGasTrailing)
+        for (const int n : GasHistoryCaptions(layout))
             fields << style.Message(n);
     }
     return fields;
+}
+
+QStringList RecordFields(const RecordLayout& layout, const RecordStyle& style, const I& in, const QDateTime& now,
+                         bool bumpSupported)
+{
+    const auto bump = [bumpSupported](bool gated, const QString& text) { return gated && !bumpSupported ? kNone : text; };
+    // Both clocks from the one reading, so the two columns differ by the offset alone.
+    const OleDate pc = OleDate::fromDateTime(now);
+    const OleDate detector(pc.value() - in.SysDateOffset().value());
+
+    QStringList f;
+    f << DateText(now) << DateText(detector.toDateTime());
+    for (const RecordColumn& c : RecordColumns(false, layout.Program))
+        f << bump(c.Bump, c.Of->Recorded(in, 0, c.How, style));
+
+    const std::vector<RecordColumn> gasColumns = RecordColumns(true, layout.Program);
+    const size_t history = GasHistoryCaptions(layout).size();
+    for (int g = 0; g < kGases; ++g) {
+        if (!in.GasEnabled(g)) {
+            for (size_t k = 0; k < gasColumns.size() + history; ++k)
+                f << kNone;
+            continue;
+        }
+        for (const RecordColumn& c : gasColumns)
+            f << bump(c.Bump, c.Of->Recorded(in, g, c.How, style));
+        const int d = in.GasPoint(g);
+        f << DateText(in.CalibDate(g).toDateTime()) << style.Reading(in.CalibBefore(g), d)
+          << style.Reading(in.CalibAfter(g), d);
+        if (layout.BumpHistory) {
+            f << bump(true, DateText(in.BumpDates(g).toDateTime())) << bump(true, style.Reading(in.BumpResult(g), d))
+              << bump(true, style.Reading(in.BumpConcentration(g), d));
+        }
+    }
+    return f;
 }
 
 void CopyInstrument(I& target, const I& source, bool changedOnly, I::Variant program)

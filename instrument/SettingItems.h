@@ -1,11 +1,13 @@
 // The detector's settable items in one table: for each item its values with their change flags, the write
 // frame that carries it, its line in a master file, its columns in the settings records and its rows in
 // Compare Master. The copies of the factory-settings dialogs, Compare Master, both settings records, the
-// master file and the write rows all walk it; a program keeps only its own order of the write frames.
+// master file, the write rows, the change flags, the reply parser's options and the initial settings all
+// walk it; a program keeps only its own order of the write frames.
 #pragma once
 
 #include "instrument/clsInstrument.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -38,6 +40,15 @@ enum class Format : quint8 {
     Switch,  // "1" for any value but 0, else "0"
     Hex4,    // four upper-case hexadecimal digits
     Point,   // per gas: gases 1 to 4, each with its gas's decimals right-justified in five characters
+};
+
+// How a reply to a read gives a single whole-number value; None: not read that way.
+enum class ReadAs : quint8 {
+    None,
+    Decimal,
+    Hex,            // hexadecimal digits
+    CalLimitSwitch, // a number; on (-1) only for exactly "1"
+    Switch,         // a number; its first character "1" is on (1), anything else off
 };
 
 // How a settings record shows a value; texts by number come from the record's program. A coded value
@@ -140,6 +151,8 @@ struct Value
     Column Csv{};
     Check Compare{};
     Range Accepts{};
+    ReadAs Read = ReadAs::None;
+    bool Initial = false; // its flag (of every gas) is raised for the initial settings
 
     bool PerGas() const;
     // One value (gas is not looked at) or that of a gas.
@@ -204,6 +217,11 @@ bool Asked(const Entry& entry, const clsInstrument& in);
 // Lowers the flags that ask for the item's frame (of all four gases).
 void Lower(const Entry& entry, clsInstrument& in);
 
+// Sets every change flag (of gases 1 to 4) to up.
+void SetAllFlags(clsInstrument& in, bool up);
+// Lowers every change flag, then raises those of the values written as the initial settings.
+void FlagInitial(clsInstrument& in);
+
 // Copies every value of the item from source to target through target's setters, so their flags rise.
 void Copy(SettingItem item, clsInstrument& target, const clsInstrument& source);
 // Whether the two objects hold the same values for the item (per-gas items: for all four gases; numbers
@@ -220,11 +238,21 @@ struct RecordColumn
 // The columns the settings fill in the detector's part of a record (perGas false) or in each gas's, in the
 // order of their numbers; the logger's record has only those of the values it takes.
 std::vector<RecordColumn> RecordColumns(bool perGas, clsInstrument::Variant program);
-// The captions of a record: the columns before the settings, the detector's settings, then for each gas its
-// settings and the columns after them; all in the program's texts.
-QStringList RecordHeader(clsInstrument::Variant program, std::span<const int> leading,
-                         std::span<const int> perGasTrailing,
-                         const RecordStyle& style);
+// What a record holds beside the settings: before them the PC's clock and the detector's, after each gas's
+// settings its latest calibration (date, before, after) and, with BumpHistory, its latest bump test (date,
+// result, concentration).
+struct RecordLayout
+{
+    clsInstrument::Variant Program;
+    bool BumpHistory;
+};
+// The captions of a record, in the program's texts.
+QStringList RecordHeader(const RecordLayout& layout, const RecordStyle& style);
+// The fields of a record, caption for caption: the detector's clock is now less the detector's offset.
+// Every column of a gas that is off shows "-----", and so does each column of the bump tests while the
+// detector has none (bumpSupported false).
+QStringList RecordFields(const RecordLayout& layout, const RecordStyle& style, const clsInstrument& in,
+                         const QDateTime& now, bool bumpSupported);
 
 // The copy of the factory-settings dialogs: the whole copy takes the ROM number, the clock and every value
 // but the interval and the ratios; the copy of changed items takes the values whose flag is up in the

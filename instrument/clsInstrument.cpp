@@ -1,6 +1,7 @@
 // Storage, blank values and flag bookkeeping of the instrument model.
 #include "instrument/clsInstrument.h"
 
+#include "instrument/SettingItems.h"
 #include "instrument/modGasCommon.h"
 #include "messages/Messages.h"
 
@@ -156,23 +157,8 @@ void clsInstrument::ClearDatas()
 
 void clsInstrument::SetChangeFlags(bool value)
 {
-    for (bool* flag : {&m_Change_UserID, &m_Change_StationID, &m_Change_SerialNo, &m_Change_DummySerial,
-             &m_Change_AlarmMode, &m_Change_Interval, &m_Change_DispCalLimit, &m_Change_CalLimit, &m_Change_CalCheck,
-             &m_Change_BumpFunction, &m_Change_DispBumpLimit, &m_Change_BumpLimit, &m_Change_BumpCheck,
-             &m_Change_BumpTime, &m_Change_BumpThreshold, &m_Change_BumpFailAfter, &m_Change_BumpFailCalTime,
-             &m_Change_LogOverWrite, &m_Change_LcdBackLight, &m_Change_AlarmO2, &m_Change_AutoZero,
-             &m_Change_DemandZero, &m_Change_UserPassword, &m_Change_UserPassword2, &m_Change_SpecType})
-        *flag = value;
-
-    // Slot 4's flags cannot be read through the per-gas accessors and are left alone.
-    for (int g = 0; g < kGasCount; ++g) {
-        GasSetting& s = m_Gas[static_cast<size_t>(g)];
-        for (bool GasSetting::*flag : {&GasSetting::Change_GasEnable, &GasSetting::Change_GasPoint,
-                 &GasSetting::Change_AutoCal, &GasSetting::Change_Ratio, &GasSetting::Change_Warn,
-                 &GasSetting::Change_Alarm, &GasSetting::Change_Stel, &GasSetting::Change_Twa,
-                 &GasSetting::Change_Zero, &GasSetting::Change_OverScale})
-            s.*flag = value;
-    }
+    // Every flag is a value's in the table of settable items; slot 4's are out of its reach and left alone.
+    SettingItems::SetAllFlags(*this, value);
 }
 
 // --- Identity texts: held trimmed, blank as the dashed form ---

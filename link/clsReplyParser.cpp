@@ -2,6 +2,7 @@
 // stores only when every field converted, so a bad field never leaves a half-stored reply behind.
 #include "link/clsReplyParser.h"
 
+#include "instrument/SettingItems.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/clsToken.h"
 #include "instrument/modGasCommon.h"
@@ -14,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -111,78 +113,63 @@ bool ReadPair(const QString& text, qsizetype pos, int& value)
 
 // --- Items of the instrument, by layout ---
 
-// How a one-field option reads.
-enum class Encoding : quint8 {
-    Decimal,
-    Hex,
-    CalLimitSwitch, // a number; on (-1) only for exactly "1"
-    Switch,         // a number; its first character "1" is on (1), anything else off
-};
+// The options: single whole numbers of the table of settable items, read as the table says.
+using SettingItems::ReadAs;
 
 struct OptionItem
 {
-    ReplyLayout Layout;
-    Encoding Enc;
-    qint16 (clsInstrument::*Get)() const;
-    void (clsInstrument::*Set)(qint16);
-    void (clsInstrument::*SetFlag)(bool);
+    const SettingItems::Value* Of;
     bool Bump; // a bump-test option: a field that does not fit is good and stores nothing
 };
 
-constexpr OptionItem kOptions[] = {
-    {L::AlarmMode, Encoding::Decimal, &clsInstrument::AlarmMode, &clsInstrument::setAlarmMode,
-        &clsInstrument::setChange_AlarmMode, false},
-    {L::AlarmO2, Encoding::Decimal, &clsInstrument::AlarmO2, &clsInstrument::setAlarmO2,
-        &clsInstrument::setChange_AlarmO2, false},
-    {L::CalCheck, Encoding::Decimal, &clsInstrument::CalCheck, &clsInstrument::setCalCheck,
-        &clsInstrument::setChange_CalCheck, false},
-    {L::LogOverWrite, Encoding::Decimal, &clsInstrument::LogOverWrite, &clsInstrument::setLogOverWrite,
-        &clsInstrument::setChange_LogOverWrite, false},
-    {L::CalLimit, Encoding::Hex, &clsInstrument::CalLimit, &clsInstrument::setCalLimit,
-        &clsInstrument::setChange_CalLimit, false},
-    {L::Intervals, Encoding::Hex, &clsInstrument::Intervals, &clsInstrument::setIntervals,
-        &clsInstrument::setChange_Interval, false},
-    {L::LcdBackLight, Encoding::Hex, &clsInstrument::LcdBackLight, &clsInstrument::setLcdBackLight,
-        &clsInstrument::setChange_LcdBackLight, false},
-    {L::DispCalLimit, Encoding::CalLimitSwitch, &clsInstrument::DispCalLimit, &clsInstrument::setDispCalLimit,
-        &clsInstrument::setChange_DispCalLimit, false},
-    {L::AutoZero, Encoding::Switch, &clsInstrument::AutoZero, &clsInstrument::setAutoZero,
-        &clsInstrument::setChange_AutoZero, false},
-    {L::DemandZero, Encoding::Switch, &clsInstrument::DemandZero, &clsInstrument::setDemandZero,
-        &clsInstrument::setChange_DemandZero, false},
-    {L::UserPassword, Encoding::Switch, &clsInstrument::UserPassword, &clsInstrument::setUserPassword,
-        &clsInstrument::setChange_UserPassword, false},
-    {L::BumpFunction, Encoding::Decimal, &clsInstrument::BumpFunction, &clsInstrument::setBumpFunction,
-        &clsInstrument::setChange_BumpFunction, true},
-    {L::BumpCheck, Encoding::Decimal, &clsInstrument::BumpCheck, &clsInstrument::setBumpCheck,
-        &clsInstrument::setChange_BumpCheck, true},
-    {L::BumpLimit, Encoding::Hex, &clsInstrument::BumpLimit, &clsInstrument::setBumpLimit,
-        &clsInstrument::setChange_BumpLimit, true},
-    {L::DispBumpLimit, Encoding::Switch, &clsInstrument::DispBumpLimit, &clsInstrument::setDispBumpLimit,
-        &clsInstrument::setChange_DispBumpLimit, true},
-};
-
-const OptionItem* FindOption(ReplyLayout layout)
+// The item whose value a layout reads; none for a layout that is no option.
+std::optional<SettingItem> OptionOf(ReplyLayout layout)
 {
-    for (const OptionItem& item : kOptions) {
-        if (item.Layout == layout)
-            return &item;
+    switch (layout) {
+    case L::AlarmMode: return SettingItem::AlarmMode;
+    case L::AlarmO2: return SettingItem::AlarmO2;
+    case L::CalCheck: return SettingItem::CalCheck;
+    case L::LogOverWrite: return SettingItem::LogOverWrite;
+    case L::CalLimit: return SettingItem::CalLimit;
+    case L::Intervals: return SettingItem::Intervals;
+    case L::LcdBackLight: return SettingItem::LcdBackLight;
+    case L::DispCalLimit: return SettingItem::DispCalLimit;
+    case L::AutoZero: return SettingItem::AutoZero;
+    case L::DemandZero: return SettingItem::DemandZero;
+    case L::UserPassword: return SettingItem::UserPassword;
+    case L::BumpFunction: return SettingItem::BumpFunction;
+    case L::BumpCheck: return SettingItem::BumpCheck;
+    case L::BumpLimit: return SettingItem::BumpLimit;
+    case L::DispBumpLimit: return SettingItem::DispBumpLimit;
+    default: return std::nullopt;
     }
-    return nullptr;
 }
 
-bool ReadOption(Encoding enc, const QString& field, qint16& value)
+std::optional<OptionItem> FindOption(ReplyLayout layout)
+{
+    const std::optional<SettingItem> item = OptionOf(layout);
+    if (!item)
+        return std::nullopt;
+    const SettingItems::Entry& entry = SettingItems::Of(*item);
+    const SettingItems::Value& value = entry.Parts().front();
+    if (value.Read == ReadAs::None)
+        return std::nullopt;
+    return OptionItem{&value, entry.Bump};
+}
+
+bool ReadOption(ReadAs how, const QString& field, qint16& value)
 {
     double number = 0.0;
-    switch (enc) {
-    case Encoding::Decimal: return ReadWhole(field, value);
-    case Encoding::Hex: return ReadHex16(field, value);
-    case Encoding::CalLimitSwitch:
+    switch (how) {
+    case ReadAs::None: return false;
+    case ReadAs::Decimal: return ReadWhole(field, value);
+    case ReadAs::Hex: return ReadHex16(field, value);
+    case ReadAs::CalLimitSwitch:
         if (!ReadDecimal(field, number))
             return false;
         value = field == QLatin1String("1") ? -1 : 0;
         return true;
-    case Encoding::Switch:
+    case ReadAs::Switch:
         if (!ReadDecimal(field, number))
             return false;
         value = field.startsWith(u'1') ? 1 : 0;
@@ -257,10 +244,10 @@ bool NeedsInstrument(const LinkCommandEntry& entry)
 bool StoreOption(clsInstrument& inst, const OptionItem& item, const QString& field)
 {
     qint16 value = 0;
-    if (!ReadOption(item.Enc, field, value))
+    if (!ReadOption(item.Of->Read, field, value))
         return item.Bump; // a detector without bump tests answers these without a number
-    (inst.*item.Set)(value);
-    (inst.*item.SetFlag)(false);
+    item.Of->SetInt(inst, value);
+    item.Of->SetFlag(inst, false);
     if (item.Bump)
         inst.setBumpSupported(true);
     return true;
@@ -570,15 +557,15 @@ bool clsReplyParser::CheckEcho(const clsInstrument& inst, const LinkCommandEntry
             return field.trimmed() == (inst.*item->Get)().trimmed();
         return false;
     case ReplyRule::NumberEcho:
-        if (const OptionItem* item = FindOption(entry.Layout)) {
+        if (const std::optional<OptionItem> item = FindOption(entry.Layout)) {
             qint16 value = 0;
-            return ReadOption(item->Enc, field, value) && value == (inst.*item->Get)();
+            return ReadOption(item->Of->Read, field, value) && value == item->Of->Int(inst);
         }
         return false;
     case ReplyRule::SwitchEcho:
-        if (const OptionItem* item = FindOption(entry.Layout)) {
+        if (const std::optional<OptionItem> item = FindOption(entry.Layout)) {
             double number = 0.0;
-            const QString expected = (inst.*item->Get)() != 0 ? QStringLiteral("1") : QStringLiteral("0");
+            const QString expected = item->Of->Int(inst) != 0 ? QStringLiteral("1") : QStringLiteral("0");
             return ReadDecimal(field, number) && field.trimmed() == expected;
         }
         return false;
@@ -673,7 +660,7 @@ bool clsReplyParser::ApplyLayout(uclNvif& link, const LinkCommandEntry& entry, c
     case L::LiveReadings: return StoreLiveReadings(link, *inst, reply);
     default: break;
     }
-    if (const OptionItem* item = FindOption(entry.Layout))
+    if (const std::optional<OptionItem> item = FindOption(entry.Layout))
         return StoreOption(*inst, *item, field0);
     // A layout nobody handles.
     return false;

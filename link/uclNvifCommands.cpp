@@ -2,6 +2,7 @@
 // clock, zero and span calibration, the data clear and the power-off.
 #include "link/uclNvif.h"
 
+#include "instrument/SettingItems.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
 #include "link/clsReplyParser.h"
@@ -372,29 +373,7 @@ bool uclNvif::SetInitValue(clsInstrument* instrument)
         return false;
     m_cancel = false;
 
-    instrument->ClearChangeFlags();
-    instrument->setChange_UserID(true);
-    instrument->setChange_StationID(true);
-    instrument->setChange_SerialNo(true);
-    instrument->setChange_DummySerial(true);
-    instrument->setChange_AlarmMode(true);
-    instrument->setChange_Interval(true);
-    instrument->setChange_DispCalLimit(true);
-    instrument->setChange_CalCheck(true);
-    instrument->setChange_CalLimit(true);
-    instrument->setChange_LogOverWrite(true);
-    instrument->setChange_LcdBackLight(true);
-    instrument->setChange_AlarmO2(true);
-    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
-        instrument->setChange_GasEnable(g, true);
-        instrument->setChange_Alarm(g, true);
-        instrument->setChange_Warn(g, true);
-        instrument->setChange_Stel(g, true);
-        instrument->setChange_Twa(g, true);
-        instrument->setChange_Zero(g, true);
-        instrument->setChange_AutoCal(g, true);
-        instrument->setChange_OverScale(g, true);
-    }
+    SettingItems::FlagInitial(*instrument);
 
     const bool written = SetInstrument(instrument);
     // A cancel stops the whole initialisation.

@@ -110,6 +110,91 @@ private slots:
         QCOMPARE(found, copied);
     }
 
+    // Raising or lowering all flags, and the initial settings, walk the table: each value's flag (of every
+    // gas) follows, and the initial settings raise exactly the values marked for them.
+    void flagsWalkTheTable()
+    {
+        clsInstrument in(clsInstrument::Variant::Config);
+        in.SetChangeFlags(true);
+        QStringList initial;
+        for (const SettingItems::Entry& e : SettingItems::Table()) {
+            for (const SettingItems::Value& v : e.Parts()) {
+                for (int g = 0; g < (v.PerGas() ? clsInstrument::kGasCount : 1); ++g)
+                    QVERIFY2(!v.HasFlag() || v.Flagged(in, g), v.Name);
+            }
+        }
+        in.SetChangeFlags(false);
+        for (const SettingItems::Entry& e : SettingItems::Table()) {
+            for (const SettingItems::Value& v : e.Parts())
+                QVERIFY2(!v.Flagged(in, 0), v.Name);
+        }
+        in.SetChangeFlags(true);
+        SettingItems::FlagInitial(in);
+        for (const SettingItems::Entry& e : SettingItems::Table()) {
+            for (const SettingItems::Value& v : e.Parts()) {
+                for (int g = 0; g < (v.PerGas() ? clsInstrument::kGasCount : 1); ++g)
+                    QCOMPARE(v.Flagged(in, g), v.Initial);
+                if (v.Initial)
+                    initial << QString::fromLatin1(v.Name);
+            }
+        }
+        initial.sort();
+        QCOMPARE(initial, (QStringList{"Alarm", "AlarmMode", "AlarmO2", "AutoCalib", "CalCheck", "CalLimit",
+                                       "DispCalLimit", "DummySerial", "GasEnabled", "Intervals", "LcdBackLight",
+                                       "LogOverWrite", "OverScale", "SerialNo", "StationID", "Stel", "Twa",
+                                       "UserID", "Warning", "Zero"}));
+    }
+
+    // Each option a reply gives as one whole number has its row, its reading and its flag.
+    void replyOptions_data()
+    {
+        using R = SettingItems::ReadAs;
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("read");
+        QTest::addColumn<bool>("bump");
+        const auto row = [](const char* name, SettingItem item, R read, bool bump) {
+            QTest::newRow(name) << int(item) << int(read) << bump;
+        };
+        row("AlarmMode", SettingItem::AlarmMode, R::Decimal, false);
+        row("AlarmO2", SettingItem::AlarmO2, R::Decimal, false);
+        row("CalCheck", SettingItem::CalCheck, R::Decimal, false);
+        row("LogOverWrite", SettingItem::LogOverWrite, R::Decimal, false);
+        row("CalLimit", SettingItem::CalLimit, R::Hex, false);
+        row("Intervals", SettingItem::Intervals, R::Hex, false);
+        row("LcdBackLight", SettingItem::LcdBackLight, R::Hex, false);
+        row("DispCalLimit", SettingItem::DispCalLimit, R::CalLimitSwitch, false);
+        row("AutoZero", SettingItem::AutoZero, R::Switch, false);
+        row("DemandZero", SettingItem::DemandZero, R::Switch, false);
+        row("UserPassword", SettingItem::UserPassword, R::Switch, false);
+        row("BumpFunction", SettingItem::BumpFunction, R::Decimal, true);
+        row("BumpCheck", SettingItem::BumpCheck, R::Decimal, true);
+        row("BumpLimit", SettingItem::BumpLimit, R::Hex, true);
+        row("DispBumpLimit", SettingItem::DispBumpLimit, R::Switch, true);
+    }
+    void replyOptions()
+    {
+        QFETCH(int, item);
+        QFETCH(int, read);
+        QFETCH(bool, bump);
+        const SettingItems::Entry& e = SettingItems::Of(SettingItem(item));
+        const SettingItems::Value& v = e.Parts().front();
+        QCOMPARE(int(v.Read), read);
+        QCOMPARE(e.Bump, bump);
+        QVERIFY(!v.PerGas());
+        QVERIFY(v.HasFlag());
+        QCOMPARE(QString::fromLatin1(v.Name), QString::fromLatin1(QTest::currentDataTag()));
+    }
+    // No other value is read as an option.
+    void noOtherReplyOption()
+    {
+        int read = 0;
+        for (const SettingItems::Entry& e : SettingItems::Table()) {
+            for (const SettingItems::Value& v : e.Parts())
+                read += v.Read != SettingItems::ReadAs::None ? 1 : 0;
+        }
+        QCOMPARE(read, 15);
+    }
+
     void everyItemHasAnEntry()
     {
         for (int i = 0; i <= int(SettingItem::Ratio); ++i) {
