@@ -34,13 +34,6 @@ using modMain::GetMessage;
 
 namespace {
 
-// Back to "no operation" however the save ends.
-struct OperationReset
-{
-    LoggerSession& session;
-    ~OperationReset() { session.Operation = OperationState::Idle; }
-};
-
 // Refuses the page's commands and options and the data page's opening for the life of a save.
 struct BusyScope
 {
@@ -174,8 +167,8 @@ bool BrowsePage::BrowseSaveFile(bool tableView)
         if (!tableView)
             return BrowseSaveDialog::WriteBitmap(path, mvkGraph->Picture(), error);
         const platform::WaitPointer wait(m_host.DialogParent());
-        const OperationReset reset{m_host.Session()};
-        m_host.Session().Operation = OperationState::FileSave;
+        // The operation before the save comes back however the save ends.
+        const auto operation = m_host.Session().Enter(OperationState::FileSave);
         frmUpload progress(OperationState::FileSave, m_app, m_host.DialogParent());
         progress.setWindowFlag(Qt::Window);
         progress.show();

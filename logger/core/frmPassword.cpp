@@ -81,7 +81,7 @@ void frmPassword::Continue()
         return;
     }
     if (UpperEqual(typed, m_app.LoginPassword)) {
-        m_session.PasswordPassed = true;
+        m_session.OpenPasswordGate();
         accept();
         return;
     }

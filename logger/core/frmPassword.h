@@ -7,7 +7,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-struct LoggerSession;
+class LoggerSession;
 struct Settings;
 
 class frmPassword : public QDialog
@@ -17,7 +17,7 @@ public:
     // The step that the next press of the second button performs.
     enum class ChangeStep { ChangePassword, CurrentPassword, NewPassword, ConfirmNewPassword };
 
-    // Reads settings.LoginPassword; sets session.PasswordPassed on a right password (never clears it) and
+    // Reads settings.LoginPassword; opens the session's password gate on a right password (never closes it) and
     // replaces settings.LoginPassword after a confirmed change.
     frmPassword(Settings& settings, LoggerSession& session, QWidget* parent = nullptr);
 

@@ -354,12 +354,12 @@ void CalibrationHistoryPage::DeleteHistoryRow(Kind kind)
     platform::Grid& grid = calibration ? *vfgHistory : *vfgBumpHistory;
     if (grid.Row() <= 0)
         return;
-    m_host.Session().PasswordPassed = false;
+    m_host.Session().ClosePasswordGate();
     {
         frmPassword password(m_host.EditSettings(), m_host.Session(), m_host.DialogParent());
         password.exec();
     }
-    if (!m_host.Session().PasswordPassed)
+    if (!m_host.Session().SpendPassword())
         return;
     const QString title = modMain::GetMessage(calibration ? 5358 : 5383);
     const platform::MsgResult answer =

@@ -531,7 +531,7 @@ void DataPage::cmdLogInst_Click()
 
 void DataPage::mnuDelete_Click()
 {
-    m_host.Session().PasswordPassed = false;
+    m_host.Session().ClosePasswordGate();
     {
         frmPassword password(m_host.EditSettings(), m_host.Session(), m_host.DialogParent());
         if (m_passwordEntry)
@@ -539,7 +539,7 @@ void DataPage::mnuDelete_Click()
         else
             password.exec();
     }
-    if (!m_host.Session().PasswordPassed)
+    if (!m_host.Session().SpendPassword())
         return;
     const QString key = mnuDelete->data().toString();
     if (key.isEmpty())

@@ -120,7 +120,7 @@ bool DownloadController::Confirmed(int text, int title)
 
 void DownloadController::OpenUpload()
 {
-    m_upload = std::make_unique<frmUpload>(m_host.Session().Operation, m_host.Context(), m_host.DialogParent());
+    m_upload = std::make_unique<frmUpload>(m_host.Session().Operation(), m_host.Context(), m_host.DialogParent());
     m_upload->setLinkHooks({[this] { m_link.setCancel(true); }, [this](const QString& text) { m_link.AddLog(text); }});
     m_upload->show();
     m_uploadOpen = true;
@@ -146,7 +146,7 @@ bool DownloadController::UploadCanceled() const
 
 uclNvif::WriteOutcome DownloadController::RunUpload(const std::function<uclNvif::WriteOutcome(uclNvif&)>& write)
 {
-    auto progress = std::make_unique<frmUpload>(m_host.Session().Operation, m_host.Context(), m_host.DialogParent());
+    auto progress = std::make_unique<frmUpload>(m_host.Session().Operation(), m_host.Context(), m_host.DialogParent());
     progress->setLinkHooks({[this] { m_link.setCancel(true); }, [this](const QString& line) { m_link.AddLog(line); }});
     progress->show();
     progress->setUploadText(modMain::GetMessage(6001));
@@ -207,12 +207,12 @@ void DownloadController::UnlockAfterInstrumentDownload()
         m_page.RestoreCommands();
 }
 
-void DownloadController::AbortAllDownload()
+void DownloadController::AbortAllDownload(LoggerSession::OperationScope& operation)
 {
     m_link.AddLog(modMain::GetMessage(5555, {NowText()}));
     emit LogsChanged();
     CloseUpload();
-    m_host.Session().Operation = OperationState::Idle;
+    operation.Finish();
     RestoreDownloadButtons();
 }
 
@@ -233,20 +233,20 @@ void DownloadController::cmdDown_Click(int index)
 
     switch (index) {
     case AllDownload: {
-        m_host.Session().Operation = OperationState::AllDownload;
+        auto operation = m_host.Session().Enter(OperationState::AllDownload);
         OpenUpload();
         m_upload->setWindowTitle(modMain::GetMessage(6056));
         m_link.AddLog(modMain::GetMessage(5554, {NowText()}));
         bool ok = DownloadInstrument();
         if (UploadCanceled()) {
-            AbortAllDownload();
+            AbortAllDownload(operation);
             ok = false;
         } else {
             if (ok) {
                 ok = DownloadLogData();
                 // Canceled keeps its value after the image download closed the window.
                 if (UploadCanceled()) {
-                    AbortAllDownload();
+                    AbortAllDownload(operation);
                     ok = false;
                 }
             }
@@ -259,21 +259,22 @@ void DownloadController::cmdDown_Click(int index)
             }
         }
         CloseUpload();
-        m_host.Session().Operation = OperationState::Idle;
+        operation.Finish();
         break;
     }
     case DownCommand::Instruments:
         ReadUnderProgress();
         break;
-    case LogData:
-        m_host.Session().Operation = OperationState::LogDownload;
+    case LogData: {
+        auto operation = m_host.Session().Enter(OperationState::LogDownload);
         OpenUpload();
         m_upload->setWindowTitle(modMain::GetMessage(6056));
         DownloadLogData();
         RestoreDownloadButtons();
         CloseUpload();
-        m_host.Session().Operation = OperationState::Idle;
+        operation.Finish();
         break;
+    }
     case DataClear:
         if (!Confirmed(5343, 5344)) {
             RestoreDownloadButtons();
@@ -424,7 +425,7 @@ bool DownloadController::DownloadLogData()
     Log(5465, kGreen);
     m_link.AddLog(modMain::GetMessage(5523, {NowText()}));
     const AppContext& app = m_host.Context();
-    m_host.Session().Operation = OperationState::LogDownload;
+    auto operation = m_host.Session().Enter(OperationState::LogDownload);
     if (!Upload())
         OpenUpload();
     m_upload->setWindowTitle(modMain::GetMessage(6056));
@@ -448,8 +449,9 @@ bool DownloadController::DownloadLogData()
         }
     }
     CloseUpload();
-    m_host.Session().Operation = OperationState::Idle;
-    // The progress window is closed: the imports cannot be cancelled.
+    // The progress window is closed: the download and the operation it runs inside are over, and the
+    // imports cannot be cancelled.
+    operation.Finish();
     if (ok)
         ok = ImportLogs();
     return ok;
@@ -547,7 +549,7 @@ void DownloadController::RunAutomaticMode()
     const AppContext& app = m_host.Context();
 
     m_page.DisableAutoBoxes();
-    m_host.Session().Operation = OperationState::AutomaticSequence;
+    auto operation = m_host.Session().Enter(OperationState::AutomaticSequence);
     OpenUpload();
     Log(5401, kBrown);
     m_link.AddLog(modMain::GetMessage(5501, {NowText()}));
@@ -605,6 +607,6 @@ void DownloadController::RunAutomaticMode()
     emit LogsChanged();
     m_page.EnableAutoBoxes();
     CloseUpload();
-    m_host.Session().Operation = OperationState::Idle;
+    operation.Finish();
     m_commandRunning = false;
 }

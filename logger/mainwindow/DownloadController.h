@@ -5,6 +5,7 @@
 
 #include "instrument/OleDate.h"
 #include "link/uclNvif.h"
+#include "logger/core/LoggerSession.h"
 
 #include <QObject>
 #include <QString>
@@ -92,7 +93,7 @@ private:
     void LockDownloadButtons();
     void RestoreDownloadButtons();
     void UnlockAfterInstrumentDownload();
-    void AbortAllDownload();
+    void AbortAllDownload(LoggerSession::OperationScope& operation);
     void CheckClock();
     // Loads the progress window anew (caption, text and Cancel by OperationState) and shows it.
     void OpenUpload();

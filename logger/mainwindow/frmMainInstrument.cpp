@@ -81,7 +81,7 @@ void frmMain::ShowInstrumentInfo(clsInstrument& instrument)
     // A span calibration is running while the operation state is 4; the logger starts none, so no gas
     // is selected for one.
     InstrumentsPage::SpanRun span;
-    span.Running = m_session.Operation == OperationState::SpanCalibration;
+    span.Running = m_session.Operation() == OperationState::SpanCalibration;
     m_instruments->ShowInstrumentInfo(instrument, mode, span);
 }
 

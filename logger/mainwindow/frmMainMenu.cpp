@@ -111,7 +111,7 @@ bool frmMain::CloseRefused() const
 {
     // The Exit button is locked while closing would cut a step short; a long operation (a download, an
     // import, the automatic sequence) or a link command waiting for the detector must end first too.
-    return !cmdInst[kExitButton]->isEnabled() || m_session.Operation != OperationState::Idle || m_link->Busy();
+    return !cmdInst[kExitButton]->isEnabled() || m_session.Operation() != OperationState::Idle || m_link->Busy();
 }
 
 bool frmMain::QueryClose()

@@ -8,7 +8,7 @@
 class QWidget;
 class PrintService;
 struct AppContext;
-struct LoggerSession;
+class LoggerSession;
 struct Settings;
 
 class PageHost

@@ -95,7 +95,7 @@ void tst_frmPassword::steps()
     AppContext app;
     app.LoginPassword = password;
     LoggerSession session;
-    session.PasswordPassed = false;
+    session.ClosePasswordGate();
     frmPassword dialog(app, session);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -116,10 +116,10 @@ void tst_frmPassword::steps()
         }
     }
     const QString result = dialog.isVisible()       ? QStringLiteral("open")
-                           : session.PasswordPassed ? QStringLiteral("passed")
+                           : session.PasswordGateOpen() ? QStringLiteral("passed")
                                                     : QStringLiteral("closed");
     QCOMPARE(result, outcome);
-    QCOMPARE(session.PasswordPassed, outcome == QLatin1String("passed"));
+    QCOMPARE(session.PasswordGateOpen(), outcome == QLatin1String("passed"));
     QCOMPARE(app.LoginPassword, newPassword);
     QCOMPARE(change->text(), button);
     QCOMPARE(text->text(), box);

@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(answer.asked[0].filterIndex, 1);
         QVERIFY(!answer.asked[0].confirmOverwrite);
         QVERIFY(f.boxes.isEmpty());
-        QCOMPARE(f.session.Operation, OperationState::Idle);
+        QCOMPARE(f.session.Operation(), OperationState::Idle);
     }
 
     // An interval trend goes into the file as its lines are made: the file holds the whole text and no
@@ -156,7 +156,7 @@ private slots:
         answer.path = f.Path(QStringLiteral("trend.csv"));
         f.window->Browse().cmdBrowse[2]->click();
         QCOMPARE(Read(answer.path), f.window->Browse().MakeLogText(QStringLiteral(","), nullptr).Text.toUtf8());
-        QCOMPARE(f.session.Operation, OperationState::Idle);
+        QCOMPARE(f.session.Operation(), OperationState::Idle);
     }
 
     // The first proposal is in the program's folder; the next follows the last save.
@@ -254,7 +254,7 @@ private slots:
             QCOMPARE(Read(keep), QByteArray("KEEP"));
         QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("old.csv*")}, QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
         QVERIFY(f.window->Browse().LastExportPath.isEmpty());
-        QCOMPARE(f.session.Operation, OperationState::Idle);
+        QCOMPARE(f.session.Operation(), OperationState::Idle);
         QVERIFY(f.window->cursor().shape() == Qt::ArrowCursor);
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(!w->inherits("frmUpload") || !w->isVisible());

@@ -617,7 +617,7 @@ void tst_HistoryPages::deleteCommand()
     const int row = cal ? 1 : 2; // another row than the refill left current, and that row
     const QString serial = grid->TextMatrix(row, 1);
     grid->setRow(row);
-    f.session.PasswordPassed = true; // cleared before the dialog
+    f.session.OpenPasswordGate(); // closed before the dialog
     f.answer = answer;
     f.boxes.clear();
     f.AnswerPassword(password);

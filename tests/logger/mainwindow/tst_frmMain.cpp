@@ -318,12 +318,13 @@ void tst_frmMain::closeRefused()
     QVERIFY(f.window->Form_Load());
     f.window->show();
     std::optional<uclNvif::CommandLock> command;
+    std::optional<LoggerSession::OperationScope> operation;
     if (why == QLatin1String("exit"))
         f.window->cmdInst[frmMain::kExitButton]->setEnabled(false);
     else if (why == QLatin1String("download"))
-        f.session.Operation = OperationState::LogDownload;
+        operation.emplace(f.session, OperationState::LogDownload);
     else if (why == QLatin1String("automatic"))
-        f.session.Operation = OperationState::AutomaticSequence;
+        operation.emplace(f.session, OperationState::AutomaticSequence);
     else
         command.emplace(f.window->uclOstrel());
 

@@ -114,7 +114,7 @@ private slots:
         QVERIFY(w.window->cmdInst[4]->isEnabled());
         QVERIFY(AutoBox(*w.window, 0)->isEnabled());
         QVERIFY(w.window->Data().LogTreeStale());
-        QCOMPARE(w.session.Operation, OperationState::Idle);
+        QCOMPARE(w.session.Operation(), OperationState::Idle);
         QVERIFY(!w.window->Downloads().Upload());
         // The fast read: no block of the unused area.
         QCOMPARE(w.Sent("EP,R,0190"), 0);
@@ -160,7 +160,7 @@ private slots:
         QVERIFY2(got == Numbers(expected), qPrintable(got.join(QLatin1Char(' '))));
         // The restart after the power-off emptied the log; the summary follows it.
         QCOMPARE(InfoLines(w.window->rtbLog), QList<InfoLine>{Line(5410, kInfoDarkGreen)});
-        QCOMPARE(w.session.Operation, OperationState::Idle);
+        QCOMPARE(w.session.Operation(), OperationState::Idle);
         QVERIFY(AutoBox(*w.window, 0)->isEnabled());
         QCOMPARE(AutoBox(*w.window, 1)->isEnabled(), true);
         QVERIFY(w.window->Data().LogTreeStale());
@@ -220,7 +220,7 @@ private slots:
         QVERIFY(InfoLines(w.window->rtbLog).contains(Line(5462, kInfoRed)));
         QCOMPARE(DownEnabled(w), before);
         QCOMPARE(Rows(w, QStringLiteral("Log_Head")), qint64(0));
-        QCOMPARE(w.session.Operation, OperationState::Idle);
+        QCOMPARE(w.session.Operation(), OperationState::Idle);
         QVERIFY(!w.window->Downloads().Upload());
     }
 
@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(Rows(w, QStringLiteral("Log_Head")), qint64(0));
         QVERIFY(!InfoLines(w.window->rtbLog).contains(Line(5418, kInfoGreen)));
         QCOMPARE(DownEnabled(w), before);
-        QCOMPARE(w.session.Operation, OperationState::Idle);
+        QCOMPARE(w.session.Operation(), OperationState::Idle);
         QVERIFY(!w.window->Downloads().Upload());
     }
 
@@ -289,7 +289,7 @@ private slots:
         QVERIFY2(w.QuietBefore(off) >= kQuietTicks, qPrintable(QString::number(w.QuietBefore(off))));
         QCOMPARE(SerialLines(w.SerialLog(), kSequenceLines), Numbers({5501, 5517, 5589, 5511}));
         QCOMPARE(InfoLines(w.window->rtbLog), (QList<InfoLine>{Line(5411, kInfoRed), Line(5467, kInfoRed)}));
-        QCOMPARE(w.session.Operation, OperationState::Idle);
+        QCOMPARE(w.session.Operation(), OperationState::Idle);
         QVERIFY(!w.window->Downloads().Upload());
     }
 
@@ -334,7 +334,7 @@ private slots:
         const bool failed = InfoLines(w.window->rtbLog).contains(Line(5466, kInfoRed));
         QCOMPARE(failed, twice);
         QCOMPARE(Rows(w, QStringLiteral("Log_Head")), twice ? qint64(0) : qint64(7));
-        QCOMPARE(w.session.Operation, OperationState::Idle);
+        QCOMPARE(w.session.Operation(), OperationState::Idle);
         QVERIFY(!w.window->Downloads().Upload());
     }
 

@@ -319,7 +319,7 @@ private slots:
         QCOMPARE(SerialLines(f.SerialLog(), {5554, 5555, 5522, 5528, 5559}), numbers);
         QCOMPARE(f.DownEnabled(), (QList<bool>{true, true, true, true, true, false}));
         QVERIFY(f.window->cmdInst[5]->isEnabled());
-        QCOMPARE(f.session.Operation, OperationState::Idle);
+        QCOMPARE(f.session.Operation(), OperationState::Idle);
         QVERIFY(!f.window->Downloads().Upload());
         QVERIFY(!f.window->Downloads().CommandRunning());
     }
