@@ -1,10 +1,9 @@
 // Life cycle of the configuration program's main window: load, start-up defaults, activation, the clock,
-// the link's events, the exit.
+// the link's events, the command buttons and what the commands ask of the window, the exit.
 #include "config/frmMain.h"
 
 #include "common/SerialLogFiles.h"
 #include "common/forms/frmHelpers.h"
-#include "common/forms/frmUpload.h"
 #include "config/ConfigContext.h"
 #include "config/SettingsFile.h"
 #include "config/frmFsDialog.h"
@@ -17,6 +16,7 @@
 #include "link/modLinkPort.h"
 #include "link/uclNvif.h"
 #include "platform/widgets/LampShape.h"
+#include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"
 
@@ -42,6 +42,8 @@ QString GeneralDate(const QDateTime& when)
     return clsSerialLog::DateTimeText(when);
 }
 
+const QString kMasterFilter = QStringLiteral("All files (*.*)|*.*|Config Data (*.seq)|*.seq|");
+
 } // namespace
 
 frmMain::frmMain(ConfigContext& app, QWidget* parent) : QMainWindow(parent), m_app(app)
@@ -49,6 +51,7 @@ frmMain::frmMain(ConfigContext& app, QWidget* parent) : QMainWindow(parent), m_a
     setObjectName(QStringLiteral("frmMain"));
     m_link = std::make_unique<uclNvif>();
     modConfigLink::Install(*m_link);
+    m_controller = std::make_unique<ConfigController>(m_app, *m_link, static_cast<ConfigHost&>(*this));
     BuildForm();
     ConnectLink();
     Load();
@@ -61,8 +64,6 @@ frmMain::~frmMain()
         child->removeEventFilter(this);
         QObject::disconnect(child, nullptr, this, nullptr);
     }
-    // The progress window is a window of its own; it never outlives a command, nor this window.
-    delete m_upload.data();
 }
 
 void frmMain::ConnectLink()
@@ -76,7 +77,6 @@ void frmMain::ConnectLink()
             [this](qint16 count) { AddInfo(modMain::GetMessage(5412, {count}), kGreen); });
     for (auto signal : {&uclNvif::InstMessage, &uclNvif::InterMessage, &uclNvif::AlarmMessage})
         connect(link, signal, this, [this](const QString& text) { AddInfo(text, kDarkBlue); });
-    connect(link, &uclNvif::DumpMessage, this, &frmMain::OnDumpMessage);
     connect(link, &uclNvif::Refused, this, [this](const QString& reason) { AddInfo(reason, kRed); });
 
     connect(&tmrInter, &QTimer::timeout, this, &frmMain::ClockTick);
@@ -248,9 +248,44 @@ void frmMain::ClockTick()
     lblOption[6]->setText(GeneralDate(detector.toDateTime()));
 }
 
+void frmMain::cmdDown_Click(int index)
+{
+    switch (index) {
+    case 1: m_controller->InstrumentInformation(false); break;
+    case 4: m_controller->PowerOff(); break;
+    case 5: m_controller->InstrumentInformation(true); break;
+    default: break;
+    }
+}
+
+void frmMain::cmdOption_Click(int index)
+{
+    switch (index) {
+    case 0: m_controller->Update(); break;
+    case 1: m_controller->DateTimeSet(); break;
+    case 2: m_controller->Calibration(); break;
+    default: break;
+    }
+}
+
+void frmMain::cmdImportSetting_Click()
+{
+    m_controller->LoadMasterFile();
+}
+
+void frmMain::cmdExportSetting_Click()
+{
+    m_controller->StoreMasterFile();
+}
+
+void frmMain::cmdCompareMaster_Click()
+{
+    m_controller->CompareWithMaster();
+}
+
 void frmMain::cmdFactorySetting_Click()
 {
-    if (RefuseWhileBusy())
+    if (m_controller->RefuseWhileBusy())
         return;
     {
         // The dialog edits the object itself; nothing goes to the detector before Update.
@@ -266,7 +301,7 @@ void frmMain::OnConnect()
     if (!m_link->Connected())
         return;
     // Another detector may stand before the adapter now: Update reads it before it writes.
-    m_source.ConnectionChanged();
+    m_controller->ConnectionChanged();
     AddInfo(modMain::GetMessage(5432), kBlue);
     SetLamp(shpStatus[0], LampOn);
     SetLamp(shpStatus[1], LampOn);
@@ -288,7 +323,7 @@ void frmMain::RefreshCalibrationWindow()
 
 void frmMain::OnDisconnect()
 {
-    m_source.ConnectionChanged();
+    m_controller->ConnectionChanged();
     SetLamp(shpStatus[0], LampOn);
     SetLamp(shpStatus[1], LampOff);
     EnableCommands();
@@ -296,14 +331,6 @@ void frmMain::OnDisconnect()
         shpStatus[i]->hide();
         lblStatus[i]->hide();
     }
-}
-
-bool frmMain::RefuseWhileBusy()
-{
-    if (!m_busy)
-        return false;
-    AddInfo(modMain::GetMessage(30643), kRed);
-    return true;
 }
 
 void frmMain::OnIrDAError(qint16 errorNumber)
@@ -318,19 +345,62 @@ void frmMain::OnIrDAError(qint16 errorNumber)
                                  platform::MsgButtons::Ok, this);
 }
 
-void frmMain::OnDumpMessage(const QString& text)
+QString frmMain::ChooseMasterFile(bool save)
 {
-    // This program downloads no memory image; the text goes to a progress window that is up.
-    if (m_upload) {
-        m_upload->setUploadText(text);
-        m_upload->repaint();
-    }
+    platform::FileDialogRequest request;
+    request.kind = save ? platform::FileDialogRequest::Kind::Save : platform::FileDialogRequest::Kind::Open;
+    // Both commands share one dialog: each starts from the file either chose last.
+    request.startPath = m_masterPath.isEmpty() ? m_app.AppFolder : m_masterPath;
+    request.filter = kMasterFilter;
+    request.filterIndex = 2;
+    const QString path = platform::FileDialogs::Show(request, this);
+    if (!path.isEmpty())
+        m_masterPath = path;
+    return path;
+}
+
+QString frmMain::SuffixText() const
+{
+    return txtSuffix->text();
+}
+
+void frmMain::FocusSuffix()
+{
+    txtSuffix->setFocus();
+}
+
+void frmMain::MasterLoaded()
+{
+    cmdCompareMaster->setEnabled(true);
+}
+
+void frmMain::HoldCommands(bool held, bool hourglass)
+{
+    centralWidget()->setEnabled(!held);
+    if (!hourglass)
+        return;
+    if (held)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void frmMain::StartAfresh()
+{
+    SaveIniFile();
+    InitDefaults();
+    ReadIniFile();
+    ::modMain::ApplyDisplayFont(this, ::modMain::DisplayFontOf(m_app.DisplayFont, QApplication::font()));
+    ResetSuffix();
+    m_firstActivation = true;
+    Activate();
+    OpenLinkPort();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
     // Never in the middle of a command: the detector and the files would be left half done.
-    if (m_busy) {
+    if (m_controller->Busy()) {
         AddInfo(modMain::GetMessage(kCloseRefusedText), kRed);
         event->ignore();
         return;

@@ -1,15 +1,14 @@
 // The configuration program's main window: link lamps and clocks, the information log, the read, write and
-// setting commands, and the settings page of the connected detector. The rules that need no window live
-// beside it (MainWindowLayout, CommandStates, SettingsPage, SettingsCsv, InstrumentReport); the handlers
-// here are thin.
+// setting commands, and the settings page of the connected detector. The commands' work lies in
+// ConfigController, which the buttons drive; the rules that need no window live beside it (MainWindowLayout,
+// CommandStates, SettingsPage); the handlers here are thin.
 #pragma once
 
-#include "common/PageSource.h"
+#include "config/ConfigController.h"
 #include "instrument/OleDate.h"
 
 #include <QColor>
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -24,8 +23,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
-class clsInstrument;
-class frmUpload;
 class uclNvif;
 
 namespace platform {
@@ -37,7 +34,7 @@ namespace config {
 
 struct ConfigContext;
 
-class frmMain : public QMainWindow
+class frmMain : public QMainWindow, private ConfigHost
 {
     Q_OBJECT
 public:
@@ -47,14 +44,6 @@ public:
     // The information-log line of a close refused while a command runs.
     static constexpr int kCloseRefusedText = 30202;
 
-    // Colours of the information log.
-    static inline const QColor kBlue{0, 0, 255};
-    static inline const QColor kGreen{0, 192, 0};
-    static inline const QColor kDarkBlue{0, 0, 192};
-    static inline const QColor kRed{255, 0, 0};
-    static inline const QColor kBrightGreen{0, 255, 0};
-    static inline const QColor kDarkGreen{0, 128, 64};
-
     // Load: start-up values, the settings file, captions, the link and its port, the window's size, the
     // serial logs. The link is this machine's serial port (tests point NIVORA_SERIAL_PORT at a simulator).
     explicit frmMain(ConfigContext& app, QWidget* parent = nullptr);
@@ -62,18 +51,19 @@ public:
 
     ConfigContext& Context() const { return m_app; }
     uclNvif& Link() const { return *m_link; }
+    ConfigController& Controller() const { return *m_controller; }
 
     // Activation: the first one after the load (and after each power-off) marks the settings page open
     // for editing and fills it; every one lays the window out.
     void Activate();
 
     // Appends one line in its colour to the information log, whatever the user has selected there.
-    void AddInfo(const QString& text, const QColor& colour);
+    void AddInfo(const QString& text, const QColor& colour) override;
     QString InfoLogText() const;
 
     // Commands: cmdDown 1 Instrument Information, 4 Power Off, 5 Information Get & Save; cmdOption 0
     // Update, 1 Date/Time Set, 2 Calibration. Each returns when it has ended. A command asked for while
-    // another runs is refused.
+    // another runs is refused (see ConfigController).
     void cmdDown_Click(int index);
     void cmdOption_Click(int index);
     // Master files: Load local file, Store local file, Compare Master.
@@ -82,31 +72,31 @@ public:
     void cmdCompareMaster_Click();
     // Factory Setting: the function-settings dialog on DetectorInstrument, then the page shows what it changed.
     void cmdFactorySetting_Click();
-    bool Busy() const { return m_busy; }
+    bool Busy() const { return m_controller->Busy(); }
 
     // Settings page.
     void ShowSettings();
-    void ApplyGasMask();
+    void ApplyGasMask() override;
     void MarkOptionErrors();
-    void EnableCommands();
+    void EnableCommands() override;
     void ResetSuffix();
     // Whether the text may stand in identity field index (0 serial number, 1 station ID, 2 user ID).
     bool FilterIdKey(int index, const QString& text) const;
 
     // The page rests on a read of the detector connected now, in this connection.
-    bool DetectorRead() const { return m_source.ReadInThisConnection(); }
+    bool DetectorRead() const { return m_controller->Source().ReadInThisConnection(); }
     // The page holds a master file imported since the last read or power off.
-    bool MasterImported() const { return m_source.MasterImported(); }
+    bool MasterImported() const { return m_controller->Source().MasterImported(); }
     // Update may start: the page was read from a detector or imported from a master file, never the blank
     // page of the first start. What it writes rests on a read of the connected detector (see Update).
-    bool SettingsToWrite() const { return m_source.HasSettings(); }
+    bool SettingsToWrite() const { return m_controller->Source().HasSettings(); }
 
     // Hooks of the modal dialogs this window opens, so that tests can answer them; empty: the dialog.
     // The gas choice returns the chosen alternative of the channel, or nothing for Cancel.
     using GasChoice = std::function<std::optional<int>(int channel)>;
     void setGasChoice(GasChoice choice) { m_gasChoice = std::move(choice); }
     // The PC's clock that "Date/Time" sets the detector's to; empty: the system clock.
-    void setClock(std::function<OleDate()> clock) { m_clock = std::move(clock); }
+    void setClock(std::function<OleDate()> clock) { m_controller->setClock(std::move(clock)); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -115,9 +105,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    class BusyGuard;
-    friend class BusyGuard;
-
     // Building the designed window (frmMainForm.cpp).
     void BuildForm();
     QPushButton* Button(QWidget* parent, const QString& name);
@@ -135,7 +122,6 @@ private:
     void OnDensty(float gas1, float gas2, float gas3, float gas4);
     void OnDisconnect();
     void OnIrDAError(qint16 errorNumber);
-    void OnDumpMessage(const QString& text);
 
     // Layout, captions, input filters (frmMainLayout.cpp).
     void LayOut();
@@ -154,41 +140,21 @@ private:
     void OnAfterEdit(int row, int col);
     std::optional<int> ChooseGas(int channel);
 
-    // Read and write commands (frmMainCommands.cpp).
-    void InstrumentInformation(bool save);
-    bool DownloadInstrument();
-    // Reads the connected detector into target (settings, latest calibration and bump test), with the
-    // read's lines in both logs. False when the detector is not connected or the read failed.
-    // settingsRead runs once the settings are in, before the latest calibration and bump test.
-    bool ReadDetector(clsInstrument& target, const std::function<void()>& settingsRead);
-    // Before Update: a fresh read of the connected detector with the master's items and the user's
-    // changes laid over it becomes the page. False (nothing changed) when the read fails.
-    bool ReadBeforeUpdate();
-    // A command asked for while another runs: refused, and the log says why.
-    bool RefuseWhileBusy();
-    void ShowAdcValues(const clsInstrument& instrument);
-    void PowerOff();
-    void ClockCheck();
-    void Update();
-    void DateTimeSet();
-    void Calibration();
-    void deviceUpdateLog(const clsInstrument& instrument);
-    void ShowProgress(int captionNumber, int labelNumber);
-
-    // Master files (frmMainMaster.cpp).
-    QString ChooseMasterFile(bool save);
-    void HideProgress();
+    // What the commands ask of the window (frmMain.cpp).
+    QWidget* DialogParent() override { return this; }
+    QString ChooseMasterFile(bool save) override;
+    QString SuffixText() const override;
+    void FocusSuffix() override;
+    void MasterLoaded() override;
+    void HoldCommands(bool held, bool hourglass) override;
+    void StartAfresh() override;
 
     ConfigContext& m_app;
     std::unique_ptr<uclNvif> m_link;
+    std::unique_ptr<ConfigController> m_controller;
     QTimer tmrInter;
-    QPointer<frmUpload> m_upload;
     GasChoice m_gasChoice;
-    std::function<OleDate()> m_clock;
     bool m_firstActivation = true;
-    bool m_busy = false;
-    PageSource m_source; // where the page's values came from
-    bool m_closing = false;
     QString m_masterPath; // the master file either file command chose last
     QString m_clockTag; // the Tag of lblOption(5): the time the clocks last changed together
 

@@ -1,24 +1,19 @@
-// The read, write and power-off commands of the main window, and the settings record they append to.
-#include "config/frmMain.h"
-#include "config/frmMainBusyGuard.h"
+// The read, write, power-off and calibration commands, the settings record they append to and the progress
+// window.
+#include "config/ConfigController.h"
 
-#include "common/forms/frmHelpers.h"
+#include "common/SettingRules.h"
 #include "common/forms/frmUpload.h"
 #include "config/ConfigContext.h"
 #include "config/InstrumentReport.h"
 #include "config/SettingsCsv.h"
-#include "config/SettingsFile.h"
 #include "config/SettingsPage.h"
-#include "common/SettingRules.h"
 #include "config/frmCalibration.h"
 #include "config/modMain.h"
 #include "instrument/clsInstrument.h"
 #include "link/clsSerialLog.h"
 #include "link/uclNvif.h"
 #include "platform/widgets/MessageBoxes.h"
-
-#include <QApplication>
-#include <QLineEdit>
 
 #include <algorithm>
 
@@ -43,27 +38,34 @@ QString Elapsed(const QDateTime& start)
 
 } // namespace
 
-void frmMain::cmdDown_Click(int index)
+ConfigController::ConfigController(ConfigContext& app, uclNvif& link, ConfigHost& host)
+    : m_app(app), m_link(link), m_host(host)
 {
-    switch (index) {
-    case 1: InstrumentInformation(false); break;
-    case 4: PowerOff(); break;
-    case 5: InstrumentInformation(true); break;
-    default: break;
-    }
+    connect(&link, &uclNvif::DumpMessage, this, &ConfigController::OnDumpMessage);
 }
 
-void frmMain::cmdOption_Click(int index)
+ConfigController::~ConfigController()
 {
-    switch (index) {
-    case 0: Update(); break;
-    case 1: DateTimeSet(); break;
-    case 2: Calibration(); break;
-    default: break;
-    }
+    // The progress window is a window of its own; it never outlives a command, nor the window driving it.
+    delete m_upload.data();
 }
 
-void frmMain::ShowProgress(int captionNumber, int labelNumber)
+bool ConfigController::RefuseWhileBusy()
+{
+    if (!m_busy)
+        return false;
+    m_host.AddInfo(modMain::GetMessage(30643), ConfigHost::kRed);
+    return true;
+}
+
+bool ConfigController::Confirmed(int prompt, int title)
+{
+    return platform::MessageBoxes::Show(modMain::GetMessage(prompt), modMain::GetMessage(title),
+                                        platform::MsgIcon::Question, platform::MsgButtons::YesNo,
+                                        m_host.DialogParent()) == platform::MsgResult::Yes;
+}
+
+void ConfigController::ShowProgress(int captionNumber, int labelNumber)
 {
     delete m_upload.data();
     m_upload = new frmUpload(m_app.Operation, m_app);
@@ -72,22 +74,31 @@ void frmMain::ShowProgress(int captionNumber, int labelNumber)
     m_upload->show();
 }
 
-void frmMain::HideProgress()
+void ConfigController::HideProgress()
 {
     delete m_upload.data();
 }
 
-void frmMain::InstrumentInformation(bool save)
+void ConfigController::OnDumpMessage(const QString& text)
+{
+    // This program downloads no memory image; the text goes to a progress window that is up.
+    if (m_upload) {
+        m_upload->setUploadText(text);
+        m_upload->repaint();
+    }
+}
+
+void ConfigController::InstrumentInformation(bool save)
 {
     if (RefuseWhileBusy())
         return;
     if (save) {
         // The suffix box's text is the suffix, also when the box still has the focus.
-        SuffixValidate();
+        m_app.FactoryRecordSuffix = m_host.SuffixText();
         if (!SettingsCsv::SuffixIsSafe(m_app.FactoryRecordSuffix)) {
             platform::MessageBoxes::Show(modMain::GetMessage(5382), modMain::AppTitle(), platform::MsgIcon::Critical,
-                                         platform::MsgButtons::Ok, this);
-            txtSuffix->setFocus();
+                                         platform::MsgButtons::Ok, m_host.DialogParent());
+            m_host.FocusSuffix();
             return;
         }
     }
@@ -95,7 +106,7 @@ void frmMain::InstrumentInformation(bool save)
         BusyGuard guard(*this);
         ShowProgress(6056, 6004);
         if (DownloadInstrument()) {
-            EnableCommands();
+            m_host.EnableCommands();
             if (save)
                 deviceUpdateLog(m_app.DetectorInstrument());
         }
@@ -104,57 +115,57 @@ void frmMain::InstrumentInformation(bool save)
     ClockCheck();
 }
 
-bool frmMain::DownloadInstrument()
+bool ConfigController::DownloadInstrument()
 {
     clsInstrument& d = m_app.DetectorInstrument();
     // The read replaces whatever a master file put on the page.
-    if (ReadDetector(d, [this] { ApplyGasMask(); })) {
+    if (ReadDetector(d, [this] { m_host.ApplyGasMask(); })) {
         m_source.Read(d);
         return true;
     }
     // The object now holds part of a read: Update must wait for a whole one (or a fresh import).
     m_source.Cleared(d);
-    EnableCommands();
+    m_host.EnableCommands();
     return false;
 }
 
-bool frmMain::ReadDetector(clsInstrument& d, const std::function<void()>& settingsRead)
+bool ConfigController::ReadDetector(clsInstrument& d, const std::function<void()>& settingsRead)
 {
-    if (!m_link->Connected()) {
-        AddInfo(modMain::GetMessage(5417), kRed);
-        m_link->AddLog(modMain::GetMessage(5522, {Now()}));
+    if (!m_link.Connected()) {
+        m_host.AddInfo(modMain::GetMessage(5417), ConfigHost::kRed);
+        m_link.AddLog(modMain::GetMessage(5522, {Now()}));
         return false;
     }
-    AddInfo(modMain::GetMessage(5414), kGreen);
-    m_link->AddLog(modMain::GetMessage(5517, {Now()}));
+    m_host.AddInfo(modMain::GetMessage(5414), ConfigHost::kGreen);
+    m_link.AddLog(modMain::GetMessage(5517, {Now()}));
     const QDateTime start = QDateTime::currentDateTime();
-    if (m_link->GetInstrument(&d)) {
+    if (m_link.GetInstrument(&d)) {
         d.setCommFlags(-1);
         d.setImportFlag(false);
         if (settingsRead)
             settingsRead();
-        m_link->GetLatestHistory(&d);
-        m_link->GetLatestBumpHistory(&d);
+        m_link.GetLatestHistory(&d);
+        m_link.GetLatestBumpHistory(&d);
         ShowAdcValues(d);
-        AddInfo(modMain::GetMessage(5415), kGreen);
-        m_link->AddLog(modMain::GetMessage(5519, {Now(), Elapsed(start)}));
+        m_host.AddInfo(modMain::GetMessage(5415), ConfigHost::kGreen);
+        m_link.AddLog(modMain::GetMessage(5519, {Now(), Elapsed(start)}));
         return true;
     }
-    if (m_link->Cancel()) {
-        AddInfo(modMain::GetMessage(5462), kRed);
-        m_link->AddLog(modMain::GetMessage(5589, {Now()}));
+    if (m_link.Cancel()) {
+        m_host.AddInfo(modMain::GetMessage(5462), ConfigHost::kRed);
+        m_link.AddLog(modMain::GetMessage(5589, {Now()}));
         return false;
     }
     // A read that fails is a failure, also when the detector answered some of it.
-    AddInfo(modMain::GetMessage(5416), kRed);
-    m_link->AddLog(modMain::GetMessage(5520));
+    m_host.AddInfo(modMain::GetMessage(5416), ConfigHost::kRed);
+    m_link.AddLog(modMain::GetMessage(5520));
     if (d.FailLine() == QLatin1String("HC,R"))
-        AddInfo(modMain::GetMessage(5590), kRed);
-    m_link->AddLog(modMain::GetMessage(5521, {Now(), Elapsed(start)}));
+        m_host.AddInfo(modMain::GetMessage(5590), ConfigHost::kRed);
+    m_link.AddLog(modMain::GetMessage(5521, {Now(), Elapsed(start)}));
     return false;
 }
 
-bool frmMain::ReadBeforeUpdate()
+bool ConfigController::ReadBeforeUpdate()
 {
     BusyGuard guard(*this);
     ShowProgress(6056, 6004);
@@ -176,7 +187,8 @@ bool frmMain::ReadBeforeUpdate()
             QStringList offered;
             for (const SettingRules::GasKind& k : SettingRules::OfferedKinds(m_app.GasTable, &fresh, g))
                 offered << (k.Name + QLatin1Char(' ') + k.Unit).trimmed();
-            AddInfo(modMain::GetMessage(30751, {g + 1, gas, offered.join(modMain::GetMessage(30762))}), kRed);
+            m_host.AddInfo(modMain::GetMessage(30751, {g + 1, gas, offered.join(modMain::GetMessage(30762))}),
+                           ConfigHost::kRed);
             read = false;
         }
     }
@@ -184,41 +196,40 @@ bool frmMain::ReadBeforeUpdate()
         m_source.Read(fresh);
         m_source.LayOver(carried, fresh, d);
         d = fresh;
-        m_link->setInstrument(&d);
-        m_link->setStatus(uclNvif::StatusDone);
-        ApplyGasMask();
-        EnableCommands();
+        m_link.setInstrument(&d);
+        m_link.setStatus(uclNvif::StatusDone);
+        m_host.ApplyGasMask();
+        m_host.EnableCommands();
     }
     HideProgress();
     return read;
 }
 
-void frmMain::ShowAdcValues(const clsInstrument& instrument)
+void ConfigController::ShowAdcValues(const clsInstrument& instrument)
 {
     for (const QString& line : InstrumentReport::AdcValueLines(instrument))
-        AddInfo(line, kDarkGreen);
+        m_host.AddInfo(line, ConfigHost::kDarkGreen);
 }
 
-void frmMain::ClockCheck()
+void ConfigController::ClockCheck()
 {
     if (InstrumentReport::ClockIsOff(m_app.DetectorInstrument().SysDateOffset()))
-        AddInfo(modMain::GetMessage(5591), kRed);
+        m_host.AddInfo(modMain::GetMessage(5591), ConfigHost::kRed);
 }
 
-void frmMain::PowerOff()
+void ConfigController::PowerOff()
 {
     if (RefuseWhileBusy())
         return;
-    if (platform::MessageBoxes::Show(modMain::GetMessage(5347), modMain::GetMessage(5348), platform::MsgIcon::Question,
-                                     platform::MsgButtons::YesNo, this) != platform::MsgResult::Yes)
+    if (!Confirmed(5347, 5348))
         return;
     {
         BusyGuard guard(*this, true);
-        if (!m_link->Connected()) {
-            AddInfo(modMain::GetMessage(5409), kRed);
+        if (!m_link.Connected()) {
+            m_host.AddInfo(modMain::GetMessage(5409), ConfigHost::kRed);
         } else {
-            AddInfo(modMain::GetMessage(5406), kGreen);
-            const bool acknowledged = m_link->BodyPowerOff();
+            m_host.AddInfo(modMain::GetMessage(5406), ConfigHost::kGreen);
+            const bool acknowledged = m_link.BodyPowerOff();
 
             // The window starts afresh, whatever the detector said.
             clsInstrument& d = m_app.DetectorInstrument();
@@ -226,32 +237,25 @@ void frmMain::PowerOff()
             d.setImportFlag(false);
             d.ClearDatas();
             m_source.Cleared(d);
-            SaveIniFile();
-            InitDefaults();
-            ReadIniFile();
-            ::modMain::ApplyDisplayFont(this, ::modMain::DisplayFontOf(m_app.DisplayFont, QApplication::font()));
-            ResetSuffix();
-            m_firstActivation = true;
-            Activate();
-            OpenLinkPort();
+            m_host.StartAfresh();
             // The fresh start empties the log; the outcome stands at its top.
             if (acknowledged)
-                AddInfo(modMain::GetMessage(5407), kGreen);
+                m_host.AddInfo(modMain::GetMessage(5407), ConfigHost::kGreen);
             else
-                AddInfo(modMain::GetMessage(5409), kRed);
+                m_host.AddInfo(modMain::GetMessage(5409), ConfigHost::kRed);
         }
     }
     ClockCheck();
 }
 
-void frmMain::Update()
+void ConfigController::Update()
 {
     if (RefuseWhileBusy())
         return;
     // The blank page, or one left half-filled by a failed read, would overwrite the detector with nothing
     // real; a read of it or an imported master file may be written.
-    if (!SettingsToWrite() || !m_link->Connected()) {
-        AddInfo(modMain::GetMessage(5472), kRed);
+    if (!m_source.HasSettings() || !m_link.Connected()) {
+        m_host.AddInfo(modMain::GetMessage(5472), ConfigHost::kRed);
         return;
     }
     // A page that does not rest on a read of this detector in this connection (a master loaded without a
@@ -277,7 +281,7 @@ void frmMain::Update()
     }
     const auto refuse = [this](int prompt, int title) {
         platform::MessageBoxes::Show(modMain::GetMessage(prompt), modMain::GetMessage(title),
-                                     platform::MsgIcon::Critical, platform::MsgButtons::Ok, this);
+                                     platform::MsgIcon::Critical, platform::MsgButtons::Ok, m_host.DialogParent());
     };
     if (!inOrder)
         return refuse(5361, 5362);
@@ -285,81 +289,80 @@ void frmMain::Update()
         return refuse(5380, 5381);
     if (!anyGas)
         return refuse(5365, 5366);
-    if (platform::MessageBoxes::Show(modMain::GetMessage(5309), modMain::GetMessage(5310), platform::MsgIcon::Question,
-                                     platform::MsgButtons::YesNo, this) != platform::MsgResult::Yes)
+    if (!Confirmed(5309, 5310))
         return;
 
     bool written = false;
     {
         BusyGuard guard(*this);
-        SuffixValidate();
+        m_app.FactoryRecordSuffix = m_host.SuffixText();
         ShowProgress(6057, 6001);
-        m_link->AddLog(modMain::GetMessage(5535, {Now()}));
-        AddInfo(modMain::GetMessage(5428), kGreen);
-        written = m_link->SetInstrument(&d);
+        m_link.AddLog(modMain::GetMessage(5535, {Now()}));
+        m_host.AddInfo(modMain::GetMessage(5428), ConfigHost::kGreen);
+        written = m_link.SetInstrument(&d);
         if (written) {
             deviceUpdateLog(d);
-            AddInfo(modMain::GetMessage(5429), kGreen);
+            m_host.AddInfo(modMain::GetMessage(5429), ConfigHost::kGreen);
         } else {
-            AddInfo(modMain::GetMessage(5470), kRed);
+            m_host.AddInfo(modMain::GetMessage(5470), ConfigHost::kRed);
             // Which setting the detector refused, and what it took before it.
-            if (const QString refusal = InstrumentReport::WriteRefusal(m_link->LastWrite()); !refusal.isEmpty())
-                AddInfo(refusal, kRed);
+            if (const QString refusal = InstrumentReport::WriteRefusal(m_link.LastWrite()); !refusal.isEmpty())
+                m_host.AddInfo(refusal, ConfigHost::kRed);
         }
         HideProgress();
     }
     if (written) {
         platform::MessageBoxes::Show(modMain::GetMessage(5311), modMain::GetMessage(5312),
-                                     platform::MsgIcon::Information, platform::MsgButtons::Ok, this);
+                                     platform::MsgIcon::Information, platform::MsgButtons::Ok, m_host.DialogParent());
     }
 }
 
-void frmMain::DateTimeSet()
+void ConfigController::DateTimeSet()
 {
     if (RefuseWhileBusy())
         return;
-    if (platform::MessageBoxes::Show(modMain::GetMessage(5309), modMain::GetMessage(5310), platform::MsgIcon::Question,
-                                     platform::MsgButtons::YesNo, this) != platform::MsgResult::Yes)
+    if (!Confirmed(5309, 5310))
         return;
     bool set = false;
     {
         BusyGuard guard(*this);
         ShowProgress(6057, 6001);
-        m_link->AddLog(modMain::GetMessage(5535, {Now()}));
-        AddInfo(modMain::GetMessage(5428), kGreen);
-        set = m_link->SetDateTime(m_clock ? m_clock() : OleDate::now());
+        m_link.AddLog(modMain::GetMessage(5535, {Now()}));
+        m_host.AddInfo(modMain::GetMessage(5428), ConfigHost::kGreen);
+        set = m_link.SetDateTime(m_clock ? m_clock() : OleDate::now());
         if (set) {
             // The detector's clock now is the PC's.
             m_app.DetectorInstrument().setSysDateOffset(OleDate(0.0));
-            AddInfo(modMain::GetMessage(5429), kGreen);
+            m_host.AddInfo(modMain::GetMessage(5429), ConfigHost::kGreen);
         } else {
-            AddInfo(modMain::GetMessage(5471), kRed);
+            m_host.AddInfo(modMain::GetMessage(5471), ConfigHost::kRed);
         }
         HideProgress();
     }
     if (set) {
         platform::MessageBoxes::Show(modMain::GetMessage(5311), modMain::GetMessage(5312),
-                                     platform::MsgIcon::Information, platform::MsgButtons::Ok, this);
+                                     platform::MsgIcon::Information, platform::MsgButtons::Ok, m_host.DialogParent());
     }
 }
 
-void frmMain::Calibration()
+void ConfigController::Calibration()
 {
     if (RefuseWhileBusy())
         return;
     BusyGuard guard(*this);
     // The window starts and stops the live readings itself; each opening reads the detector afresh.
-    frmCalibration window(m_app, *m_link, [this](const QString& text, const QColor& colour) { AddInfo(text, colour); },
-                          this);
+    frmCalibration window(
+        m_app, m_link, [this](const QString& text, const QColor& colour) { m_host.AddInfo(text, colour); },
+        m_host.DialogParent());
     window.exec();
 }
 
-void frmMain::deviceUpdateLog(const clsInstrument& instrument)
+void ConfigController::deviceUpdateLog(const clsInstrument& instrument)
 {
     QString error;
-    if (!SettingsCsv::AppendRecord(m_app.AppFolder, m_app.FactoryRecordSuffix, instrument,
-                                   QDateTime::currentDateTime(), instrument.BumpSupported(), &error))
-        AddInfo(modMain::GetMessage(5473, {error}), kRed);
+    if (!SettingsCsv::AppendRecord(m_app.AppFolder, m_app.FactoryRecordSuffix, instrument, QDateTime::currentDateTime(),
+                                   instrument.BumpSupported(), &error))
+        m_host.AddInfo(modMain::GetMessage(5473, {error}), ConfigHost::kRed);
 }
 
 } // namespace config
