@@ -36,6 +36,7 @@ class LampShape;
 namespace config {
 
 struct ConfigContext;
+class ConfigSession;
 
 class frmMain : public QMainWindow
 {
@@ -57,10 +58,11 @@ public:
 
     // Load: start-up values, the settings file, captions, the link and its port, the window's size, the
     // serial logs. The link is this machine's serial port (tests point NIVORA_SERIAL_PORT at a simulator).
-    explicit frmMain(ConfigContext& app, QWidget* parent = nullptr);
+    frmMain(ConfigContext& app, ConfigSession& session, QWidget* parent = nullptr);
     ~frmMain() override;
 
     ConfigContext& Context() const { return m_app; }
+    ConfigSession& Session() const { return m_session; }
     uclNvif& Link() const { return *m_link; }
 
     // Activation: the first one after the load (and after each power-off) marks the settings page open
@@ -129,7 +131,6 @@ private:
     void SaveIniFile();
     void ReadIniFile();
     void OpenLinkPort();
-    void RefreshCalibrationWindow();
     void ConnectLink();
     void OnConnect();
     void OnDensty(float gas1, float gas2, float gas3, float gas4);
@@ -180,6 +181,7 @@ private:
     void HideProgress();
 
     ConfigContext& m_app;
+    ConfigSession& m_session;
     std::unique_ptr<uclNvif> m_link;
     QTimer tmrInter;
     QPointer<frmUpload> m_upload;
@@ -187,6 +189,7 @@ private:
     std::function<OleDate()> m_clock;
     bool m_firstActivation = true;
     bool m_busy = false;
+    bool m_gridUpdating = false; // code is filling the grid: its edit handlers stand still
     PageSource m_source; // where the page's values came from
     bool m_closing = false;
     QString m_masterPath; // the master file either file command chose last

@@ -5,6 +5,7 @@
 #include "common/forms/frmHelpers.h"
 #include "common/forms/frmUpload.h"
 #include "config/ConfigContext.h"
+#include "config/ConfigSession.h"
 #include "config/InstrumentReport.h"
 #include "config/SettingsCsv.h"
 #include "config/SettingsFile.h"
@@ -66,7 +67,7 @@ void frmMain::cmdOption_Click(int index)
 void frmMain::ShowProgress(int captionNumber, int labelNumber)
 {
     delete m_upload.data();
-    m_upload = new frmUpload(m_app.Operation, m_app);
+    m_upload = new frmUpload(m_session.Operation(), m_app);
     m_upload->setWindowTitle(modMain::GetMessage(captionNumber));
     m_upload->setUploadText(modMain::GetMessage(labelNumber));
     m_upload->show();
@@ -349,7 +350,7 @@ void frmMain::Calibration()
         return;
     BusyGuard guard(*this);
     // The window starts and stops the live readings itself; each opening reads the detector afresh.
-    frmCalibration window(m_app, *m_link, [this](const QString& text, const QColor& colour) { AddInfo(text, colour); },
+    frmCalibration window(m_app, m_session, *m_link, [this](const QString& text, const QColor& colour) { AddInfo(text, colour); },
                           this);
     window.exec();
 }
