@@ -5,6 +5,7 @@
 #include "common/SettingRules.h"
 #include "common/forms/frmUpload.h"
 #include "config/ConfigContext.h"
+#include "config/ConfigSession.h"
 #include "config/InstrumentReport.h"
 #include "config/SettingsCsv.h"
 #include "config/SettingsPage.h"
@@ -38,8 +39,8 @@ QString Elapsed(const QDateTime& start)
 
 } // namespace
 
-ConfigController::ConfigController(ConfigContext& app, uclNvif& link, ConfigHost& host)
-    : m_app(app), m_link(link), m_host(host)
+ConfigController::ConfigController(ConfigContext& app, ConfigSession& session, uclNvif& link, ConfigHost& host)
+    : m_app(app), m_session(session), m_link(link), m_host(host)
 {
     connect(&link, &uclNvif::DumpMessage, this, &ConfigController::OnDumpMessage);
 }
@@ -68,7 +69,7 @@ bool ConfigController::Confirmed(int prompt, int title)
 void ConfigController::ShowProgress(int captionNumber, int labelNumber)
 {
     delete m_upload.data();
-    m_upload = new frmUpload(m_app.Operation, m_app);
+    m_upload = new frmUpload(m_session.Operation(), m_app);
     m_upload->setWindowTitle(modMain::GetMessage(captionNumber));
     m_upload->setUploadText(modMain::GetMessage(labelNumber));
     m_upload->show();
@@ -352,7 +353,7 @@ void ConfigController::Calibration()
     BusyGuard guard(*this);
     // The window starts and stops the live readings itself; each opening reads the detector afresh.
     frmCalibration window(
-        m_app, m_link, [this](const QString& text, const QColor& colour) { m_host.AddInfo(text, colour); },
+        m_app, m_session, m_link, [this](const QString& text, const QColor& colour) { m_host.AddInfo(text, colour); },
         m_host.DialogParent());
     window.exec();
 }

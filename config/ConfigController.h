@@ -22,6 +22,7 @@ class uclNvif;
 namespace config {
 
 struct ConfigContext;
+class ConfigSession;
 
 // What the commands need of the window that drives them.
 class ConfigHost
@@ -63,7 +64,7 @@ class ConfigController : public QObject
 {
     Q_OBJECT
 public:
-    ConfigController(ConfigContext& app, uclNvif& link, ConfigHost& host);
+    ConfigController(ConfigContext& app, ConfigSession& session, uclNvif& link, ConfigHost& host);
     ~ConfigController() override;
 
     // Each command returns when it has ended. A command asked for while another runs is refused.
@@ -115,6 +116,7 @@ private:
     void OnDumpMessage(const QString& text);
 
     ConfigContext& m_app;
+    ConfigSession& m_session;
     uclNvif& m_link;
     ConfigHost& m_host;
     QPointer<frmUpload> m_upload;

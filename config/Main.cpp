@@ -2,6 +2,7 @@
 #include "config/Main.h"
 
 #include "config/ConfigContext.h"
+#include "config/ConfigSession.h"
 #include "config/SettingsFile.h"
 #include "config/frmOpen.h"
 #include "config/frmPassword.h"
@@ -15,7 +16,7 @@
 
 namespace config {
 
-frmPassword* Main(ConfigContext& app, platform::SingleInstance& instance, std::function<void()> showMain)
+frmPassword* Main(ConfigContext& app, ConfigSession& session, platform::SingleInstance& instance, std::function<void()> showMain)
 {
     if (!instance.TryLock()) {
         platform::MessageBoxes::Show(modMain::GetMessage(99), modMain::AppTitle(), platform::MsgIcon::Critical,
@@ -32,9 +33,9 @@ frmPassword* Main(ConfigContext& app, platform::SingleInstance& instance, std::f
     QApplication::restoreOverrideCursor();
 
     app.LoginPassword = modMain::ReadLoginPassword(app.AppFolder);
-    app.PasswordPassed = false;
+    session.ClosePasswordGate();
 
-    auto* gate = new frmPassword(app, std::move(showMain));
+    auto* gate = new frmPassword(app, session, std::move(showMain));
     gate->setAttribute(Qt::WA_DeleteOnClose);
     gate->show();
     return gate;

@@ -3,6 +3,7 @@
 
 #include "common/forms/frmHelpers.h"
 #include "config/ConfigContext.h"
+#include "config/ConfigSession.h"
 #include "config/frmUploadCalib.h"
 #include "config/modMain.h"
 #include "instrument/modGasCommon.h"
@@ -45,9 +46,11 @@ void PlaceTwips(QWidget* w, const QRectF& r)
 
 } // namespace
 
-frmCalibration::frmCalibration(ConfigContext& app, uclNvif& link, InfoLog addInfo, QWidget* parent)
+frmCalibration::frmCalibration(ConfigContext& app, ConfigSession& session, uclNvif& link, InfoLog addInfo,
+                               QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_app(app)
+    , m_session(session)
     , m_link(link)
     , m_addInfo(std::move(addInfo))
 {
@@ -74,7 +77,7 @@ frmCalibration::frmCalibration(ConfigContext& app, uclNvif& link, InfoLog addInf
     LoadCaptions();
     FillGrid();
     LayOut();
-    m_app.CalibrationWindowOpen = true;
+    connect(&m_session, &ConfigSession::ReadingsChanged, this, &frmCalibration::Refresh_InstMoment);
     m_link.setCancel(false);
     m_link.setRunDensty(true);
     m_firstActivation = true;
@@ -106,15 +109,15 @@ void frmCalibration::Activate()
     m_link.GetGasInfo(&m_instrument);
     m_link.GetAutoCalDensty(&m_instrument);
     m_available = R::Availability(m_instrument);
-    m_app.CalibSelection = m_available;
+    m_selection = m_available;
     FillGrid();
 }
 
 void frmCalibration::FillGrid()
 {
     platform::Grid& g = *vfgCal;
-    const bool updating = m_app.GridUpdating;
-    m_app.GridUpdating = true;
+    const bool updating = m_gridUpdating;
+    m_gridUpdating = true;
     g.setRedraw(false);
     g.Clear();
     g.setRows(5);
@@ -155,7 +158,7 @@ void frmCalibration::FillGrid()
     SetColumnWidths();
     g.setExtendLastCol(true);
     g.setRedraw(true);
-    m_app.GridUpdating = updating;
+    m_gridUpdating = updating;
     // The reading column shows at once what is known, not an empty column until the next reading.
     Refresh_InstMoment();
 }
@@ -164,7 +167,7 @@ void frmCalibration::Refresh_InstMoment()
 {
     platform::Grid& g = *vfgCal;
     for (int gas = 0; gas < clsInstrument::kGasCount; ++gas) {
-        const float value = m_available[size_t(gas)] ? m_app.LiveGasValues[size_t(gas)] : -101.0f;
+        const float value = m_available[size_t(gas)] ? m_session.LiveGasValues()[size_t(gas)] : -101.0f;
         g.setTextMatrix(RowOf(gas), kColReading,
                         modGasCommon::FormatGasValue(value, m_instrument.GasPoint(gas)));
     }
@@ -195,7 +198,7 @@ void frmCalibration::SetColumnWidths()
 
 void frmCalibration::OnBeforeEdit(int row, int col, bool& cancel)
 {
-    if (m_app.GridUpdating)
+    if (m_gridUpdating)
         return;
     const int gas = row - 1;
     if (col == kColAutoCal || col == kColReading || gas < 0 || gas >= clsInstrument::kGasCount ||
@@ -205,20 +208,20 @@ void frmCalibration::OnBeforeEdit(int row, int col, bool& cancel)
 
 void frmCalibration::OnAfterEdit(int row, int col)
 {
-    if (m_app.GridUpdating || col != kColSelect)
+    if (m_gridUpdating || col != kColSelect)
         return;
     const int gas = row - 1;
     if (gas < 0 || gas >= clsInstrument::kGasCount)
         return;
     if (m_available[size_t(gas)]) {
         for (int g = 0; g < clsInstrument::kGasCount; ++g)
-            m_app.CalibSelection[size_t(g)] =
+            m_selection[size_t(g)] =
                 vfgCal->CellChecked(RowOf(g), kColSelect) == platform::GridCheck::Checked;
         vfgCal->setRow(4);
     } else {
         vfgCal->setCellChecked(row, kColSelect, platform::GridCheck::Unchecked);
         vfgCal->setCellBackColor(row, kColSelect, kGrey);
-        m_app.CalibSelection[size_t(gas)] = false;
+        m_selection[size_t(gas)] = false;
         vfgCal->setRow(row);
     }
     vfgCal->setCol(kColSelect);
@@ -233,11 +236,10 @@ void frmCalibration::cmdCal_Click(int index)
     case 1: {
         vfgCal->setRow(4);
         vfgCal->setCol(kColSelect);
-        const auto& s = m_app.CalibSelection;
+        const auto& s = m_selection;
         if (std::none_of(s.begin(), s.end(), [](bool on) { return on; })) {
             platform::MessageBoxes::Show(modMain::GetMessage(5345), modMain::GetMessage(5346),
                                          platform::MsgIcon::Critical, platform::MsgButtons::Ok, this);
-            m_app.Operation = OperationState::Idle;
             return;
         }
         Calibrate(OperationState::SpanCalibration);
@@ -258,12 +260,11 @@ void frmCalibration::Calibrate(OperationState operation)
     // Only what this calibration's progress window records counts.
     m_resultReady = false;
     m_resultText.clear();
-    m_app.Operation = operation;
     {
-        frmUploadCalib upload(m_app, m_link, *this, this);
+        const auto scope = m_session.Enter(operation);
+        frmUploadCalib upload(m_app, m_session, m_link, *this, this);
         upload.exec();
     }
-    m_app.Operation = OperationState::Idle;
     ShowResult();
 }
 
@@ -278,7 +279,7 @@ void frmCalibration::ShowResult()
 void frmCalibration::SetCalibResult(bool done, const R::GasFlags& results)
 {
     m_resultReady = done;
-    m_resultText = R::ResultText(m_instrument, m_app.CalibSelection, results, m_available, m_app.LiveGasValues);
+    m_resultText = R::ResultText(m_instrument, m_selection, results, m_available, m_session.LiveGasValues());
 }
 
 void frmCalibration::closeEvent(QCloseEvent* event)

@@ -23,6 +23,7 @@ class Grid;
 namespace config {
 
 struct ConfigContext;
+class ConfigSession;
 
 class frmCalibration : public QDialog
 {
@@ -34,8 +35,10 @@ public:
     // Writes a line to the main window's information log.
     using InfoLog = std::function<void(const QString& text, const QColor& colour)>;
 
-    // Load: captions, the grid of what is known now, the live-reading poll on.
-    frmCalibration(ConfigContext& app, uclNvif& link, InfoLog addInfo, QWidget* parent = nullptr);
+    // Load: captions, the grid of what is known now, the live-reading poll on; from now on every reading
+    // of the session shows in the grid.
+    frmCalibration(ConfigContext& app, ConfigSession& session, uclNvif& link, InfoLog addInfo,
+                   QWidget* parent = nullptr);
 
     // First activation after the load: reads the detector's gases and concentrations into the window's own
     // object and selects every available gas.
@@ -49,9 +52,6 @@ public:
     bool CalibResultReady() const { return m_resultReady; }
     QString CalibResultText() const { return m_resultText; }
 
-    // The latest readings into the grid; the main window calls it on every reading.
-    Q_INVOKABLE void Refresh_InstMoment();
-
     // A line in the main window's information log (the progress window reports its failures there).
     void AddInfo(const QString& text, const QColor& colour) const
     {
@@ -61,6 +61,8 @@ public:
 
     const clsInstrument& CalibInstrument() const { return m_instrument; }
     const CalibrationRules::GasFlags& CalibAvailable() const { return m_available; }
+    // The gases chosen for span calibration.
+    const CalibrationRules::GasFlags& CalibSelection() const { return m_selection; }
     platform::Grid* Grid() const { return vfgCal; }
 
 protected:
@@ -77,12 +79,17 @@ private:
     void OnAfterEdit(int row, int col);
     void Calibrate(OperationState operation);
     void ShowResult();
+    // The session's latest readings into the grid.
+    void Refresh_InstMoment();
 
     ConfigContext& m_app;
+    ConfigSession& m_session;
     uclNvif& m_link;
     InfoLog m_addInfo;
     clsInstrument m_instrument{clsInstrument::Variant::Config};
     CalibrationRules::GasFlags m_available{};
+    CalibrationRules::GasFlags m_selection{};
+    bool m_gridUpdating = false; // code is filling the grid: its edit handlers stand still
     bool m_resultReady = false;
     QString m_resultText;
     bool m_firstActivation = true;

@@ -5,6 +5,7 @@
 #include "common/SerialLogFiles.h"
 #include "common/forms/frmHelpers.h"
 #include "config/ConfigContext.h"
+#include "config/ConfigSession.h"
 #include "config/SettingsFile.h"
 #include "config/frmFsDialog.h"
 #include "config/modMain.h"
@@ -46,12 +47,13 @@ const QString kMasterFilter = QStringLiteral("All files (*.*)|*.*|Config Data (*
 
 } // namespace
 
-frmMain::frmMain(ConfigContext& app, QWidget* parent) : QMainWindow(parent), m_app(app)
+frmMain::frmMain(ConfigContext& app, ConfigSession& session, QWidget* parent)
+    : QMainWindow(parent), m_app(app), m_session(session)
 {
     setObjectName(QStringLiteral("frmMain"));
     m_link = std::make_unique<uclNvif>();
     modConfigLink::Install(*m_link);
-    m_controller = std::make_unique<ConfigController>(m_app, *m_link, static_cast<ConfigHost&>(*this));
+    m_controller = std::make_unique<ConfigController>(m_app, m_session, *m_link, static_cast<ConfigHost&>(*this));
     BuildForm();
     ConnectLink();
     Load();
@@ -132,7 +134,7 @@ void frmMain::Load()
 
     m_clockTag = GeneralDate(QDateTime::currentDateTime());
     fraStatus->show();
-    m_app.GridUpdating = false;
+    m_gridUpdating = false;
 
     if (m_app.SerialLogEnabled) {
         QString reason;
@@ -310,15 +312,8 @@ void frmMain::OnConnect()
 
 void frmMain::OnDensty(float gas1, float gas2, float gas3, float gas4)
 {
-    m_app.LiveGasValues = {gas1, gas2, gas3, gas4};
-    if (m_app.CalibrationWindowOpen)
-        RefreshCalibrationWindow();
-}
-
-void frmMain::RefreshCalibrationWindow()
-{
-    if (QWidget* window = modMain::FindForm(QStringLiteral("frmCalibration")))
-        QMetaObject::invokeMethod(window, "Refresh_InstMoment");
+    // A calibration window that is open hears of them through the session.
+    m_session.SetLiveGasValues({gas1, gas2, gas3, gas4});
 }
 
 void frmMain::OnDisconnect()

@@ -33,6 +33,7 @@ class LampShape;
 namespace config {
 
 struct ConfigContext;
+class ConfigSession;
 
 class frmMain : public QMainWindow, private ConfigHost
 {
@@ -46,10 +47,11 @@ public:
 
     // Load: start-up values, the settings file, captions, the link and its port, the window's size, the
     // serial logs. The link is this machine's serial port (tests point NIVORA_SERIAL_PORT at a simulator).
-    explicit frmMain(ConfigContext& app, QWidget* parent = nullptr);
+    frmMain(ConfigContext& app, ConfigSession& session, QWidget* parent = nullptr);
     ~frmMain() override;
 
     ConfigContext& Context() const { return m_app; }
+    ConfigSession& Session() const { return m_session; }
     uclNvif& Link() const { return *m_link; }
     ConfigController& Controller() const { return *m_controller; }
 
@@ -116,7 +118,6 @@ private:
     void SaveIniFile();
     void ReadIniFile();
     void OpenLinkPort();
-    void RefreshCalibrationWindow();
     void ConnectLink();
     void OnConnect();
     void OnDensty(float gas1, float gas2, float gas3, float gas4);
@@ -150,11 +151,13 @@ private:
     void StartAfresh() override;
 
     ConfigContext& m_app;
+    ConfigSession& m_session;
     std::unique_ptr<uclNvif> m_link;
     std::unique_ptr<ConfigController> m_controller;
     QTimer tmrInter;
     GasChoice m_gasChoice;
     bool m_firstActivation = true;
+    bool m_gridUpdating = false; // code is filling the grid: its edit handlers stand still
     QString m_masterPath; // the master file either file command chose last
     QString m_clockTag; // the Tag of lblOption(5): the time the clocks last changed together
 

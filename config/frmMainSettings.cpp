@@ -64,7 +64,7 @@ void frmMain::cmbInterval_Click()
 
 void frmMain::ShowSettings()
 {
-    m_app.GridUpdating = true;
+    m_gridUpdating = true;
     EnableCommands();
     clsInstrument& d = m_app.DetectorInstrument();
     const bool settings = P::ShowsSettings(m_link->status(), d);
@@ -155,7 +155,7 @@ void frmMain::ShowSettings()
     for (int row = 0; row < P::kRows; ++row)
         grid.setRowHeight(row, rowTwips);
     grid.setRedraw(true);
-    m_app.GridUpdating = false;
+    m_gridUpdating = false;
     LayOut(); // the gas captions may need another width
 }
 
@@ -185,42 +185,42 @@ void frmMain::ApplyGasMask()
 
 void frmMain::OnBeforeEdit(int row, int col, bool& cancel)
 {
-    if (m_app.GridUpdating) {
+    if (m_gridUpdating) {
         cancel = true;
         return;
     }
-    m_app.GridUpdating = true;
+    m_gridUpdating = true;
     vfgOption->setRow(row);
     vfgOption->setCol(col);
     cancel = vfgOption->CellBackColor(row, col) == vfgOption->BackColorFixed() || row < P::kFirstGasRow;
-    m_app.GridUpdating = false;
+    m_gridUpdating = false;
 }
 
 void frmMain::OnValidateEdit(int row, int col, bool& cancel)
 {
-    if (m_app.GridUpdating)
+    if (m_gridUpdating)
         return;
     cancel = false;
-    m_app.GridUpdating = true;
+    m_gridUpdating = true;
     const std::optional<QString> text = P::ApplyValueEdit(m_app, row - P::kFirstGasRow, col, vfgOption->EditText());
     if (text)
         vfgOption->setEditText(*text);
     else
         cancel = true;
-    m_app.GridUpdating = false;
+    m_gridUpdating = false;
     // The colours follow once the cell holds its new text (AfterEdit): repainting the cell now would put
     // the old text back into the open editor.
 }
 
 void frmMain::OnAfterEdit(int row, int col)
 {
-    if (m_app.GridUpdating)
+    if (m_gridUpdating)
         return;
     if (col != P::ColEnable) {
         MarkOptionErrors();
         return;
     }
-    m_app.GridUpdating = true;
+    m_gridUpdating = true;
     const int g = row - P::kFirstGasRow;
     clsInstrument& d = m_app.DetectorInstrument();
     const auto setBox = [&](bool checked) {
@@ -259,7 +259,7 @@ void frmMain::OnAfterEdit(int row, int col)
             ShowSettings();
         }
     }
-    m_app.GridUpdating = false;
+    m_gridUpdating = false;
 }
 
 std::optional<int> frmMain::ChooseGas(int channel)

@@ -3,6 +3,7 @@
 
 #include "common/forms/frmHelpers.h"
 #include "config/ConfigContext.h"
+#include "config/ConfigSession.h"
 #include "config/modMain.h"
 #include "platform/widgets/MessageBoxes.h"
 
@@ -25,10 +26,10 @@ constexpr int kEntryWidthPx = 260;
 
 } // namespace
 
-frmPassword::frmPassword(ConfigContext& app, std::function<void()> showMain, QWidget* parent)
+frmPassword::frmPassword(ConfigContext& app, ConfigSession& session, std::function<void()> showMain, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      m_app(app), m_showMain(std::move(showMain))
+      m_app(app), m_session(session), m_showMain(std::move(showMain))
 {
     setObjectName(QStringLiteral("frmPassword"));
     lblPass = new QLabel(this);
@@ -82,7 +83,7 @@ void frmPassword::Ok()
                                      platform::MsgButtons::Ok, this);
         return;
     }
-    m_app.PasswordPassed = true;
+    m_session.OpenPasswordGate();
     if (m_showMain)
         m_showMain();
     close();
@@ -95,7 +96,7 @@ void frmPassword::reject()
 
 void frmPassword::closeEvent(QCloseEvent* event)
 {
-    if (!m_app.PasswordPassed &&
+    if (!m_session.PasswordGateOpen() &&
         platform::MessageBoxes::Show(modMain::GetMessage(5373), QStringLiteral("Nivora"), platform::MsgIcon::Question,
                                      platform::MsgButtons::YesNo, this) != platform::MsgResult::Yes) {
         event->ignore();

@@ -13,13 +13,16 @@ class QPushButton;
 namespace config {
 
 struct ConfigContext;
+class ConfigSession;
 
 class frmPassword : public QDialog
 {
     Q_OBJECT
 public:
-    // showMain runs once the code matches (app.PasswordPassed is then true), before the gate unloads.
-    frmPassword(ConfigContext& app, std::function<void()> showMain, QWidget* parent = nullptr);
+    // showMain runs once the code matches (the session's password gate is then open), before the gate
+    // unloads.
+    frmPassword(ConfigContext& app, ConfigSession& session, std::function<void()> showMain,
+                QWidget* parent = nullptr);
 
     // OK: the typed text against the access code, both upper-cased.
     void Ok();
@@ -32,6 +35,7 @@ protected:
 
 private:
     ConfigContext& m_app;
+    ConfigSession& m_session;
     std::function<void()> m_showMain;
     QLabel* lblPass = nullptr;
     QLineEdit* txtPass = nullptr;

@@ -3,6 +3,7 @@
 
 #include "common/forms/frmHelpers.h"
 #include "config/ConfigContext.h"
+#include "config/ConfigSession.h"
 #include "config/frmCalibration.h"
 #include "config/modMain.h"
 #include "link/clsSerialLog.h"
@@ -39,9 +40,11 @@ QString Now()
 
 } // namespace
 
-frmUploadCalib::frmUploadCalib(ConfigContext& app, uclNvif& link, frmCalibration& calibration, QWidget* parent)
+frmUploadCalib::frmUploadCalib(ConfigContext& app, ConfigSession& session, uclNvif& link, frmCalibration& calibration,
+                               QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_app(app)
+    , m_session(session)
     , m_link(link)
     , m_calibration(calibration)
 {
@@ -64,7 +67,7 @@ frmUploadCalib::frmUploadCalib(ConfigContext& app, uclNvif& link, frmCalibration
         const QRect area = screen->geometry();
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
-    const int caption = m_app.Operation == OperationState::SpanCalibration ? 6003 : 6002;
+    const int caption = m_session.Operation() == OperationState::SpanCalibration ? 6003 : 6002;
     setWindowTitle(modMain::GetMessage(caption));
     lblUpload->setText(modMain::GetMessage(caption));
     amnUpload->Play();
@@ -100,7 +103,7 @@ void frmUploadCalib::Run()
     tmrInter.stop();
     CalibrationRules::GasFlags results{};
     bool done = false;
-    if (m_app.Operation == OperationState::ZeroCalibration) {
+    if (m_session.Operation() == OperationState::ZeroCalibration) {
         m_link.setRunDensty(false);
         // Every gas is zeroed, whatever the selection. The link gives up at its completion bound.
         done = m_link.ZeroCal(QStringLiteral("1111"));
@@ -112,10 +115,10 @@ void frmUploadCalib::Run()
             m_link.AddLog(modMain::GetMessage(5516, {Now()}));
         }
         m_calibration.SetCalibResult(done, results);
-    } else if (m_app.Operation == OperationState::SpanCalibration) {
+    } else if (m_session.Operation() == OperationState::SpanCalibration) {
         m_link.setRunDensty(false);
         m_link.AddLog(modMain::GetMessage(5515, {Now()}));
-        done = m_link.SpanCal(CalibrationRules::Flags(m_app.CalibSelection));
+        done = m_link.SpanCal(CalibrationRules::Flags(m_calibration.CalibSelection()));
         if (done) {
             for (int gas = 0; gas < 4; ++gas)
                 results[size_t(gas)] = m_link.SpanStatus(gas);

@@ -1,4 +1,4 @@
-// The progress window of a calibration: it runs the zero or span calibration of the operation state once,
+// The progress window of a calibration: it runs the zero or span calibration of the session's operation once,
 // right after it has opened, records the outcome in the calibration window and closes itself.
 #pragma once
 
@@ -16,13 +16,15 @@ class FileMoveAnimation;
 namespace config {
 
 struct ConfigContext;
+class ConfigSession;
 class frmCalibration;
 
 class frmUploadCalib : public QDialog
 {
     Q_OBJECT
 public:
-    frmUploadCalib(ConfigContext& app, uclNvif& link, frmCalibration& calibration, QWidget* parent = nullptr);
+    frmUploadCalib(ConfigContext& app, ConfigSession& session, uclNvif& link, frmCalibration& calibration,
+                   QWidget* parent = nullptr);
 
     QString UploadText() const;
 
@@ -35,6 +37,7 @@ private:
     void Run();
 
     ConfigContext& m_app;
+    ConfigSession& m_session;
     uclNvif& m_link;
     frmCalibration& m_calibration;
     QTimer tmrInter;

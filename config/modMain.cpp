@@ -131,7 +131,6 @@ void InitDefaults(ConfigContext& app)
         app.CalSpanWaits[0] = 90;
     if (app.CalUnitOnWait == 0)
         app.CalUnitOnWait = 45;
-    app.CalibrationWindowOpen = false;
     app.CompletelyView = true;
 }
 

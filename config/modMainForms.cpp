@@ -67,15 +67,6 @@ void EnableTextBox(QLineEdit* box, bool enabled)
     EnableControl(box, enabled);
 }
 
-QWidget* FindForm(const QString& name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == name)
-            return w;
-    }
-    return nullptr;
-}
-
 void SetGridRow(platform::Grid& grid, int row, int startCol, const QVariantList& values)
 {
     if (values.isEmpty())

@@ -21,9 +21,6 @@ void EnableControl(QWidget* control, bool enabled);
 void EnableComboBox(QComboBox* box, bool enabled);
 void EnableTextBox(QLineEdit* box, bool enabled);
 
-// The first window (top-level widget) whose object name equals name exactly; nullptr when none does.
-QWidget* FindForm(const QString& name);
-
 // Writes the values' texts into row `row` from column `startCol` on; values beyond the grid's last
 // column are dropped, the row's other cells stay.
 void SetGridRow(platform::Grid& grid, int row, int startCol, const QVariantList& values);

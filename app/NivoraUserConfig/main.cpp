@@ -1,6 +1,7 @@
 // The configuration program: one copy at a time, the splash, the access gate, then the main window.
 #include "config/Main.h"
 #include "config/ConfigContext.h"
+#include "config/ConfigSession.h"
 #include "config/StringTable.h"
 #include "config/frmMain.h"
 #include "platform/QtTranslations.h"
@@ -20,10 +21,11 @@ int main(int argc, char* argv[])
 
     config::ConfigContext context;
     context.AppFolder = QDir::currentPath();
+    config::ConfigSession session;
     platform::SingleInstance instance(QStringLiteral("NivoraUserConfig"));
     std::unique_ptr<config::frmMain> mainWindow;
-    if (!config::Main(context, instance, [&] {
-            mainWindow = std::make_unique<config::frmMain>(context);
+    if (!config::Main(context, session, instance, [&] {
+            mainWindow = std::make_unique<config::frmMain>(context, session);
             mainWindow->show();
         }))
         return 0;

@@ -5,6 +5,7 @@
 
 #include "config/CalibrationRules.h"
 #include "config/ConfigContext.h"
+#include "config/ConfigSession.h"
 #include "config/StringTable.h"
 #include "config/frmCalibration.h"
 #include "config/frmMain.h"
@@ -56,7 +57,7 @@ struct Rig
         }
         qputenv(modAddLib::SerialPortVariable, sim.PtyPath().toLocal8Bit());
         app.AppFolder = dir.path();
-        w = std::make_unique<frmMain>(app);
+        w = std::make_unique<frmMain>(app, session);
         w->Link().setTimeout(1);
         w->Link().setCompletionTimeout(3);
         w->show();
@@ -67,7 +68,7 @@ struct Rig
     std::unique_ptr<frmCalibration> Calibration()
     {
         auto c = std::make_unique<frmCalibration>(
-            app, w->Link(), [this](const QString& text, const QColor& colour) { w->AddInfo(text, colour); }, w.get());
+            app, session, w->Link(), [this](const QString& text, const QColor& colour) { w->AddInfo(text, colour); }, w.get());
         c->show();
         c->Activate();
         return c;
@@ -90,6 +91,7 @@ struct Rig
 
     QTemporaryDir dir;
     ConfigContext app;
+    config::ConfigSession session;
     SimFixture sim;
     QList<MsgRequest> boxes;
     platform::ScopedMessageBoxHandler handler;
@@ -136,17 +138,17 @@ private slots:
         QCOMPARE(g.CellChecked(3, 1), platform::GridCheck::Unchecked);
         QCOMPARE(g.CellBackColor(3, 1), QColor(192, 192, 192));
         QCOMPARE(g.TextMatrix(3, 2), QStringLiteral("-----"));
-        QCOMPARE(t.app.CalibSelection, (std::array<bool, 4>{true, true, false, true}));
+        QCOMPARE(c->CalibSelection(), (std::array<bool, 4>{true, true, false, true}));
         Tick(*c, 2, true);
         QCOMPARE(g.CellChecked(3, 1), platform::GridCheck::Unchecked);
-        QVERIFY(!t.app.CalibSelection[2]);
+        QVERIFY(!c->CalibSelection()[2]);
         // Live readings: the unavailable gas shows none.
-        t.app.LiveGasValues = {12.0f, 20.9f, 5.5f, 3.0f};
-        c->Refresh_InstMoment();
+        t.w->Link().setRunDensty(false); // the readings below stay as they are
+        t.session.SetLiveGasValues({12.0f, 20.9f, 5.5f, 3.0f});
         QCOMPARE(g.TextMatrix(2, 3), QStringLiteral("20.9"));
         QCOMPARE(g.TextMatrix(3, 3), QStringLiteral("-----"));
         QCOMPARE(g.TextMatrix(4, 3), QStringLiteral("3"));
-        QVERIFY(t.app.CalibrationWindowOpen);
+        t.w->Link().setRunDensty(true);
         QVERIFY(t.w->Link().RunDensty());
     }
 
@@ -170,7 +172,7 @@ private slots:
         // Zero still runs, for every gas.
         c->cmdCal_Click(0);
         QVERIFY(t.Sent().contains(QStringLiteral("SZ,W,1111")));
-        QCOMPARE(t.app.Operation, OperationState::Idle);
+        QCOMPARE(t.session.Operation(), OperationState::Idle);
     }
 
     void zeroCalibratesAllFour()
@@ -198,9 +200,9 @@ private slots:
         auto c = t.Calibration();
         Tick(*c, 0, false);
         Tick(*c, 2, false);
-        QCOMPARE(t.app.CalibSelection, (std::array<bool, 4>{false, true, false, true}));
-        t.app.LiveGasValues = {1.0f, 20.4f, 2.0f, 48.0f};
-        t.w->Link().setRunDensty(false); // the readings above stay as they are
+        QCOMPARE(c->CalibSelection(), (std::array<bool, 4>{false, true, false, true}));
+        t.w->Link().setRunDensty(false); // the readings below stay as they are
+        t.session.SetLiveGasValues({1.0f, 20.4f, 2.0f, 48.0f});
         c->cmdCal_Click(1);
         const QStringList sent = t.Sent();
         QVERIFY(sent.contains(QStringLiteral("S1,W,0101")));
@@ -253,8 +255,25 @@ private slots:
         auto again = t.Calibration();
         QCOMPARE(t.Sent().count(QStringLiteral("GJ,R,")), 2);
         QCOMPARE(t.Sent().count(QStringLiteral("SA,R,")), 2);
-        QCOMPARE(t.app.CalibSelection, (std::array<bool, 4>{true, true, true, true}));
+        QCOMPARE(again->CalibSelection(), (std::array<bool, 4>{true, true, true, true}));
         again->cmdCal_Click(2);
+    }
+
+    // The window hears the readings from the session it was made with, whatever it is called; readings after
+    // it is gone reach nothing.
+    void readingsComeThroughTheSession()
+    {
+        Rig t;
+        QVERIFY(t.Open());
+        auto c = t.Calibration();
+        t.w->Link().setRunDensty(false); // only the readings below
+        c->setObjectName(QStringLiteral("another name"));
+        t.session.SetLiveGasValues({3.0f, 20.5f, 1.0f, 12.0f});
+        QCOMPARE(c->Grid()->TextMatrix(2, 3), QStringLiteral("20.5"));
+        QCOMPARE(c->Grid()->TextMatrix(4, 3), QStringLiteral("12"));
+        c.reset();
+        t.session.SetLiveGasValues({3.0f, 20.4f, 1.0f, 12.0f});
+        QCOMPARE(t.session.LiveGasValues()[1], 20.4f);
     }
 
     void mainWindowOpensTheWindowAndPassesReadings()

@@ -5,6 +5,7 @@
 #include "common/PageSource.h"
 #include "config/ConfigContext.h"
 #include "config/ConfigController.h"
+#include "config/ConfigSession.h"
 #include "config/StringTable.h"
 #include "config/modMain.h"
 #include "instrument/clsInstrument.h"
@@ -106,10 +107,11 @@ struct Rig
 
     QTemporaryDir dir;
     config::ConfigContext app;
+    config::ConfigSession session;
     SimFixture sim;
     uclNvif link;
     RecordingHost host;
-    ConfigController controller{app, link, host};
+    ConfigController controller{app, session, link, host};
     QList<MsgRequest> asked;
     int fileDialogs = 0;
     platform::ScopedMessageBoxHandler boxes;

@@ -3,6 +3,7 @@
 #include "tests/link/SimFixture.h"
 
 #include "config/ConfigContext.h"
+#include "config/ConfigSession.h"
 #include "config/MasterFile.h"
 #include "config/SettingsFile.h"
 #include "config/SettingsPage.h"
@@ -82,7 +83,7 @@ struct Window
             qunsetenv(modAddLib::SerialPortVariable);
         }
         app.AppFolder = dir.path();
-        w = std::make_unique<frmMain>(app);
+        w = std::make_unique<frmMain>(app, session);
         w->Link().setTimeout(1);
         w->show();
         // Focus moves between the fields only in the active window.
@@ -117,6 +118,7 @@ struct Window
 
     QTemporaryDir dir;
     ConfigContext app;
+    config::ConfigSession session;
     SimFixture sim;
     MsgResult answer;
     QList<MsgRequest> boxes;

@@ -4,6 +4,7 @@
 
 #include "config/CompareMaster.h"
 #include "config/ConfigContext.h"
+#include "config/ConfigSession.h"
 #include "config/MasterFile.h"
 #include "config/StringTable.h"
 #include "config/frmMain.h"
@@ -682,7 +683,7 @@ struct Window
     {
         qunsetenv(modAddLib::SerialPortVariable);
         app.AppFolder = dir.path();
-        w = std::make_unique<config::frmMain>(app);
+        w = std::make_unique<config::frmMain>(app, session);
         w->show();
     }
 
@@ -691,6 +692,7 @@ struct Window
 
     QTemporaryDir dir;
     ConfigContext app;
+    config::ConfigSession session;
     platform::ScopedMessageBoxHandler boxes;
     platform::ScopedFileDialogHandler dialogs;
     platform::ScopedSoundHandler sounds;

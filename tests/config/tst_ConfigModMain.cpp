@@ -173,7 +173,6 @@ private slots:
         app.PrintLineWidths = {0.5f, 101.0f};
         app.CalSpanWaits = {0, 0};
         app.CalUnitOnWait = 0;
-        app.CalibrationWindowOpen = true;
         app.CompletelyView = false;
         app.ConversionFactor = 0.0f;
         cm::InitDefaults(app);
@@ -188,7 +187,6 @@ private slots:
         QCOMPARE(app.PrintLineWidths, (std::array<float, 2>{1.0f, 1.0f}));
         QCOMPARE(app.CalSpanWaits, (std::array<qint16, 2>{90, 45}));
         QCOMPARE(app.CalUnitOnWait, qint16(45));
-        QVERIFY(!app.CalibrationWindowOpen);
         QVERIFY(app.CompletelyView);
         QCOMPARE(app.ConversionFactor, 0.05f);
         QCOMPARE(app.LoginPassword, ::modMain::DefaultUserPassword(QStringLiteral("EN")));
@@ -223,17 +221,6 @@ private slots:
             QCOMPARE(w->palette().color(QPalette::Active, QPalette::Base), system.color(QPalette::Base));
             QCOMPARE(w->palette().color(QPalette::Active, QPalette::Text), system.color(QPalette::Text));
         }
-    }
-
-    void findForm()
-    {
-        QWidget calibration;
-        calibration.setObjectName(QStringLiteral("frmCalibration"));
-        QWidget child(&calibration);
-        child.setObjectName(QStringLiteral("frmChild"));
-        QCOMPARE(cm::FindForm(QStringLiteral("frmCalibration")), &calibration);
-        QVERIFY(!cm::FindForm(QStringLiteral("frmcalibration")));
-        QVERIFY(!cm::FindForm(QStringLiteral("frmChild"))); // windows only
     }
 
     void setGridRow_data()

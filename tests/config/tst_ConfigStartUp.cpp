@@ -1,6 +1,7 @@
 // Start-up of the configuration program: second copy, splash before the gate, the gate's code check and
 // exit question, the main window's minimum size and the settings file written at exit.
 #include "config/ConfigContext.h"
+#include "config/ConfigSession.h"
 #include "config/Main.h"
 #include "config/SettingsFile.h"
 #include "config/StringTable.h"
@@ -24,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 using config::ConfigContext;
 using platform::MsgRequest;
@@ -69,7 +72,7 @@ struct Gate
     explicit Gate(const QString& code)
     {
         app.LoginPassword = code;
-        gate = new config::frmPassword(app, [this] { ++mainShown; });
+        gate = new config::frmPassword(app, session, [this] { ++mainShown; });
         gate->setAttribute(Qt::WA_DeleteOnClose);
         gate->show();
         entry = gate->findChild<QLineEdit*>(QStringLiteral("txtPass"));
@@ -77,12 +80,13 @@ struct Gate
     ~Gate()
     {
         if (gate) {
-            app.PasswordPassed = true; // close without the question
+            session.OpenPasswordGate(); // close without the question
             gate->close();
             DeleteClosedWindows();
         }
     }
     ConfigContext app;
+    config::ConfigSession session;
     QPointer<config::frmPassword> gate;
     QLineEdit* entry = nullptr;
     int mainShown = 0;
@@ -151,8 +155,9 @@ private slots:
         ConfigContext app;
         app.AppFolder = dir.path();
         app.DisplayFont.Size = 12.0f;
+        config::ConfigSession session;
         int mainShown = 0;
-        QVERIFY(!config::Main(app, second, [&] { ++mainShown; }));
+        QVERIFY(!config::Main(app, session, second, [&] { ++mainShown; }));
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(boxes.shown[0].text, QStringLiteral("It has already started."));
         QCOMPARE(boxes.shown[0].title, QStringLiteral("Nivora - Setup Program for User"));
@@ -175,14 +180,15 @@ private slots:
         platform::SingleInstance instance(QStringLiteral("NivoraUserConfig"), dir.path());
         ConfigContext app;
         app.AppFolder = dir.path();
-        app.PasswordPassed = true;
+        config::ConfigSession session;
+        session.OpenPasswordGate(); // Main closes it
 
         StartWatch watch;
         int mainShown = 0;
-        QPointer<config::frmPassword> gate = config::Main(app, instance, [&] { ++mainShown; });
+        QPointer<config::frmPassword> gate = config::Main(app, session, instance, [&] { ++mainShown; });
 
         const auto closeGate = qScopeGuard([&] {
-            app.PasswordPassed = true;
+            session.OpenPasswordGate();
             if (gate)
                 gate->close();
             DeleteClosedWindows();
@@ -196,12 +202,14 @@ private slots:
                                  QStringLiteral("splash hidden, its timer run out of %1 ms: hourglass").arg(ms),
                                  QStringLiteral("gate shown: frmPassword"),
                              }));
-        QVERIFY(!cm::FindForm(QStringLiteral("frmOpen")));
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        QVERIFY(std::none_of(windows.begin(), windows.end(),
+                             [](const QWidget* w) { return w->objectName() == QLatin1String("frmOpen"); }));
         QCOMPARE(VisibleWindows(), QList<QWidget*>{gate.data()});
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(gate->windowTitle(), QStringLiteral("Nivora - Setup Program for User"));
         QCOMPARE(app.LoginPassword, QStringLiteral("ab"));
-        QVERIFY(!app.PasswordPassed);
+        QVERIFY(!session.PasswordGateOpen());
         QCOMPARE(app.DisplayFont.Size, 9.0f);
         QCOMPARE(mainShown, 0);
     }
@@ -233,7 +241,7 @@ private slots:
         else
             g.gate->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         QCOMPARE(g.mainShown, 1);
-        QVERIFY(g.app.PasswordPassed);
+        QVERIFY(g.session.PasswordGateOpen());
         QVERIFY(boxes.shown.isEmpty()); // no question once passed
         DeleteClosedWindows();
         QVERIFY(!g.gate);
@@ -263,7 +271,7 @@ private slots:
         QVERIFY(g.gate->isVisible());
         QCOMPARE(g.entry->text(), typed);
         QCOMPARE(g.mainShown, 0);
-        QVERIFY(!g.app.PasswordPassed);
+        QVERIFY(!g.session.PasswordGateOpen());
     }
 
     void closingAsksFirst_data()
@@ -372,7 +380,8 @@ private slots:
         app.LoginPassword = cm::ReadLoginPassword(dir.path());
         {
             Boxes boxes(MsgResult::Yes); // "End ?"
-            config::frmMain w(app);
+            config::ConfigSession session;
+            config::frmMain w(app, session);
             QCOMPARE(w.objectName(), QStringLiteral("frmMain"));
             QCOMPARE(w.minimumSize(), QSize(platform::TwipsToPixelsX(11640), platform::TwipsToPixelsY(8250)));
             w.show();

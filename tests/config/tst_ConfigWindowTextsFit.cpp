@@ -1,6 +1,7 @@
 // The configuration program's window at its design size, in both languages: the settings grid shows
 // every cell text whole and every gas row without a scroll bar.
 #include "config/ConfigContext.h"
+#include "config/ConfigSession.h"
 #include "config/StringTable.h"
 #include "config/frmMain.h"
 #include "config/modMain.h"
@@ -36,7 +37,8 @@ private slots:
         QTemporaryDir dir;
         config::ConfigContext app;
         app.AppFolder = dir.path();
-        config::frmMain w(app);
+        config::ConfigSession session;
+        config::frmMain w(app, session);
         w.show();
         w.resize(776, 550);
         w.Link().setStatus(uclNvif::StatusIdle);

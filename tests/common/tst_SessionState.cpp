@@ -1,6 +1,6 @@
-// The session's operation scope and password gate: the operation before a scope comes back on every way
-// out of it, and one right password allows one action.
-#include "logger/core/LoggerSession.h"
+// The operation scope and password gate both programs' sessions share: the operation before a scope comes
+// back on every way out of it, and one right password allows one action.
+#include "common/SessionState.h"
 
 #include <QtTest>
 
@@ -14,7 +14,7 @@ enum class Exit { Normal, EarlyReturn, Nested, Exception, Finished };
 
 // Runs a piece of work under a LogDownload scope and leaves it the given way; inside records what the
 // session read while the scope was open.
-void Work(LoggerSession& session, Exit exit, OperationState& inside)
+void Work(SessionState& session, Exit exit, OperationState& inside)
 {
     auto operation = session.Enter(OperationState::LogDownload);
     if (exit == Exit::EarlyReturn) {
@@ -46,7 +46,7 @@ void Work(LoggerSession& session, Exit exit, OperationState& inside)
 
 Q_DECLARE_METATYPE(Exit)
 
-class tst_LoggerSession : public QObject
+class tst_SessionState : public QObject
 {
     Q_OBJECT
 
@@ -56,7 +56,7 @@ private slots:
     void passwordSpentAfterOneUse();
 };
 
-void tst_LoggerSession::operationScopeRestores_data()
+void tst_SessionState::operationScopeRestores_data()
 {
     QTest::addColumn<Exit>("exit");
     QTest::addColumn<OperationState>("before");
@@ -79,14 +79,14 @@ void tst_LoggerSession::operationScopeRestores_data()
                                              << OperationState::Idle << OperationState::Idle;
 }
 
-void tst_LoggerSession::operationScopeRestores()
+void tst_SessionState::operationScopeRestores()
 {
     QFETCH(Exit, exit);
     QFETCH(OperationState, before);
     QFETCH(OperationState, inside);
     QFETCH(OperationState, after);
 
-    LoggerSession session;
+    SessionState session;
     {
         const auto outer = session.Enter(before);
         OperationState seen = OperationState::Idle;
@@ -103,9 +103,9 @@ void tst_LoggerSession::operationScopeRestores()
     QCOMPARE(session.Operation(), OperationState::Idle);
 }
 
-void tst_LoggerSession::passwordSpentAfterOneUse()
+void tst_SessionState::passwordSpentAfterOneUse()
 {
-    LoggerSession session;
+    SessionState session;
     QVERIFY(!session.PasswordGateOpen());
     QVERIFY(!session.SpendPassword());
 
@@ -122,5 +122,5 @@ void tst_LoggerSession::passwordSpentAfterOneUse()
     QVERIFY(!session.SpendPassword());
 }
 
-QTEST_GUILESS_MAIN(tst_LoggerSession)
-#include "tst_LoggerSession.moc"
+QTEST_GUILESS_MAIN(tst_SessionState)
+#include "tst_SessionState.moc"
