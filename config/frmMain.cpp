@@ -16,8 +16,8 @@
 #include "link/modConfigLink.h"
 #include "link/modLinkPort.h"
 #include "link/uclNvif.h"
-#include "platform/widgets/LampShape.h"
 #include "platform/widgets/FileDialogs.h"
+#include "platform/widgets/LampShape.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"
 
