@@ -31,16 +31,16 @@ constexpr int kGases = I::kGasCount;
 constexpr Entry kTable[] = {
     {.Item = S::UserID, .Command = "XZ", .MasterLine = 1, .Values = {
         {NIVORA_TEXT(UserID), NIVORA_FLAG(Change_UserID), .Wire = F::Text16,
-         .Csv = {6, 5610, C::AsHeld}, .Compare = {5610, true}, .Initial = true}}},
+         .Csv = {6, 5610, C::AsHeld}, .Compare = {5610, true}, .Read = R::Text, .Initial = true}}},
     {.Item = S::StationID, .Command = "XS", .MasterLine = 2, .Values = {
         {NIVORA_TEXT(StationID), NIVORA_FLAG(Change_StationID), .Wire = F::Text16,
-         .Csv = {5, 5609, C::AsHeld}, .Compare = {5609, true}, .Initial = true}}},
+         .Csv = {5, 5609, C::AsHeld}, .Compare = {5609, true}, .Read = R::Text, .Initial = true}}},
     {.Item = S::SerialNo, .Command = "IN", .Values = {
         {NIVORA_TEXT(SerialNo), NIVORA_FLAG(Change_SerialNo), .Wire = F::Text20,
-         .Csv = {3, 5608, C::AsHeld}, .Compare = {5608}, .Initial = true}}},
+         .Csv = {3, 5608, C::AsHeld}, .Compare = {5608}, .Read = R::Text, .Initial = true}}},
     {.Item = S::DummySerial, .Command = "HN", .Values = {
         {NIVORA_TEXT(DummySerial), NIVORA_FLAG(Change_DummySerial), .Wire = F::Text20,
-         .Csv = {4, 8003, C::AsHeld}, .Compare = {8003}, .Initial = true}}},
+         .Csv = {4, 8003, C::AsHeld}, .Compare = {8003}, .Read = R::Text, .Initial = true}}},
     // Enabling asks for the definitions; the number of decimals has a flag of its own that asks for nothing.
     {.Item = S::GasInfo, .Command = "GJ", .Echo = false, .Definitions = true, .MasterLine = 3, .Values = {
         {NIVORA_GAS(bool, GasEnabled), NIVORA_GAS_FLAG(Change_GasEnable), .Compare = {5648}, .Initial = true},
@@ -85,19 +85,19 @@ constexpr Entry kTable[] = {
          .Csv = {14, 8022, C::OxygenAlarm}, .Compare = {8022}, .Accepts = {0, 1}, .Read = R::Decimal, .Initial = true}}},
     {.Item = S::Warning, .Command = "A1", .MasterLine = 10, .Values = {
         {NIVORA_GAS(float, Warning), NIVORA_GAS_FLAG(Change_Warn), .Wire = F::Point,
-         .Csv = {2, 5650, C::Reading}, .Compare = {5650}, .Initial = true}}},
+         .Csv = {2, 5650, C::Reading}, .Compare = {5650}, .Read = R::GasValues, .Initial = true}}},
     {.Item = S::Alarm, .Command = "A2", .MasterLine = 11, .Values = {
         {NIVORA_GAS(float, Alarm), NIVORA_GAS_FLAG(Change_Alarm), .Wire = F::Point,
-         .Csv = {3, 5651, C::Reading}, .Compare = {5651}, .Initial = true}}},
+         .Csv = {3, 5651, C::Reading}, .Compare = {5651}, .Read = R::GasValues, .Initial = true}}},
     {.Item = S::AutoCalib, .Command = "SA", .MasterLine = 14, .Values = {
         {NIVORA_GAS(float, AutoCalib), NIVORA_GAS_FLAG(Change_AutoCal), .Wire = F::Point, .Copy = Whole,
-         .Csv = {6, 5654, C::Reading}, .Compare = {5654}, .Initial = true}}},
+         .Csv = {6, 5654, C::Reading}, .Compare = {5654}, .Read = R::GasValues, .Initial = true}}},
     {.Item = S::Stel, .Command = "AS", .MasterLine = 12, .Values = {
         {NIVORA_GAS(float, Stel), NIVORA_GAS_FLAG(Change_Stel), .Wire = F::Point,
-         .Csv = {4, 5652, C::Reading}, .Compare = {5652}, .Initial = true}}},
+         .Csv = {4, 5652, C::Reading}, .Compare = {5652}, .Read = R::GasValues, .Initial = true}}},
     {.Item = S::Twa, .Command = "AW", .MasterLine = 13, .Values = {
         {NIVORA_GAS(float, Twa), NIVORA_GAS_FLAG(Change_Twa), .Wire = F::Point,
-         .Csv = {5, 5653, C::Reading}, .Compare = {5653}, .Initial = true}}},
+         .Csv = {5, 5653, C::Reading}, .Compare = {5653}, .Read = R::GasValues, .Initial = true}}},
     {.Item = S::Intervals, .Command = "XP", .MasterLine = 16, .Values = {
         {NIVORA_INT(Intervals), NIVORA_FLAG(Change_Interval), .Wire = F::Hex4, .Copy = Never,
          .Csv = {11, 5223, C::Number}, .Compare = {5223}, .Read = R::Hex, .Initial = true}}},

@@ -1,8 +1,8 @@
 // The detector's settable items in one table: for each item its values with their change flags, the write
 // frame that carries it, its line in a master file, its columns in the settings records and its rows in
 // Compare Master. The copies of the factory-settings dialogs, Compare Master, both settings records, the
-// master file, the write rows, the change flags, the reply parser's options and the initial settings all
-// walk it; a program keeps only its own order of the write frames.
+// master file, the write rows, the change flags, the values the reply parser reads and the initial settings
+// all walk it; a program keeps only its own order of the write frames.
 #pragma once
 
 #include "instrument/clsInstrument.h"
@@ -42,13 +42,15 @@ enum class Format : quint8 {
     Point,   // per gas: gases 1 to 4, each with its gas's decimals right-justified in five characters
 };
 
-// How a reply to a read gives a single whole-number value; None: not read that way.
+// How a reply to a read gives the value; None: no reply gives it alone. The whole-number ways first.
 enum class ReadAs : quint8 {
     None,
     Decimal,
     Hex,            // hexadecimal digits
     CalLimitSwitch, // a number; on (-1) only for exactly "1"
     Switch,         // a number; its first character "1" is on (1), anything else off
+    Text,           // the text without the blanks around it
+    GasValues,      // four readings, one a gas; "*****" is no value
 };
 
 // How a settings record shows a value; texts by number come from the record's program. A coded value

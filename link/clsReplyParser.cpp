@@ -113,19 +113,22 @@ bool ReadPair(const QString& text, qsizetype pos, int& value)
 
 // --- Items of the instrument, by layout ---
 
-// The options: single whole numbers of the table of settable items, read as the table says.
+// The values a reply gives alone come from the table of settable items, read as the table says.
 using SettingItems::ReadAs;
 
-struct OptionItem
-{
-    const SettingItems::Value* Of;
-    bool Bump; // a bump-test option: a field that does not fit is good and stores nothing
-};
-
-// The item whose value a layout reads; none for a layout that is no option.
-std::optional<SettingItem> OptionOf(ReplyLayout layout)
+// The item whose value a layout stores or echoes; none for a layout the table does not read.
+std::optional<SettingItem> ItemOf(ReplyLayout layout)
 {
     switch (layout) {
+    case L::SerialNo: return SettingItem::SerialNo;
+    case L::DummySerial: return SettingItem::DummySerial;
+    case L::StationID: return SettingItem::StationID;
+    case L::UserID: return SettingItem::UserID;
+    case L::Warning: return SettingItem::Warning;
+    case L::Alarm: return SettingItem::Alarm;
+    case L::Stel: return SettingItem::Stel;
+    case L::Twa: return SettingItem::Twa;
+    case L::AutoCalib: return SettingItem::AutoCalib;
     case L::AlarmMode: return SettingItem::AlarmMode;
     case L::AlarmO2: return SettingItem::AlarmO2;
     case L::CalCheck: return SettingItem::CalCheck;
@@ -145,23 +148,53 @@ std::optional<SettingItem> OptionOf(ReplyLayout layout)
     }
 }
 
-std::optional<OptionItem> FindOption(ReplyLayout layout)
+// A value a reply gives alone.
+struct ReadItem
 {
-    const std::optional<SettingItem> item = OptionOf(layout);
+    const SettingItems::Value* Of;
+    bool Bump; // a bump-test option: a field that does not fit is good and stores nothing
+};
+
+// The value a layout reads, when the table reads it in one of the ways `fits` takes.
+std::optional<ReadItem> FindRead(ReplyLayout layout, bool (*fits)(ReadAs))
+{
+    const std::optional<SettingItem> item = ItemOf(layout);
     if (!item)
         return std::nullopt;
     const SettingItems::Entry& entry = SettingItems::Of(*item);
     const SettingItems::Value& value = entry.Parts().front();
-    if (value.Read == ReadAs::None)
+    if (!fits(value.Read))
         return std::nullopt;
-    return OptionItem{&value, entry.Bump};
+    return ReadItem{&value, entry.Bump};
+}
+
+// The options: single whole numbers.
+std::optional<ReadItem> FindOption(ReplyLayout layout)
+{
+    return FindRead(layout, [](ReadAs how) {
+        return how != ReadAs::None && how != ReadAs::Text && how != ReadAs::GasValues;
+    });
+}
+
+// The identity texts.
+std::optional<ReadItem> FindIdentity(ReplyLayout layout)
+{
+    return FindRead(layout, [](ReadAs how) { return how == ReadAs::Text; });
+}
+
+// Four value texts, one per gas.
+std::optional<ReadItem> FindGasValue(ReplyLayout layout)
+{
+    return FindRead(layout, [](ReadAs how) { return how == ReadAs::GasValues; });
 }
 
 bool ReadOption(ReadAs how, const QString& field, qint16& value)
 {
     double number = 0.0;
     switch (how) {
-    case ReadAs::None: return false;
+    case ReadAs::None:
+    case ReadAs::Text:
+    case ReadAs::GasValues: return false;
     case ReadAs::Decimal: return ReadWhole(field, value);
     case ReadAs::Hex: return ReadHex16(field, value);
     case ReadAs::CalLimitSwitch:
@@ -178,56 +211,6 @@ bool ReadOption(ReadAs how, const QString& field, qint16& value)
     return false;
 }
 
-struct IdentityItem
-{
-    ReplyLayout Layout;
-    QString (clsInstrument::*Get)() const;
-    void (clsInstrument::*Set)(const QString&);
-    void (clsInstrument::*SetFlag)(bool);
-};
-
-constexpr IdentityItem kIdentities[] = {
-    {L::SerialNo, &clsInstrument::SerialNo, &clsInstrument::setSerialNo, &clsInstrument::setChange_SerialNo},
-    {L::DummySerial, &clsInstrument::DummySerial, &clsInstrument::setDummySerial,
-        &clsInstrument::setChange_DummySerial},
-    {L::StationID, &clsInstrument::StationID, &clsInstrument::setStationID, &clsInstrument::setChange_StationID},
-    {L::UserID, &clsInstrument::UserID, &clsInstrument::setUserID, &clsInstrument::setChange_UserID},
-};
-
-const IdentityItem* FindIdentity(ReplyLayout layout)
-{
-    for (const IdentityItem& item : kIdentities) {
-        if (item.Layout == layout)
-            return &item;
-    }
-    return nullptr;
-}
-
-// Four value texts, one per gas.
-struct GasValueItem
-{
-    ReplyLayout Layout;
-    void (clsInstrument::*Set)(int, float);
-    void (clsInstrument::*SetFlag)(int, bool);
-};
-
-constexpr GasValueItem kGasValues[] = {
-    {L::Warning, &clsInstrument::setWarning, &clsInstrument::setChange_Warn},
-    {L::Alarm, &clsInstrument::setAlarm, &clsInstrument::setChange_Alarm},
-    {L::Stel, &clsInstrument::setStel, &clsInstrument::setChange_Stel},
-    {L::Twa, &clsInstrument::setTwa, &clsInstrument::setChange_Twa},
-    {L::AutoCalib, &clsInstrument::setAutoCalib, &clsInstrument::setChange_AutoCal},
-};
-
-const GasValueItem* FindGasValue(ReplyLayout layout)
-{
-    for (const GasValueItem& item : kGasValues) {
-        if (item.Layout == layout)
-            return &item;
-    }
-    return nullptr;
-}
-
 bool NeedsInstrument(const LinkCommandEntry& entry)
 {
     switch (entry.Rule) {
@@ -241,7 +224,7 @@ bool NeedsInstrument(const LinkCommandEntry& entry)
 
 // --- Layouts ---
 
-bool StoreOption(clsInstrument& inst, const OptionItem& item, const QString& field)
+bool StoreOption(clsInstrument& inst, const ReadItem& item, const QString& field)
 {
     qint16 value = 0;
     if (!ReadOption(item.Of->Read, field, value))
@@ -253,7 +236,7 @@ bool StoreOption(clsInstrument& inst, const OptionItem& item, const QString& fie
     return true;
 }
 
-bool StoreGasValues(clsInstrument& inst, const GasValueItem& item, const clsReplyParser::Reply& reply)
+bool StoreGasValues(clsInstrument& inst, const SettingItems::Value& item, const clsReplyParser::Reply& reply)
 {
     if (reply.Count() != kGasCount)
         return false;
@@ -263,8 +246,8 @@ bool StoreGasValues(clsInstrument& inst, const GasValueItem& item, const clsRepl
             return false;
     }
     for (int g = 0; g < kGasCount; ++g) {
-        (inst.*item.Set)(g, values[static_cast<size_t>(g)]);
-        (inst.*item.SetFlag)(g, false);
+        item.SetNumber(inst, g, values[static_cast<size_t>(g)]);
+        item.SetFlag(inst, false, g);
     }
     return true;
 }
@@ -553,17 +536,17 @@ bool clsReplyParser::CheckEcho(const clsInstrument& inst, const LinkCommandEntry
     const QString field = reply.Field(0);
     switch (entry.Rule) {
     case ReplyRule::TextEcho:
-        if (const IdentityItem* item = FindIdentity(entry.Layout))
-            return field.trimmed() == (inst.*item->Get)().trimmed();
+        if (const std::optional<ReadItem> item = FindIdentity(entry.Layout))
+            return field.trimmed() == item->Of->Text(inst).trimmed();
         return false;
     case ReplyRule::NumberEcho:
-        if (const std::optional<OptionItem> item = FindOption(entry.Layout)) {
+        if (const std::optional<ReadItem> item = FindOption(entry.Layout)) {
             qint16 value = 0;
             return ReadOption(item->Of->Read, field, value) && value == item->Of->Int(inst);
         }
         return false;
     case ReplyRule::SwitchEcho:
-        if (const std::optional<OptionItem> item = FindOption(entry.Layout)) {
+        if (const std::optional<ReadItem> item = FindOption(entry.Layout)) {
             double number = 0.0;
             const QString expected = item->Of->Int(inst) != 0 ? QStringLiteral("1") : QStringLiteral("0");
             return ReadDecimal(field, number) && field.trimmed() == expected;
@@ -632,12 +615,13 @@ bool clsReplyParser::ApplyLayout(uclNvif& link, const LinkCommandEntry& entry, c
     case L::SerialNo:
     case L::DummySerial:
     case L::StationID:
-    case L::UserID: {
-        const IdentityItem* item = FindIdentity(entry.Layout);
-        (inst->*item->Set)(field0.trimmed());
-        (inst->*item->SetFlag)(false);
-        return true;
-    }
+    case L::UserID:
+        if (const std::optional<ReadItem> item = FindIdentity(entry.Layout)) {
+            item->Of->SetText(*inst, field0.trimmed());
+            item->Of->SetFlag(*inst, false);
+            return true;
+        }
+        return false;
     case L::Clock: return StoreClock(link, *inst, field0);
     case L::AnalogValues: return StoreAnalogValues(link, *inst, reply);
     case L::GasInfo: return StoreGasInfo(link, *inst, reply);
@@ -645,7 +629,10 @@ bool clsReplyParser::ApplyLayout(uclNvif& link, const LinkCommandEntry& entry, c
     case L::Alarm:
     case L::Stel:
     case L::Twa:
-    case L::AutoCalib: return StoreGasValues(*inst, *FindGasValue(entry.Layout), reply);
+    case L::AutoCalib:
+        if (const std::optional<ReadItem> item = FindGasValue(entry.Layout))
+            return StoreGasValues(*inst, *item->Of, reply);
+        return false;
     case L::SpecType:
         if (field0 != QLatin1String("0") && field0 != QLatin1String("1"))
             return false;
@@ -660,7 +647,7 @@ bool clsReplyParser::ApplyLayout(uclNvif& link, const LinkCommandEntry& entry, c
     case L::LiveReadings: return StoreLiveReadings(link, *inst, reply);
     default: break;
     }
-    if (const std::optional<OptionItem> item = FindOption(entry.Layout))
+    if (const std::optional<ReadItem> item = FindOption(entry.Layout))
         return StoreOption(*inst, *item, field0);
     // A layout nobody handles.
     return false;

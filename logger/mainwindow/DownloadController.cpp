@@ -144,25 +144,6 @@ bool DownloadController::UploadCanceled() const
     return m_upload && m_upload->Canceled();
 }
 
-uclNvif::WriteOutcome DownloadController::RunUpload(const std::function<uclNvif::WriteOutcome(uclNvif&)>& write)
-{
-    auto progress = std::make_unique<frmUpload>(m_host.Session().Operation(), m_host.Context(), m_host.DialogParent());
-    progress->setLinkHooks({[this] { m_link.setCancel(true); }, [this](const QString& line) { m_link.AddLog(line); }});
-    progress->show();
-    progress->setUploadText(modMain::GetMessage(6001));
-    progress->setWindowTitle(modMain::GetMessage(6057));
-    m_link.AddLog(modMain::GetMessage(5535, {modMain::GeneralDateText(m_host.Now().toDateTime())}));
-    Log(5428, kGreen);
-    const uclNvif::WriteOutcome outcome = write(m_link);
-    // A write that had nothing to send is no failure.
-    if (outcome == uclNvif::WriteOutcome::Failed)
-        Log(5430, kRed);
-    else
-        Log(5429, kGreen);
-    progress->close();
-    return outcome;
-}
-
 // --- Settings record and error logs ---
 
 bool DownloadController::deviceUpdateLog(const clsInstrument& instrument, QString* reason)

@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class DownloadPage;
@@ -45,8 +44,6 @@ public:
     // The "Instruments" command for another page: the connected detector read under the progress window.
     // False when the read failed or another command runs.
     bool ReadInstrument();
-    // A write to the detector under a progress window of its own (the Option page's writes).
-    uclNvif::WriteOutcome RunUpload(const std::function<uclNvif::WriteOutcome(uclNvif&)>& write);
     // Appends the instrument's settings to the settings record file (the "Get && Save" command). False,
     // with the reason in *reason, when the line was not written.
     bool deviceUpdateLog(const clsInstrument& instrument, QString* reason = nullptr);

@@ -6,6 +6,7 @@
 #include "link/uclNvif.h"
 
 #include <QObject>
+#include <QString>
 
 #include <array>
 #include <functional>
@@ -24,7 +25,8 @@ namespace platform {
 class Grid;
 }
 
-// What the Option page asks of the window beyond the page host: the connected detector and one write to it.
+// What the Option page asks of the window beyond the page host: the connected detector, the link its writes
+// go over and the information log they report to.
 class OptionPageHost
 {
 public:
@@ -36,9 +38,9 @@ public:
     // the page was filled; the pages show the result. False when the read failed: the instrument is as it was.
     virtual bool ReadBeforeUpdate() = 0;
     virtual bool LinkConnected() const = 0;
-    // One write to the detector under the progress window, with its start and end in the information log;
-    // the write's result.
-    virtual uclNvif::WriteOutcome RunUpload(const std::function<uclNvif::WriteOutcome(uclNvif&)>& write) = 0;
+    virtual uclNvif& Link() = 0;
+    // One line in the colour (as the settings hold colours) at the end of the information log.
+    virtual void AppendInfoLog(const QString& text, qint32 colour) = 0;
 
 protected:
     ~OptionPageHost() = default;
@@ -123,6 +125,9 @@ private:
     void UpdateInstrument();
     void SetDetectorClock();
     bool ConfirmUpload();
+    // One write to the detector under a progress window of its own, with its start and end in the
+    // information log and the serial log; the write's outcome.
+    uclNvif::WriteOutcome RunWrite(const std::function<uclNvif::WriteOutcome(uclNvif&)>& write);
 
     QGroupBox* m_page;
     PageHost& m_host;

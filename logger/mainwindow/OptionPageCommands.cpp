@@ -4,9 +4,11 @@
 
 #include "common/AppContext.h"
 #include "common/forms/IdentityBox.h"
+#include "common/forms/frmUpload.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
 #include "logger/core/DueRules.h"
+#include "logger/core/LoggerSession.h"
 #include "logger/core/modMain.h"
 #include "logger/pagelogic/OptionEdit.h"
 #include "logger/pagekit/PageHost.h"
@@ -26,6 +28,9 @@
 using namespace platform::FormControls;
 
 namespace {
+
+constexpr qint32 kGreen = Settings::Rgb(0, 192, 0);
+constexpr qint32 kRed = Settings::Rgb(255, 0, 0);
 
 // Runs a callback when the watched control loses the focus.
 class FocusOutWatcher : public QObject
@@ -158,7 +163,7 @@ void OptionPage::UpdateInstrument()
         return;
     // Nothing flagged sends nothing and is no failure, but only a write the detector took gets the box.
     const uclNvif::WriteOutcome outcome =
-        m_detector.RunUpload([&instrument](uclNvif& link) { return link.SetInstrumentOutcome(&instrument); });
+        RunWrite([&instrument](uclNvif& link) { return link.SetInstrumentOutcome(&instrument); });
     if (outcome == uclNvif::WriteOutcome::Written)
         MessageBoxes::Show(modMain::GetMessage(5311), modMain::GetMessage(5312), MsgIcon::Information,
                            MsgButtons::Ok, m_host.DialogParent());
@@ -170,7 +175,7 @@ void OptionPage::SetDetectorClock()
     if (!ConfirmUpload())
         return;
     clsInstrument& instrument = m_detector.CurrentInstrument();
-    const uclNvif::WriteOutcome set = m_detector.RunUpload([this](uclNvif& link) {
+    const uclNvif::WriteOutcome set = RunWrite([this](uclNvif& link) {
         return link.SetDateTime(m_host.Now()) ? uclNvif::WriteOutcome::Written : uclNvif::WriteOutcome::Failed;
     });
     if (set != uclNvif::WriteOutcome::Written)
@@ -179,6 +184,26 @@ void OptionPage::SetDetectorClock()
     instrument.setSysDateOffset(OleDate(0.0));
     MessageBoxes::Show(modMain::GetMessage(5311), modMain::GetMessage(5312), platform::MsgIcon::Information,
                        platform::MsgButtons::Ok, m_host.DialogParent());
+}
+
+uclNvif::WriteOutcome OptionPage::RunWrite(const std::function<uclNvif::WriteOutcome(uclNvif&)>& write)
+{
+    uclNvif& link = m_detector.Link();
+    frmUpload progress(m_host.Session().Operation(), m_host.Context(), m_host.DialogParent());
+    progress.setLinkHooks({[&link] { link.setCancel(true); }, [&link](const QString& line) { link.AddLog(line); }});
+    progress.show();
+    progress.setUploadText(modMain::GetMessage(6001));
+    progress.setWindowTitle(modMain::GetMessage(6057));
+    link.AddLog(modMain::GetMessage(5535, {modMain::GeneralDateText(m_host.Now().toDateTime())}));
+    m_detector.AppendInfoLog(modMain::GetMessage(5428), kGreen);
+    const uclNvif::WriteOutcome outcome = write(link);
+    // A write that had nothing to send is no failure.
+    if (outcome == uclNvif::WriteOutcome::Failed)
+        m_detector.AppendInfoLog(modMain::GetMessage(5430), kRed);
+    else
+        m_detector.AppendInfoLog(modMain::GetMessage(5429), kGreen);
+    progress.close();
+    return outcome;
 }
 
 bool OptionPage::ConfirmUpload()

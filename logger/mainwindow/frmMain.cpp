@@ -154,11 +154,6 @@ void frmMain::ShowStoredInstrument(qint64 seqNo)
     m_showingStoredInstrument = false;
 }
 
-uclNvif::WriteOutcome frmMain::RunUpload(const std::function<uclNvif::WriteOutcome(uclNvif&)>& write)
-{
-    return m_downloads->RunUpload(write);
-}
-
 bool frmMain::LinkConnected() const
 {
     return m_link->Connected();

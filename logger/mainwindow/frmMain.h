@@ -100,7 +100,7 @@ public:
 
     // --- Information log (frmMainInfoLog.cpp) ---
     // One line in the colour at the end of the log, whatever the user selected; the log shows it.
-    void AppendInfoLog(const QString& text, Colour colour);
+    void AppendInfoLog(const QString& text, Colour colour) override;
 
     // The information-log line of a close refused while an operation runs.
     static constexpr int kCloseRefusedText = 30202;
@@ -134,7 +134,7 @@ public:
     QWidget* DialogParent() override { return this; }
     PrintService& PrintServiceOf() override;
     bool LinkConnected() const override;
-    uclNvif::WriteOutcome RunUpload(const std::function<uclNvif::WriteOutcome(uclNvif&)>& write) override;
+    uclNvif& Link() override { return *m_link; }
     void SetMenuEnabled(bool enabled) override;
     void ShowStoredInstrument(qint64 seqNo) override;
     void AddLinkLog(const QString& line) override;

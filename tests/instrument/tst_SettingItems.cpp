@@ -145,46 +145,74 @@ private slots:
                                        "UserID", "Warning", "Zero"}));
     }
 
-    // Each option a reply gives as one whole number has its row, its reading and its flag.
+    // Each value a reply gives alone (an option as one whole number, an identity text, four gas values) has
+    // its row, its reading and its flag.
     void replyOptions_data()
     {
         using R = SettingItems::ReadAs;
         QTest::addColumn<int>("item");
         QTest::addColumn<int>("read");
         QTest::addColumn<bool>("bump");
-        const auto row = [](const char* name, SettingItem item, R read, bool bump) {
-            QTest::newRow(name) << int(item) << int(read) << bump;
+        QTest::addColumn<bool>("perGas");
+        const auto row = [](const char* name, SettingItem item, R read, bool bump = false) {
+            QTest::newRow(name) << int(item) << int(read) << bump << (read == R::GasValues);
         };
-        row("AlarmMode", SettingItem::AlarmMode, R::Decimal, false);
-        row("AlarmO2", SettingItem::AlarmO2, R::Decimal, false);
-        row("CalCheck", SettingItem::CalCheck, R::Decimal, false);
-        row("LogOverWrite", SettingItem::LogOverWrite, R::Decimal, false);
-        row("CalLimit", SettingItem::CalLimit, R::Hex, false);
-        row("Intervals", SettingItem::Intervals, R::Hex, false);
-        row("LcdBackLight", SettingItem::LcdBackLight, R::Hex, false);
-        row("DispCalLimit", SettingItem::DispCalLimit, R::CalLimitSwitch, false);
-        row("AutoZero", SettingItem::AutoZero, R::Switch, false);
-        row("DemandZero", SettingItem::DemandZero, R::Switch, false);
-        row("UserPassword", SettingItem::UserPassword, R::Switch, false);
+        row("AlarmMode", SettingItem::AlarmMode, R::Decimal);
+        row("AlarmO2", SettingItem::AlarmO2, R::Decimal);
+        row("CalCheck", SettingItem::CalCheck, R::Decimal);
+        row("LogOverWrite", SettingItem::LogOverWrite, R::Decimal);
+        row("CalLimit", SettingItem::CalLimit, R::Hex);
+        row("Intervals", SettingItem::Intervals, R::Hex);
+        row("LcdBackLight", SettingItem::LcdBackLight, R::Hex);
+        row("DispCalLimit", SettingItem::DispCalLimit, R::CalLimitSwitch);
+        row("AutoZero", SettingItem::AutoZero, R::Switch);
+        row("DemandZero", SettingItem::DemandZero, R::Switch);
+        row("UserPassword", SettingItem::UserPassword, R::Switch);
         row("BumpFunction", SettingItem::BumpFunction, R::Decimal, true);
         row("BumpCheck", SettingItem::BumpCheck, R::Decimal, true);
         row("BumpLimit", SettingItem::BumpLimit, R::Hex, true);
         row("DispBumpLimit", SettingItem::DispBumpLimit, R::Switch, true);
+        row("SerialNo", SettingItem::SerialNo, R::Text);
+        row("DummySerial", SettingItem::DummySerial, R::Text);
+        row("StationID", SettingItem::StationID, R::Text);
+        row("UserID", SettingItem::UserID, R::Text);
+        row("Warning", SettingItem::Warning, R::GasValues);
+        row("Alarm", SettingItem::Alarm, R::GasValues);
+        row("Stel", SettingItem::Stel, R::GasValues);
+        row("Twa", SettingItem::Twa, R::GasValues);
+        row("AutoCalib", SettingItem::AutoCalib, R::GasValues);
     }
     void replyOptions()
     {
         QFETCH(int, item);
         QFETCH(int, read);
         QFETCH(bool, bump);
+        QFETCH(bool, perGas);
         const SettingItems::Entry& e = SettingItems::Of(SettingItem(item));
         const SettingItems::Value& v = e.Parts().front();
         QCOMPARE(int(v.Read), read);
         QCOMPARE(e.Bump, bump);
-        QVERIFY(!v.PerGas());
+        QCOMPARE(v.PerGas(), perGas);
         QVERIFY(v.HasFlag());
         QCOMPARE(QString::fromLatin1(v.Name), QString::fromLatin1(QTest::currentDataTag()));
+        // What the reply stores goes through the table's setter and lowers the table's flag.
+        clsInstrument in;
+        v.SetFlag(in, true, 3);
+        if (read == int(SettingItems::ReadAs::Text)) {
+            v.SetText(in, QStringLiteral("ABC"));
+            QCOMPARE(v.Text(in), QStringLiteral("ABC"));
+        } else if (perGas) {
+            v.SetNumber(in, 3, 12.5f);
+            QCOMPARE(v.Number(in, 3), 12.5f);
+        } else {
+            v.SetInt(in, 1);
+            QVERIFY(v.Int(in) != 0);
+        }
+        QVERIFY(v.Flagged(in, 3));
+        v.SetFlag(in, false, 3);
+        QVERIFY(!v.Flagged(in, 3));
     }
-    // No other value is read as an option.
+    // No other value is read from a reply.
     void noOtherReplyOption()
     {
         int read = 0;
@@ -192,7 +220,7 @@ private slots:
             for (const SettingItems::Value& v : e.Parts())
                 read += v.Read != SettingItems::ReadAs::None ? 1 : 0;
         }
-        QCOMPARE(read, 15);
+        QCOMPARE(read, 24);
     }
 
     void everyItemHasAnEntry()

@@ -1,6 +1,7 @@
 // The Option page's commands against the detector simulator on a pseudo-terminal ("Update" and its
 // checks, "Date/Time Set"), the identity boxes and the alarm grid as a user types into them, and the
 // display font and trace colours.
+#include "common/forms/frmUpload.h"
 #include "graph/uclMvkGraph.h"
 #include "instrument/clsInstrument.h"
 #include "link/modAddLib.h"
@@ -21,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 
 using platform::MsgIcon;
 using platform::MsgRequest;
@@ -40,6 +42,7 @@ private slots:
     void updateWithNothingChanged();
     void dateTimeSet();
     void dateTimeSetUnanswered();
+    void writeUnderProgressWindow();
 
     void identityTyping();
     void identityFocusOutMarksChanged();
@@ -324,6 +327,32 @@ void tst_frmMainOptionCommands::dateTimeSetUnanswered()
     QCOMPARE(log[1].text, Message(5430));
     QCOMPARE(log[1].colour, kRed);
     QVERIFY(f.window->Options().cmdOption[1]->isEnabled());
+}
+
+void tst_frmMainOptionCommands::writeUnderProgressWindow()
+{
+    SimWindow f;
+    QVERIFY2(f.Start(), "no window on the simulator");
+    const auto shownProgress = [&f] {
+        QStringList shown;
+        for (const frmUpload* window : f.window->findChildren<frmUpload*>()) {
+            if (window->isVisible())
+                shown << window->windowTitle() + QLatin1Char('|') + window->UploadText();
+        }
+        return shown;
+    };
+    // What the progress windows showed while the link waited for the detector.
+    QStringList seen;
+    QTimer look;
+    connect(&look, &QTimer::timeout, [&] { seen << shownProgress(); });
+    look.start(0);
+    f.window->Options().cmdOption[1]->click();
+    look.stop();
+    QVERIFY(!seen.isEmpty());
+    seen.removeDuplicates();
+    QCOMPARE(seen, QStringList{Message(6057) + QLatin1Char('|') + Message(6001)});
+    QVERIFY(shownProgress().isEmpty());
+    QCOMPARE(f.Sent(), QStringList{"HC,W,240615120000"});
 }
 
 // ---------------------------------------------------------------------------------------------------
