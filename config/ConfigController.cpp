@@ -22,19 +22,9 @@ namespace config {
 
 namespace {
 
-QString Now()
-{
-    return clsSerialLog::DateTimeText(QDateTime::currentDateTime());
-}
-
-// Hours, minutes and seconds since start, two digits each.
 QString Elapsed(const QDateTime& start)
 {
-    const qint64 s = std::max<qint64>(start.secsTo(QDateTime::currentDateTime()), 0);
-    return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600, 2, 10, QLatin1Char('0'))
-        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
+    return clsSerialLog::ElapsedText(start.secsTo(QDateTime::currentDateTime()));
 }
 
 } // namespace
@@ -134,11 +124,11 @@ bool ConfigController::ReadDetector(clsInstrument& d, const std::function<void()
 {
     if (!m_link.Connected()) {
         m_host.AddInfo(modMain::GetMessage(5417), ConfigHost::kRed);
-        m_link.AddLog(modMain::GetMessage(5522, {Now()}));
+        m_link.AddLog(modMain::GetMessage(5522, {clsSerialLog::NowText()}));
         return false;
     }
     m_host.AddInfo(modMain::GetMessage(5414), ConfigHost::kGreen);
-    m_link.AddLog(modMain::GetMessage(5517, {Now()}));
+    m_link.AddLog(modMain::GetMessage(5517, {clsSerialLog::NowText()}));
     const QDateTime start = QDateTime::currentDateTime();
     if (m_link.GetInstrument(&d)) {
         d.setCommFlags(-1);
@@ -149,12 +139,12 @@ bool ConfigController::ReadDetector(clsInstrument& d, const std::function<void()
         m_link.GetLatestBumpHistory(&d);
         ShowAdcValues(d);
         m_host.AddInfo(modMain::GetMessage(5415), ConfigHost::kGreen);
-        m_link.AddLog(modMain::GetMessage(5519, {Now(), Elapsed(start)}));
+        m_link.AddLog(modMain::GetMessage(5519, {clsSerialLog::NowText(), Elapsed(start)}));
         return true;
     }
     if (m_link.Cancel()) {
         m_host.AddInfo(modMain::GetMessage(5462), ConfigHost::kRed);
-        m_link.AddLog(modMain::GetMessage(5589, {Now()}));
+        m_link.AddLog(modMain::GetMessage(5589, {clsSerialLog::NowText()}));
         return false;
     }
     // A read that fails is a failure, also when the detector answered some of it.
@@ -162,7 +152,7 @@ bool ConfigController::ReadDetector(clsInstrument& d, const std::function<void()
     m_link.AddLog(modMain::GetMessage(5520));
     if (d.FailLine() == QLatin1String("HC,R"))
         m_host.AddInfo(modMain::GetMessage(5590), ConfigHost::kRed);
-    m_link.AddLog(modMain::GetMessage(5521, {Now(), Elapsed(start)}));
+    m_link.AddLog(modMain::GetMessage(5521, {clsSerialLog::NowText(), Elapsed(start)}));
     return false;
 }
 
@@ -298,7 +288,7 @@ void ConfigController::Update()
         BusyGuard guard(*this);
         m_app.FactoryRecordSuffix = m_host.SuffixText();
         ShowProgress(6057, 6001);
-        m_link.AddLog(modMain::GetMessage(5535, {Now()}));
+        m_link.AddLog(modMain::GetMessage(5535, {clsSerialLog::NowText()}));
         m_host.AddInfo(modMain::GetMessage(5428), ConfigHost::kGreen);
         written = m_link.SetInstrument(&d);
         if (written) {
@@ -328,7 +318,7 @@ void ConfigController::DateTimeSet()
     {
         BusyGuard guard(*this);
         ShowProgress(6057, 6001);
-        m_link.AddLog(modMain::GetMessage(5535, {Now()}));
+        m_link.AddLog(modMain::GetMessage(5535, {clsSerialLog::NowText()}));
         m_host.AddInfo(modMain::GetMessage(5428), ConfigHost::kGreen);
         set = m_link.SetDateTime(m_clock ? m_clock() : OleDate::now());
         if (set) {

@@ -33,11 +33,6 @@ void PlaceTwips(QWidget* w, int left, int top, int width, int height)
                    platform::TwipsToPixelsY(height));
 }
 
-QString Now()
-{
-    return clsSerialLog::DateTimeText(QDateTime::currentDateTime());
-}
-
 } // namespace
 
 frmUploadCalib::frmUploadCalib(ConfigContext& app, ConfigSession& session, uclNvif& link, frmCalibration& calibration,
@@ -112,12 +107,12 @@ void frmUploadCalib::Run()
                 results[size_t(gas)] = m_link.ZeroStatus(gas);
         } else {
             m_calibration.AddInfo(modMain::GetMessage(5413), kRed);
-            m_link.AddLog(modMain::GetMessage(5516, {Now()}));
+            m_link.AddLog(modMain::GetMessage(5516, {clsSerialLog::NowText()}));
         }
         m_calibration.SetCalibResult(done, results);
     } else if (m_session.Operation() == OperationState::SpanCalibration) {
         m_link.setRunDensty(false);
-        m_link.AddLog(modMain::GetMessage(5515, {Now()}));
+        m_link.AddLog(modMain::GetMessage(5515, {clsSerialLog::NowText()}));
         done = m_link.SpanCal(CalibrationRules::Flags(m_calibration.CalibSelection()));
         if (done) {
             for (int gas = 0; gas < 4; ++gas)

@@ -7,6 +7,8 @@
 #include <QTime>
 #include <QtDebug>
 
+#include <algorithm>
+
 QString clsSerialLog::Path() const
 {
     if (m_folder.isEmpty())
@@ -25,6 +27,12 @@ void clsSerialLog::Write(const QString& text) const
         QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + text + QLatin1String("\r\n");
     // UTF-8, so that the Japanese message texts survive.
     file.write(line.toUtf8());
+}
+
+QString clsSerialLog::ElapsedText(qint64 seconds)
+{
+    const qint64 s = std::max<qint64>(seconds, 0);
+    return QString::asprintf("%02lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);
 }
 
 QString clsSerialLog::DateTimeText(const QDateTime& when)

@@ -17,8 +17,11 @@ public:
     // Appends "hh:nn:ss text" and CR LF. A file that cannot be opened loses the entry, with a warning.
     void Write(const QString& text) const;
 
-    // Date and time as the link's log lines show them.
+    // Date and time as the link's log lines show them; NowText: of this moment.
     static QString DateTimeText(const QDateTime& when);
+    static QString NowText() { return DateTimeText(QDateTime::currentDateTime()); }
+    // A duration as the log lines show it: hours, minutes and seconds, two digits each at least; none below 0.
+    static QString ElapsedText(qint64 seconds);
 
 private:
     QString m_folder;

@@ -33,11 +33,6 @@ bool IsSentOnce(const QByteArray& frame, bool alsoBlockRequest)
     return alsoBlockRequest && frame.contains("EP,R");
 }
 
-QString Now()
-{
-    return clsSerialLog::DateTimeText(QDateTime::currentDateTime());
-}
-
 } // namespace
 
 uclNvif::uclNvif(QObject* parent)
@@ -346,7 +341,7 @@ void uclNvif::OnLineChanged(clsTransport::LineEvent event)
         // tick looks for the device again.
         m_portLost = true;
         m_reopenTicks = 0;
-        m_log.Write(modMain::GetMessage(30400, {Now()}));
+        m_log.Write(modMain::GetMessage(30400, {clsSerialLog::NowText()}));
         LineDropped();
         emit PortStateChanged(false);
         return;
@@ -366,7 +361,7 @@ void uclNvif::OnLineChanged(clsTransport::LineEvent event)
         return;
     case LE::Break:
         // A break damages no frame by itself: the exchange goes on (checksums and the time-out judge it).
-        m_log.Write(modMain::GetMessage(5542, {Now()}));
+        m_log.Write(modMain::GetMessage(5542, {clsSerialLog::NowText()}));
         return;
     case LE::FramingError:
         message = 5543;
@@ -389,7 +384,7 @@ void uclNvif::OnLineChanged(clsTransport::LineEvent event)
         message = 5548;
         break;
     }
-    m_log.Write(modMain::GetMessage(message, {Now()}));
+    m_log.Write(modMain::GetMessage(message, {clsSerialLog::NowText()}));
     FailOutstanding();
 }
 
@@ -397,7 +392,7 @@ void uclNvif::OnDeviceConnected()
 {
     if (m_linkMode != ModeNone)
         return;
-    m_log.Write(modMain::GetMessage(5550, {Now()}));
+    m_log.Write(modMain::GetMessage(5550, {clsSerialLog::NowText()}));
     EndAwait();
     m_retryCount = 0;
     m_receiveBuffer.clear();
@@ -409,10 +404,10 @@ void uclNvif::OnIrDAError(int eventCode, int errorNumber, bool socketError)
 {
     FailOutstanding();
     if (socketError) {
-        m_log.Write(QStringLiteral("Soket Error[%1](%2)").arg(Now()).arg(errorNumber));
+        m_log.Write(QStringLiteral("Soket Error[%1](%2)").arg(clsSerialLog::NowText()).arg(errorNumber));
         emit IrDAError(static_cast<qint16>(errorNumber));
     } else {
-        m_log.Write(QStringLiteral("IrDA Error[%1][%2] (%3)").arg(Now()).arg(eventCode).arg(errorNumber));
+        m_log.Write(QStringLiteral("IrDA Error[%1][%2] (%3)").arg(clsSerialLog::NowText()).arg(eventCode).arg(errorNumber));
     }
 }
 
@@ -437,7 +432,7 @@ void uclNvif::ReopenTick()
 
 void uclNvif::PortFound()
 {
-    m_log.Write(modMain::GetMessage(m_portLost ? 30401 : 30402, {Now()}));
+    m_log.Write(modMain::GetMessage(m_portLost ? 30401 : 30402, {clsSerialLog::NowText()}));
     m_portLost = false;
     emit PortStateChanged(true);
 }
@@ -525,7 +520,7 @@ void uclNvif::ConnectTick()
                 m_awaitDetector = true;
                 m_awaitFrameOut = false;
                 m_awaitTicks = 0;
-                m_log.Write(::modMain::GetMessage(30403, {Now()}));
+                m_log.Write(::modMain::GetMessage(30403, {clsSerialLog::NowText()}));
             }
         }
         m_linkTicks = 0;
@@ -591,7 +586,7 @@ void uclNvif::DenstyTick()
         DataSend(BuildFrame("DN,R,", EOT), true);
         m_pollOutstanding = true;
     } else if (m_status == StatusRead) {
-        m_log.Write(modMain::GetMessage(5560, {Now()}));
+        m_log.Write(modMain::GetMessage(5560, {clsSerialLog::NowText()}));
         m_status = StatusReady;
         m_pollOutstanding = false;
     }

@@ -18,19 +18,9 @@
 
 namespace {
 
-QString Now()
-{
-    return clsSerialLog::DateTimeText(QDateTime::currentDateTime());
-}
-
-// Hours, minutes and seconds, two digits each.
 QString Elapsed(const QDateTime& since)
 {
-    const qint64 s = std::max<qint64>(since.secsTo(QDateTime::currentDateTime()), 0);
-    return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600, 2, 10, QLatin1Char('0'))
-        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
+    return clsSerialLog::ElapsedText(since.secsTo(QDateTime::currentDateTime()));
 }
 
 // One character per gas 1 to 4: "1" calibrates the gas, "0" leaves it out.
@@ -202,7 +192,7 @@ bool uclNvif::SetInstrument(clsInstrument* instrument)
 uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument)
 {
     if (!instrument) {
-        m_log.Write(modMain::GetMessage(5538, {Now()}));
+        m_log.Write(modMain::GetMessage(5538, {clsSerialLog::NowText()}));
         return WriteOutcome::Failed;
     }
     CommandLock lock(*this);
@@ -222,12 +212,12 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument)
             m_log.Write(problem);
             emit Refused(problem);
         }
-        m_log.Write(modMain::GetMessage(5538, {Now()}));
+        m_log.Write(modMain::GetMessage(5538, {clsSerialLog::NowText()}));
         m_commandOk = false;
         return WriteOutcome::Failed;
     }
 
-    m_log.Write(modMain::GetMessage(5536, {Now()}));
+    m_log.Write(modMain::GetMessage(5536, {clsSerialLog::NowText()}));
     bool sequence = true;
     bool written = false;
     for (const WriteStage& stage : stages) {
@@ -265,9 +255,9 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument)
     }
 
     if (sequence)
-        m_log.Write(modMain::GetMessage(5537, {Now(), Elapsed(start)}));
+        m_log.Write(modMain::GetMessage(5537, {clsSerialLog::NowText(), Elapsed(start)}));
     else
-        m_log.Write(modMain::GetMessage(5538, {Now()}));
+        m_log.Write(modMain::GetMessage(5538, {clsSerialLog::NowText()}));
     m_commandOk = sequence && written;
     if (!sequence)
         return WriteOutcome::Failed;
@@ -407,7 +397,7 @@ bool uclNvif::ZeroCal(const QString& gasFlags)
         return false;
     }
     if (Exchange(StatusWrite, "SZ,W," + gasFlags.toLatin1()) != StatusDone) {
-        m_log.Write(modMain::GetMessage(5516, {Now()}));
+        m_log.Write(modMain::GetMessage(5516, {clsSerialLog::NowText()}));
         m_commandOk = false;
         return false;
     }
@@ -453,7 +443,7 @@ bool uclNvif::SpanCal(const QString& gasFlags)
     }
     if (Exchange(StatusWrite, "S1,W," + gasFlags.toLatin1()) == StatusDone)
         return true;
-    m_log.Write(modMain::GetMessage(5516, {Now()}));
+    m_log.Write(modMain::GetMessage(5516, {clsSerialLog::NowText()}));
     m_commandOk = false;
     return false;
 }

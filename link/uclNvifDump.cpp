@@ -29,11 +29,6 @@ constexpr int kBlankBlocksToStop = 3;
 constexpr qint16 kOnlyErased = 1;
 constexpr qint16 kOnlyWritten = 2;
 
-QString Now()
-{
-    return clsSerialLog::DateTimeText(QDateTime::currentDateTime());
-}
-
 QString Hex4(int block)
 {
     return QStringLiteral("%1").arg(block, 4, 16, QLatin1Char('0')).toUpper();
@@ -41,8 +36,7 @@ QString Hex4(int block)
 
 QString Elapsed(const QElapsedTimer& since)
 {
-    const qint64 s = since.elapsed() / 1000;
-    return QString::asprintf("%02lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);
+    return clsSerialLog::ElapsedText(since.elapsed() / 1000);
 }
 
 bool BlockInRange(int block)
@@ -157,7 +151,7 @@ bool RunListing(uclNvif& link, const QString& path, const QByteArray& command, c
         link.SetSerialLog(::modMain::GetMessage(30638));
         return false;
     }
-    link.SetSerialLog(modMain::GetMessage(5569, {Now()}));
+    link.SetSerialLog(modMain::GetMessage(5569, {clsSerialLog::NowText()}));
     QElapsedTimer started;
     started.start();
 
@@ -218,7 +212,7 @@ bool uclNvif::GetBinDump(const QString& path, int firstBlock, int lastBlock)
     if (!PrepareStaging(*this, path, update))
         return Finish(*this, false);
     emit DumpMessage(QStringLiteral("Get FLASH Image"));
-    SetSerialLog(modMain::GetMessage(5569, {Now()}));
+    SetSerialLog(modMain::GetMessage(5569, {clsSerialLog::NowText()}));
 
     setBinDumpPath(StagingPath(path));
     m_binaryRetry = false;
@@ -227,7 +221,7 @@ bool uclNvif::GetBinDump(const QString& path, int firstBlock, int lastBlock)
     for (int n = firstBlock;; ++n) {
         RequestBlock(*this, n);
         emit DumpMessage(QStringLiteral("Get FLASH Image ") + Hex4(n));
-        SetSerialLog(modMain::GetMessage(5570, {Now()}));
+        SetSerialLog(modMain::GetMessage(5570, {clsSerialLog::NowText()}));
         if (m_status != StatusDone || m_cancel || n + 1 > lastBlock)
             break;
     }
@@ -314,7 +308,7 @@ bool uclNvif::GetFastBinDump(const QString& path)
     if (!PrepareStaging(*this, path, false))
         return Finish(*this, false);
     emit DumpMessage(QStringLiteral("Get FLASH Image"));
-    SetSerialLog(modMain::GetMessage(5569, {Now()}));
+    SetSerialLog(modMain::GetMessage(5569, {clsSerialLog::NowText()}));
     QElapsedTimer started;
     started.start();
 
@@ -394,7 +388,7 @@ bool uclNvif::GetFastBinDump(const QString& path)
     }();
 
     if (PlaceStaging(*this, path, !anyFailed && m_status == StatusDone && m_commandOk && !m_cancel)) {
-        SetSerialLog(modMain::GetMessage(5570, {Now(), Elapsed(started)}));
+        SetSerialLog(modMain::GetMessage(5570, {clsSerialLog::NowText(), Elapsed(started)}));
         return true;
     }
     return Finish(*this, false);
@@ -402,7 +396,7 @@ bool uclNvif::GetFastBinDump(const QString& path)
 
 bool uclNvif::ReadBinDump(const QString& path, clsBinaryLogReader& collection)
 {
-    SetSerialLog(modMain::GetMessage(5569, {Now()}));
+    SetSerialLog(modMain::GetMessage(5569, {clsSerialLog::NowText()}));
     auto* parser = dynamic_cast<clsReplyParser*>(m_handler.get());
     LogCollections refs = parser ? parser->Collections() : LogCollections{};
     bool known = true;
@@ -431,13 +425,13 @@ bool uclNvif::ReadBinDump(const QString& path, clsBinaryLogReader& collection)
         if (!result)
             SetSerialLog(::modMain::GetMessage(30332, {path}));
     }
-    SetSerialLog(modMain::GetMessage(5570, {Now()}));
+    SetSerialLog(modMain::GetMessage(5570, {clsSerialLog::NowText()}));
     return result;
 }
 
 bool uclNvif::GetRomDump2(const QString& path)
 {
-    return RunListing(*this, path, "EF", QStringLiteral("Flush ROM Dump (EF) List ") + Now());
+    return RunListing(*this, path, "EF", QStringLiteral("Flush ROM Dump (EF) List ") + clsSerialLog::NowText());
 }
 
 bool uclNvif::GetRomDump(const QString& path, const QString& command)
@@ -449,5 +443,5 @@ bool uclNvif::GetRomDump(const QString& path, const QString& command)
         return false;
     }
     return RunListing(*this, path, command.toLatin1(),
-                      QStringLiteral("Flush ROM Dump (") + command + QStringLiteral(") List") + Now());
+                      QStringLiteral("Flush ROM Dump (") + command + QStringLiteral(") List") + clsSerialLog::NowText());
 }

@@ -6,6 +6,7 @@
 #include "instrument/modBinaryDump.h"
 #include "link/LogCollections.h"
 #include "link/clsReplyParser.h"
+#include "link/clsSerialLog.h"
 #include "link/uclNvif.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/modMain.h"
@@ -61,8 +62,7 @@ QString Now()
 
 QString Elapsed(const QElapsedTimer& since)
 {
-    const qint64 s = since.elapsed() / 1000;
-    return QString::asprintf("%02lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);
+    return clsSerialLog::ElapsedText(since.elapsed() / 1000);
 }
 
 template <class Log> bool IsTrendLog(const Log&)

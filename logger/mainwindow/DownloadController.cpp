@@ -7,6 +7,7 @@
 #include "common/SerialLogFiles.h"
 #include "common/forms/frmUpload.h"
 #include "instrument/clsInstrument.h"
+#include "link/clsSerialLog.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/LoggerSession.h"
 #include "logger/core/modMain.h"
@@ -60,8 +61,7 @@ QString NowText()
 
 QString Elapsed(const QElapsedTimer& since)
 {
-    const qint64 s = since.elapsed() / 1000;
-    return QString::asprintf("%02lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);
+    return clsSerialLog::ElapsedText(since.elapsed() / 1000);
 }
 
 // Holds a flag for the run of a command.
