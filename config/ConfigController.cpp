@@ -283,29 +283,14 @@ void ConfigController::Update()
     if (!Confirmed(5309, 5310))
         return;
 
-    bool written = false;
-    {
-        BusyGuard guard(*this);
-        m_app.FactoryRecordSuffix = m_host.SuffixText();
-        ShowProgress(6057, 6001);
-        m_link.AddLog(modMain::GetMessage(5535, {clsSerialLog::NowText()}));
-        m_host.AddInfo(modMain::GetMessage(5428), ConfigHost::kGreen);
-        written = m_link.SetInstrument(&d);
-        if (written) {
-            deviceUpdateLog(d);
-            m_host.AddInfo(modMain::GetMessage(5429), ConfigHost::kGreen);
-        } else {
-            m_host.AddInfo(modMain::GetMessage(5470), ConfigHost::kRed);
-            // Which setting the detector refused, and what it took before it.
-            if (const QString refusal = InstrumentReport::WriteRefusal(m_link.LastWrite()); !refusal.isEmpty())
-                m_host.AddInfo(refusal, ConfigHost::kRed);
-        }
-        HideProgress();
-    }
-    if (written) {
-        platform::MessageBoxes::Show(modMain::GetMessage(5311), modMain::GetMessage(5312),
-                                     platform::MsgIcon::Information, platform::MsgButtons::Ok, m_host.DialogParent());
-    }
+    m_app.FactoryRecordSuffix = m_host.SuffixText();
+    RunWrite([&] { return m_link.SetInstrument(&d); }, [&] { deviceUpdateLog(d); },
+             [this] {
+                 m_host.AddInfo(modMain::GetMessage(5470), ConfigHost::kRed);
+                 // Which setting the detector refused, and what it took before it.
+                 if (const QString refusal = InstrumentReport::WriteRefusal(m_link.LastWrite()); !refusal.isEmpty())
+                     m_host.AddInfo(refusal, ConfigHost::kRed);
+             });
 }
 
 void ConfigController::DateTimeSet()
@@ -314,23 +299,32 @@ void ConfigController::DateTimeSet()
         return;
     if (!Confirmed(5309, 5310))
         return;
-    bool set = false;
+    RunWrite([this] { return m_link.SetDateTime(m_clock ? m_clock() : OleDate::now()); },
+             // The detector's clock now is the PC's.
+             [this] { m_app.DetectorInstrument().setSysDateOffset(OleDate(0.0)); },
+             [this] { m_host.AddInfo(modMain::GetMessage(5471), ConfigHost::kRed); });
+}
+
+void ConfigController::RunWrite(const std::function<bool()>& write, const std::function<void()>& written,
+                                const std::function<void()>& failed)
+{
+    bool done = false;
     {
         BusyGuard guard(*this);
         ShowProgress(6057, 6001);
         m_link.AddLog(modMain::GetMessage(5535, {clsSerialLog::NowText()}));
         m_host.AddInfo(modMain::GetMessage(5428), ConfigHost::kGreen);
-        set = m_link.SetDateTime(m_clock ? m_clock() : OleDate::now());
-        if (set) {
-            // The detector's clock now is the PC's.
-            m_app.DetectorInstrument().setSysDateOffset(OleDate(0.0));
+        done = write();
+        if (done) {
+            written();
             m_host.AddInfo(modMain::GetMessage(5429), ConfigHost::kGreen);
         } else {
-            m_host.AddInfo(modMain::GetMessage(5471), ConfigHost::kRed);
+            failed();
         }
         HideProgress();
     }
-    if (set) {
+    // The box comes once the commands are given back.
+    if (done) {
         platform::MessageBoxes::Show(modMain::GetMessage(5311), modMain::GetMessage(5312),
                                      platform::MsgIcon::Information, platform::MsgButtons::Ok, m_host.DialogParent());
     }

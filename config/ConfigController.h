@@ -107,6 +107,10 @@ private:
     void ClockCheck();
     // Appends the instrument's settings to the settings record file; the log says when it could not.
     void deviceUpdateLog(const clsInstrument& instrument);
+    // A write to the detector under the progress window, its start in both logs: written runs when the
+    // detector took it (then "complete" and the box), failed when not.
+    void RunWrite(const std::function<bool()>& write, const std::function<void()>& written,
+                  const std::function<void()>& failed);
     // The user answered Yes to the question.
     bool Confirmed(int prompt, int title);
 

@@ -196,29 +196,7 @@ QSqlQuery Db::newQuery() const
 
 bool Db::exec(QSqlQuery& query, const QString& sql, const QVariantList& values)
 {
-    if (!m_open)
-        return failNotOpen();
-    // Only the statement is logged on failure, never its values (they may hold personal data).
-    bool prepared = false;
-    QSqlError error;
-    const bool ran = attempt(
-        [&](QSqlError& e) {
-            prepared = query.prepare(sql);
-            if (prepared) {
-                for (const QVariant& v : values)
-                    query.addBindValue(Bindable(v));
-                if (query.exec())
-                    return true;
-            }
-            e = query.lastError();
-            return false;
-        },
-        error);
-    if (!ran)
-        return fail(StringTableMessage(prepared ? 30395 : 30394, {sql}), error);
-    m_lastError.clear();
-    m_lastErrorKind = ErrorKind::None;
-    return true;
+    return prepare(query, sql) && execPrepared(query, values);
 }
 
 bool Db::prepare(QSqlQuery& query, const QString& sql)
@@ -241,6 +219,7 @@ bool Db::prepare(QSqlQuery& query, const QString& sql)
 
 bool Db::execPrepared(QSqlQuery& query, const QVariantList& values)
 {
+    // Only the statement is logged on failure, never its values (they may hold personal data).
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(static_cast<int>(i), Bindable(values.at(i)));
     QSqlError error;

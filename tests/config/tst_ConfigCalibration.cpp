@@ -49,12 +49,8 @@ struct Rig
 
     bool Open(const QStringList& controls = {})
     {
-        if (!sim.Start())
+        if (!sim.StartWith(controls))
             return false;
-        for (const QString& c : controls) {
-            if (!sim.Control(c))
-                return false;
-        }
         qputenv(modAddLib::SerialPortVariable, sim.PtyPath().toLocal8Bit());
         app.AppFolder = dir.path();
         w = std::make_unique<frmMain>(app, session);

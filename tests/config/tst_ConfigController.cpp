@@ -87,11 +87,8 @@ struct Rig
 
     bool Open(const QStringList& controls = {})
     {
-        if (!sim.Start())
+        if (!sim.StartWith(controls))
             return false;
-        for (const QString& c : controls)
-            if (!sim.Control(c))
-                return false;
         qputenv(modAddLib::SerialPortVariable, sim.PtyPath().toLocal8Bit());
         return modLinkPort::OpenLinkPort(link, {}) && platform::WaitFor([this] { return link.Connected(); }, 5000);
     }

@@ -65,12 +65,8 @@ struct Window
     bool Open(bool simulator, const QStringList& controls = {}, const QString& portLink = {})
     {
         if (simulator) {
-            if (!sim.Start())
+            if (!sim.StartWith(controls))
                 return false;
-            for (const QString& c : controls) {
-                if (!sim.Control(c))
-                    return false;
-            }
             QString port = sim.PtyPath();
             if (!portLink.isEmpty()) {
                 QFile::remove(portLink);

@@ -53,6 +53,17 @@ public:
         return !m_path.isEmpty();
     }
 
+    // Starts the simulator, then applies the control lines in order; false at the first that failed.
+    bool StartWith(const QStringList& controls)
+    {
+        if (!Start())
+            return false;
+        for (const QString& c : controls)
+            if (!Control(c))
+                return false;
+        return true;
+    }
+
     QString PtyPath() const { return m_path; }
 
     // Sends one control line and waits (bounded) until the simulator has applied it.
@@ -141,11 +152,8 @@ struct SimRig
     // pseudo-terminal stands in for the converter search, the port takes the converter's line settings.
     bool Open(const QStringList& controls = {}, qint16 retry = 3)
     {
-        if (!sim.Start())
+        if (!sim.StartWith(controls))
             return false;
-        for (const QString& c : controls)
-            if (!sim.Control(c))
-                return false;
         qputenv(modAddLib::SerialPortVariable, sim.PtyPath().toLocal8Bit());
         const qint16 port = modAddLib::FindUsbPort(QStringLiteral("VID_10C4&PID_EA60"), {}).value_or(0);
         if (port == 0)

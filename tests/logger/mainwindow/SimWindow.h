@@ -128,14 +128,11 @@ struct SimWindow
     // it, and points portLink (when set) at it.
     bool StartSimulator(const QStringList& controls = {})
     {
-        if (!sim.Start())
-            return false;
         const QString clockNow = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
-        for (const QString& c : QStringList{QStringLiteral("flash ") + dir.filePath(QStringLiteral("flash.bin")),
-                                            QStringLiteral("set HC ") + clockNow} +
-                                    controls)
-            if (!sim.Control(c))
-                return false;
+        if (!sim.StartWith(QStringList{QStringLiteral("flash ") + dir.filePath(QStringLiteral("flash.bin")),
+                                       QStringLiteral("set HC ") + clockNow} +
+                           controls))
+            return false;
         if (portLink.isEmpty() || portLater)
             return true;
         return LinkPort();

@@ -92,12 +92,8 @@ struct SimWindow
 
     bool Start(const QStringList& controls = kValidDetector)
     {
-        if (!sim.Start())
+        if (!sim.StartWith(controls))
             return false;
-        for (const QString& c : controls) {
-            if (!sim.Control(c))
-                return false;
-        }
         qputenv(modAddLib::SerialPortVariable, sim.PtyPath().toLocal8Bit());
         Settings settings;
         settings.LinkTimeout = 1;
