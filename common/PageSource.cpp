@@ -83,12 +83,18 @@ bool PageSource::SameCell(const SettingCell& cell, const clsInstrument& a, const
     return same;
 }
 
-void PageSource::Read(const clsInstrument& page)
+void PageSource::Read(const clsInstrument& page, quint64 connection)
 {
-    m_readIn = m_connection;
+    m_readIn = connection;
+    m_read = page;
     m_master.clear();
     m_edited.clear();
     m_filled = page;
+}
+
+const clsInstrument* PageSource::DetectorIn(quint64 connection) const
+{
+    return m_readIn == connection && m_read ? &*m_read : nullptr;
 }
 
 void PageSource::Imported(const clsInstrument& before, const clsInstrument& page, const std::vector<SettingItem>& held)
@@ -113,6 +119,7 @@ void PageSource::Imported(const clsInstrument& before, const clsInstrument& page
 void PageSource::Cleared(const clsInstrument& page)
 {
     m_readIn.reset();
+    m_read.reset();
     m_master.clear();
     m_edited.clear();
     m_filled = page;
@@ -134,16 +141,36 @@ PageSource::Carried PageSource::Carry(const clsInstrument& page)
     return {m_edited, m_master};
 }
 
-void PageSource::LayOver(const Carried& carried, clsInstrument& fresh, const clsInstrument& page)
+void PageSource::CopyCarried(const Carried& carried, clsInstrument& fresh, const clsInstrument& page)
 {
     for (const SettingCell& cell : carried.Master)
         CopyCell(cell, fresh, page);
     for (const SettingCell& cell : carried.Edited)
         CopyCell(cell, fresh, page);
+}
+
+void PageSource::LayOver(const Carried& carried, clsInstrument& fresh, const clsInstrument& page)
+{
+    CopyCarried(carried, fresh, page);
     m_master = carried.Master;
     m_edited = carried.Edited;
-    m_readIn = m_connection;
     m_filled = fresh;
+}
+
+void PageSource::Written(const clsInstrument& page, std::span<const SettingItem> items)
+{
+    const auto written = [items](const SettingCell& c) {
+        return std::find(items.begin(), items.end(), c.Item) != items.end();
+    };
+    NoteEdits(page);
+    std::erase_if(m_edited, written);
+    if (m_read) {
+        for (const SettingItem item : items) {
+            for (const SettingCell& cell : CellsOf(item))
+                CopyCell(cell, *m_read, page);
+        }
+    }
+    m_filled = page;
 }
 
 bool PageSource::Carries(SettingItem item) const

@@ -43,10 +43,12 @@ public:
     static void CopyCell(const SettingCell& cell, clsInstrument& target, const clsInstrument& source);
     static bool SameCell(const SettingCell& cell, const clsInstrument& a, const clsInstrument& b);
 
-    // The link connected to a detector, or lost it: the next detector may be another one.
-    void ConnectionChanged() { ++m_connection; }
-    // The page was filled by a whole read of the connected detector; what it held beyond a read is gone.
-    void Read(const clsInstrument& page);
+    // A connection is the link's number for one stretch of command mode (uclNvif::ConnectionId()): every
+    // connect and every loss starts another, so the next detector may be another one.
+
+    // The page was filled by a whole read of the detector connected in connection; what it held beyond a
+    // read is gone.
+    void Read(const clsInstrument& page, quint64 connection);
     // A master file was laid over the page (before: the page as it was); held are the items the file set.
     void Imported(const clsInstrument& before, const clsInstrument& page, const std::vector<SettingItem>& held);
     // The page rests on no read (the blank page, a read that failed half-way); the user's changes are
@@ -56,24 +58,35 @@ public:
     // Update may start: the page came from a read or a master file.
     bool HasSettings() const { return m_readIn.has_value() || !m_master.empty(); }
     // Every value on the page that the user and the master file did not set came from the detector that
-    // is connected now, in this connection.
-    bool ReadInThisConnection() const { return m_readIn == m_connection; }
+    // is connected in connection (the link's present one), read in it.
+    bool ReadInConnection(quint64 connection) const { return m_readIn == connection; }
+    // The connection of the read the page rests on, if any.
+    std::optional<quint64> ReadConnection() const { return m_readIn; }
+    // The detector's own settings as the read in connection gave them and the writes since left them, or
+    // nothing when the page does not rest on a read in connection.
+    const clsInstrument* DetectorIn(quint64 connection) const;
     bool MasterImported() const { return !m_master.empty(); }
 
     // The cells Update lays over a fresh read: the master file's and every cell the user changed on page
     // since it was filled.
     Carried Carry(const clsInstrument& page);
-    // After Read of the fresh page: lays the carried cells of page over it, and nothing else of page, so
-    // another detector's values never reach this one. The cells stay carried.
+    // The carried cells of page copied onto a fresh read, and nothing else of page, so another detector's
+    // values never reach this one.
+    static void CopyCarried(const Carried& carried, clsInstrument& fresh, const clsInstrument& page);
+    // After Read of the fresh page: lays the carried cells of page over it (CopyCarried). The cells stay
+    // carried.
     void LayOver(const Carried& carried, clsInstrument& fresh, const clsInstrument& page);
+    // The detector took the writes of the given items from page: their cells are the detector's own now and
+    // no longer the user's; a master file's stay carried, for the next detector it is written to.
+    void Written(const clsInstrument& page, std::span<const SettingItem> items);
     // A cell of the item is the user's or the master file's.
     bool Carries(SettingItem item) const;
 
 private:
     void NoteEdits(const clsInstrument& page);
 
-    quint64 m_connection = 0;
     std::optional<quint64> m_readIn;       // the connection of the read the page rests on
+    std::optional<clsInstrument> m_read;   // that read, with what the detector took since
     std::vector<SettingCell> m_master;     // the cells the loaded master file set
     std::vector<SettingCell> m_edited;     // the cells the user changed since the page was filled
     std::optional<clsInstrument> m_filled; // the page as it was last filled

@@ -29,9 +29,12 @@ bool Holds(std::span<const SettingItem> items, SettingItem item)
     return std::find(items.begin(), items.end(), item) != items.end();
 }
 
+// Every check of one value; gas values only at gas (all four for -1).
 std::optional<Fault> CheckValue(const clsInstrument& in, const SettingItems::Entry& entry,
-                                const SettingItems::Value& v)
+                                const SettingItems::Value& v, int gas = -1)
 {
+    const int first = gas < 0 ? 0 : gas;
+    const int last = gas < 0 ? kGases - 1 : gas;
     const auto fault = [&](Failure why, int gas, double value, double low, double high) {
         return Fault{why, entry.Item, v.Name, gas, value, low, high};
     };
@@ -53,19 +56,22 @@ std::optional<Fault> CheckValue(const clsInstrument& in, const SettingItems::Ent
     }
     if (v.Wire != SettingItems::Format::Point)
         return std::nullopt;
-    for (int g = 0; g < kGases; ++g) {
+    for (int g = first; g <= last; ++g) {
         const float value = v.Number(in, g);
         if (in.GasEnabled(g) && value >= 0.0f && value > in.GasFullScale(g))
             return fault(Failure::AboveScale, g, value, 0, in.GasFullScale(g));
     }
-    if (entry.Item == SettingItem::Alarm) {
-        for (int g = 0; g < kGases; ++g) {
+    // A warning point moves both the order and the auto-calibration check of its gas; a page cell of one
+    // gas is judged on both.
+    const bool atOneGas = gas >= 0;
+    if (entry.Item == SettingItem::Alarm || (atOneGas && entry.Item == SettingItem::Warning)) {
+        for (int g = first; g <= last; ++g) {
             if (!AlarmOrderOk(in, g))
                 return fault(Failure::AlarmOrder, g, in.Alarm(g), in.Warning(g), in.Warning(g));
         }
     }
-    if (entry.Item == SettingItem::AutoCalib) {
-        for (int g = 0; g < kGases; ++g) {
+    if (entry.Item == SettingItem::AutoCalib || (atOneGas && entry.Item == SettingItem::Warning)) {
+        for (int g = first; g <= last; ++g) {
             if (!AutoCalInRange(in, g, in.AutoCalib(g))) {
                 const float reference = in.Warning(g) >= 0.0f ? in.Warning(g) : kAutoCalReferences[g];
                 return fault(Failure::AutoCal, g, in.AutoCalib(g), reference, reference);
@@ -169,6 +175,106 @@ std::optional<Fault> Check(const clsInstrument& instrument, std::span<const Sett
         }
     }
     return std::nullopt;
+}
+
+std::optional<Fault> CheckAt(const clsInstrument& instrument, SettingItem item, int gas)
+{
+    const SettingItems::Entry& entry = SettingItems::Of(item);
+    const int at = gas >= 0 && gas < kGases ? gas : -1;
+    for (const SettingItems::Value& v : entry.Parts()) {
+        if (std::optional<Fault> fault = CheckValue(instrument, entry, v, v.PerGas() ? at : -1))
+            return fault;
+    }
+    return std::nullopt;
+}
+
+QString FaultText(const Fault& f)
+{
+    const auto caption = [](const char* name) {
+        return ::modMain::GetMessage(SettingItems::ValueNamed(name).Compare.Caption);
+    };
+    const auto number = [](double v) { return QString::number(v, 'g', 7); };
+    const int gas = f.Gas + 1;
+    switch (f.Why) {
+    case Failure::None: break;
+    case Failure::OutOfRange:
+        return ::modMain::GetMessage(30753, {caption(f.Name), number(f.Value), number(f.Low), number(f.High)});
+    case Failure::Interval: return ::modMain::GetMessage(30754, {caption(f.Name), number(f.Value)});
+    case Failure::Identity: return ::modMain::GetMessage(30755, {caption(f.Name), number(f.High)});
+    case Failure::Password: return ::modMain::GetMessage(30756);
+    case Failure::AboveScale:
+        return ::modMain::GetMessage(30757, {caption(f.Name), gas, number(f.Value), number(f.High)});
+    case Failure::AlarmOrder: return ::modMain::GetMessage(30758, {number(f.Low), number(f.Value), gas});
+    case Failure::AutoCal: return ::modMain::GetMessage(30759, {number(f.Value), gas, number(f.Low)});
+    }
+    return {};
+}
+
+UpdateRefusal CheckUpdate(const clsInstrument& instrument)
+{
+    for (int g = 0; g < kGases; ++g) {
+        if (!AlarmOrderOk(instrument, g))
+            return UpdateRefusal::AlarmOrder;
+    }
+    for (int g = 0; g < kGases; ++g) {
+        if (!AutoCalInRange(instrument, g, instrument.AutoCalib(g)))
+            return UpdateRefusal::AutoCal;
+    }
+    for (int g = 0; g < kGases; ++g) {
+        if (instrument.GasEnabled(g))
+            return UpdateRefusal::None;
+    }
+    return UpdateRefusal::NoSensor;
+}
+
+QString NotOfferedText(const clsInstrument& instrument, const GasTable& table, const clsInstrument* connected,
+                       int channel)
+{
+    QStringList offered;
+    for (const GasKind& k : OfferedKinds(table, connected, channel))
+        offered << (k.Unit.isEmpty() ? k.Name : k.Name + QLatin1Char(' ') + k.Unit);
+    return ::modMain::GetMessage(30751, {channel + 1, KindText(instrument, channel), offered.join(::modMain::GetMessage(30762))});
+}
+
+GasTable OfferedTable(const GasTable& table, const clsInstrument* connected, int channel)
+{
+    GasTable offered = table;
+    if (!connected || channel < 0 || channel >= kGases || !connected->GasEnabled(channel))
+        return offered;
+    constexpr int kShown = 8; // the gas choice offers alternatives 0 to 7
+    const QString name = connected->GasName(channel).trimmed();
+    const QString unit = connected->GasUnit(channel).trimmed();
+    int free = kShown - 1;
+    for (int k = kShown - 1; k >= 0; --k) {
+        const GasTableRow& row = offered.Row(channel, k);
+        if (!row.Enabled) {
+            free = k;
+            continue;
+        }
+        if (row.Name.trimmed() == name && row.Unit.trimmed() == unit)
+            return offered;
+    }
+    GasTableRow& own = offered.Row(channel, free);
+    own = GasTableRow{};
+    own.Name = connected->GasName(channel);
+    own.Enabled = true;
+    own.Points = connected->GasPoint(channel);
+    own.Unit = connected->GasUnit(channel);
+    own.Warning = connected->Warning(channel);
+    own.Alarm = connected->Alarm(channel);
+    own.Stel = connected->Stel(channel);
+    own.Twa = connected->Twa(channel);
+    own.Digit = connected->GasDesit(channel);
+    own.FullScale = connected->GasFullScale(channel);
+    own.AutoCal = connected->AutoCalib(channel);
+    return offered;
+}
+
+QString KindText(const clsInstrument& instrument, int channel)
+{
+    if (channel < 0 || channel >= kGases || !instrument.GasEnabled(channel))
+        return {};
+    return (instrument.GasName(channel).trimmed() + QLatin1Char(' ') + instrument.GasUnit(channel).trimmed()).trimmed();
 }
 
 std::vector<GasKind> OfferedKinds(const GasTable& table, const clsInstrument* connected, int channel)

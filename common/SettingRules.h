@@ -82,6 +82,25 @@ struct Fault
 // gases; the order of warning and alarm and the auto-calibration values for all four, as Update does.
 std::optional<Fault> Check(const clsInstrument& instrument, std::span<const SettingItem> items);
 
+// The checks of the values of one item at one gas (gas -1, or any gas for an item held once): the cell a
+// page carries from one detector to another passes the same checks a master file's values pass. The order
+// of warning and alarm and the auto-calibration value are judged at that gas only.
+std::optional<Fault> CheckAt(const clsInstrument& instrument, SettingItem item, int gas);
+
+// The fault in the interface language ("Alarm of gas 4 is 100, above the gas's full scale 50").
+QString FaultText(const Fault& fault);
+
+// Why Update refuses to write a page, checked in this order: a gas's warning and alarm out of order, an
+// auto-calibration value that does not suit its gas, no gas enabled.
+enum class UpdateRefusal
+{
+    None,
+    AlarmOrder,
+    AutoCal,
+    NoSensor,
+};
+UpdateRefusal CheckUpdate(const clsInstrument& instrument);
+
 // The gas kinds channel may carry: the enabled alternatives of the channel in the gas table, and the
 // gas that the connected detector (when one was read in this connection) carries there now.
 struct GasKind
@@ -93,5 +112,18 @@ std::vector<GasKind> OfferedKinds(const GasTable& table, const clsInstrument* co
 // The first enabled gas of instrument whose kind (name and unit) its channel does not offer; -1 when all
 // are offered. A disabled gas changes no kind.
 int FirstGasNotOffered(const clsInstrument& instrument, const GasTable& table, const clsInstrument* connected);
+
+// Why the gas on channel of instrument may not stand there: its kind and the kinds the channel offers.
+QString NotOfferedText(const clsInstrument& instrument, const GasTable& table, const clsInstrument* connected,
+                       int channel);
+
+// The gas table as the gas choice offers it for channel: the table, and the gas the connected detector
+// carries there as an alternative of its own where the table's enabled alternatives (0 to 7) lack its kind,
+// in the first one that is not enabled (else in place of the last), with the detector's own definition and
+// points.
+GasTable OfferedTable(const GasTable& table, const clsInstrument* connected, int channel);
+
+// The kind of the gas on channel, as the page names it ("CO ppm"); empty for a channel switched off.
+QString KindText(const clsInstrument& instrument, int channel);
 
 } // namespace SettingRules

@@ -2,13 +2,11 @@
 // window.
 #include "config/ConfigController.h"
 
-#include "common/SettingRules.h"
 #include "common/forms/frmUpload.h"
 #include "config/ConfigContext.h"
 #include "config/ConfigSession.h"
 #include "config/InstrumentReport.h"
 #include "config/SettingsCsv.h"
-#include "config/SettingsPage.h"
 #include "config/frmCalibration.h"
 #include "config/modMain.h"
 #include "instrument/clsInstrument.h"
@@ -106,12 +104,22 @@ void ConfigController::InstrumentInformation(bool save)
     ClockCheck();
 }
 
+bool ConfigController::DetectorRead() const
+{
+    return m_source.ReadInConnection(m_link.ConnectionId());
+}
+
 bool ConfigController::DownloadInstrument()
 {
     clsInstrument& d = m_app.DetectorInstrument();
+    const quint64 connection = m_link.ConnectionId();
     // The read replaces whatever a master file put on the page.
-    if (ReadDetector(d, [this] { m_host.ApplyGasMask(); })) {
-        m_source.Read(d);
+    if (ReadInto(d, [this] { m_host.ApplyGasMask(); })) {
+        // A read that spans a reconnect may hold two detectors' values: it stands for neither.
+        if (m_link.ConnectionId() == connection)
+            m_source.Read(d, connection);
+        else
+            m_source.Cleared(d);
         return true;
     }
     // The object now holds part of a read: Update must wait for a whole one (or a fresh import).
@@ -120,7 +128,7 @@ bool ConfigController::DownloadInstrument()
     return false;
 }
 
-bool ConfigController::ReadDetector(clsInstrument& d, const std::function<void()>& settingsRead)
+bool ConfigController::ReadInto(clsInstrument& d, const std::function<void()>& settingsRead)
 {
     if (!m_link.Connected()) {
         m_host.AddInfo(modMain::GetMessage(5417), ConfigHost::kRed);
@@ -154,46 +162,6 @@ bool ConfigController::ReadDetector(clsInstrument& d, const std::function<void()
         m_host.AddInfo(modMain::GetMessage(5590), ConfigHost::kRed);
     m_link.AddLog(modMain::GetMessage(5521, {clsSerialLog::NowText(), Elapsed(start)}));
     return false;
-}
-
-bool ConfigController::ReadBeforeUpdate()
-{
-    BusyGuard guard(*this);
-    ShowProgress(6056, 6004);
-    clsInstrument& d = m_app.DetectorInstrument();
-    // What the user typed and the master file set, counted before the read replaces the page.
-    const PageSource::Carried carried = m_source.Carry(d);
-    clsInstrument fresh(clsInstrument::Variant::Config);
-    bool read = ReadDetector(fresh, {});
-    if (read) {
-        // The gas kinds the page carries over change this detector's gas types only to kinds its channels
-        // offer: judged on what the write would hold, against the detector as just read.
-        clsInstrument laid = fresh;
-        for (const auto* cells : {&carried.Master, &carried.Edited})
-            for (const SettingCell& cell : *cells)
-                if (cell.Item == SettingItem::GasInfo)
-                    PageSource::CopyCell(cell, laid, d);
-        if (const int g = SettingRules::FirstGasNotOffered(laid, m_app.GasTable, &fresh); g >= 0) {
-            const QString gas = (laid.GasName(g).trimmed() + QLatin1Char(' ') + laid.GasUnit(g).trimmed()).trimmed();
-            QStringList offered;
-            for (const SettingRules::GasKind& k : SettingRules::OfferedKinds(m_app.GasTable, &fresh, g))
-                offered << (k.Name + QLatin1Char(' ') + k.Unit).trimmed();
-            m_host.AddInfo(modMain::GetMessage(30751, {g + 1, gas, offered.join(modMain::GetMessage(30762))}),
-                           ConfigHost::kRed);
-            read = false;
-        }
-    }
-    if (read) {
-        m_source.Read(fresh);
-        m_source.LayOver(carried, fresh, d);
-        d = fresh;
-        m_link.setInstrument(&d);
-        m_link.setStatus(uclNvif::StatusDone);
-        m_host.ApplyGasMask();
-        m_host.EnableCommands();
-    }
-    HideProgress();
-    return read;
 }
 
 void ConfigController::ShowAdcValues(const clsInstrument& instrument)
@@ -243,91 +211,101 @@ void ConfigController::Update()
 {
     if (RefuseWhileBusy())
         return;
-    // The blank page, or one left half-filled by a failed read, would overwrite the detector with nothing
-    // real; a read of it or an imported master file may be written.
-    if (!m_source.HasSettings() || !m_link.Connected()) {
-        m_host.AddInfo(modMain::GetMessage(5472), ConfigHost::kRed);
-        return;
-    }
-    // A page that does not rest on a read of this detector in this connection (a master loaded without a
-    // read, a detector connected since the read) is read afresh first: the detector keeps its identity and
-    // every value neither the master file nor the user set.
-    const bool readAfresh = !m_source.ReadInThisConnection();
-    if (readAfresh && !ReadBeforeUpdate())
-        return;
-    clsInstrument& d = m_app.DetectorInstrument();
-    d.SetChangeFlags(true);
-    // The identity just read is this detector's own: it is written back only when the user typed another.
-    if (readAfresh) {
-        d.setChange_SerialNo(m_source.Carries(SettingItem::SerialNo));
-        d.setChange_DummySerial(m_source.Carries(SettingItem::DummySerial));
-    }
-    bool inOrder = true;
-    bool autoCal = true;
-    bool anyGas = false;
-    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
-        inOrder = SettingsPage::CheckAlarmOrder(d, g) && inOrder;
-        autoCal = modMain::CheckAutoCalRange(m_app, g, d.AutoCalib(g)) && autoCal;
-        anyGas = anyGas || d.GasEnabled(g);
-    }
-    const auto refuse = [this](int prompt, int title) {
-        platform::MessageBoxes::Show(modMain::GetMessage(prompt), modMain::GetMessage(title),
-                                     platform::MsgIcon::Critical, platform::MsgButtons::Ok, m_host.DialogParent());
-    };
-    if (!inOrder)
-        return refuse(5361, 5362);
-    if (!autoCal)
-        return refuse(5380, 5381);
-    if (!anyGas)
-        return refuse(5365, 5366);
-    if (!Confirmed(5309, 5310))
-        return;
-
     m_app.FactoryRecordSuffix = m_host.SuffixText();
-    RunWrite([&] { return m_link.SetInstrument(&d); }, [&] { deviceUpdateLog(d); },
-             [this] {
-                 m_host.AddInfo(modMain::GetMessage(5470), ConfigHost::kRed);
-                 // Which setting the detector refused, and what it took before it.
-                 if (const QString refusal = InstrumentReport::WriteRefusal(m_link.LastWrite()); !refusal.isEmpty())
-                     m_host.AddInfo(refusal, ConfigHost::kRed);
-             });
+    UpdateOptions options;
+    options.WriteEverySetting = true;
+    options.NoSettingsText = 5472;
+    options.FailedText = 5470;
+    options.Kinds = &m_app.GasTable;
+    UpdateSequence(m_link, m_source, *this, options).Run(m_app.DetectorInstrument());
+}
+
+bool ConfigController::ReadDetector(clsInstrument& fresh)
+{
+    BusyGuard guard(*this);
+    ShowProgress(6056, 6004);
+    const bool read = ReadInto(fresh, {});
+    HideProgress();
+    return read;
+}
+
+void ConfigController::ShowPage()
+{
+    m_link.setInstrument(&m_app.DetectorInstrument());
+    m_host.ApplyGasMask();
+    m_host.EnableCommands();
+}
+
+void ConfigController::Refuse(const QString& text, const QString& title)
+{
+    platform::MessageBoxes::Show(text, title, platform::MsgIcon::Critical, platform::MsgButtons::Ok,
+                                 m_host.DialogParent());
+}
+
+bool ConfigController::Ask(const QString& text, const QString& title)
+{
+    return platform::MessageBoxes::Show(text, title, platform::MsgIcon::Question, platform::MsgButtons::YesNo,
+                                        m_host.DialogParent()) == platform::MsgResult::Yes;
+}
+
+void ConfigController::Inform(const QString& text, const QString& title)
+{
+    platform::MessageBoxes::Show(text, title, platform::MsgIcon::Information, platform::MsgButtons::Ok,
+                                 m_host.DialogParent());
+}
+
+void ConfigController::Log(const QString& text, Tone tone)
+{
+    m_host.AddInfo(text, tone == Tone::Progress ? ConfigHost::kGreen : ConfigHost::kRed);
+}
+
+void ConfigController::WriteStarted()
+{
+    m_writeHold = std::make_unique<BusyGuard>(*this);
+    ShowProgress(6057, 6001);
+    m_link.AddLog(modMain::GetMessage(5535, {clsSerialLog::NowText()}));
+}
+
+void ConfigController::WriteEnded()
+{
+    HideProgress();
+    m_writeHold.reset();
+}
+
+void ConfigController::Written(const clsInstrument& page)
+{
+    deviceUpdateLog(page);
 }
 
 void ConfigController::DateTimeSet()
 {
     if (RefuseWhileBusy())
         return;
+    // The clock of the detector the user asked for, and of no other that connects meanwhile.
+    const quint64 connection = m_link.ConnectionId();
     if (!Confirmed(5309, 5310))
         return;
-    RunWrite([this] { return m_link.SetDateTime(m_clock ? m_clock() : OleDate::now()); },
-             // The detector's clock now is the PC's.
-             [this] { m_app.DetectorInstrument().setSysDateOffset(OleDate(0.0)); },
-             [this] { m_host.AddInfo(modMain::GetMessage(5471), ConfigHost::kRed); });
-}
-
-void ConfigController::RunWrite(const std::function<bool()>& write, const std::function<void()>& written,
-                                const std::function<void()>& failed)
-{
     bool done = false;
     {
         BusyGuard guard(*this);
         ShowProgress(6057, 6001);
         m_link.AddLog(modMain::GetMessage(5535, {clsSerialLog::NowText()}));
         m_host.AddInfo(modMain::GetMessage(5428), ConfigHost::kGreen);
-        done = write();
+        done = m_link.SetDateTime(m_clock ? m_clock() : OleDate::now(), connection);
         if (done) {
-            written();
+            // The detector's clock now is the PC's.
+            m_app.DetectorInstrument().setSysDateOffset(OleDate(0.0));
             m_host.AddInfo(modMain::GetMessage(5429), ConfigHost::kGreen);
         } else {
-            failed();
+            m_host.AddInfo(modMain::GetMessage(5471), ConfigHost::kRed);
+            if (m_link.WriteCrossed())
+                m_host.AddInfo(modMain::GetMessage(30807), ConfigHost::kRed);
         }
         HideProgress();
     }
     // The box comes once the commands are given back.
-    if (done) {
-        platform::MessageBoxes::Show(modMain::GetMessage(5311), modMain::GetMessage(5312),
-                                     platform::MsgIcon::Information, platform::MsgButtons::Ok, m_host.DialogParent());
-    }
+    if (done)
+        Inform(modMain::GetMessage(5311), modMain::GetMessage(5312));
 }
 
 void ConfigController::Calibration()

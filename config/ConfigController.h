@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/PageSource.h"
+#include "common/UpdateSequence.h"
 #include "instrument/OleDate.h"
 
 #include <QColor>
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 class clsInstrument;
@@ -60,7 +62,7 @@ protected:
     ~ConfigHost() = default;
 };
 
-class ConfigController : public QObject
+class ConfigController : public QObject, private UpdateHost
 {
     Q_OBJECT
 public:
@@ -84,10 +86,10 @@ public:
     // A command asked for while another runs: refused, and the log says why.
     bool RefuseWhileBusy();
 
-    // The link connected to a detector, or lost it: the next detector may be another one.
-    void ConnectionChanged() { m_source.ConnectionChanged(); }
     // Where the page's values came from.
     const PageSource& Source() const { return m_source; }
+    // The page rests on a read of the detector connected now, in this connection.
+    bool DetectorRead() const;
 
     // The PC's clock that Date/Time Set sets the detector's to; empty: the system clock.
     void setClock(std::function<OleDate()> clock) { m_clock = std::move(clock); }
@@ -99,20 +101,25 @@ private:
     // Reads the connected detector into target (settings, latest calibration and bump test), with the
     // read's lines in both logs. False when the detector is not connected or the read failed.
     // settingsRead runs once the settings are in, before the latest calibration and bump test.
-    bool ReadDetector(clsInstrument& target, const std::function<void()>& settingsRead);
-    // Before Update: a fresh read of the connected detector with the master's items and the user's
-    // changes laid over it becomes the page. False (nothing changed) when the read fails.
-    bool ReadBeforeUpdate();
+    bool ReadInto(clsInstrument& target, const std::function<void()>& settingsRead);
     void ShowAdcValues(const clsInstrument& instrument);
     void ClockCheck();
     // Appends the instrument's settings to the settings record file; the log says when it could not.
     void deviceUpdateLog(const clsInstrument& instrument);
-    // A write to the detector under the progress window, its start in both logs: written runs when the
-    // detector took it (then "complete" and the box), failed when not.
-    void RunWrite(const std::function<bool()>& write, const std::function<void()>& written,
-                  const std::function<void()>& failed);
     // The user answered Yes to the question.
     bool Confirmed(int prompt, int title);
+
+    // What Update shows (UpdateHost): the fresh read under the progress window, the page, boxes, log lines,
+    // the write under the progress window with the commands held, and the settings record of a write.
+    bool ReadDetector(clsInstrument& fresh) override;
+    void ShowPage() override;
+    void Refuse(const QString& text, const QString& title) override;
+    bool Ask(const QString& text, const QString& title) override;
+    void Inform(const QString& text, const QString& title) override;
+    void Log(const QString& text, Tone tone) override;
+    void WriteStarted() override;
+    void WriteEnded() override;
+    void Written(const clsInstrument& page) override;
 
     // The progress window of a command.
     void ShowProgress(int captionNumber, int labelNumber);
@@ -127,6 +134,7 @@ private:
     std::function<OleDate()> m_clock;
     bool m_busy = false;
     PageSource m_source; // where the page's values came from
+    std::unique_ptr<BusyGuard> m_writeHold; // the commands held while a write runs
 };
 
 // Keeps the window's commands out of reach while one runs, and gives them back on every way out.

@@ -31,7 +31,7 @@ void ConfigController::LoadMasterFile()
     std::vector<SettingItem> held;
     // A master changes a channel's gas only to a kind the gas choice offers for it, or keeps the gas the
     // detector read in this connection carries there.
-    const bool readStands = m_link.Connected() && m_source.ReadInThisConnection() && detector.CommFlags() != 0;
+    const bool readStands = m_link.Connected() && DetectorRead() && detector.CommFlags() != 0;
     const MasterFile::GasKinds kinds{m_app.GasTable, readStands ? &detector : nullptr};
     bool read = MasterFile::ReadSettingFile(newDetector, path, &error, &held, &kinds);
     if (read) {
@@ -76,8 +76,21 @@ void ConfigController::CompareWithMaster()
 {
     if (RefuseWhileBusy() || !m_app.MasterInstrument().ImportFlag())
         return;
-    const CompareMaster::Result result = CompareMaster::Compare(m_app.DetectorInstrument(), m_app.MasterInstrument(),
-                                                                m_app.DetectorInstrument().BumpSupported());
+    // With a detector connected, Compare speaks of it: its settings as read in this connection (and written
+    // since), or a fresh read of it; the page keeps what it holds. Without one, the page is compared.
+    const clsInstrument* detector = &m_app.DetectorInstrument();
+    clsInstrument fresh(clsInstrument::Variant::Config);
+    if (m_link.Connected()) {
+        const quint64 connection = m_link.ConnectionId();
+        detector = m_source.DetectorIn(connection);
+        if (!detector) {
+            if (!ReadDetector(fresh) || m_link.ConnectionId() != connection)
+                return;
+            detector = &fresh;
+        }
+    }
+    const CompareMaster::Result result =
+        CompareMaster::Compare(*detector, m_app.MasterInstrument(), detector->BumpSupported());
     for (const QString& line : result.Differences)
         m_host.AddInfo(line, ConfigHost::kRed);
     if (result.Equal())

@@ -134,44 +134,6 @@ void Apply(const Entry& e, clsInstrument& in, const QStringList& f)
     }
 }
 
-// The caption of a value in the interface language.
-QString Caption(const char* name)
-{
-    return ::modMain::GetMessage(SettingItems::ValueNamed(name).Compare.Caption);
-}
-
-QString Number(double v)
-{
-    return QString::number(v, 'g', 7);
-}
-
-QString Reason(const SettingRules::Fault& f)
-{
-    using SettingRules::Failure;
-    const int gas = f.Gas + 1;
-    switch (f.Why) {
-    case Failure::None: break;
-    case Failure::OutOfRange: return ::modMain::GetMessage(30753, {Caption(f.Name), Number(f.Value), Number(f.Low), Number(f.High)});
-    case Failure::Interval: return ::modMain::GetMessage(30754, {Caption(f.Name), Number(f.Value)});
-    case Failure::Identity: return ::modMain::GetMessage(30755, {Caption(f.Name), Number(f.High)});
-    case Failure::Password: return ::modMain::GetMessage(30756);
-    case Failure::AboveScale:
-        return ::modMain::GetMessage(30757, {Caption(f.Name), gas, Number(f.Value), Number(f.High)});
-    case Failure::AlarmOrder: return ::modMain::GetMessage(30758, {Number(f.Low), Number(f.Value), gas});
-    case Failure::AutoCal: return ::modMain::GetMessage(30759, {Number(f.Value), gas, Number(f.Low)});
-    }
-    return {};
-}
-
-// The gas kinds a channel offers, for a message: "CH4 %LEL, HC %LEL".
-QString Kinds(const std::vector<SettingRules::GasKind>& kinds)
-{
-    QStringList names;
-    for (const SettingRules::GasKind& k : kinds)
-        names << (k.Unit.isEmpty() ? k.Name : k.Name + QLatin1Char(' ') + k.Unit);
-    return names.join(::modMain::GetMessage(30762));
-}
-
 } // namespace
 
 QStringList Lines(const clsInstrument& instrument, bool bumpSupported, QStringList* problems)
@@ -317,15 +279,13 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
         int line = 0;
         for (const SettingItem item : items)
             line = std::max(line, lineSetting(item));
-        return refuse(::modMain::GetMessage(30385, {path, line, Reason(*fault)}));
+        return refuse(::modMain::GetMessage(30385, {path, line, SettingRules::FaultText(*fault)}));
     }
     if (kinds) {
         if (const int g = SettingRules::FirstGasNotOffered(read, kinds->Table, kinds->Connected); g >= 0) {
-            const QString gas = (read.GasName(g).trimmed() + QLatin1Char(' ') + read.GasUnit(g).trimmed()).trimmed();
-            return refuse(::modMain::GetMessage(
-                30385, {path, lineSetting(SettingItem::GasInfo),
-                        ::modMain::GetMessage(30751, {g + 1, gas,
-                                                      Kinds(SettingRules::OfferedKinds(kinds->Table, kinds->Connected, g))})}));
+            return refuse(::modMain::GetMessage(30385, {path, lineSetting(SettingItem::GasInfo),
+                                                        SettingRules::NotOfferedText(read, kinds->Table,
+                                                                                     kinds->Connected, g)}));
         }
     }
     instrument = read;

@@ -170,19 +170,7 @@ constexpr platform::StringTableEntry kTable[] = {
     {30702, "~1 is too large to be a master file"},
     {30703, "~1: \"~2\" is refused: the detector takes letters A-Z, digits, blanks, \"*\" and \"-\", at most ~3 characters."},
     {30750, "\"~1\" is no alarm point: a number of 0 or more, or \"*****\" for none"},
-    {30751, "gas ~1 is \"~2\", a kind channel ~1 does not carry (it carries ~3); the gas types of a detector change only through the gas choice on the page"},
     {30752, "the user password is switched on without a password"},
-    {30753, "~1 is ~2; it must lie between ~3 and ~4"},
-    {30754, "~1 is ~2, an interval the page does not offer"},
-    {30755, "~1 is refused: the detector takes letters A-Z, digits, blanks, \"*\" and \"-\", at most ~2 characters"},
-    {30756, "the user password must be four digits"},
-    {30757, "~1 of gas ~2 is ~3, above the gas's full scale ~4"},
-    {30758, "warning ~1 and alarm ~2 of gas ~3 are out of order"},
-    {30759, "the auto-calibration value ~1 of gas ~2 does not suit the gas (its warning point is ~3)"},
-    {30760, "The detector refused ~1 (~2). Written before it: ~3. Nothing after it was written."},
-    {30761, "The detector refused ~1 (~2). Nothing was written."},
-    {30762, ", "},
-    {30763, "The detector did not take the closing command (DW) after ~1. The new settings may not be in use."},
 };
 // clang-format on
 } // namespace

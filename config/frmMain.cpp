@@ -302,8 +302,8 @@ void frmMain::OnConnect()
 {
     if (!m_link->Connected())
         return;
-    // Another detector may stand before the adapter now: Update reads it before it writes.
-    m_controller->ConnectionChanged();
+    // Another detector may stand before the adapter now: the link counts a new connection, and Update reads
+    // the detector before it writes.
     AddInfo(modMain::GetMessage(5432), kBlue);
     SetLamp(shpStatus[0], LampOn);
     SetLamp(shpStatus[1], LampOn);
@@ -318,7 +318,6 @@ void frmMain::OnDensty(float gas1, float gas2, float gas3, float gas4)
 
 void frmMain::OnDisconnect()
 {
-    m_controller->ConnectionChanged();
     SetLamp(shpStatus[0], LampOn);
     SetLamp(shpStatus[1], LampOff);
     EnableCommands();

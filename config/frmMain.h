@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class GasTable;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -86,7 +87,7 @@ public:
     bool FilterIdKey(int index, const QString& text) const;
 
     // The page rests on a read of the detector connected now, in this connection.
-    bool DetectorRead() const { return m_controller->Source().ReadInThisConnection(); }
+    bool DetectorRead() const { return m_controller->DetectorRead(); }
     // The page holds a master file imported since the last read or power off.
     bool MasterImported() const { return m_controller->Source().MasterImported(); }
     // Update may start: the page was read from a detector or imported from a master file, never the blank
@@ -94,8 +95,8 @@ public:
     bool SettingsToWrite() const { return m_controller->Source().HasSettings(); }
 
     // Hooks of the modal dialogs this window opens, so that tests can answer them; empty: the dialog.
-    // The gas choice returns the chosen alternative of the channel, or nothing for Cancel.
-    using GasChoice = std::function<std::optional<int>(int channel)>;
+    // The gas choice returns the chosen alternative of the channel among those offered, or nothing for Cancel.
+    using GasChoice = std::function<std::optional<int>(int channel, const GasTable& offered)>;
     void setGasChoice(GasChoice choice) { m_gasChoice = std::move(choice); }
     // The PC's clock that "Date/Time" sets the detector's to; empty: the system clock.
     void setClock(std::function<OleDate()> clock) { m_controller->setClock(std::move(clock)); }
@@ -139,7 +140,7 @@ private:
     void OnBeforeEdit(int row, int col, bool& cancel);
     void OnValidateEdit(int row, int col, bool& cancel);
     void OnAfterEdit(int row, int col);
-    std::optional<int> ChooseGas(int channel);
+    std::optional<int> ChooseGas(int channel, const GasTable& offered);
 
     // What the commands ask of the window (frmMain.cpp).
     QWidget* DialogParent() override { return this; }

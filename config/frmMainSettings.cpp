@@ -2,6 +2,7 @@
 // edit handlers, the enabling and disabling of gases and the gas choice.
 #include "config/frmMain.h"
 
+#include "common/SettingRules.h"
 #include "common/forms/frmHelpers.h"
 #include "config/ConfigContext.h"
 #include "config/SettingsPage.h"
@@ -247,8 +248,11 @@ void frmMain::OnAfterEdit(int row, int col)
                 setBox(true);
             }
         } else {
-            if (const std::optional<int> variant = ChooseGas(g)) {
-                modMain::SetGasDefaults(m_app, g, *variant);
+            // The choice offers the gas this detector carries on the channel too, table or not.
+            const GasTable offered =
+                SettingRules::OfferedTable(m_app.GasTable, m_controller->Source().DetectorIn(m_link->ConnectionId()), g);
+            if (const std::optional<int> variant = ChooseGas(g, offered)) {
+                modMain::SetGasDefaults(m_app, g, offered.Row(g, *variant));
                 if (modGasCommon::Config::GasCaption(d, g).startsWith(QLatin1String("OXY")))
                     d.setAlarmO2(0);
                 m_app.AutoCalValues[size_t(g)] = d.AutoCalib(g);
@@ -262,11 +266,11 @@ void frmMain::OnAfterEdit(int row, int col)
     m_gridUpdating = false;
 }
 
-std::optional<int> frmMain::ChooseGas(int channel)
+std::optional<int> frmMain::ChooseGas(int channel, const GasTable& offered)
 {
     if (m_gasChoice)
-        return m_gasChoice(channel);
-    config::frmGasSel dialog(m_app.GasTable, ::modMain::DisplayFontOf(m_app.DisplayFont, QApplication::font()), this);
+        return m_gasChoice(channel, offered);
+    config::frmGasSel dialog(offered, ::modMain::DisplayFontOf(m_app.DisplayFont, QApplication::font()), this);
     dialog.setGasNo(channel);
     dialog.exec();
     return dialog.ChosenAlternative();

@@ -148,7 +148,13 @@ void SetGasDefaults(ConfigContext& app, int channel, int variant)
 {
     if (channel < 0 || channel >= clsInstrument::kGasCount || !GasTable::InRange(channel, variant))
         return;
-    const GasTableRow& row = app.GasTable.Row(channel, variant);
+    SetGasDefaults(app, channel, app.GasTable.Row(channel, variant));
+}
+
+void SetGasDefaults(ConfigContext& app, int channel, const GasTableRow& row)
+{
+    if (channel < 0 || channel >= clsInstrument::kGasCount)
+        return;
     clsInstrument& d = app.DetectorInstrument();
     d.setGasName(channel, row.Name);
     d.setGasEnabled(channel, true);

@@ -39,6 +39,8 @@ void SetStartUpValues(ConfigContext& app);
 // through the setters (each raises its change flag), and enables the gas. A channel outside 0 to 3 or
 // a variant outside the table changes nothing.
 void SetGasDefaults(ConfigContext& app, int channel, int variant);
+// The same from a row the gas choice offered (see SettingRules::OfferedTable).
+void SetGasDefaults(ConfigContext& app, int channel, const GasTableRow& row);
 
 // True when every character is a decimal digit "0" to "9"; the empty text is True.
 bool IsDigits(const QString& text);

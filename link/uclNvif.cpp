@@ -156,8 +156,45 @@ void uclNvif::DisConnect()
     m_status = StatusReady;
 }
 
+void uclNvif::setLinkMode(qint32 mode)
+{
+    if ((mode == ModeCommand) != (m_linkMode == ModeCommand))
+        ++m_connection;
+    m_linkMode = mode;
+}
+
+uclNvif::WriteBinding::WriteBinding(uclNvif& link, quint64 connection) : m_link(link), m_previous(link.m_writeBoundTo)
+{
+    link.m_writeBoundTo = connection;
+    link.m_writeCrossed = false;
+}
+
+uclNvif::WriteBinding::~WriteBinding()
+{
+    m_link.m_writeBoundTo = m_previous;
+}
+
+namespace {
+
+// A frame that writes to the detector: "XZ,W,..." after the STX and the station.
+bool IsWriteFrame(const QByteArray& frame)
+{
+    constexpr qsizetype text = 1 + qsizetype(sizeof modLinkFrame::Station) - 1;
+    return frame.size() > text + 4 && frame.at(text + 2) == ',' && frame.at(text + 3) == 'W' &&
+           frame.at(text + 4) == ',';
+}
+
+} // namespace
+
 void uclNvif::DataSend(const QByteArray& frame, bool resetRetries)
 {
+    // A write meant for the detector of another connection never leaves, whoever resends it.
+    if (m_writeBoundTo && *m_writeBoundTo != m_connection && IsWriteFrame(frame)) {
+        m_writeCrossed = true;
+        m_log.Write(::modMain::GetMessage(30809, {ShowControls(HidePassword(frame))}));
+        FailOutstanding();
+        return;
+    }
     // Anything not yet cut into frames belongs to the exchange this frame replaces.
     m_receiveBuffer.clear();
     clsTransport& port = ActiveTransport();
@@ -319,7 +356,7 @@ void uclNvif::LineDropped()
 {
     // Whatever was out has failed.
     EndAwait();
-    m_linkMode = ModeNone;
+    setLinkMode(ModeNone);
     FailOutstanding();
     m_retryCount = 0;
     emit OnDisconnect();
@@ -329,7 +366,7 @@ void uclNvif::StartConnectSequence()
 {
     // The next tick makes the first connect attempt (also when the link was in command mode).
     EndAwait();
-    m_linkMode = ModeConnecting;
+    setLinkMode(ModeConnecting);
     m_retryCount = 0;
 }
 
@@ -397,7 +434,7 @@ void uclNvif::OnDeviceConnected()
     m_retryCount = 0;
     m_receiveBuffer.clear();
     m_linkTicks = 0;
-    m_linkMode = ModeConnecting;
+    setLinkMode(ModeConnecting);
 }
 
 void uclNvif::OnIrDAError(int eventCode, int errorNumber, bool socketError)
@@ -512,7 +549,7 @@ void uclNvif::ConnectTick()
             DataSend(BuildFrame("RC,R,", EOT), false);
         } else {
             m_status = StatusIdle;
-            m_linkMode = ModeNone;
+            setLinkMode(ModeNone);
             emit AlarmMessage(modMain::GetMessage(5405));
             // A detector switched on or put in reach later must still be met: the link keeps asking,
             // quietly, while the port stays open.

@@ -36,6 +36,9 @@ public:
         std::vector<SettingItem> Written;
         std::optional<SettingItem> Refused;
         bool ClosingRefused = false;
+        // The write was bound to a connection that had ended before the refused frame could leave: the
+        // detector on the line may be another one. Refused names the row that was not sent.
+        bool ConnectionChanged = false;
     };
 
     // Values of status().
@@ -106,7 +109,29 @@ public:
 
     // --- What the reply checking and the command methods share with the engine ---
     qint32 LinkMode() const { return m_linkMode; }
-    void setLinkMode(qint32 mode) { m_linkMode = mode; }
+    // Entering or leaving command mode ends a connection: the detector met next may be another one.
+    void setLinkMode(qint32 mode);
+    // The connection the link is in: a number that changes each time the link enters or leaves command
+    // mode, so that a read and a write can be tied to the detector they were meant for.
+    quint64 ConnectionId() const { return m_connection; }
+    // While bound, a write frame (",W,") leaves only in the given connection; once that connection has
+    // ended every write frame is refused where it would leave (the question, the progress window and the
+    // retries in between cannot get round it) and WriteCrossed() tells so. Reads and the connect frames
+    // are not bound. Bindings do not nest: the scope puts back what was bound before it.
+    class WriteBinding
+    {
+    public:
+        WriteBinding(uclNvif& link, quint64 connection);
+        ~WriteBinding();
+        WriteBinding(const WriteBinding&) = delete;
+        WriteBinding& operator=(const WriteBinding&) = delete;
+
+    private:
+        uclNvif& m_link;
+        std::optional<quint64> m_previous;
+    };
+    // A write frame of the last binding was refused because its connection had ended.
+    bool WriteCrossed() const { return m_writeCrossed; }
     const QByteArray& LastFrame() const { return m_lastFrame; }
     qint16 RetryCount() const { return m_retryCount; }
     qint32 LinkTicks() const { return m_linkTicks; }
@@ -309,6 +334,9 @@ private:
 
     qint32 m_status = StatusIdle;
     qint32 m_linkMode = ModeNone;
+    quint64 m_connection = 0;
+    std::optional<quint64> m_writeBoundTo;
+    bool m_writeCrossed = false;
     qint16 m_retry = 0;
     qint16 m_timeoutTicks = 0;
     qint16 m_retryCount = 0;
@@ -387,7 +415,8 @@ public:
     // One write per flagged setting in a fixed order, then the closing "DW,W,"; the flags of each
     // acknowledged row are lowered. A value that does not fit its field refuses the whole write
     // before anything is sent.
-    WriteOutcome SetInstrumentOutcome(clsInstrument* instrument);
+    // Bound to the given connection (see WriteBinding); without one, to the connection the call starts in.
+    WriteOutcome SetInstrumentOutcome(clsInstrument* instrument, std::optional<quint64> connection = std::nullopt);
     // The same, True only for Written.
     bool SetInstrument(clsInstrument* instrument);
     const WriteReport& LastWrite() const { return m_lastWrite; }
@@ -397,7 +426,8 @@ public:
     // Switches the detector off and releases the port; True when the detector acknowledged.
     bool BodyPowerOff();
     // Sets the detector's clock (years 2000 to 2099; the detector holds two digits).
-    bool SetDateTime(OleDate date);
+    // Bound to the given connection (see WriteBinding); without one, to the connection the call starts in.
+    bool SetDateTime(OleDate date, std::optional<quint64> connection = std::nullopt);
     // Writes the main settings, then sets the clock to the PC's and erases the data; the data is
     // erased only when the write and the clock succeeded.
     bool SetInitValue(clsInstrument* instrument);

@@ -189,7 +189,7 @@ bool uclNvif::SetInstrument(clsInstrument* instrument)
     return SetInstrumentOutcome(instrument) == WriteOutcome::Written;
 }
 
-uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument)
+uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, std::optional<quint64> connection)
 {
     if (!instrument) {
         m_log.Write(modMain::GetMessage(5538, {clsSerialLog::NowText()}));
@@ -199,6 +199,7 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument)
     if (!lock.Acquired())
         return WriteOutcome::Failed;
     InstrumentScope scope(*this, instrument);
+    const WriteBinding binding(*this, connection.value_or(m_connection));
     m_cancel = false;
     m_commandOk = true;
     m_lastWrite = {};
@@ -230,6 +231,7 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument)
                 // The first write that is not acknowledged ends the sequence; later rows keep their flags.
                 if (Exchange(StatusWrite, row.Text) != StatusDone) {
                     m_lastWrite.Refused = row.Item;
+                    m_lastWrite.ConnectionChanged = m_writeCrossed;
                     sequence = false;
                     break;
                 }
@@ -251,6 +253,7 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument)
     // The closing frame tells the detector to take the new settings.
     if (sequence && written && Exchange(StatusWrite, "DW,W,") != StatusDone) {
         m_lastWrite.ClosingRefused = true;
+        m_lastWrite.ConnectionChanged = m_writeCrossed;
         sequence = false;
     }
 
@@ -266,11 +269,12 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument)
 
 // --- Clock ---
 
-bool uclNvif::SetDateTime(OleDate date)
+bool uclNvif::SetDateTime(OleDate date, std::optional<quint64> connection)
 {
     CommandLock lock(*this);
     if (!lock.Acquired())
         return false;
+    const WriteBinding binding(*this, connection.value_or(m_connection));
     m_cancel = false;
     const QDateTime when = date.toDateTime();
     // Two year digits: a year outside 2000 to 2099 would be read back as another one.
@@ -341,7 +345,7 @@ bool uclNvif::BodyPowerOff()
         m_serial->Close();
     m_irda->Close();
     PauseTicks(m_powerOffTicks);
-    m_linkMode = ModeNone;
+    setLinkMode(ModeNone);
     m_status = StatusIdle;
     // The IrDA socket listens for the next detector; a serial port is opened again by the host.
     if (!m_serialComm && m_irda->Available() && !m_irda->Open())

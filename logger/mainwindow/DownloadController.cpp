@@ -333,6 +333,23 @@ bool DownloadController::ReadInstrument()
     return read;
 }
 
+bool DownloadController::Hold()
+{
+    if (m_commandRunning)
+        return false;
+    m_commandRunning = true;
+    LockDownloadButtons();
+    return true;
+}
+
+void DownloadController::Release()
+{
+    if (!m_commandRunning)
+        return;
+    RestoreDownloadButtons();
+    m_commandRunning = false;
+}
+
 bool DownloadController::ReadUnderProgress()
 {
     OpenUpload();

@@ -44,6 +44,10 @@ public:
     // The "Instruments" command for another page: the connected detector read under the progress window.
     // False when the read failed or another command runs.
     bool ReadInstrument();
+    // Another page's command that talks to the detector (the Option page's writes): while it runs the
+    // Download commands are locked and refused. Hold is false, holding nothing, when one of them runs.
+    bool Hold();
+    void Release();
     // Appends the instrument's settings to the settings record file (the "Get && Save" command). False,
     // with the reason in *reason, when the line was not written.
     bool deviceUpdateLog(const clsInstrument& instrument, QString* reason = nullptr);

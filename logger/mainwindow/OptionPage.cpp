@@ -3,6 +3,7 @@
 #include "logger/mainwindow/OptionPage.h"
 
 #include "common/AppContext.h"
+#include "common/forms/frmUpload.h"
 #include "common/forms/frmHelpers.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"

@@ -2,6 +2,7 @@
 // the calibration table, with the commands that write them to the detector.
 #pragma once
 
+#include "common/UpdateSequence.h"
 #include "instrument/OleDate.h"
 #include "link/uclNvif.h"
 
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -21,6 +23,7 @@ class QPushButton;
 class QWidget;
 class PageHost;
 class clsInstrument;
+class frmUpload;
 namespace platform {
 class Grid;
 }
@@ -34,9 +37,17 @@ public:
     virtual clsInstrument& CurrentInstrument() = 0;
     // The instrument holds a read of the detector connected now, made in this connection.
     virtual bool DetectorRead() = 0;
-    // Reads the connected detector into the instrument and lays over it only the cells the user typed since
-    // the page was filled; the pages show the result. False when the read failed: the instrument is as it was.
-    virtual bool ReadBeforeUpdate() = 0;
+    // Reads the connected detector into fresh under the Download page's progress window; the instrument
+    // stays as it was. False when the read failed.
+    virtual bool ReadDetector(clsInstrument& fresh) = 0;
+    // Which read the instrument rests on, and what the user typed since.
+    virtual PageSource& Source() = 0;
+    // The pages show the instrument again.
+    virtual void ShowInstrument() = 0;
+    // The window's other commands that talk to the detector held while a write runs, and given back; false
+    // (nothing held) when one of them runs.
+    virtual bool HoldLinkCommands() = 0;
+    virtual void ReleaseLinkCommands() = 0;
     virtual bool LinkConnected() const = 0;
     virtual uclNvif& Link() = 0;
     // One line in the colour (as the settings hold colours) at the end of the information log.
@@ -46,7 +57,7 @@ protected:
     ~OptionPageHost() = default;
 };
 
-class OptionPage : public QObject
+class OptionPage : public QObject, private UpdateHost
 {
     Q_OBJECT
 public:
@@ -55,6 +66,7 @@ public:
 
     // Builds the page's controls on page at their design places.
     OptionPage(QGroupBox* page, PageHost& host, OptionPageHost& detector);
+    ~OptionPage() override;
 
     // Identity mode, the clocks' tag at now: the page as the window starts.
     void Reset();
@@ -125,14 +137,26 @@ private:
     void UpdateInstrument();
     void SetDetectorClock();
     bool ConfirmUpload();
-    // One write to the detector under a progress window of its own, with its start and end in the
-    // information log and the serial log; the write's outcome.
-    uclNvif::WriteOutcome RunWrite(const std::function<uclNvif::WriteOutcome(uclNvif&)>& write);
+
+    // What "Update" shows (UpdateHost): the Download page's read, the pages, boxes, information-log lines
+    // and the write under a progress window of its own with its start in the serial log.
+    bool ReadDetector(clsInstrument& fresh) override;
+    void ShowPage() override;
+    void Refuse(const QString& text, const QString& title) override;
+    bool Ask(const QString& text, const QString& title) override;
+    void Inform(const QString& text, const QString& title) override;
+    void Log(const QString& text, Tone tone) override;
+    void WriteStarted() override;
+    void WriteEnded() override;
+    void Written(const clsInstrument&) override {}
+    void OpenProgress();
 
     QGroupBox* m_page;
     PageHost& m_host;
     OptionPageHost& m_detector;
     bool m_optionGridFilling = false;
+    std::unique_ptr<frmUpload> m_progress; // the progress window of a write
+    bool m_holding = false;                // the window's other link commands are held for the write
     // Cells no edit may change, by grid; their colour only shows it.
     CellSet m_optionLocks;
     CellSet m_calibrationLocks;

@@ -112,6 +112,8 @@ void OptionPage::vfgOption_ValidateEdit(int row, int column, bool& cancel)
 // ---------------------------------------------------------------------------------------------------
 // Commands.
 
+OptionPage::~OptionPage() = default;
+
 void OptionPage::cmdOption_Click(int index)
 {
     if (index != 0 && index != 1)
@@ -132,78 +134,102 @@ void OptionPage::cmdOption_Click(int index)
 
 void OptionPage::UpdateInstrument()
 {
-    using platform::MessageBoxes;
-    using platform::MsgButtons;
-    using platform::MsgIcon;
-    // A page that does not rest on a read of the detector connected now is read afresh first: the detector
-    // keeps every value the user did not type.
-    if (!m_detector.DetectorRead()) {
-        const bool read = m_detector.ReadBeforeUpdate();
-        // The pages' refill gave the commands back; the write is still to come.
-        cmdOption[0]->setEnabled(false);
-        cmdOption[1]->setEnabled(false);
-        if (!read)
-            return;
-    }
-    clsInstrument& instrument = m_detector.CurrentInstrument();
-    int text = 0;
-    int title = 0;
-    switch (OptionEdit::CheckUpdate(instrument)) {
-    case OptionEdit::UpdateRefusal::AlarmOrder: text = 5361, title = 5362; break;
-    case OptionEdit::UpdateRefusal::AutoCal: text = 5380, title = 5381; break;
-    case OptionEdit::UpdateRefusal::NoSensor: text = 5365, title = 5366; break;
-    case OptionEdit::UpdateRefusal::None: break;
-    }
-    if (text != 0) {
-        MessageBoxes::Show(modMain::GetMessage(text), modMain::GetMessage(title), MsgIcon::Critical, MsgButtons::Ok,
-                           m_host.DialogParent());
-        return;
-    }
-    if (!ConfirmUpload())
-        return;
-    // Nothing flagged sends nothing and is no failure, but only a write the detector took gets the box.
-    const uclNvif::WriteOutcome outcome =
-        RunWrite([&instrument](uclNvif& link) { return link.SetInstrumentOutcome(&instrument); });
-    if (outcome == uclNvif::WriteOutcome::Written)
-        MessageBoxes::Show(modMain::GetMessage(5311), modMain::GetMessage(5312), MsgIcon::Information,
-                           MsgButtons::Ok, m_host.DialogParent());
+    UpdateOptions options;
+    options.FailedText = 5430;
+    UpdateSequence(m_detector.Link(), m_detector.Source(), *this, options).Run(m_detector.CurrentInstrument());
+}
+
+bool OptionPage::ReadDetector(clsInstrument& fresh)
+{
+    const bool read = m_detector.ReadDetector(fresh);
+    // The pages' refill gave the commands back; the write is still to come.
+    cmdOption[0]->setEnabled(false);
+    cmdOption[1]->setEnabled(false);
+    return read;
+}
+
+void OptionPage::ShowPage()
+{
+    m_detector.ShowInstrument();
+    cmdOption[0]->setEnabled(false);
+    cmdOption[1]->setEnabled(false);
+}
+
+void OptionPage::Refuse(const QString& text, const QString& title)
+{
+    platform::MessageBoxes::Show(text, title, platform::MsgIcon::Critical, platform::MsgButtons::Ok,
+                                 m_host.DialogParent());
+}
+
+bool OptionPage::Ask(const QString& text, const QString& title)
+{
+    return platform::MessageBoxes::Show(text, title, platform::MsgIcon::Question, platform::MsgButtons::YesNo,
+                                        m_host.DialogParent()) == platform::MsgResult::Yes;
+}
+
+void OptionPage::Inform(const QString& text, const QString& title)
+{
+    platform::MessageBoxes::Show(text, title, platform::MsgIcon::Information, platform::MsgButtons::Ok,
+                                 m_host.DialogParent());
+}
+
+void OptionPage::Log(const QString& text, Tone tone)
+{
+    m_detector.AppendInfoLog(text, tone == Tone::Progress ? kGreen : kRed);
+}
+
+void OptionPage::OpenProgress()
+{
+    uclNvif& link = m_detector.Link();
+    m_progress = std::make_unique<frmUpload>(m_host.Session().Operation(), m_host.Context(), m_host.DialogParent());
+    m_progress->setLinkHooks({[&link] { link.setCancel(true); }, [&link](const QString& line) { link.AddLog(line); }});
+    m_progress->show();
+    m_progress->setUploadText(modMain::GetMessage(6001));
+    m_progress->setWindowTitle(modMain::GetMessage(6057));
+    link.AddLog(modMain::GetMessage(5535, {modMain::GeneralDateText(m_host.Now().toDateTime())}));
+}
+
+void OptionPage::WriteStarted()
+{
+    m_holding = m_detector.HoldLinkCommands();
+    OpenProgress();
+}
+
+void OptionPage::WriteEnded()
+{
+    m_progress->close();
+    m_progress.reset();
+    if (m_holding)
+        m_detector.ReleaseLinkCommands();
+    m_holding = false;
 }
 
 void OptionPage::SetDetectorClock()
 {
     using platform::MessageBoxes;
+    // The clock of the detector the user asked for, and of no other that connects meanwhile.
+    uclNvif& link = m_detector.Link();
+    const quint64 connection = link.ConnectionId();
     if (!ConfirmUpload())
         return;
     clsInstrument& instrument = m_detector.CurrentInstrument();
-    const uclNvif::WriteOutcome set = RunWrite([this](uclNvif& link) {
-        return link.SetDateTime(m_host.Now()) ? uclNvif::WriteOutcome::Written : uclNvif::WriteOutcome::Failed;
-    });
-    if (set != uclNvif::WriteOutcome::Written)
+    WriteStarted();
+    Log(modMain::GetMessage(5428), Tone::Progress);
+    const bool set = link.SetDateTime(m_host.Now(), connection);
+    if (set) {
+        Log(modMain::GetMessage(5429), Tone::Progress);
+    } else {
+        Log(modMain::GetMessage(5430), Tone::Failure);
+        if (link.WriteCrossed())
+            Log(modMain::GetMessage(30807), Tone::Failure);
+    }
+    WriteEnded();
+    if (!set)
         return;
     // Only a clock the detector took makes the page's detector clock show PC time.
     instrument.setSysDateOffset(OleDate(0.0));
     MessageBoxes::Show(modMain::GetMessage(5311), modMain::GetMessage(5312), platform::MsgIcon::Information,
                        platform::MsgButtons::Ok, m_host.DialogParent());
-}
-
-uclNvif::WriteOutcome OptionPage::RunWrite(const std::function<uclNvif::WriteOutcome(uclNvif&)>& write)
-{
-    uclNvif& link = m_detector.Link();
-    frmUpload progress(m_host.Session().Operation(), m_host.Context(), m_host.DialogParent());
-    progress.setLinkHooks({[&link] { link.setCancel(true); }, [&link](const QString& line) { link.AddLog(line); }});
-    progress.show();
-    progress.setUploadText(modMain::GetMessage(6001));
-    progress.setWindowTitle(modMain::GetMessage(6057));
-    link.AddLog(modMain::GetMessage(5535, {modMain::GeneralDateText(m_host.Now().toDateTime())}));
-    m_detector.AppendInfoLog(modMain::GetMessage(5428), kGreen);
-    const uclNvif::WriteOutcome outcome = write(link);
-    // A write that had nothing to send is no failure.
-    if (outcome == uclNvif::WriteOutcome::Failed)
-        m_detector.AppendInfoLog(modMain::GetMessage(5430), kRed);
-    else
-        m_detector.AppendInfoLog(modMain::GetMessage(5429), kGreen);
-    progress.close();
-    return outcome;
 }
 
 bool OptionPage::ConfirmUpload()

@@ -152,12 +152,17 @@ public:
     bool FirstActivation() const override { return m_firstActivation; }
     // The instrument holds a read of the detector connected now, made in this connection.
     bool DetectorRead() override;
-    bool ReadBeforeUpdate() override;
+    bool ReadDetector(clsInstrument& fresh) override;
+    bool HoldLinkCommands() override;
+    void ReleaseLinkCommands() override;
+    // Which read the instrument rests on, and what the user typed since.
+    PageSource& Source() override { return m_source; }
+    // The Download page's identity box, the Instruments page and the Option page as the connected
+    // detector is.
+    void ShowInstrument() override;
     // The instrument now holds a whole read of the detector connected now: it stands for that detector
     // until the next connect or disconnect, and the pages show it.
     void ShowReadInstrument();
-    // Which read the instrument rests on, and what the user typed since.
-    const PageSource& Source() const { return m_source; }
     const platform::LockFile& DatabaseLock() const { return m_lock; }
     // The visible page, -1 when none is.
     int VisiblePage() const;
@@ -223,7 +228,6 @@ private:
     // detector is (frmMainInstrument.cpp).
     void ShowInstrumentStatus();
     void ShowInstrumentInfo(clsInstrument& instrument);
-    void ShowInstrument();
 
     // Link events and the download controller's reports (frmMainLinkEvents.cpp).
     void ConnectLinkEvents();

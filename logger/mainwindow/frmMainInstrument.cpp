@@ -14,33 +14,38 @@
 bool frmMain::DetectorRead()
 {
     // A read made before the last connect or disconnect may be another detector's.
-    return m_link->Connected() && m_source.ReadInThisConnection();
+    return m_link->Connected() && m_source.ReadInConnection(m_link->ConnectionId());
 }
 
 void frmMain::ShowReadInstrument()
 {
-    m_source.Read(CurrentInstrument());
+    m_source.Read(CurrentInstrument(), m_link->ConnectionId());
     ShowInstrument();
 }
 
-bool frmMain::ReadBeforeUpdate()
+bool frmMain::ReadDetector(clsInstrument& fresh)
 {
+    // The Download page's read fills the window's instrument; the Update that asked for it decides what the
+    // page becomes.
     clsInstrument& instrument = CurrentInstrument();
     const clsInstrument page = instrument;
     const PageSource kept = m_source;
-    // What the user typed, counted before the read replaces the page.
-    const PageSource::Carried carried = m_source.Carry(page);
-    if (!m_downloads->ReadInstrument()) {
-        // The user's page stays for another try; it still stands for no detector.
-        instrument = page;
-        m_source = kept;
-        ShowInstrument();
-        return false;
-    }
-    // Each frame Update sends carries this detector's own values beside the cells the user typed.
-    m_source.LayOver(carried, instrument, page);
+    const bool read = m_downloads->ReadInstrument();
+    fresh = instrument;
+    instrument = page;
+    m_source = kept;
     ShowInstrument();
-    return true;
+    return read;
+}
+
+bool frmMain::HoldLinkCommands()
+{
+    return m_downloads->Hold();
+}
+
+void frmMain::ReleaseLinkCommands()
+{
+    m_downloads->Release();
 }
 
 void frmMain::ShowInstrumentStatus()

@@ -81,8 +81,8 @@ void frmMain::uclOstrel_OnConnect()
 {
     if (!m_link->Connected())
         return;
-    // Another detector may stand before the adapter now: nothing read before stands for it.
-    m_source.ConnectionChanged();
+    // Another detector may stand before the adapter now: the link counts a new connection, for which
+    // nothing read before stands.
     if (m_instruments->ShownMode() == InstrumentsPage::Mode::Connected)
         ShowInstrumentInfo(CurrentInstrument());
     ShowInstrumentStatus();
@@ -129,7 +129,6 @@ void frmMain::uclOstrel_DumpMessage(const QString& text)
 
 void frmMain::uclOstrel_OnDisconnect()
 {
-    m_source.ConnectionChanged();
     // A dropped line leaves the port open; a lost port is closed already.
     ShowPortLamp();
     m_download->SetLamp(kConnectedLamp, LampGrey);

@@ -27,23 +27,6 @@ bool AutoCalInRange(const clsInstrument& instrument, int channel, float value)
     return SettingRules::AutoCalInRange(instrument, channel, value);
 }
 
-UpdateRefusal CheckUpdate(const clsInstrument& instrument)
-{
-    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
-        if (!AlarmOrderOk(instrument, g))
-            return UpdateRefusal::AlarmOrder;
-    }
-    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
-        if (!AutoCalInRange(instrument, g, instrument.AutoCalib(g)))
-            return UpdateRefusal::AutoCal;
-    }
-    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
-        if (instrument.GasEnabled(g))
-            return UpdateRefusal::None;
-    }
-    return UpdateRefusal::NoSensor;
-}
-
 bool CellEditable(int row, int column, bool locked)
 {
     return !locked && IsValueCell(column, row - kFirstGasRow);

@@ -32,16 +32,6 @@ bool AlarmOrderOk(const clsInstrument& instrument, int channel);
 // must stay at or below it, any other gas at or above it.
 bool AutoCalInRange(const clsInstrument& instrument, int channel, float value);
 
-// Why "Update" refuses to write, checked in this order.
-enum class UpdateRefusal
-{
-    None,
-    AlarmOrder, // a channel's warning and alarm points are out of order
-    AutoCal,    // a channel's auto-calibration value is out of range
-    NoSensor,   // no channel is enabled
-};
-UpdateRefusal CheckUpdate(const clsInstrument& instrument);
-
 // True for a cell of the value block (gas rows, columns Warning to Auto Cal.) that is not locked.
 bool CellEditable(int row, int column, bool locked);
 

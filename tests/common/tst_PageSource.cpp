@@ -121,13 +121,14 @@ private slots:
         QFETCH(Cells, carried);
         QFETCH(Edit, expected);
         PageSource source;
+        quint64 connection = 0; // the link's connection
         clsInstrument page = DetectorA();
-        source.Read(page);
+        source.Read(page, connection);
         edit(page);
         // The port was lost and another detector came.
-        source.ConnectionChanged();
-        source.ConnectionChanged();
-        QVERIFY(!source.ReadInThisConnection());
+        ++connection;
+        ++connection;
+        QVERIFY(!source.ReadInConnection(connection));
 
         const PageSource::Carried got = source.Carry(page);
         Cells sorted = got.Edited;
@@ -137,57 +138,59 @@ private slots:
         QVERIFY(got.Master.empty());
 
         clsInstrument fresh = DetectorB();
-        source.Read(fresh);
+        source.Read(fresh, connection);
         source.LayOver(got, fresh, page);
         clsInstrument want = DetectorB();
         expected(want);
         for (const SettingCell& cell : PageSource::Cells())
             QVERIFY2(PageSource::SameCell(cell, fresh, want), SettingItems::Of(cell.Item).Parts()[cell.Part].Name);
-        QVERIFY(source.ReadInThisConnection());
+        QVERIFY(source.ReadInConnection(connection));
     }
 
     // A read stands for one connection only.
     void readBelongsToItsConnection()
     {
         PageSource source;
-        QVERIFY(!source.HasSettings() && !source.ReadInThisConnection());
-        source.ConnectionChanged();
-        source.Read(DetectorA());
-        QVERIFY(source.HasSettings() && source.ReadInThisConnection());
-        source.ConnectionChanged(); // lost
-        QVERIFY(source.HasSettings() && !source.ReadInThisConnection());
-        source.ConnectionChanged(); // another detector
-        QVERIFY(!source.ReadInThisConnection());
-        source.Read(DetectorB());
-        QVERIFY(source.ReadInThisConnection());
+        quint64 connection = 0; // the link's connection
+        QVERIFY(!source.HasSettings() && !source.ReadInConnection(connection));
+        ++connection;
+        source.Read(DetectorA(), connection);
+        QVERIFY(source.HasSettings() && source.ReadInConnection(connection));
+        ++connection; // lost
+        QVERIFY(source.HasSettings() && !source.ReadInConnection(connection));
+        ++connection; // another detector
+        QVERIFY(!source.ReadInConnection(connection));
+        source.Read(DetectorB(), connection);
+        QVERIFY(source.ReadInConnection(connection));
         source.Cleared(DetectorB());
-        QVERIFY(!source.HasSettings() && !source.ReadInThisConnection());
+        QVERIFY(!source.HasSettings() && !source.ReadInConnection(connection));
     }
 
     // Updating A and then B: B gets the cells the user typed, never what A held beside them.
     void secondDetectorGetsOnlyTheTypedCells()
     {
         PageSource source;
+        quint64 connection = 0; // the link's connection
         clsInstrument page = DetectorA();
-        source.Read(page);
+        source.Read(page, connection);
         page.setWarning(2, 12.5f);
         // Written to A in its connection; then B.
-        source.ConnectionChanged();
-        source.ConnectionChanged();
+        ++connection;
+        ++connection;
         const PageSource::Carried first = source.Carry(page);
         clsInstrument b = DetectorB();
-        source.Read(b);
+        source.Read(b, connection);
         source.LayOver(first, b, page);
         page = b;
         // And a third detector with nothing more typed.
-        source.ConnectionChanged();
-        source.ConnectionChanged();
+        ++connection;
+        ++connection;
         const PageSource::Carried second = source.Carry(page);
         QCOMPARE(second.Edited, Cells{Cell(SettingItem::Warning, 0, 2)});
         clsInstrument c = DetectorA();
         c.setWarning(0, 1.0f);
         c.setSerialNo(QStringLiteral("NV-C"));
-        source.Read(c);
+        source.Read(c, connection);
         source.LayOver(second, c, page);
         QCOMPARE(c.Warning(0), 1.0f);
         QCOMPARE(c.Warning(2), 12.5f);
@@ -199,8 +202,9 @@ private slots:
     void masterItemsAreCarriedWhole()
     {
         PageSource source;
+        quint64 connection = 0; // the link's connection
         clsInstrument page = DetectorA();
-        source.Read(page);
+        source.Read(page, connection);
         // The user typed two cells, then loaded a file that sets every warning.
         page.setWarning(0, 9.0f);
         page.setAlarm(0, 30.0f);
@@ -219,7 +223,8 @@ private slots:
     void clearedPageCountsEditsFromItself()
     {
         PageSource source;
-        source.Read(DetectorA());
+        quint64 connection = 0; // the link's connection
+        source.Read(DetectorA(), connection);
         clsInstrument half = DetectorB();
         source.Cleared(half);
         QVERIFY(source.Carry(half).Edited.empty());

@@ -192,27 +192,32 @@ private slots:
         QTest::addColumn<QString>("control"); // simulator control before Update
         QTest::addColumn<QString>("gasName"); // the page's first gas as the user left it
         QTest::addColumn<QString>("line");    // how the log's line of it begins
-        QTest::newRow("the read is refused") << QStringLiteral("refuse GJ,R") << QString() << Text(5416);
+        QTest::addColumn<bool>("box"); // the stop is also told in a box
+        QTest::newRow("the read is refused") << QStringLiteral("refuse GJ,R") << QString() << Text(5416) << false;
         QTest::newRow("a gas the detector does not offer")
             << QString() << QStringLiteral("XYZ")
-            << Text(30751, {1, QStringLiteral("XYZ %LEL"), QStringLiteral("\x01")}).section(QLatin1Char('\x01'), 0, 0);
+            << Text(30800, {Text(30751, {1, QStringLiteral("XYZ %LEL"), QStringLiteral("\x01")})})
+                   .section(QLatin1Char('\x01'), 0, 0)
+            << true;
     }
 
     void updateWhoseFreshReadFailsLeavesThePage()
     {
         QFETCH(QString, control);
         QFETCH(QString, gasName);
+        QFETCH(bool, box);
         QFETCH(QString, line);
         Rig t;
         QVERIFY(t.Open());
         t.controller.InstrumentInformation(false);
-        QVERIFY(t.controller.Source().ReadInThisConnection());
+        QVERIFY(t.controller.DetectorRead());
         clsInstrument& page = t.app.DetectorInstrument();
         page.setUserID(QStringLiteral("TYPED"));
         if (!gasName.isEmpty())
             page.setGasName(0, gasName);
         // The link went down and came up again: another detector may stand there now.
-        t.controller.ConnectionChanged();
+        t.link.setLinkMode(uclNvif::ModeConnecting);
+        t.link.setLinkMode(uclNvif::ModeCommand);
         if (!control.isEmpty())
             QVERIFY(t.sim.Control(control));
         const clsInstrument before = page;
@@ -228,11 +233,16 @@ private slots:
         QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(line); }),
                  qPrintable(lines.join(u'\n')));
         QVERIFY(!t.host.Texts().contains(Text(5428)));
-        QVERIFY(t.asked.isEmpty());
+        // Nobody is asked anything; a stop is told.
+        QCOMPARE(t.asked.size(), box ? 1 : 0);
+        if (box) {
+            QCOMPARE(t.asked[0].icon, platform::MsgIcon::Critical);
+            QVERIFY(t.asked[0].text.startsWith(line));
+        }
         QVERIFY(SamePage(page, before));
         QCOMPARE(page.UserID(), QStringLiteral("TYPED"));
         QCOMPARE(t.host.pageShown, shown);
-        QVERIFY(!t.controller.Source().ReadInThisConnection() && t.controller.Source().HasSettings());
+        QVERIFY(!t.controller.DetectorRead() && t.controller.Source().HasSettings());
         QCOMPARE(t.host.holds, (QList<QPair<bool, bool>>{{true, false}, {false, false}}));
     }
 };

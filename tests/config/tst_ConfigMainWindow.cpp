@@ -258,7 +258,7 @@ private slots:
         t.w->ShowSettings();
         QVERIFY(!d.GasEnabled(1));
         int offered = -1;
-        t.w->setGasChoice([&](int channel) -> std::optional<int> {
+        t.w->setGasChoice([&](int channel, const GasTable&) -> std::optional<int> {
             offered = channel;
             return chosen ? std::optional<int>(0) : std::nullopt;
         });
@@ -498,7 +498,11 @@ private slots:
         const QStringList lines = LogLines(*t.w);
         QVERIFY2(lines.contains(Text(5470).trimmed()), qPrintable(lines.join(u'|')));
         QVERIFY(!lines.contains(Text(5429).trimmed()));
-        QCOMPARE(t.boxes.size(), 1); // only the confirmation
+        // The confirmation, then a box that names the refused setting as the log does.
+        QCOMPARE(t.boxes.size(), 2);
+        QCOMPARE(t.boxes[1].icon, platform::MsgIcon::Critical);
+        QVERIFY2(t.boxes[1].text.contains(QLatin1String("(GJ,W)")) && lines.contains(t.boxes[1].text),
+                 qPrintable(t.boxes[1].text));
         QVERIFY(!QFile::exists(QDir(t.dir.path()).filePath(QStringLiteral("Nivora_Setting.csv"))));
     }
 
@@ -822,9 +826,10 @@ private slots:
             << -1 << false
             << QStringList{bDefinitions, QStringLiteral("A1,W,   20, 19.0, 12.5,*****"),
                            QStringLiteral("A2,W,   60, 18.5, 20.0,*****")};
+        // A's write made the typed value A's own: B keeps its own.
         QTest::newRow("H2S warning typed, A updated first")
             << -1 << true
-            << QStringList{bDefinitions, QStringLiteral("A1,W,   20, 19.0, 12.5,*****"),
+            << QStringList{bDefinitions, QStringLiteral("A1,W,   20, 19.0, 15.0,*****"),
                            QStringLiteral("A2,W,   60, 18.5, 20.0,*****")};
         QTest::newRow("H2S switched off")
             << 2 << false

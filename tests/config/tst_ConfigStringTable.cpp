@@ -2,6 +2,7 @@
 // the same markers, its title is its own, and its texts take precedence over the shared ones.
 #include "config/StringTable.h"
 #include "config/modMain.h"
+#include "messages/SharedStringTable.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -72,10 +73,17 @@ private slots:
         QCOMPARE(ja.size(), config::ConfigStringTableJa().size());
         const QSet<int> used = NumbersUsed();
         QVERIFY(used.contains(99) && used.contains(7101) && used.contains(101));
+        // A number this program's tables lack is read from the shared code's own texts.
+        Table enRead = ToMap(messages::SharedStringTableEn());
+        Table jaRead = ToMap(messages::SharedStringTableJa());
+        for (const auto& [n, text] : en)
+            enRead[n] = text;
+        for (const auto& [n, text] : ja)
+            jaRead[n] = text;
         for (const int n : used) {
-            QVERIFY2(en.count(n) && ja.count(n), qPrintable(QString::number(n)));
-            QVERIFY2(!en.at(n).isEmpty() && !ja.at(n).isEmpty(), qPrintable(QString::number(n)));
-            QCOMPARE(Markers(ja.at(n)), Markers(en.at(n)));
+            QVERIFY2(enRead.count(n) && jaRead.count(n), qPrintable(QString::number(n)));
+            QVERIFY2(!enRead.at(n).isEmpty() && !jaRead.at(n).isEmpty(), qPrintable(QString::number(n)));
+            QCOMPARE(Markers(jaRead.at(n)), Markers(enRead.at(n)));
         }
         for (const auto& [n, text] : en)
             QVERIFY2(ja.count(n), qPrintable(QString::number(n)));

@@ -260,14 +260,18 @@ void tst_frmMainOptionCommands::updateRefusedByDetector()
     QVERIFY(f.sim.Control(QStringLiteral("refuse A1,W")));
     QVERIFY(TypeIntoCell(f.window->Options().vfgOption, 3, 1, QStringLiteral("20")));
     f.window->Options().cmdOption[0]->click();
-    // Only the question: no completion box.
-    QCOMPARE(f.BoxTexts(), QStringList{Message(5309)});
+    // The question, then no completion but a box naming the refused setting, as the log does.
+    const QString refused = modMain::GetMessage(30761, {Message(5650), QStringLiteral("A1,W")});
+    QCOMPARE(f.BoxTexts(), (QStringList{Message(5309), refused}));
+    QCOMPARE(f.boxes[1].icon, MsgIcon::Critical);
     QVERIFY(f.Sent().startsWith(QStringLiteral("A1,W,   10, 20.0, 10.0,   25")));
     QVERIFY(!f.Sent().contains(QStringLiteral("DW,W,")));
     const QList<Line> log = f.InfoLog();
-    QCOMPARE(log.size(), 2);
+    QCOMPARE(log.size(), 3);
     QCOMPARE(log[1].text, Message(5430));
     QCOMPARE(log[1].colour, kRed);
+    QCOMPARE(log[2].text, refused);
+    QCOMPARE(log[2].colour, kRed);
     // The next "Update" writes it again.
     QVERIFY(f.window->CurrentInstrument().Change_Warn(1));
     QVERIFY(f.window->Options().cmdOption[0]->isEnabled());

@@ -1,5 +1,6 @@
 // The Option page's rules without a window: a typed grid cell, what "Update" refuses and in which order,
 // and the text an identity box keeps.
+#include "common/SettingRules.h"
 #include "instrument/clsInstrument.h"
 #include "logger/pagelogic/OptionEdit.h"
 
@@ -137,7 +138,7 @@ void tst_OptionEdit::checkUpdate_data()
     QTest::addColumn<float>("autoCal");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<int>("refusal");
-    using R = OptionEdit::UpdateRefusal;
+    using R = SettingRules::UpdateRefusal;
     QTest::newRow("in order") << 10.0f << 20.0f << 50.0f << true << int(R::None);
     QTest::newRow("points not set, Auto Cal. not set") << -101.0f << -101.0f << -101.0f << true << int(R::None);
     QTest::newRow("warning above alarm") << 30.0f << 20.0f << 50.0f << true << int(R::AlarmOrder);
@@ -167,7 +168,7 @@ void tst_OptionEdit::checkUpdate()
     instrument.setAlarm(3, alarm);
     instrument.setAutoCalib(3, autoCal);
     instrument.setGasEnabled(0, enabled);
-    QCOMPARE(int(OptionEdit::CheckUpdate(instrument)), refusal);
+    QCOMPARE(int(SettingRules::CheckUpdate(instrument)), refusal);
 }
 
 void tst_OptionEdit::cellEditable_data()

@@ -1,0 +1,242 @@
+// The Update sequence both programs run.
+#include "common/UpdateSequence.h"
+
+#include "common/SettingRules.h"
+#include "instrument/SettingItems.h"
+#include "instrument/clsInstrument.h"
+#include "messages/Messages.h"
+
+#include <algorithm>
+
+namespace {
+
+QString Text(int number, const QVariantList& args = {})
+{
+    return modMain::GetMessage(number, args);
+}
+
+// An item as the user knows it: its first value's caption and its frame command, "Serial No. (IN,W)".
+QString ItemText(SettingItem item)
+{
+    const SettingItems::Entry& entry = SettingItems::Of(item);
+    return Text(30810, {Text(entry.Parts().front().Compare.Caption), QLatin1String(entry.Command) + QStringLiteral(",W")});
+}
+
+QString Caption(SettingItem item)
+{
+    return Text(SettingItems::Of(item).Parts().front().Compare.Caption);
+}
+
+QString Command(SettingItem item)
+{
+    return QLatin1String(SettingItems::Of(item).Command) + QStringLiteral(",W");
+}
+
+QString KindOrNone(const clsInstrument& instrument, int channel)
+{
+    const QString kind = SettingRules::KindText(instrument, channel);
+    return kind.isEmpty() ? QString::fromLatin1(SettingRules::kUnsetText) : kind;
+}
+
+bool IsGasCell(const SettingCell& cell)
+{
+    return cell.Item != SettingItem::GasInfo && SettingItems::Of(cell.Item).PerGas();
+}
+
+} // namespace
+
+UpdateSequence::UpdateSequence(uclNvif& link, PageSource& source, UpdateHost& host, UpdateOptions options)
+    : m_link(link), m_source(source), m_host(host), m_options(options)
+{
+}
+
+QStringList UpdateSequence::SensorChanges(const clsInstrument& detector, const clsInstrument& page,
+                                          const PageSource::Carried& carried)
+{
+    QStringList lines;
+    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
+        const SettingCell kind{SettingItem::GasInfo, 0, quint8(g)};
+        const auto holds = [&kind](const std::vector<SettingCell>& cells) {
+            return std::any_of(cells.begin(), cells.end(),
+                               [&kind](const SettingCell& c) { return c.Item == kind.Item && c.Gas == kind.Gas; });
+        };
+        if (!holds(carried.Edited) && !holds(carried.Master))
+            continue;
+        const QString was = SettingRules::KindText(detector, g);
+        const QString becomes = SettingRules::KindText(page, g);
+        if (was == becomes)
+            continue;
+        if (becomes.isEmpty())
+            lines << Text(30805, {g + 1, was});
+        else if (was.isEmpty())
+            lines << Text(30806, {g + 1, becomes});
+        else
+            lines << Text(30804, {g + 1, was, becomes});
+    }
+    return lines;
+}
+
+QString UpdateSequence::CellOnAnotherGas(const PageSource::Carried& carried, const clsInstrument& page,
+                                         const clsInstrument& target)
+{
+    for (const SettingCell& cell : carried.Edited) {
+        if (!IsGasCell(cell))
+            continue;
+        const QString typedFor = KindOrNone(page, cell.Gas);
+        const QString carries = KindOrNone(target, cell.Gas);
+        if (typedFor != carries)
+            return Text(30801, {Caption(cell.Item), cell.Gas + 1, typedFor, carries});
+    }
+    return {};
+}
+
+QString UpdateSequence::WriteRefusal(const uclNvif::WriteReport& report)
+{
+    QStringList written;
+    for (const SettingItem item : report.Written)
+        written << ItemText(item);
+    const QString list = written.join(Text(30762));
+    if (report.ConnectionChanged)
+        return written.isEmpty() ? Text(30807) : Text(30808, {list});
+    if (report.Refused) {
+        if (written.isEmpty())
+            return Text(30761, {Caption(*report.Refused), Command(*report.Refused)});
+        return Text(30760, {Caption(*report.Refused), Command(*report.Refused), list});
+    }
+    if (report.ClosingRefused)
+        return Text(30763, {list});
+    return {};
+}
+
+void UpdateSequence::Stop(const QString& reason)
+{
+    const QString text = Text(30800, {reason});
+    m_host.Log(text, UpdateHost::Tone::Failure);
+    m_host.Refuse(text, Text(5310));
+}
+
+bool UpdateSequence::ReadAfresh(clsInstrument& page, const PageSource::Carried& carried)
+{
+    const PageSource kept = m_source;
+    const clsInstrument before = page;
+    const quint64 connection = m_link.ConnectionId();
+    clsInstrument fresh(page.ModelVariant());
+    const auto restore = [&] {
+        page = before;
+        m_source = kept;
+    };
+    // A read that spans a reconnect may hold two detectors' values.
+    if (!m_host.ReadDetector(fresh) || m_link.ConnectionId() != connection || !m_link.Connected()) {
+        restore();
+        return false;
+    }
+    // The program may have shown the read in the page object meanwhile: the carried cells come from the page
+    // as it was.
+    clsInstrument laid = fresh;
+    PageSource::CopyCarried(carried, laid, before);
+
+    // Each carried cell goes only to the gas it was typed for, and passes this detector's checks.
+    QString stop = CellOnAnotherGas(carried, before, laid);
+    if (stop.isEmpty() && m_options.Kinds) {
+        if (const int g = SettingRules::FirstGasNotOffered(laid, *m_options.Kinds, &fresh); g >= 0)
+            stop = SettingRules::NotOfferedText(laid, *m_options.Kinds, &fresh, g);
+    }
+    for (const auto* cells : {&carried.Master, &carried.Edited}) {
+        for (const SettingCell& cell : *cells) {
+            if (!stop.isEmpty())
+                break;
+            const int gas = SettingItems::Of(cell.Item).PerGas() ? cell.Gas : -1;
+            if (const std::optional<SettingRules::Fault> fault = SettingRules::CheckAt(laid, cell.Item, gas))
+                stop = SettingRules::FaultText(*fault);
+        }
+    }
+    if (!stop.isEmpty()) {
+        restore();
+        Stop(stop);
+        return false;
+    }
+    // A sensor switched on or off, or given another kind, only when the user says so for this detector.
+    if (const QStringList changes = SensorChanges(fresh, laid, carried); !changes.isEmpty()) {
+        if (!m_host.Ask(Text(30802, {changes.join(QLatin1Char('\n'))}), Text(30803))) {
+            restore();
+            return false;
+        }
+    }
+    m_source = kept;
+    m_source.Read(fresh, connection);
+    m_source.LayOver(carried, fresh, before);
+    page = fresh;
+    m_host.ShowPage();
+    return true;
+}
+
+UpdateSequence::Result UpdateSequence::Run(clsInstrument& page)
+{
+    // The blank page, or one left half-filled by a failed read, would overwrite the detector with nothing
+    // real.
+    if (m_options.NoSettingsText != 0 && (!m_source.HasSettings() || !m_link.Connected())) {
+        m_host.Log(Text(m_options.NoSettingsText), UpdateHost::Tone::Failure);
+        return Result::Stopped;
+    }
+    // What the user typed and a master file set, counted before anything replaces the page.
+    const PageSource::Carried carried = m_source.Carry(page);
+    // A page that does not rest on a read of the detector connected now, or that carries a master file
+    // (each detector it is written to is read first), is read afresh: the detector keeps every value
+    // neither the master file nor the user set.
+    const bool afresh = !m_source.ReadInConnection(m_link.ConnectionId()) || m_source.MasterImported();
+    if (afresh && !ReadAfresh(page, carried))
+        return Result::Stopped;
+    const quint64 connection = m_source.ReadConnection().value_or(m_link.ConnectionId());
+
+    if (m_options.WriteEverySetting) {
+        page.SetChangeFlags(true);
+        // The identity just read is this detector's own: it is written back only when the user typed another.
+        if (afresh) {
+            page.setChange_SerialNo(m_source.Carries(SettingItem::SerialNo));
+            page.setChange_DummySerial(m_source.Carries(SettingItem::DummySerial));
+        }
+    }
+    int refusal = 0;
+    switch (SettingRules::CheckUpdate(page)) {
+    case SettingRules::UpdateRefusal::AlarmOrder: refusal = 5361; break;
+    case SettingRules::UpdateRefusal::AutoCal: refusal = 5380; break;
+    case SettingRules::UpdateRefusal::NoSensor: refusal = 5365; break;
+    case SettingRules::UpdateRefusal::None: break;
+    }
+    if (refusal != 0) {
+        m_host.Refuse(Text(refusal), Text(refusal + 1));
+        return Result::Stopped;
+    }
+    if (!m_host.Ask(Text(5309), Text(5310)))
+        return Result::Stopped;
+
+    // The write goes only to the detector of that read: the link refuses every frame once it is gone.
+    m_host.WriteStarted();
+    m_host.Log(Text(5428), UpdateHost::Tone::Progress);
+    const uclNvif::WriteOutcome outcome = m_link.SetInstrumentOutcome(&page, connection);
+    const uclNvif::WriteReport& report = m_link.LastWrite();
+    m_source.Written(page, report.Written);
+    QString refused;
+    if (outcome == uclNvif::WriteOutcome::Failed) {
+        m_host.Log(Text(m_options.FailedText), UpdateHost::Tone::Failure);
+        refused = WriteRefusal(report);
+        if (!refused.isEmpty())
+            m_host.Log(refused, UpdateHost::Tone::Failure);
+    } else {
+        if (outcome == uclNvif::WriteOutcome::Written)
+            m_host.Written(page);
+        m_host.Log(Text(5429), UpdateHost::Tone::Progress);
+    }
+    m_host.WriteEnded();
+    switch (outcome) {
+    case uclNvif::WriteOutcome::Written:
+        m_host.Inform(Text(5311), Text(5312));
+        return Result::Written;
+    case uclNvif::WriteOutcome::NothingToWrite:
+        return Result::NothingToSend;
+    case uclNvif::WriteOutcome::Failed:
+        m_host.Refuse(refused.isEmpty() ? Text(m_options.FailedText).trimmed() : refused, Text(5312));
+        return Result::Failed;
+    }
+    return Result::Failed;
+}
