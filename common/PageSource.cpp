@@ -1,6 +1,8 @@
 // Which read a settings page rests on, and the cells Update lays over a fresh read.
 #include "common/PageSource.h"
 
+#include "common/SettingRules.h"
+
 #include <algorithm>
 
 namespace {
@@ -130,15 +132,18 @@ void PageSource::NoteEdits(const clsInstrument& page)
     const clsInstrument blank(page.ModelVariant());
     const clsInstrument& filled = m_filled ? *m_filled : blank;
     for (const SettingCell& cell : Cells()) {
-        if (!SameCell(cell, page, filled))
-            Add(m_edited, cell);
+        if (SameCell(cell, page, filled) || std::find(m_edited.begin(), m_edited.end(), cell) != m_edited.end())
+            continue;
+        m_edited.push_back(cell);
+        if (cell.Item == SettingItem::GasInfo)
+            m_kindBefore[cell.Gas] = SettingRules::KindText(filled, cell.Gas);
     }
 }
 
 PageSource::Carried PageSource::Carry(const clsInstrument& page)
 {
     NoteEdits(page);
-    return {m_edited, m_master};
+    return {m_edited, m_master, m_kindBefore};
 }
 
 void PageSource::CopyCarried(const Carried& carried, clsInstrument& fresh, const clsInstrument& page)
@@ -154,6 +159,7 @@ void PageSource::LayOver(const Carried& carried, clsInstrument& fresh, const cls
     CopyCarried(carried, fresh, page);
     m_master = carried.Master;
     m_edited = carried.Edited;
+    m_kindBefore = carried.KindBefore;
     m_filled = fresh;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QtGlobal>
 
+#include <array>
 #include <compare>
 #include <optional>
 #include <span>
@@ -34,6 +35,9 @@ public:
     {
         std::vector<SettingCell> Edited;
         std::vector<SettingCell> Master;
+        // For each gas whose kind (or on/off) the user changed: the kind the channel carried before, as
+        // SettingRules::KindText names it.
+        std::array<QString, clsInstrument::kGasCount> KindBefore;
     };
 
     // Every cell of every item a frame writes, walking the table of settable items.
@@ -85,9 +89,10 @@ public:
 private:
     void NoteEdits(const clsInstrument& page);
 
-    std::optional<quint64> m_readIn;       // the connection of the read the page rests on
-    std::optional<clsInstrument> m_read;   // that read, with what the detector took since
-    std::vector<SettingCell> m_master;     // the cells the loaded master file set
-    std::vector<SettingCell> m_edited;     // the cells the user changed since the page was filled
-    std::optional<clsInstrument> m_filled; // the page as it was last filled
+    std::optional<quint64> m_readIn;                            // the connection of the read the page rests on
+    std::optional<clsInstrument> m_read;                        // that read, with what the detector took since
+    std::vector<SettingCell> m_master;                          // the cells the loaded master file set
+    std::vector<SettingCell> m_edited;                          // the cells the user changed since the page was filled
+    std::optional<clsInstrument> m_filled;                      // the page as it was last filled
+    std::array<QString, clsInstrument::kGasCount> m_kindBefore; // of the gases whose kind the user changed
 };

@@ -19,7 +19,8 @@ QString Text(int number, const QVariantList& args = {})
 QString ItemText(SettingItem item)
 {
     const SettingItems::Entry& entry = SettingItems::Of(item);
-    return Text(30810, {Text(entry.Parts().front().Compare.Caption), QLatin1String(entry.Command) + QStringLiteral(",W")});
+    return Text(30810,
+                {Text(entry.Parts().front().Compare.Caption), QLatin1String(entry.Command) + QStringLiteral(",W")});
 }
 
 QString Caption(SettingItem item)
@@ -77,15 +78,25 @@ QStringList UpdateSequence::SensorChanges(const clsInstrument& detector, const c
 }
 
 QString UpdateSequence::CellOnAnotherGas(const PageSource::Carried& carried, const clsInstrument& page,
-                                         const clsInstrument& target)
+                                         const clsInstrument& fresh, const clsInstrument& laid)
 {
+    const auto none = [](const QString& kind) {
+        return kind.isEmpty() ? QString::fromLatin1(SettingRules::kUnsetText) : kind;
+    };
     for (const SettingCell& cell : carried.Edited) {
-        if (!IsGasCell(cell))
+        QString setFor;
+        QString carries;
+        if (cell.Item == SettingItem::GasInfo) {
+            setFor = none(carried.KindBefore[cell.Gas]);
+            carries = KindOrNone(fresh, cell.Gas);
+        } else if (IsGasCell(cell)) {
+            setFor = KindOrNone(page, cell.Gas);
+            carries = KindOrNone(laid, cell.Gas);
+        } else {
             continue;
-        const QString typedFor = KindOrNone(page, cell.Gas);
-        const QString carries = KindOrNone(target, cell.Gas);
-        if (typedFor != carries)
-            return Text(30801, {Caption(cell.Item), cell.Gas + 1, typedFor, carries});
+        }
+        if (setFor != carries)
+            return Text(30801, {Caption(cell.Item), cell.Gas + 1, setFor, carries});
     }
     return {};
 }
@@ -136,7 +147,7 @@ bool UpdateSequence::ReadAfresh(clsInstrument& page, const PageSource::Carried& 
     PageSource::CopyCarried(carried, laid, before);
 
     // Each carried cell goes only to the gas it was typed for, and passes this detector's checks.
-    QString stop = CellOnAnotherGas(carried, before, laid);
+    QString stop = CellOnAnotherGas(carried, before, fresh, laid);
     if (stop.isEmpty() && m_options.Kinds) {
         if (const int g = SettingRules::FirstGasNotOffered(laid, *m_options.Kinds, &fresh); g >= 0)
             stop = SettingRules::NotOfferedText(laid, *m_options.Kinds, &fresh, g);
@@ -198,10 +209,17 @@ UpdateSequence::Result UpdateSequence::Run(clsInstrument& page)
     }
     int refusal = 0;
     switch (SettingRules::CheckUpdate(page)) {
-    case SettingRules::UpdateRefusal::AlarmOrder: refusal = 5361; break;
-    case SettingRules::UpdateRefusal::AutoCal: refusal = 5380; break;
-    case SettingRules::UpdateRefusal::NoSensor: refusal = 5365; break;
-    case SettingRules::UpdateRefusal::None: break;
+    case SettingRules::UpdateRefusal::AlarmOrder:
+        refusal = 5361;
+        break;
+    case SettingRules::UpdateRefusal::AutoCal:
+        refusal = 5380;
+        break;
+    case SettingRules::UpdateRefusal::NoSensor:
+        refusal = 5365;
+        break;
+    case SettingRules::UpdateRefusal::None:
+        break;
     }
     if (refusal != 0) {
         m_host.Refuse(Text(refusal), Text(refusal + 1));

@@ -76,10 +76,12 @@ public:
     // one line each, in channel order.
     static QStringList SensorChanges(const clsInstrument& detector, const clsInstrument& page,
                                      const PageSource::Carried& carried);
-    // The first typed cell of a gas whose channel on target carries another kind than the page did when the
-    // user typed it: the line that says so, or an empty text.
+    // The first cell the user set for a gas that the detector carries no longer on that channel: a gas's
+    // kind (or on/off) changed where the detector (fresh) carries another kind than the channel did before,
+    // or a value set where the page as it would be written (laid) carries another kind than the page did.
+    // The line that says so, or an empty text.
     static QString CellOnAnotherGas(const PageSource::Carried& carried, const clsInstrument& page,
-                                    const clsInstrument& target);
+                                    const clsInstrument& fresh, const clsInstrument& laid);
     // What the link's report of a write that did not go through tells the user; empty when it went through.
     static QString WriteRefusal(const uclNvif::WriteReport& report);
 

@@ -199,7 +199,10 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, s
     if (!lock.Acquired())
         return WriteOutcome::Failed;
     InstrumentScope scope(*this, instrument);
-    const WriteBinding binding(*this, connection.value_or(m_connection));
+    const quint64 bound = connection.value_or(m_connection);
+    const WriteBinding binding(*this, bound);
+    // A write that ended because its connection did (a lost line, another detector) was not refused.
+    const auto crossed = [this, bound] { return m_writeCrossed || m_connection != bound; };
     m_cancel = false;
     m_commandOk = true;
     m_lastWrite = {};
@@ -231,7 +234,7 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, s
                 // The first write that is not acknowledged ends the sequence; later rows keep their flags.
                 if (Exchange(StatusWrite, row.Text) != StatusDone) {
                     m_lastWrite.Refused = row.Item;
-                    m_lastWrite.ConnectionChanged = m_writeCrossed;
+                    m_lastWrite.ConnectionChanged = crossed();
                     sequence = false;
                     break;
                 }
@@ -253,7 +256,7 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, s
     // The closing frame tells the detector to take the new settings.
     if (sequence && written && Exchange(StatusWrite, "DW,W,") != StatusDone) {
         m_lastWrite.ClosingRefused = true;
-        m_lastWrite.ConnectionChanged = m_writeCrossed;
+        m_lastWrite.ConnectionChanged = crossed();
         sequence = false;
     }
 

@@ -145,7 +145,7 @@ constexpr platform::StringTableEntry kTable[] = {
     {30762, ", "},
     {30763, "The detector did not take the closing command (DW) after ~1. The new settings may not be in use."},
     {30800, "Update stopped; nothing was written. ~1"},
-    {30801, "~1 of gas ~2 was typed for ~3, but this detector carries ~4 on that channel."},
+    {30801, "~1 of channel ~2 was set for ~3, but this detector carries ~4 on that channel."},
     {30802, "This Update changes the sensors of the detector:~c~1~cWrite these changes?"},
     {30803, "Sensor Change"},
     {30804, "Channel ~1: ~2 becomes ~3"},

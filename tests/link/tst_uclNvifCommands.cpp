@@ -4,6 +4,7 @@
 #include "ChangeFlags.h"
 #include "SimFixture.h"
 
+#include "instrument/SettingItems.h"
 #include "instrument/clsInstrument.h"
 #include "link/clsReplyParser.h"
 #include "link/modLinkFrame.h"
@@ -235,6 +236,86 @@ private slots:
         QCOMPARE(rig.sim.Get(QStringLiteral("XZ")).trimmed(), QStringLiteral("NEW USER"));
         QCOMPARE(rig.sim.Get(QStringLiteral("IN")), QStringLiteral("NV2403150001"));
         QVERIFY(rig.Log().contains(MessageLead(5538)));
+    }
+
+    // A write is bound to its connection: once the link has left it (another detector may be on the line),
+    // no write frame leaves, neither the next row nor a resend, and the report says so.
+    void writeBoundToItsConnection_data()
+    {
+        QTest::addColumn<QString>("changeIn"); // the frame in whose wait the connection changes; empty: before
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("changed before the write") << QString() << QString() << QStringList{} << QStringList{};
+        QTest::newRow("changed after two rows were taken")
+            << QStringLiteral("XS,W,") << QString() << QStringList{"XZ,W,", "XS,W,"} << QStringList{"XZ", "XS"};
+        QTest::newRow("changed while a row waits: no more resends")
+            << QStringLiteral("XZ,W,") << QStringLiteral("silence on") << QStringList{"XZ,W,", "XZ,W,"}
+            << QStringList{};
+    }
+
+    void writeBoundToItsConnection()
+    {
+        QFETCH(QString, changeIn);
+        QFETCH(QString, control);
+        QFETCH(QStringList, sent);
+        QFETCH(QStringList, written);
+        Rig rig;
+        QVERIFY(rig.Start());
+        rig.link.setRetry(2);
+        if (!control.isEmpty())
+            QVERIFY(rig.sim.Control(control));
+        const quint64 connection = rig.link.ConnectionId();
+        bool changed = false;
+        const auto reconnect = [&] {
+            changed = true;
+            rig.link.setLinkMode(uclNvif::ModeConnecting);
+            rig.link.setLinkMode(uclNvif::ModeCommand);
+        };
+        if (changeIn.isEmpty())
+            reconnect();
+        // The link's line activity while it waits for the frame's answer (or resends it).
+        QObject::connect(&rig.link, &uclNvif::StsTransmit, &rig.link, [&] {
+            if (!changed && !changeIn.isEmpty() && rig.link.LastFrame().contains(changeIn.toLatin1()))
+                reconnect();
+        });
+        clsInstrument inst;
+        inst.setUserID(QStringLiteral("NEW USER"));
+        inst.setStationID(QStringLiteral("NEW STATION"));
+        inst.setAlarmMode(2);
+        QCOMPARE(rig.link.SetInstrumentOutcome(&inst, connection), uclNvif::WriteOutcome::Failed);
+        QVERIFY(changed && rig.link.ConnectionId() != connection);
+        if (!control.isEmpty())
+            QVERIFY(rig.sim.Control(QStringLiteral("silence off")));
+        QCOMPARE(Heads(rig.Sent()), sent);
+        const uclNvif::WriteReport& report = rig.link.LastWrite();
+        QVERIFY(report.ConnectionChanged && rig.link.WriteCrossed() && report.Refused.has_value());
+        QStringList took;
+        for (const SettingItem item : report.Written)
+            took << QLatin1String(SettingItems::Of(item).Command);
+        QCOMPARE(took, written);
+        // What was not written keeps its flag.
+        QVERIFY(inst.Change_AlarmMode());
+        QVERIFY(rig.Log().contains(MessageLead(30809)));
+        // A write bound to the connection the link is in goes out.
+        inst.ClearChangeFlags();
+        inst.setIntervals(600);
+        QVERIFY(rig.link.SetInstrument(&inst));
+        QVERIFY(!rig.link.WriteCrossed());
+        QCOMPARE(rig.Sent().mid(sent.size()), (QStringList{"XP,W,0258", "DW,W,"}));
+    }
+
+    // The clock too goes only to the detector it was asked for.
+    void clockBoundToItsConnection()
+    {
+        Rig rig;
+        QVERIFY(rig.Start());
+        const quint64 connection = rig.link.ConnectionId();
+        rig.link.setLinkMode(uclNvif::ModeConnecting);
+        rig.link.setLinkMode(uclNvif::ModeCommand);
+        QVERIFY(!rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), connection));
+        QVERIFY(rig.link.WriteCrossed());
+        QVERIFY(rig.Sent().isEmpty());
     }
 
     void valueDoesNotFit_data()
