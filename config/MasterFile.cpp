@@ -197,6 +197,7 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
     std::vector<std::pair<SettingItem, int>> lineOf; // the file line that set each item, the last one
     const std::vector<const Entry*> entries = FileLines();
     std::vector<bool> present(entries.size());
+    std::vector<int> firstLine(entries.size()); // the line of each kind in the file, 0 before it
     int number = 0;
     for (QByteArray bytes : lines) {
         ++number;
@@ -225,6 +226,11 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
         const auto refuseLine = [&](const QString& why) {
             return refuse(::modMain::GetMessage(30385, {path, number, why}));
         };
+        // A line twice leaves open which of them the user meant: refused, naming the second.
+        int& first = firstLine[size_t(known - entries.begin())];
+        if (first != 0)
+            return refuseLine(::modMain::GetMessage(30704, {first, QLatin1String(kind.Command)}));
+        first = number;
         // Every line of the file ends with a comma: one without it was cut short. A line short of its last
         // text says so with an empty field (",,"), as the writer leaves it.
         const bool shortOfFields = fields.size() < FieldCount(kind);

@@ -37,7 +37,7 @@ struct GasKinds
 // does not hold keeps its value and flag. Fields are separated by "," alone, ";" ends a line's data, blanks
 // belong to the fields; numbers are written with "."; the head is read in any case; a line of a kind it
 // does not know and an empty line are passed over. The file is used whole or not at all: every one of the
-// twenty lines must be there (the five bump-test lines all or none), each ending with its comma and with
+// twenty lines must be there once (the five bump-test lines all or none), each ending with its comma and with
 // the fields its kind needs (an empty SpecType or password leaves its line short: it is there and sets
 // nothing, but a password switched on needs its password). An alarm point is "*****" (none) or a number
 // of 0 or more. The values must pass the checks of values typed on the page (SettingRules::Check), and

@@ -169,6 +169,7 @@ constexpr platform::StringTableEntry kTable[] = {
     {30701, "~1: line ~2 (~3) is missing; the file is no whole master file"},
     {30702, "~1 is too large to be a master file"},
     {30703, "~1: \"~2\" is refused: the detector takes letters A-Z, digits, blanks, \"*\" and \"-\", at most ~3 characters."},
+    {30704, "the same line as line ~1 (~2); a master file holds each line once"},
     {30750, "\"~1\" is no alarm point: a number of 0 or more, or \"*****\" for none"},
     {30752, "the user password is switched on without a password"},
 };

@@ -17,6 +17,7 @@
 #include "link/modLinkPort.h"
 #include "link/uclNvif.h"
 #include "platform/widgets/FileDialogs.h"
+#include "platform/widgets/Grid.h"
 #include "platform/widgets/LampShape.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"
@@ -94,6 +95,10 @@ void frmMain::ConnectLink()
     connect(cmdCompareMaster, &QPushButton::clicked, this, &frmMain::cmdCompareMaster_Click);
     connect(cmdFactorySetting, &QPushButton::clicked, this, &frmMain::cmdFactorySetting_Click);
     connect(txtSuffix, &QLineEdit::editingFinished, this, &frmMain::SuffixValidate);
+    // What the user typed or pasted, also where the filter changed its case: the box's modified state does
+    // not survive a validator that changes the text.
+    for (size_t i = 0; i < txtOption.size(); ++i)
+        connect(txtOption[i], &QLineEdit::textEdited, this, [this, i] { m_idEdited[i] = true; });
 }
 
 void frmMain::Load()
@@ -250,8 +255,19 @@ void frmMain::ClockTick()
     lblOption[6]->setText(GeneralDate(detector.toDateTime()));
 }
 
+bool frmMain::CommitEdits()
+{
+    if (m_controller->Busy())
+        return true;
+    for (size_t i = 0; i < txtOption.size(); ++i)
+        IdValidate(static_cast<int>(i));
+    return vfgOption->FinishEditing();
+}
+
 void frmMain::cmdDown_Click(int index)
 {
+    if (!CommitEdits())
+        return;
     switch (index) {
     case 1: m_controller->InstrumentInformation(false); break;
     case 4: m_controller->PowerOff(); break;
@@ -262,6 +278,8 @@ void frmMain::cmdDown_Click(int index)
 
 void frmMain::cmdOption_Click(int index)
 {
+    if (!CommitEdits())
+        return;
     switch (index) {
     case 0: m_controller->Update(); break;
     case 1: m_controller->DateTimeSet(); break;
@@ -272,22 +290,28 @@ void frmMain::cmdOption_Click(int index)
 
 void frmMain::cmdImportSetting_Click()
 {
+    if (!CommitEdits())
+        return;
     m_controller->LoadMasterFile();
 }
 
 void frmMain::cmdExportSetting_Click()
 {
+    if (!CommitEdits())
+        return;
     m_controller->StoreMasterFile();
 }
 
 void frmMain::cmdCompareMaster_Click()
 {
+    if (!CommitEdits())
+        return;
     m_controller->CompareWithMaster();
 }
 
 void frmMain::cmdFactorySetting_Click()
 {
-    if (m_controller->RefuseWhileBusy())
+    if (m_controller->RefuseWhileBusy() || !CommitEdits())
         return;
     {
         // The dialog edits the object itself; nothing goes to the detector before Update.

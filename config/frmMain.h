@@ -64,6 +64,12 @@ public:
     void AddInfo(const QString& text, const QColor& colour) override;
     QString InfoLogText() const;
 
+    // What the user typed and has not left yet goes into DetectorInstrument: the identity boxes (a text the
+    // filter refuses is said and put back, as on leaving the box) and an open grid cell. False when the
+    // grid refused the cell's text: its editor stays open with it, and the command that asked does not act.
+    // Every command of the window calls it first; while a command runs it leaves the page alone.
+    bool CommitEdits();
+
     // Commands: cmdDown 1 Instrument Information, 4 Power Off, 5 Information Get & Save; cmdOption 0
     // Update, 1 Date/Time Set, 2 Calibration. Each returns when it has ended. A command asked for while
     // another runs is refused (see ConfigController).
@@ -159,6 +165,7 @@ private:
     GasChoice m_gasChoice;
     bool m_firstActivation = true;
     bool m_gridUpdating = false; // code is filling the grid: its edit handlers stand still
+    std::array<bool, 3> m_idEdited{}; // the user changed the identity box since the page filled it or took it
     QString m_masterPath; // the master file either file command chose last
     QString m_clockTag; // the Tag of lblOption(5): the time the clocks last changed together
 

@@ -272,9 +272,9 @@ void frmMain::IdValidate(int index)
 {
     QLineEdit* box = txtOption[size_t(index)];
     // Only what the user typed or pasted; a field merely passed through stays as the page showed it.
-    if (!box->isModified())
+    if (!m_idEdited[size_t(index)])
         return;
-    box->setModified(false);
+    m_idEdited[size_t(index)] = false;
     clsInstrument& d = m_app.DetectorInstrument();
     if (FilterIdKey(index, box->text())) {
         switch (index) {

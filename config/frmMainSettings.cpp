@@ -155,6 +155,8 @@ void frmMain::ShowSettings()
     const int rowTwips = platform::PixelsToTwipsY(grid.fontMetrics().height() + 5);
     for (int row = 0; row < P::kRows; ++row)
         grid.setRowHeight(row, rowTwips);
+    // The boxes show the settings now; nothing in them is the user's until the user changes it.
+    m_idEdited.fill(false);
     grid.setRedraw(true);
     m_gridUpdating = false;
     LayOut(); // the gas captions may need another width

@@ -87,8 +87,13 @@ public:
     // The PC's and the detector's clocks; linkIdle: no detector to read a clock from.
     void ShowClocks(bool linkIdle);
 
-    // "Update" (0) and "Date/Time Set" (1); display font (0) and trace colours of gases 1 to 4 (1 to 4).
-    // Other indexes do nothing.
+    // What the user typed and has not left yet goes into the instrument: the identity boxes store every
+    // edit as it is made, so only an open cell of the alarm grid is left. False when the grid refused the
+    // cell's text: its editor stays open with it, and the command that asked does not act.
+    bool CommitEdits();
+
+    // "Update" (0) and "Date/Time Set" (1), each after CommitEdits; display font (0) and trace colours of
+    // gases 1 to 4 (1 to 4). Other indexes do nothing.
     void cmdOption_Click(int index);
     void cmdOptionDisp_Click(int index);
 

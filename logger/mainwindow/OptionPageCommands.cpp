@@ -114,9 +114,14 @@ void OptionPage::vfgOption_ValidateEdit(int row, int column, bool& cancel)
 
 OptionPage::~OptionPage() = default;
 
+bool OptionPage::CommitEdits()
+{
+    return vfgOption->FinishEditing();
+}
+
 void OptionPage::cmdOption_Click(int index)
 {
-    if (index != 0 && index != 1)
+    if ((index != 0 && index != 1) || !CommitEdits())
         return;
     // Neither command may start again while the link still waits for the detector.
     cmdOption[0]->setEnabled(false);

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -104,6 +105,36 @@ struct Window
 
     platform::Grid& Grid() const { return *w->findChild<platform::Grid*>(QStringLiteral("vfgOption")); }
     QLineEdit* Field(int i) const { return w->findChild<QLineEdit*>(QStringLiteral("txtOption(%1)").arg(i)); }
+    QPushButton* Button(const QString& name) const { return w->findChild<QPushButton*>(name); }
+    // Types into an identity box as a user does: into the box, over all it held; the focus stays there.
+    void TypeInto(int box, const QString& text)
+    {
+        // A command's progress window may have taken the activation; the user is back in this window.
+        QApplication::setActiveWindow(w.get());
+        QLineEdit* field = Field(box);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+    }
+    // Types into a cell as a user does: the cell made current, its first key opens the editor, the rest goes
+    // into the editor, which stays open. The editor, or null when none opened.
+    QLineEdit* TypeIntoCell(int row, int col, const QString& text)
+    {
+        platform::Grid& grid = Grid();
+        grid.setRow(row);
+        grid.setCol(col);
+        QApplication::setActiveWindow(w.get());
+        grid.View()->setFocus();
+        QTest::keyClick(grid.View(), text.at(0).toLatin1());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* line : grid.findChildren<QLineEdit*>()) {
+            if (line->isVisible())
+                editor = line;
+        }
+        if (editor)
+            QTest::keyClicks(editor, text.mid(1));
+        return editor;
+    }
     // Toggles the enable box of a gas as a click would.
     void ToggleGas(int gas)
     {
@@ -577,6 +608,153 @@ private slots:
         QVERIFY(LogLines(*t.w).last().startsWith(Text(5211) + QStringLiteral(": \"K.SATO\"")));
         t.Field(1)->setFocus();
         QCOMPARE(t.app.DetectorInstrument().UserID(), QStringLiteral("-SATO"));
+    }
+
+    // What the user types into an identity box is what the detector and the master file get, typed in lower
+    // case (the box shows capitals) or in capitals, with the box left first or not: Tab, then the button; the
+    // button clicked while the box has the focus; the button pressed with the focus left in the box (as a
+    // platform whose buttons take no focus does).
+    void typedIdentityIsWritten_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("how"); // "tab", "click" or "press"
+        QTest::addColumn<QString>("command"); // "cmdOption(0)" (Update) or "cmdExportSetting" (Store local file)
+        for (const int box : {1, 2}) {
+            const QString id = box == 1 ? QStringLiteral("only-s") : QStringLiteral("only-u");
+            for (const QString& typed : {id, id.toUpper()}) {
+                for (const char* how : {"tab", "click", "press"}) {
+                    for (const char* command : {"cmdOption(0)", "cmdExportSetting"})
+                        QTest::addRow("%s %s, %s %s", box == 1 ? "station ID" : "user ID", qPrintable(typed), how,
+                                      command)
+                            << box << typed << QString::fromLatin1(how) << QString::fromLatin1(command);
+                }
+            }
+        }
+    }
+
+    void typedIdentityIsWritten()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, how);
+        QFETCH(QString, command);
+        Window t;
+        QVERIFY(t.Open(true, kWritable));
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.w->DetectorRead());
+        const qsizetype reads = t.Sent().size();
+        const QString master = t.dir.filePath(QStringLiteral("typed.seq"));
+        platform::ScopedFileDialogHandler dialogs([&](const platform::FileDialogRequest&) { return master; });
+        t.boxes.clear();
+
+        t.TypeInto(box, typed);
+        QLineEdit* field = t.Field(box);
+        QCOMPARE(field->text(), typed.toUpper());
+        QVERIFY(field->hasFocus());
+        QPushButton* button = t.Button(command);
+        if (how == QLatin1String("tab")) {
+            QTest::keyClick(field, Qt::Key_Tab);
+            QVERIFY(!field->hasFocus());
+        }
+        if (how == QLatin1String("press"))
+            button->click();
+        else
+            QTest::mouseClick(button, Qt::LeftButton);
+
+        const QString head = box == 1 ? QStringLiteral("XS") : QStringLiteral("XZ");
+        const QString frame = QStringLiteral("%1,W,%2").arg(head, typed.toUpper().leftJustified(16));
+        if (command == QLatin1String("cmdOption(0)")) {
+            QVERIFY2(t.Sent().mid(reads).contains(frame), qPrintable(t.Sent().mid(reads).join(u'|')));
+            QCOMPARE(t.sim.Get(head).trimmed(), typed.toUpper());
+            QCOMPARE(t.boxes.last().text, Text(5311));
+        } else {
+            QVERIFY(t.Sent().mid(reads).isEmpty());
+            QFile file(master);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QList<QByteArray> lines = file.readAll().split('\n');
+            QCOMPARE(QString::fromLatin1(lines.value(box == 1 ? 1 : 0).trimmed()), frame + QLatin1Char(','));
+        }
+        QCOMPARE(field->text(), typed.toUpper());
+    }
+
+    // The function-settings dialog opened after typing sees the typed ID, and the page shows it after the
+    // dialog, whether the box was left before the click or not; Update then writes it.
+    void factorySettingKeepsTheTypedIdentity_data()
+    {
+        QTest::addColumn<bool>("click");
+        QTest::newRow("clicked") << true;
+        QTest::newRow("pressed with the focus in the box") << false;
+    }
+
+    void factorySettingKeepsTheTypedIdentity()
+    {
+        QFETCH(bool, click);
+        Window t;
+        QVERIFY(t.Open(true, kWritable));
+        t.w->cmdDown_Click(1);
+        t.TypeInto(2, QStringLiteral("only-u"));
+        QString seen;
+        QTimer::singleShot(0, this, [&] {
+            if (auto* dialog = qobject_cast<config::frmFsDialog*>(QApplication::activeModalWidget())) {
+                seen = dialog->Instrument()->UserID();
+                dialog->reject();
+            }
+        });
+        QPushButton* factory = t.Button(QStringLiteral("cmdFactorySetting"));
+        if (click)
+            QTest::mouseClick(factory, Qt::LeftButton);
+        else
+            factory->click();
+        QCOMPARE(seen, QStringLiteral("ONLY-U"));
+        QCOMPARE(t.Field(2)->text(), QStringLiteral("ONLY-U"));
+        QTest::mouseClick(t.Button(QStringLiteral("cmdOption(0)")), Qt::LeftButton);
+        QVERIFY2(t.Sent().contains(QStringLiteral("XZ,W,ONLY-U          ")), qPrintable(t.Sent().join(u'|')));
+    }
+
+    // A cell typed and a command pressed while its editor is still open: the command takes the typed value;
+    // a text the cell refuses stops the command, the editor still open with it.
+    void openCellIsTakenFirst_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("click"); // clicked, or pressed with the focus left in the editor
+        QTest::addColumn<QString>("frame"); // empty: nothing is written
+        for (const bool click : {true, false}) {
+            const char* how = click ? "clicked" : "pressed";
+            QTest::addRow("12.5, Update %s", how) << "12.5" << click << "A1,W,   10, 19.5, 12.5,   25";
+            QTest::addRow("abc, Update %s", how) << "abc" << click << QString();
+        }
+    }
+
+    void openCellIsTakenFirst()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, click);
+        QFETCH(QString, frame);
+        Window t;
+        QVERIFY(t.Open(true, kWritable));
+        t.w->cmdDown_Click(1);
+        const qsizetype reads = t.Sent().size();
+        t.boxes.clear();
+        QLineEdit* editor = t.TypeIntoCell(P::kFirstGasRow + 2, P::ColWarning, typed);
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), typed);
+        QPushButton* update = t.Button(QStringLiteral("cmdOption(0)"));
+        if (click)
+            QTest::mouseClick(update, Qt::LeftButton);
+        else
+            update->click();
+        if (frame.isEmpty()) {
+            QVERIFY(t.boxes.isEmpty());
+            QVERIFY(t.Sent().mid(reads).isEmpty());
+            QVERIFY(t.Grid().IsEditing());
+            QCOMPARE(t.Grid().EditText(), typed);
+            QCOMPARE(t.app.DetectorInstrument().Warning(2), 10.0f);
+            return;
+        }
+        QVERIFY2(t.Sent().mid(reads).contains(frame), qPrintable(t.Sent().mid(reads).join(u'|')));
+        QCOMPARE(t.Grid().TextMatrix(P::kFirstGasRow + 2, P::ColWarning), typed);
+        QCOMPARE(t.boxes.last().text, Text(5311));
     }
 
     void dateTimeSetsTheClock()

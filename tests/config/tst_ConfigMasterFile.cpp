@@ -131,6 +131,17 @@ QStringList Replaced(QStringList lines, const QString& line)
 }
 const QStringList kValid = Replaced(kGolden, QStringLiteral("AT,W,1,"));
 
+// The lines without those of the heads that added carries (in any case), then added: each head once.
+QStringList Ending(QStringList lines, const QStringList& added)
+{
+    for (const QString& line : added) {
+        lines.removeIf([&line](const QString& l) {
+            return line.size() > 5 && l.left(5).compare(line.left(5), Qt::CaseInsensitive) == 0;
+        });
+    }
+    return lines + added;
+}
+
 QByteArray FileBytes(const QStringList& lines)
 {
     QByteArray bytes;
@@ -266,7 +277,7 @@ private slots:
         QCOMPARE(read.Warning(2), -101.0f);
     }
 
-    // Each case's lines follow a whole file (the golden one): a later line of a head wins.
+    // Each case's lines end a whole file (the golden one) in place of the lines of their heads.
     void reader_data()
     {
         QTest::addColumn<QStringList>("lines");
@@ -316,14 +327,15 @@ private slots:
         QFETCH(bool, ok);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("in.seq"));
-        QVERIFY(WriteLines(path, kValid + lines));
+        const QStringList file = Ending(kValid, lines);
+        QVERIFY(WriteLines(path, file));
         clsInstrument read(kConfig);
         QString error;
         QCOMPARE(Master::ReadSettingFile(read, path, &error), ok);
         QTEST(Summary(read), "summary");
         QCOMPARE(error.isEmpty(), ok);
         if (!ok) {
-            QVERIFY2(error.contains(QStringLiteral("line %1").arg(kValid.size() + lines.size())), qPrintable(error));
+            QVERIFY2(error.contains(QStringLiteral("line %1").arg(file.size())), qPrintable(error));
             QVERIFY(RaisedFlags(read).isEmpty());
         }
     }
@@ -361,6 +373,13 @@ private slots:
                                                     "W : \x02XZ,W,USER-A          \x04\r\nR : \x02XZ,W,USER-A\r\n")
                                       << "line 1 (XZ) is missing";
         QTest::newRow("far too large") << whole + QByteArray(70 * 1024, ';') << "too large";
+        // A line twice, in any case of its head, whatever it holds: which one was meant is not known.
+        const QByteArray a1 = "A1,W,   10, 19.5,*****,   25,\r\n";
+        QTest::newRow("the alarm-point line twice") << QByteArray(whole).insert(line10, a1)
+                                                    << "line 11: the same line as line 10 (A1)";
+        QTest::newRow("a second user ID at the end") << whole + "xz,w,OTHER-U,\r\n"
+                                                     << "line 21: the same line as line 1 (XZ)";
+        QTest::newRow("a bump-test line twice") << bump + "BK,W,001E,\r\n" << "line 26: the same line as line 23 (BK)";
     }
 
     void wholeFilesOnly()
@@ -396,27 +415,29 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("reason");
-        const auto with = [](const QString& line) { return kValid + QStringList{line}; };
-        QTest::newRow("CO alarm above its full scale") << with("A2,W,   50, 18.0,*****,  900,") << 21
+        const auto with = [](const QString& line) { return Ending(kValid, {line}); };
+        QTest::newRow("CO alarm above its full scale") << with("A2,W,   50, 18.0,*****,  900,") << 20
                                                        << "Alarm of gas 4 is 900, above the gas's full scale 500";
-        QTest::newRow("warning above its alarm") << with("A1,W,   60, 19.5,*****,   25,") << 21
+        QTest::newRow("warning above its alarm") << with("A1,W,   60, 19.5,*****,   25,") << 20
                                                  << "warning 60 and alarm 50 of gas 1 are out of order";
-        QTest::newRow("oxygen auto-calibration in air") << with("SA,W,   50, 20.9,*****,   50,") << 21
+        QTest::newRow("warning above its alarm, in its place")
+            << Replaced(kValid, "A1,W,   60, 19.5,*****,   25,") << 11 << "warning 60 and alarm 50 of gas 1 are out of order";
+        QTest::newRow("oxygen auto-calibration in air") << with("SA,W,   50, 20.9,*****,   50,") << 20
                                                         << "auto-calibration value 20.9 of gas 2";
-        QTest::newRow("\"abc\" as an alarm point") << with("A1,W,  abc, 19.5,*****,   25,") << 21 << "\"  abc\" is no alarm point";
-        QTest::newRow("\"-5\" as an alarm point") << with("A2,W,   -5, 18.0,*****,   50,") << 21 << "\"   -5\" is no alarm point";
-        QTest::newRow("\"-----\" as an alarm point") << with("AS,W,-----,*****,*****,  200,") << 21 << "is no alarm point";
-        QTest::newRow("backlight 100 s") << with("XT,W,0064,") << 21 << "LCD Backlight Time(0-60sec) is 100";
-        QTest::newRow("calibration limit FFFF") << with("SC,W,FFFF,") << 21 << "Cal.Interval(Days) is -1; it must lie between 1 and 365";
-        QTest::newRow("alarm pattern 7") << with("AP,W,7,") << 21 << "Alarm pattern is 7";
+        QTest::newRow("\"abc\" as an alarm point") << with("A1,W,  abc, 19.5,*****,   25,") << 20 << "\"  abc\" is no alarm point";
+        QTest::newRow("\"-5\" as an alarm point") << with("A2,W,   -5, 18.0,*****,   50,") << 20 << "\"   -5\" is no alarm point";
+        QTest::newRow("\"-----\" as an alarm point") << with("AS,W,-----,*****,*****,  200,") << 20 << "is no alarm point";
+        QTest::newRow("backlight 100 s") << with("XT,W,0064,") << 20 << "LCD Backlight Time(0-60sec) is 100";
+        QTest::newRow("calibration limit FFFF") << with("SC,W,FFFF,") << 20 << "Cal.Interval(Days) is -1; it must lie between 1 and 365";
+        QTest::newRow("alarm pattern 7") << with("AP,W,7,") << 20 << "Alarm pattern is 7";
         QTest::newRow("bump-test time 9") << kValid + kGoldenBump.mid(0, 4) + QStringList{"BU,W,9,3,1,0,"} << 25
                                           << "Bump Test Time(sec) is 9";
-        QTest::newRow("interval 45 s") << with("XP,W,002D,") << 21 << "Interval Trend Time (Sec) is 45";
-        QTest::newRow("password ABCD") << with("MP,W,1,ABCD,") << 21 << "four digits";
-        QTest::newRow("password 123456789") << with("MP,W,0,123456789,") << 21 << "four digits";
+        QTest::newRow("interval 45 s") << with("XP,W,002D,") << 20 << "Interval Trend Time (Sec) is 45";
+        QTest::newRow("password ABCD") << with("MP,W,1,ABCD,") << 20 << "four digits";
+        QTest::newRow("password 123456789") << with("MP,W,0,123456789,") << 20 << "four digits";
         QTest::newRow("password line without a password") << Replaced(kValid, "MP,W,1,") << 20
                                                           << "switched on without a password";
-        QTest::newRow("user ID with a dot") << with("XZ,W,K.SATO,") << 21 << "User ID is refused";
+        QTest::newRow("user ID with a dot") << with("XZ,W,K.SATO,") << 20 << "User ID is refused";
     }
 
     void refusedWithTheLineNamed()

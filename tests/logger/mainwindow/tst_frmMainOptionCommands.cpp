@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
@@ -43,6 +44,10 @@ private slots:
     void dateTimeSet();
     void dateTimeSetUnanswered();
     void writeUnderProgressWindow();
+    void typedIdentityReachesTheDetector_data();
+    void typedIdentityReachesTheDetector();
+    void openCellIsTakenFirst_data();
+    void openCellIsTakenFirst();
 
     void identityTyping();
     void identityFocusOutMarksChanged();
@@ -353,6 +358,101 @@ void tst_frmMainOptionCommands::writeUnderProgressWindow()
     QCOMPARE(seen, QStringList{Message(6057) + QLatin1Char('|') + Message(6001)});
     QVERIFY(shownProgress().isEmpty());
     QCOMPARE(f.Sent(), QStringList{"HC,W,240615120000"});
+}
+
+// Presses "Update" as a user does: clicked, or pressed with the focus left where it was (as a platform
+// whose buttons take no focus does).
+void PressUpdate(SimWindow& f, bool click)
+{
+    QPushButton* update = f.window->Options().cmdOption[0];
+    if (click)
+        QTest::mouseClick(update, Qt::LeftButton);
+    else
+        update->click();
+}
+
+// A user ID typed by keys, in lower case (the box shows capitals) or in capitals, reaches the detector
+// whether the box was left before "Update" or not.
+void tst_frmMainOptionCommands::typedIdentityReachesTheDetector_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("how"); // "tab": Tab, then the click; "click"; "press"
+    for (const char* typed : {"only-u", "ONLY-U"}) {
+        for (const char* how : {"tab", "click", "press"})
+            QTest::addRow("%s, %s", typed, how) << QString::fromLatin1(typed) << QString::fromLatin1(how);
+    }
+}
+
+void tst_frmMainOptionCommands::typedIdentityReachesTheDetector()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, how);
+    SimWindow f;
+    QVERIFY2(f.Start(), "no window on the simulator");
+    QApplication::setActiveWindow(f.window.get());
+    QLineEdit* user = f.window->Options().txtOption[2];
+    user->setFocus();
+    QTest::keyClick(user, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(user, typed);
+    QCOMPARE(user->text(), QStringLiteral("ONLY-U"));
+    QVERIFY(user->hasFocus());
+    if (how == QLatin1String("tab")) {
+        QTest::keyClick(user, Qt::Key_Tab);
+        QVERIFY(!user->hasFocus());
+    }
+    PressUpdate(f, how != QLatin1String("press"));
+    QCOMPARE(f.Sent(), (QStringList{"XZ,W,ONLY-U          ", "DW,W,"}));
+    QCOMPARE(f.sim.Get(QStringLiteral("XZ")).trimmed(), QStringLiteral("ONLY-U"));
+    QCOMPARE(f.BoxTexts(), (QStringList{Message(5309), Message(5311)}));
+}
+
+// A cell typed and "Update" pressed while its editor is still open: the command takes the typed value; a
+// text the cell refuses stops it, the editor still open with the text.
+void tst_frmMainOptionCommands::openCellIsTakenFirst_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("click");
+    QTest::addColumn<QStringList>("sent");
+    for (const bool click : {true, false}) {
+        const char* how = click ? "clicked" : "pressed";
+        QTest::addRow("20, %s", how) << "20" << click << QStringList{"A1,W,   20, 19.5, 10.0,   25", "DW,W,"};
+        QTest::addRow("abc, %s", how) << "abc" << click << QStringList{};
+    }
+}
+
+void tst_frmMainOptionCommands::openCellIsTakenFirst()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, click);
+    QFETCH(QStringList, sent);
+    SimWindow f;
+    QVERIFY2(f.Start(), "no window on the simulator");
+    QApplication::setActiveWindow(f.window.get());
+    platform::Grid* grid = f.window->Options().vfgOption;
+    // The cell made current, its first key opens the editor, the rest goes into the editor.
+    grid->setRow(2);
+    grid->setCol(1);
+    grid->View()->setFocus();
+    QTest::keyClick(grid->View(), typed.at(0).toLatin1());
+    QVERIFY(grid->IsEditing());
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* line : grid->findChildren<QLineEdit*>()) {
+        if (line->isVisible())
+            editor = line;
+    }
+    QVERIFY(editor);
+    QTest::keyClicks(editor, typed.mid(1));
+    PressUpdate(f, click);
+    QCOMPARE(f.Sent(), sent);
+    if (sent.isEmpty()) {
+        QVERIFY(f.boxes.isEmpty());
+        QVERIFY(grid->IsEditing());
+        QCOMPARE(grid->EditText(), typed);
+        QCOMPARE(f.window->CurrentInstrument().Warning(0), 10.0f);
+        return;
+    }
+    QCOMPARE(grid->TextMatrix(2, 1), typed);
+    QCOMPARE(f.BoxTexts(), (QStringList{Message(5309), Message(5311)}));
 }
 
 // ---------------------------------------------------------------------------------------------------
