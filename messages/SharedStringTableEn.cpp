@@ -132,6 +132,7 @@ constexpr platform::StringTableEntry kTable[] = {
     {30776, "the line is not text"},
     {30777, "~1 is not a regular file (a device, a pipe or a folder); it is left as it is."},
     {30778, "The print folder ~1 cannot be used: ~2"},
+    {30779, "the password is empty"},
 };
 // clang-format on
 } // namespace
