@@ -38,9 +38,20 @@ bool ProperEntry(const QString& entry)
 
 } // namespace
 
+void FolderIdParts(const QString& folderId, QString& year, QString& month)
+{
+    year = folderId.right(2);
+    month = folderId.left(2);
+    if (folderId.size() == 4 && !month.at(1).isLetterOrNumber())
+        month.truncate(1);
+}
+
 QString TrendFolderOf(const QString& dataFolder, const QString& folderId)
 {
-    return QDir(dataFolder).filePath(folderId.right(2) + QLatin1Char('/') + folderId.left(2));
+    QString year;
+    QString month;
+    FolderIdParts(folderId, year, month);
+    return QDir(dataFolder).filePath(year + QLatin1Char('/') + month);
 }
 
 QString TrendFilePathOf(const QString& dataFolder, const QString& folderId, const QString& names)

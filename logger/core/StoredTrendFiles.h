@@ -12,8 +12,12 @@ class Db;
 
 namespace modMain {
 
-// The trend file of a log: dataFolder/yy/mm/clean name + ".Dat", the year and month taken from the last
-// and the first two characters of its folder id (so "07/23" and "07-23" lead to one folder).
+// The year and the month of a folder id: its last two characters, and its first two, or only its first
+// when the second separates it from the year ("7/23" is July 2023 as "07/23" is).
+void FolderIdParts(const QString& folderId, QString& year, QString& month);
+
+// The trend file of a log: dataFolder/yy/mm/clean name + ".Dat", the year and month taken from its folder id
+// (so "07/23" and "07-23" lead to one folder).
 QString TrendFolderOf(const QString& dataFolder, const QString& folderId);
 QString TrendFilePathOf(const QString& dataFolder, const QString& folderId, const QString& names);
 

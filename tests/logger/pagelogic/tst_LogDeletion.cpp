@@ -140,6 +140,22 @@ private slots:
         QCOMPARE(Marks(f), 0);
     }
 
+    // A folder id with a one-digit month ("7/23") is a folder id, not a path outside the data folder: the
+    // log's file is found and removed with it.
+    void oneDigitMonthFolderId()
+    {
+        LogDbFixture f;
+        QVERIFY(f.ok);
+        const QString file = f.WriteTrendFile(QStringLiteral("7/23"), kNames, 1, {});
+        QVERIFY(QFileInfo::exists(f.DataFolder + QStringLiteral("/23/7/iv05140000_A1234.Dat")));
+        const qint64 seqNo = AddTrendRow(f, QStringLiteral("7/23"));
+        QString why;
+        QStringList refused;
+        QVERIFY2(LogDeletion::DeleteLog(f.DatabasePath, f.DataFolder, 1, seqNo, &why, &refused), qPrintable(why));
+        QCOMPARE(refused, QStringList());
+        QVERIFY(!QFileInfo::exists(file));
+    }
+
     // A deletion stopped dead after its commit leaves its file only until the next start or deletion; one
     // stopped before its commit keeps its row, and with it its file, for good.
     void stoppedDeletionIsFinishedLater_data()
