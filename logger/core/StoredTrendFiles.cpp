@@ -30,9 +30,10 @@ bool ProperEntry(const QString& entry)
     const QStringList parts = entry.split(u'/');
     if (parts.size() != 3 || entry.contains(u'\\') || entry.contains(u':'))
         return false;
-    for (int i = 0; i < 2; ++i)
-        if (parts[i].size() != 2 || parts[i] == QLatin1String(".."))
-            return false;
+    // A two-digit year; a month of two digits, or of one from a folder id such as "7/23".
+    if (parts[0].size() != 2 || parts[0] == QLatin1String("..") || parts[1].isEmpty() || parts[1].size() > 2
+        || parts[1] == QLatin1String(".") || parts[1] == QLatin1String(".."))
+        return false;
     return parts[2].endsWith(QLatin1String(".Dat")) && parts[2].size() > 4;
 }
 
