@@ -251,6 +251,9 @@ QString PasswordValue(const LineValues& v)
     const QString password = UnscrambleSetting(UnscrambleSetting(v.Text(1), &ok1), &ok2);
     if (!ok1 || !ok2)
         throw LineFailure{kPasswordGarbled};
+    // An empty password would refuse every entry: the line is skipped like any line that cannot be taken.
+    if (password.isEmpty())
+        throw LineFailure{kPasswordEmpty};
     return password;
 }
 
@@ -600,9 +603,11 @@ QStringList ViewLines(const Settings& s)
     return L;
 }
 
-QString PasswordLine(const QString& password)
+QStringList PasswordLines(const QString& password)
 {
-    return KeyLine(QStringLiteral("Nivora"), {ScrambleSetting(ScrambleSetting(password))});
+    if (password.isEmpty())
+        return {};
+    return {KeyLine(QStringLiteral("Nivora"), {ScrambleSetting(ScrambleSetting(password))})};
 }
 
 bool ReplaceFile(const QString& path, const QStringList& lines, QString* error)

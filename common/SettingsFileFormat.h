@@ -38,6 +38,7 @@ enum LineReason : int {
     kBadWindowState = 30718,
     kTooManyValues = 30719,
     kNotText = 30776,
+    kPasswordEmpty = 30779,
 };
 
 // A line whose values cannot be applied.
@@ -78,7 +79,8 @@ float NoneForMinusOne(float v);
 // table throws LineFailure before anything is stored.
 void ApplyGasInst(const LineValues& v, Settings& s);
 void ApplyChgGas(const LineValues& v, Settings& s);
-// The password line's value, unscrambled twice; throws LineFailure when it does not unscramble.
+// The password line's value, unscrambled twice; throws LineFailure when it does not unscramble or
+// unscrambles to nothing (the password it would override stays).
 QString PasswordValue(const LineValues& v);
 
 // Applies a line whose key (upper case) both programs read alike, value by value; false for any other key
@@ -150,8 +152,9 @@ QStringList DefaultValueLines(const Settings& s, bool calDispAsFlag);
 QStringList GasLines(const Settings& s);
 // The print widths, the view and the trend search groups.
 QStringList ViewLines(const Settings& s);
-// The password line: the model name and the password scrambled twice.
-QString PasswordLine(const QString& password);
+// The password line: the model name and the password scrambled twice; none for an empty password, which
+// no reader takes (it would read back as the built-in one).
+QStringList PasswordLines(const QString& password);
 
 // Replaces the file at path with the lines (CR LF each, UTF-8): the old file stays whole until the new
 // one is complete. An old file that is no text is first moved aside as ApplyFile does; when it cannot be,

@@ -92,7 +92,7 @@ QStringList SettingsLines(const Settings& s, const QDateTime& now)
     L << KeyLine(QStringLiteral("Size Values"),
                  {Number(s.MainWindowState), Real(s.MainWindowWidth), Real(s.MainWindowHeight)});
     L << ViewLines(s);
-    L << QString() << QStringLiteral(";") << PasswordLine(s.LoginPassword);
+    L << QString() << QStringLiteral(";") << PasswordLines(s.LoginPassword);
     return L;
 }
 

@@ -137,9 +137,20 @@ Db::~Db()
     }
 }
 
+QString Db::InUseMessage(const QString& path)
+{
+    return StringTableMessage(kInUseText, {path});
+}
+
+QString Db::DamagedMessage(const QString& path)
+{
+    return StringTableMessage(kDamagedText, {path});
+}
+
 bool Db::fail(const QString& what, const QString& detail)
 {
     m_lastError = detail.isEmpty() ? what : what + QLatin1Char(' ') + detail;
+    m_lastEngineText = detail;
     m_lastErrorKind = ErrorKind::Other;
     qWarning().noquote() << m_lastError;
     return false;
@@ -149,12 +160,13 @@ bool Db::fail(const QString& what, const QSqlError& error)
 {
     if (IsBusy(error)) {
         // What the user can act on comes first: the file is someone else's for now.
-        fail(StringTableMessage(kInUseText, {m_path}), QString());
+        fail(InUseMessage(m_path), QString());
+        m_lastEngineText = error.text();
         m_lastErrorKind = ErrorKind::InUse;
         return false;
     }
     if (IsDamage(error)) {
-        fail(StringTableMessage(kDamagedText, {m_path}), error.text());
+        fail(DamagedMessage(m_path), error.text());
         m_lastErrorKind = ErrorKind::Damaged;
         return false;
     }
@@ -234,6 +246,7 @@ bool Db::execPrepared(QSqlQuery& query, const QVariantList& values)
     if (!ran)
         return fail(StringTableMessage(30395, {query.lastQuery()}), error);
     m_lastError.clear();
+    m_lastEngineText.clear();
     m_lastErrorKind = ErrorKind::None;
     return true;
 }
@@ -273,6 +286,7 @@ bool Db::transactionStatement(const char* sql, int failureText, bool retry)
     if (!(retry ? retryWhileBusy(step, error) : step(error)))
         return fail(StringTableMessage(failureText), error);
     m_lastError.clear();
+    m_lastEngineText.clear();
     m_lastErrorKind = ErrorKind::None;
     return true;
 }

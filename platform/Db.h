@@ -57,6 +57,12 @@ public:
     const QString& lastError() const { return m_lastError; }
     const QString& path() const { return m_path; }
     ErrorKind lastErrorKind() const { return m_lastErrorKind; }
+    // SQLite's own words for the last failure (empty when it gave none), without our sentence around them.
+    const QString& lastEngineText() const { return m_lastEngineText; }
+    // The sentence a failure gives when another program held its lock for the whole wait.
+    static QString InUseMessage(const QString& path);
+    // The sentence a failure for damage begins with (SQLite's words follow it).
+    static QString DamagedMessage(const QString& path);
 
     // Prepares sql, binds values in order and runs it; the rows stay in query (forward only).
     bool exec(QSqlQuery& query, const QString& sql, const QVariantList& values = {});
@@ -100,6 +106,7 @@ private:
     bool m_open = false;
     bool m_inTransaction = false;
     QString m_lastError;
+    QString m_lastEngineText;
     ErrorKind m_lastErrorKind = ErrorKind::None;
     std::unique_ptr<WaitClock> m_ownClock;
     WaitClock* m_clock = nullptr;

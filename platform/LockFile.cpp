@@ -78,7 +78,14 @@ LockFile::Result LockFile::Acquire(const QString& path, const QStringList& lines
     const QByteArray native = QFile::encodeName(path);
 
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // Made here, or found: only a holder's Release deletes it.
+        int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        m_leftBehind = fd < 0 && errno == EEXIST;
+        if (m_leftBehind) {
+            fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT)
+                continue; // its holder released it just now
+        }
         if (fd < 0) {
             m_lastError = StringTableMessage(30399, {path, ErrnoText(errno)});
             m_holderLines = ReadLines(path, 2);

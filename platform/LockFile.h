@@ -27,6 +27,9 @@ public:
     // ours, so a holder's file is never touched; then the lines replace the content, each ended by CR LF.
     Result Acquire(const QString& path, const QStringList& lines);
     bool IsHeld() const { return m_fd >= 0; }
+    // After Acquired: whether the file was there already, left by a run that did not end by Release (a
+    // crash, a kill, a power cut).
+    bool WasLeftBehind() const { return m_leftBehind; }
     QString Path() const { return m_path; }
     // After Held or Failed: the first two lines of the file as its holder wrote them (empty when unreadable).
     QStringList HolderLines() const { return m_holderLines; }
@@ -46,6 +49,7 @@ private:
     void Close();
 
     int m_fd = -1;
+    bool m_leftBehind = false;
     QString m_path;
     QStringList m_holderLines;
     QString m_lastError;

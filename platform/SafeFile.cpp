@@ -4,6 +4,7 @@
 #include "platform/CrashPoint.h"
 #include "platform/StringTable.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -146,6 +147,30 @@ QString NotRegularProblem(const QString& path)
     if (!info.exists() || info.isFile())
         return QString();
     return StringTableMessage(kNotRegularText, {path});
+}
+
+std::optional<FileIdentity> RegularFileIdentity(const QString& path)
+{
+#if defined(Q_OS_UNIX)
+    struct stat st{};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileIdentity{qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size),
+                        qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec)};
+#else
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink())
+        return std::nullopt;
+    return FileIdentity{0, 0, info.size(), info.lastModified().toMSecsSinceEpoch() * 1000000};
+#endif
+}
+
+bool RemoveIfSame(const QString& path, const FileIdentity& identity)
+{
+    const std::optional<FileIdentity> now = RegularFileIdentity(path);
+    if (!now || *now != identity)
+        return false;
+    return QFile::remove(path);
 }
 
 bool Place(const QString& from, const QString& to, Replace replace, QString& error)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -42,6 +43,23 @@ QString FolderWriteProblem(const QString& folder);
 // The reason why path cannot be written whole: it names something other than a regular file (a device, a
 // pipe, a folder), also through a link; empty for a regular file or no file.
 QString NotRegularProblem(const QString& path);
+
+// What tells one file from another that later takes its name: its device, inode, size and modification time.
+struct FileIdentity
+{
+    qint64 device = 0;
+    qint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0; // since the epoch
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the regular file at path itself, never opened and no link followed; nothing for a link,
+// a pipe, a device, a folder or no file.
+std::optional<FileIdentity> RegularFileIdentity(const QString& path);
+
+// Removes the file at path only while it is the regular file of that identity. True when it was removed.
+bool RemoveIfSame(const QString& path, const FileIdentity& identity);
 
 // Flushes a written file's bytes to disk.
 bool FlushFile(const QString& path, QString& error);

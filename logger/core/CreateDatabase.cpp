@@ -57,6 +57,10 @@ constexpr TableDef kTables[] = {
 constexpr TableDef kSensorHistory = {
     "SensorHistory", "SeqNo:I RelNo:I UserID:T SerialNo:T Dates:D SensorNo:T GasName:T FullScale:R", ""};
 
+// Ours, not the detector's: a trend file a deletion's commit owes, told from any later file of its name by
+// its device, inode, size and modification time (nanoseconds).
+constexpr TableDef kPendingRemoval = {kPendingRemovalTable, "SeqNo:I Entry:T Device:I Inode:I Size:I Modified:I", ""};
+
 constexpr int kGasBlocks = 4;
 constexpr int kSensorColumns = 5; // one more than the gas blocks
 
@@ -156,6 +160,17 @@ bool CreateDatabase(const QString& path, QString* error)
     return true;
 }
 
+bool AddPendingRemovalTable(platform::Db& db, QString* error)
+{
+    const QString name = QString::fromLatin1(kPendingRemoval.name);
+    if (db.hasTable(name))
+        return true;
+    // hasTable says false on a failure too: a statement that fails then tells why.
+    if (!db.lastError().isEmpty() || !db.exec(CreateTableSql(kPendingRemoval)))
+        return Fail(error, db.lastError());
+    return true;
+}
+
 bool UpgradeDatabase(const QString& path, QString* error)
 {
     platform::Db db(path);
@@ -184,6 +199,8 @@ bool UpgradeDatabase(const QString& path, QString* error)
         ok = addColumn(QStringLiteral("cHistory"), QStringLiteral("Gas%1SensorNo").arg(n), QStringLiteral("TEXT"));
     if (ok)
         ok = addColumn(QStringLiteral("Log_Head"), QStringLiteral("Last"), QStringLiteral("TEXT"));
+    if (ok)
+        ok = AddPendingRemovalTable(db);
 
     if (!ok)
         return Fail(error, db.lastError());

@@ -3,6 +3,10 @@
 
 #include <QString>
 
+namespace platform {
+class Db;
+}
+
 namespace modMain {
 
 // File name of the log database in the data location (an SQLite file).
@@ -13,9 +17,15 @@ inline constexpr char kDatabaseFileName[] = "Nivora.mdb";
 // reason in *error) when it could not be created or did not become visible in time.
 bool CreateDatabase(const QString& path, QString* error = nullptr);
 
+// The table of trend files a deletion marked for removal in its own transaction (see StoredTrendFiles.h).
+inline constexpr char kPendingRemovalTable[] = "PendingRemoval";
+
+// Adds the table of pending removals when the database lacks it, in the caller's transaction.
+bool AddPendingRemovalTable(platform::Db& db, QString* error = nullptr);
+
 // Brings an existing database up to date: adds the table SensorHistory, the tables Bump and cLatestBumpHist,
-// the cHistory columns Gas1SensorNo to Gas5SensorNo and the Log_Head column Last, each when a probe finds it
-// missing. Rows already stored are kept. All or nothing: false (with the reason) when any addition fails.
+// the cHistory columns Gas1SensorNo to Gas5SensorNo, the Log_Head column Last and the table of pending
+// removals, each when a probe finds it missing. Rows already stored are kept. All or nothing: false (with the reason) when any addition fails.
 bool UpgradeDatabase(const QString& path, QString* error = nullptr);
 
 } // namespace modMain

@@ -8,8 +8,10 @@
 #include "platform/Db.h"
 #include "platform/LockFile.h"
 #include "platform/SafeFile.h"
+#include "platform/StringTable.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
 
@@ -26,6 +28,8 @@ OpenDatabaseResult EndWith(const QString& message)
 
 constexpr int kUnwritableText = 30772;
 constexpr int kDamagedText = 30773;
+constexpr int kNotAFileText = 30375;
+constexpr int kJournalKeptText = 30376;
 
 // SQLite's quick check before anything of this run is written: a damaged file is refused whole, so an
 // import never adds to a malformed one. Empty when the run may go on.
@@ -37,13 +41,40 @@ QString RefusalOfDamage(const QString& path)
     if (db.isOpen())
         sound = db.quickCheck(&findings);
     using Kind = platform::Db::ErrorKind;
+    // The text says once that the file is damaged; SQLite's words say how.
     if (sound == false || (!sound && db.lastErrorKind() == Kind::Damaged))
-        return GetMessage(kDamagedText, {path, findings.isEmpty() ? db.lastError() : findings});
+        return GetMessage(kDamagedText, {path, findings.isEmpty() ? db.lastEngineText() : findings});
     // Unchecked, the file is not written either: held by another program all along, it ends the run.
     if (!sound && db.lastErrorKind() == Kind::InUse)
         return db.lastError();
     // Any other failure is the upgrade's to report.
     return QString();
+}
+
+// An empty database beside a journal (or write-ahead log) of changes to it is what is left of a database
+// that lost its content: SQLite would lay the journal's old pages into the new file. Each is kept aside
+// under a name of its own before anything is made; the names kept, or the reason one could not be.
+bool KeepJournalsAside(const QString& databasePath, QStringList& kept, QString& error)
+{
+    for (const char* suffix : {"-journal", "-wal"}) {
+        const QString journal = databasePath + QLatin1String(suffix);
+        const QFileInfo info(journal);
+        if (!info.isSymLink() && !info.exists())
+            continue;
+        QString aside = journal + QStringLiteral(".kept");
+        for (int n = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
+            aside = journal + QStringLiteral(".kept-%1").arg(n);
+        // A rename moves the name only, whatever it names, and never over another file.
+        if (!QFile::rename(journal, aside)) {
+            error = platform::StringTableMessage(30389, {journal, QFile(journal).errorString()});
+            return false;
+        }
+        kept << aside;
+    }
+    QString ignored;
+    if (!kept.isEmpty())
+        platform::SafeFile::FlushFolder(QFileInfo(databasePath).absolutePath(), ignored);
+    return true;
 }
 
 } // namespace
@@ -72,9 +103,21 @@ OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock)
     }
     app.DatabasePath = dir.filePath(QString::fromLatin1(kDatabaseFileName));
     QString reason;
-    // An empty file holds no log: it is taken as a new database (SQLite would see no tables in it).
     const QFileInfo database(app.DatabasePath);
-    const bool fresh = !database.exists() || (database.isFile() && database.size() == 0);
+    // A folder (or a device, a pipe) of that name is no database: no log could be stored in it.
+    if (database.exists() && !database.isFile())
+        return EndWith(GetMessage(kNotAFileText, {app.DatabasePath}));
+    // An empty file holds no log: it is taken as a new database (SQLite would see no tables in it), once
+    // any journal beside it (or beside no file) is kept aside and the user told.
+    const bool fresh = !database.exists() || database.size() == 0;
+    QString notice;
+    if (fresh) {
+        QStringList kept;
+        if (!KeepJournalsAside(app.DatabasePath, kept, reason))
+            return EndWith(reason);
+        if (!kept.isEmpty())
+            notice = GetMessage(kJournalKeptText, {app.DatabasePath, kept.join(QStringLiteral(", "))});
+    }
     if (fresh && !CreateDatabase(app.DatabasePath, &reason)) {
         qWarning().noquote() << reason;
         return EndWith(unusable);
@@ -94,18 +137,34 @@ OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock)
         return EndWith(GetMessage(300, {holder.value(0), holder.value(1)}));
     }
 
-    if (const QString refused = RefusalOfDamage(app.DatabasePath); !refused.isEmpty()) {
+    const auto refuseDamaged = [&]() -> std::optional<OpenDatabaseResult> {
+        const QString refused = RefusalOfDamage(app.DatabasePath);
+        if (refused.isEmpty())
+            return std::nullopt;
         qWarning().noquote() << refused;
         lock.Release();
         return EndWith(refused);
+    };
+    // The whole file is checked only after a run that did not end cleanly (its lock file was left
+    // behind): a clean run left it whole, and a check of a large file would hold up every start. Damage
+    // SQLite finds at any later statement is told as such there, and that statement writes nothing.
+    if (lock.WasLeftBehind()) {
+        if (std::optional<OpenDatabaseResult> refused = refuseDamaged())
+            return *refused;
     }
 
     // Ours alone now: what a stopped import or creation left is removed before anything is stored.
     for (const QString& stray : RemoveStrayFiles(location, app.DataFolder))
         qInfo().noquote() << QStringLiteral("Removed the unfinished file %1.").arg(stray);
 
-    if (!UpgradeDatabase(app.DatabasePath, &reason))
+    if (!UpgradeDatabase(app.DatabasePath, &reason)) {
+        // Refused for damage the upgrade met: the file is checked and refused whole.
+        if (std::optional<OpenDatabaseResult> refused = refuseDamaged())
+            return *refused;
         return {OpenDatabaseResult::Outcome::UpgradeFailed, reason};
+    }
+    if (!notice.isEmpty())
+        return {OpenDatabaseResult::Outcome::OpenedWithNotice, notice};
     return {};
 }
 

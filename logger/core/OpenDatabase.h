@@ -18,7 +18,8 @@ struct OpenDatabaseResult
 {
     enum class Outcome
     {
-        Opened,        // database ready and locked
+        Opened,           // database ready and locked
+        OpenedWithNotice, // database ready and locked; show Message (what was kept aside), then go on
         EndProgram,    // show Message, then end at once (no settings written, no lock to release)
         UpgradeFailed, // show Message (the database's reason), then go on
     };
@@ -33,9 +34,11 @@ QString LockFilePath(const QString& databasePath);
 // created when missing), takes the lock file with this machine's host name and the user's login name,
 // and upgrades the database. A data location that cannot be used ends the program with text 301, one that
 // cannot be written with the folder and the system's reason; a lock held by another run ends it with text
-// 300 naming the holder, whose file is left as it is. An empty database file is made anew. Before the
-// upgrade, the first write of the run, SQLite's quick check runs: a damaged file ends the program with a
-// message naming it, and nothing is written to it.
+// 300 naming the holder, whose file is left as it is; a database path that is a folder (or anything but a
+// file) ends it naming that path. An empty database file is made anew, once a journal beside it is kept
+// aside under another name (the user is told). When the last run did not end cleanly (its lock file was
+// left behind) or the upgrade fails, SQLite's quick check runs before anything is written: a damaged file
+// ends the program with a message naming it, and nothing is written to it.
 OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock);
 
 } // namespace modMain

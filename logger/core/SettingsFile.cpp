@@ -128,7 +128,7 @@ QStringList SettingsLines(const Settings& s, const QDateTime& now)
                  {Number(s.MainWindowState), Real(s.MainWindowWidth), Real(s.MainWindowHeight)});
     L << ViewLines(s);
     L << QString() << QStringLiteral(";") << KeyLine(QStringLiteral("Completely Read"), {Bool(s.CompletelyRead)});
-    L << QStringLiteral(";") << PasswordLine(s.LoginPassword);
+    L << QStringLiteral(";") << PasswordLines(s.LoginPassword);
     L << QStringLiteral(";") << KeyLine(QStringLiteral("DataLocation"), {OneLine(s.DataLocation)});
     return L;
 }

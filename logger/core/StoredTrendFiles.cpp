@@ -2,6 +2,7 @@
 #include "logger/core/StoredTrendFiles.h"
 
 #include "instrument/modTrendFile.h"
+#include "logger/core/CreateDatabase.h"
 #include "platform/Db.h"
 #include "platform/SafeFile.h"
 
@@ -9,6 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QtDebug>
+
+#include <optional>
+#include <vector>
 
 namespace modMain {
 
@@ -19,43 +24,35 @@ QString CleanAbsolute(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-QString ListPath(const QString& dataFolder)
-{
-    return QDir(dataFolder).filePath(QString::fromLatin1(kPendingRemovalsName));
-}
-
-// The list's entries; none when there is no list.
-QStringList ReadList(const QString& dataFolder)
-{
-    QFile file(ListPath(dataFolder));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList entries;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QString entry = QString::fromUtf8(line).trimmed();
-        if (!entry.isEmpty() && !entries.contains(entry))
-            entries << entry;
-    }
-    return entries;
-}
-
 // An entry as a deletion writes it: "yy/mm/name.Dat", no part that leads up or elsewhere.
 bool ProperEntry(const QString& entry)
 {
     const QStringList parts = entry.split(u'/');
     if (parts.size() != 3 || entry.contains(u'\\') || entry.contains(u':'))
         return false;
-    for (int i = 0; i < 2; ++i)
-        if (parts[i].size() != 2 || parts[i] == QLatin1String(".."))
-            return false;
+    // A two-digit year; a month of two digits, or of one from a folder id such as "7/23".
+    if (parts[0].size() != 2 || parts[0] == QLatin1String("..") || parts[1].isEmpty() || parts[1].size() > 2
+        || parts[1] == QLatin1String(".") || parts[1] == QLatin1String(".."))
+        return false;
     return parts[2].endsWith(QLatin1String(".Dat")) && parts[2].size() > 4;
 }
 
 } // namespace
 
+void FolderIdParts(const QString& folderId, QString& year, QString& month)
+{
+    year = folderId.right(2);
+    month = folderId.left(2);
+    if (folderId.size() == 4 && !month.at(1).isLetterOrNumber())
+        month.truncate(1);
+}
+
 QString TrendFolderOf(const QString& dataFolder, const QString& folderId)
 {
-    return QDir(dataFolder).filePath(folderId.right(2) + QLatin1Char('/') + folderId.left(2));
+    QString year;
+    QString month;
+    FolderIdParts(folderId, year, month);
+    return QDir(dataFolder).filePath(year + QLatin1Char('/') + month);
 }
 
 QString TrendFilePathOf(const QString& dataFolder, const QString& folderId, const QString& names)
@@ -112,74 +109,140 @@ QStringList StoredTrendFiles::Forms(const QString& path, QHash<QString, QString>
     return forms;
 }
 
-bool AddPendingRemovals(const QString& dataFolder, const QStringList& files, QString* error)
+bool MarkPendingRemovals(platform::Db& db, const QString& dataFolder, const QStringList& files, QString* error)
 {
-    QStringList entries = ReadList(dataFolder);
+    if (files.isEmpty())
+        return true;
+    if (!AddPendingRemovalTable(db, error))
+        return false;
+    QSqlQuery insert = db.newQuery();
+    const QString sql = QStringLiteral("INSERT INTO %1 (SeqNo, Entry, Device, Inode, Size, Modified) VALUES (?, ?, ?, ?, ?, ?)")
+                            .arg(QLatin1String(kPendingRemovalTable));
+    bool ok = false;
+    qint64 seqNo =
+        db.scalar(QStringLiteral("SELECT IFNULL(MAX(SeqNo), 0) FROM %1").arg(QLatin1String(kPendingRemovalTable)), {}, &ok)
+            .toLongLong();
+    if (!ok || !db.prepare(insert, sql)) {
+        if (error)
+            *error = db.lastError();
+        return false;
+    }
     const QDir root(CleanAbsolute(dataFolder));
+    QSet<QString> marked;
     for (const QString& file : files) {
         const QString entry = root.relativeFilePath(CleanAbsolute(file));
-        if (ProperEntry(entry) && !entries.contains(entry))
-            entries << entry;
+        const std::optional<platform::SafeFile::FileIdentity> id = platform::SafeFile::RegularFileIdentity(file);
+        if (!ProperEntry(entry) || !id || marked.contains(entry))
+            continue;
+        marked.insert(entry);
+        if (!db.execPrepared(insert, {++seqNo, entry, id->device, id->inode, id->size, id->modifiedNs})) {
+            if (error)
+                *error = db.lastError();
+            return false;
+        }
     }
-    QString why;
-    if (platform::SafeFile::WriteWhole(ListPath(dataFolder), (entries.join(u'\n') + u'\n').toUtf8(), why))
-        return true;
-    if (error)
-        *error = why;
-    return false;
+    return true;
 }
 
-void DropPendingRemovals(const QString& dataFolder)
-{
-    if (QFile::remove(ListPath(dataFolder))) {
-        QString ignored;
-        platform::SafeFile::FlushFolder(dataFolder, ignored);
-    }
-}
-
-QStringList RemovePendingRemovals(const QString& databasePath, const QString& dataFolder)
+QStringList RemovePendingRemovals(const QString& databasePath, const QString& dataFolder, const StoredTrendFiles* named)
 {
     QStringList removed;
-    if (dataFolder.isEmpty() || !QFileInfo::exists(ListPath(dataFolder)))
+    if (dataFolder.isEmpty() || !QFileInfo(databasePath).isFile())
         return removed;
-    StoredTrendFiles named;
+    platform::Db db(databasePath);
+    if (!db.isOpen() || !db.hasTable(QString::fromLatin1(kPendingRemovalTable)))
+        return removed;
+    struct Mark
     {
-        if (!QFileInfo(databasePath).isFile())
+        qint64 seqNo;
+        QString entry;
+        platform::SafeFile::FileIdentity id;
+    };
+    std::vector<Mark> marks;
+    {
+        QSqlQuery q = db.newQuery();
+        if (!db.exec(q, QStringLiteral("SELECT SeqNo, Entry, Device, Inode, Size, Modified FROM %1")
+                            .arg(QLatin1String(kPendingRemovalTable))))
+            return removed; // not judged: the marks stay
+        while (q.next())
+            marks.push_back({q.value(0).toLongLong(),
+                             q.value(1).toString(),
+                             {q.value(2).toLongLong(), q.value(3).toLongLong(), q.value(4).toLongLong(),
+                              q.value(5).toLongLong()}});
+    }
+    if (marks.empty())
+        return removed;
+    StoredTrendFiles read;
+    if (!named) {
+        if (!read.Read(db, dataFolder))
             return removed;
-        platform::Db db(databasePath);
-        if (!db.isOpen() || !named.Read(db, dataFolder))
-            return removed; // not judged: the list stays
+        named = &read;
     }
     const QString root = QFileInfo(dataFolder).canonicalFilePath();
     if (root.isEmpty())
         return removed;
-    QSet<QString> folders;
-    bool left = false;
-    for (const QString& entry : ReadList(dataFolder)) {
-        if (!ProperEntry(entry))
+    QHash<QString, bool> inside; // a month folder as named -> whether it lies in the data folder
+    QSet<QString> flush;
+    QVariantList done;
+    for (const Mark& mark : marks) {
+        const QString path = QDir(dataFolder).filePath(mark.entry);
+        const std::optional<platform::SafeFile::FileIdentity> now =
+            ProperEntry(mark.entry) ? platform::SafeFile::RegularFileIdentity(path) : std::nullopt;
+        // Gone, or another file (or no regular file) at its name: nothing is left to remove for it.
+        if (!now || *now != mark.id) {
+            done << mark.seqNo;
             continue;
-        const QString path = QDir(dataFolder).filePath(entry);
-        const QFileInfo file(path);
-        if (!file.exists() && !file.isSymLink())
-            continue;
-        // The entry removed is the one in its month folder, which must lie in the data folder.
-        const QString folder = QFileInfo(file.path()).canonicalFilePath();
-        if (folder.isEmpty() || !folder.startsWith(root + u'/') || named.Names(path))
-            continue;
-        if (QFile::remove(path)) {
-            removed << path;
-            folders.insert(file.path());
-        } else {
-            left = true; // tried again next time
         }
+        const QString folder = QFileInfo(path).path();
+        auto in = inside.constFind(folder);
+        if (in == inside.constEnd()) {
+            const QString canonical = QFileInfo(folder).canonicalFilePath();
+            in = inside.insert(folder, !canonical.isEmpty() && canonical.startsWith(root + u'/'));
+        }
+        if (!*in || named->Names(path)) {
+            done << mark.seqNo; // not ours to remove: it stays
+            continue;
+        }
+        if (platform::SafeFile::RemoveIfSame(path, mark.id)) {
+            removed << path;
+            flush.insert(folder);
+            done << mark.seqNo;
+        } else if (!platform::SafeFile::RegularFileIdentity(path)) {
+            done << mark.seqNo;
+        } // else it will not go yet: tried again next time
     }
-    for (const QString& folder : std::as_const(folders)) {
+    for (const QString& folder : std::as_const(flush)) {
         QString ignored;
         platform::SafeFile::FlushFolder(folder, ignored);
     }
-    if (!left)
-        DropPendingRemovals(dataFolder);
+    if (!done.isEmpty()) {
+        // One statement per mark, in one transaction: the marks of files still there stay.
+        platform::DbTransaction tx(db);
+        QSqlQuery drop = db.newQuery();
+        bool ok = tx.isActive()
+                  && db.prepare(drop, QStringLiteral("DELETE FROM %1 WHERE SeqNo = ?").arg(QLatin1String(kPendingRemovalTable)));
+        for (qsizetype i = 0; ok && i < done.size(); ++i)
+            ok = db.execPrepared(drop, {done.at(i)});
+        if (ok)
+            tx.commit();
+    }
     return removed;
+}
+
+void DropOldRemovalsList(const QString& dataFolder)
+{
+    if (dataFolder.isEmpty())
+        return;
+    const QString path = QDir(dataFolder).filePath(QString::fromLatin1(kOldRemovalsListName));
+    // Only the name goes: unlinking never opens, reads or follows what it names.
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && !info.isDir())) {
+        if (QFile::remove(path)) {
+            qInfo().noquote() << QStringLiteral("Removed the removal list %1 of an older version unread.").arg(path);
+            QString ignored;
+            platform::SafeFile::FlushFolder(dataFolder, ignored);
+        }
+    }
 }
 
 } // namespace modMain

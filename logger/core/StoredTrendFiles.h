@@ -1,4 +1,4 @@
-// Which trend files the stored trend logs lead to, and the list of files a deletion removes after its commit.
+// Which trend files the stored trend logs lead to, and the files a committed deletion still owes removing.
 #pragma once
 
 #include <QHash>
@@ -12,8 +12,12 @@ class Db;
 
 namespace modMain {
 
-// The trend file of a log: dataFolder/yy/mm/clean name + ".Dat", the year and month taken from the last
-// and the first two characters of its folder id (so "07/23" and "07-23" lead to one folder).
+// The year and the month of a folder id: its last two characters, and its first two, or only its first
+// when the second separates it from the year ("7/23" is July 2023 as "07/23" is).
+void FolderIdParts(const QString& folderId, QString& year, QString& month);
+
+// The trend file of a log: dataFolder/yy/mm/clean name + ".Dat", the year and month taken from its folder id
+// (so "07/23" and "07-23" lead to one folder).
 QString TrendFolderOf(const QString& dataFolder, const QString& folderId);
 QString TrendFilePathOf(const QString& dataFolder, const QString& folderId, const QString& names);
 
@@ -33,21 +37,31 @@ private:
     QSet<QString> m_paths;
 };
 
-// The list of trend files a deletion removes once its rows are committed, in the data folder: written
-// whole before the commit, so that a deletion stopped between its commit and the removals is finished at
-// the next start or deletion. It names files by their year, month and file name below the data folder.
-inline constexpr char kPendingRemovalsName[] = "Nivora-removals.lst";
+// Trend files a deletion removes once its rows are committed are marked in the database table of pending
+// removals, in the deletion's own transaction: a deletion refused or stopped before its commit marks
+// nothing, one stopped after it is finished at the next start or deletion. A mark names the file by its
+// year, month and name below the data folder and by its identity (device, inode, size, modification time),
+// so a different file that later takes the name is never removed.
 
-// Adds the files (paths below dataFolder) to the list, which is written whole. False with the reason.
-bool AddPendingRemovals(const QString& dataFolder, const QStringList& files, QString* error = nullptr);
+// Marks the regular files among files (paths in the year and month folders of dataFolder) in the caller's
+// transaction; a link, a pipe, a device or a name outside the data folder is not marked. False with the
+// reason when the marks cannot be written.
+bool MarkPendingRemovals(platform::Db& db, const QString& dataFolder, const QStringList& files,
+                         QString* error = nullptr);
 
-// Takes the list away once its files are gone (after a deletion removed them).
-void DropPendingRemovals(const QString& dataFolder);
+// Removes each marked file that is still the file it marked, lies in a month folder inside the data folder
+// (links of the folders followed, the file's own never) and that no stored trend log leads to; then takes
+// the marks of the files gone (a file that will not go keeps its mark for the next time). Nothing else is
+// opened, read or written. named, when given, is the reading of the stored trend files made by the
+// transaction that committed the marks; otherwise it is read here, only when there are marks. While the
+// database cannot be read the marks stay. Only while the database lock is held. The removed files, for
+// the log. Linear in the number of marks.
+QStringList RemovePendingRemovals(const QString& databasePath, const QString& dataFolder,
+                                  const StoredTrendFiles* named = nullptr);
 
-// Removes the listed files that lie below the data folder, links followed, and that no stored trend log of
-// the database leads to, then the list. A row that still names a file keeps it, so a deletion stopped before
-// its commit removes nothing. While the database cannot be read the list stays for the next time. Only
-// while the database lock is held. The removed files, for the log.
-QStringList RemovePendingRemovals(const QString& databasePath, const QString& dataFolder);
+// The removal list of older versions, beside the trend files. It named paths, not files, and cannot tell
+// whether its deletion committed: it is taken away unread, whatever it is (only a folder of that name stays).
+inline constexpr char kOldRemovalsListName[] = "Nivora-removals.lst";
+void DropOldRemovalsList(const QString& dataFolder);
 
 } // namespace modMain

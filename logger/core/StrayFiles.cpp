@@ -46,6 +46,7 @@ QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFol
     if (dataFolder.isEmpty())
         return removed;
     // The trend files a deletion stopped after its commit still owed.
+    DropOldRemovalsList(dataFolder);
     if (!dataLocation.isEmpty())
         removed << RemovePendingRemovals(QDir(dataLocation).filePath(QString::fromLatin1(kDatabaseFileName)), dataFolder);
     const QDir data(dataFolder);

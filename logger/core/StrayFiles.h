@@ -10,7 +10,8 @@ namespace modMain {
 // ("<name>.Dat.XXXXXX.part") in the two-digit year and month folders of dataFolder, and unfinished new
 // databases ("Nivora-new-XXXXXX.tmp" with their "-journal", "-wal" or "-shm") in dataLocation. Only while
 // the database lock is held, so no running import of ours is writing them. Then the trend files a deletion
-// stopped after its commit listed for removal (RemovePendingRemovals, with the database of dataLocation).
+// stopped after its commit marked for removal (RemovePendingRemovals, with the database of dataLocation);
+// an older version's removal list is taken away unread.
 // The removed files, for the log.
 QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFolder);
 

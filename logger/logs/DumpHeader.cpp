@@ -243,7 +243,10 @@ QString StoredTrendFilePath(const QString& dataFolder, const QString& folderId, 
     };
     const QString root = QDir::cleanPath(QDir(dataFolder).absolutePath());
     QString path;
-    if (!dataFolder.isEmpty() && safePart(folderId.right(2)) && safePart(folderId.left(2)))
+    QString year;
+    QString month;
+    modMain::FolderIdParts(folderId, year, month);
+    if (!dataFolder.isEmpty() && safePart(year) && safePart(month))
         path = QDir::cleanPath(QDir(root).absoluteFilePath(TrendFilePath(root, folderId, names)));
     // Its name alone is not enough: a year or month folder, or the file, may be a link to elsewhere.
     if (!path.isEmpty() && path.startsWith(root + u'/') && !modTrendFile::CleanFileName(names).isEmpty()

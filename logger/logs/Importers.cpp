@@ -18,11 +18,14 @@
 #include "logger/logs/TrendRecord.h"
 #include "logger/logs/clsTroubleEvents.h"
 #include "platform/CrashPoint.h"
+#include "platform/Db.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <optional>
 #include <type_traits>
 
 namespace Importers {
@@ -54,6 +57,7 @@ constexpr KindLines kLines[] = {
 };
 
 constexpr int kFailedLine = 5466; // "Data Download Failed."
+constexpr int kStoresStoppedText = 30377;
 
 QString Now()
 {
@@ -70,15 +74,52 @@ template <class Log> bool IsTrendLog(const Log&)
     return std::is_base_of_v<TrendRecord, Log>;
 }
 
-// A log as the serial log names it: its trend file's name, else its start, else its place in the image.
-template <class Log> QString NameOf(const Log& log)
+// The type folder text the Data page shows for a log of the kind (by LogKind).
+constexpr int kKindTexts[] = {5624, 5625, 5627, 5628, 5673, 5629};
+constexpr int kBumpTestText = 5678;
+
+bool ProperDate(OleDate d)
 {
-    const LogHeader& head = log.Header();
-    if (!head.Names.trimmed().isEmpty())
-        return head.Names.trimmed();
-    if (head.Dates.isInRange() && head.Dates.value() != OleDate::noDate().value())
-        return modMain::GeneralDateText(head.Dates.toDateTime());
-    return log.Key();
+    return d.isInRange() && d.value() != OleDate::noDate().value() && d.value() != 0.0;
+}
+
+// When the log begins: its header's start, else its earliest entry.
+template <class Log> OleDate StartOf(const Log& log)
+{
+    if (ProperDate(log.Header().Dates))
+        return log.Header().Dates;
+    std::optional<OleDate> first;
+    if constexpr (requires { log.DataCount(); log.Dates(0); }) {
+        int count = log.DataCount();
+        if constexpr (std::is_same_v<Log, clsHistory>)
+            count = std::max<int>(count, log.Dcount()); // the rows the image filled
+        for (int i = 0; i < count; ++i) {
+            const OleDate d = log.Dates(i);
+            if (ProperDate(d) && (!first || d.value() < first->value()))
+                first = d;
+        }
+    }
+    return first.value_or(OleDate::noDate());
+}
+
+// A log as the Data page names it: its kind's folder text and its date and time.
+template <class Log> QString NameOf(const Log& log, LogKind kind)
+{
+    int text = kKindTexts[static_cast<size_t>(kind)];
+    if constexpr (std::is_same_v<Log, clsHistory>) {
+        if (log.Dcount() > 0 && log.RowKind(0) == HistoryKind::BumpTest)
+            text = kBumpTestText;
+    }
+    const QString name = modMain::GetMessage(text);
+    const OleDate start = StartOf(log);
+    return ProperDate(start) ? name + QLatin1Char(' ') + modMain::GeneralDateText(start.toDateTime()) : name;
+}
+
+// A failure after which no later store of the run can succeed: another program kept the database's lock
+// for the whole wait, or SQLite found the file damaged (nothing more is written to it).
+bool StopsStores(const QString& why, const QString& databasePath)
+{
+    return why == platform::Db::InUseMessage(databasePath) || why.startsWith(platform::Db::DamagedMessage(databasePath));
 }
 
 // While an import runs the link holds its collection for reply lines; the reference is dropped before the
@@ -148,6 +189,16 @@ bool clsLogImport::AreaEmpty(LogKind kind) const
 template <class Collection> bool clsLogImport::Run(LogKind kind)
 {
     const KindLines& k = kLines[static_cast<size_t>(kind)];
+    if (!m_storesStopped.isEmpty()) {
+        // The run stores nothing more: the logs of the kind are only counted, for the run's one message.
+        Collection logs(m_ctx);
+        logs.setInstruments(&m_instrument);
+        const LinkReference reference(m_link, logs);
+        if (!AreaEmpty(kind))
+            m_link.ReadBinDump(m_ctx.DumpFilePath, logs);
+        m_notStoredWhileStopped += logs.Count();
+        return false;
+    }
     auto info = [this](int number, qint32 colour) {
         if (number != 0 && m_hooks.InfoLog)
             m_hooks.InfoLog(modMain::GetMessage(number), colour);
@@ -171,6 +222,13 @@ template <class Collection> bool clsLogImport::Run(LogKind kind)
         info(k.Items, kGreen);
         for (int i = 1; i <= n; ++i) {
             auto* log = logs.Item(i);
+            if (!m_storesStopped.isEmpty()) {
+                // Not tried: it would only wait again for the same lock, or write to a damaged file.
+                ++notStored;
+                ++m_notStoredWhileStopped;
+                stored = false;
+                continue;
+            }
             log->setInstrument(&m_instrument);
             const bool updated = log->Update();
             stored = stored && updated;
@@ -178,7 +236,11 @@ template <class Collection> bool clsLogImport::Run(LogKind kind)
             if (!updated || (IsTrendLog(*log) && log->Error())) {
                 ++notStored;
                 const QString why = log->LastError().isEmpty() ? ::modMain::GetMessage(30699) : log->LastError();
-                m_link.AddLog(::modMain::GetMessage(30343, {NameOf(*log), why}));
+                m_link.AddLog(::modMain::GetMessage(30343, {NameOf(*log, kind), why}));
+                if (!updated && StopsStores(why, m_ctx.DatabasePath)) {
+                    m_storesStopped = why;
+                    ++m_notStoredWhileStopped;
+                }
             }
             anyError = anyError || log->Error();
             platform::CrashPoint("log-stored");
@@ -240,6 +302,13 @@ bool clsLogImport::ImportAll()
     for (LogKind kind : kImportOrder) {
         all = Import(kind) && all;
         platform::CrashPoint("kind-imported");
+    }
+    // One message for every log the run did not store once its stores stopped.
+    if (!m_storesStopped.isEmpty()) {
+        const QString told = ::modMain::GetMessage(kStoresStoppedText, {m_storesStopped, m_notStoredWhileStopped});
+        m_link.AddLog(told);
+        if (m_hooks.InfoLog)
+            m_hooks.InfoLog(told, kRed);
     }
     return all;
 }

@@ -51,12 +51,16 @@ public:
     // One kind. True only when its area was read without fault (an empty area is no fault) and every log
     // it holds was stored whole; a failure shows "Data Download Failed." in red in place of the kind's
     // "Complete" line, followed by how many of its logs were not stored, and the serial log ends the kind
-    // with its failure line. Each log not stored gets a serial-log line with its name (its trend file's
-    // name, else its start) and the reason.
+    // with its failure line. Each log not stored gets one serial-log line naming it as the Data page does
+    // (its kind and its date and time) with the reason. Once a store found the database held by another
+    // program for the whole wait, or damaged, the run tries no further store: the later logs, of this kind
+    // and of the kinds after it, are only counted.
     bool Import(LogKind kind);
 
     // The six kinds in order, each whatever the one before did; True only when all six succeeded. An image
     // that is missing or not whole (the remains of a failed download) imports nothing and gives False.
+    // When the stores stopped, one line (information and serial log) gives the reason, which names the
+    // database, and how many logs were not stored for it.
     bool ImportAll();
 
     // Whether the file at path is a whole memory image.
@@ -70,6 +74,8 @@ private:
     uclNvif& m_link;
     clsInstrument& m_instrument;
     Hooks m_hooks;
+    QString m_storesStopped;          // why the run stores nothing more; empty while it does
+    int m_notStoredWhileStopped = 0; // the logs that failed for it or were not tried
 };
 
 } // namespace Importers

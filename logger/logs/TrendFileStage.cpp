@@ -72,6 +72,13 @@ bool TrendFileStage::Close(QString* error)
     return !m_failed;
 }
 
+QString TrendFileStage::WriteFailure() const
+{
+    const QString reason = m_file && m_file->error() != QFileDevice::NoError ? m_file->errorString() : m_reason;
+    return reason.isEmpty() ? ::modMain::GetMessage(30674, {m_finalPath})
+                            : ::modMain::GetMessage(30697, {m_finalPath, reason});
+}
+
 qint64 TrendFileStage::Size() const
 {
     if (!IsStaged())

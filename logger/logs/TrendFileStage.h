@@ -31,6 +31,8 @@ public:
     bool Close(QString* error = nullptr);
 
     bool IsStaged() const { return !m_stagedPath.isEmpty(); }
+    // Why a write to the staged file failed, with the system's reason when it gave one (a full disk).
+    QString WriteFailure() const;
     QString FinalPath() const { return m_finalPath; }
     // Size of the staged file in bytes (after Close); -1 when nothing is staged.
     qint64 Size() const;

@@ -137,7 +137,7 @@ bool TrendRecord::ReadSamples(const QString& text, bool checkOnly)
         if (!PlaceSample(n, record, time))
             continue;
         if (!file->Put(record, static_cast<qint16>(slot + 1), *reading, time))
-            return SampleFailure(ReplyLine::Failure::TrendFile, ::modMain::GetMessage(30371, {m_head.Names}));
+            return SampleFailure(ReplyLine::Failure::TrendFile, m_stage->WriteFailure());
     }
     return true;
 }

@@ -121,7 +121,7 @@ bool clsAlarm::SetData(QByteArrayView block, int& pos, modTrendFile::TrendFileWr
         else if (!DumpHeader::Scaled(static_cast<quint16>(hi << 8 | lo), m_gases[static_cast<size_t>(g)].Point, value))
             return Fail(::modMain::GetMessage(30655, {g + 1, m_head.Names}));
         if (!file.Put(n, static_cast<qint16>(g + 1), value, time))
-            return Fail(::modMain::GetMessage(30371, {m_head.Names}));
+            return Fail(Stage().WriteFailure());
     }
     pos = p + kSampleSize;
     return true;

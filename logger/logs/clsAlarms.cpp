@@ -80,10 +80,9 @@ bool clsAlarms::ReadBinaryLog(const QString& path)
                 if (why.isEmpty())
                     log->Stage().Close(&why);
             }
-            if (!why.isEmpty()) {
+            // The import names the log with the reason once.
+            if (!why.isEmpty())
                 log->Spoil(why);
-                log->SetSerialLog(::modMain::GetMessage(30374, {key, why}));
-            }
         }
         // The next block in ring order.
         if (state == DumpAreaState::Wrapped) {

@@ -118,7 +118,7 @@ clsInterval::DataResult clsInterval::SetData(QByteArrayView page, int& pos, modT
         const qint32 first = n + 1;
         n += b3;
         if (!file.PutRun(first, static_cast<qint16>(g + 1), value, std::span<const OleDate>(dates.data(), b3))) {
-            m_LastError = ::modMain::GetMessage(30371, {m_head.Names});
+            m_LastError = Stage().WriteFailure();
             return DataResult::Bad;
         }
         return DataResult::Applied;

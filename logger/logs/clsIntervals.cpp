@@ -91,10 +91,9 @@ private:
     // A bad element spoils the log it belongs to; the walk looks for the next header from here on.
     void spoil(clsInterval* log, const QString& why)
     {
-        if (log) {
+        // The import names the log with the reason once.
+        if (log)
             log->Spoil(why);
-            log->SetSerialLog(::modMain::GetMessage(30374, {log->Key(), why}));
-        }
         if (log == m_open)
             m_open = nullptr;
         m_seeking = true;

@@ -132,7 +132,9 @@ bool frmMain::OpenDatabase()
     using Outcome = modMain::OpenDatabaseResult::Outcome;
     if (result.outcome == Outcome::Opened)
         return true;
-    platform::MessageBoxes::Show(result.Message, kTitle, platform::MsgIcon::Critical, platform::MsgButtons::Ok, this);
+    const platform::MsgIcon icon =
+        result.outcome == Outcome::OpenedWithNotice ? platform::MsgIcon::Warning : platform::MsgIcon::Critical;
+    platform::MessageBoxes::Show(result.Message, kTitle, icon, platform::MsgButtons::Ok, this);
     return result.outcome != Outcome::EndProgram;
 }
 

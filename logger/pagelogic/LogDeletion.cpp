@@ -4,7 +4,6 @@
 #include "logger/core/StoredTrendFiles.h"
 #include "logger/core/StrayFiles.h"
 #include "logger/logs/DumpHeader.h"
-#include "platform/BoundedWait.h"
 #include "platform/CrashPoint.h"
 #include "platform/Db.h"
 
@@ -12,9 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 
-#include <algorithm>
 #include <span>
 
 namespace LogDeletion {
@@ -24,9 +23,6 @@ namespace {
 // Every table whose rows belong to a log through RelNo.
 constexpr const char* kDetailTables[] = {"Interval_Data", "Alarm_Data",  "cHistory",      "Interval_Event", "Alarm_Event",
                                          "Trouble_Event", "Power_Event", "SensorHistory", "Bump"};
-
-// How long a removed file may take to vanish (a scanner or viewer can hold it open for a moment).
-constexpr int kVanishMs = 2000;
 
 bool IsTrendLog(qint32 types)
 {
@@ -73,9 +69,9 @@ bool Fail(platform::Db& db, QString* error)
 }
 
 // Runs deletions (false on a failure they have reported) in one transaction of the database, closed before
-// any trend file is touched. The trend files the deletions leave for removal (they fill removals) are listed
-// in the data folder before the commit, so that a stop after the commit still has them removed at the next
-// start or deletion.
+// any trend file is touched. The trend files the deletions leave for removal (they fill removals) are marked
+// in the same transaction, so a deletion that does not commit marks nothing and one stopped after its commit
+// still has them removed at the next start or deletion.
 template <typename Deletions>
 bool InOneTransaction(const QString& databasePath, const QString& dataFolder, QStringList& removals, QString* error,
                       Deletions deletions)
@@ -88,23 +84,13 @@ bool InOneTransaction(const QString& databasePath, const QString& dataFolder, QS
         return Fail(db, error);
     if (!deletions(db))
         return false;
-    if (!removals.isEmpty() && !modMain::AddPendingRemovals(dataFolder, removals, error))
+    if (!modMain::MarkPendingRemovals(db, dataFolder, removals, error))
         return false;
     platform::CrashPoint("deletion-before-commit");
     if (!transaction.commit())
         return Fail(db, error);
     platform::CrashPoint("deletion-after-commit");
     return true;
-}
-
-// Removes the file when it is there; a file that will not go is left (its rows are already gone).
-void RemoveFile(const QString& path)
-{
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
-    QFile::remove(path);
-    if (QFileInfo::exists(path))
-        platform::WaitFor([&path] { return !QFileInfo::exists(path); }, kVanishMs);
 }
 
 struct TrendFile
@@ -131,33 +117,22 @@ bool ReadTrendFiles(platform::Db& db, const QString& where, const QVariantList& 
 // another stored row still leads to (by another FolderID spelling, or through a link) stays, and a row whose
 // parts lead out of the data folder removes nothing through them; it is named in refused.
 bool RemovableTrendFiles(platform::Db& db, const QString& dataFolder, const std::vector<TrendFile>& files,
-                         QStringList& removable, QStringList& refused, QString* error)
+                         modMain::StoredTrendFiles& named, QStringList& removable, QStringList& refused, QString* error)
 {
-    modMain::StoredTrendFiles named;
     if (!named.Read(db, dataFolder, error))
         return false;
+    QSet<QString> seen(removable.cbegin(), removable.cend());
     for (const TrendFile& f : files) {
         QString refusal;
         const QString path = DumpHeader::StoredTrendFilePath(dataFolder, f.folderId, f.names, &refusal);
         if (path.isEmpty())
             refused << refusal;
-        else if (QFileInfo::exists(path) && !named.Names(path) && !removable.contains(path))
+        else if (QFileInfo::exists(path) && !named.Names(path) && !seen.contains(path)) {
+            seen.insert(path);
             removable << path;
+        }
     }
     return true;
-}
-
-// Removes the files after the commit, then their list once they are all gone (one that will not go yet
-// is tried again at the next start or deletion).
-void RemoveTrendFiles(const QString& dataFolder, const QStringList& removable)
-{
-    bool allGone = true;
-    for (const QString& path : removable) {
-        RemoveFile(path);
-        allGone = allGone && !QFileInfo::exists(path);
-    }
-    if (!removable.isEmpty() && allGone)
-        modMain::DropPendingRemovals(dataFolder);
 }
 
 } // namespace
@@ -200,18 +175,12 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
     });
     if (!deleted)
         return false;
-    // What a stopped import left beside the trend files and the database goes first, so its month folders
-    // can go too.
+    // The marked files, then what a stopped import left beside the trend files and the database, so the
+    // month folders left empty can go too.
     modMain::RemoveStrayFiles(QFileInfo(databasePath).absolutePath(), dataFolder);
     forEachMonth(true, [&](QDir& yearDir, const QString& month) {
-        const QDir monthDir(yearDir.filePath(month));
-        for (const QString& file : monthDir.entryList({QStringLiteral("*.Dat")}, QDir::Files | QDir::Hidden))
-            RemoveFile(monthDir.filePath(file));
         yearDir.rmdir(month); // only when it is empty now
     });
-    if (!removals.isEmpty()
-        && std::none_of(removals.cbegin(), removals.cend(), [](const QString& path) { return QFileInfo::exists(path); }))
-        modMain::DropPendingRemovals(dataFolder);
     // Made again as any new folder is, flushed into its parent; a failure is left as before.
     if (!dataFolder.isEmpty())
         DumpHeader::MakeFolder(dataFolder);
@@ -227,6 +196,7 @@ bool DeleteFolder(const QString& databasePath, const QString& dataFolder, const 
     modMain::RemovePendingRemovals(databasePath, dataFolder);
     QStringList removals;
     QStringList refusals;
+    modMain::StoredTrendFiles named;
     const bool deleted = InOneTransaction(databasePath, dataFolder, removals, error, [&](platform::Db& db) {
         std::vector<TrendFile> files;
         if (!ReadTrendFiles(db, filter.sql, filter.values, files, error))
@@ -239,13 +209,14 @@ bool DeleteFolder(const QString& databasePath, const QString& dataFolder, const 
         }
         if (!db.exec(QStringLiteral("DELETE FROM Log_Head WHERE %1").arg(filter.sql), filter.values))
             return Fail(db, error);
-        return RemovableTrendFiles(db, dataFolder, files, removals, refusals, error);
+        return RemovableTrendFiles(db, dataFolder, files, named, removals, refusals, error);
     });
     if (!deleted)
         return false;
     if (refused)
         *refused << refusals;
-    RemoveTrendFiles(dataFolder, removals);
+    if (!removals.isEmpty())
+        modMain::RemovePendingRemovals(databasePath, dataFolder, &named);
     return true;
 }
 
@@ -255,6 +226,7 @@ bool DeleteLog(const QString& databasePath, const QString& dataFolder, qint32 lo
     modMain::RemovePendingRemovals(databasePath, dataFolder);
     QStringList removals;
     QStringList refusals;
+    modMain::StoredTrendFiles named;
     const bool deleted = InOneTransaction(databasePath, dataFolder, removals, error, [&](platform::Db& db) {
         std::vector<TrendFile> files;
         const QVariantList head{logType, seqNo};
@@ -266,13 +238,14 @@ bool DeleteLog(const QString& databasePath, const QString& dataFolder, qint32 lo
             if (!db.exec(QStringLiteral("DELETE FROM %1 WHERE RelNo = ?").arg(QLatin1String(table)), {seqNo}))
                 return Fail(db, error);
         }
-        return files.empty() || RemovableTrendFiles(db, dataFolder, files, removals, refusals, error);
+        return files.empty() || RemovableTrendFiles(db, dataFolder, files, named, removals, refusals, error);
     });
     if (!deleted)
         return false;
     if (refused)
         *refused << refusals;
-    RemoveTrendFiles(dataFolder, removals);
+    if (!removals.isEmpty())
+        modMain::RemovePendingRemovals(databasePath, dataFolder, &named);
     return true;
 }
 

@@ -11,13 +11,14 @@ namespace LogDeletion {
 
 // Each call opens its own connection. The row deletions of a call run in one transaction; trend files
 // are removed only after it committed, so a failure (false, with the reason) leaves every row and file.
-// The files to remove are listed in the data folder before the commit, and a deletion stopped after its
-// commit has them removed at the next start or deletion (modMain::RemovePendingRemovals). A trend file
+// The files to remove are marked in the database in that transaction (a refused or stopped deletion marks
+// nothing), each by its identity, and a deletion stopped after its commit has them removed at the next
+// start or deletion (modMain::RemovePendingRemovals); a different file put at a marked name stays. A trend file
 // that a row left in Log_Head still leads to (another FolderID spelling, a link) is never removed.
 // The tables of the latest calibration and bump test are never touched.
 
-// Empties Log_Head and every detail table, then removes the trend files of DataFolder's year and month
-// folders (other files stay) with what a stopped import left (staged trend files, unfinished new
+// Empties Log_Head and every detail table, then removes the trend files (".Dat") of DataFolder's year and
+// month folders as they were at the commit (other files stay) with what a stopped import left (staged trend files, unfinished new
 // databases), and makes DataFolder again when it is missing.
 bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* error);
 

@@ -4,9 +4,11 @@
 #include "config/SettingsFile.h"
 #include "config/StringTable.h"
 #include "config/modMain.h"
+#include "platform/StringTable.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -428,6 +430,12 @@ private slots:
         QTest::newRow("password that does not unscramble is skipped")
             << QByteArray("Nivora\t!!!!\r\nRetry\t8\r\n") << "Link"
             << "3,0,8" << skipped;
+        QTest::newRow("empty password is skipped")
+            << QByteArray("Nivora\t''\r\nRetry\t8\r\n") << "Link"
+            << "3,0,8" << skipped;
+        QTest::newRow("password of one leftover character is skipped")
+            << QByteArray("Nivora\t'x'\r\nRetry\t8\r\n") << "Link"
+            << "3,0,8" << skipped;
         QTest::newRow("more than 256 values is skipped")
             << (QByteArray("Retry") + QByteArray("\t1").repeated(256) + QByteArray("\r\nRetry\t8\r\n")) << "Link"
             << "3,0,8" << skipped;
@@ -577,6 +585,38 @@ private slots:
         QVERIFY(bytes.contains("\r\nConv Param\t0.1\tFalse\r\n"));
         QVERIFY(bytes.contains("\r\nSize Values\t0\t12345.5\t8250\r\n"));
         QVERIFY(bytes.contains("\t19.5\t23.5\t-1\t-1\t0.1\t40\t12\t12\t"));
+    }
+
+    // A password line that unscrambles to nothing is skipped and told like any other; the built-in access
+    // code stays, and what is written then reads back the same, with nothing more to tell.
+    void emptyPasswordReadWriteRead()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteFile(dir.path(), "Nivora\t''\r\n"));
+        ConfigContext s;
+        StartUp(s, dir.path());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(" line \\d+ skipped: ")));
+        QStringList told;
+        QCOMPARE(cm::ReadSettingsFile(dir.path(), s, &told), cm::ReadResult::Skipped);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains(platform::StringTableMessage(30779)), qPrintable(told[0]));
+        QCOMPARE(s.LoginPassword, QStringLiteral("8163"));
+        QVERIFY(cm::WriteSettingsFile(dir.path(), s, kClock));
+        const auto passwordLines = [](const QByteArray& bytes) {
+            return Comparable(bytes).filter(QRegularExpression(QStringLiteral("^Nivora\t")));
+        };
+        const QStringList first = passwordLines(FileBytes(dir.path()));
+        QCOMPARE(first.size(), 1);
+
+        ConfigContext back;
+        StartUp(back, dir.path());
+        told.clear();
+        QCOMPARE(cm::ReadSettingsFile(dir.path(), back, &told), cm::ReadResult::Read);
+        QCOMPARE(told, QStringList());
+        QCOMPARE(back.LoginPassword, s.LoginPassword);
+        QCOMPARE(cm::ReadLoginPassword(dir.path()), QStringLiteral("8163"));
+        QVERIFY(cm::WriteSettingsFile(dir.path(), back, kClock));
+        QCOMPARE(passwordLines(FileBytes(dir.path())), first);
     }
 
     void accessCode_data()

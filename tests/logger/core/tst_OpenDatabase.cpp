@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -129,11 +130,27 @@ private slots:
         QVERIFY(QFile::setPermissions(location, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     }
 
-    // A page that no start-up read touches is damaged: the quick check finds it, the run ends with a message
-    // naming the file, and not a byte of it changes.
+    // Damage is refused at the start when SQLite meets it: the whole file is checked after a run that did
+    // not end cleanly (its lock file left behind), and a file whose header is no database's fails the first
+    // statement. Either way the run ends with one message naming the file, saying once that it is damaged,
+    // and not a byte of it changes. After a clean end a damaged page no start-up read touches is left to the
+    // statements that meet it, so a large database starts quickly.
+    void damagedDatabaseRefused_data()
+    {
+        QTest::addColumn<bool>("leftBehind");
+        QTest::addColumn<qint64>("at"); // -1: the middle page
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("page, unclean end") << true << qint64(-1) << true;
+        QTest::newRow("header, clean end") << false << qint64(0) << true;
+        QTest::newRow("header, unclean end") << true << qint64(0) << true;
+        QTest::newRow("page, clean end") << false << qint64(-1) << false;
+    }
     void damagedDatabaseRefused()
     {
-        const QString location = m_dir.filePath(QStringLiteral("damaged"));
+        QFETCH(bool, leftBehind);
+        QFETCH(qint64, at);
+        QFETCH(bool, refused);
+        const QString location = m_dir.filePath(QStringLiteral("broken-%1").arg(QTest::currentDataTag()));
         QVERIFY(QDir().mkpath(location));
         const QString database = QDir(location).filePath(QStringLiteral("Nivora.mdb"));
         MakeDatabase(database);
@@ -143,23 +160,88 @@ private slots:
             const qint64 pageSize = 4096;
             const qint64 pages = f.size() / pageSize;
             QVERIFY(pages > 20);
-            // The middle page of the file, a page of Interval_Data: its header becomes garbage.
-            QVERIFY(f.seek((pages / 2) * pageSize));
+            // The middle page of the file, a page of Interval_Data, or the file's header: garbage.
+            QVERIFY(f.seek(at < 0 ? (pages / 2) * pageSize : at));
             QCOMPARE(f.write(QByteArray(16, '\xA5')), qint64(16));
+        }
+        if (leftBehind) {
+            QFile lockFile(modMain::LockFilePath(database));
+            QVERIFY(lockFile.open(QIODevice::WriteOnly));
+            lockFile.write("crashed\r\nrun\r\n");
         }
         const QByteArray hash = Hash(database);
 
         AppContext app = Context(location);
         platform::LockFile lock;
         const modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(app, lock);
-        QCOMPARE(result.outcome, Outcome::EndProgram);
-        QVERIFY2(result.Message.startsWith(QStringLiteral("The database %1 is damaged (").arg(database)),
-                 qPrintable(result.Message));
         QCOMPARE(Hash(database), hash);
+        if (!refused) {
+            QVERIFY2(result.outcome == Outcome::Opened, qPrintable(result.Message));
+            QVERIFY(lock.Release());
+            return;
+        }
+        QCOMPARE(result.outcome, Outcome::EndProgram);
+        const QString damaged = QStringLiteral("The database %1 is damaged (").arg(database);
+        QVERIFY2(result.Message.startsWith(damaged), qPrintable(result.Message));
+        QCOMPARE(result.Message.count(QStringLiteral("damaged")), 1);
         // The lock is given back, so nothing of this run stays either.
         QVERIFY(!lock.IsHeld());
         QVERIFY(!QFile::exists(modMain::LockFilePath(database)));
         QVERIFY(!QFile::exists(database + QStringLiteral("-journal")));
+    }
+
+    // A database path that is a folder holds no log: the start ends naming it, and nothing is made.
+    void folderAsDatabaseRefused()
+    {
+        const QString location = m_dir.filePath(QStringLiteral("folder"));
+        const QString database = QDir(location).filePath(QStringLiteral("Nivora.mdb"));
+        QVERIFY(QDir().mkpath(database));
+        AppContext app = Context(location);
+        platform::LockFile lock;
+        const modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(app, lock);
+        QCOMPARE(result.outcome, Outcome::EndProgram);
+        QCOMPARE(result.Message, modMain::GetMessage(30375, {database}));
+        QVERIFY(!lock.IsHeld());
+        QVERIFY(QFileInfo(database).isDir());
+        QVERIFY(!QFile::exists(modMain::LockFilePath(database)));
+    }
+
+    // An empty database beside a journal of changes to it lost its content: the journal is kept aside
+    // whole under another name before the new database is made, and the user is told where.
+    void emptyFileWithJournalKeepsIt()
+    {
+        const QString location = m_dir.filePath(QStringLiteral("journal"));
+        QVERIFY(QDir().mkpath(location));
+        const QString database = QDir(location).filePath(QStringLiteral("Nivora.mdb"));
+        const QString journal = database + QStringLiteral("-journal");
+        // A hot journal of a real database: its pages as a stopped transaction left them.
+        MakeDatabase(database);
+        QByteArray journalBytes;
+        {
+            QFile f(database);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            journalBytes = f.readAll();
+        }
+        {
+            QFile j(journal);
+            QVERIFY(j.open(QIODevice::WriteOnly));
+            j.write(journalBytes);
+            QFile f(database);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+        AppContext app = Context(location);
+        platform::LockFile lock;
+        const modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(app, lock);
+        const QString kept = journal + QStringLiteral(".kept");
+        QCOMPARE(result.outcome, Outcome::OpenedWithNotice);
+        QCOMPARE(result.Message, modMain::GetMessage(30376, {database, kept}));
+        QCOMPARE(Hash(kept), QCryptographicHash::hash(journalBytes, QCryptographicHash::Sha256));
+        QVERIFY(!QFile::exists(journal));
+        // The new database is whole and empty: nothing in it claims a log.
+        platform::Db db(database);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Log_Head")).toInt(), 0);
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+        QVERIFY(lock.Release());
     }
 
     // An empty file holds no log: it becomes a new database with every table.

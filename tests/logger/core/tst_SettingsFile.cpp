@@ -504,6 +504,8 @@ private slots:
         QTest::newRow("colour not RGB") << QByteArray("Graph Color\t-5\t1\t1\t1\t1\t1\t1");
         QTest::newRow("font size 0") << QByteArray("Font\t'ZZ'\t0\tTrue");
         QTest::newRow("password not scrambled") << QByteArray("Nivora\t!!!!");
+        QTest::newRow("password empty") << QByteArray("Nivora\t''");
+        QTest::newRow("password of one leftover character") << QByteArray("Nivora\t'x'");
         QTest::newRow("too many values") << QByteArray("Timeout") + QByteArray(60, '\t').replace("\t", "\t1");
         QTest::newRow("binary garbage") << QByteArray("\x01\x02\x1B[2J\tRetry\t\x7F\x05");
     }
@@ -524,6 +526,46 @@ private slots:
         expected.LinkTimeout = 7;
         expected.LinkRetry = 5;
         QCOMPARE(WrittenLines(s), WrittenLines(expected));
+    }
+
+    // A password line that unscrambles to nothing is skipped and told like any other, the built-in password
+    // stays, and what is written then reads back the same, with nothing more to tell.
+    void emptyPasswordReadWriteRead_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("empty") << QByteArray("Nivora\t''");
+        QTest::newRow("one leftover character") << QByteArray("Nivora\t'x'");
+    }
+    void emptyPasswordReadWriteRead()
+    {
+        QFETCH(QByteArray, line);
+        QTemporaryDir dir;
+        QVERIFY(WriteFile(dir.path(), line + "\r\n"));
+        Settings s = StartUp();
+        QStringList told;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(" 1 ")));
+        QVERIFY(ReadSettingsFile(dir.path(), s, &told));
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains(modMain::GetMessage(30779)), qPrintable(told[0]));
+        QVERIFY(s.LoginPassword == StartUp().LoginPassword);
+        QVERIFY(!s.LoginPassword.isEmpty());
+
+        QVERIFY(WriteSettingsFile(dir.path(), s));
+        Settings again = StartUp(QStringLiteral("/elsewhere"));
+        told.clear();
+        QVERIFY(ReadSettingsFile(dir.path(), again, &told));
+        QCOMPARE(told, QStringList());
+        QVERIFY(again.LoginPassword == s.LoginPassword);
+        const auto passwordLines = [](const QStringList& lines) {
+            return lines.filter(QRegularExpression(QStringLiteral("^Nivora\t")));
+        };
+        QCOMPARE(passwordLines(WrittenLines(again)), passwordLines(WrittenLines(s)));
+        QCOMPARE(passwordLines(WrittenLines(s)).size(), 1);
+        // An empty password is never written: no reader would take it.
+        Settings none = s;
+        none.LoginPassword.clear();
+        for (const QString& l : WrittenLines(none))
+            QVERIFY2(!l.startsWith(QStringLiteral("Nivora\t")), qPrintable(l));
     }
 
     void startUpValues()

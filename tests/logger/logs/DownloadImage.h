@@ -28,6 +28,8 @@ struct DownloadImage
     bool histories = true;
     bool powerEvents = true;
     int spoiledIntervals = 0;
+    // More whole interval trends, each a page after the one before (before the spoiled ones).
+    int moreIntervals = 0;
 
     static Header TwoGases()
     {
@@ -45,6 +47,11 @@ struct DownloadImage
             w.Element(Header{}.Bytes())
                 .Section({Run(0, 25, 3), Event(0x10, 20, 2), Event(0x10, 1000, 3)})
                 .Element(Trailer({Summary{}}));
+            for (int k = 0; k < moreIntervals; ++k) {
+                Header later;
+                later.start = DateBytes(9, 3, 6, 1 + k, 0, 0);
+                w.NextPage().Element(later.Bytes()).Section({Run(0, 5, 1)}).Element(Trailer({Summary{}}));
+            }
             for (int k = 0; k < spoiledIntervals; ++k) {
                 Header later;
                 later.start = DateBytes(9, 3, 5, 16 + k, 0, 0);

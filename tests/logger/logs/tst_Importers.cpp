@@ -6,9 +6,13 @@
 #include "link/clsReplyParser.h"
 #include "logger/core/modMain.h"
 #include "logger/logs/Importers.h"
+#include "platform/Db.h"
 #include "platform/StringTable.h"
 #include "tests/link/FakeLinkRig.h"
 
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace dumpimage;
@@ -70,6 +74,26 @@ struct Rig
     Importers::clsLogImport Import() { return {*f.ctx, *link.link, f.instrument, recorder.Hooks()}; }
     QStringList Types() const { return f.Column(QStringLiteral("Log_Head"), QStringLiteral("Types")); }
 };
+
+// The lines naming a log of that kind, with a date and time, as not stored.
+QRegularExpression NotStoredLine(const QString& kind)
+{
+    return QRegularExpression(QStringLiteral("%1 \\d[^\\n]* \\d\\d?:\\d\\d:\\d\\d was not stored: ")
+                                  .arg(QRegularExpression::escape(kind)));
+}
+
+int Count(const QString& text, const QRegularExpression& pattern)
+{
+    int n = 0;
+    for (QRegularExpressionMatchIterator it = pattern.globalMatch(text); it.hasNext(); it.next())
+        ++n;
+    return n;
+}
+
+int Count(const QString& text, const QString& part)
+{
+    return int(text.count(part));
+}
 
 } // namespace
 
@@ -159,7 +183,9 @@ private slots:
         QCOMPARE(rig.recorder.lines[4], (QPair<QString, qint32>{modMain::GetMessage(5423), G}));
         QCOMPARE(rig.recorder.lines.size(), 16);
         QCOMPARE(SerialLines(rig.f.SerialLog(), {5525, 5527}), QStringList{"5527"});
-        // Two spoiled logs, one copy of the serial log.
+        // Two spoiled logs, each named once with its reason, and one copy of the serial log.
+        QCOMPARE(Count(rig.f.SerialLog(), NotStoredLine(modMain::GetMessage(5624))), 2);
+        QCOMPARE(Count(rig.f.SerialLog(), QStringLiteral("not stored")), 2);
         QCOMPARE(rig.recorder.errorCopies, 1);
         // The good logs are kept, the spoiled ones not.
         QCOMPARE(rig.Types(), (QStringList{"1", "2", "5", "6", "3", "10", "7"}));
@@ -178,8 +204,12 @@ private slots:
         QVERIFY(!import.Import(LogKind::PowerEvents));
         QCOMPARE(rig.recorder.lines.mid(3, 3), Expected({{5457, G}, {5458, G}, {5466, R}}));
         QCOMPARE(rig.recorder.lines.mid(6), (Lines{{modMain::GetMessage(30698, {2, 2}), R}}));
-        // A power-event log has neither a file name nor a start: it is named by its place in the image.
-        QVERIFY(rig.f.SerialLog().contains(QStringLiteral("Log 0 L was not stored: ")));
+        // Each power-event log is named once, as the Data page names it: its kind and its first event's date
+        // and time, never by its place in the image.
+        const QString log = rig.f.SerialLog();
+        QVERIFY2(!log.contains(QStringLiteral("Log 0 L")), qPrintable(log));
+        QCOMPARE(Count(log, NotStoredLine(modMain::GetMessage(5629))), 2);
+        QCOMPARE(Count(log, QStringLiteral(" was not stored: ")), 2);
         QCOMPARE(SerialLines(rig.f.SerialLog(), {5585, 5587}), QStringList{"5587"});
     }
 
@@ -197,13 +227,61 @@ private slots:
                                             {modMain::GetMessage(5466), R},
                                             {modMain::GetMessage(30698, {1, 1}), R}}));
         const QString file = QDir(rig.f.ctx->DataFolder).filePath(QStringLiteral("09/03/iv05140000_A1234.Dat"));
-        const QString line = modMain::GetMessage(
-            30343, {QStringLiteral("iv05140000_A1234"), modMain::GetMessage(30697, {file, QStringLiteral("No space left on device")})});
-        QVERIFY2(rig.f.SerialLog().contains(line), qPrintable(rig.f.SerialLog()));
+        // Named once, as the Data page names it, with the system's reason.
+        const QString reason = modMain::GetMessage(30697, {file, QStringLiteral("No space left on device")});
+        QCOMPARE(Count(rig.f.SerialLog(), NotStoredLine(modMain::GetMessage(5624))), 1);
+        QVERIFY2(rig.f.SerialLog().contains(QStringLiteral(" was not stored: ") + reason), qPrintable(rig.f.SerialLog()));
+        QCOMPARE(Count(rig.f.SerialLog(), QStringLiteral("not stored")), 1);
         QCOMPARE(SerialLines(rig.f.SerialLog(), {5525, 5527}), QStringList{"5527"});
         QCOMPARE(rig.f.RowCount(QStringLiteral("Log_Head")), qint64(0));
         QCOMPARE(rig.f.DataFiles(), QStringList());
         QCOMPARE(rig.recorder.errorCopies, 1);
+    }
+
+    // Another program holds a write transaction over the whole import: the first store waits the bounded
+    // time and fails, the run tries no other store and says once why and how many logs were not stored; the
+    // next run stores them all.
+    void heldDatabaseWaitsOnce()
+    {
+        DownloadImage image;
+        image.moreIntervals = 6; // 13 logs
+        Rig rig(image.Build());
+        const QString name = QStringLiteral("other program");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            other.setDatabaseName(rig.f.ctx->DatabasePath);
+            QVERIFY(other.open());
+            QSqlQuery hold(other);
+            QVERIFY(hold.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QVERIFY(!rig.Import().ImportAll());
+            QVERIFY(hold.exec(QStringLiteral("COMMIT")));
+            hold = QSqlQuery();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        const QString inUse = platform::Db::InUseMessage(rig.f.ctx->DatabasePath);
+        // One store waited: its line and the run's one message are the only ones saying so.
+        const QString log = rig.f.SerialLog();
+        QCOMPARE(Count(log, inUse), 2);
+        QCOMPARE(Count(log, QStringLiteral(" was not stored: ")), 1);
+        const QRegularExpression told(QStringLiteral("^%1 (\\d+) logs were not stored;").arg(QRegularExpression::escape(inUse)));
+        QList<int> counts;
+        for (const auto& [text, colour] : std::as_const(rig.recorder.lines)) {
+            if (const QRegularExpressionMatch m = told.match(text); m.hasMatch()) {
+                QCOMPARE(colour, R);
+                counts << m.captured(1).toInt();
+            }
+        }
+        QCOMPARE(counts.size(), 1);
+        QCOMPARE(rig.f.RowCount(QStringLiteral("Log_Head")), qint64(0));
+
+        // Nothing lost: the next run stores every log.
+        Rig clean(image.Build());
+        QVERIFY(clean.Import().ImportAll());
+        rig.recorder = Recorder();
+        QVERIFY(rig.Import().ImportAll());
+        QCOMPARE(rig.Types(), clean.Types());
+        QCOMPARE(counts.first(), 13);
     }
 
     void imageNotWhole_data()

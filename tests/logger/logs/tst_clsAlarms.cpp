@@ -259,7 +259,9 @@ private slots:
         QCOMPARE(f.Column(QStringLiteral("Log_Head"), QStringLiteral("Names")),
                  (QStringList{"al10153000_A1234", "al10153200_A1234"}));
         QCOMPARE(f.DataFiles(), (QStringList{fileOf(30), fileOf(32)}));
-        QVERIFY(f.SerialLog().contains(QStringLiteral("is not stored")));
+        // The reason stays with the log, for the one line the import writes for it.
+        QVERIFY(!in.logs->Item(2)->LastError().isEmpty());
+        QVERIFY(!f.SerialLog().contains(QStringLiteral("is not stored")));
     }
 
     void sampleRowsAreStored()

@@ -374,10 +374,13 @@ private slots:
         QCOMPARE(f.Column(QStringLiteral("Log_Head"), QStringLiteral("Names")), names);
         QCOMPARE(f.DataFiles(), files);
         int spoilt = 0;
-        for (clsInterval* r : in.logs->NewEnum())
+        for (clsInterval* r : in.logs->NewEnum()) {
             spoilt += r->Error() ? 1 : 0;
+            // The reason stays with the log, for the one line the import writes for it.
+            QVERIFY(!r->Error() || !r->LastError().isEmpty());
+        }
         QCOMPARE(spoilt, 1);
-        QVERIFY(f.SerialLog().contains(QStringLiteral("is not stored")));
+        QVERIFY(!f.SerialLog().contains(QStringLiteral("is not stored")));
     }
 
     void moreEventsThanRows()

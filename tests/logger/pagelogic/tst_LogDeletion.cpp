@@ -1,13 +1,19 @@
-// Log deletions against a real database and data folder: a file another row still leads to stays, and a
-// deletion stopped dead after its commit has its files removed at the next start or deletion.
+// Log deletions against a real database and data folder: a file another row still leads to stays, a
+// deletion stopped dead after its commit has its files removed at the next start or deletion, and one that
+// did not commit, or a file that is not the one marked, removes nothing.
 #include "LogDbFixture.h"
 #include "logger/core/StoredTrendFiles.h"
 #include "logger/core/StrayFiles.h"
 #include "logger/pagelogic/LogDeletion.h"
+#include "platform/SafeFile.h"
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -23,27 +29,56 @@ qint64 AddTrendRow(const LogDbFixture& f, const QString& folderId, const QString
                                               {QStringLiteral("Dcount"), 1}});
 }
 
-QString List(const LogDbFixture& f)
+// The marks of files a committed deletion still owes removing.
+int Marks(const LogDbFixture& f)
 {
-    return QDir(f.DataFolder).filePath(QString::fromLatin1(modMain::kPendingRemovalsName));
+    platform::Db db(f.DatabasePath);
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM PendingRemoval")).toInt();
 }
 
-// The child: deletes the interval trend log 1 of the location it is given.
-int RunChild(const QString& location)
+// Marks a file as a deletion's transaction would, with the identity given.
+void Mark(platform::Db& db, qint64 seqNo, const QString& entry, const platform::SafeFile::FileIdentity& id)
+{
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO PendingRemoval (SeqNo, Entry, Device, Inode, Size, Modified) "
+                                   "VALUES (?, ?, ?, ?, ?, ?)"),
+                    {seqNo, entry, id.device, id.inode, id.size, id.modifiedNs}));
+}
+
+QString OldList(const LogDbFixture& f)
+{
+    return QDir(f.DataFolder).filePath(QString::fromLatin1(modMain::kOldRemovalsListName));
+}
+
+QByteArray Content(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+}
+
+// The start's removals as the start runs them, for the location of the fixture.
+void Start(const LogDbFixture& f)
+{
+    modMain::RemoveStrayFiles(f.dir.path(), f.DataFolder);
+}
+
+// The child: deletes the interval trend log 1 of the location it is given, or all logs.
+int RunChild(const QString& location, bool all)
 {
     const QDir dir(location);
+    const QString database = dir.filePath(QStringLiteral("Nivora.mdb"));
+    const QString data = dir.filePath(QStringLiteral("Data"));
     QString why;
-    return LogDeletion::DeleteLog(dir.filePath(QStringLiteral("Nivora.mdb")), dir.filePath(QStringLiteral("Data")), 1,
-                                  1, &why)
-               ? 0
-               : 3;
+    return (all ? LogDeletion::DeleteAll(database, data, &why) : LogDeletion::DeleteLog(database, data, 1, 1, &why)) ? 0
+                                                                                                                   : 3;
 }
 
-QProcess::ExitStatus DeleteInChild(const LogDbFixture& f, const QString& crashAt)
+QProcess::ExitStatus DeleteInChild(const LogDbFixture& f, const QString& crashAt, bool all = false)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kChildVariable), f.dir.path());
+    if (all)
+        env.insert(QStringLiteral("NIVORA_TEST_DELETION_ALL"), QStringLiteral("1"));
     env.insert(QStringLiteral("NIVORA_CRASH_AT"), crashAt);
     // A deliberate abort is no finding of the sanitizers.
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:handle_abort=0"));
@@ -102,7 +137,23 @@ private slots:
         QVERIFY(QFileInfo::exists(file));
         remove(other);
         QVERIFY(!QFileInfo::exists(file));
-        QVERIFY(!QFileInfo::exists(List(f)));
+        QCOMPARE(Marks(f), 0);
+    }
+
+    // A folder id with a one-digit month ("7/23") is a folder id, not a path outside the data folder: the
+    // log's file is found and removed with it.
+    void oneDigitMonthFolderId()
+    {
+        LogDbFixture f;
+        QVERIFY(f.ok);
+        const QString file = f.WriteTrendFile(QStringLiteral("7/23"), kNames, 1, {});
+        QVERIFY(QFileInfo::exists(f.DataFolder + QStringLiteral("/23/7/iv05140000_A1234.Dat")));
+        const qint64 seqNo = AddTrendRow(f, QStringLiteral("7/23"));
+        QString why;
+        QStringList refused;
+        QVERIFY2(LogDeletion::DeleteLog(f.DatabasePath, f.DataFolder, 1, seqNo, &why, &refused), qPrintable(why));
+        QCOMPARE(refused, QStringList());
+        QVERIFY(!QFileInfo::exists(file));
     }
 
     // A deletion stopped dead after its commit leaves its file only until the next start or deletion; one
@@ -132,7 +183,8 @@ private slots:
 
         QCOMPARE(DeleteInChild(f, step), QProcess::CrashExit);
         QVERIFY(QFileInfo::exists(file));
-        QVERIFY(QFileInfo::exists(List(f)));
+        // Only a committed deletion leaves a mark.
+        QCOMPARE(Marks(f), rowGone ? 1 : 0);
         platform::Db db(f.DatabasePath);
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Log_Head WHERE SeqNo = 1")).toInt(), rowGone ? 0 : 1);
 
@@ -144,14 +196,16 @@ private slots:
             QVERIFY(!QFileInfo::exists(spare));
         }
         QCOMPARE(QFileInfo::exists(file), !rowGone);
-        QVERIFY(!QFileInfo::exists(List(f)));
+        QCOMPARE(Marks(f), 0);
         QVERIFY(QFileInfo::exists(users));
         if (nextIsStart)
             QVERIFY(QFileInfo::exists(spare));
     }
 
-    // A list naming places outside the data folder, or a file a row still names, removes none of them.
-    void listRemovesOnlyItsOwnUnnamedFiles()
+    // Marks naming places outside the data folder, a file a row still names, a pipe, a link to a device
+    // or to a file outside, and 80,000 names of files long gone remove none of them, open none of them and
+    // are all taken.
+    void hostileMarksTouchNothing()
     {
         LogDbFixture f;
         QVERIFY(f.ok);
@@ -159,18 +213,170 @@ private slots:
         AddTrendRow(f, QStringLiteral("03-09"));
         const QString outside = f.dir.filePath(QStringLiteral("outside"));
         QVERIFY(QDir().mkpath(outside + QStringLiteral("/03")));
-        QFile victim(outside + QStringLiteral("/03/x.Dat"));
-        QVERIFY(victim.open(QIODevice::WriteOnly));
-        victim.close();
+        const QString victim = outside + QStringLiteral("/03/x.Dat");
+        {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("mine");
+        }
         QVERIFY(QFile::link(outside, f.DataFolder + QStringLiteral("/10")));
-        QFile list(List(f));
-        QVERIFY(list.open(QIODevice::WriteOnly));
-        list.write("09/03/iv05140000_A1234.Dat\n10/03/x.Dat\n../outside/03/x.Dat\n");
-        list.close();
-        QCOMPARE(modMain::RemovePendingRemovals(f.DatabasePath, f.DataFolder), QStringList());
+        const QString month = f.DataFolder + QStringLiteral("/09/03");
+        const QString pipe = month + QStringLiteral("/pipe.Dat");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), month + QStringLiteral("/zero.Dat")));
+        QVERIFY(QFile::link(victim, month + QStringLiteral("/out.Dat")));
+        const platform::SafeFile::FileIdentity namedId = *platform::SafeFile::RegularFileIdentity(named);
+        const platform::SafeFile::FileIdentity victimId = *platform::SafeFile::RegularFileIdentity(victim);
+        {
+            platform::Db db(f.DatabasePath);
+            platform::DbTransaction tx(db);
+            Mark(db, 1, QStringLiteral("09/03/iv05140000_A1234.Dat"), namedId);
+            Mark(db, 2, QStringLiteral("10/03/x.Dat"), victimId);
+            Mark(db, 3, QStringLiteral("../outside/03/x.Dat"), victimId);
+            Mark(db, 4, QStringLiteral("09/03/pipe.Dat"), victimId);
+            Mark(db, 5, QStringLiteral("09/03/zero.Dat"), victimId);
+            Mark(db, 6, QStringLiteral("09/03/out.Dat"), victimId);
+            for (int i = 0; i < 80000; ++i)
+                Mark(db, 10 + i, QStringLiteral("09/03/gone%1.Dat").arg(i), victimId);
+            QVERIFY(tx.commit());
+        }
+        Start(f);
         QVERIFY(QFileInfo::exists(named));
-        QVERIFY(victim.exists());
-        QVERIFY(!list.exists());
+        QCOMPARE(Content(victim), QByteArray("mine"));
+        QVERIFY(QFileInfo(pipe).exists());
+        QVERIFY(QFileInfo(month + QStringLiteral("/zero.Dat")).isSymLink());
+        QVERIFY(QFileInfo(month + QStringLiteral("/out.Dat")).isSymLink());
+        QCOMPARE(Marks(f), 0);
+    }
+
+    // The removal list an older version left is never read nor followed: whatever it is (a pipe, a link
+    // to a device or to a file outside, a list naming a user's file), the start and Delete All take it
+    // away and touch nothing it names or leads to.
+    void oldListIsTakenAwayUnread_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("deleteAll");
+        for (const char* kind : {"pipe", "device", "outside", "list"}) {
+            QTest::addRow("%s, start", kind) << QString::fromLatin1(kind) << false;
+            QTest::addRow("%s, Delete All", kind) << QString::fromLatin1(kind) << true;
+        }
+    }
+    void oldListIsTakenAwayUnread()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, deleteAll);
+        LogDbFixture f;
+        QVERIFY(f.ok);
+        const QString users = f.WriteTrendFile(QStringLiteral("03/09"), QStringLiteral("my-copy"), 1, {});
+        const QString outside = f.dir.filePath(QStringLiteral("outside.txt"));
+        {
+            QFile file(outside);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("outside");
+        }
+        const QString list = OldList(f);
+        if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+        } else if (kind == QLatin1String("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), list));
+        } else if (kind == QLatin1String("outside")) {
+            QVERIFY(QFile::link(outside, list));
+        } else {
+            QFile file(list);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("09/03/my-copy.Dat\n");
+        }
+        if (deleteAll) {
+            QString why;
+            QVERIFY2(LogDeletion::DeleteAll(f.DatabasePath, f.DataFolder, &why), qPrintable(why));
+        } else {
+            Start(f);
+        }
+        QVERIFY(!QFileInfo(list).exists() && !QFileInfo(list).isSymLink());
+        QCOMPARE(Content(outside), QByteArray("outside"));
+        // Delete All takes the trend files of the month folders, a start leaves them.
+        QCOMPARE(QFileInfo::exists(users), !deleteAll);
+    }
+
+    // A Delete All that does not commit, refused while another program reads the database or stopped dead
+    // before its commit, removes no file: neither then nor at the next start.
+    void uncommittedDeleteAllRemovesNothing_data()
+    {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("another program reads") << false;
+        QTest::newRow("killed before its commit") << true;
+    }
+    void uncommittedDeleteAllRemovesNothing()
+    {
+        QFETCH(bool, killed);
+        LogDbFixture f;
+        QVERIFY(f.ok);
+        const QString file = f.WriteTrendFile(QStringLiteral("03/09"), kNames, 1, {});
+        const QString users = f.WriteTrendFile(QStringLiteral("03/09"), QStringLiteral("my-copy"), 1, {});
+        AddTrendRow(f, QStringLiteral("03/09"));
+        if (killed) {
+            QCOMPARE(DeleteInChild(f, QStringLiteral("deletion-before-commit"), true), QProcess::CrashExit);
+        } else {
+            const QString name = QStringLiteral("reader");
+            {
+                QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                reader.setDatabaseName(f.DatabasePath);
+                QVERIFY(reader.open());
+                QSqlQuery read(reader);
+                // A read transaction holds its shared lock until it ends: no commit can take the file.
+                QVERIFY(read.exec(QStringLiteral("BEGIN")));
+                QVERIFY(read.exec(QStringLiteral("SELECT COUNT(*) FROM Log_Head")) && read.next());
+                QString why;
+                QVERIFY(!LogDeletion::DeleteAll(f.DatabasePath, f.DataFolder, &why));
+                QVERIFY2(why.contains(QStringLiteral("in use")), qPrintable(why));
+                QVERIFY(read.exec(QStringLiteral("COMMIT")));
+                read = QSqlQuery();
+                reader.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+        QCOMPARE(Marks(f), 0);
+        Start(f);
+        QVERIFY(QFileInfo::exists(file));
+        QVERIFY(QFileInfo::exists(users));
+        platform::Db db(f.DatabasePath);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Log_Head")).toInt(), 1);
+    }
+
+    // A deletion stopped after its commit marked its file; a different file put at that name before the
+    // next start (a backup copied back) is not the one marked and stays, and so does one put back after a
+    // deletion that finished.
+    void fileBackAtMarkedNameStays_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("stopped after its commit") << true;
+        QTest::newRow("finished") << false;
+    }
+    void fileBackAtMarkedNameStays()
+    {
+        QFETCH(bool, stopped);
+        LogDbFixture f;
+        QVERIFY(f.ok);
+        const QString file = f.WriteTrendFile(QStringLiteral("03/09"), kNames, 1, {});
+        AddTrendRow(f, QStringLiteral("03/09"));
+        if (stopped) {
+            QCOMPARE(DeleteInChild(f, QStringLiteral("deletion-after-commit")), QProcess::CrashExit);
+            QCOMPARE(Marks(f), 1);
+        } else {
+            QString why;
+            QVERIFY2(LogDeletion::DeleteLog(f.DatabasePath, f.DataFolder, 1, 1, &why), qPrintable(why));
+            QVERIFY(!QFileInfo::exists(file));
+        }
+        // The backup: a file of its own at the same name.
+        QFile::remove(file);
+        {
+            QFile back(file);
+            QVERIFY(back.open(QIODevice::WriteOnly));
+            back.write(QByteArray(48, 'b'));
+        }
+        Start(f);
+        QCOMPARE(Content(file), QByteArray(48, 'b'));
+        QCOMPARE(Marks(f), 0);
     }
 };
 
@@ -179,7 +385,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QString child = qEnvironmentVariable(kChildVariable);
     if (!child.isEmpty())
-        return RunChild(child);
+        return RunChild(child, qEnvironmentVariableIsSet("NIVORA_TEST_DELETION_ALL"));
     tst_LogDeletion test;
     return QTest::qExec(&test, argc, argv);
 }
