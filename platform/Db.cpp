@@ -321,17 +321,37 @@ bool Db::rollback()
 
 std::optional<bool> Db::quickCheck(QString* findings)
 {
-    QSqlQuery q = newQuery();
-    if (!exec(q, QStringLiteral("PRAGMA quick_check(20)"))) {
+    if (!m_open) {
+        failNotOpen();
+        return std::nullopt;
+    }
+    // Another program's lock may meet any row of the check, not only its first: the whole check is
+    // waited for and run again, so that a lock given up meanwhile is neither "in use" nor damage.
+    const QString sql = QStringLiteral("PRAGMA quick_check(20)");
+    QStringList found;
+    QSqlError error;
+    const bool ran = attempt(
+        [&](QSqlError& e) {
+            found.clear();
+            QSqlQuery q = newQuery();
+            if (!q.exec(sql)) {
+                e = q.lastError();
+                return false;
+            }
+            while (q.next())
+                found << q.value(0).toString().simplified(); // SQLite breaks its findings into lines
+            e = q.lastError();
+            return !e.isValid();
+        },
+        error);
+    if (!ran) {
+        fail(StringTableMessage(30395, {sql}), error);
         if (m_lastErrorKind != ErrorKind::Damaged)
             return std::nullopt;
         if (findings)
             *findings = m_lastError;
         return false;
     }
-    QStringList found;
-    while (q.next())
-        found << q.value(0).toString().simplified(); // SQLite breaks its findings into lines
     if (found == QStringList{QStringLiteral("ok")})
         return true;
     if (findings)
