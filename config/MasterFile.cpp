@@ -157,6 +157,8 @@ QString Reason(const SettingRules::Fault& f)
     case Failure::Password: return ::modMain::GetMessage(30756);
     case Failure::AboveScale:
         return ::modMain::GetMessage(30757, {Caption(f.Name), gas, Number(f.Value), Number(f.High)});
+    case Failure::Step:
+        return ::modMain::GetMessage(30764, {Caption(f.Name), gas, Number(f.Value), Number(f.High)});
     case Failure::AlarmOrder: return ::modMain::GetMessage(30758, {Number(f.Low), Number(f.Value), gas});
     case Failure::AutoCal: return ::modMain::GetMessage(30759, {Number(f.Value), gas, Number(f.Low)});
     }
@@ -305,13 +307,14 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
     };
     // The values pass the checks of values typed on the page, and the gases stay kinds their channels carry.
     if (const std::optional<SettingRules::Fault> fault = SettingRules::Check(read, set)) {
-        // A value checked against another names the later of their lines.
+        // A value checked against another names the later of their lines. Out of order, the warning is
+        // the point named: it is the one that must stand short of its alarm.
         using SettingRules::Failure;
         std::vector<SettingItem> items{fault->Item};
         if (fault->Why == Failure::AboveScale)
             items.push_back(SettingItem::GasInfo);
         if (fault->Why == Failure::AlarmOrder)
-            items.insert(items.end(), {SettingItem::Warning, SettingItem::AlarmO2});
+            items = {SettingItem::Warning};
         if (fault->Why == Failure::AutoCal)
             items.insert(items.end(), {SettingItem::Warning, SettingItem::GasInfo});
         int line = 0;

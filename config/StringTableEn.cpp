@@ -183,6 +183,7 @@ constexpr platform::StringTableEntry kTable[] = {
     {30761, "The detector refused ~1 (~2). Nothing was written."},
     {30762, ", "},
     {30763, "The detector did not take the closing command (DW) after ~1. The new settings may not be in use."},
+    {30764, "~1 of gas ~2 is ~3, finer than the gas's step ~4"},
 };
 // clang-format on
 } // namespace
