@@ -7,6 +7,7 @@
 #include "messages/Messages.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace SettingRules {
 
@@ -22,6 +23,15 @@ constexpr qint16 kIntervals[] = {10, 20, 30, 60, 180, 300, 600};
 PointEdit Unset()
 {
     return {true, kUnset, QString::fromLatin1(kUnsetText)};
+}
+
+// Whether the page would keep the value as it stands: it rounds a typed value to the gas's step. A
+// hundredth of a step is single-precision noise (0.9 / 0.1 is not quite 9), not a finer value.
+bool OnStep(float value, float step)
+{
+    if (!(step > 0.0f))
+        return true; // no step to round to
+    return std::abs(modGasCommon::RoundToStep(value, step) - value) <= step / 100.0f;
 }
 
 bool Holds(std::span<const SettingItem> items, SettingItem item)
@@ -60,6 +70,8 @@ std::optional<Fault> CheckValue(const clsInstrument& in, const SettingItems::Ent
         const float value = v.Number(in, g);
         if (in.GasEnabled(g) && value >= 0.0f && value > in.GasFullScale(g))
             return fault(Failure::AboveScale, g, value, 0, in.GasFullScale(g));
+        if (in.GasEnabled(g) && value >= 0.0f && !OnStep(value, in.GasDesit(g)))
+            return fault(Failure::Step, g, value, 0, in.GasDesit(g));
     }
     // A warning point moves both the order and the auto-calibration check of its gas; a page cell of one
     // gas is judged on both.
@@ -204,6 +216,8 @@ QString FaultText(const Fault& f)
     case Failure::Password: return ::modMain::GetMessage(30756);
     case Failure::AboveScale:
         return ::modMain::GetMessage(30757, {caption(f.Name), gas, number(f.Value), number(f.High)});
+    case Failure::Step:
+        return ::modMain::GetMessage(30764, {caption(f.Name), gas, number(f.Value), number(f.High)});
     case Failure::AlarmOrder: return ::modMain::GetMessage(30758, {number(f.Low), number(f.Value), gas});
     case Failure::AutoCal: return ::modMain::GetMessage(30759, {number(f.Value), gas, number(f.Low)});
     }

@@ -62,6 +62,7 @@ enum class Failure
     Identity,    // a user or station ID with characters or a length the detector does not take
     Password,    // a password that is not four digits, or none while the password is switched on
     AboveScale,  // a gas value above the gas's full scale (Limit)
+    Step,        // a gas value finer than the gas's step (High: the step), which the page would round
     AlarmOrder,  // warning and alarm points of a gas out of order
     AutoCal,     // an auto-calibration value that does not suit its gas (Limit: the reference point)
 };
@@ -78,8 +79,9 @@ struct Fault
 };
 
 // Every check of the values of the given items, in the order of the table; the first that fails. The
-// bump-test items are checked as any other. Gas values are checked against the scale only for enabled
-// gases; the order of warning and alarm and the auto-calibration values for all four, as Update does.
+// bump-test items are checked as any other. Gas values are checked against the scale and the step only
+// for enabled gases; the order of warning and alarm and the auto-calibration values for all four, as
+// Update does.
 std::optional<Fault> Check(const clsInstrument& instrument, std::span<const SettingItem> items);
 
 // The checks of the values of one item at one gas (gas -1, or any gas for an item held once): the cell a

@@ -273,13 +273,14 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
     };
     // The values pass the checks of values typed on the page, and the gases stay kinds their channels carry.
     if (const std::optional<SettingRules::Fault> fault = SettingRules::Check(read, set)) {
-        // A value checked against another names the later of their lines.
+        // A value checked against another names the later of their lines. Out of order, the warning is
+        // the point named: it is the one that must stand short of its alarm.
         using SettingRules::Failure;
         std::vector<SettingItem> items{fault->Item};
         if (fault->Why == Failure::AboveScale)
             items.push_back(SettingItem::GasInfo);
         if (fault->Why == Failure::AlarmOrder)
-            items.insert(items.end(), {SettingItem::Warning, SettingItem::AlarmO2});
+            items = {SettingItem::Warning};
         if (fault->Why == Failure::AutoCal)
             items.insert(items.end(), {SettingItem::Warning, SettingItem::GasInfo});
         int line = 0;

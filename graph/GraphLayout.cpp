@@ -144,16 +144,18 @@ GraphLayout CalcLayout(const GraphModel& model, const TargetMetrics& metrics)
         l.PlotHeight = 1;
     l.Slots = CalcYScales(model, l.PlotHeight);
 
-    // A scale whose widest text (a label or its name) would come closer to the column before it than a
-    // tick is long, or right of the plot within a screen pixel of the frame's ticks, gets a column that
-    // wide; the margins grow by as much, so the plot makes room.
+    // A scale whose widest text (a label or its name) would come closer to the start of its column than a
+    // tick is long gets a column that wide: no text touches the column before it, nor, right of the plot,
+    // where the columns begin at the end of the frame's ticks, the ticks (any right-hand column may stand
+    // first once a hidden trace gives up its own). The margins grow by as much, so the plot makes room; the
+    // right margin's 240 per scale beyond its pattern already holds the ticks' length.
     for (int i = 0; i < slotCount; ++i) {
         SlotScale& s = l.Slots[static_cast<size_t>(i)];
         const GraphTrace& t = model.Trace(i);
         double widest = metrics.TextWidth(t.ValueName);
         for (const ScaleLabel& label : ScaleLabels(s.MinY, s.MaxY, s.PosYStp, t.FormatY))
             widest = std::max(widest, metrics.TextWidth(label.Text));
-        const double clear = (i < left ? kGridTickPixels : kGridTickPixels + 1) * metrics.TwipsPerPixelX;
+        const double clear = kGridTickPixels * metrics.TwipsPerPixelX;
         s.ScaleColumn = std::max(kScaleColumn, widest + clear);
         rightSum += s.ScaleColumn - kScaleColumn;
         if (i < left)

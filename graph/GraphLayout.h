@@ -31,7 +31,9 @@ struct TargetMetrics
 
 // A value scale's column is this wide at least; its texts end on the column's right edge.
 inline constexpr double kScaleColumn = 530;
-// The ticks of the horizontal grid stick out of the frame this many screen pixels on every target.
+// The ticks of the horizontal grid stick out of the frame this many screen pixels on every target. Right of
+// the plot the value-scale columns begin where these ticks end, so that a label there keeps a tick's length
+// clear of them, as the labels left of the plot do: a label against a tick would read as a minus sign.
 inline constexpr double kGridTickPixels = 4;
 
 // One text of a value scale and the value it stands at.

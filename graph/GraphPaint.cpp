@@ -111,13 +111,13 @@ void DrawScales(const GraphModel& model, GraphCanvas& canvas, const PaintContext
         canvas.setDrawStyle(DrawStyle::Solid);
     }
 
-    // Value scales: the first slotCount left of the plot from the target's left edge, the others right of it;
-    // a hidden trace takes no column.
+    // Value scales: the first leftCount left of the plot from the target's left edge, the others right of it
+    // from the end of the grid's ticks; a hidden trace takes no column.
     const int slotCount = model.SampleDataCount();
     const int leftCount = LeftScaleCount(slotCount);
     const double labelHalf = canvas.TextHeight(QStringLiteral("00000")) / 2;
     double xl = 0;
-    double xr = right;
+    double xr = right + tick;
     for (int i = 0; i < slotCount; ++i) {
         const GraphTrace& t = model.Trace(i);
         if (!t.SampleVisible)

@@ -145,6 +145,7 @@ constexpr platform::StringTableEntry kTable[] = {
     {30761, "The detector refused ~1 (~2). Nothing was written."},
     {30762, ", "},
     {30763, "The detector did not take the closing command (DW) after ~1. The new settings may not be in use."},
+    {30764, "~1 of gas ~2 is ~3, finer than the gas's step ~4"},
     {30800, "Update stopped; nothing was written. ~1"},
     {30801, "~1 of channel ~2 was set for ~3, but this detector carries ~4 on that channel."},
     {30802, "This Update changes the sensors of the detector:~c~1~cWrite these changes?"},

@@ -392,9 +392,10 @@ void CalibrationData(Grid& data, const clsHistory& log)
     StartData(data, 7, 1 + 2 * entries);
     Row(data, 0, HistoryHeader(log));
     std::vector<std::array<bool, 4>> numbers(size_t(2 * entries));
+    const QStringList labels = HistoryRowLabels(HistoryKind::Calibration);
     for (int i = 0; i < entries; ++i) {
-        QVariantList before{QString::number(i + 1), QString(), GetMessage(5633)};
-        QVariantList after{QString(), QString(), GetMessage(5634)};
+        QVariantList before{QString::number(i + 1), QString(), labels[0]};
+        QVariantList after{QString(), QString(), labels[1]};
         for (int g = 0; g < 4; ++g) {
             const int point = log.Gas(g).Point;
             before << GasText(log.Before(g, i), point);
@@ -415,10 +416,11 @@ void BumpData(Grid& data, const clsHistory& log)
     StartData(data, 7, 1 + 3 * entries);
     Row(data, 0, HistoryHeader(log));
     std::vector<std::array<bool, 4>> numbers(size_t(3 * entries));
+    const QStringList labels = HistoryRowLabels(HistoryKind::BumpTest);
     for (int i = 0; i < entries; ++i) {
-        QVariantList result{QString::number(i + 1), QString(), GetMessage(5682)};
-        QVariantList concentration{QString(), QString(), GetMessage(5681)};
-        QVariantList judge{QString(), QString(), GetMessage(5683)};
+        QVariantList result{QString::number(i + 1), QString(), labels[0]};
+        QVariantList concentration{QString(), QString(), labels[1]};
+        QVariantList judge{QString(), QString(), labels[2]};
         for (int g = 0; g < 4; ++g) {
             const int point = log.Gas(g).Point;
             result << GasText(log.Before(g, i), point);

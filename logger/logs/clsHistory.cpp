@@ -30,6 +30,15 @@ float reading(QByteArrayView b, int i, int decimals)
 
 } // namespace
 
+QStringList HistoryRowLabels(HistoryKind kind)
+{
+    const QList<int> numbers = kind == HistoryKind::BumpTest ? QList<int>{5682, 5681, 5683} : QList<int>{5633, 5634};
+    QStringList labels;
+    for (const int number : numbers)
+        labels << ::modMain::GetMessage(number);
+    return labels;
+}
+
 clsHistory::clsHistory(const AppContext& ctx) : LogRecord(ctx)
 {
     ClearDatas();

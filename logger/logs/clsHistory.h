@@ -8,6 +8,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -31,6 +32,11 @@ enum class HistoryKind
     Calibration,
     BumpTest,
 };
+
+// The labels of one entry's rows in the user's language: "Before" and "After" of a calibration; "Test
+// Result", "Concentration" and "Judge" of a bump test. The Log Browse table, the export and paper all
+// label their rows with these.
+QStringList HistoryRowLabels(HistoryKind kind);
 
 // Rows 0 to 300 of five gas slots, fixed with the record; Dcount says how many rows the parsers have
 // filled, DataCount how many the last reload found. Row and slot arguments outside 0 to 300 and 0 to 4

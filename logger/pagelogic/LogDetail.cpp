@@ -280,9 +280,10 @@ bool ShowHistory(DetailSheet& sheet, bool bump, std::optional<qint64> seqNo, pla
         int decimals[kGases];
         for (int g = 1; g <= kGases; ++g) {
             const int point = head->Point(GasColumn(g, "Point"));
+            // The full scale with the gas's decimals, as the Log Browse table and paper write it.
             captions[g - 1] =
                 modGasCommon::GasCaptionOf(head->Text(GasColumn(g, "Name")), head->Text(GasColumn(g, "Unit")),
-                                           float(head->Number(GasColumn(g, "Full"))), bump ? point : 0);
+                                           float(head->Number(GasColumn(g, "Full"))), point);
             decimals[g - 1] = point;
         }
         const qint64 relNo = qint64(head->Number(QStringLiteral("SeqNo")));

@@ -240,9 +240,10 @@ void HistoryHead(Lines& out, const clsHistory& log, const QString& title)
 void Calibration(Lines& out, const clsHistory& log)
 {
     HistoryHead(out, log, QStringLiteral("Nivora Data Sample (Cal. History)"));
+    const QStringList labels = HistoryRowLabels(HistoryKind::Calibration);
     for (int i = 0; i < log.DataCount(); ++i) {
-        QStringList before{QString::number(i + 1), Date(log.Dates(i)), GetMessage(5633)};
-        QStringList after{QString(), QString(), GetMessage(5634)};
+        QStringList before{QString::number(i + 1), Date(log.Dates(i)), labels[0]};
+        QStringList after{QString(), QString(), labels[1]};
         for (int g = 0; g < 4; ++g) {
             before << Reading(log.Before(g, i), log.Gas(g).Point);
             after << Reading(log.After(g, i), log.Gas(g).Point);
@@ -255,10 +256,11 @@ void Calibration(Lines& out, const clsHistory& log)
 void Bump(Lines& out, const clsHistory& log)
 {
     HistoryHead(out, log, QStringLiteral("Nivora Data Sample (Bump Test)"));
+    const QStringList labels = HistoryRowLabels(HistoryKind::BumpTest);
     for (int i = 0; i < log.DataCount(); ++i) {
-        QStringList result{QString::number(i + 1), Date(log.Dates(i)), GetMessage(5682)};
-        QStringList concentration{QString(), QString(), GetMessage(5681)};
-        QStringList judge{QString(), QString(), GetMessage(5683)};
+        QStringList result{QString::number(i + 1), Date(log.Dates(i)), labels[0]};
+        QStringList concentration{QString(), QString(), labels[1]};
+        QStringList judge{QString(), QString(), labels[2]};
         for (int g = 0; g < 4; ++g) {
             result << Bounded(log.Before(g, i), log.Gas(g));
             concentration << Bounded(log.After(g, i), log.Gas(g));

@@ -87,12 +87,12 @@ void frmPrint::PrintHistoryReport(PrintTarget& target)
     Rule(target, 1);
     PrintRow(target, {QString()});
 
+    const QStringList labels = HistoryRowLabels(bump ? HistoryKind::BumpTest : HistoryKind::Calibration);
     const int entries = history.DataCount();
     for (int i = 0; i < entries; ++i) {
-        QStringList before{QString::number(i + 1), modMain::GeneralDateText(history.Dates(i).toDateTime()),
-                           modMain::GetMessage(5633)};
-        QStringList after{QString(), QString(), modMain::GetMessage(bump ? 5681 : 5634)};
-        QStringList judge{QString(), QString(), modMain::GetMessage(5683)};
+        QStringList before{QString::number(i + 1), modMain::GeneralDateText(history.Dates(i).toDateTime()), labels[0]};
+        QStringList after{QString(), QString(), labels[1]};
+        QStringList judge{QString(), QString(), labels.value(2)};
         for (int g = 0; g < kGases; ++g) {
             before << reading(g, history.Before(g, i));
             after << reading(g, history.After(g, i));

@@ -130,6 +130,11 @@ QStringList Replaced(QStringList lines, const QString& line)
     return lines;
 }
 const QStringList kValid = Replaced(kGolden, QStringLiteral("AT,W,1,"));
+// The golden gases with CH4 in steps of 0.5 or of 0.1.
+const QString kHalfSteps =
+    QStringLiteral("GJ,W,CH4   100  0.5%LEL,OXY  25.0  0.1VOL%,******************,CO    500    1ppm ,");
+const QString kTenthSteps =
+    QStringLiteral("GJ,W,CH4 100.0  0.1%LEL,OXY  25.0  0.1VOL%,******************,CO    500    1ppm ,");
 
 // The lines without those of the heads that added carries (in any case), then added: each head once.
 QStringList Ending(QStringList lines, const QStringList& added)
@@ -292,9 +297,13 @@ private slots:
         QTest::newRow("no value") << QStringList{"A1,W,*****, 19.5,*****,   25,"} << true
                                   << "UserID=USER-A;Warning0=-101;Intervals=60;LcdBackLight=30;UseUserPassword=0;"
                                      "Password=7305";
-        QTest::newRow("value with a point") << QStringList{"A1,W, 12.5, 19.5,*****,   25,"} << true
+        // CH4 in steps of 0.5, then of 0.1: a tenth that single precision cannot hold is on its step.
+        QTest::newRow("value with a point") << QStringList{kHalfSteps, "A1,W, 12.5, 19.5,*****,   25,"} << true
                                             << "UserID=USER-A;Warning0=12.5;Intervals=60;LcdBackLight=30;"
                                                "UseUserPassword=0;Password=7305";
+        QTest::newRow("a tenth") << QStringList{kTenthSteps, "A1,W,  0.9, 19.5,*****,   25,"} << true
+                                 << "UserID=USER-A;Warning0=0.9;Intervals=60;LcdBackLight=30;"
+                                    "UseUserPassword=0;Password=7305";
         QTest::newRow("hexadecimal") << QStringList{"XP,W,0014,", "XT,W,003C,"} << true
                                      << "UserID=USER-A;Warning0=10;Intervals=20;LcdBackLight=60;UseUserPassword=0;"
                                         "Password=7305";
@@ -420,8 +429,14 @@ private slots:
                                                        << "Alarm of gas 4 is 900, above the gas's full scale 500";
         QTest::newRow("warning above its alarm") << with("A1,W,   60, 19.5,*****,   25,") << 20
                                                  << "warning 60 and alarm 50 of gas 1 are out of order";
-        QTest::newRow("warning above its alarm, in its place")
-            << Replaced(kValid, "A1,W,   60, 19.5,*****,   25,") << 11 << "warning 60 and alarm 50 of gas 1 are out of order";
+        // Out of order, the warning's line is named, also where the alarm's line comes after it.
+        QTest::newRow("warning above the alarm of the next line")
+            << Replaced(kValid, "A1,W,   60, 19.5,*****,   25,") << 10
+            << "warning 60 and alarm 50 of gas 1 are out of order";
+        // The page would round 10.25 to the step; a file is used as it stands or refused.
+        QTest::newRow("a warning finer than the step")
+            << Replaced(Replaced(kValid, kHalfSteps), "A1,W,10.25, 19.5,*****,   25,") << 10
+            << "Warning of gas 1 is 10.25, finer than the gas's step 0.5";
         QTest::newRow("oxygen auto-calibration in air") << with("SA,W,   50, 20.9,*****,   50,") << 20
                                                         << "auto-calibration value 20.9 of gas 2";
         QTest::newRow("\"abc\" as an alarm point") << with("A1,W,  abc, 19.5,*****,   25,") << 20 << "\"  abc\" is no alarm point";

@@ -97,7 +97,8 @@ void tst_GraphScales::fourScalesTwoEachSide()
     FillFour(m);
     RecordingCanvas canvas;
     Draw(m, canvas);
-    const double right = m.PlotLeft() + m.PlotWidth();
+    // Right of the plot the columns begin where the grid's ticks end, four screen pixels (60) out.
+    const double right = m.PlotLeft() + m.PlotWidth() + 60;
     const double expected[] = {530, 1060, right + 530, right + 1060};
     for (int i = 0; i < 4; ++i) {
         const QList<DrawOp> texts = canvas.texts(kColors[i]);
@@ -198,25 +199,32 @@ void tst_GraphScales::widestLabelsKeepClear_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("wide");
+    QTest::addColumn<bool>("h2sHidden");
     const QString english = QStringLiteral("DejaVu Sans");
     const QString japanese = QStringLiteral("Noto Sans CJK JP");
     const int screen = int(TargetKind::Picture);
     const int printer = int(TargetKind::Printer);
-    QTest::newRow("English, screen") << english << screen << true;
-    QTest::newRow("Japanese, screen") << japanese << screen << true;
-    QTest::newRow("English, printer") << english << printer << true;
-    QTest::newRow("Japanese, printer") << japanese << printer << true;
-    QTest::newRow("English, narrow labels") << english << screen << false;
-    QTest::newRow("English, narrow labels, printer") << english << printer << false;
+    QTest::newRow("English, screen") << english << screen << true << false;
+    QTest::newRow("Japanese, screen") << japanese << screen << true << false;
+    QTest::newRow("English, printer") << english << printer << true << false;
+    QTest::newRow("Japanese, printer") << japanese << printer << true << false;
+    QTest::newRow("English, narrow labels") << english << screen << false << false;
+    QTest::newRow("English, narrow labels, printer") << english << printer << false << false;
+    // H2S hidden: CO's scale takes the first column right of the frame.
+    QTest::newRow("English, screen, H2S hidden") << english << screen << true << true;
+    QTest::newRow("Japanese, printer, H2S hidden") << japanese << printer << true << true;
 }
 
 // The widest labels ("1000.0", "130.0", "-100.0") in a real font: no text of a scale runs into another
 // scale's texts, the frame or its ticks, or out of the drawing area; labels that fit keep the 530 columns.
+// On both sides a text keeps a tick's length clear of the frame's ticks, so that no label reads as a
+// negative number.
 void tst_GraphScales::widestLabelsKeepClear()
 {
     QFETCH(QString, family);
     QFETCH(int, kind);
     QFETCH(bool, wide);
+    QFETCH(bool, h2sHidden);
     // The font measured as the control measures it: on an image of the target's resolution.
     const bool paper = TargetKind(kind) == TargetKind::Printer;
     const double unit = paper ? 2.4 : 15;
@@ -241,6 +249,7 @@ void tst_GraphScales::widestLabelsKeepClear()
         m.setMinY(i, wide ? lower[i] : 0.0f);
         m.setMaxY(i, wide ? upper[i] : 30.0f);
     }
+    m.setSampleVisible(2, !h2sHidden);
     m.setSetDrawLeft(230);
     m.setSetDrawTop(2000);
     m.setSetDrawWidth(10000);
@@ -259,7 +268,9 @@ void tst_GraphScales::widestLabelsKeepClear()
     if (wide) {
         QCOMPARE(canvas.texts(kColors[0]).last().text, QStringLiteral("1000.0"));
         QCOMPARE(canvas.texts(kColors[1]).last().text, QStringLiteral("130.0"));
-        QCOMPARE(canvas.texts(kColors[2])[1].text, QStringLiteral("-100.0"));
+        if (!h2sHidden)
+            QCOMPARE(canvas.texts(kColors[2])[1].text, QStringLiteral("-100.0"));
+        QCOMPARE(canvas.texts(kColors[3]).last().text, QStringLiteral("1000.0"));
         QVERIFY(m.Trace(0).ScaleColumn > 530);
     } else {
         for (int i = 0; i < 4; ++i)
@@ -281,10 +292,11 @@ void tst_GraphScales::widestLabelsKeepClear()
         for (const DrawOp& o : canvas.texts(kColors[i])) {
             const QRectF box(o.at, QSizeF(width(o.text), height(o.text)));
             placed.append({i, box, o.text});
+            // The ticks reach a tick's length beyond the frame; the texts stand a tick's length further.
             if (i < 2)
-                QVERIFY2(box.left() >= 0 && box.right() < left - tick, qPrintable(o.text));
+                QVERIFY2(box.left() >= 0 && box.right() <= left - 2 * tick, qPrintable(o.text));
             else
-                QVERIFY2(box.left() > right + tick && box.right() <= areaRight, qPrintable(o.text));
+                QVERIFY2(box.left() >= right + 2 * tick && box.right() <= areaRight, qPrintable(o.text));
         }
     }
     // Not even touching: a twip more on each side still leaves them apart.

@@ -158,12 +158,12 @@ struct BrowseFixture : MainWindowFixture
         return LastSeqNo();
     }
 
-    // A history from detector pages, one page (and one stored entry) per date.
-    qint64 StoreHistory(const QList<QByteArray>& records, const QList<QByteArray>& dates)
+    // A history from detector pages, one page (and one stored entry) per date; OXY's full scale in tenths.
+    qint64 StoreHistory(const QList<QByteArray>& records, const QList<QByteArray>& dates, quint16 oxyFull = 250)
     {
         dumpimage::Header h;
         h.serialNo = "A1234";
-        h.gases = {dumpimage::Gas(0x02, "CH4", 0x10, 100), dumpimage::Gas(0x03, "OXY", 0x01, 250)};
+        h.gases = {dumpimage::Gas(0x02, "CH4", 0x10, 100), dumpimage::Gas(0x03, "OXY", 0x01, oxyFull)};
         for (qsizetype k = 0; k < records.size(); ++k) {
             h.start = dates[k];
             clsHistory r(app);

@@ -1,10 +1,12 @@
-// The same stored value and the same time read alike on the Data page, the Log Browse page and on paper.
+// The same stored value, the same time and the same row label read alike on the Data page, the Log Browse
+// page, in the export and on paper.
 #include "BrowseFixture.h"
 #include "tests/logger/print/TrendFixture.h"
 
 #include "graph/uclMvkGraph.h"
 #include "logger/browse/BrowseGraph.h"
 #include "logger/mainwindow/DataPage.h"
+#include "logger/pagelogic/LogTextExport.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/Grid.h"
 #include "tests/CommaLocaleRun.h"
@@ -13,6 +15,8 @@
 #include <QComboBox>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace printtest;
 
@@ -25,6 +29,8 @@ private slots:
     void fullScale();
     void titleDate_data();
     void titleDate();
+    void historyCaptionAndLabel_data();
+    void historyCaptionAndLabel();
     void commaLocale();
     void commaLocaleTookEffect();
 };
@@ -127,11 +133,96 @@ void tst_ScreenAndPaper::titleDate()
     QCOMPARE(w->mvkPrint().TitleBottom(), title);
 }
 
+void tst_ScreenAndPaper::historyCaptionAndLabel_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("japanese");
+    QTest::addColumn<int>("oxyFull"); // tenths, as the detector keeps it
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("label");
+    for (const bool japanese : {false, true}) {
+        for (const int kind : {3, 10}) {
+            const QString label = kind == 3 ? (japanese ? QStringLiteral("校正前") : QStringLiteral("Before"))
+                                            : (japanese ? QStringLiteral("テスト結果") : QStringLiteral("Test Result"));
+            for (const int full : {255, 250})
+                QTest::addRow("%s, %s, %d", japanese ? "Japanese" : "English", kind == 3 ? "calibration" : "bump test",
+                              full)
+                    << kind << japanese << full
+                    << (full == 255 ? QStringLiteral("OXY(25.5VOL%)") : QStringLiteral("OXY(25.0VOL%)")) << label;
+        }
+    }
+}
+
+// A calibration or bump-test history: OXY's full scale with its one decimal on the Data page's detail grid,
+// in the Log Browse table and on paper (the system's decimal separator; the export keeps "."), and the
+// first row of an entry labelled alike in the table, the export and on paper.
+void tst_ScreenAndPaper::historyCaptionAndLabel()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, japanese);
+    QFETCH(int, oxyFull);
+    QFETCH(QString, caption);
+    QFETCH(QString, label);
+    browsefixture::BrowseFixture f;
+    platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+    const auto restore = qScopeGuard([] { platform::SetLanguage(platform::Language::English); });
+    using dumpimage::Be16;
+    // OXY (slot 1): a calibration from 20.9 to 21.0, or a bump test reading 19.0 of 18.0, passed.
+    const QByteArray record = kind == 3 ? QByteArray(1, char(0x61)) + Be16(209) + Be16(210)
+                                        : QByteArray(1, char(0x71)) + Be16(190) + Be16(180) + QByteArray(1, char(1));
+    const qint64 seqNo = f.StoreHistory({record}, {dumpimage::DateBytes(24, 3, 1, 9, 30, 0)}, quint16(oxyFull));
+    QVERIFY(seqNo > 0);
+    const QString shown = commarun::Shown(caption);
+
+    f.window->Data().ShowLogDetail(QStringLiteral("%1 %2").arg(seqNo).arg(QChar(kind == 3 ? u'H' : u'b')));
+    QCOMPARE(f.window->Data().vfgLog->TextMatrix(2, 1), shown);
+
+    f.Open(kind, seqNo);
+    QCOMPARE(f.Table().TextMatrix(0, 4), shown);
+    QCOMPARE(f.Table().TextMatrix(1, 2), label);
+
+    clsHistory history(f.app);
+    history.setSeqNo(seqNo);
+    QVERIFY(history.ReLoad());
+    const LogTextExport::Result exported =
+        LogTextExport::MakeLogText({kind, seqNo, f.app.DatabasePath, nullptr, nullptr, &history}, {});
+    QVERIFY(exported.Ok);
+    const QStringList lines = exported.Text.split(QStringLiteral("\r\n"));
+    const auto header = std::find_if(lines.begin(), lines.end(),
+                                     [](const QString& l) { return l.contains(QStringLiteral(",CH4(100%LEL),")); });
+    QVERIFY2(header != lines.end() && header + 1 != lines.end(), qPrintable(exported.Text));
+    QCOMPARE(header->split(u',').value(4), caption);
+    QCOMPARE((header + 1)->split(u',').value(2), label);
+
+    platform::PdfPrinterList printers(f.Path(QStringLiteral("out")));
+    frmPrint w(f.app, printers);
+    w.setRequest(PrintRequest{kind, false, seqNo});
+    RecordingTarget paper(10000, 14000);
+    w.PrintHistoryReport(paper);
+    // The paper's rows: its texts grouped by height; the table's header, then the entry's first row.
+    QList<QStringList> rows;
+    double y = -1;
+    for (const Drawn& d : paper.texts()) {
+        if (rows.isEmpty() || d.y != y)
+            rows.append(QStringList());
+        rows.last() << d.text;
+        y = d.y;
+    }
+    const auto table = std::find_if(rows.begin(), rows.end(),
+                                    [](const QStringList& r) { return r.value(3) == QStringLiteral("CH4(100%LEL)"); });
+    QVERIFY(table != rows.end());
+    QCOMPARE(table->value(4), shown);
+    const auto entry =
+        std::find_if(table, rows.end(), [](const QStringList& r) { return r.value(0) == QStringLiteral("1"); });
+    QVERIFY(entry != rows.end());
+    QCOMPARE(entry->value(2), label);
+}
+
 void tst_ScreenAndPaper::commaLocale()
 {
     if (commarun::Active())
         QSKIP("this is the comma run");
-    QVERIFY(commarun::Rerun({QStringLiteral("fullScale")}));
+    QVERIFY(commarun::Rerun({QStringLiteral("fullScale"), QStringLiteral("historyCaptionAndLabel")}));
 }
 
 void tst_ScreenAndPaper::commaLocaleTookEffect()

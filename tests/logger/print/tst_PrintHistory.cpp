@@ -110,12 +110,13 @@ void tst_PrintHistory::entries_data()
                                                                "||After|50|20.9|25|-----",
                                                                "2|5/1/24|Before|3|20.4|-----|-----",
                                                                "||After|50|21.0|25|-----"};
-    QTest::newRow("bump test") << 10 << head + QStringList{"1|5/2/24 10:00:00|Before|OVER|-----|0|-----",
-                                                           "||Concentration|50|20.9|25|-----",
-                                                           "||Judge|PASS|FAIL|-----|-----",
-                                                           "2|5/1/24|Before|3|20.4|-----|-----",
-                                                           "||Concentration|50|21.0|25|-----",
-                                                           "||Judge|-----|PASS|FAIL|-----"};
+    QTest::newRow("bump test") << 10
+                               << head + QStringList{"1|5/2/24 10:00:00|Test Result|OVER|-----|0|-----",
+                                                     "||Concentration|50|20.9|25|-----",
+                                                     "||Judge|PASS|FAIL|-----|-----",
+                                                     "2|5/1/24|Test Result|3|20.4|-----|-----",
+                                                     "||Concentration|50|21.0|25|-----",
+                                                     "||Judge|-----|PASS|FAIL|-----"};
 }
 
 void tst_PrintHistory::entries()
@@ -195,25 +196,25 @@ void tst_PrintHistory::longHistoryKeepsEntriesWhole()
     const QStringList pages = PdfPages(pdf);
     QVERIFY(pages.size() >= 2);
     QList<int> numbers;
-    const QRegularExpression before(QStringLiteral("^\\s*(\\d+)\\s+\\d+/\\d+/24 08:00:00\\s+Before\\b"));
+    const QRegularExpression result(QStringLiteral("^\\s*(\\d+)\\s+\\d+/\\d+/24 08:00:00\\s+Test\\s+Result\\b"));
     for (const QString& page : pages) {
         const QStringList lines = page.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY(lines[0].simplified().startsWith(QStringLiteral("Nivora Data Logger (Bump Test)")));
         QCOMPARE(page.count(QStringLiteral("HC(100%LEL)")), 1);
-        int befores = 0, concentrations = 0, judges = 0;
+        int results = 0, concentrations = 0, judges = 0;
         for (const QString& line : lines) {
-            const QRegularExpressionMatch m = before.match(line);
+            const QRegularExpressionMatch m = result.match(line);
             if (m.hasMatch()) {
-                ++befores;
+                ++results;
                 numbers << m.captured(1).toInt();
             }
             concentrations += line.simplified().startsWith(QStringLiteral("Concentration"));
             judges += line.simplified().startsWith(QStringLiteral("Judge"));
         }
         // Whole entries on every page.
-        QVERIFY(befores > 0);
-        QCOMPARE(concentrations, befores);
-        QCOMPARE(judges, befores);
+        QVERIFY(results > 0);
+        QCOMPARE(concentrations, results);
+        QCOMPARE(judges, results);
     }
     QCOMPARE(numbers.size(), 40);
     for (int i = 0; i < 40; ++i)
