@@ -348,8 +348,9 @@ std::optional<bool> Db::quickCheck(QString* findings)
         fail(StringTableMessage(30395, {sql}), error);
         if (m_lastErrorKind != ErrorKind::Damaged)
             return std::nullopt;
+        // SQLite's own words: the caller says once that the file is damaged.
         if (findings)
-            *findings = m_lastError;
+            *findings = m_lastEngineText;
         return false;
     }
     if (found == QStringList{QStringLiteral("ok")})
