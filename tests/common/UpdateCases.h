@@ -112,6 +112,15 @@ inline const QList<Case>& Cases()
         }
         {
             Case k;
+            k.Name = "a carried value finer than B's step";
+            k.B = {Definitions(QStringLiteral("H2S 100.0  0.5ppm "), none)};
+            k.Typed = {{2, QStringLiteral("Warning"), QStringLiteral("12.3")}};
+            k.When = Swap::BeforeUpdate;
+            k.Told = 30764;
+            c << k;
+        }
+        {
+            Case k;
             k.Name = "typed for H2S, B carries CO there";
             k.B = {Definitions(co, none)};
             k.Typed = {h2sWarning};
