@@ -33,10 +33,15 @@ QString Command(SettingItem item)
     return QLatin1String(SettingItems::Of(item).Command) + QStringLiteral(",W");
 }
 
+// A gas kind as a message names it; a channel switched off as the page shows an unset value.
+QString OrNone(const QString& kind)
+{
+    return kind.isEmpty() ? QString::fromLatin1(SettingRules::kUnsetText) : kind;
+}
+
 QString KindOrNone(const clsInstrument& instrument, int channel)
 {
-    const QString kind = SettingRules::KindText(instrument, channel);
-    return kind.isEmpty() ? QString::fromLatin1(SettingRules::kUnsetText) : kind;
+    return OrNone(SettingRules::KindText(instrument, channel));
 }
 
 bool IsGasCell(const SettingCell& cell)
@@ -80,14 +85,11 @@ QStringList UpdateSequence::SensorChanges(const clsInstrument& detector, const c
 QString UpdateSequence::CellOnAnotherGas(const PageSource::Carried& carried, const clsInstrument& page,
                                          const clsInstrument& fresh, const clsInstrument& laid)
 {
-    const auto none = [](const QString& kind) {
-        return kind.isEmpty() ? QString::fromLatin1(SettingRules::kUnsetText) : kind;
-    };
     for (const SettingCell& cell : carried.Edited) {
         QString setFor;
         QString carries;
         if (cell.Item == SettingItem::GasInfo) {
-            setFor = none(carried.KindBefore[cell.Gas]);
+            setFor = OrNone(carried.KindBefore[cell.Gas]);
             carries = KindOrNone(fresh, cell.Gas);
         } else if (IsGasCell(cell)) {
             setFor = KindOrNone(page, cell.Gas);

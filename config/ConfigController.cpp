@@ -49,9 +49,7 @@ bool ConfigController::RefuseWhileBusy()
 
 bool ConfigController::Confirmed(int prompt, int title)
 {
-    return platform::MessageBoxes::Show(modMain::GetMessage(prompt), modMain::GetMessage(title),
-                                        platform::MsgIcon::Question, platform::MsgButtons::YesNo,
-                                        m_host.DialogParent()) == platform::MsgResult::Yes;
+    return Ask(modMain::GetMessage(prompt), modMain::GetMessage(title));
 }
 
 void ConfigController::ShowProgress(int captionNumber, int labelNumber)
@@ -236,22 +234,9 @@ void ConfigController::ShowPage()
     m_host.EnableCommands();
 }
 
-void ConfigController::Refuse(const QString& text, const QString& title)
+QWidget* ConfigController::BoxParent()
 {
-    platform::MessageBoxes::Show(text, title, platform::MsgIcon::Critical, platform::MsgButtons::Ok,
-                                 m_host.DialogParent());
-}
-
-bool ConfigController::Ask(const QString& text, const QString& title)
-{
-    return platform::MessageBoxes::Show(text, title, platform::MsgIcon::Question, platform::MsgButtons::YesNo,
-                                        m_host.DialogParent()) == platform::MsgResult::Yes;
-}
-
-void ConfigController::Inform(const QString& text, const QString& title)
-{
-    platform::MessageBoxes::Show(text, title, platform::MsgIcon::Information, platform::MsgButtons::Ok,
-                                 m_host.DialogParent());
+    return m_host.DialogParent();
 }
 
 void ConfigController::Log(const QString& text, Tone tone)

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "common/PageSource.h"
-#include "common/UpdateSequence.h"
+#include "common/forms/UpdateBoxes.h"
 #include "instrument/OleDate.h"
 
 #include <QColor>
@@ -62,7 +62,7 @@ protected:
     ~ConfigHost() = default;
 };
 
-class ConfigController : public QObject, private UpdateHost
+class ConfigController : public QObject, private UpdateBoxes
 {
     Q_OBJECT
 public:
@@ -113,9 +113,7 @@ private:
     // the write under the progress window with the commands held, and the settings record of a write.
     bool ReadDetector(clsInstrument& fresh) override;
     void ShowPage() override;
-    void Refuse(const QString& text, const QString& title) override;
-    bool Ask(const QString& text, const QString& title) override;
-    void Inform(const QString& text, const QString& title) override;
+    QWidget* BoxParent() override;
     void Log(const QString& text, Tone tone) override;
     void WriteStarted() override;
     void WriteEnded() override;

@@ -2,7 +2,7 @@
 // the calibration table, with the commands that write them to the detector.
 #pragma once
 
-#include "common/UpdateSequence.h"
+#include "common/forms/UpdateBoxes.h"
 #include "instrument/OleDate.h"
 #include "link/uclNvif.h"
 
@@ -57,7 +57,7 @@ protected:
     ~OptionPageHost() = default;
 };
 
-class OptionPage : public QObject, private UpdateHost
+class OptionPage : public QObject, private UpdateBoxes
 {
     Q_OBJECT
 public:
@@ -141,15 +141,12 @@ private:
     void vfgOption_ValidateEdit(int row, int column, bool& cancel);
     void UpdateInstrument();
     void SetDetectorClock();
-    bool ConfirmUpload();
 
     // What "Update" shows (UpdateHost): the Download page's read, the pages, boxes, information-log lines
     // and the write under a progress window of its own with its start in the serial log.
     bool ReadDetector(clsInstrument& fresh) override;
     void ShowPage() override;
-    void Refuse(const QString& text, const QString& title) override;
-    bool Ask(const QString& text, const QString& title) override;
-    void Inform(const QString& text, const QString& title) override;
+    QWidget* BoxParent() override;
     void Log(const QString& text, Tone tone) override;
     void WriteStarted() override;
     void WriteEnded() override;

@@ -160,22 +160,9 @@ void OptionPage::ShowPage()
     cmdOption[1]->setEnabled(false);
 }
 
-void OptionPage::Refuse(const QString& text, const QString& title)
+QWidget* OptionPage::BoxParent()
 {
-    platform::MessageBoxes::Show(text, title, platform::MsgIcon::Critical, platform::MsgButtons::Ok,
-                                 m_host.DialogParent());
-}
-
-bool OptionPage::Ask(const QString& text, const QString& title)
-{
-    return platform::MessageBoxes::Show(text, title, platform::MsgIcon::Question, platform::MsgButtons::YesNo,
-                                        m_host.DialogParent()) == platform::MsgResult::Yes;
-}
-
-void OptionPage::Inform(const QString& text, const QString& title)
-{
-    platform::MessageBoxes::Show(text, title, platform::MsgIcon::Information, platform::MsgButtons::Ok,
-                                 m_host.DialogParent());
+    return m_host.DialogParent();
 }
 
 void OptionPage::Log(const QString& text, Tone tone)
@@ -211,11 +198,10 @@ void OptionPage::WriteEnded()
 
 void OptionPage::SetDetectorClock()
 {
-    using platform::MessageBoxes;
     // The clock of the detector the user asked for, and of no other that connects meanwhile.
     uclNvif& link = m_detector.Link();
     const quint64 connection = link.ConnectionId();
-    if (!ConfirmUpload())
+    if (!Ask(modMain::GetMessage(5309), modMain::GetMessage(5310)))
         return;
     clsInstrument& instrument = m_detector.CurrentInstrument();
     WriteStarted();
@@ -233,15 +219,7 @@ void OptionPage::SetDetectorClock()
         return;
     // Only a clock the detector took makes the page's detector clock show PC time.
     instrument.setSysDateOffset(OleDate(0.0));
-    MessageBoxes::Show(modMain::GetMessage(5311), modMain::GetMessage(5312), platform::MsgIcon::Information,
-                       platform::MsgButtons::Ok, m_host.DialogParent());
-}
-
-bool OptionPage::ConfirmUpload()
-{
-    return platform::MessageBoxes::Show(modMain::GetMessage(5309), modMain::GetMessage(5310),
-                                        platform::MsgIcon::Question, platform::MsgButtons::YesNo,
-                                        m_host.DialogParent()) == platform::MsgResult::Yes;
+    Inform(modMain::GetMessage(5311), modMain::GetMessage(5312));
 }
 
 // ---------------------------------------------------------------------------------------------------

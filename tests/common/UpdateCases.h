@@ -3,9 +3,20 @@
 // programs' tests walk this one table; each row says what reaches each detector and what the user is told.
 #pragma once
 
+#include "link/uclNvif.h"
+#include "messages/Messages.h"
+#include "platform/BoundedWait.h"
+#include "tests/link/SimFixture.h"
+
+#include <QFile>
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
 
 namespace updatecases {
 
@@ -182,5 +193,74 @@ inline QStringList Collapsed(const QStringList& frames)
     }
     return out;
 }
+
+// Whether text holds every piece of the message between its arguments, whatever they are.
+inline bool Says(const QString& text, int number)
+{
+    const QString marks(QLatin1Char('\x01'));
+    const QStringList pieces = modMain::GetMessage(number, {marks, marks, marks, marks}).split(marks, Qt::SkipEmptyParts);
+    return !pieces.isEmpty() &&
+           std::all_of(pieces.begin(), pieces.end(), [&](const QString& p) { return text.contains(p); });
+}
+
+inline QStringList Writes(const QStringList& frames)
+{
+    return frames.filter(QRegularExpression(QStringLiteral("^..,W,")));
+}
+
+// Detector A, then B in its place, behind one port name (as a cradle keeps its device name).
+struct TwoDetectors
+{
+    // Starts A with the controls every detector here gets and points the port name at it.
+    bool StartA(const QStringList& controls)
+    {
+        if (!a.StartWith(kEveryDetector + controls))
+            return false;
+        port = links.filePath(QStringLiteral("ttyIR"));
+        QFile::remove(port);
+        return QFile::link(a.PtyPath(), port);
+    }
+
+    // Frames a detector received, once it has reported all of them.
+    static QStringList Sent(SimFixture& sim)
+    {
+        sim.Get(QStringLiteral("VP")); // a barrier: the simulator reports in order
+        QStringList sent = sim.Received();
+        sent.removeAll(QStringLiteral("RC,R,"));
+        return sent;
+    }
+
+    // Write frames A received, kept once A is gone.
+    QStringList WritesToA()
+    {
+        if (!aStopped)
+            aFrames = Writes(Sent(a));
+        return aFrames;
+    }
+
+    // A's end of the line closes (the port name first, so that nothing finds a device behind it meanwhile),
+    // then B is behind the same name. Returns once the link is in command mode with B and ready() holds.
+    bool SwapToB(uclNvif& link, const QStringList& controls, const std::function<bool()>& ready = {})
+    {
+        WritesToA();
+        aStopped = true;
+        const quint64 before = link.ConnectionId();
+        QFile::remove(port);
+        a.Stop();
+        if (!platform::WaitFor([&link] { return !link.PortOpen(); }, 5000))
+            return false;
+        if (!b.StartWith(kEveryDetector + controls) || !QFile::link(b.PtyPath(), port))
+            return false;
+        return platform::WaitFor(
+            [&] { return link.Connected() && link.ConnectionId() != before && (!ready || ready()); }, 15000);
+    }
+
+    QTemporaryDir links;
+    QString port;
+    SimFixture a;
+    SimFixture b;
+    bool aStopped = false;
+    QStringList aFrames;
+};
 
 } // namespace updatecases

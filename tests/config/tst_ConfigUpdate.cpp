@@ -31,7 +31,10 @@
 using config::frmMain;
 using platform::MsgRequest;
 using platform::MsgResult;
+using updatecases::Says;
 using updatecases::Swap;
+using updatecases::TwoDetectors;
+using updatecases::Writes;
 namespace P = config::SettingsPage;
 
 namespace {
@@ -47,19 +50,7 @@ QString Lead(int number)
     return Text(number, {QStringLiteral("\x01")}).section(QLatin1Char('\x01'), 0, 0);
 }
 
-// Whether text holds every piece of the message between its arguments, whatever they are.
-bool Says(const QString& text, int number)
-{
-    const QString marks(QLatin1Char('\x01'));
-    const QStringList pieces = Text(number, {marks, marks, marks, marks}).split(marks, Qt::SkipEmptyParts);
-    return !pieces.isEmpty() &&
-           std::all_of(pieces.begin(), pieces.end(), [&](const QString& p) { return text.contains(p); });
-}
 
-QStringList Writes(const QStringList& frames)
-{
-    return frames.filter(QRegularExpression(QStringLiteral("^..,W,")));
-}
 
 int Column(const QString& item)
 {
@@ -85,13 +76,9 @@ struct Rig
 
     bool Open(const QStringList& controls = {})
     {
-        if (!a.StartWith(updatecases::kEveryDetector + controls))
+        if (!d.StartA(controls))
             return false;
-        port = links.filePath(QStringLiteral("ttyIR"));
-        QFile::remove(port);
-        if (!QFile::link(a.PtyPath(), port))
-            return false;
-        qputenv(modAddLib::SerialPortVariable, port.toLocal8Bit());
+        qputenv(modAddLib::SerialPortVariable, d.port.toLocal8Bit());
         app.AppFolder = dir.path();
         w = std::make_unique<frmMain>(app, session);
         w->Link().setTimeout(1);
@@ -126,39 +113,8 @@ struct Rig
         grid.EditCell();
     }
 
-    // Write frames A received from Update, as they stand now.
-    QStringList WritesToA()
-    {
-        if (!aStopped)
-            aFrames = Writes(Sent(a));
-        return aFrames;
-    }
-
-    static QStringList Sent(SimFixture& sim)
-    {
-        sim.Get(QStringLiteral("VP")); // a barrier: the simulator reports in order
-        QStringList sent = sim.Received();
-        sent.removeAll(QStringLiteral("RC,R,"));
-        return sent;
-    }
-
-    // B takes A's place on the port: A's end of the line closes (the link first, so that nothing finds a
-    // device behind it meanwhile), then B is behind the same name. Returns once the link is in command mode
-    // with B.
-    bool SwapToB(const QStringList& controls)
-    {
-        WritesToA();
-        aStopped = true;
-        uclNvif& link = w->Link();
-        const quint64 before = link.ConnectionId();
-        QFile::remove(port);
-        a.Stop();
-        if (!platform::WaitFor([&link] { return !link.PortOpen(); }, 5000))
-            return false;
-        if (!b.StartWith(updatecases::kEveryDetector + controls) || !QFile::link(b.PtyPath(), port))
-            return false;
-        return platform::WaitFor([&link, before] { return link.Connected() && link.ConnectionId() != before; }, 15000);
-    }
+    // B takes A's place on the port.
+    bool SwapToB(const QStringList& controls) { return d.SwapToB(w->Link(), controls); }
 
     QStringList BoxTexts() const
     {
@@ -171,14 +127,9 @@ struct Rig
     QStringList LogLines() const { return w->InfoLogText().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 
     QTemporaryDir dir;
-    QTemporaryDir links;
-    QString port;
+    updatecases::TwoDetectors d;
     config::ConfigContext app;
     config::ConfigSession session;
-    SimFixture a;
-    SimFixture b;
-    bool aStopped = false;
-    QStringList aFrames;
     QList<MsgRequest> boxes;
     std::function<void(const MsgRequest&)> onBox;
     MsgResult sensorAnswer = MsgResult::Yes;
@@ -259,9 +210,9 @@ private slots:
         if (c.When == Swap::DuringWrite)
             QVERIFY(t.SwapToB(c.B));
 
-        CheckFrames(t.WritesToA(), c.ToAConfig, c.WriteAFirst ? false : c.ConfigExact, "A");
+        CheckFrames(t.d.WritesToA(), c.ToAConfig, c.WriteAFirst ? false : c.ConfigExact, "A");
         if (c.When != Swap::None)
-            CheckFrames(Writes(Rig::Sent(t.b)), c.ToBConfig, c.ConfigExact, "B");
+            CheckFrames(Writes(TwoDetectors::Sent(t.d.b)), c.ToBConfig, c.ConfigExact, "B");
         const QString told = t.boxes.isEmpty() ? QString() : t.boxes.last().text;
         if (c.Told == 5311) {
             QCOMPARE(told, Text(5311));
@@ -302,7 +253,7 @@ private slots:
         t.sensorAnswer = yes ? MsgResult::Yes : MsgResult::No;
         t.boxes.clear();
         t.w->cmdOption_Click(0);
-        const QStringList toB = Writes(Rig::Sent(t.b));
+        const QStringList toB = Writes(TwoDetectors::Sent(t.d.b));
         if (told == 30801) {
             QVERIFY2(toB.isEmpty(), qPrintable(toB.join(u'|')));
             QVERIFY2(Says(t.boxes.last().text, 30801), qPrintable(t.boxes.last().text));
@@ -371,16 +322,16 @@ private slots:
             t.w->cmdImportSetting_Click();
         }
         QVERIFY(t.w->MasterImported());
-        SimFixture* detector = &t.a;
+        SimFixture* detector = &t.d.a;
         if (!b.isEmpty()) {
             QVERIFY(t.SwapToB(b));
-            detector = &t.b;
+            detector = &t.d.b;
         }
-        const qsizetype before = Writes(Rig::Sent(*detector)).size();
+        const qsizetype before = Writes(TwoDetectors::Sent(*detector)).size();
         t.sensorAnswer = yes ? MsgResult::Yes : MsgResult::No;
         t.boxes.clear();
         t.w->cmdOption_Click(0);
-        const QStringList writes = Writes(Rig::Sent(*detector)).mid(before);
+        const QStringList writes = Writes(TwoDetectors::Sent(*detector)).mid(before);
         QVERIFY(!t.boxes.isEmpty());
         QCOMPARE(t.boxes[0].text, Text(30802, {lines.join(u'\n')}));
         if (!yes) {
@@ -417,10 +368,10 @@ private slots:
                  qPrintable(t.LogLines().join(u'\n')));
 
         QVERIFY(t.SwapToB(updatecases::kOtherPoints));
-        const qsizetype reads = Rig::Sent(t.b).size();
+        const qsizetype reads = TwoDetectors::Sent(t.d.b).size();
         const qsizetype lines = t.LogLines().size();
         t.w->cmdCompareMaster_Click();
-        QVERIFY2(Rig::Sent(t.b).size() > reads, "nothing reached B");
+        QVERIFY2(TwoDetectors::Sent(t.d.b).size() > reads, "nothing reached B");
         const QStringList said = t.LogLines().mid(lines);
         QVERIFY2(said.contains(Text(5650) + QLatin1String(" <> MASTER")) &&
                      said.contains(Text(5651) + QLatin1String(" <> MASTER")),
@@ -463,7 +414,7 @@ private slots:
         t.boxes.clear();
         t.w->cmdOption_Click(0);
         QCOMPARE(t.boxes.last().text, Text(5311));
-        QVERIFY(Writes(Rig::Sent(t.a))
+        QVERIFY(Writes(TwoDetectors::Sent(t.d.a))
                     .contains(QStringLiteral(
                         "GJ,W,HC    100    1%LEL,OXY  25.0  0.1VOL%,NH3 100.0  0.1ppm ,******************")));
     }
@@ -488,7 +439,7 @@ private slots:
         QVERIFY(tried);
         QCOMPARE(t.boxes.last().text, Text(5311));
         QVERIFY(t.LogLines().contains(Text(30643)));
-        const QStringList sent = Rig::Sent(t.a);
+        const QStringList sent = TwoDetectors::Sent(t.d.a);
         QVERIFY2(sent.filter(QStringLiteral("HC,W,")).isEmpty(), qPrintable(sent.join(u'|')));
     }
 };

@@ -27,7 +27,10 @@
 #include <algorithm>
 
 using platform::MsgRequest;
+using updatecases::Says;
 using updatecases::Swap;
+using updatecases::TwoDetectors;
+using updatecases::Writes;
 
 namespace {
 
@@ -36,19 +39,7 @@ QString Text(int number, const QVariantList& args = {})
     return modMain::GetMessage(number, args);
 }
 
-// Whether text holds every piece of the message between its arguments, whatever they are.
-bool Says(const QString& text, int number)
-{
-    const QString marks(QLatin1Char('\x01'));
-    const QStringList pieces = Text(number, {marks, marks, marks, marks}).split(marks, Qt::SkipEmptyParts);
-    return !pieces.isEmpty() &&
-           std::all_of(pieces.begin(), pieces.end(), [&](const QString& p) { return text.contains(p); });
-}
 
-QStringList Writes(const QStringList& frames)
-{
-    return frames.filter(QRegularExpression(QStringLiteral("^..,W,")));
-}
 
 int Column(const QString& item)
 {
@@ -64,13 +55,9 @@ struct Rig
 {
     bool Open(const QStringList& controls = {})
     {
-        if (!a.StartWith(updatecases::kEveryDetector + controls))
+        if (!d.StartA(controls))
             return false;
-        port = links.filePath(QStringLiteral("ttyIR"));
-        QFile::remove(port);
-        if (!QFile::link(a.PtyPath(), port))
-            return false;
-        qputenv(modAddLib::SerialPortVariable, port.toLocal8Bit());
+        qputenv(modAddLib::SerialPortVariable, d.port.toLocal8Bit());
         Settings settings;
         settings.LinkTimeout = 1;
         settings.LinkRetry = 1;
@@ -106,53 +93,19 @@ struct Rig
 
     void Update() { window->Options().cmdOption[0]->click(); }
 
-    QStringList WritesToA()
-    {
-        if (!aStopped)
-            aFrames = Writes(Sent(a));
-        return aFrames;
-    }
-
-    static QStringList Sent(SimFixture& sim)
-    {
-        sim.Get(QStringLiteral("VP")); // a barrier: the simulator reports in order
-        return sim.Received();
-    }
-
-    // B takes A's place on the port: A's end of the line closes (the link first, so that nothing finds a
-    // device behind it meanwhile), then B is behind the same name. Returns once the link is in command mode
-    // with B.
+    // B takes A's place on the port; the window hears of the connect once the link has handled its reply,
+    // and "Update" is there again.
     bool SwapToB(const QStringList& controls)
     {
-        WritesToA();
-        aStopped = true;
-        uclNvif& link = window->uclOstrel();
-        const quint64 before = link.ConnectionId();
-        QFile::remove(port);
-        a.Stop();
-        if (!platform::WaitFor([&link] { return !link.PortOpen(); }, 5000))
-            return false;
-        if (!b.StartWith(updatecases::kEveryDetector + controls) || !QFile::link(b.PtyPath(), port))
-            return false;
-        // The window hears of the connect once the link has handled its reply: then "Update" is there again.
-        return platform::WaitFor(
-            [&] {
-                return link.Connected() && link.ConnectionId() != before && window->Options().cmdOption[0]->isEnabled();
-            },
-            15000);
+        return d.SwapToB(window->uclOstrel(), controls, [this] { return window->Options().cmdOption[0]->isEnabled(); });
     }
 
     QString InfoLog() const { return window->rtbLog->toPlainText(); }
 
     QTemporaryDir dir;
-    QTemporaryDir links;
-    QString port;
+    updatecases::TwoDetectors d;
     AppContext app;
     LoggerSession session;
-    SimFixture a;
-    SimFixture b;
-    bool aStopped = false;
-    QStringList aFrames;
     QList<MsgRequest> boxes;
     std::function<void(const MsgRequest&)> onBox;
     platform::ScopedMessageBoxHandler handler{[this](const MsgRequest& r) {
@@ -220,9 +173,9 @@ private slots:
         if (c.When == Swap::DuringWrite)
             QVERIFY(t.SwapToB(c.B));
 
-        QCOMPARE(updatecases::Collapsed(t.WritesToA()), c.ToALogger);
+        QCOMPARE(updatecases::Collapsed(t.d.WritesToA()), c.ToALogger);
         if (c.When != Swap::None)
-            QCOMPARE(updatecases::Collapsed(Writes(Rig::Sent(t.b))), c.ToBLogger);
+            QCOMPARE(updatecases::Collapsed(Writes(TwoDetectors::Sent(t.d.b))), c.ToBLogger);
         const int told = c.WriteAFirst ? 0 : c.Told; // nothing typed for B: nothing to write, no box
         const QString last = t.boxes.isEmpty() ? QString() : t.boxes.last().text;
         if (told == 0) {
@@ -261,7 +214,7 @@ private slots:
                  "a Download command was usable");
         QCOMPARE(t.boxes.last().text, Text(5311));
         QVERIFY2(!t.InfoLog().contains(Text(5416).trimmed()), qPrintable(t.InfoLog()));
-        QCOMPARE(updatecases::Collapsed(t.WritesToA()),
+        QCOMPARE(updatecases::Collapsed(t.d.WritesToA()),
                  (QStringList{QStringLiteral("A1,W,   10, 19.5, 12.5,   25"), QStringLiteral("DW,W,")}));
         // Given back afterwards.
         QVERIFY(DownButton(*t.window, 1)->isEnabled());
