@@ -83,7 +83,6 @@ public:
     // Red marks on the option grid's cells that fail the checks; the others back to the default.
     void MarkOptionErrors();
     void ShowCalibrationTable();
-    void ShowCurrentReadings();
     // The PC's and the detector's clocks; linkIdle: no detector to read a clock from.
     void ShowClocks(bool linkIdle);
 
