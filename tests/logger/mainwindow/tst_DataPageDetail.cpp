@@ -114,11 +114,7 @@ void tst_DataPageDetail::linkedFolderRefusedInSerialLog()
 {
     LogDbFixture db;
     QVERIFY(db.ok);
-    AddAlarmTrend(db);
-    db.WriteTrendFile(QStringLiteral("08/09"), QStringLiteral("al01100000_SN0001"), 720, {{361, {12, 20.9f, 3, 4}}});
-    const QString outside = db.dir.filePath(QStringLiteral("outside"));
-    QVERIFY(QDir().rename(db.DataFolder + QStringLiteral("/09/08"), outside));
-    QVERIFY(QFile::link(outside, db.DataFolder + QStringLiteral("/09/08")));
+    QVERIFY(AddAlarmTrendBehindALink(db));
 
     AppContext app;
     LoggerSession session;

@@ -111,3 +111,13 @@ inline void AddAlarmTrend(const LogDbFixture& db)
                                         {"Gas4Enable", 0},
                                         {"Gas4Warning", 5.0}});
 }
+
+// The alarm trend with its trend file, its month folder moved to another place and a link left in its stead.
+inline bool AddAlarmTrendBehindALink(const LogDbFixture& db)
+{
+    AddAlarmTrend(db);
+    db.WriteTrendFile(QStringLiteral("08/09"), QStringLiteral("al01100000_SN0001"), 720, {{361, {12, 20.9f, 3, 4}}});
+    const QString outside = db.dir.filePath(QStringLiteral("outside"));
+    return QDir().rename(db.DataFolder + QStringLiteral("/09/08"), outside) &&
+           QFile::link(outside, db.DataFolder + QStringLiteral("/09/08"));
+}
