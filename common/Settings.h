@@ -1,4 +1,5 @@
-// The logger's process-wide settings values, kept in Nivora.ini, with their start-up values.
+// The process-wide settings values of both programs, with their start-up values. The logger keeps them in
+// Nivora.ini, the configuration program in NivoraUserConfig.ini; each file holds the values its program uses.
 #pragma once
 
 #include "common/GasTable.h"

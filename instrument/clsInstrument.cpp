@@ -13,10 +13,9 @@ namespace {
 #ifndef NIVORA_DEFAULT_USER_PASSWORD
 #error "NIVORA_DEFAULT_USER_PASSWORD comes from the build"
 #endif
-QString& defaultUserPassword()
+QString defaultUserPassword()
 {
-    static QString password = QStringLiteral(NIVORA_DEFAULT_USER_PASSWORD);
-    return password;
+    return QStringLiteral(NIVORA_DEFAULT_USER_PASSWORD);
 }
 
 // Identifier kinds of modMain::BlankToDashes.
@@ -77,11 +76,6 @@ clsInstrument::clsInstrument(Variant variant) : m_variant(variant)
 QString clsInstrument::DefaultUserPassword()
 {
     return defaultUserPassword();
-}
-
-void clsInstrument::setDefaultUserPassword(const QString& password)
-{
-    defaultUserPassword() = password;
 }
 
 void clsInstrument::ClearDatas()

@@ -41,10 +41,8 @@ public:
     explicit clsInstrument(Variant variant = Variant::Logger);
     Variant ModelVariant() const { return m_variant; }
 
-    // The user password a blank configuration object holds, process-wide; the build's default until the
-    // program hands another. Never logged.
+    // The user password a blank configuration object holds: the build's default. Never logged.
     static QString DefaultUserPassword();
-    static void setDefaultUserPassword(const QString& password);
 
     // Returns the object to its blank state without raising flags, and lowers every flag. Keeps FailLine,
     // SUM, AnalogValue, LimitValue, FlowValue, ImportFlag, the log summary (LogMax to LogMinDate) of every

@@ -48,9 +48,4 @@ void RunPendingEvents()
     loop.processEvents(QEventLoop::AllEvents);
 }
 
-void RunEventsFor(int ms)
-{
-    WaitFor([] { return false; }, ms);
-}
-
 } // namespace platform

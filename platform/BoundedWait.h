@@ -42,7 +42,4 @@ void PauseFor(int ms, WaitClock& clock);
 // Lets the events already waiting run once, without waiting for more (a long loop's breather).
 void RunPendingEvents();
 
-// Lets events run for the given time (a bounded stand-in for a sleep that keeps windows alive).
-void RunEventsFor(int ms);
-
 } // namespace platform

@@ -45,8 +45,9 @@ enum DownCommand : int
 
 constexpr int kLastBlock = uclNvif::kDumpBlockCount - 1; // 0x80000 / 512 - 1
 
-// A wait of the automatic sequence: 20 ticks of the 100 ms timer, and never less than 2 s by the clock
-// (a coarse timer may fire a little early). The bound only matters when the timer does not run.
+// A wait of the automatic sequence: 20 ticks of the window's 100 ms timer, and never less than 2 s by the
+// wait clock (a coarse timer may fire a little early). The bound, on the steady clock, only matters when
+// the timer does not run.
 constexpr long kWaitTicks = 20;
 constexpr qint64 kWaitMs = 2000;
 constexpr int kWaitBoundMs = 10000;
@@ -92,8 +93,9 @@ private:
 
 } // namespace
 
-DownloadController::DownloadController(PageHost& host, uclNvif& link, clsInstrument& instrument, DownloadPage& page)
-    : m_host(host), m_link(link), m_instrument(instrument), m_page(page)
+DownloadController::DownloadController(PageHost& host, DownloadHost& window, uclNvif& link, clsInstrument& instrument,
+                                       DownloadPage& page)
+    : m_host(host), m_window(window), m_link(link), m_instrument(instrument), m_page(page)
 {
     connect(&page, &DownloadPage::CommandClicked, this, &DownloadController::cmdDown_Click);
     connect(&page, &DownloadPage::ImportClicked, this, &DownloadController::cmdInportDat_Click);
@@ -106,7 +108,7 @@ DownloadController::~DownloadController() = default;
 
 void DownloadController::Log(int text, qint32 colour)
 {
-    emit InfoLog(modMain::GetMessage(text), colour);
+    m_window.AppendInfoLog(modMain::GetMessage(text), colour);
 }
 
 bool DownloadController::Confirmed(int text, int title)
@@ -159,7 +161,7 @@ bool DownloadController::SaveErrorLog()
     if (modMain::SaveErrorLog(m_host.Context().AppFolder, m_host.Now().toDateTime(), nullptr, &reason))
         return true;
     qWarning().noquote() << reason;
-    emit InfoLog(reason, kRed);
+    m_window.AppendInfoLog(reason, kRed);
     return false;
 }
 
@@ -167,13 +169,13 @@ bool DownloadController::SaveErrorLog()
 
 void DownloadController::LockDownloadButtons()
 {
-    emit OptionMenuLocked();
+    m_window.LockOptionMenu();
     m_page.LockCommands();
 }
 
 void DownloadController::RestoreDownloadButtons()
 {
-    emit OptionMenuRestored();
+    m_window.RestoreOptionMenu();
     m_page.RestoreCommands();
 }
 
@@ -181,7 +183,7 @@ void DownloadController::UnlockAfterInstrumentDownload()
 {
     // How "log data", "Data Clear" and "Get && Save" first become usable after a connection; a detector
     // that went away meanwhile leaves them disabled.
-    emit OptionMenuReleased();
+    m_window.EnableOptionMenu();
     if (m_link.Connected())
         m_page.EnableCommands();
     else
@@ -191,7 +193,7 @@ void DownloadController::UnlockAfterInstrumentDownload()
 void DownloadController::AbortAllDownload(LoggerSession::OperationScope& operation)
 {
     m_link.AddLog(modMain::GetMessage(5555, {NowText()}));
-    emit LogsChanged();
+    m_window.MarkLogTreeStale();
     CloseUpload();
     operation.Finish();
     RestoreDownloadButtons();
@@ -234,7 +236,7 @@ void DownloadController::cmdDown_Click(int index)
             if (ok) {
                 UnlockAfterInstrumentDownload();
                 m_link.AddLog(modMain::GetMessage(5555, {NowText()}));
-                emit LogsChanged();
+                m_window.MarkLogTreeStale();
             } else {
                 RestoreDownloadButtons();
             }
@@ -286,20 +288,20 @@ void DownloadController::cmdDown_Click(int index)
             RestoreDownloadButtons();
             break;
         }
-        emit ExitLocked(true);
+        m_window.LockExit(true);
         Log(5406, kGreen);
         if (m_link.BodyPowerOff()) {
             // The download buttons stay disabled until the next detector connects.
-            emit PoweredOff();
+            m_window.RestartAfterPowerOff();
         } else {
             // Not acknowledged: the detector may still be on. The port the power-off released is opened
             // again so that the link can meet it, without the restart's "Complete" line.
             Log(5408, kRed);
             RestoreDownloadButtons();
-            emit PortReleased();
+            m_window.ReopenLinkPort();
         }
-        emit OptionMenuRestored();
-        emit ExitLocked(false);
+        m_window.RestoreOptionMenu();
+        m_window.LockExit(false);
         break;
     case GetAndSave:
         OpenUpload();
@@ -308,7 +310,7 @@ void DownloadController::cmdDown_Click(int index)
             UnlockAfterInstrumentDownload();
             QString why;
             if (!deviceUpdateLog(m_instrument, &why))
-                emit InfoLog(why, kRed);
+                m_window.AppendInfoLog(why, kRed);
         } else {
             RestoreDownloadButtons();
         }
@@ -382,7 +384,7 @@ bool DownloadController::DownloadInstrument()
             if (!m_instrument.GasEnabled(g) && app.GasLocked[size_t(g)])
                 m_instrument.setGasEnabled(g, true);
         }
-        emit InstrumentRead();
+        m_window.ShowReadInstrument();
         const bool bumpRead = m_link.GetLatestBumpHistory(&m_instrument);
         if (m_link.GetLatestHistory(&m_instrument)) {
             // A bump test that could not be read leaves the stored one as it is, never blanks it.
@@ -395,7 +397,7 @@ bool DownloadController::DownloadInstrument()
     }
 
     // Whatever the read reached now stands in the instrument: it stands for no detector.
-    emit InstrumentReadFailed();
+    m_window.ShowFailedRead();
     if (m_link.Cancel()) {
         Log(5462, kRed);
         m_link.AddLog(modMain::GetMessage(5589, {NowText()}));
@@ -458,8 +460,8 @@ bool DownloadController::DownloadLogData()
 bool DownloadController::ImportLogs()
 {
     Importers::Hooks hooks;
-    hooks.InfoLog = [this](const QString& text, qint32 colour) { emit InfoLog(text, colour); };
-    hooks.TreeStale = [this] { emit LogsChanged(); };
+    hooks.InfoLog = [this](const QString& text, qint32 colour) { m_window.AppendInfoLog(text, colour); };
+    hooks.TreeStale = [this] { m_window.MarkLogTreeStale(); };
     hooks.SaveErrorLog = [this] { return SaveErrorLog(); };
     return Importers::clsLogImport(m_host.Context(), m_link, m_instrument, std::move(hooks)).ImportAll();
 }
@@ -530,10 +532,13 @@ void DownloadController::chkAutoLoad_Click(int box)
 bool DownloadController::WaitTwoSeconds()
 {
     m_host.Session().TickCounter = 0;
-    QElapsedTimer waited;
-    waited.start();
-    platform::WaitFor([&] { return m_closed || (m_host.Session().TickCounter >= kWaitTicks && waited.elapsed() >= kWaitMs); },
-                      kWaitBoundMs);
+    const qint64 start = m_waitClock->NowMs();
+    platform::WaitFor(
+        [&] {
+            return m_closed ||
+                   (m_host.Session().TickCounter >= kWaitTicks && m_waitClock->NowMs() - start >= kWaitMs);
+        },
+        kWaitBoundMs);
     return !m_closed;
 }
 
@@ -580,11 +585,11 @@ void DownloadController::RunAutomaticMode()
     // Power-off whatever happened, unless the window closed meanwhile.
     if (WaitTwoSeconds()) {
         if (m_link.BodyPowerOff()) {
-            emit PoweredOff();
+            m_window.RestartAfterPowerOff();
         } else {
             // Not acknowledged: the port the power-off released is opened again for the next detector.
             Log(5408, kRed);
-            emit PortReleased();
+            m_window.ReopenLinkPort();
             ok = false;
         }
     } else {
@@ -602,7 +607,7 @@ void DownloadController::RunAutomaticMode()
             Log(keptReason, kRed);
     }
 
-    emit LogsChanged();
+    m_window.MarkLogTreeStale();
     m_page.EnableAutoBoxes();
     CloseUpload();
     operation.Finish();

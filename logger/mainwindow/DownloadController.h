@@ -1,11 +1,12 @@
 // The Download page's work with a connected detector: the download commands, the memory-image download
 // and the six imports, the progress window, the automatic-mode boxes and the automatic sequence on
-// connect. The page's buttons drive it; the window hears of its results through its signals.
+// connect. The page's buttons drive it; it tells the window what came of them through DownloadHost.
 #pragma once
 
 #include "instrument/OleDate.h"
 #include "link/uclNvif.h"
 #include "logger/core/LoggerSession.h"
+#include "platform/BoundedWait.h"
 
 #include <QObject>
 #include <QString>
@@ -17,12 +18,44 @@ class PageHost;
 class clsInstrument;
 class frmUpload;
 
+// What the download controller asks of the window beyond the page host: the information log, the window's
+// buttons a command holds, and what the window does when a read, a download or a power-off has ended.
+class DownloadHost
+{
+public:
+    // One line in the colour (as the settings hold colours) at the end of the information log.
+    virtual void AppendInfoLog(const QString& text, qint32 colour) = 0;
+    // The Option menu button while a command runs: locked (the window keeps its state), given back as it
+    // was, or made usable after a detector was read.
+    virtual void LockOptionMenu() = 0;
+    virtual void RestoreOptionMenu() = 0;
+    virtual void EnableOptionMenu() = 0;
+    // The Exit button locked while the power-off runs, and given back.
+    virtual void LockExit(bool locked) = 0;
+    // The instrument holds a whole read of the detector connected now: it stands for that detector, and
+    // the pages show it.
+    virtual void ShowReadInstrument() = 0;
+    // A read failed: what it left in the instrument stands for no detector, and the pages show that.
+    virtual void ShowFailedRead() = 0;
+    // Logs were stored (or may have been): the log tree is read again when next shown.
+    virtual void MarkLogTreeStale() = 0;
+    // The detector acknowledged the power-off: the window goes back to its start-up state.
+    virtual void RestartAfterPowerOff() = 0;
+    // The power-off was not acknowledged: the port it released is opened again.
+    virtual void ReopenLinkPort() = 0;
+
+protected:
+    ~DownloadHost() = default;
+};
+
 class DownloadController : public QObject
 {
     Q_OBJECT
 public:
-    // host gives the context, the clock and the parent of dialogs; instrument is the connected detector's.
-    DownloadController(PageHost& host, uclNvif& link, clsInstrument& instrument, DownloadPage& page);
+    // host gives the context, the clock and the parent of dialogs; window hears what came of the commands;
+    // instrument is the connected detector's.
+    DownloadController(PageHost& host, DownloadHost& window, uclNvif& link, clsInstrument& instrument,
+                       DownloadPage& page);
     ~DownloadController() override;
 
     // A command of the Download page by its button index (0 all, 1 instrument, 2 logs, 3 data clear,
@@ -59,25 +92,9 @@ public:
     // A command or the automatic sequence is running.
     bool CommandRunning() const { return m_commandRunning; }
 
-signals:
-    // A line for the information log.
-    void InfoLog(const QString& text, qint32 colour);
-    // The Option menu button is locked while a command runs (the window keeps its state), given back as
-    // it was, or made usable after a detector was read.
-    void OptionMenuLocked();
-    void OptionMenuRestored();
-    void OptionMenuReleased();
-    // The Exit button locked while the power-off runs.
-    void ExitLocked(bool locked);
-    // The instrument was read: the pages show it. A read that failed left part of one in it.
-    void InstrumentRead();
-    void InstrumentReadFailed();
-    // Logs were stored (or may have been): the log tree is read again when next shown.
-    void LogsChanged();
-    // The detector acknowledged the power-off: the window goes back to its start-up state.
-    void PoweredOff();
-    // The power-off was not acknowledged: the port it released is opened again.
-    void PortReleased();
+    // The clock the automatic sequence's 2 s floor is measured by: the steady clock unless a test gives
+    // its own, which must outlive the controller's use of it.
+    void setWaitClock(platform::WaitClock& clock) { m_waitClock = &clock; }
 
 private:
     bool DownloadInstrument();
@@ -99,12 +116,14 @@ private:
     // Loads the progress window anew (caption, text and Cancel by OperationState) and shows it.
     void OpenUpload();
     void CloseUpload();
-    // Lets events run for 2 s counted in timer ticks. False when the window closed meanwhile.
+    // Lets events run for 20 ticks of the window's timer and at least 2 s by the wait clock. False when
+    // the window closed meanwhile.
     bool WaitTwoSeconds();
     bool Confirmed(int text, int title);
     void Log(int text, qint32 colour);
 
     PageHost& m_host;
+    DownloadHost& m_window;
     uclNvif& m_link;
     clsInstrument& m_instrument;
     DownloadPage& m_page;
@@ -113,4 +132,6 @@ private:
     bool m_commandRunning = false;
     bool m_autoBoxesArmed = false;
     bool m_closed = false;
+    platform::SteadyClock m_steadyClock;
+    platform::WaitClock* m_waitClock = &m_steadyClock;
 };

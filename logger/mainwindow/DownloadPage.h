@@ -50,7 +50,8 @@ public:
     void HideCalibrationLamps();
     // The serial-port lamp's caption; the lamps after it move when its width changes.
     void ShowPortCaption(const QString& text);
-    // Every command and both automatic-mode boxes disabled, their enabled states kept for RestoreCommands.
+    // Every command and both automatic-mode boxes disabled, the commands' enabled states kept; RestoreCommands gives
+    // the commands those states back and the boxes as EnableAutoBoxes leaves them.
     void LockCommands();
     void RestoreCommands();
     // Every command disabled, also for a RestoreCommands still to come (the detector went away).

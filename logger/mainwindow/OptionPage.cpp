@@ -275,14 +275,6 @@ void OptionPage::ShowCalibrationTable()
     grid.Refresh();
 }
 
-void OptionPage::ShowCurrentReadings()
-{
-    const clsInstrument& instrument = m_detector.CurrentInstrument();
-    for (int g = 0; g < clsInstrument::kGasCount; ++g)
-        vfgCal->setTextMatrix(g + 1, 3, OptionValue(m_host.Session().LiveGasValues[size_t(g)], instrument, g));
-    vfgCal->Refresh();
-}
-
 void OptionPage::cmbInterval_Click(int index)
 {
     bool ok = false;

@@ -70,7 +70,8 @@ public:
 
     // Identity mode, the clocks' tag at now: the page as the window starts.
     void Reset();
-    // The commands that need the detector follow the link: all three on connect, "Update" off when it is lost.
+    // The commands that need the detector (Update, Date/Time and Calibration) follow the link: on when it
+    // connects, off when it is lost.
     void OnConnect();
     void OnDisconnect();
 
@@ -83,7 +84,6 @@ public:
     // Red marks on the option grid's cells that fail the checks; the others back to the default.
     void MarkOptionErrors();
     void ShowCalibrationTable();
-    void ShowCurrentReadings();
     // The PC's and the detector's clocks; linkIdle: no detector to read a clock from.
     void ShowClocks(bool linkIdle);
 

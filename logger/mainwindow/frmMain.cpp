@@ -52,7 +52,7 @@ frmMain::frmMain(AppContext& app, LoggerSession& session, std::unique_ptr<uclNvi
     BuildMenu();
     BuildInfoLog();
     m_download = std::make_unique<DownloadPage>(fraMenu[PageDownload], lblTitle0, rtbLog);
-    m_downloads = std::make_unique<DownloadController>(*this, *m_link, *m_currentInstrument, *m_download);
+    m_downloads = std::make_unique<DownloadController>(*this, *this, *m_link, *m_currentInstrument, *m_download);
     m_instruments = std::make_unique<InstrumentsPage>(fraMenu[PageInstruments], *this, *m_currentInstrument);
     m_data = std::make_unique<DataPage>(fraMenu[PageData], *this, *this);
     m_browse = std::make_unique<BrowsePage>(fraMenu[PageBrowse], *this, *this);
@@ -68,7 +68,6 @@ frmMain::frmMain(AppContext& app, LoggerSession& session, std::unique_ptr<uclNvi
 
     tmrInter.setInterval(100);
     connect(&tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
-    ConnectDownloads();
     ConnectLinkEvents();
 
     Place(this, 0, 0, kDesignWidth, kDesignHeight);

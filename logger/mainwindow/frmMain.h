@@ -19,7 +19,8 @@
 //   frmMainLayout.cpp        layout of the window and every page (rules in MainLayout.h)
 //   frmMainInfoLog.cpp       information log
 //   frmMainInstrument.cpp    the connected detector's identity and the Instruments page's mode
-//   frmMainLinkEvents.cpp    link events, the download controller's reports and the main timer's clocks
+//   frmMainLinkEvents.cpp    link events, what the download controller asks of the window, and the main
+//                            timer's clocks
 #pragma once
 
 #include "common/PageSource.h"
@@ -27,7 +28,9 @@
 #include "link/uclNvif.h"
 #include "logger/browse/BrowsePage.h"
 #include "logger/core/LoggerSession.h"
+#include "logger/core/MainCaptions.h"
 #include "logger/mainwindow/DataPage.h"
+#include "logger/mainwindow/DownloadController.h"
 #include "logger/mainwindow/DownloadPage.h"
 #include "logger/mainwindow/OptionPage.h"
 #include "logger/pagekit/PageHost.h"
@@ -36,11 +39,13 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 
 class QGroupBox;
@@ -50,12 +55,11 @@ class QWidget;
 class clsInstrument;
 class MenuButton;
 class CalibrationHistoryPage;
-class DownloadController;
 class InstrumentsPage;
 struct AppContext;
 
 class frmMain : public QMainWindow, public PageHost, public OptionPageHost, public DataPageHost,
-                public BrowsePageHost
+                public BrowsePageHost, public DownloadHost
 {
     Q_OBJECT
 public:
@@ -93,7 +97,14 @@ public:
     void cmdInst_Click(int index);
     void Form_Activate();
     // After the detector was switched off over the link: back to the start-up state without reloading.
-    void RestartAfterPowerOff();
+    void RestartAfterPowerOff() override;
+
+    // --- Captions (frmMainCaptions.cpp) ---
+    // Sets each caption of the table on the control of its name under window; the names of the table that
+    // no control there bears, or only one that shows no caption.
+    static QStringList BindCaptions(QWidget& window, std::span<const modMain::CaptionNumber> table);
+    // The names of the window's caption table that the last caption load found no control for.
+    const QStringList& UnboundCaptions() const { return m_unboundCaptions; }
 
     // --- Layout (frmMainLayout.cpp) ---
     void Form_Resize() override;
@@ -162,7 +173,7 @@ public:
     void ShowInstrument() override;
     // The instrument now holds a whole read of the detector connected now: it stands for that detector
     // until the next connect or disconnect, and the pages show it.
-    void ShowReadInstrument();
+    void ShowReadInstrument() override;
     const platform::LockFile& DatabaseLock() const { return m_lock; }
     // The visible page, -1 when none is.
     int VisiblePage() const;
@@ -229,9 +240,15 @@ private:
     void ShowInstrumentStatus();
     void ShowInstrumentInfo(clsInstrument& instrument);
 
-    // Link events and the download controller's reports (frmMainLinkEvents.cpp).
+    // Link events and what the download controller asks of the window (frmMainLinkEvents.cpp).
     void ConnectLinkEvents();
-    void ConnectDownloads();
+    void LockOptionMenu() override;
+    void RestoreOptionMenu() override;
+    void EnableOptionMenu() override;
+    void LockExit(bool locked) override;
+    void ShowFailedRead() override;
+    void MarkLogTreeStale() override;
+    void ReopenLinkPort() override;
 
     AppContext& m_app;
     LoggerSession& m_session;
@@ -259,4 +276,5 @@ private:
     std::unique_ptr<DownloadController> m_downloads;
     // The enabled state of cmdInst(4) the controller's lock kept.
     bool m_keptOptionButton = false;
+    QStringList m_unboundCaptions;
 };

@@ -23,7 +23,8 @@ QString Literal(const QString& text)
     return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-void SetCaption(QWidget* control, const QString& text)
+// False when the control shows no caption.
+bool SetCaption(QWidget* control, const QString& text)
 {
     if (auto* frame = qobject_cast<QGroupBox*>(control))
         frame->setTitle(Literal(text));
@@ -31,23 +32,32 @@ void SetCaption(QWidget* control, const QString& text)
         button->setText(Literal(text));
     else if (auto* label = qobject_cast<QLabel*>(control))
         label->setText(text);
+    else
+        return false;
+    return true;
 }
 
 } // namespace
+
+QStringList frmMain::BindCaptions(QWidget& window, std::span<const modMain::CaptionNumber> table)
+{
+    QStringList unbound;
+    for (const modMain::CaptionNumber& entry : table) {
+        QWidget* control = window.findChild<QWidget*>(QString::fromLatin1(entry.control));
+        if (!control || !SetCaption(control, modMain::GetMessage(entry.number))) {
+            qWarning("Caption of %s: no control of that name shows a caption.", entry.control);
+            unbound << QString::fromLatin1(entry.control);
+        }
+    }
+    return unbound;
+}
 
 void frmMain::LoadCaptions()
 {
     const QString language = modMain::GetMessage(101);
     setWindowTitle(modMain::GetMessage(modMain::kMainWindowTitle) + QStringLiteral(" [") +
                    frmOpen::PartNumberCaption(language) + QStringLiteral("]"));
-    for (const modMain::CaptionNumber& entry : modMain::MainWindowCaptionNumbers()) {
-        QWidget* control = findChild<QWidget*>(QString::fromLatin1(entry.control));
-        if (!control) {
-            qWarning("Caption of %s: no such control.", entry.control);
-            continue;
-        }
-        SetCaption(control, modMain::GetMessage(entry.number));
-    }
+    m_unboundCaptions = BindCaptions(*this, modMain::MainWindowCaptionNumbers());
     // Labels that size themselves to their captions.
     lblTitle0->adjustSize();
     m_download->LoadCaptions();

@@ -83,11 +83,8 @@ void frmMain::ShowInstrumentInfo(clsInstrument& instrument)
         mode = Mode::SampleData;
     else if (!DetectorRead())
         mode = Mode::NotConnected;
-    // A span calibration is running while the operation state is 4; the logger starts none, so no gas
-    // is selected for one.
-    InstrumentsPage::SpanRun span;
-    span.Running = m_session.Operation() == OperationState::SpanCalibration;
-    m_instruments->ShowInstrumentInfo(instrument, mode, span);
+    // The logger runs no span calibration: no gas shows a span failure.
+    m_instruments->ShowInstrumentInfo(instrument, mode, InstrumentsPage::SpanRun{});
 }
 
 void frmMain::ShowInstrument()

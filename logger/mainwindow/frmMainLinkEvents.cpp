@@ -1,6 +1,6 @@
 // The link's events on the main window (connection lamps, buttons, relayed texts, the automatic sequence on
-// connect), the download controller's reports, and the 100 ms timer with the Option page's PC and detector
-// clocks.
+// connect), what the download controller asks of the window, and the 100 ms timer with the Option page's PC
+// and detector clocks.
 #include "logger/mainwindow/frmMain.h"
 
 #include "common/AppContext.h"
@@ -37,28 +37,41 @@ constexpr int kConnectedLamp = 1;
 
 } // namespace
 
-void frmMain::ConnectDownloads()
+void frmMain::LockOptionMenu()
 {
-    DownloadController* downloads = m_downloads.get();
-    connect(downloads, &DownloadController::InfoLog, this, &frmMain::AppendInfoLog);
-    connect(downloads, &DownloadController::OptionMenuLocked, this, [this] {
-        m_keptOptionButton = cmdInst[kOptionMenuButton]->isEnabled();
-        cmdInst[kOptionMenuButton]->setEnabled(false);
-    });
-    connect(downloads, &DownloadController::OptionMenuRestored, this,
-            [this] { cmdInst[kOptionMenuButton]->setEnabled(m_keptOptionButton); });
-    connect(downloads, &DownloadController::OptionMenuReleased, this,
-            [this] { cmdInst[kOptionMenuButton]->setEnabled(true); });
-    connect(downloads, &DownloadController::ExitLocked, this,
-            [this](bool locked) { cmdInst[kExitButton]->setEnabled(!locked); });
-    connect(downloads, &DownloadController::InstrumentRead, this, &frmMain::ShowReadInstrument);
-    connect(downloads, &DownloadController::InstrumentReadFailed, this, [this] {
-        m_source.Cleared(CurrentInstrument());
-        ShowInstrument();
-    });
-    connect(downloads, &DownloadController::LogsChanged, this, [this] { m_data->setLogTreeStale(true); });
-    connect(downloads, &DownloadController::PoweredOff, this, &frmMain::RestartAfterPowerOff);
-    connect(downloads, &DownloadController::PortReleased, this, [this] { OpenLinkPort(); });
+    m_keptOptionButton = cmdInst[kOptionMenuButton]->isEnabled();
+    cmdInst[kOptionMenuButton]->setEnabled(false);
+}
+
+void frmMain::RestoreOptionMenu()
+{
+    cmdInst[kOptionMenuButton]->setEnabled(m_keptOptionButton);
+}
+
+void frmMain::EnableOptionMenu()
+{
+    cmdInst[kOptionMenuButton]->setEnabled(true);
+}
+
+void frmMain::LockExit(bool locked)
+{
+    cmdInst[kExitButton]->setEnabled(!locked);
+}
+
+void frmMain::ShowFailedRead()
+{
+    m_source.Cleared(CurrentInstrument());
+    ShowInstrument();
+}
+
+void frmMain::MarkLogTreeStale()
+{
+    m_data->setLogTreeStale(true);
+}
+
+void frmMain::ReopenLinkPort()
+{
+    OpenLinkPort();
 }
 
 void frmMain::ConnectLinkEvents()

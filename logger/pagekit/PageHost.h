@@ -17,7 +17,7 @@ public:
     virtual const AppContext& Context() const = 0;
     // The settings values a page's own controls change (grouping boxes, options, the password).
     virtual Settings& EditSettings() = 0;
-    // What the logger is doing, its live readings and its password gate.
+    // What the logger is doing, its password gate and the ticks of its timer.
     virtual LoggerSession& Session() const = 0;
     // "now" of the due rules and the clock labels.
     virtual OleDate Now() const = 0;

@@ -463,20 +463,18 @@ private slots:
         QCOMPARE(raisedFlags(o), QStringList());
     }
 
-    void defaultUserPasswordIsHandedOver()
+    void defaultUserPasswordOfABlankConfiguration()
     {
         QCOMPARE(clsInstrument::DefaultUserPassword(), QStringLiteral("7305"));
-        clsInstrument older(clsInstrument::Variant::Config);
+        clsInstrument config(clsInstrument::Variant::Config);
         clsInstrument logger;
+        QCOMPARE(config.UserPassword2(), QStringLiteral("7305"));
+        config.setUserPassword2(QStringLiteral("0042"));
         logger.setUserPassword2(QStringLiteral("5555"));
-        clsInstrument::setDefaultUserPassword(QStringLiteral("0042"));
-        QCOMPARE(clsInstrument(clsInstrument::Variant::Config).UserPassword2(), QStringLiteral("0042"));
-        QCOMPARE(older.UserPassword2(), QStringLiteral("7305"));
-        older.ClearDatas();
-        QCOMPARE(older.UserPassword2(), QStringLiteral("0042"));
+        config.ClearDatas();
+        QCOMPARE(config.UserPassword2(), QStringLiteral("7305"));
         logger.ClearDatas();
         QCOMPARE(logger.UserPassword2(), QStringLiteral("5555"));
-        clsInstrument::setDefaultUserPassword(QStringLiteral("7305"));
     }
 
     void checkedIndexOutsideThrows_data()

@@ -3,6 +3,7 @@
 #include "common/AppContext.h"
 #include "instrument/clsInstrument.h"
 #include "logger/core/CreateDatabase.h"
+#include "logger/core/MainCaptions.h"
 #include "logger/core/SettingsFile.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/MenuButton.h"
@@ -56,6 +57,9 @@ private slots:
     void serialLogsAtStart();
     void captions_data();
     void captions();
+    void captionTableBindsEveryName_data();
+    void captionTableBindsEveryName();
+    void captionOfAMissingControlFails();
     void closeRefused_data();
     void closeRefused();
     void closeAnswered_data();
@@ -300,6 +304,35 @@ void tst_frmMain::captions()
     // Captions the table leaves at their design texts.
     QCOMPARE(f.window->Browse().chkBrowse[4]->text(), QStringLiteral("Temp"));
     QCOMPARE(StatusLabel(*f.window, 8)->text(), QStringLiteral("Cal.Unit"));
+}
+
+void tst_frmMain::captionTableBindsEveryName_data()
+{
+    captions_data();
+}
+
+// Every name of the window's caption table is a control of the window that shows a caption.
+void tst_frmMain::captionTableBindsEveryName()
+{
+    QFETCH(platform::Language, language);
+    platform::SetLanguage(language);
+    Fixture f;
+    QVERIFY(f.window->Form_Load());
+    QVERIFY(!modMain::MainWindowCaptionNumbers().empty());
+    QCOMPARE(f.window->UnboundCaptions(), QStringList());
+}
+
+// A name that no control bears, or that a control without a caption bears, is reported, and the others
+// are still set.
+void tst_frmMain::captionOfAMissingControlFails()
+{
+    Fixture f;
+    QVERIFY(f.window->Form_Load());
+    const modMain::CaptionNumber table[] = {{"cmdNowhere", 5002}, {"rtbLog", 5012}, {"lblStatus(1)", 5022}};
+    QTest::ignoreMessage(QtWarningMsg, "Caption of cmdNowhere: no control of that name shows a caption.");
+    QTest::ignoreMessage(QtWarningMsg, "Caption of rtbLog: no control of that name shows a caption.");
+    QCOMPARE(frmMain::BindCaptions(*f.window, table), (QStringList{"cmdNowhere", "rtbLog"}));
+    QCOMPARE(StatusLabel(*f.window, 1)->text(), modMain::GetMessage(5022));
 }
 
 void tst_frmMain::closeRefused_data()

@@ -7,8 +7,10 @@
 #include "platform/StringTable.h"
 #include "tests/logger/logs/DownloadImage.h"
 #include "tests/logger/logs/SerialLogLines.h"
+#include "tests/logger/pagelogic/SettingsRecordCases.h"
 
 #include "InfoLogLines.h"
+#include "MainWindowFixture.h"
 #include "SimWindow.h"
 
 #include <QApplication>
@@ -64,6 +66,14 @@ const QList<int> kSequenceLines{5554, 5501, 5517, 5519, 5520, 5521, 5589, 5523, 
 // The window's timer, and the automatic sequence's quiet wait counted in its ticks.
 constexpr int kTickMs = 100;
 constexpr qint64 kQuietTicks = 20;
+
+// The automatic sequence's wait clock in a test: it moves only when the test moves it.
+class SteppedClock final : public platform::WaitClock
+{
+public:
+    qint64 NowMs() override { return now; }
+    qint64 now = 0;
+};
 
 bool NoRedLine(const QTextEdit* log)
 {
@@ -165,6 +175,51 @@ private slots:
         QCOMPARE(AutoBox(*w.window, 1)->isEnabled(), true);
         QVERIFY(w.window->Data().LogTreeStale());
         QVERIFY(!w.window->Downloads().Upload());
+    }
+
+    // Each wait of the sequence (before the removal and before the power-off) ends at the later of 20 ticks
+    // of the window's timer and 2 s by the wait clock: the test drives both, the clock a step per tick.
+    void automaticWaitsOnTicksAndClock_data()
+    {
+        QTest::addColumn<int>("msPerTick");
+        QTest::addColumn<long>("ticks");
+        QTest::newRow("ticks of 100 ms") << 100 << 20L;
+        QTest::newRow("early ticks: 2 s by the clock") << 50 << 40L;
+        QTest::newRow("late ticks: 20 of them") << 250 << 20L;
+    }
+    void automaticWaitsOnTicksAndClock()
+    {
+        QFETCH(int, msPerTick);
+        QFETCH(long, ticks);
+        SimWindow w;
+        QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("silence on")}, [](Settings& s) {
+            s.AutoLoadEnabled = true;
+            s.AutoRemoveEnabled = true;
+            s.LinkDelay = 1; // the removal's queries at once
+        }));
+        SteppedClock clock;
+        w.window->Downloads().setWaitClock(clock);
+        QTimer& timer = w.window->tmrInter;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            clock.now += msPerTick;
+            // A wait began (it counts from 0, and this is its first tick): the rest of its ticks come at once.
+            if (w.session.TickCounter == 1 && w.IndexOf("EP,R,") >= 0)
+                timer.setInterval(1);
+        });
+        // The ticks each wait counted, read as the frame it waited for goes out; then the timer's own pace.
+        QList<long> waited;
+        w.serial->OnWrite = [&](const QByteArray& command) {
+            if (command.startsWith("XC,W,") || command.startsWith("RO,W,")) {
+                waited << w.session.TickCounter;
+                timer.setInterval(kTickMs);
+            }
+        };
+        QVERIFY(w.sim.Control(QStringLiteral("silence off")));
+        QVERIFY(w.Until([&] { return w.Sent("RO,W,") > 0 && !w.window->Downloads().CommandRunning(); }));
+
+        QCOMPARE(waited, (QList<long>{ticks, ticks}));
+        QCOMPARE(Column(w, QStringLiteral("SELECT Types FROM Log_Head ORDER BY SeqNo")), kAllTypes);
+        QCOMPARE(InfoLines(w.window->rtbLog), QList<InfoLine>{Line(5410, kInfoDarkGreen)});
     }
 
     void removalOnlyWhenEverythingWasKept_data()
@@ -307,6 +362,20 @@ private slots:
         QVERIFY(lines[1].contains("NV2403150001"));
         QVERIFY(NoRedLine(w.window->rtbLog));
         QCOMPARE(DownEnabled(w), QList<bool>(6, true));
+    }
+
+    // The window's record goes to the file its settings' suffix names, stamped with the window's clock.
+    void windowWritesWithSuffix()
+    {
+        using namespace settingsrecordcases;
+        MainWindowFixture f;
+        f.WriteSettings([](Settings& s) { s.FactoryRecordSuffix = QStringLiteral("_LINE2"); });
+        f.window->setClock([] { return OleDate::fromDateTime(kNoon); });
+        QVERIFY(f.window->Form_Load());
+        QString reason;
+        QVERIFY2(f.window->Downloads().deviceUpdateLog(Detector(), &reason), qPrintable(reason));
+        QCOMPARE(ReadAll(f.Path(QStringLiteral("Nivora_Setting_LINE2.csv"))), kHeader + Record("2024/06/15 12:00:00"));
+        QVERIFY(!QFile::exists(f.Path(QStringLiteral("Nivora_Setting.csv"))));
     }
 
     void blockTimeOut_data()

@@ -424,13 +424,6 @@ void tst_frmMainPages::calibrationTable()
     QCOMPARE(grid->CellBackColor(3, 2), QColor());
     QCOMPARE(grid->CellChecked(2, 1), platform::GridCheck::Checked);
     QCOMPARE(grid->CellBackColor(2, 1), QColor());
-
-    // Live readings fill the last column; no value reads as dashes.
-    f.session.LiveGasValues = {12.0f, 20.9f, -101.0f, 3.0f};
-    f.window->Options().ShowCurrentReadings();
-    QCOMPARE(grid->TextMatrix(1, 3), QStringLiteral("12"));
-    QCOMPARE(grid->TextMatrix(2, 3), QStringLiteral("20.9"));
-    QCOMPARE(grid->TextMatrix(3, 3), QStringLiteral("-----"));
 }
 
 QTEST_MAIN(tst_frmMainPages)

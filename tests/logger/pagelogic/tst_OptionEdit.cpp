@@ -1,6 +1,5 @@
-// The Option page's rules without a window: a typed grid cell, what "Update" refuses and in which order,
-// and the text an identity box keeps.
-#include "common/SettingRules.h"
+// The Option page's rules without a window: a typed grid cell, the cells that may be edited, and the text an
+// identity box keeps.
 #include "instrument/clsInstrument.h"
 #include "logger/pagelogic/OptionEdit.h"
 
@@ -17,8 +16,6 @@ private slots:
     void applyOptionEdit();
     void storedValueRaisesItsFlag_data();
     void storedValueRaisesItsFlag();
-    void checkUpdate_data();
-    void checkUpdate();
     void cellEditable_data();
     void cellEditable();
     void identityText_data();
@@ -129,46 +126,6 @@ void tst_OptionEdit::storedValueRaisesItsFlag()
     // Another gas keeps its value and flags.
     QCOMPARE(OptionEdit::OptionValue(instrument, column, 2), before);
     QVERIFY(!instrument.Change_Warn(2) && !instrument.Change_Alarm(2) && !instrument.Change_AutoCal(2));
-}
-
-void tst_OptionEdit::checkUpdate_data()
-{
-    QTest::addColumn<float>("warning");
-    QTest::addColumn<float>("alarm");
-    QTest::addColumn<float>("autoCal");
-    QTest::addColumn<bool>("enabled");
-    QTest::addColumn<int>("refusal");
-    using R = SettingRules::UpdateRefusal;
-    QTest::newRow("in order") << 10.0f << 20.0f << 50.0f << true << int(R::None);
-    QTest::newRow("points not set, Auto Cal. not set") << -101.0f << -101.0f << -101.0f << true << int(R::None);
-    QTest::newRow("warning above alarm") << 30.0f << 20.0f << 50.0f << true << int(R::AlarmOrder);
-    QTest::newRow("Auto Cal. below warning") << 10.0f << 20.0f << 5.0f << true << int(R::AutoCal);
-    QTest::newRow("no gas enabled") << 10.0f << 20.0f << 50.0f << false << int(R::NoSensor);
-    // The order check comes first, then the range check, then the sensors, whatever else is wrong.
-    QTest::newRow("all three wrong") << 30.0f << 20.0f << 5.0f << false << int(R::AlarmOrder);
-    QTest::newRow("range and sensors wrong") << 10.0f << 20.0f << 5.0f << false << int(R::AutoCal);
-}
-
-void tst_OptionEdit::checkUpdate()
-{
-    QFETCH(float, warning);
-    QFETCH(float, alarm);
-    QFETCH(float, autoCal);
-    QFETCH(bool, enabled);
-    QFETCH(int, refusal);
-    clsInstrument instrument;
-    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
-        instrument.setGasName(g, QStringLiteral("CO"));
-        instrument.setWarning(g, -101.0f);
-        instrument.setAlarm(g, -101.0f);
-        instrument.setAutoCalib(g, -101.0f);
-    }
-    // The faults sit on the last channel, disabled or not: every channel is checked.
-    instrument.setWarning(3, warning);
-    instrument.setAlarm(3, alarm);
-    instrument.setAutoCalib(3, autoCal);
-    instrument.setGasEnabled(0, enabled);
-    QCOMPARE(int(SettingRules::CheckUpdate(instrument)), refusal);
 }
 
 void tst_OptionEdit::cellEditable_data()

@@ -1,20 +1,12 @@
-// The data page's detail grid: sheets of folders, events, histories and trend logs from a database the
-// test fills, and one sheet shown in a grid and through the main window.
-#include "tests/logger/pagelogic/LogDbFixture.h"
+// The data page's detail sheets without a window: sheets of folders, events, histories and trend logs from a
+// database the test fills.
+#include "TrendLogRows.h"
 
-#include "common/AppContext.h"
 #include "logger/core/DueRules.h"
-#include "logger/core/LoggerSession.h"
-#include "logger/mainwindow/DetailSheetGrid.h"
 #include "logger/pagelogic/LogDetail.h"
-#include "logger/mainwindow/frmMain.h"
 #include "platform/DateText.h"
 #include "platform/StringTable.h"
-#include "platform/widgets/Grid.h"
-#include "platform/widgets/MessageBoxes.h"
-#include "tests/link/FakeTransport.h"
 
-#include <QPushButton>
 #include <QTest>
 
 using Rows = QList<QStringList>;
@@ -74,113 +66,6 @@ int TypesOf(QChar letter)
     return types[letters.indexOf(letter)];
 }
 
-// The trend logs of the sheet tests: an interval trend (57) and an alarm trend (9).
-void AddIntervalTrend(const LogDbFixture& db, const QString& last)
-{
-    db.Add(QStringLiteral("Log_Head"),
-           {{"SeqNo", 57},
-            {"Types", 1},
-            {"Names", "iv01100000_SN0001"},
-            {"Dates", "2009-08-01 10:00:00"},
-            {"Last", last.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(last)},
-            {"SerialNo", "SN0001"},
-            {"StationID", ""},
-            {"UserID", "  "},
-            {"Dcount", 8640},
-            {"Interval", 10},
-            {"FolderID", "08/09"},
-            // Gas 1: a maximum above the full scale.
-            {"Gas1Name", "HC"},
-            {"Gas1Unit", "%LEL"},
-            {"Gas1Full", 100.0},
-            {"Gas1Point", 0},
-            {"Gas1Enable", 1},
-            {"Gas1Avr", 5.0},
-            {"Gas1Max", 120.0},
-            {"Gas1MaxDate", "2009-08-01 12:00:00"},
-            {"Gas1Warning", 10.0},
-            {"Gas1Alarm", 50.0},
-            // Gas 2: a maximum without a date, and the minimum.
-            {"Gas2Name", "OXY"},
-            {"Gas2Unit", "VOL%"},
-            {"Gas2Full", 25.0},
-            {"Gas2Point", 1},
-            {"Gas2Enable", 1},
-            {"Gas2Avr", 20.9},
-            {"Gas2Max", 21.0},
-            {"Gas2MaxDate", "1900-01-01 00:00:00"},
-            {"Gas2Min", 19.5},
-            {"Gas2MinDate", "2009-08-01 13:14:15"},
-            {"Gas2Warning", 19.5},
-            {"Gas2Alarm", 18.0},
-            // Gas 3: switched off.
-            {"Gas3Name", "CO"},
-            {"Gas3Unit", "ppm"},
-            {"Gas3Full", 150.0},
-            {"Gas3Point", 0},
-            {"Gas3Enable", 0},
-            {"Gas3Avr", 3.0},
-            {"Gas3Max", 7.0},
-            {"Gas3MaxDate", "2009-08-01 11:00:00"},
-            {"Gas3Warning", 25.0},
-            {"Gas3Alarm", 50.0},
-            {"Gas3STEL", 200.0},
-            {"Gas3TWA", 25.0},
-            // Gas 4: a status word as average, -118 as maximum.
-            {"Gas4Name", "H2S"},
-            {"Gas4Unit", "ppm"},
-            {"Gas4Full", 30.0},
-            {"Gas4Point", 1},
-            {"Gas4Enable", 1},
-            {"Gas4Avr", -104.0},
-            {"Gas4Max", -118.0},
-            {"Gas4MaxDate", "2009-08-01 11:30:00"},
-            {"Gas4Warning", 5.0},
-            {"Gas4Alarm", 10.0},
-            {"Gas4STEL", 5.0},
-            {"Gas4TWA", 1.0}});
-}
-
-void AddAlarmTrend(const LogDbFixture& db)
-{
-    db.Add(QStringLiteral("Log_Head"), {{"SeqNo", 9},
-                                        {"Types", 2},
-                                        {"Names", "al01100000_SN0001"},
-                                        {"Dates", "2009-08-01 10:00:00"},
-                                        {"SerialNo", ""},
-                                        {"StationID", "ST-A"},
-                                        {"UserID", "USER1"},
-                                        {"Dcount", 720},
-                                        {"Interval", 1},
-                                        {"FolderID", "08/09"},
-                                        {"Gas1Name", "HC"},
-                                        {"Gas1Unit", "%LEL"},
-                                        {"Gas1Full", 100.0},
-                                        {"Gas1Point", 0},
-                                        {"Gas1Enable", 1},
-                                        {"Gas1Warning", 10.0},
-                                        {"Gas1Alarm", 50.0},
-                                        {"Gas2Name", "OXY"},
-                                        {"Gas2Unit", "VOL%"},
-                                        {"Gas2Full", 25.0},
-                                        {"Gas2Point", 1},
-                                        {"Gas2Enable", 1},
-                                        {"Gas2Warning", 19.5},
-                                        {"Gas2Alarm", 18.0},
-                                        {"Gas3Name", "CO"},
-                                        {"Gas3Unit", "ppm"},
-                                        {"Gas3Full", 150.0},
-                                        {"Gas3Point", 0},
-                                        {"Gas3Enable", 1},
-                                        {"Gas3Warning", 25.0},
-                                        {"Gas3Alarm", 50.0},
-                                        {"Gas3STEL", 200.0},
-                                        {"Gas3TWA", 25.0},
-                                        {"Gas4Name", ""},
-                                        {"Gas4Enable", 0},
-                                        {"Gas4Warning", 5.0}});
-}
-
 } // namespace
 
 class tst_LogDetail : public QObject
@@ -213,8 +98,6 @@ private slots:
     void alarmPointNotReadThroughALink();
     void databaseFailure_data();
     void databaseFailure();
-    void sheetInGrid();
-    void mainWindowShowsDetail();
 };
 
 void tst_LogDetail::keys_data()
@@ -724,17 +607,12 @@ void tst_LogDetail::alarmPoint()
         QCOMPARE((*sheet.AlarmPoints)[size_t(g)], points[g].toFloat());
 }
 
-// A month folder that is a link to another place is not read through: no data, and the refusal goes to
-// the serial log when the data page shows the log.
+// A month folder that is a link to another place is not read through: no data, and the sheet says why.
 void tst_LogDetail::alarmPointNotReadThroughALink()
 {
     LogDbFixture db;
     QVERIFY(db.ok);
-    AddAlarmTrend(db);
-    db.WriteTrendFile(QStringLiteral("08/09"), QStringLiteral("al01100000_SN0001"), 720, {{361, {12, 20.9f, 3, 4}}});
-    const QString outside = db.dir.filePath(QStringLiteral("outside"));
-    QVERIFY(QDir().rename(db.DataFolder + QStringLiteral("/09/08"), outside));
-    QVERIFY(QFile::link(outside, db.DataFolder + QStringLiteral("/09/08")));
+    QVERIFY(AddAlarmTrendBehindALink(db));
 
     const DetailSheet sheet = LogDetail::BuildLogDetail(QStringLiteral("9 K"), {db.DatabasePath, db.DataFolder});
     QCOMPARE(sheet.Texts()[9].mid(1), (QStringList{"-----", "-----", "-----", "-----"}));
@@ -742,21 +620,6 @@ void tst_LogDetail::alarmPointNotReadThroughALink()
     QCOMPARE((*sheet.AlarmPoints)[1], -101.0f);
     QCOMPARE(sheet.Refused.size(), 1);
     QVERIFY(sheet.Refused[0].contains(QStringLiteral("neither read nor deleted")));
-
-    AppContext app;
-
-    LoggerSession session;
-    app.DatabasePath = db.DatabasePath;
-    app.DataFolder = db.DataFolder;
-    frmMain window(app, session,
-                   std::make_unique<uclNvif>(std::make_unique<FakeTransport>(), std::make_unique<FakeTransport>()));
-    window.uclOstrel().setLogFolder(db.dir.path());
-    window.Data().ShowLogDetail(QStringLiteral("9 K"));
-    window.Data().ReadAlarmPointValues(9);
-    QCOMPARE(window.Data().AlarmPointValues[1], -101.0f);
-    QFile log(window.uclOstrel().LogPath());
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("neither read nor deleted")), 2);
 }
 
 void tst_LogDetail::databaseFailure_data()
@@ -793,86 +656,6 @@ void tst_LogDetail::databaseFailure()
     QVERIFY(sheet.Selects);
     QCOMPARE(sheet.Selects->SeqNo, qint64(5));
     QVERIFY(!QFileInfo::exists(db.dir.filePath(QStringLiteral("none.mdb"))));
-}
-
-void tst_LogDetail::sheetInGrid()
-{
-    LogDbFixture db;
-    QVERIFY(db.ok);
-    AddIntervalTrend(db, QStringLiteral("2009-08-02 10:00:00"));
-    platform::Grid grid;
-    // What a former display left behind goes.
-    grid.setCols(7);
-    grid.setRows(30);
-    grid.setTextMatrix(20, 6, QStringLiteral("old"));
-    grid.setCellBackColor(9, 2, Qt::red);
-
-    const DetailSheet sheet = LogDetail::BuildLogDetail(QStringLiteral("57 G"), {db.DatabasePath, db.DataFolder});
-    ApplyDetailSheet(sheet, grid);
-    QCOMPARE(grid.Rows(), 18);
-    QCOMPARE(grid.Cols(), 5);
-    for (int r = 0; r < 18; ++r) {
-        for (int c = 0; c < 5; ++c) {
-            QCOMPARE(grid.TextMatrix(r, c), sheet.Text(r, c));
-            QCOMPARE(grid.CellAlignment(r, c), sheet.Alignment(r, c));
-        }
-    }
-    QCOMPARE(grid.CellBackColor(8, 1), QColor(224, 224, 224));
-    QVERIFY(!grid.CellBackColor(9, 2).isValid());
-    // Identity values span the gas columns; equal gas cells stay apart.
-    QCOMPARE(grid.MergedRange(3, 2), QRect(1, 3, 4, 1));
-    QCOMPARE(grid.MergedRange(0, 1), QRect(1, 0, 4, 1));
-    QCOMPARE(grid.MergedRange(10, 3), QRect(3, 10, 1, 1));
-    QCOMPARE(grid.MergedRange(16, 1), QRect(1, 16, 1, 1));
-}
-
-void tst_LogDetail::mainWindowShowsDetail()
-{
-    LogDbFixture db;
-    QVERIFY(db.ok);
-    AddAlarmTrend(db);
-    db.WriteTrendFile(QStringLiteral("08/09"), QStringLiteral("al01100000_SN0001"), 720, {{361, {12, 20.9f, 3, 4}}});
-    AppContext app;
-    LoggerSession session;
-    app.DatabasePath = db.DatabasePath;
-    app.DataFolder = db.DataFolder;
-    QList<platform::MsgRequest> boxes;
-    platform::ScopedMessageBoxHandler handler([&boxes](const platform::MsgRequest& request) {
-        boxes << request;
-        return platform::MsgResult::Ok;
-    });
-    frmMain window(app, session,
-                   std::make_unique<uclNvif>(std::make_unique<FakeTransport>(), std::make_unique<FakeTransport>()));
-
-    window.Data().ShowLogDetail(QStringLiteral("9 K"));
-    QCOMPARE(window.Data().SelectedLogType(), 2);
-    QCOMPARE(window.Data().SelectedSeqNo(), qint64(9));
-    QVERIFY(window.Data().cmdDetail->isEnabled());
-    QCOMPARE(window.Data().vfgLog->Rows(), 14);
-    QCOMPARE(window.Data().vfgLog->TextMatrix(9, 1), QStringLiteral("12"));
-    QCOMPARE(window.Data().AlarmPointValues[1], 20.9f);
-
-    // A folder keeps the selection and disables the buttons.
-    window.Data().ShowLogDetail(QStringLiteral("08/09 M"));
-    QCOMPARE(window.Data().SelectedLogType(), 2);
-    QCOMPARE(window.Data().SelectedSeqNo(), qint64(9));
-    QVERIFY(!window.Data().cmdDetail->isEnabled());
-    QVERIFY(!window.Data().cmdLogInst->isEnabled());
-    QCOMPARE(window.Data().vfgLog->Rows(), 2);
-    QCOMPARE(window.Data().vfgLog->TextMatrix(1, 1), QStringLiteral("Folder"));
-    QVERIFY(boxes.isEmpty());
-
-    // The database gone: one critical box, the bare frame, the buttons on.
-    app.DatabasePath = db.dir.filePath(QStringLiteral("gone.mdb"));
-    window.Data().ShowLogDetail(QStringLiteral("12 V"));
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].icon, platform::MsgIcon::Critical);
-    QVERIFY(!boxes[0].text.isEmpty());
-    QCOMPARE(window.Data().vfgLog->Rows(), 2);
-    QCOMPARE(window.Data().vfgLog->TextMatrix(0, 0), QStringLiteral("Property"));
-    QVERIFY(window.Data().cmdDetail->isEnabled());
-    QCOMPARE(window.Data().SelectedLogType(), 5);
-    QCOMPARE(window.Data().SelectedSeqNo(), qint64(12));
 }
 
 QTEST_MAIN(tst_LogDetail)

@@ -1,8 +1,7 @@
-// The trend search's rules without a window: triggers, the nearest alarm trend in the search window, the
-// detail window's layout and its pointer pictures.
+// The trend search's rules without a window: triggers, the nearest alarm trend in the search window and the
+// detail window's layout.
 #include "logger/core/CreateDatabase.h"
 #include "logger/pagelogic/IntermittenceLayout.h"
-#include "logger/browse/TrendIcons.h"
 #include "logger/pagelogic/TrendSearch.h"
 #include "platform/Db.h"
 
@@ -175,19 +174,7 @@ private slots:
         QVERIFY(l.HideBoxes);
         QVERIFY(!l.ZoomShown);
     }
-
-    void icons()
-    {
-        for (const char* name : {"Interval0", "Alarm0", "IntervalG", "AlarmG"}) {
-            const QPixmap picture = TrendIcons::Picture(QString::fromLatin1(name));
-            QCOMPARE(picture.size(), QSize(32, 32));
-        }
-        QVERIFY(TrendIcons::Picture(QStringLiteral("Other")).isNull());
-        QVERIFY(TrendIcons::Picture(QStringLiteral("Alarm0")).toImage() !=
-                TrendIcons::Picture(QStringLiteral("Interval0")).toImage());
-    }
 };
-
 
 QTEST_MAIN(tst_TrendSearch)
 #include "tst_TrendSearch.moc"

@@ -1,0 +1,572 @@
+// The checks both programs run on a detector's settings before they write them: alarm order, the
+// auto-calibration value, a typed point, identity texts, the item checks with the fault they name, what
+// Update refuses, and the gas kinds a channel offers.
+#include "common/GasTable.h"
+#include "common/SettingRules.h"
+#include "instrument/SettingItems.h"
+#include "instrument/clsInstrument.h"
+#include "platform/StringTable.h"
+
+#include <QTest>
+
+using SettingRules::Failure;
+
+namespace {
+
+// Gas 1 "CO" ppm, full scale 100 in steps of 5, warning 20, alarm 40, auto-calibration 50. Gas 2 "OXY" %,
+// full scale 25.0 in steps of 0.1, warning 19.5, alarm 18.0 (the "L-LL" alarm type), auto-calibration 18.0.
+// Gas 3 "H2S" switched off, full scale 100. Gas 4 "CH4" %LEL, full scale 100, no points, auto-calibration
+// 50. Calibration every 90 days, interval 60 s, no password.
+clsInstrument Instrument()
+{
+    clsInstrument i(clsInstrument::Variant::Config);
+    struct Gas
+    {
+        const char* name;
+        const char* unit;
+        float fullScale, step;
+        qint16 point;
+        float warning, alarm, autoCal;
+        bool enabled;
+    };
+    const Gas gases[4] = {
+        {"CO", "ppm", 100, 5, 0, 20, 40, 50, true},
+        {"OXY", "%", 25, 0.1f, 1, 19.5f, 18, 18, true},
+        {"H2S", "ppm", 100, 0.1f, 1, -101, -101, -101, false},
+        {"CH4", "%LEL", 100, 1, 0, -101, -101, 50, true},
+    };
+    for (int g = 0; g < 4; ++g) {
+        const Gas& s = gases[g];
+        i.setGasName(g, QString::fromLatin1(s.name));
+        i.setGasUnit(g, QString::fromLatin1(s.unit));
+        i.setGasFullScale(g, s.fullScale);
+        i.setGasDesit(g, s.step);
+        i.setGasPoint(g, s.point);
+        i.setWarning(g, s.warning);
+        i.setAlarm(g, s.alarm);
+        i.setStel(g, -101);
+        i.setTwa(g, -101);
+        i.setAutoCalib(g, s.autoCal);
+        i.setGasEnabled(g, s.enabled);
+    }
+    i.setAlarmO2(1);
+    i.setCalLimit(90);
+    i.setLcdBackLight(30);
+    i.setIntervals(60);
+    i.setUserID(QStringLiteral("USER-1"));
+    i.setStationID(QStringLiteral("STATION-1"));
+    i.setUserPassword(0);
+    i.setUserPassword2(QString());
+    return i;
+}
+
+// Applies changes written "Name=value" or "Name(gas)=value" by member name, through the item table.
+void Apply(clsInstrument& in, const QStringList& changes)
+{
+    for (const QString& change : changes) {
+        const qsizetype eq = change.indexOf(u'=');
+        QString name = change.left(eq);
+        const QString value = change.mid(eq + 1);
+        int gas = 0;
+        if (name.endsWith(u')')) {
+            gas = name.mid(name.indexOf(u'(') + 1).chopped(1).toInt();
+            name = name.left(name.indexOf(u'('));
+        }
+        const SettingItems::Value& v = SettingItems::ValueNamed(name.toLatin1().constData());
+        if (v.Wire == SettingItems::Format::Point)
+            v.SetNumber(in, gas, value.toFloat());
+        else if (std::holds_alternative<SettingItems::Member<QString>>(v.Of))
+            v.SetText(in, value);
+        else
+            v.SetInt(in, qint16(value.toInt()));
+    }
+}
+
+QString Kinds(const std::vector<SettingRules::GasKind>& kinds)
+{
+    QStringList out;
+    for (const SettingRules::GasKind& k : kinds)
+        out << k.Name + u'|' + k.Unit;
+    return out.join(u',');
+}
+
+// Channel 1 offers "CO " (twice), "H2S" and a nameless alternative, all enabled, and a "NO2" that is not.
+// Channel 2 offers "OXY".
+GasTable Table()
+{
+    GasTable t;
+    const auto set = [&t](int channel, int k, const char* name, const char* unit, bool enabled) {
+        GasTableRow& row = t.Row(channel, k);
+        row.Name = QString::fromLatin1(name);
+        row.Unit = QString::fromLatin1(unit);
+        row.Enabled = enabled;
+    };
+    set(0, 0, "CO ", "ppm", true);
+    set(0, 1, "H2S", "ppm ", true);
+    set(0, 2, "CO", "ppm", true);
+    set(0, 3, "", "ppm", true);
+    set(0, 4, "NO2", "ppm", false);
+    set(1, 0, "OXY", "%", true);
+    return t;
+}
+
+// A detector carrying "SO2" ppm on channel 1 and "OXY" % on channel 2, the others off.
+clsInstrument Connected()
+{
+    clsInstrument c;
+    for (int g = 0; g < 4; ++g)
+        c.setGasEnabled(g, g < 2);
+    c.setGasName(0, QStringLiteral("SO2"));
+    c.setGasUnit(0, QStringLiteral("ppm"));
+    c.setGasPoint(0, 1);
+    c.setGasDesit(0, 0.1f);
+    c.setGasFullScale(0, 20);
+    c.setWarning(0, 2);
+    c.setAlarm(0, 5);
+    c.setAutoCalib(0, 10);
+    c.setGasName(1, QStringLiteral("OXY"));
+    c.setGasUnit(1, QStringLiteral("%"));
+    return c;
+}
+
+} // namespace
+
+class tst_SettingRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { platform::SetLanguage(platform::Language::English); }
+    void cleanupTestCase() { platform::SetLanguage(std::nullopt); }
+
+    void alarmOrderOk_data()
+    {
+        QTest::addColumn<int>("gas");
+        QTest::addColumn<int>("alarmO2");
+        QTest::addColumn<float>("warning");
+        QTest::addColumn<float>("alarm");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("warning below alarm") << 0 << 0 << 20.0f << 40.0f << true;
+        QTest::newRow("warning at alarm") << 0 << 0 << 30.0f << 30.0f << true;
+        QTest::newRow("warning above alarm") << 0 << 0 << 40.0f << 20.0f << false;
+        QTest::newRow("warning unset") << 0 << 0 << -101.0f << 20.0f << true;
+        QTest::newRow("alarm unset") << 0 << 0 << 50.0f << -101.0f << true;
+        QTest::newRow("gas 2 L-LL: alarm below warning") << 1 << 1 << 19.5f << 18.0f << true;
+        QTest::newRow("gas 2 L-LL: alarm above warning") << 1 << 1 << 18.0f << 19.5f << false;
+        QTest::newRow("gas 2 H-L: as any gas") << 1 << 0 << 19.5f << 18.0f << false;
+        QTest::newRow("L-LL is gas 2's alone") << 2 << 1 << 19.5f << 18.0f << false;
+    }
+    void alarmOrderOk()
+    {
+        QFETCH(int, gas);
+        QFETCH(int, alarmO2);
+        QFETCH(float, warning);
+        QFETCH(float, alarm);
+        QFETCH(bool, ok);
+        clsInstrument in = Instrument();
+        in.setAlarmO2(qint16(alarmO2));
+        in.setWarning(gas, warning);
+        in.setAlarm(gas, alarm);
+        QCOMPARE(SettingRules::AlarmOrderOk(in, gas), ok);
+    }
+
+    void autoCalInRange_data()
+    {
+        QTest::addColumn<int>("gas");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<float>("warning");
+        QTest::addColumn<float>("value");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("at the warning point") << 0 << "CO" << 20.0f << 20.0f << true;
+        QTest::newRow("above it") << 0 << "CO" << 20.0f << 50.0f << true;
+        QTest::newRow("below it") << 0 << "CO" << 20.0f << 15.0f << false;
+        QTest::newRow("OXY below its warning point") << 1 << "OXY" << 19.5f << 18.0f << true;
+        QTest::newRow("OXY above it") << 1 << "OXY" << 19.5f << 20.9f << false;
+        QTest::newRow("OXY by name on any channel") << 2 << "OXY" << 19.5f << 18.0f << true;
+        QTest::newRow("unset value") << 0 << "CO" << 20.0f << -101.0f << true;
+        QTest::newRow("no warning: channel 1's point 10") << 0 << "CO" << -101.0f << 10.0f << true;
+        QTest::newRow("no warning: below 10") << 0 << "CO" << -101.0f << 9.5f << false;
+        QTest::newRow("no warning: channel 4's point 25") << 3 << "CH4" << -101.0f << 24.0f << false;
+        QTest::newRow("no warning: OXY's point 19.5") << 1 << "OXY" << -101.0f << 19.5f << true;
+        QTest::newRow("channel 5 takes any") << 4 << "CO" << 20.0f << 1.0f << true;
+    }
+    void autoCalInRange()
+    {
+        QFETCH(int, gas);
+        QFETCH(QString, name);
+        QFETCH(float, warning);
+        QFETCH(float, value);
+        QFETCH(bool, ok);
+        clsInstrument in = Instrument();
+        if (gas < clsInstrument::kGasCount) {
+            in.setGasName(gas, name);
+            in.setWarning(gas, warning);
+        }
+        QCOMPARE(SettingRules::AutoCalInRange(in, gas, value), ok);
+    }
+
+    void editPoint_data()
+    {
+        QTest::addColumn<int>("gas");
+        QTest::addColumn<bool>("autoCal");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<float>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("on the step") << 0 << false << "25" << true << 25.0f << "25";
+        QTest::newRow("to the nearer step") << 0 << false << "28" << true << 30.0f << "30";
+        QTest::newRow("with the gas's decimals") << 1 << false << " 18.04 " << true << 18.0f << "18.0";
+        QTest::newRow("full scale") << 0 << false << "100" << true << 100.0f << "100";
+        QTest::newRow("above full scale") << 0 << false << "100.1" << false << 0.0f << "";
+        QTest::newRow("negative") << 0 << false << "-5" << false << 0.0f << "";
+        QTest::newRow("comma as the point") << 1 << false << "18,5" << false << 0.0f << "";
+        QTest::newRow("letters") << 0 << false << "ten" << false << 0.0f << "";
+        QTest::newRow("blank unsets") << 0 << false << "  " << true << -101.0f << "-----";
+        QTest::newRow("dashes unset") << 1 << true << "-----" << true << -101.0f << "-----";
+        QTest::newRow("auto-cal below the warning") << 0 << true << "15" << false << 0.0f << "";
+        QTest::newRow("the same as a point") << 0 << false << "15" << true << 15.0f << "15";
+        QTest::newRow("OXY auto-cal below the warning") << 1 << true << "18" << true << 18.0f << "18.0";
+        QTest::newRow("no gas 5") << 4 << false << "5" << false << 0.0f << "";
+    }
+    void editPoint()
+    {
+        QFETCH(int, gas);
+        QFETCH(bool, autoCal);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        QFETCH(float, value);
+        QFETCH(QString, shown);
+        const SettingRules::PointEdit edit = SettingRules::EditPoint(Instrument(), gas, autoCal, text);
+        QCOMPARE(edit.Accepted, accepted);
+        if (!accepted)
+            return;
+        QCOMPARE(edit.Value, value);
+        QCOMPARE(edit.Shown, shown);
+    }
+
+    void identityText_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("upperCase");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("upper-cased") << 2 << "user-a 7*" << true << true << "USER-A 7*";
+        QTest::newRow("as typed") << 1 << "north-2" << false << true << "north-2";
+        QTest::newRow("serial number of 20") << 0 << "NV2403150001ABCDEFGH" << true << true << "NV2403150001ABCDEFGH";
+        QTest::newRow("serial number of 21") << 0 << "NV2403150001ABCDEFGHI" << true << false << "";
+        QTest::newRow("user ID of 16") << 2 << "ABCDEFGHIJKLMNOP" << true << true << "ABCDEFGHIJKLMNOP";
+        QTest::newRow("user ID of 17") << 2 << "ABCDEFGHIJKLMNOPQ" << true << false << "";
+        QTest::newRow("comma") << 1 << "NORTH,2" << true << false << "";
+        QTest::newRow("underscore") << 2 << "A_B" << false << false << "";
+        QTest::newRow("letter outside ASCII") << 2 << "M\u00FCLLER" << true << false << "";
+        QTest::newRow("backspace") << 2 << "AB\bC" << true << false << "";
+        QTest::newRow("empty") << 1 << "" << true << true << "";
+        QTest::newRow("no box 4") << 3 << "A" << true << false << "";
+    }
+    void identityText()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, text);
+        QFETCH(bool, upperCase);
+        QFETCH(bool, ok);
+        QFETCH(QString, kept);
+        QCOMPARE(SettingRules::IdentityText(box, text, upperCase), ok);
+        if (ok)
+            QCOMPARE(text, kept);
+    }
+
+    // The whole-page check of the given items: the first fault in the order of the item table.
+    void check_data()
+    {
+        using S = SettingItem;
+        QTest::addColumn<QList<int>>("items");
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<int>("why");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("gas");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        const QList<int> all{int(S::UserID), int(S::StationID), int(S::CalLimit), int(S::LcdBackLight),
+                             int(S::Warning), int(S::Alarm), int(S::AutoCalib), int(S::Intervals),
+                             int(S::UserPasswordText)};
+        const int none = int(Failure::None);
+        QTest::newRow("all in order") << all << QStringList() << none << "" << -1 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("below the range") << all << QStringList{"CalLimit=0"} << int(Failure::OutOfRange)
+                                         << "CalLimit" << -1 << 0.0 << 1.0 << 365.0;
+        QTest::newRow("above the range") << all << QStringList{"LcdBackLight=61"} << int(Failure::OutOfRange)
+                                         << "LcdBackLight" << -1 << 61.0 << 0.0 << 60.0;
+        QTest::newRow("an item not asked for") << QList<int>{int(S::Alarm)} << QStringList{"CalLimit=0"} << none
+                                               << "" << -1 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("interval not offered") << all << QStringList{"Intervals=45"} << int(Failure::Interval)
+                                              << "Intervals" << -1 << 45.0 << 0.0 << 0.0;
+        QTest::newRow("user ID with a comma") << all << QStringList{"UserID=A,B"} << int(Failure::Identity)
+                                              << "UserID" << -1 << 0.0 << 0.0 << 16.0;
+        QTest::newRow("station ID of 17") << all << QStringList{"StationID=ABCDEFGHIJKLMNOPQ"}
+                                          << int(Failure::Identity) << "StationID" << -1 << 0.0 << 0.0 << 16.0;
+        QTest::newRow("lower case as read") << all << QStringList{"UserID=user a"} << none << "" << -1 << 0.0
+                                            << 0.0 << 0.0;
+        QTest::newRow("password of three digits") << all << QStringList{"UserPassword2=123"}
+                                                  << int(Failure::Password) << "UserPassword2" << -1 << 0.0 << 0.0
+                                                  << 0.0;
+        QTest::newRow("no password, switched on") << all << QStringList{"UserPassword=1"} << int(Failure::Password)
+                                                  << "UserPassword2" << -1 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("the switch's item checks the text")
+            << QList<int>{int(S::UserPassword)} << QStringList{"UserPassword2=12a4"} << int(Failure::Password)
+            << "UserPassword2" << -1 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("four digits, switched on") << all << QStringList{"UserPassword=1", "UserPassword2=0042"}
+                                                  << none << "" << -1 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("above the full scale") << all << QStringList{"Warning(0)=150", "Alarm(0)=160"}
+                                              << int(Failure::AboveScale) << "Warning" << 0 << 150.0 << 0.0
+                                              << 100.0;
+        QTest::newRow("a gas switched off is not scaled") << all << QStringList{"Warning(2)=150", "Alarm(2)=160"}
+                                                          << none << "" << -1 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("alarm below warning") << all << QStringList{"Alarm(0)=10"} << int(Failure::AlarmOrder)
+                                             << "Alarm" << 0 << 10.0 << 20.0 << 20.0;
+        QTest::newRow("order of a gas switched off") << all << QStringList{"Warning(2)=30", "Alarm(2)=20"}
+                                                     << int(Failure::AlarmOrder) << "Alarm" << 2 << 20.0 << 30.0
+                                                     << 30.0;
+        QTest::newRow("the order is the alarm item's")
+            << QList<int>{int(S::Warning)} << QStringList{"Alarm(0)=10"} << none << "" << -1 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("auto-cal below warning") << all << QStringList{"AutoCalib(0)=15"} << int(Failure::AutoCal)
+                                                << "AutoCalib" << 0 << 15.0 << 20.0 << 20.0;
+        QTest::newRow("auto-cal by channel 4's point") << all << QStringList{"AutoCalib(3)=20"}
+                                                       << int(Failure::AutoCal) << "AutoCalib" << 3 << 20.0 << 25.0
+                                                       << 25.0;
+        QTest::newRow("table order: user ID first") << all << QStringList{"Alarm(0)=10", "UserID=A_B"}
+                                                    << int(Failure::Identity) << "UserID" << -1 << 0.0 << 0.0
+                                                    << 16.0;
+    }
+    void check()
+    {
+        QFETCH(QList<int>, items);
+        QFETCH(QStringList, changes);
+        QFETCH(int, why);
+        QFETCH(QString, name);
+        QFETCH(int, gas);
+        QFETCH(double, value);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        clsInstrument in = Instrument();
+        Apply(in, changes);
+        std::vector<SettingItem> asked;
+        for (int item : items)
+            asked.push_back(SettingItem(item));
+        const std::optional<SettingRules::Fault> fault = SettingRules::Check(in, asked);
+        QCOMPARE(fault ? int(fault->Why) : int(Failure::None), why);
+        if (!fault)
+            return;
+        QCOMPARE(QString::fromLatin1(fault->Name), name);
+        QCOMPARE(fault->Gas, gas);
+        QCOMPARE(fault->Value, value);
+        QCOMPARE(fault->Low, low);
+        QCOMPARE(fault->High, high);
+    }
+
+    // One item at one gas, as a cell carried from one detector to another.
+    void checkAt_data()
+    {
+        using S = SettingItem;
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<int>("why");
+        QTest::addColumn<int>("gas");
+        const int none = int(Failure::None);
+        QTest::newRow("warning judges the order") << int(S::Warning) << 0 << QStringList{"Warning(0)=50"}
+                                                  << int(Failure::AlarmOrder) << 0;
+        QTest::newRow("warning judges the auto-cal value")
+            << int(S::Warning) << 0 << QStringList{"Warning(0)=60", "Alarm(0)=80"} << int(Failure::AutoCal) << 0;
+        QTest::newRow("another gas's fault") << int(S::Warning) << 1 << QStringList{"Warning(0)=50"} << none << -1;
+        QTest::newRow("above the scale at that gas") << int(S::Stel) << 0 << QStringList{"Stel(0)=101"}
+                                                     << int(Failure::AboveScale) << 0;
+        QTest::newRow("above the scale at another") << int(S::Stel) << 1 << QStringList{"Stel(0)=101"} << none
+                                                    << -1;
+        QTest::newRow("auto-cal at that gas") << int(S::AutoCalib) << 1 << QStringList{"AutoCalib(1)=20"}
+                                              << int(Failure::AutoCal) << 1;
+        QTest::newRow("an item held once") << int(S::CalLimit) << 2 << QStringList{"CalLimit=400"}
+                                           << int(Failure::OutOfRange) << -1;
+        QTest::newRow("no such gas: all four") << int(S::Alarm) << 7 << QStringList{"Warning(2)=20", "Alarm(2)=10"}
+                                               << int(Failure::AlarmOrder) << 2;
+    }
+    void checkAt()
+    {
+        QFETCH(int, item);
+        QFETCH(int, at);
+        QFETCH(QStringList, changes);
+        QFETCH(int, why);
+        QFETCH(int, gas);
+        clsInstrument in = Instrument();
+        Apply(in, changes);
+        const std::optional<SettingRules::Fault> fault = SettingRules::CheckAt(in, SettingItem(item), at);
+        QCOMPARE(fault ? int(fault->Why) : int(Failure::None), why);
+        if (fault)
+            QCOMPARE(fault->Gas, gas);
+    }
+
+    void faultText()
+    {
+        SettingRules::Fault order{Failure::AlarmOrder, SettingItem::Alarm, "Alarm", 2, 10, 20, 20};
+        QCOMPARE(SettingRules::FaultText(order), QStringLiteral("warning 20 and alarm 10 of gas 3 are out of order"));
+        SettingRules::Fault autoCal{Failure::AutoCal, SettingItem::AutoCalib, "AutoCalib", 0, 15, 20, 20};
+        QCOMPARE(SettingRules::FaultText(autoCal),
+                 QStringLiteral("the auto-calibration value 15 of gas 1 does not suit the gas (its warning point is 20)"));
+        QCOMPARE(SettingRules::FaultText({}), QString());
+    }
+
+    void checkUpdate_data()
+    {
+        QTest::addColumn<float>("warning");
+        QTest::addColumn<float>("alarm");
+        QTest::addColumn<float>("autoCal");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("refusal");
+        using R = SettingRules::UpdateRefusal;
+        QTest::newRow("in order") << 10.0f << 20.0f << 50.0f << true << int(R::None);
+        QTest::newRow("points not set, Auto Cal. not set") << -101.0f << -101.0f << -101.0f << true << int(R::None);
+        QTest::newRow("warning above alarm") << 30.0f << 20.0f << 50.0f << true << int(R::AlarmOrder);
+        QTest::newRow("Auto Cal. below warning") << 10.0f << 20.0f << 5.0f << true << int(R::AutoCal);
+        QTest::newRow("no gas enabled") << 10.0f << 20.0f << 50.0f << false << int(R::NoSensor);
+        // The order check comes first, then the range check, then the sensors, whatever else is wrong.
+        QTest::newRow("all three wrong") << 30.0f << 20.0f << 5.0f << false << int(R::AlarmOrder);
+        QTest::newRow("range and sensors wrong") << 10.0f << 20.0f << 5.0f << false << int(R::AutoCal);
+    }
+    void checkUpdate()
+    {
+        QFETCH(float, warning);
+        QFETCH(float, alarm);
+        QFETCH(float, autoCal);
+        QFETCH(bool, enabled);
+        QFETCH(int, refusal);
+        clsInstrument instrument;
+        for (int g = 0; g < clsInstrument::kGasCount; ++g) {
+            instrument.setGasName(g, QStringLiteral("CO"));
+            instrument.setWarning(g, -101.0f);
+            instrument.setAlarm(g, -101.0f);
+            instrument.setAutoCalib(g, -101.0f);
+        }
+        // The faults sit on the last channel, disabled or not: every channel is checked.
+        instrument.setWarning(3, warning);
+        instrument.setAlarm(3, alarm);
+        instrument.setAutoCalib(3, autoCal);
+        instrument.setGasEnabled(0, enabled);
+        QCOMPARE(int(SettingRules::CheckUpdate(instrument)), refusal);
+    }
+
+    void offeredKinds_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<QString>("kinds");
+        QTest::newRow("the table: enabled, named, once, trimmed") << false << 0 << "CO|ppm,H2S|ppm";
+        QTest::newRow("the detector's gas first") << true << 0 << "SO2|ppm,CO|ppm,H2S|ppm";
+        QTest::newRow("the detector's gas already offered") << true << 1 << "OXY|%";
+        QTest::newRow("a channel the detector has off") << true << 2 << "";
+        QTest::newRow("no such channel") << true << 5 << "";
+    }
+    void offeredKinds()
+    {
+        QFETCH(bool, connected);
+        QFETCH(int, channel);
+        QFETCH(QString, kinds);
+        const clsInstrument detector = Connected();
+        QCOMPARE(Kinds(SettingRules::OfferedKinds(Table(), connected ? &detector : nullptr, channel)), kinds);
+    }
+
+    void firstGasNotOffered_data()
+    {
+        QTest::addColumn<QString>("gas1");
+        QTest::addColumn<QString>("gas2");
+        QTest::addColumn<bool>("gas2On");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<int>("first");
+        QTest::newRow("all offered") << "CO " << "OXY" << true << false << -1;
+        QTest::newRow("gas 2 not offered") << "CO" << "CO" << true << false << 1;
+        QTest::newRow("not offered, but off") << "CO" << "CO" << false << false << -1;
+        QTest::newRow("gas 1 before gas 2") << "NO2" << "CO" << true << false << 0;
+        QTest::newRow("offered by the detector") << "SO2" << "OXY" << true << true << -1;
+        QTest::newRow("the detector's gas, no detector") << "SO2" << "OXY" << true << false << 0;
+    }
+    void firstGasNotOffered()
+    {
+        QFETCH(QString, gas1);
+        QFETCH(QString, gas2);
+        QFETCH(bool, gas2On);
+        QFETCH(bool, connected);
+        QFETCH(int, first);
+        clsInstrument page;
+        for (int g = 0; g < 4; ++g)
+            page.setGasEnabled(g, g < 2);
+        page.setGasName(0, gas1);
+        page.setGasUnit(0, QStringLiteral("ppm"));
+        page.setGasName(1, gas2);
+        page.setGasUnit(1, gas2 == QLatin1String("OXY") ? QStringLiteral("%") : QStringLiteral("ppm"));
+        page.setGasEnabled(1, gas2On);
+        const clsInstrument detector = Connected();
+        QCOMPARE(SettingRules::FirstGasNotOffered(page, Table(), connected ? &detector : nullptr), first);
+    }
+
+    // The detector's own gas stands in the first alternative that is not enabled, with its definition.
+    void offeredTableAddsTheDetectorsGas()
+    {
+        const clsInstrument detector = Connected();
+        const GasTable offered = SettingRules::OfferedTable(Table(), &detector, 0);
+        const GasTableRow& own = offered.Row(0, 4);
+        QCOMPARE(own.Name, QStringLiteral("SO2"));
+        QCOMPARE(own.Unit, QStringLiteral("ppm"));
+        QVERIFY(own.Enabled);
+        QVERIFY(!own.Locked);
+        QCOMPARE(own.Points, qint16(1));
+        QCOMPARE(own.Digit, 0.1f);
+        QCOMPARE(own.FullScale, 20.0f);
+        QCOMPARE(own.Warning, 2.0f);
+        QCOMPARE(own.Alarm, 5.0f);
+        QCOMPARE(own.AutoCal, 10.0f);
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(offered.Row(0, k).Name, Table().Row(0, k).Name);
+        QCOMPARE(Kinds(SettingRules::OfferedKinds(offered, nullptr, 0)), QStringLiteral("CO|ppm,H2S|ppm,SO2|ppm"));
+    }
+
+    // With alternatives 0 to 7 enabled the detector's gas takes the place of the last one.
+    void offeredTableFull()
+    {
+        GasTable table;
+        for (int k = 0; k < 8; ++k) {
+            table.Row(0, k).Name = QStringLiteral("G%1").arg(k);
+            table.Row(0, k).Enabled = true;
+        }
+        const clsInstrument detector = Connected();
+        const GasTable offered = SettingRules::OfferedTable(table, &detector, 0);
+        QCOMPARE(offered.Row(0, 7).Name, QStringLiteral("SO2"));
+        QCOMPARE(offered.Row(0, 6).Name, QStringLiteral("G6"));
+        QVERIFY(!offered.Row(0, 8).Enabled);
+    }
+
+    void offeredTableUnchanged_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<int>("channel");
+        QTest::newRow("no detector") << false << 0;
+        QTest::newRow("the detector's gas already offered") << true << 1;
+        QTest::newRow("a channel the detector has off") << true << 2;
+        QTest::newRow("no such channel") << true << 5;
+    }
+    void offeredTableUnchanged()
+    {
+        QFETCH(bool, connected);
+        QFETCH(int, channel);
+        const clsInstrument detector = Connected();
+        const GasTable table = Table();
+        const GasTable offered = SettingRules::OfferedTable(table, connected ? &detector : nullptr, channel);
+        for (int c = 0; c < GasTable::kChannels; ++c) {
+            for (int k = 0; k < GasTable::kAlternatives; ++k) {
+                QCOMPARE(offered.Row(c, k).Name, table.Row(c, k).Name);
+                QCOMPARE(offered.Row(c, k).Enabled, table.Row(c, k).Enabled);
+            }
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_SettingRules)
+#include "tst_SettingRules.moc"
