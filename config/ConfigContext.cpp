@@ -11,18 +11,4 @@ ConfigContext::ConfigContext()
     MainWindowHeight = 8250.0f;
 }
 
-clsInstrument& ConfigContext::DetectorInstrument()
-{
-    if (!m_detector)
-        m_detector.emplace(clsInstrument::Variant::Config);
-    return *m_detector;
-}
-
-clsInstrument& ConfigContext::MasterInstrument()
-{
-    if (!m_master)
-        m_master.emplace(clsInstrument::Variant::Config);
-    return *m_master;
-}
-
 } // namespace config

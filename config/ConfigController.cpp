@@ -2,19 +2,16 @@
 // window.
 #include "config/ConfigController.h"
 
-#include "common/forms/frmUpload.h"
 #include "config/ConfigContext.h"
 #include "config/ConfigSession.h"
 #include "config/InstrumentReport.h"
 #include "config/SettingsCsv.h"
-#include "config/frmCalibration.h"
+#include "config/SettingsFile.h"
+#include "config/SettingsPage.h"
 #include "config/modMain.h"
 #include "instrument/clsInstrument.h"
 #include "link/clsSerialLog.h"
 #include "link/uclNvif.h"
-#include "platform/widgets/MessageBoxes.h"
-
-#include <algorithm>
 
 namespace config {
 
@@ -33,48 +30,60 @@ ConfigController::ConfigController(ConfigContext& app, ConfigSession& session, u
     connect(&link, &uclNvif::DumpMessage, this, &ConfigController::OnDumpMessage);
 }
 
-ConfigController::~ConfigController()
-{
-    // The progress window is a window of its own; it never outlives a command, nor the window driving it.
-    delete m_upload.data();
-}
+ConfigController::~ConfigController() = default;
 
 bool ConfigController::RefuseWhileBusy()
 {
     if (!m_busy)
         return false;
-    m_host.AddInfo(modMain::GetMessage(30643), ConfigHost::kRed);
+    m_host.AddInfo(modMain::GetMessage(30643), InfoLine::Failure);
     return true;
-}
-
-bool ConfigController::Confirmed(int prompt, int title)
-{
-    return platform::MessageBoxes::Show(modMain::GetMessage(prompt), modMain::GetMessage(title),
-                                        platform::MsgIcon::Question, platform::MsgButtons::YesNo,
-                                        m_host.DialogParent()) == platform::MsgResult::Yes;
 }
 
 void ConfigController::ShowProgress(int captionNumber, int labelNumber)
 {
-    delete m_upload.data();
-    m_upload = new frmUpload(m_session.Operation(), m_app);
-    m_upload->setWindowTitle(modMain::GetMessage(captionNumber));
-    m_upload->setUploadText(modMain::GetMessage(labelNumber));
-    m_upload->show();
+    m_host.OpenProgress(modMain::GetMessage(captionNumber), modMain::GetMessage(labelNumber));
+    m_progressShown = true;
 }
 
 void ConfigController::HideProgress()
 {
-    delete m_upload.data();
+    if (m_progressShown)
+        m_host.CloseProgress();
+    m_progressShown = false;
 }
 
 void ConfigController::OnDumpMessage(const QString& text)
 {
     // This program downloads no memory image; the text goes to a progress window that is up.
-    if (m_upload) {
-        m_upload->setUploadText(text);
-        m_upload->repaint();
-    }
+    if (m_progressShown)
+        m_host.SetProgressText(text);
+}
+
+void ConfigController::ReadSettingsFile()
+{
+    // A line that cannot be taken costs only its own setting, and the user is told which and why.
+    QStringList skipped;
+    modMain::ReadSettingsFile(m_app.AppFolder, m_app, &skipped);
+    for (const QString& line : skipped)
+        m_host.AddInfo(line, InfoLine::Failure);
+}
+
+void ConfigController::OpenPage()
+{
+    m_link.AddLog(modMain::GetMessage(5541, {clsSerialLog::DateTimeText(QDateTime::currentDateTime())}));
+    m_master.SetChangeFlags(false);
+    m_master.setImportFlag(false);
+    m_detector.SetChangeFlags(true);
+    m_detector.setImportFlag(true);
+    m_link.setInstrument(&m_detector);
+    m_link.setStatus(uclNvif::StatusDone);
+}
+
+void ConfigController::ShowChangedPage()
+{
+    SettingsPage::SwitchLockedGasesOn(m_app, m_detector);
+    m_host.ShowPage();
 }
 
 void ConfigController::InstrumentInformation(bool save)
@@ -85,8 +94,7 @@ void ConfigController::InstrumentInformation(bool save)
         // The suffix box's text is the suffix, also when the box still has the focus.
         m_app.FactoryRecordSuffix = m_host.SuffixText();
         if (!SettingsCsv::SuffixIsSafe(m_app.FactoryRecordSuffix)) {
-            platform::MessageBoxes::Show(modMain::GetMessage(5382), modMain::AppTitle(), platform::MsgIcon::Critical,
-                                         platform::MsgButtons::Ok, m_host.DialogParent());
+            m_host.Refuse(modMain::GetMessage(5382), modMain::AppTitle());
             m_host.FocusSuffix();
             return;
         }
@@ -97,7 +105,7 @@ void ConfigController::InstrumentInformation(bool save)
         if (DownloadInstrument()) {
             m_host.EnableCommands();
             if (save)
-                deviceUpdateLog(m_app.DetectorInstrument());
+                deviceUpdateLog(m_detector);
         }
         HideProgress();
     }
@@ -109,12 +117,17 @@ bool ConfigController::DetectorRead() const
     return m_source.ReadInConnection(m_link.ConnectionId());
 }
 
+bool ConfigController::PageShowsSettings() const
+{
+    return SettingsPage::ShowsSettings(m_link.status(), m_detector);
+}
+
 bool ConfigController::DownloadInstrument()
 {
-    clsInstrument& d = m_app.DetectorInstrument();
+    clsInstrument& d = m_detector;
     const quint64 connection = m_link.ConnectionId();
     // The read replaces whatever a master file put on the page.
-    if (ReadInto(d, [this] { m_host.ApplyGasMask(); })) {
+    if (ReadInto(d, [this] { ShowChangedPage(); })) {
         // A read that spans a reconnect may hold two detectors' values: it stands for neither.
         if (m_link.ConnectionId() == connection)
             m_source.Read(d, connection);
@@ -131,11 +144,11 @@ bool ConfigController::DownloadInstrument()
 bool ConfigController::ReadInto(clsInstrument& d, const std::function<void()>& settingsRead)
 {
     if (!m_link.Connected()) {
-        m_host.AddInfo(modMain::GetMessage(5417), ConfigHost::kRed);
+        m_host.AddInfo(modMain::GetMessage(5417), InfoLine::Failure);
         m_link.AddLog(modMain::GetMessage(5522, {clsSerialLog::NowText()}));
         return false;
     }
-    m_host.AddInfo(modMain::GetMessage(5414), ConfigHost::kGreen);
+    m_host.AddInfo(modMain::GetMessage(5414), InfoLine::Progress);
     m_link.AddLog(modMain::GetMessage(5517, {clsSerialLog::NowText()}));
     const QDateTime start = QDateTime::currentDateTime();
     if (m_link.GetInstrument(&d)) {
@@ -146,20 +159,20 @@ bool ConfigController::ReadInto(clsInstrument& d, const std::function<void()>& s
         m_link.GetLatestHistory(&d);
         m_link.GetLatestBumpHistory(&d);
         ShowAdcValues(d);
-        m_host.AddInfo(modMain::GetMessage(5415), ConfigHost::kGreen);
+        m_host.AddInfo(modMain::GetMessage(5415), InfoLine::Progress);
         m_link.AddLog(modMain::GetMessage(5519, {clsSerialLog::NowText(), Elapsed(start)}));
         return true;
     }
     if (m_link.Cancel()) {
-        m_host.AddInfo(modMain::GetMessage(5462), ConfigHost::kRed);
+        m_host.AddInfo(modMain::GetMessage(5462), InfoLine::Failure);
         m_link.AddLog(modMain::GetMessage(5589, {clsSerialLog::NowText()}));
         return false;
     }
     // A read that fails is a failure, also when the detector answered some of it.
-    m_host.AddInfo(modMain::GetMessage(5416), ConfigHost::kRed);
+    m_host.AddInfo(modMain::GetMessage(5416), InfoLine::Failure);
     m_link.AddLog(modMain::GetMessage(5520));
     if (d.FailLine() == QLatin1String("HC,R"))
-        m_host.AddInfo(modMain::GetMessage(5590), ConfigHost::kRed);
+        m_host.AddInfo(modMain::GetMessage(5590), InfoLine::Failure);
     m_link.AddLog(modMain::GetMessage(5521, {clsSerialLog::NowText(), Elapsed(start)}));
     return false;
 }
@@ -167,41 +180,48 @@ bool ConfigController::ReadInto(clsInstrument& d, const std::function<void()>& s
 void ConfigController::ShowAdcValues(const clsInstrument& instrument)
 {
     for (const QString& line : InstrumentReport::AdcValueLines(instrument))
-        m_host.AddInfo(line, ConfigHost::kDarkGreen);
+        m_host.AddInfo(line, InfoLine::Values);
 }
 
 void ConfigController::ClockCheck()
 {
-    if (InstrumentReport::ClockIsOff(m_app.DetectorInstrument().SysDateOffset()))
-        m_host.AddInfo(modMain::GetMessage(5591), ConfigHost::kRed);
+    if (InstrumentReport::ClockIsOff(m_detector.SysDateOffset()))
+        m_host.AddInfo(modMain::GetMessage(5591), InfoLine::Failure);
 }
 
 void ConfigController::PowerOff()
 {
     if (RefuseWhileBusy())
         return;
-    if (!Confirmed(5347, 5348))
+    if (!m_host.Ask(modMain::GetMessage(5347), modMain::GetMessage(5348)))
         return;
     {
         BusyGuard guard(*this, true);
         if (!m_link.Connected()) {
-            m_host.AddInfo(modMain::GetMessage(5409), ConfigHost::kRed);
+            m_host.AddInfo(modMain::GetMessage(5409), InfoLine::Failure);
         } else {
-            m_host.AddInfo(modMain::GetMessage(5406), ConfigHost::kGreen);
+            m_host.AddInfo(modMain::GetMessage(5406), InfoLine::Progress);
             const bool acknowledged = m_link.BodyPowerOff();
 
-            // The window starts afresh, whatever the detector said.
-            clsInstrument& d = m_app.DetectorInstrument();
-            d.setCommFlags(0);
-            d.setImportFlag(false);
-            d.ClearDatas();
-            m_source.Cleared(d);
-            m_host.StartAfresh();
+            // The program starts afresh, as at its load, whatever the detector said: the settings file keeps
+            // the window as it is and is read again over the start-up defaults, the page opens blank.
+            m_detector.setCommFlags(0);
+            m_detector.setImportFlag(false);
+            m_detector.ClearDatas();
+            m_source.Cleared(m_detector);
+            m_host.SaveSettings();
+            modMain::InitDefaults(m_app);
+            m_host.ResetWindow();
+            ReadSettingsFile();
+            m_host.ApplySettings();
+            OpenPage();
+            m_host.ShowPage();
+            m_host.OpenLinkPort();
             // The fresh start empties the log; the outcome stands at its top.
             if (acknowledged)
-                m_host.AddInfo(modMain::GetMessage(5407), ConfigHost::kGreen);
+                m_host.AddInfo(modMain::GetMessage(5407), InfoLine::Progress);
             else
-                m_host.AddInfo(modMain::GetMessage(5409), ConfigHost::kRed);
+                m_host.AddInfo(modMain::GetMessage(5409), InfoLine::Failure);
         }
     }
     ClockCheck();
@@ -217,7 +237,7 @@ void ConfigController::Update()
     options.NoSettingsText = 5472;
     options.FailedText = 5470;
     options.Kinds = &m_app.GasTable;
-    UpdateSequence(m_link, m_source, *this, options).Run(m_app.DetectorInstrument());
+    UpdateSequence(m_link, m_source, *this, options).Run(m_detector);
 }
 
 bool ConfigController::ReadDetector(clsInstrument& fresh)
@@ -231,32 +251,29 @@ bool ConfigController::ReadDetector(clsInstrument& fresh)
 
 void ConfigController::ShowPage()
 {
-    m_link.setInstrument(&m_app.DetectorInstrument());
-    m_host.ApplyGasMask();
+    m_link.setInstrument(&m_detector);
+    ShowChangedPage();
     m_host.EnableCommands();
 }
 
 void ConfigController::Refuse(const QString& text, const QString& title)
 {
-    platform::MessageBoxes::Show(text, title, platform::MsgIcon::Critical, platform::MsgButtons::Ok,
-                                 m_host.DialogParent());
+    m_host.Refuse(text, title);
 }
 
 bool ConfigController::Ask(const QString& text, const QString& title)
 {
-    return platform::MessageBoxes::Show(text, title, platform::MsgIcon::Question, platform::MsgButtons::YesNo,
-                                        m_host.DialogParent()) == platform::MsgResult::Yes;
+    return m_host.Ask(text, title);
 }
 
 void ConfigController::Inform(const QString& text, const QString& title)
 {
-    platform::MessageBoxes::Show(text, title, platform::MsgIcon::Information, platform::MsgButtons::Ok,
-                                 m_host.DialogParent());
+    m_host.Inform(text, title);
 }
 
 void ConfigController::Log(const QString& text, Tone tone)
 {
-    m_host.AddInfo(text, tone == Tone::Progress ? ConfigHost::kGreen : ConfigHost::kRed);
+    m_host.AddInfo(text, tone == Tone::Progress ? InfoLine::Progress : InfoLine::Failure);
 }
 
 void ConfigController::WriteStarted()
@@ -283,41 +300,29 @@ void ConfigController::DateTimeSet()
         return;
     // The clock of the detector the user asked for, and of no other that connects meanwhile.
     const quint64 connection = m_link.ConnectionId();
-    if (!Confirmed(5309, 5310))
+    if (!m_host.Ask(modMain::GetMessage(5309), modMain::GetMessage(5310)))
         return;
     bool done = false;
     {
         BusyGuard guard(*this);
         ShowProgress(6057, 6001);
         m_link.AddLog(modMain::GetMessage(5535, {clsSerialLog::NowText()}));
-        m_host.AddInfo(modMain::GetMessage(5428), ConfigHost::kGreen);
+        m_host.AddInfo(modMain::GetMessage(5428), InfoLine::Progress);
         done = m_link.SetDateTime(m_clock ? m_clock() : OleDate::now(), connection);
         if (done) {
             // The detector's clock now is the PC's.
-            m_app.DetectorInstrument().setSysDateOffset(OleDate(0.0));
-            m_host.AddInfo(modMain::GetMessage(5429), ConfigHost::kGreen);
+            m_detector.setSysDateOffset(OleDate(0.0));
+            m_host.AddInfo(modMain::GetMessage(5429), InfoLine::Progress);
         } else {
-            m_host.AddInfo(modMain::GetMessage(5471), ConfigHost::kRed);
+            m_host.AddInfo(modMain::GetMessage(5471), InfoLine::Failure);
             if (m_link.WriteCrossed())
-                m_host.AddInfo(modMain::GetMessage(30807), ConfigHost::kRed);
+                m_host.AddInfo(modMain::GetMessage(30807), InfoLine::Failure);
         }
         HideProgress();
     }
     // The box comes once the commands are given back.
     if (done)
-        Inform(modMain::GetMessage(5311), modMain::GetMessage(5312));
-}
-
-void ConfigController::Calibration()
-{
-    if (RefuseWhileBusy())
-        return;
-    BusyGuard guard(*this);
-    // The window starts and stops the live readings itself; each opening reads the detector afresh.
-    frmCalibration window(
-        m_app, m_session, m_link, [this](const QString& text, const QColor& colour) { m_host.AddInfo(text, colour); },
-        m_host.DialogParent());
-    window.exec();
+        m_host.Inform(modMain::GetMessage(5311), modMain::GetMessage(5312));
 }
 
 void ConfigController::deviceUpdateLog(const clsInstrument& instrument)
@@ -325,7 +330,7 @@ void ConfigController::deviceUpdateLog(const clsInstrument& instrument)
     QString error;
     if (!SettingsCsv::AppendRecord(m_app.AppFolder, m_app.FactoryRecordSuffix, instrument, QDateTime::currentDateTime(),
                                    instrument.BumpSupported(), &error))
-        m_host.AddInfo(modMain::GetMessage(5473, {error}), ConfigHost::kRed);
+        m_host.AddInfo(modMain::GetMessage(5473, {error}), InfoLine::Failure);
 }
 
 } // namespace config

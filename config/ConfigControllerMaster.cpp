@@ -22,8 +22,8 @@ void ConfigController::LoadMasterFile()
     if (path.isEmpty())
         return;
     BusyGuard guard(*this, true);
-    clsInstrument& detector = m_app.DetectorInstrument();
-    clsInstrument& master = m_app.MasterInstrument();
+    clsInstrument& detector = m_detector;
+    clsInstrument& master = m_master;
     // Each object is read into a copy; a file that fails anywhere changes neither.
     clsInstrument newDetector = detector;
     clsInstrument newMaster = master;
@@ -44,17 +44,17 @@ void ConfigController::LoadMasterFile()
         read = MasterFile::ReadSettingFile(newMaster, path, &error, nullptr, &kinds);
     }
     if (!read) {
-        m_host.AddInfo(modMain::GetMessage(5475, {error}), ConfigHost::kRed);
+        m_host.AddInfo(modMain::GetMessage(5475, {error}), InfoLine::Failure);
         return;
     }
     newMaster.setImportFlag(true);
     const clsInstrument before = detector;
     detector = newDetector;
     master = newMaster;
-    m_host.MasterLoaded();
+    m_host.EnableCompareMaster();
     m_link.setInstrument(&detector);
     m_link.setStatus(uclNvif::StatusDone);
-    m_host.ApplyGasMask();
+    ShowChangedPage();
     m_source.Imported(before, detector, std::move(held));
     m_host.EnableCommands();
 }
@@ -67,18 +67,17 @@ void ConfigController::StoreMasterFile()
     if (path.isEmpty())
         return;
     QString error;
-    const clsInstrument& detector = m_app.DetectorInstrument();
-    if (!MasterFile::WriteSettingFile(detector, path, detector.BumpSupported(), &error))
-        m_host.AddInfo(modMain::GetMessage(5474, {error}), ConfigHost::kRed);
+    if (!MasterFile::WriteSettingFile(m_detector, path, m_detector.BumpSupported(), &error))
+        m_host.AddInfo(modMain::GetMessage(5474, {error}), InfoLine::Failure);
 }
 
 void ConfigController::CompareWithMaster()
 {
-    if (RefuseWhileBusy() || !m_app.MasterInstrument().ImportFlag())
+    if (RefuseWhileBusy() || !m_master.ImportFlag())
         return;
     // With a detector connected, Compare speaks of it: its settings as read in this connection (and written
     // since), or a fresh read of it; the page keeps what it holds. Without one, the page is compared.
-    const clsInstrument* detector = &m_app.DetectorInstrument();
+    const clsInstrument* detector = &m_detector;
     clsInstrument fresh(clsInstrument::Variant::Config);
     if (m_link.Connected()) {
         const quint64 connection = m_link.ConnectionId();
@@ -90,11 +89,11 @@ void ConfigController::CompareWithMaster()
         }
     }
     const CompareMaster::Result result =
-        CompareMaster::Compare(*detector, m_app.MasterInstrument(), detector->BumpSupported());
+        CompareMaster::Compare(*detector, m_master, detector->BumpSupported());
     for (const QString& line : result.Differences)
-        m_host.AddInfo(line, ConfigHost::kRed);
+        m_host.AddInfo(line, InfoLine::Failure);
     if (result.Equal())
-        m_host.AddInfo(QString::fromLatin1(CompareMaster::kAllEqual), ConfigHost::kBrightGreen);
+        m_host.AddInfo(QString::fromLatin1(CompareMaster::kAllEqual), InfoLine::Match);
     // The sounds lie beside the program, wherever it was started from.
     platform::Sound::Play(QDir(QCoreApplication::applicationDirPath()).filePath(result.Sound()));
 }

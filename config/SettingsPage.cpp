@@ -3,6 +3,7 @@
 
 #include "config/ConfigContext.h"
 #include "common/SettingRules.h"
+#include "config/modGasCommonConfig.h"
 #include "config/modMain.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
@@ -54,20 +55,18 @@ bool CheckAlarmOrder(const clsInstrument& detector, int gas)
     return SettingRules::AlarmOrderOk(detector, gas);
 }
 
-void KeepAutoCalValues(ConfigContext& app)
+void KeepAutoCalValues(ConfigContext& app, const clsInstrument& d)
 {
-    const clsInstrument& d = app.DetectorInstrument();
     for (int g = 0; g < clsInstrument::kGasCount; ++g) {
         const float value = d.AutoCalib(g);
         app.AutoCalValues[static_cast<size_t>(g)] = value == kUnset ? app.DefaultSettings.AutoCalib(g) : value;
     }
 }
 
-std::optional<QString> ApplyValueEdit(ConfigContext& app, int gas, int col, const QString& text)
+std::optional<QString> ApplyValueEdit(clsInstrument& d, int gas, int col, const QString& text)
 {
     if (col <= ColGas || gas < 0 || gas >= clsInstrument::kGasCount)
         return text;
-    clsInstrument& d = app.DetectorInstrument();
     if (!IsValueColumn(col)) {
         // Another column keeps a number or a text with "--" as typed, and takes a blank one as "-----".
         if (text.trimmed().isEmpty())
@@ -82,6 +81,62 @@ std::optional<QString> ApplyValueEdit(ConfigContext& app, int gas, int col, cons
         return std::nullopt;
     Store(d, gas, col, edit.Value);
     return modGasCommon::FormatGasValue(Stored(d, gas, col), d.GasPoint(gas));
+}
+
+void SwitchLockedGasesOn(const ConfigContext& app, clsInstrument& d)
+{
+    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
+        if (!d.GasEnabled(g) && app.GasLocked[size_t(g)])
+            d.setGasEnabled(g, true);
+    }
+}
+
+void SwitchGasOff(clsInstrument& d, int gas, const std::array<bool, 4>& ticked)
+{
+    if (gas < 0 || gas >= clsInstrument::kGasCount)
+        return;
+    for (int g = 0; g < clsInstrument::kGasCount; ++g)
+        d.setGasEnabled(g, ticked[size_t(g)]);
+    d.setWarning(gas, kUnset);
+    d.setAlarm(gas, kUnset);
+    d.setStel(gas, kUnset);
+    d.setTwa(gas, kUnset);
+    d.setAutoCalib(gas, kUnset);
+}
+
+void SwitchGasOn(ConfigContext& app, clsInstrument& d, int gas, const GasTableRow& row)
+{
+    if (gas < 0 || gas >= clsInstrument::kGasCount)
+        return;
+    modMain::SetGasDefaults(d, gas, row);
+    if (modGasCommon::Config::GasCaption(d, gas).startsWith(QLatin1String("OXY")))
+        d.setAlarmO2(0);
+    app.AutoCalValues[size_t(gas)] = d.AutoCalib(gas);
+    d.setOverScale(gas, 1);
+}
+
+QString IdentityText(const clsInstrument& d, int index)
+{
+    switch (index) {
+    case 0: return d.SerialNo();
+    case 1: return d.StationID();
+    case 2: return d.UserID();
+    default: return QString();
+    }
+}
+
+bool StoreIdentity(clsInstrument& d, int index, const QString& text)
+{
+    QString checked = text;
+    if (!SettingRules::IdentityText(index, checked, false))
+        return false;
+    switch (index) {
+    case 0: d.setSerialNo(text); break;
+    case 1: d.setStationID(text); break;
+    case 2: d.setUserID(text); break;
+    default: break;
+    }
+    return true;
 }
 
 } // namespace config::SettingsPage

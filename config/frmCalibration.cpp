@@ -3,11 +3,11 @@
 
 #include "common/forms/frmHelpers.h"
 #include "config/ConfigContext.h"
+#include "config/ConfigController.h"
 #include "config/ConfigSession.h"
 #include "config/frmUploadCalib.h"
 #include "config/modMain.h"
 #include "instrument/modGasCommon.h"
-#include "link/uclNvif.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"
@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStringList>
 #include <QTimer>
 
@@ -46,13 +47,12 @@ void PlaceTwips(QWidget* w, const QRectF& r)
 
 } // namespace
 
-frmCalibration::frmCalibration(ConfigContext& app, ConfigSession& session, uclNvif& link, InfoLog addInfo,
+frmCalibration::frmCalibration(ConfigContext& app, ConfigSession& session, ConfigController& controller,
                                QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_app(app)
     , m_session(session)
-    , m_link(link)
-    , m_addInfo(std::move(addInfo))
+    , m_controller(controller)
 {
     setObjectName(QStringLiteral("frmCalibration"));
     setModal(true);
@@ -78,8 +78,6 @@ frmCalibration::frmCalibration(ConfigContext& app, ConfigSession& session, uclNv
     FillGrid();
     LayOut();
     connect(&m_session, &ConfigSession::ReadingsChanged, this, &frmCalibration::Refresh_InstMoment);
-    m_link.setCancel(false);
-    m_link.setRunDensty(true);
     m_firstActivation = true;
 }
 
@@ -104,10 +102,8 @@ void frmCalibration::Activate()
     if (!m_firstActivation)
         return;
     m_firstActivation = false;
-    m_instrument.ClearDatas();
     // Either read failing leaves the gases empty or their concentrations unset: no gas is available.
-    m_link.GetGasInfo(&m_instrument);
-    m_link.GetAutoCalDensty(&m_instrument);
+    m_controller.ReadCalibrationGases(m_instrument);
     m_available = R::Availability(m_instrument);
     m_selection = m_available;
     FillGrid();
@@ -116,8 +112,7 @@ void frmCalibration::Activate()
 void frmCalibration::FillGrid()
 {
     platform::Grid& g = *vfgCal;
-    const bool updating = m_gridUpdating;
-    m_gridUpdating = true;
+    const QScopedValueRollback<bool> filling(m_gridUpdating, true);
     g.setRedraw(false);
     g.Clear();
     g.setRows(5);
@@ -126,8 +121,7 @@ void frmCalibration::FillGrid()
     g.setFixedCols(1);
 
     // Without settings of a detector, the captions of a blank one.
-    const clsInstrument& detector = m_app.DetectorInstrument();
-    const bool blank = m_link.status() == uclNvif::StatusIdle || (detector.CommFlags() == 0 && !detector.ImportFlag());
+    const bool blank = !m_controller.PageShowsSettings();
     const clsInstrument& source = blank ? m_app.DefaultSettings : m_instrument;
     for (int gas = 0; gas < clsInstrument::kGasCount; ++gas) {
         const int row = RowOf(gas);
@@ -158,7 +152,6 @@ void frmCalibration::FillGrid()
     SetColumnWidths();
     g.setExtendLastCol(true);
     g.setRedraw(true);
-    m_gridUpdating = updating;
     // The reading column shows at once what is known, not an empty column until the next reading.
     Refresh_InstMoment();
 }
@@ -231,7 +224,7 @@ void frmCalibration::cmdCal_Click(int index)
 {
     switch (index) {
     case 0:
-        Calibrate(OperationState::ZeroCalibration);
+        Calibrate(false);
         break;
     case 1: {
         vfgCal->setRow(4);
@@ -242,11 +235,11 @@ void frmCalibration::cmdCal_Click(int index)
                                          platform::MsgIcon::Critical, platform::MsgButtons::Ok, this);
             return;
         }
-        Calibrate(OperationState::SpanCalibration);
+        Calibrate(true);
         break;
     }
     case 2:
-        m_link.setRunDensty(false);
+        // The controller stops the live readings once the window has closed.
         m_returning = true;
         accept();
         break;
@@ -255,16 +248,19 @@ void frmCalibration::cmdCal_Click(int index)
     }
 }
 
-void frmCalibration::Calibrate(OperationState operation)
+void frmCalibration::Calibrate(bool span)
 {
-    // Only what this calibration's progress window records counts.
-    m_resultReady = false;
-    m_resultText.clear();
+    ConfigController::CalibrationResult result;
     {
-        const auto scope = m_session.Enter(operation);
-        frmUploadCalib upload(m_app, m_session, m_link, *this, this);
-        upload.exec();
+        frmUploadCalib progress(modMain::GetMessage(span ? 6003 : 6002),
+                                ::modMain::DisplayFontOf(m_app.DisplayFont, QApplication::font()), this);
+        progress.show();
+        result = span ? m_controller.Span(m_selection) : m_controller.Zero();
+        progress.Finish();
     }
+    // The gases selected for span are listed, after Zero too.
+    m_resultReady = result.Done;
+    m_resultText = R::ResultText(m_instrument, m_selection, result.Passed, m_available, m_session.LiveGasValues());
     ShowResult();
 }
 
@@ -274,12 +270,6 @@ void frmCalibration::ShowResult()
         return;
     platform::MessageBoxes::Show(m_resultText, modMain::GetMessage(5355), platform::MsgIcon::Information,
                                  platform::MsgButtons::Ok, this);
-}
-
-void frmCalibration::SetCalibResult(bool done, const R::GasFlags& results)
-{
-    m_resultReady = done;
-    m_resultText = R::ResultText(m_instrument, m_selection, results, m_available, m_session.LiveGasValues());
 }
 
 void frmCalibration::closeEvent(QCloseEvent* event)

@@ -1,20 +1,17 @@
 // The calibration window: the four gases with a selection box, the auto-calibration concentration and
-// the live reading; Zero calibrates all four, Span the selected ones, each behind its progress window.
+// the live reading; Zero calibrates all four, Span the selected ones, each behind its progress window. The
+// controller reads the gases and runs the calibrations; the window shows them and their result.
 #pragma once
 
-#include "common/OperationState.h"
 #include "config/CalibrationRules.h"
 #include "instrument/clsInstrument.h"
 
-#include <QColor>
 #include <QDialog>
 
 #include <array>
-#include <functional>
 
 class QGroupBox;
 class QPushButton;
-class uclNvif;
 
 namespace platform {
 class Grid;
@@ -23,6 +20,7 @@ class Grid;
 namespace config {
 
 struct ConfigContext;
+class ConfigController;
 class ConfigSession;
 
 class frmCalibration : public QDialog
@@ -32,12 +30,9 @@ public:
     static constexpr int kWidthTwips = 7110;
     static constexpr int kHeightTwips = 4020;
 
-    // Writes a line to the main window's information log.
-    using InfoLog = std::function<void(const QString& text, const QColor& colour)>;
-
-    // Load: captions, the grid of what is known now, the live-reading poll on; from now on every reading
-    // of the session shows in the grid.
-    frmCalibration(ConfigContext& app, ConfigSession& session, uclNvif& link, InfoLog addInfo,
+    // Load: captions, the grid of what is known now; from now on every reading of the session shows in the
+    // grid. The calibrations and the reads are the controller's.
+    frmCalibration(ConfigContext& app, ConfigSession& session, ConfigController& controller,
                    QWidget* parent = nullptr);
 
     // First activation after the load: reads the detector's gases and concentrations into the window's own
@@ -47,17 +42,8 @@ public:
     // cmdCal: 0 Zero, 1 Span, 2 Return.
     void cmdCal_Click(int index);
 
-    // The outcome of a calibration, recorded by its progress window before it closes.
-    void SetCalibResult(bool done, const CalibrationRules::GasFlags& results);
+    // The last calibration was completed by the detector; its result box was shown.
     bool CalibResultReady() const { return m_resultReady; }
-    QString CalibResultText() const { return m_resultText; }
-
-    // A line in the main window's information log (the progress window reports its failures there).
-    void AddInfo(const QString& text, const QColor& colour) const
-    {
-        if (m_addInfo)
-            m_addInfo(text, colour);
-    }
 
     const clsInstrument& CalibInstrument() const { return m_instrument; }
     const CalibrationRules::GasFlags& CalibAvailable() const { return m_available; }
@@ -77,15 +63,14 @@ private:
     void SetColumnWidths();
     void OnBeforeEdit(int row, int col, bool& cancel);
     void OnAfterEdit(int row, int col);
-    void Calibrate(OperationState operation);
+    void Calibrate(bool span);
     void ShowResult();
     // The session's latest readings into the grid.
     void Refresh_InstMoment();
 
     ConfigContext& m_app;
     ConfigSession& m_session;
-    uclNvif& m_link;
-    InfoLog m_addInfo;
+    ConfigController& m_controller;
     clsInstrument m_instrument{clsInstrument::Variant::Config};
     CalibrationRules::GasFlags m_available{};
     CalibrationRules::GasFlags m_selection{};

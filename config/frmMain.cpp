@@ -4,9 +4,11 @@
 
 #include "common/SerialLogFiles.h"
 #include "common/forms/frmHelpers.h"
+#include "common/forms/frmUpload.h"
 #include "config/ConfigContext.h"
 #include "config/ConfigSession.h"
 #include "config/SettingsFile.h"
+#include "config/frmCalibration.h"
 #include "config/frmFsDialog.h"
 #include "config/modMain.h"
 #include "config/modMainForms.h"
@@ -62,6 +64,8 @@ frmMain::frmMain(ConfigContext& app, ConfigSession& session, QWidget* parent)
 
 frmMain::~frmMain()
 {
+    // The progress window is a window of its own; it never outlives the window that opened it.
+    delete m_upload.data();
     // Children that lose the focus while they are taken down must not call back into a window that is gone.
     for (QObject* child : findChildren<QObject*>()) {
         child->removeEventFilter(this);
@@ -77,10 +81,10 @@ void frmMain::ConnectLink()
     connect(link, &uclNvif::OnDisconnect, this, &frmMain::OnDisconnect);
     connect(link, &uclNvif::IrDAError, this, &frmMain::OnIrDAError);
     connect(link, &uclNvif::ConnectRetry, this,
-            [this](qint16 count) { AddInfo(modMain::GetMessage(5412, {count}), kGreen); });
+            [this](qint16 count) { AddInfo(modMain::GetMessage(5412, {count}), InfoLine::Progress); });
     for (auto signal : {&uclNvif::InstMessage, &uclNvif::InterMessage, &uclNvif::AlarmMessage})
-        connect(link, signal, this, [this](const QString& text) { AddInfo(text, kDarkBlue); });
-    connect(link, &uclNvif::Refused, this, [this](const QString& reason) { AddInfo(reason, kRed); });
+        connect(link, signal, this, [this](const QString& text) { AddInfo(text, InfoLine::Message); });
+    connect(link, &uclNvif::Refused, this, [this](const QString& reason) { AddInfo(reason, InfoLine::Failure); });
 
     connect(&tmrInter, &QTimer::timeout, this, &frmMain::ClockTick);
     for (size_t i = 0; i < cmdDown.size(); ++i) {
@@ -107,14 +111,10 @@ void frmMain::Load()
     if (m_app.AppFolder.isEmpty())
         m_app.AppFolder = QDir::currentPath();
     m_firstActivation = true;
-    m_app.AutoCalValues.fill(-101.0f);
-    modMain::FillGasTable(m_app.GasTable);
-    InitDefaults();
-    m_app.TrendSearchWindow = {-30, 45};
-    m_app.LinkRetry = 3;
-    m_app.LinkTimeout = 3;
+    modMain::SetStartUpValues(m_app);
+    ResetWindow();
     ::modMain::ApplyDisplayFont(this, ::modMain::DisplayFontOf(m_app.DisplayFont, QApplication::font()));
-    ReadIniFile();
+    m_controller->ReadSettingsFile();
     LoadCaptions();
 
     m_link->setRetry(m_app.LinkRetry);
@@ -139,7 +139,6 @@ void frmMain::Load()
 
     m_clockTag = GeneralDate(QDateTime::currentDateTime());
     fraStatus->show();
-    m_gridUpdating = false;
 
     if (m_app.SerialLogEnabled) {
         QString reason;
@@ -157,9 +156,8 @@ void frmMain::Load()
     cmdOption[3]->hide();
 }
 
-void frmMain::InitDefaults()
+void frmMain::ResetWindow()
 {
-    modMain::InitDefaults(m_app);
     tmrInter.setInterval(100);
     tmrInter.start();
     LampOn = {QColor(0, 255, 0), QColor(0, 192, 0)};
@@ -183,16 +181,7 @@ void frmMain::OpenLinkPort()
     });
 }
 
-void frmMain::ReadIniFile()
-{
-    // A line that cannot be taken costs only its own setting, and the user is told which and why.
-    QStringList skipped;
-    modMain::ReadSettingsFile(m_app.AppFolder, m_app, &skipped);
-    for (const QString& line : skipped)
-        AddInfo(line, kRed);
-}
-
-void frmMain::SaveIniFile()
+void frmMain::SaveSettings()
 {
     const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
     m_app.MainWindowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
@@ -202,21 +191,13 @@ void frmMain::SaveIniFile()
     m_app.UsbLineSettings = modAddLib::UsbLineSettings();
     QString error;
     if (!modMain::WriteSettingsFile(m_app.AppFolder, m_app, QDateTime::currentDateTime(), &error))
-        AddInfo(error, kRed);
+        AddInfo(error, InfoLine::Failure);
 }
 
 void frmMain::Activate()
 {
     if (m_firstActivation) {
-        m_link->AddLog(modMain::GetMessage(5541, {GeneralDate(QDateTime::currentDateTime())}));
-        clsInstrument& master = m_app.MasterInstrument();
-        master.SetChangeFlags(false);
-        master.setImportFlag(false);
-        clsInstrument& detector = m_app.DetectorInstrument();
-        detector.SetChangeFlags(true);
-        detector.setImportFlag(true);
-        m_link->setInstrument(&detector);
-        m_link->setStatus(uclNvif::StatusDone);
+        m_controller->OpenPage();
         ShowSettings();
         LayOut();
         m_firstActivation = false;
@@ -251,7 +232,7 @@ void frmMain::ClockTick()
         return;
     m_clockTag = text;
     lblOption[5]->setText(text);
-    const OleDate detector(OleDate::fromDateTime(now).value() - m_app.DetectorInstrument().SysDateOffset().value());
+    const OleDate detector(OleDate::fromDateTime(now).value() - Detector().SysDateOffset().value());
     lblOption[6]->setText(GeneralDate(detector.toDateTime()));
 }
 
@@ -316,7 +297,7 @@ void frmMain::cmdFactorySetting_Click()
     {
         // The dialog edits the object itself; nothing goes to the detector before Update.
         frmFsDialog dialog(m_app, this);
-        dialog.setInstrument(&m_app.DetectorInstrument());
+        dialog.setInstrument(&Detector());
         dialog.exec();
     }
     ShowSettings();
@@ -328,7 +309,7 @@ void frmMain::OnConnect()
         return;
     // Another detector may stand before the adapter now: the link counts a new connection, and Update reads
     // the detector before it writes.
-    AddInfo(modMain::GetMessage(5432), kBlue);
+    AddInfo(modMain::GetMessage(5432), InfoLine::Connected);
     SetLamp(shpStatus[0], LampOn);
     SetLamp(shpStatus[1], LampOn);
     EnableCommands();
@@ -356,11 +337,49 @@ void frmMain::OnIrDAError(qint16 errorNumber)
     // Only a socket time-out or an address in use leaves the port unusable.
     if (errorNumber != 10060 && errorNumber != 10048)
         return;
-    AddInfo(modMain::GetMessage(5371), kRed);
+    AddInfo(modMain::GetMessage(5371), InfoLine::Failure);
     SetLamp(shpStatus[0], LampError);
     SetLamp(shpStatus[1], LampOff);
     platform::MessageBoxes::Show(modMain::GetMessage(5371), modMain::GetMessage(5372), platform::MsgIcon::None,
                                  platform::MsgButtons::Ok, this);
+}
+
+void frmMain::Refuse(const QString& text, const QString& title)
+{
+    platform::MessageBoxes::Show(text, title, platform::MsgIcon::Critical, platform::MsgButtons::Ok, this);
+}
+
+bool frmMain::Ask(const QString& text, const QString& title)
+{
+    return platform::MessageBoxes::Show(text, title, platform::MsgIcon::Question, platform::MsgButtons::YesNo,
+                                        this) == platform::MsgResult::Yes;
+}
+
+void frmMain::Inform(const QString& text, const QString& title)
+{
+    platform::MessageBoxes::Show(text, title, platform::MsgIcon::Information, platform::MsgButtons::Ok, this);
+}
+
+void frmMain::OpenProgress(const QString& caption, const QString& text)
+{
+    delete m_upload.data();
+    m_upload = new frmUpload(m_session.Operation(), m_app);
+    m_upload->setWindowTitle(caption);
+    m_upload->setUploadText(text);
+    m_upload->show();
+}
+
+void frmMain::SetProgressText(const QString& text)
+{
+    if (m_upload) {
+        m_upload->setUploadText(text);
+        m_upload->repaint();
+    }
+}
+
+void frmMain::CloseProgress()
+{
+    delete m_upload.data();
 }
 
 QString frmMain::ChooseMasterFile(bool save)
@@ -387,7 +406,13 @@ void frmMain::FocusSuffix()
     txtSuffix->setFocus();
 }
 
-void frmMain::MasterLoaded()
+void frmMain::ShowPage()
+{
+    ResetSuffix();
+    ShowSettings();
+}
+
+void frmMain::EnableCompareMaster()
 {
     cmdCompareMaster->setEnabled(true);
 }
@@ -403,23 +428,24 @@ void frmMain::HoldCommands(bool held, bool hourglass)
         QApplication::restoreOverrideCursor();
 }
 
-void frmMain::StartAfresh()
+void frmMain::OpenCalibration()
 {
-    SaveIniFile();
-    InitDefaults();
-    ReadIniFile();
+    // The window starts and stops nothing on the link itself; the controller runs its reads and calibrations.
+    frmCalibration window(m_app, m_session, *m_controller, this);
+    window.exec();
+}
+
+void frmMain::ApplySettings()
+{
     ::modMain::ApplyDisplayFont(this, ::modMain::DisplayFontOf(m_app.DisplayFont, QApplication::font()));
     ResetSuffix();
-    m_firstActivation = true;
-    Activate();
-    OpenLinkPort();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
     // Never in the middle of a command: the detector and the files would be left half done.
     if (m_controller->Busy()) {
-        AddInfo(modMain::GetMessage(kCloseRefusedText), kRed);
+        AddInfo(modMain::GetMessage(kCloseRefusedText), InfoLine::Failure);
         event->ignore();
         return;
     }
@@ -431,7 +457,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     // Unload.
     modMain::UnhookWindow();
     m_link->setTimerEnabled(false);
-    SaveIniFile();
+    SaveSettings();
     event->accept();
 }
 

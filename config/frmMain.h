@@ -1,7 +1,7 @@
 // The configuration program's main window: link lamps and clocks, the information log, the read, write and
-// setting commands, and the settings page of the connected detector. The commands' work lies in
-// ConfigController, which the buttons drive; the rules that need no window live beside it (MainWindowLayout,
-// CommandStates, SettingsPage); the handlers here are thin.
+// setting commands, and the settings page of the connected detector. The commands' work and what they edit
+// lie in ConfigController, which the buttons drive; the rules that need no window live beside it
+// (MainWindowLayout, CommandStates, SettingsPage); the handlers here are thin.
 #pragma once
 
 #include "config/ConfigController.h"
@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -24,6 +25,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
+class clsInstrument;
+class frmUpload;
 class uclNvif;
 
 namespace platform {
@@ -51,20 +54,20 @@ public:
     frmMain(ConfigContext& app, ConfigSession& session, QWidget* parent = nullptr);
     ~frmMain() override;
 
-    ConfigContext& Context() const { return m_app; }
-    ConfigSession& Session() const { return m_session; }
     uclNvif& Link() const { return *m_link; }
-    ConfigController& Controller() const { return *m_controller; }
+    // What the page shows and edits, and the master file loaded last (the controller's).
+    clsInstrument& Detector() const { return m_controller->Detector(); }
+    const clsInstrument& Master() const { return m_controller->Master(); }
 
-    // Activation: the first one after the load (and after each power-off) marks the settings page open
-    // for editing and fills it; every one lays the window out.
+    // Activation: the first one after the load opens the settings page for editing (ConfigController::OpenPage,
+    // as a power-off does again) and fills it; every one lays the window out.
     void Activate();
 
-    // Appends one line in its colour to the information log, whatever the user has selected there.
-    void AddInfo(const QString& text, const QColor& colour) override;
+    // Appends one line in the colour of its kind to the information log, whatever the user has selected there.
+    void AddInfo(const QString& text, InfoLine kind) override;
     QString InfoLogText() const;
 
-    // What the user typed and has not left yet goes into DetectorInstrument: the identity boxes (a text the
+    // What the user typed and has not left yet goes into Detector: the identity boxes (a text the
     // filter refuses is said and put back, as on leaving the box) and an open grid cell. False when the
     // grid refused the cell's text: its editor stays open with it, and the command that asked does not act.
     // Every command of the window calls it first; while a command runs it leaves the page alone.
@@ -79,18 +82,15 @@ public:
     void cmdImportSetting_Click();
     void cmdExportSetting_Click();
     void cmdCompareMaster_Click();
-    // Factory Setting: the function-settings dialog on DetectorInstrument, then the page shows what it changed.
+    // Factory Setting: the function-settings dialog on Detector, then the page shows what it changed.
     void cmdFactorySetting_Click();
     bool Busy() const { return m_controller->Busy(); }
 
     // Settings page.
     void ShowSettings();
-    void ApplyGasMask() override;
     void MarkOptionErrors();
     void EnableCommands() override;
     void ResetSuffix();
-    // Whether the text may stand in identity field index (0 serial number, 1 station ID, 2 user ID).
-    bool FilterIdKey(int index, const QString& text) const;
 
     // The page rests on a read of the detector connected now, in this connection.
     bool DetectorRead() const { return m_controller->DetectorRead(); }
@@ -120,11 +120,7 @@ private:
 
     // Life cycle (frmMain.cpp).
     void Load();
-    void InitDefaults();
     void ClockTick();
-    void SaveIniFile();
-    void ReadIniFile();
-    void OpenLinkPort();
     void ConnectLink();
     void OnConnect();
     void OnDensty(float gas1, float gas2, float gas3, float gas4);
@@ -142,6 +138,8 @@ private:
 
     // Settings page and grid (frmMainSettings.cpp).
     void SetUpGrid();
+    // The page's fields and grid from the detector's settings, the grid's edit handlers standing still.
+    void FillPage();
     void cmbInterval_Click();
     void OnBeforeEdit(int row, int col, bool& cancel);
     void OnValidateEdit(int row, int col, bool& cancel);
@@ -149,18 +147,29 @@ private:
     std::optional<int> ChooseGas(int channel, const GasTable& offered);
 
     // What the commands ask of the window (frmMain.cpp).
-    QWidget* DialogParent() override { return this; }
+    void Refuse(const QString& text, const QString& title) override;
+    bool Ask(const QString& text, const QString& title) override;
+    void Inform(const QString& text, const QString& title) override;
+    void OpenProgress(const QString& caption, const QString& text) override;
+    void SetProgressText(const QString& text) override;
+    void CloseProgress() override;
     QString ChooseMasterFile(bool save) override;
     QString SuffixText() const override;
     void FocusSuffix() override;
-    void MasterLoaded() override;
+    void ShowPage() override;
+    void EnableCompareMaster() override;
     void HoldCommands(bool held, bool hourglass) override;
-    void StartAfresh() override;
+    void OpenCalibration() override;
+    void SaveSettings() override;
+    void ResetWindow() override;
+    void ApplySettings() override;
+    void OpenLinkPort() override;
 
     ConfigContext& m_app;
     ConfigSession& m_session;
     std::unique_ptr<uclNvif> m_link;
     std::unique_ptr<ConfigController> m_controller;
+    QPointer<frmUpload> m_upload; // a command's progress window, a window of its own
     QTimer tmrInter;
     GasChoice m_gasChoice;
     bool m_firstActivation = true;

@@ -1,11 +1,11 @@
 // Layout, captions, command enabling, the information log and the identity-field filters of the main window.
 #include "config/frmMain.h"
 
-#include "common/SettingRules.h"
 #include "common/forms/frmHelpers.h"
 #include "config/CommandStates.h"
 #include "config/ConfigContext.h"
 #include "config/MainWindowLayout.h"
+#include "config/SettingsPage.h"
 #include "config/modMain.h"
 #include "config/modMainForms.h"
 #include "instrument/clsInstrument.h"
@@ -43,6 +43,20 @@ void Place(QWidget* w, const QRectF& twips)
 void Move(QWidget* w, double left, double top)
 {
     w->move(platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top));
+}
+
+// The colour of a line of the information log.
+QColor LineColour(InfoLine kind)
+{
+    switch (kind) {
+    case InfoLine::Progress: return QColor(0, 192, 0);
+    case InfoLine::Failure: return QColor(255, 0, 0);
+    case InfoLine::Values: return QColor(0, 128, 64);
+    case InfoLine::Match: return QColor(0, 255, 0);
+    case InfoLine::Connected: return QColor(0, 0, 255);
+    case InfoLine::Message: return QColor(0, 0, 192);
+    }
+    return QColor(255, 0, 0);
 }
 
 // A button caption: "&&" shows one "&", a single "&" marks no key.
@@ -195,7 +209,7 @@ void frmMain::LoadCaptions()
 
 void frmMain::EnableCommands()
 {
-    const clsInstrument& d = m_app.DetectorInstrument();
+    const clsInstrument& d = Detector();
     const CommandStates s = config::EnableCommands(m_link->Connected(), d.CommFlags() != 0 || d.ImportFlag(),
                                                    SettingsToWrite());
     for (QLineEdit* box : txtOption)
@@ -214,13 +228,13 @@ void frmMain::EnableCommands()
         b->setEnabled(s.FileCommands);
 }
 
-void frmMain::AddInfo(const QString& text, const QColor& colour)
+void frmMain::AddInfo(const QString& text, InfoLine kind)
 {
     // The line goes at the end whatever the user has selected in the log.
     QTextCursor end(rtbLog->document());
     end.movePosition(QTextCursor::End);
     QTextCharFormat format;
-    format.setForeground(colour);
+    format.setForeground(LineColour(kind));
     QString line = text;
     line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -245,12 +259,6 @@ void frmMain::SuffixValidate()
     m_app.FactoryRecordSuffix = txtSuffix->text();
 }
 
-bool frmMain::FilterIdKey(int index, const QString& text) const
-{
-    QString copy = text;
-    return SettingRules::IdentityText(index, copy, false);
-}
-
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     for (size_t i = 0; i < txtOption.size(); ++i) {
@@ -265,7 +273,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 void frmMain::SayIdRefused(int index, const QString& text)
 {
     // The field's caption (serial number, station ID, user ID) and the longest text it takes.
-    AddInfo(modMain::GetMessage(30703, {modMain::GetMessage(5209 + index), text, index == 0 ? 20 : 16}), kRed);
+    AddInfo(modMain::GetMessage(30703, {modMain::GetMessage(5209 + index), text, index == 0 ? 20 : 16}),
+            InfoLine::Failure);
 }
 
 void frmMain::IdValidate(int index)
@@ -275,23 +284,11 @@ void frmMain::IdValidate(int index)
     if (!m_idEdited[size_t(index)])
         return;
     m_idEdited[size_t(index)] = false;
-    clsInstrument& d = m_app.DetectorInstrument();
-    if (FilterIdKey(index, box->text())) {
-        switch (index) {
-        case 0: d.setSerialNo(box->text()); break;
-        case 1: d.setStationID(box->text()); break;
-        case 2: d.setUserID(box->text()); break;
-        default: break;
-        }
+    clsInstrument& d = Detector();
+    if (SettingsPage::StoreIdentity(d, index, box->text()))
         return;
-    }
     SayIdRefused(index, box->text());
-    switch (index) {
-    case 0: box->setText(d.SerialNo()); break;
-    case 1: box->setText(d.StationID()); break;
-    case 2: box->setText(d.UserID()); break;
-    default: break;
-    }
+    box->setText(SettingsPage::IdentityText(d, index));
 }
 
 } // namespace config

@@ -1,5 +1,5 @@
 // The settings page of the main window: identity fields, interval, ROM and SUM, and the gas grid with its
-// edit handlers, the enabling and disabling of gases and the gas choice.
+// edit handlers, the boxes that switch a gas on or off and the gas choice (the rules are SettingsPage's).
 #include "config/frmMain.h"
 
 #include "common/SettingRules.h"
@@ -11,7 +11,6 @@
 #include "config/modMainForms.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
-#include "config/modGasCommonConfig.h"
 #include "link/uclNvif.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -21,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 namespace config {
@@ -60,14 +60,20 @@ void frmMain::SetUpGrid()
 
 void frmMain::cmbInterval_Click()
 {
-    m_app.DetectorInstrument().setIntervals(cmbInterval->currentText().toShort());
+    Detector().setIntervals(cmbInterval->currentText().toShort());
 }
 
 void frmMain::ShowSettings()
 {
-    m_gridUpdating = true;
+    FillPage();
+    LayOut(); // the gas captions may need another width
+}
+
+void frmMain::FillPage()
+{
+    const QScopedValueRollback<bool> filling(m_gridUpdating, true);
     EnableCommands();
-    clsInstrument& d = m_app.DetectorInstrument();
+    clsInstrument& d = Detector();
     const bool settings = P::ShowsSettings(m_link->status(), d);
     platform::Grid& grid = *vfgOption;
     grid.setRedraw(false);
@@ -104,7 +110,7 @@ void frmMain::ShowSettings()
         selectInterval(5);
         lblInst[7]->clear();
         lblInst[9]->clear();
-        P::KeepAutoCalValues(m_app);
+        P::KeepAutoCalValues(m_app, d);
         const clsInstrument& def = m_app.DefaultSettings;
         for (int g = 0; g < clsInstrument::kGasCount; ++g) {
             grid.setTextMatrix(RowOf(g), P::ColGas,
@@ -115,10 +121,9 @@ void frmMain::ShowSettings()
         }
     } else {
         // What the detector holds is shown as it is; the identity filter speaks only of what the user enters.
-        const std::array<QString, 3> identity{d.SerialNo(), d.StationID(), d.UserID()};
         for (size_t i = 0; i < txtOption.size(); ++i) {
             const QSignalBlocker quiet(txtOption[i]);
-            txtOption[i]->setText(identity[i]);
+            txtOption[i]->setText(P::IdentityText(d, static_cast<int>(i)));
         }
         selectInterval(modGasCommon::IntervalIndex(d.Intervals()));
         if (d.CommFlags() != 0) {
@@ -128,7 +133,7 @@ void frmMain::ShowSettings()
             lblInst[7]->clear();
             lblInst[9]->clear();
         }
-        P::KeepAutoCalValues(m_app);
+        P::KeepAutoCalValues(m_app, d);
         for (int g = 0; g < clsInstrument::kGasCount; ++g) {
             const int row = RowOf(g);
             const int decimals = d.GasPoint(g);
@@ -158,32 +163,19 @@ void frmMain::ShowSettings()
     // The boxes show the settings now; nothing in them is the user's until the user changes it.
     m_idEdited.fill(false);
     grid.setRedraw(true);
-    m_gridUpdating = false;
-    LayOut(); // the gas captions may need another width
 }
 
 void frmMain::MarkOptionErrors()
 {
-    const clsInstrument& d = m_app.DetectorInstrument();
+    const clsInstrument& d = Detector();
     for (int g = 0; g < clsInstrument::kGasCount; ++g) {
         const int row = RowOf(g);
         const QColor order = P::CheckAlarmOrder(d, g) ? QColor() : kErrorColour;
         vfgOption->setCellBackColor(row, P::ColWarning, order);
         vfgOption->setCellBackColor(row, P::ColAlarm, order);
-        const QColor autoCal = modMain::CheckAutoCalRange(m_app, g, d.AutoCalib(g)) ? QColor() : kErrorColour;
+        const QColor autoCal = modMain::CheckAutoCalRange(d, g, d.AutoCalib(g)) ? QColor() : kErrorColour;
         vfgOption->setCellBackColor(row, P::ColAutoCal, autoCal);
     }
-}
-
-void frmMain::ApplyGasMask()
-{
-    clsInstrument& d = m_app.DetectorInstrument();
-    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
-        if (!d.GasEnabled(g) && m_app.GasLocked[size_t(g)])
-            d.setGasEnabled(g, true);
-    }
-    ResetSuffix();
-    ShowSettings();
 }
 
 void frmMain::OnBeforeEdit(int row, int col, bool& cancel)
@@ -192,11 +184,10 @@ void frmMain::OnBeforeEdit(int row, int col, bool& cancel)
         cancel = true;
         return;
     }
-    m_gridUpdating = true;
+    const QScopedValueRollback<bool> moving(m_gridUpdating, true);
     vfgOption->setRow(row);
     vfgOption->setCol(col);
     cancel = vfgOption->CellBackColor(row, col) == vfgOption->BackColorFixed() || row < P::kFirstGasRow;
-    m_gridUpdating = false;
 }
 
 void frmMain::OnValidateEdit(int row, int col, bool& cancel)
@@ -204,13 +195,15 @@ void frmMain::OnValidateEdit(int row, int col, bool& cancel)
     if (m_gridUpdating)
         return;
     cancel = false;
-    m_gridUpdating = true;
-    const std::optional<QString> text = P::ApplyValueEdit(m_app, row - P::kFirstGasRow, col, vfgOption->EditText());
-    if (text)
-        vfgOption->setEditText(*text);
-    else
-        cancel = true;
-    m_gridUpdating = false;
+    {
+        const QScopedValueRollback<bool> storing(m_gridUpdating, true);
+        const std::optional<QString> text =
+            P::ApplyValueEdit(Detector(), row - P::kFirstGasRow, col, vfgOption->EditText());
+        if (text)
+            vfgOption->setEditText(*text);
+        else
+            cancel = true;
+    }
     // The colours follow once the cell holds its new text (AfterEdit): repainting the cell now would put
     // the old text back into the open editor.
 }
@@ -223,9 +216,9 @@ void frmMain::OnAfterEdit(int row, int col)
         MarkOptionErrors();
         return;
     }
-    m_gridUpdating = true;
+    const QScopedValueRollback<bool> answering(m_gridUpdating, true);
     const int g = row - P::kFirstGasRow;
-    clsInstrument& d = m_app.DetectorInstrument();
+    clsInstrument& d = Detector();
     const auto setBox = [&](bool checked) {
         vfgOption->setCellChecked(row, col, checked ? platform::GridCheck::Checked : platform::GridCheck::Unchecked);
     };
@@ -238,13 +231,10 @@ void frmMain::OnAfterEdit(int row, int col)
             if (platform::MessageBoxes::Show(modMain::GetMessage(5335), modMain::GetMessage(5336),
                                              platform::MsgIcon::Question, platform::MsgButtons::YesNo,
                                              this) == platform::MsgResult::Yes) {
+                std::array<bool, 4> ticked{};
                 for (int h = 0; h < clsInstrument::kGasCount; ++h)
-                    d.setGasEnabled(h, vfgOption->CellChecked(RowOf(h), col) == platform::GridCheck::Checked);
-                d.setWarning(g, -101.0f);
-                d.setAlarm(g, -101.0f);
-                d.setStel(g, -101.0f);
-                d.setTwa(g, -101.0f);
-                d.setAutoCalib(g, -101.0f);
+                    ticked[size_t(h)] = vfgOption->CellChecked(RowOf(h), col) == platform::GridCheck::Checked;
+                P::SwitchGasOff(d, g, ticked);
                 ShowSettings();
             } else {
                 setBox(true);
@@ -253,19 +243,13 @@ void frmMain::OnAfterEdit(int row, int col)
             // The choice offers the gas this detector carries on the channel too, table or not.
             const GasTable offered =
                 SettingRules::OfferedTable(m_app.GasTable, m_controller->Source().DetectorIn(m_link->ConnectionId()), g);
-            if (const std::optional<int> variant = ChooseGas(g, offered)) {
-                modMain::SetGasDefaults(m_app, g, offered.Row(g, *variant));
-                if (modGasCommon::Config::GasCaption(d, g).startsWith(QLatin1String("OXY")))
-                    d.setAlarmO2(0);
-                m_app.AutoCalValues[size_t(g)] = d.AutoCalib(g);
-                d.setOverScale(g, 1);
-            } else {
+            if (const std::optional<int> variant = ChooseGas(g, offered))
+                P::SwitchGasOn(m_app, d, g, offered.Row(g, *variant));
+            else
                 setBox(false);
-            }
             ShowSettings();
         }
     }
-    m_gridUpdating = false;
 }
 
 std::optional<int> frmMain::ChooseGas(int channel, const GasTable& offered)

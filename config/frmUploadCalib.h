@@ -1,13 +1,10 @@
-// The progress window of a calibration: it runs the zero or span calibration of the session's operation once,
-// right after it has opened, records the outcome in the calibration window and closes itself.
+// The progress window of a calibration: its caption and line, an animation, and no way for the user to
+// close it. Whoever runs the calibration shows it, and finishes it when the calibration has ended.
 #pragma once
 
 #include <QDialog>
-#include <QTimer>
 
 class QLabel;
-class QPushButton;
-class uclNvif;
 
 namespace platform {
 class FileMoveAnimation;
@@ -15,18 +12,16 @@ class FileMoveAnimation;
 
 namespace config {
 
-struct ConfigContext;
-class ConfigSession;
-class frmCalibration;
-
 class frmUploadCalib : public QDialog
 {
     Q_OBJECT
 public:
-    frmUploadCalib(ConfigContext& app, ConfigSession& session, uclNvif& link, frmCalibration& calibration,
-                   QWidget* parent = nullptr);
+    // Load: text is the caption and the line; centred on the screen, modal, the animation running.
+    frmUploadCalib(const QString& text, const QFont& displayFont, QWidget* parent = nullptr);
 
     QString UploadText() const;
+    // The calibration ended: the window closes.
+    void Finish();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -34,18 +29,11 @@ protected:
 
 private:
     void LayOut();
-    void Run();
 
-    ConfigContext& m_app;
-    ConfigSession& m_session;
-    uclNvif& m_link;
-    frmCalibration& m_calibration;
-    QTimer tmrInter;
     bool m_done = false;
 
     platform::FileMoveAnimation* amnUpload = nullptr;
     QLabel* lblUpload = nullptr;
-    QPushButton* cmdUpload = nullptr;
 };
 
 } // namespace config

@@ -144,18 +144,17 @@ void SetStartUpValues(ConfigContext& app)
     app.LinkTimeout = 3;
 }
 
-void SetGasDefaults(ConfigContext& app, int channel, int variant)
+void SetGasDefaults(clsInstrument& detector, const GasTable& table, int channel, int variant)
 {
     if (channel < 0 || channel >= clsInstrument::kGasCount || !GasTable::InRange(channel, variant))
         return;
-    SetGasDefaults(app, channel, app.GasTable.Row(channel, variant));
+    SetGasDefaults(detector, channel, table.Row(channel, variant));
 }
 
-void SetGasDefaults(ConfigContext& app, int channel, const GasTableRow& row)
+void SetGasDefaults(clsInstrument& d, int channel, const GasTableRow& row)
 {
     if (channel < 0 || channel >= clsInstrument::kGasCount)
         return;
-    clsInstrument& d = app.DetectorInstrument();
     d.setGasName(channel, row.Name);
     d.setGasEnabled(channel, true);
     d.setGasPoint(channel, row.Points);
@@ -189,9 +188,9 @@ QString AppTitle()
     return GetMessage(5011);
 }
 
-bool CheckAutoCalRange(ConfigContext& app, int channel, float concentration)
+bool CheckAutoCalRange(const clsInstrument& detector, int channel, float concentration)
 {
-    return SettingRules::AutoCalInRange(app.DetectorInstrument(), channel, concentration);
+    return SettingRules::AutoCalInRange(detector, channel, concentration);
 }
 
 } // namespace config::modMain

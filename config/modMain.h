@@ -9,6 +9,8 @@
 
 #include <QString>
 
+class clsInstrument;
+
 namespace config {
 
 struct ConfigContext;
@@ -38,9 +40,9 @@ void SetStartUpValues(ConfigContext& app);
 // Copies alternative `variant` of `channel` from the gas table into that gas of the detector's settings,
 // through the setters (each raises its change flag), and enables the gas. A channel outside 0 to 3 or
 // a variant outside the table changes nothing.
-void SetGasDefaults(ConfigContext& app, int channel, int variant);
+void SetGasDefaults(clsInstrument& detector, const GasTable& table, int channel, int variant);
 // The same from a row the gas choice offered (see SettingRules::OfferedTable).
-void SetGasDefaults(ConfigContext& app, int channel, const GasTableRow& row);
+void SetGasDefaults(clsInstrument& detector, int channel, const GasTableRow& row);
 
 // True when every character is a decimal digit "0" to "9"; the empty text is True.
 bool IsDigits(const QString& text);
@@ -51,7 +53,7 @@ QString AppTitle();
 // Whether an auto-calibration concentration suits the gas of `channel` in the detector's settings: a
 // negative (unset) one always does; otherwise it must be at most (oxygen, "OXY") or at least (any other
 // gas) the gas's warning level, or a default level by channel while the warning level is unset.
-bool CheckAutoCalRange(ConfigContext& app, int channel, float concentration);
+bool CheckAutoCalRange(const clsInstrument& detector, int channel, float concentration);
 
 } // namespace modMain
 

@@ -1,5 +1,5 @@
 // The configuration program's common helpers for windows: enabling input controls with their colours,
-// finding a window by name, writing a grid row, and the main window's minimum size.
+// writing a grid row, and the main window's minimum size.
 #pragma once
 
 #include <QString>

@@ -1,6 +1,7 @@
 // The configuration program's calibration window and its progress window, offscreen, against the detector
-// simulator on a pseudo-terminal: what the window reads and shows, what Zero and Span send, and the outcome
-// each leaves in the result box, the information log and the serial log.
+// simulator on a pseudo-terminal, opened as the main window's Calibration opens it: what the window reads and
+// shows, what Zero and Span send, and the outcome each leaves in the result box, the information log and the
+// serial log.
 #include "tests/link/SimFixture.h"
 
 #include "config/CalibrationRules.h"
@@ -21,6 +22,9 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using config::ConfigContext;
 using config::frmCalibration;
@@ -60,14 +64,24 @@ struct Rig
         return platform::WaitFor([this] { return w->Link().Connected(); }, 5000);
     }
 
-    // The calibration window, loaded and activated (so the detector was read).
-    std::unique_ptr<frmCalibration> Calibration()
+    // The main window's Calibration: body runs while its window is open, loaded and activated (so the
+    // detector was read); then Return closes the window unless the body did. False when the window did not
+    // open or the body failed.
+    bool InCalibration(const std::function<void(frmCalibration&)>& body)
     {
-        auto c = std::make_unique<frmCalibration>(
-            app, session, w->Link(), [this](const QString& text, const QColor& colour) { w->AddInfo(text, colour); }, w.get());
-        c->show();
-        c->Activate();
-        return c;
+        bool opened = false;
+        QTimer::singleShot(0, w.get(), [&] {
+            auto* c = w->findChild<frmCalibration*>();
+            if (!c)
+                return;
+            opened = true;
+            c->Activate();
+            body(*c);
+            if (c->isVisible())
+                c->cmdCal_Click(2);
+        });
+        w->cmdOption_Click(2);
+        return opened && !QTest::currentTestFailed();
     }
 
     QStringList Sent()
@@ -121,53 +135,55 @@ private slots:
     {
         Rig t;
         QVERIFY(t.Open({QStringLiteral("set SA    50, 20.9,*****,   50")}));
-        auto c = t.Calibration();
-        const platform::Grid& g = *c->Grid();
-        QCOMPARE(g.Rows(), 5);
-        QCOMPARE(g.TextMatrix(0, 3), QStringLiteral("Current Reading"));
-        QCOMPARE(g.TextMatrix(1, 0), QStringLiteral("HC (100%LEL)"));
-        QCOMPARE(g.TextMatrix(2, 2), QStringLiteral("20.9"));
-        QCOMPARE(g.CellBackColor(2, 2), QColor(192, 255, 255));
-        // H2S is enabled but has no concentration.
-        QVERIFY(c->CalibInstrument().GasEnabled(2));
-        QVERIFY(!c->CalibAvailable()[2]);
-        QCOMPARE(g.CellChecked(3, 1), platform::GridCheck::Unchecked);
-        QCOMPARE(g.CellBackColor(3, 1), QColor(192, 192, 192));
-        QCOMPARE(g.TextMatrix(3, 2), QStringLiteral("-----"));
-        QCOMPARE(c->CalibSelection(), (std::array<bool, 4>{true, true, false, true}));
-        Tick(*c, 2, true);
-        QCOMPARE(g.CellChecked(3, 1), platform::GridCheck::Unchecked);
-        QVERIFY(!c->CalibSelection()[2]);
-        // Live readings: the unavailable gas shows none.
-        t.w->Link().setRunDensty(false); // the readings below stay as they are
-        t.session.SetLiveGasValues({12.0f, 20.9f, 5.5f, 3.0f});
-        QCOMPARE(g.TextMatrix(2, 3), QStringLiteral("20.9"));
-        QCOMPARE(g.TextMatrix(3, 3), QStringLiteral("-----"));
-        QCOMPARE(g.TextMatrix(4, 3), QStringLiteral("3"));
-        t.w->Link().setRunDensty(true);
-        QVERIFY(t.w->Link().RunDensty());
+        QVERIFY(t.InCalibration([&](frmCalibration& c) {
+            const platform::Grid& g = *c.Grid();
+            QCOMPARE(g.Rows(), 5);
+            QCOMPARE(g.TextMatrix(0, 3), QStringLiteral("Current Reading"));
+            QCOMPARE(g.TextMatrix(1, 0), QStringLiteral("HC (100%LEL)"));
+            QCOMPARE(g.TextMatrix(2, 2), QStringLiteral("20.9"));
+            QCOMPARE(g.CellBackColor(2, 2), QColor(192, 255, 255));
+            // H2S is enabled but has no concentration.
+            QVERIFY(c.CalibInstrument().GasEnabled(2));
+            QVERIFY(!c.CalibAvailable()[2]);
+            QCOMPARE(g.CellChecked(3, 1), platform::GridCheck::Unchecked);
+            QCOMPARE(g.CellBackColor(3, 1), QColor(192, 192, 192));
+            QCOMPARE(g.TextMatrix(3, 2), QStringLiteral("-----"));
+            QCOMPARE(c.CalibSelection(), (std::array<bool, 4>{true, true, false, true}));
+            Tick(c, 2, true);
+            QCOMPARE(g.CellChecked(3, 1), platform::GridCheck::Unchecked);
+            QVERIFY(!c.CalibSelection()[2]);
+            // Live readings: the unavailable gas shows none.
+            t.w->Link().setRunDensty(false); // the readings below stay as they are
+            t.session.SetLiveGasValues({12.0f, 20.9f, 5.5f, 3.0f});
+            QCOMPARE(g.TextMatrix(2, 3), QStringLiteral("20.9"));
+            QCOMPARE(g.TextMatrix(3, 3), QStringLiteral("-----"));
+            QCOMPARE(g.TextMatrix(4, 3), QStringLiteral("3"));
+            t.w->Link().setRunDensty(true);
+            QVERIFY(t.w->Link().RunDensty());
+        }));
     }
 
     void refusedGasInfoLeavesNothingToSpan()
     {
         Rig t;
         QVERIFY(t.Open({QStringLiteral("refuse GJ,R")}));
-        auto c = t.Calibration();
-        const platform::Grid& g = *c->Grid();
-        for (int row = 1; row <= 4; ++row) {
-            QCOMPARE(g.TextMatrix(row, 0), QStringLiteral("----(---)"));
-            QCOMPARE(g.CellBackColor(row, 1), QColor(192, 192, 192));
-            QCOMPARE(g.TextMatrix(row, 2), QStringLiteral("-----"));
-        }
-        c->cmdCal_Click(1);
-        QCOMPARE(t.boxes.size(), 1);
-        QCOMPARE(t.boxes[0].text, Text(5345));
-        QCOMPARE(t.boxes[0].title, Text(5346));
-        QCOMPARE(t.boxes[0].icon, platform::MsgIcon::Critical);
-        QVERIFY(!t.Sent().contains(QStringLiteral("S1,W,0000")));
-        // Zero still runs, for every gas.
-        c->cmdCal_Click(0);
-        QVERIFY(t.Sent().contains(QStringLiteral("SZ,W,1111")));
+        QVERIFY(t.InCalibration([&](frmCalibration& c) {
+            const platform::Grid& g = *c.Grid();
+            for (int row = 1; row <= 4; ++row) {
+                QCOMPARE(g.TextMatrix(row, 0), QStringLiteral("----(---)"));
+                QCOMPARE(g.CellBackColor(row, 1), QColor(192, 192, 192));
+                QCOMPARE(g.TextMatrix(row, 2), QStringLiteral("-----"));
+            }
+            c.cmdCal_Click(1);
+            QCOMPARE(t.boxes.size(), 1);
+            QCOMPARE(t.boxes[0].text, Text(5345));
+            QCOMPARE(t.boxes[0].title, Text(5346));
+            QCOMPARE(t.boxes[0].icon, platform::MsgIcon::Critical);
+            QVERIFY(!t.Sent().contains(QStringLiteral("S1,W,0000")));
+            // Zero still runs, for every gas.
+            c.cmdCal_Click(0);
+            QVERIFY(t.Sent().contains(QStringLiteral("SZ,W,1111")));
+        }));
         QCOMPARE(t.session.Operation(), OperationState::Idle);
     }
 
@@ -175,53 +191,56 @@ private slots:
     {
         Rig t;
         QVERIFY(t.Open());
-        auto c = t.Calibration();
-        Tick(*c, 0, false);
-        Tick(*c, 2, false);
-        c->cmdCal_Click(0);
-        QVERIFY(t.Sent().contains(QStringLiteral("SZ,W,1111")));
-        QVERIFY(c->CalibResultReady());
-        // Only the gases selected for span are listed.
-        QCOMPARE(t.boxes.size(), 1);
-        QCOMPARE(t.boxes[0].title, Text(5355));
-        QCOMPARE(t.boxes[0].icon, platform::MsgIcon::Information);
-        QCOMPARE(t.boxes[0].text, QStringLiteral("OXY  Adjustment Complete.\r\nCO   Adjustment Complete.\r\n"));
-        QVERIFY(t.w->Link().RunDensty());
+        QVERIFY(t.InCalibration([&](frmCalibration& c) {
+            Tick(c, 0, false);
+            Tick(c, 2, false);
+            c.cmdCal_Click(0);
+            QVERIFY(t.Sent().contains(QStringLiteral("SZ,W,1111")));
+            QVERIFY(c.CalibResultReady());
+            // Only the gases selected for span are listed.
+            QCOMPARE(t.boxes.size(), 1);
+            QCOMPARE(t.boxes[0].title, Text(5355));
+            QCOMPARE(t.boxes[0].icon, platform::MsgIcon::Information);
+            QCOMPARE(t.boxes[0].text, QStringLiteral("OXY  Adjustment Complete.\r\nCO   Adjustment Complete.\r\n"));
+            QVERIFY(t.w->Link().RunDensty());
+        }));
     }
 
     void spanSendsTheSelection()
     {
         Rig t;
         QVERIFY(t.Open({QStringLiteral("result S1 0100")}));
-        auto c = t.Calibration();
-        Tick(*c, 0, false);
-        Tick(*c, 2, false);
-        QCOMPARE(c->CalibSelection(), (std::array<bool, 4>{false, true, false, true}));
-        t.w->Link().setRunDensty(false); // the readings below stay as they are
-        t.session.SetLiveGasValues({1.0f, 20.4f, 2.0f, 48.0f});
-        c->cmdCal_Click(1);
-        const QStringList sent = t.Sent();
-        QVERIFY(sent.contains(QStringLiteral("S1,W,0101")));
-        // The newest calibration record follows the span.
-        QVERIFY(sent.indexOf(QStringLiteral("SO,R,")) > sent.indexOf(QStringLiteral("S1,W,0101")));
-        QCOMPARE(t.boxes.size(), 1);
-        QCOMPARE(t.boxes[0].text, QStringLiteral("OXY(20.4) Failed\r\nCO   Adjustment Complete.\r\n"));
-        QVERIFY(t.SerialLog().contains(QStringLiteral("---Calibration Upload Started---")));
-        QVERIFY(t.w->Link().RunDensty());
+        QVERIFY(t.InCalibration([&](frmCalibration& c) {
+            Tick(c, 0, false);
+            Tick(c, 2, false);
+            QCOMPARE(c.CalibSelection(), (std::array<bool, 4>{false, true, false, true}));
+            t.w->Link().setRunDensty(false); // the readings below stay as they are
+            t.session.SetLiveGasValues({1.0f, 20.4f, 2.0f, 48.0f});
+            c.cmdCal_Click(1);
+            const QStringList sent = t.Sent();
+            QVERIFY(sent.contains(QStringLiteral("S1,W,0101")));
+            // The newest calibration record follows the span.
+            QVERIFY(sent.indexOf(QStringLiteral("SO,R,")) > sent.indexOf(QStringLiteral("S1,W,0101")));
+            QCOMPARE(t.boxes.size(), 1);
+            QCOMPARE(t.boxes[0].text, QStringLiteral("OXY(20.4) Failed\r\nCO   Adjustment Complete.\r\n"));
+            QVERIFY(t.SerialLog().contains(QStringLiteral("---Calibration Upload Started---")));
+            QVERIFY(t.w->Link().RunDensty());
+        }));
     }
 
     void refusedZeroIsAFailure()
     {
         Rig t;
         QVERIFY(t.Open({QStringLiteral("refuse SZ,W")}));
-        auto c = t.Calibration();
-        c->cmdCal_Click(0);
-        QVERIFY(!c->CalibResultReady());
-        QVERIFY(t.boxes.isEmpty());
-        QCOMPARE(t.SerialLog().count(QStringLiteral("---Calibration Upload Failed---")), 2);
-        QVERIFY(t.w->InfoLogText().contains(Text(5413)));
-        QVERIFY(t.w->findChild<QTextEdit*>()->toHtml().contains(QStringLiteral("#ff0000")));
-        QVERIFY(t.w->Link().RunDensty());
+        QVERIFY(t.InCalibration([&](frmCalibration& c) {
+            c.cmdCal_Click(0);
+            QVERIFY(!c.CalibResultReady());
+            QVERIFY(t.boxes.isEmpty());
+            QCOMPARE(t.SerialLog().count(QStringLiteral("---Calibration Upload Failed---")), 2);
+            QVERIFY(t.w->InfoLogText().contains(Text(5413)));
+            QVERIFY(t.w->findChild<QTextEdit*>()->toHtml().contains(QStringLiteral("#ff0000")));
+            QVERIFY(t.w->Link().RunDensty());
+        }));
     }
 
     void zeroThatNeverCompletesEnds()
@@ -229,30 +248,31 @@ private slots:
         Rig t;
         // The detector stays busy far longer than the link waits.
         QVERIFY(t.Open({QStringLiteral("busy SZ 1000")}));
-        auto c = t.Calibration();
-        c->cmdCal_Click(0);
-        QVERIFY(!c->CalibResultReady());
-        QVERIFY(t.boxes.isEmpty());
-        QVERIFY(t.w->InfoLogText().contains(Text(5413)));
-        QVERIFY(t.w->Link().RunDensty());
+        QVERIFY(t.InCalibration([&](frmCalibration& c) {
+            c.cmdCal_Click(0);
+            QVERIFY(!c.CalibResultReady());
+            QVERIFY(t.boxes.isEmpty());
+            QVERIFY(t.w->InfoLogText().contains(Text(5413)));
+            QVERIFY(t.w->Link().RunDensty());
+        }));
     }
 
     void returnStopsThePollAndReopeningReadsAgain()
     {
         Rig t;
         QVERIFY(t.Open());
-        {
-            auto c = t.Calibration();
-            Tick(*c, 1, false);
-            c->cmdCal_Click(2);
-            QVERIFY(!t.w->Link().RunDensty());
-            QVERIFY(!c->isVisible());
-        }
-        auto again = t.Calibration();
-        QCOMPARE(t.Sent().count(QStringLiteral("GJ,R,")), 2);
-        QCOMPARE(t.Sent().count(QStringLiteral("SA,R,")), 2);
-        QCOMPARE(again->CalibSelection(), (std::array<bool, 4>{true, true, true, true}));
-        again->cmdCal_Click(2);
+        QVERIFY(t.InCalibration([&](frmCalibration& c) {
+            Tick(c, 1, false);
+            c.cmdCal_Click(2);
+            QVERIFY(!c.isVisible());
+        }));
+        QVERIFY(!t.w->Link().RunDensty());
+        QVERIFY(t.InCalibration([&](frmCalibration& again) {
+            QCOMPARE(t.Sent().count(QStringLiteral("GJ,R,")), 2);
+            QCOMPARE(t.Sent().count(QStringLiteral("SA,R,")), 2);
+            QCOMPARE(again.CalibSelection(), (std::array<bool, 4>{true, true, true, true}));
+            again.cmdCal_Click(2);
+        }));
     }
 
     // The window hears the readings from the session it was made with, whatever it is called; readings after
@@ -261,13 +281,13 @@ private slots:
     {
         Rig t;
         QVERIFY(t.Open());
-        auto c = t.Calibration();
-        t.w->Link().setRunDensty(false); // only the readings below
-        c->setObjectName(QStringLiteral("another name"));
-        t.session.SetLiveGasValues({3.0f, 20.5f, 1.0f, 12.0f});
-        QCOMPARE(c->Grid()->TextMatrix(2, 3), QStringLiteral("20.5"));
-        QCOMPARE(c->Grid()->TextMatrix(4, 3), QStringLiteral("12"));
-        c.reset();
+        QVERIFY(t.InCalibration([&](frmCalibration& c) {
+            t.w->Link().setRunDensty(false); // only the readings below
+            c.setObjectName(QStringLiteral("another name"));
+            t.session.SetLiveGasValues({3.0f, 20.5f, 1.0f, 12.0f});
+            QCOMPARE(c.Grid()->TextMatrix(2, 3), QStringLiteral("20.5"));
+            QCOMPARE(c.Grid()->TextMatrix(4, 3), QStringLiteral("12"));
+        }));
         t.session.SetLiveGasValues({3.0f, 20.4f, 1.0f, 12.0f});
         QCOMPARE(t.session.LiveGasValues()[1], 20.4f);
     }

@@ -3,6 +3,7 @@
 #include "tests/link/SimFixture.h"
 
 #include "common/PageSource.h"
+#include "config/CalibrationRules.h"
 #include "config/ConfigContext.h"
 #include "config/ConfigController.h"
 #include "config/ConfigSession.h"
@@ -12,20 +13,20 @@
 #include "link/modConfigLink.h"
 #include "link/modLinkPort.h"
 #include "link/uclNvif.h"
-#include "platform/widgets/FileDialogs.h"
-#include "platform/widgets/MessageBoxes.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 using config::ConfigController;
 using config::ConfigHost;
-using platform::MsgRequest;
-using platform::MsgResult;
+using config::InfoLine;
+namespace R = config::CalibrationRules;
 
 namespace {
 
@@ -34,20 +35,55 @@ QString Text(int number, const QVariantList& args = {})
     return config::modMain::GetMessage(number, args);
 }
 
-// Records what the commands ask of the window.
+// A box the commands showed: its kind, text and title.
+struct Box
+{
+    enum Kind
+    {
+        Refusal,
+        Question,
+        Completion,
+    };
+    Kind kind = Refusal;
+    QString text;
+    QString title;
+};
+
+// Records what the commands ask of the window; every question is answered Yes.
 class RecordingHost final : public ConfigHost
 {
 public:
-    void AddInfo(const QString& text, const QColor& colour) override { lines << qMakePair(text, colour); }
-    QWidget* DialogParent() override { return nullptr; }
-    QString ChooseMasterFile(bool) override { return masterFile; }
+    void AddInfo(const QString& text, InfoLine kind) override { lines << qMakePair(text, kind); }
+    void Refuse(const QString& text, const QString& title) override { boxes << Box{Box::Refusal, text, title}; }
+    bool Ask(const QString& text, const QString& title) override
+    {
+        boxes << Box{Box::Question, text, title};
+        return true;
+    }
+    void Inform(const QString& text, const QString& title) override { boxes << Box{Box::Completion, text, title}; }
+    void OpenProgress(const QString& caption, const QString&) override { progress << caption; }
+    void SetProgressText(const QString&) override {}
+    void CloseProgress() override {}
+    QString ChooseMasterFile(bool) override
+    {
+        ++fileChoices;
+        return masterFile;
+    }
     QString SuffixText() const override { return QString(); }
     void FocusSuffix() override {}
-    void ApplyGasMask() override { ++pageShown; }
+    void ShowPage() override { ++pageShown; }
     void EnableCommands() override {}
-    void MasterLoaded() override {}
+    void EnableCompareMaster() override {}
     void HoldCommands(bool held, bool hourglass) override { holds << qMakePair(held, hourglass); }
-    void StartAfresh() override {}
+    void OpenCalibration() override
+    {
+        if (calibrationWindow)
+            calibrationWindow();
+    }
+    void SaveSettings() override {}
+    void ResetWindow() override {}
+    void ApplySettings() override {}
+    void OpenLinkPort() override {}
 
     QStringList Texts() const
     {
@@ -57,24 +93,21 @@ public:
         return texts;
     }
 
-    QList<QPair<QString, QColor>> lines;
+    QList<QPair<QString, InfoLine>> lines;
     QList<QPair<bool, bool>> holds;
+    QList<Box> boxes;
+    QStringList progress; // the captions of the progress windows opened
     QString masterFile;
+    int fileChoices = 0;
     int pageShown = 0;
+    // What the user does in the calibration window while it is open.
+    std::function<void()> calibrationWindow;
 };
 
 // A controller with its link connected to the simulator, as the window sets them up.
 struct Rig
 {
     Rig()
-        : boxes([this](const MsgRequest& r) {
-              asked << r;
-              return MsgResult::Yes;
-          }),
-          dialogs([this](const platform::FileDialogRequest&) {
-              ++fileDialogs;
-              return QString();
-          })
     {
         config::modMain::FillGasTable(app.GasTable);
         config::modMain::InitDefaults(app);
@@ -102,6 +135,12 @@ struct Rig
         return sent;
     }
 
+    QString SerialLog() const
+    {
+        QFile file(link.LogPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
     QTemporaryDir dir;
     config::ConfigContext app;
     config::ConfigSession session;
@@ -109,11 +148,15 @@ struct Rig
     uclNvif link;
     RecordingHost host;
     ConfigController controller{app, session, link, host};
-    QList<MsgRequest> asked;
-    int fileDialogs = 0;
-    platform::ScopedMessageBoxHandler boxes;
-    platform::ScopedFileDialogHandler dialogs;
 };
+
+R::GasFlags Flags(const QString& ones)
+{
+    R::GasFlags flags{};
+    for (int i = 0; i < 4; ++i)
+        flags[size_t(i)] = ones.at(i) == u'1';
+    return flags;
+}
 
 using Command = void (ConfigController::*)();
 
@@ -174,11 +217,11 @@ private slots:
         const QString refused = Text(30643);
         QStringList lines = t.host.Texts();
         QCOMPARE(lines.count(refused), 1);
-        QCOMPARE(t.host.lines[lines.indexOf(refused)].second, ConfigHost::kRed);
+        QCOMPARE(t.host.lines[lines.indexOf(refused)].second, InfoLine::Failure);
         lines.removeOne(refused);
         QCOMPARE(lines, readLines);
-        QVERIFY(t.asked.isEmpty());
-        QCOMPARE(t.fileDialogs, 0);
+        QVERIFY(t.host.boxes.isEmpty());
+        QCOMPARE(t.host.fileChoices, 0);
         QCOMPARE(t.host.holds, (QList<QPair<bool, bool>>{{true, false}, {false, false}}));
         QVERIFY(!t.controller.Busy());
         QCOMPARE(t.Sent().mid(readFrames.size()), readFrames);
@@ -211,7 +254,7 @@ private slots:
         QVERIFY(t.Open());
         t.controller.InstrumentInformation(false);
         QVERIFY(t.controller.DetectorRead());
-        clsInstrument& page = t.app.DetectorInstrument();
+        clsInstrument& page = t.controller.Detector();
         page.setUserID(QStringLiteral("TYPED"));
         if (!gasName.isEmpty())
             page.setGasName(0, gasName);
@@ -234,16 +277,94 @@ private slots:
                  qPrintable(lines.join(u'\n')));
         QVERIFY(!t.host.Texts().contains(Text(5428)));
         // Nobody is asked anything; a stop is told.
-        QCOMPARE(t.asked.size(), box ? 1 : 0);
+        QCOMPARE(t.host.boxes.size(), box ? 1 : 0);
         if (box) {
-            QCOMPARE(t.asked[0].icon, platform::MsgIcon::Critical);
-            QVERIFY(t.asked[0].text.startsWith(line));
+            QCOMPARE(t.host.boxes[0].kind, Box::Refusal);
+            QVERIFY(t.host.boxes[0].text.startsWith(line));
         }
         QVERIFY(SamePage(page, before));
         QCOMPARE(page.UserID(), QStringLiteral("TYPED"));
         QCOMPARE(t.host.pageShown, shown);
         QVERIFY(!t.controller.DetectorRead() && t.controller.Source().HasSettings());
         QCOMPARE(t.host.holds, (QList<QPair<bool, bool>>{{true, false}, {false, false}}));
+    }
+    // Calibration runs in the controller while the calibration window is open, the other commands held and
+    // the live readings on until it closes. The window's gases are read afresh; Zero calibrates every gas
+    // whatever is selected, a span the gases selected, with the newest calibration record after it. Each
+    // comes back with every gas's result; the result text lists the gases selected for span.
+    void calibration_data()
+    {
+        QTest::addColumn<bool>("span");
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QString>("passed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero all") << false << "0101" << "result SZ 0000" << "SZ,W,1111" << "1111"
+                                  << "OXY  Adjustment Complete.\r\nCO   Adjustment Complete.\r\n";
+        QTest::newRow("zero, oxygen failed") << false << "1111" << "result SZ 0100" << "SZ,W,1111" << "1011"
+                                             << "HC   Adjustment Complete.\r\nOXY(20.4) Failed\r\n"
+                                                "H2S  Adjustment Complete.\r\nCO   Adjustment Complete.\r\n";
+        QTest::newRow("span of a selection") << true << "0101" << "result S1 0100" << "S1,W,0101" << "1011"
+                                             << "OXY(20.4) Failed\r\nCO   Adjustment Complete.\r\n";
+    }
+
+    void calibration()
+    {
+        QFETCH(bool, span);
+        QFETCH(QString, selection);
+        QFETCH(QString, control);
+        QFETCH(QString, frame);
+        QFETCH(QString, passed);
+        QFETCH(QString, text);
+        Rig t;
+        QVERIFY(t.Open({control}));
+        t.session.SetLiveGasValues({1.0f, 20.4f, 2.0f, 48.0f});
+        clsInstrument gases(clsInstrument::Variant::Config);
+        ConfigController::CalibrationResult result;
+        bool readingsOn = false;
+        t.host.calibrationWindow = [&] {
+            readingsOn = t.link.RunDensty();
+            t.controller.ReadCalibrationGases(gases);
+            result = span ? t.controller.Span(Flags(selection)) : t.controller.Zero();
+        };
+        t.controller.Calibration();
+        QVERIFY(readingsOn);
+        QVERIFY(!t.link.RunDensty());
+        QCOMPARE(t.host.holds, (QList<QPair<bool, bool>>{{true, false}, {false, false}}));
+        QCOMPARE(t.session.Operation(), OperationState::Idle);
+
+        const QStringList sent = t.Sent();
+        QVERIFY2(sent.contains(QStringLiteral("GJ,R,")) && sent.contains(QStringLiteral("SA,R,")),
+                 qPrintable(sent.join(u'|')));
+        QVERIFY2(sent.contains(frame), qPrintable(sent.join(u'|')));
+        QCOMPARE(sent.filter(QRegularExpression(QStringLiteral("^S[Z1],W,"))).size(), 1);
+        if (span)
+            QVERIFY(sent.lastIndexOf(QStringLiteral("SO,R,")) > sent.indexOf(frame));
+        QVERIFY(result.Done);
+        QCOMPARE(result.Passed, Flags(passed));
+        QVERIFY(t.host.Texts().isEmpty());
+        QCOMPARE(R::ResultText(gases, Flags(selection), result.Passed, R::Availability(gases), t.session.LiveGasValues()),
+                 text);
+    }
+
+    // A span the detector does not complete is a failure: the information log says so, the serial log has
+    // its start, the newest calibration record is asked for all the same, and no gas passed.
+    void spanNotCompletedIsAFailure()
+    {
+        Rig t;
+        QVERIFY(t.Open());
+        QVERIFY(t.sim.Control(QStringLiteral("silence on")));
+        const ConfigController::CalibrationResult result = t.controller.Span(Flags(QStringLiteral("1111")));
+        QVERIFY(!result.Done);
+        QCOMPARE(result.Passed, Flags(QStringLiteral("0000")));
+        QCOMPARE(t.host.lines, (QList<QPair<QString, InfoLine>>{{Text(5413), InfoLine::Failure}}));
+        QVERIFY(t.SerialLog().contains(QStringLiteral("---Calibration Upload Started---")));
+        const QStringList sent = t.Sent();
+        QVERIFY2(sent.lastIndexOf(QStringLiteral("SO,R,")) > sent.indexOf(QStringLiteral("S1,W,1111")),
+                 qPrintable(sent.join(u'|')));
+        QCOMPARE(t.session.Operation(), OperationState::Idle);
+        QVERIFY(t.host.boxes.isEmpty());
     }
 };
 

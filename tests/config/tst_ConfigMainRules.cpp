@@ -20,14 +20,20 @@ Q_DECLARE_METATYPE(QRectF)
 
 namespace {
 
-// A detector holding the default gases of the configuration program: CH4 0-100 step 1, OXY 0-40 step 0.1,
-// H2S 0-100 step 0.5, CO 0-500 step 1.
-void FillDefaultGases(ConfigContext& app)
+// The start-up settings, and a detector holding the default gases of the configuration program: CH4 0-100
+// step 1, OXY 0-40 step 0.1, H2S 0-100 step 0.5, CO 0-500 step 1.
+struct DefaultGases
 {
-    config::modMain::SetStartUpValues(app);
-    for (int g = 0; g < 4; ++g)
-        config::modMain::SetGasDefaults(app, g, 0);
-}
+    DefaultGases()
+    {
+        config::modMain::SetStartUpValues(app);
+        for (int g = 0; g < 4; ++g)
+            config::modMain::SetGasDefaults(d, app.GasTable, g, 0);
+    }
+
+    ConfigContext app;
+    clsInstrument d{clsInstrument::Variant::Config};
+};
 
 } // namespace
 
@@ -239,11 +245,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, taken);
         QFETCH(float, stored);
-        ConfigContext app;
-        FillDefaultGases(app);
-        clsInstrument& d = app.DetectorInstrument();
+        DefaultGases page;
+        clsInstrument& d = page.d;
         d.ClearChangeFlags();
-        const std::optional<QString> shown = P::ApplyValueEdit(app, gas, col, text);
+        const std::optional<QString> shown = P::ApplyValueEdit(d, gas, col, text);
         QCOMPARE(shown.has_value(), taken);
         if (taken)
             QTEST(*shown, "shown");
@@ -257,13 +262,12 @@ private slots:
 
     void keepAutoCalValues()
     {
-        ConfigContext app;
-        FillDefaultGases(app);
-        app.DetectorInstrument().setAutoCalib(1, -101.0f);
-        app.DetectorInstrument().setAutoCalib(2, 40.0f);
-        P::KeepAutoCalValues(app);
-        QCOMPARE(app.AutoCalValues[1], 12.0f); // the default settings' value
-        QCOMPARE(app.AutoCalValues[2], 40.0f);
+        DefaultGases page;
+        page.d.setAutoCalib(1, -101.0f);
+        page.d.setAutoCalib(2, 40.0f);
+        P::KeepAutoCalValues(page.app, page.d);
+        QCOMPARE(page.app.AutoCalValues[1], 12.0f); // the default settings' value
+        QCOMPARE(page.app.AutoCalValues[2], 40.0f);
     }
 
     void adcValueLines()

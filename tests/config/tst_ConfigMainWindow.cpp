@@ -178,10 +178,10 @@ private slots:
     {
         Window t;
         QVERIFY(t.Open(false));
-        clsInstrument& d = t.app.DetectorInstrument();
+        clsInstrument& d = t.w->Detector();
         QVERIFY(d.ImportFlag());
         QVERIFY(d.Change_UserID() && d.Change_Warn(0));
-        QVERIFY(!t.app.MasterInstrument().ImportFlag());
+        QVERIFY(!t.w->Master().ImportFlag());
         QCOMPARE(t.w->Link().status(), qint32(uclNvif::StatusDone));
         // Commands that need a detector wait for one; the page is open for editing.
         for (const char* name : {"cmdDown(1)", "cmdDown(5)", "cmdDown(4)", "cmdOption(0)", "cmdOption(1)"})
@@ -224,17 +224,17 @@ private slots:
     {
         Window t;
         QVERIFY(t.Open(false));
-        t.app.DetectorInstrument().setIntervals(120);
+        t.w->Detector().setIntervals(120);
         t.w->ShowSettings();
         QCOMPARE(t.w->findChild<QComboBox*>(QStringLiteral("cmbInterval"))->currentText(), QStringLiteral("300"));
-        QCOMPARE(t.app.DetectorInstrument().Intervals(), qint16(300));
+        QCOMPARE(t.w->Detector().Intervals(), qint16(300));
     }
 
     void lockedGasStaysEnabled()
     {
         Window t;
         QVERIFY(t.Open(false));
-        config::modMain::SetGasDefaults(t.app, 0, 0);
+        config::modMain::SetGasDefaults(t.w->Detector(), t.app.GasTable, 0, 0);
         t.app.GasLocked[0] = true;
         t.w->ShowSettings();
         // The box of a locked gas is read-only; a toggle that gets there anyway is turned back.
@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(t.boxes.size(), 1);
         QCOMPARE(t.boxes[0].text, Text(5331));
         QCOMPARE(t.Grid().CellChecked(2, P::ColEnable), platform::GridCheck::Checked);
-        QVERIFY(t.app.DetectorInstrument().GasEnabled(0));
+        QVERIFY(t.w->Detector().GasEnabled(0));
     }
 
     void disablingAsksFirst_data()
@@ -259,13 +259,13 @@ private slots:
         QFETCH(bool, yes);
         Window t(yes ? MsgResult::Yes : MsgResult::No);
         QVERIFY(t.Open(false));
-        config::modMain::SetGasDefaults(t.app, 3, 0);
+        config::modMain::SetGasDefaults(t.w->Detector(), t.app.GasTable, 3, 0);
         t.w->ShowSettings();
         t.ToggleGas(3);
         QCOMPARE(t.boxes.size(), 1);
         QCOMPARE(t.boxes[0].text, Text(5335));
         QCOMPARE(t.boxes[0].buttons, platform::MsgButtons::YesNo);
-        const clsInstrument& d = t.app.DetectorInstrument();
+        const clsInstrument& d = t.w->Detector();
         QCOMPARE(d.GasEnabled(3), !yes);
         QCOMPARE(t.Grid().CellChecked(5, P::ColEnable), yes ? platform::GridCheck::Unchecked : platform::GridCheck::Checked);
         QCOMPARE(t.Grid().TextMatrix(5, P::ColWarning), yes ? QStringLiteral("-----") : QStringLiteral("25"));
@@ -284,7 +284,7 @@ private slots:
         QFETCH(bool, chosen);
         Window t;
         QVERIFY(t.Open(false));
-        clsInstrument& d = t.app.DetectorInstrument();
+        clsInstrument& d = t.w->Detector();
         d.setAlarmO2(1);
         t.w->ShowSettings();
         QVERIFY(!d.GasEnabled(1));
@@ -309,7 +309,7 @@ private slots:
     {
         Window t;
         QVERIFY(t.Open(false));
-        config::modMain::SetGasDefaults(t.app, 2, 0);
+        config::modMain::SetGasDefaults(t.w->Detector(), t.app.GasTable, 2, 0);
         t.w->ShowSettings();
         platform::Grid& grid = t.Grid();
         grid.setRow(4);
@@ -318,14 +318,14 @@ private slots:
         grid.setEditText(QStringLiteral("35"));
         QVERIFY(grid.FinishEditing());
         // Above the alarm level: taken, shown red.
-        QCOMPARE(t.app.DetectorInstrument().Warning(2), 35.0f);
+        QCOMPARE(t.w->Detector().Warning(2), 35.0f);
         QCOMPARE(grid.TextMatrix(4, P::ColWarning), QStringLiteral("35.0"));
         QCOMPARE(grid.CellBackColor(4, P::ColWarning), QColor(255, 0, 0));
         QVERIFY(grid.EditCell());
         grid.setEditText(QStringLiteral("abc"));
         QVERIFY(!grid.FinishEditing());
         grid.CancelEditing();
-        QCOMPARE(t.app.DetectorInstrument().Warning(2), 35.0f);
+        QCOMPARE(t.w->Detector().Warning(2), 35.0f);
         // STEL and TWA of the first two gases cannot be edited.
         grid.setRow(3);
         grid.setCol(P::ColStel);
@@ -354,10 +354,10 @@ private slots:
         QCOMPARE(station->text(), QString(16, u'S'));
         // Leaving a field stores what it holds; a pasted text the filter refuses gives the stored one back.
         t.Field(0)->setFocus();
-        QCOMPARE(t.app.DetectorInstrument().UserID(), QStringLiteral("ABC1"));
+        QCOMPARE(t.w->Detector().UserID(), QStringLiteral("ABC1"));
         t.Field(0)->insert(QStringLiteral("bad,text"));
         user->setFocus();
-        QCOMPARE(t.Field(0)->text(), t.app.DetectorInstrument().SerialNo());
+        QCOMPARE(t.Field(0)->text(), t.w->Detector().SerialNo());
         QCOMPARE(refusals(), 4); // the two keys, the 17th character of the station ID, the pasted text
     }
 
@@ -372,7 +372,7 @@ private slots:
         const qsizetype done = lines.indexOf(Text(5415).trimmed());
         QVERIFY2(start >= 0 && adc > start && done == adc + 9, qPrintable(lines.join(u'|')));
         QCOMPARE(lines[adc + 1], QStringLiteral("ch0 HC  AMP(L)\t: 0.256V"));
-        const clsInstrument& d = t.app.DetectorInstrument();
+        const clsInstrument& d = t.w->Detector();
         QVERIFY(d.CommFlags() != 0 && !d.ImportFlag());
         QVERIFY(t.w->DetectorRead());
         QCOMPARE(t.Field(2)->text(), QStringLiteral("USER-A"));
@@ -515,7 +515,7 @@ private slots:
         QCOMPARE(t.boxes[0].text, Text(prompt));
         QCOMPARE(t.boxes[0].icon, platform::MsgIcon::Critical);
         QCOMPARE(t.Sent().size(), reads);
-        QVERIFY(t.app.DetectorInstrument().Change_UserID());
+        QVERIFY(t.w->Detector().Change_UserID());
     }
 
     void refusedWriteIsAFailure()
@@ -607,7 +607,7 @@ private slots:
         QCOMPARE(user->text(), QStringLiteral("-SATO "));
         QVERIFY(LogLines(*t.w).last().startsWith(Text(5211) + QStringLiteral(": \"K.SATO\"")));
         t.Field(1)->setFocus();
-        QCOMPARE(t.app.DetectorInstrument().UserID(), QStringLiteral("-SATO"));
+        QCOMPARE(t.w->Detector().UserID(), QStringLiteral("-SATO"));
     }
 
     // What the user types into an identity box is what the detector and the master file get, typed in lower
@@ -749,7 +749,7 @@ private slots:
             QVERIFY(t.Sent().mid(reads).isEmpty());
             QVERIFY(t.Grid().IsEditing());
             QCOMPARE(t.Grid().EditText(), typed);
-            QCOMPARE(t.app.DetectorInstrument().Warning(2), 10.0f);
+            QCOMPARE(t.w->Detector().Warning(2), 10.0f);
             return;
         }
         QVERIFY2(t.Sent().mid(reads).contains(frame), qPrintable(t.Sent().mid(reads).join(u'|')));
@@ -762,13 +762,13 @@ private slots:
         Window t;
         QVERIFY(t.Open(true));
         t.w->cmdDown_Click(1);
-        QVERIFY(t.app.DetectorInstrument().SysDateOffset().value() > 1.0);
+        QVERIFY(t.w->Detector().SysDateOffset().value() > 1.0);
         const qsizetype reads = t.Sent().size();
         // The PC's clock as the window reads it.
         t.w->setClock([] { return OleDate::fromParts(2024, 6, 15, 12, 34, 56); });
         t.w->cmdOption_Click(1);
         QCOMPARE(t.Sent().mid(reads), QStringList{QStringLiteral("HC,W,240615123456")});
-        QCOMPARE(t.app.DetectorInstrument().SysDateOffset().value(), 0.0);
+        QCOMPARE(t.w->Detector().SysDateOffset().value(), 0.0);
         QVERIFY(LogLines(*t.w).contains(Text(5429).trimmed()));
     }
 
@@ -777,10 +777,10 @@ private slots:
         Window t;
         QVERIFY(t.Open(true, {QStringLiteral("refuse HC,W")}));
         t.w->cmdDown_Click(1);
-        const double offset = t.app.DetectorInstrument().SysDateOffset().value();
+        const double offset = t.w->Detector().SysDateOffset().value();
         t.boxes.clear();
         t.w->cmdOption_Click(1);
-        QCOMPARE(t.app.DetectorInstrument().SysDateOffset().value(), offset);
+        QCOMPARE(t.w->Detector().SysDateOffset().value(), offset);
         QVERIFY(LogLines(*t.w).contains(Text(5471).trimmed()));
         QCOMPARE(t.boxes.size(), 1);
     }
@@ -798,7 +798,7 @@ private slots:
         QCOMPARE(t.boxes[0].text, Text(5347));
         QVERIFY(t.Sent().contains(QStringLiteral("RO,W,")));
         QVERIFY(QFile::exists(ini));
-        const clsInstrument& d = t.app.DetectorInstrument();
+        const clsInstrument& d = t.w->Detector();
         QCOMPARE(d.CommFlags(), qint16(0));
         QVERIFY(d.ImportFlag()); // the first-time block ran again
         QCOMPARE(t.Field(2)->text(), QString(16, u'-'));
@@ -848,7 +848,7 @@ private slots:
     {
         Window t;
         QVERIFY(t.Open(false));
-        clsInstrument& d = t.app.DetectorInstrument();
+        clsInstrument& d = t.w->Detector();
         d.ClearChangeFlags();
         auto* button = t.w->findChild<QPushButton*>(QStringLiteral("cmdFactorySetting"));
         QVERIFY(button && button->isVisible() && button->isEnabled());
@@ -886,8 +886,8 @@ private slots:
             QVERIFY(source.Open(true, kWritable));
             source.w->cmdDown_Click(1);
             QVERIFY(source.w->DetectorRead());
-            source.app.DetectorInstrument().setUserID(QStringLiteral("MASTER-U"));
-            QVERIFY(config::MasterFile::WriteSettingFile(source.app.DetectorInstrument(), master, false));
+            source.w->Detector().setUserID(QStringLiteral("MASTER-U"));
+            QVERIFY(config::MasterFile::WriteSettingFile(source.w->Detector(), master, false));
         }
         Window t;
         QVERIFY(t.Open(true, kWritable));
@@ -907,7 +907,7 @@ private slots:
         t.w->cmdDown_Click(1);
         QVERIFY(!t.w->MasterImported());
         QVERIFY(t.w->DetectorRead());
-        QCOMPARE(t.app.DetectorInstrument().UserID(), QStringLiteral("MASTER-U"));
+        QCOMPARE(t.w->Detector().UserID(), QStringLiteral("MASTER-U"));
     }
 
     // A master loaded without a read: Update reads the detector first, so it keeps its own identity and
@@ -920,8 +920,8 @@ private slots:
             Window source;
             QVERIFY(source.Open(true, kWritable));
             source.w->cmdDown_Click(1);
-            QVERIFY(source.app.DetectorInstrument().BumpSupported());
-            clsInstrument m = source.app.DetectorInstrument();
+            QVERIFY(source.w->Detector().BumpSupported());
+            clsInstrument m = source.w->Detector();
             m.setUserID(QStringLiteral("MASTER-U"));
             m.setStationID(QStringLiteral("MASTER-S"));
             m.setWarning(0, 12);
@@ -951,7 +951,7 @@ private slots:
         QCOMPARE(t.boxes.last().text, Text(5311));
         // The page now rests on that read.
         QVERIFY(t.w->DetectorRead());
-        QCOMPARE(t.app.DetectorInstrument().SerialNo(), QStringLiteral("NV2403150001"));
+        QCOMPARE(t.w->Detector().SerialNo(), QStringLiteral("NV2403150001"));
     }
 
     // A detector read, then another one in the cradle: Update reads the new one, keeps its identity and
@@ -964,7 +964,7 @@ private slots:
         QVERIFY(t.Open(true, kWritable, port));
         t.w->cmdDown_Click(1);
         QVERIFY(t.w->DetectorRead());
-        t.app.DetectorInstrument().setStationID(QStringLiteral("EDITED"));
+        t.w->Detector().setStationID(QStringLiteral("EDITED"));
 
         SimFixture other;
         QVERIFY(other.Start());
@@ -988,7 +988,7 @@ private slots:
         QCOMPARE(other.Get(QStringLiteral("HN")).trimmed(), QStringLiteral("DUMMY-0002"));
         QCOMPARE(other.Get(QStringLiteral("XZ")).trimmed(), QStringLiteral("USER-B"));
         QCOMPARE(other.Get(QStringLiteral("XS")).trimmed(), QStringLiteral("EDITED"));
-        QCOMPARE(t.app.DetectorInstrument().SerialNo(), QStringLiteral("NV9999000002"));
+        QCOMPARE(t.w->Detector().SerialNo(), QStringLiteral("NV9999000002"));
     }
 
     // Detector A read, one cell typed (or one gas switched off), A written or not, then detector B with other
@@ -1035,7 +1035,7 @@ private slots:
             QVERIFY(grid.FinishEditing());
         } else {
             t.ToggleGas(gasOff);
-            QVERIFY(!t.app.DetectorInstrument().GasEnabled(gasOff));
+            QVERIFY(!t.w->Detector().GasEnabled(gasOff));
         }
         if (writeAFirst) {
             t.w->cmdOption_Click(0);
@@ -1082,7 +1082,7 @@ private slots:
         QVERIFY(t.Open(true, kWritable));
         t.w->cmdDown_Click(1);
         const qsizetype reads = t.Sent().size();
-        t.app.DetectorInstrument().setGasName(0, QStringLiteral("LONG"));
+        t.w->Detector().setGasName(0, QStringLiteral("LONG"));
         t.w->cmdOption_Click(0);
         QCOMPARE(t.Sent().size(), reads);
         const QStringList lines = LogLines(*t.w);

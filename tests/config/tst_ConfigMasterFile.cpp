@@ -755,11 +755,11 @@ private slots:
         QCOMPARE(t.requests[0].kind, platform::FileDialogRequest::Kind::Open);
         QCOMPARE(t.requests[0].filter, QStringLiteral("All files (*.*)|*.*|Config Data (*.seq)|*.seq|"));
         QCOMPARE(t.requests[0].filterIndex, 2);
-        const clsInstrument& d = t.app.DetectorInstrument();
+        const clsInstrument& d = t.w->Detector();
         QCOMPARE(d.UserID(), QStringLiteral("USER-A"));
         QVERIFY(d.ImportFlag() && d.Change_SerialNo()); // every flag, ready for Update
-        QVERIFY(t.app.MasterInstrument().ImportFlag());
-        QVERIFY(!t.app.MasterInstrument().Change_SerialNo());
+        QVERIFY(t.w->Master().ImportFlag());
+        QVERIFY(!t.w->Master().Change_SerialNo());
         QVERIFY(t.Compare()->isEnabled());
 
         t.w->cmdCompareMaster_Click();
@@ -779,7 +779,7 @@ private slots:
         t.answer = t.dir.filePath(QStringLiteral("m.seq"));
         QVERIFY(Master::WriteSettingFile(ValidSettings(), t.answer, false));
         t.w->cmdImportSetting_Click();
-        QVERIFY(t.app.DetectorInstrument().GasEnabled(2));
+        QVERIFY(t.w->Detector().GasEnabled(2));
         t.w->cmdCompareMaster_Click();
         QCOMPARE(t.Log().last(), QStringLiteral("Gas <> MASTER"));
         QCOMPARE(t.played.size(), 1);
@@ -821,21 +821,21 @@ private slots:
             t.answer = t.dir.filePath(QStringLiteral("first.seq"));
             QVERIFY(Master::WriteSettingFile(other, t.answer, false));
             t.w->cmdImportSetting_Click();
-            QCOMPARE(t.app.DetectorInstrument().UserID(), QStringLiteral("FIRST"));
+            QCOMPARE(t.w->Detector().UserID(), QStringLiteral("FIRST"));
         }
         t.answer = t.dir.filePath(QStringLiteral("bad.seq"));
         QFile file(t.answer);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
         file.close();
-        const clsInstrument pageBefore = t.app.DetectorInstrument();
+        const clsInstrument pageBefore = t.w->Detector();
         const QString userBefore = pageBefore.UserID();
-        const QString masterUserBefore = t.app.MasterInstrument().UserID();
+        const QString masterUserBefore = t.w->Master().UserID();
         const bool updateBefore = t.w->SettingsToWrite();
         t.w->cmdImportSetting_Click();
-        QCOMPARE(t.app.DetectorInstrument().UserID(), userBefore);
-        QCOMPARE(t.app.DetectorInstrument().Warning(0), pageBefore.Warning(0));
-        QCOMPARE(t.app.MasterInstrument().UserID(), masterUserBefore);
-        QCOMPARE(t.app.MasterInstrument().ImportFlag(), importedBefore);
+        QCOMPARE(t.w->Detector().UserID(), userBefore);
+        QCOMPARE(t.w->Detector().Warning(0), pageBefore.Warning(0));
+        QCOMPARE(t.w->Master().UserID(), masterUserBefore);
+        QCOMPARE(t.w->Master().ImportFlag(), importedBefore);
         QCOMPARE(t.Compare()->isEnabled(), importedBefore);
         QCOMPARE(t.w->SettingsToWrite(), updateBefore);
         QVERIFY2(t.Log().last().startsWith(QLatin1String("The master file could not be read: ") + t.answer),
@@ -860,13 +860,13 @@ private slots:
         t.w->cmdExportSetting_Click();
         QCOMPARE(t.requests.size(), 2);
         QCOMPARE(t.Log(), before);
-        QVERIFY(!t.app.MasterInstrument().ImportFlag());
+        QVERIFY(!t.w->Master().ImportFlag());
     }
 
     void exportWritesThePageOrSaysWhy()
     {
         Window t;
-        config::modMain::SetGasDefaults(t.app, 0, 0);
+        config::modMain::SetGasDefaults(t.w->Detector(), t.app.GasTable, 0, 0);
         t.answer = t.dir.filePath(QStringLiteral("out.seq"));
         t.w->cmdExportSetting_Click();
         QVERIFY(ReadAll(t.answer).startsWith("XZ,W,----------------,\r\nXS,W,"));

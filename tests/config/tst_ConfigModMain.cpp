@@ -72,11 +72,11 @@ private slots:
     {
         ConfigContext app;
         cm::FillGasTable(app.GasTable);
-        clsInstrument& d = app.DetectorInstrument();
+        clsInstrument d(clsInstrument::Variant::Config);
         d.setGasEnabled(2, false);
         d.setZero(2, 7);
         d.ClearChangeFlags();
-        cm::SetGasDefaults(app, 2, 1);
+        cm::SetGasDefaults(d, app.GasTable, 2, 1);
         QCOMPARE(d.GasName(2), QStringLiteral("TOX"));
         QVERIFY(d.GasEnabled(2));
         QCOMPARE(d.GasPoint(2), qint16(1));
@@ -96,16 +96,16 @@ private slots:
         QVERIFY(!d.Change_Warn(1) && !d.Change_GasEnable(3));
 
         // A gas of the table without STEL and TWA (-1 there) holds them unset, shown "-----".
-        cm::SetGasDefaults(app, 0, 0);
+        cm::SetGasDefaults(d, app.GasTable, 0, 0);
         QCOMPARE(d.Stel(0), -101.0f);
         QCOMPARE(d.Twa(0), -101.0f);
         QCOMPARE(modGasCommon::FormatGasValue(d.Stel(0), d.GasPoint(0)), QStringLiteral("-----"));
 
         // Outside the detector's four gases or the table: nothing changes.
         d.ClearChangeFlags();
-        cm::SetGasDefaults(app, 4, 0);
-        cm::SetGasDefaults(app, 0, 9);
-        cm::SetGasDefaults(app, -1, 0);
+        cm::SetGasDefaults(d, app.GasTable, 4, 0);
+        cm::SetGasDefaults(d, app.GasTable, 0, 9);
+        cm::SetGasDefaults(d, app.GasTable, -1, 0);
         for (int g = 0; g < 4; ++g)
             QVERIFY(!d.Change_GasEnable(g) && !d.Change_Warn(g));
     }
@@ -322,12 +322,12 @@ private slots:
         QFETCH(float, warning);
         QFETCH(float, concentration);
         QFETCH(bool, acceptable);
-        ConfigContext app;
+        clsInstrument d(clsInstrument::Variant::Config);
         if (channel < 4) {
-            app.DetectorInstrument().setGasName(channel, gas);
-            app.DetectorInstrument().setWarning(channel, warning);
+            d.setGasName(channel, gas);
+            d.setWarning(channel, warning);
         }
-        QCOMPARE(cm::CheckAutoCalRange(app, channel, concentration), acceptable);
+        QCOMPARE(cm::CheckAutoCalRange(d, channel, concentration), acceptable);
     }
 };
 

@@ -294,7 +294,7 @@ private slots:
         QVERIFY(t.Open());
         QVERIFY(t.Read());
         t.ToggleGas(0);
-        QVERIFY(!t.app.DetectorInstrument().GasEnabled(0));
+        QVERIFY(!t.w->Detector().GasEnabled(0));
         QVERIFY(t.SwapToB(updatecases::kOtherPoints +
                           QStringList{QStringLiteral("set GJ %1   100    1%LEL,OXY  25.0  0.1VOL%,H2S 100.0  0.1ppm ,"
                                                      "******************")
@@ -355,7 +355,7 @@ private slots:
         Rig t;
         QVERIFY(t.Open());
         QVERIFY(t.Read());
-        clsInstrument master = t.app.DetectorInstrument();
+        clsInstrument master = t.w->Detector();
         for (int g = clsInstrument::kGasCount - gasesOff; g < clsInstrument::kGasCount; ++g) {
             master.setGasEnabled(g, false);
             master.setWarning(g, -101.0f);
@@ -407,7 +407,7 @@ private slots:
         QVERIFY(t.Open());
         QVERIFY(t.Read());
         const QString path = t.dir.filePath(QStringLiteral("master.seq"));
-        QVERIFY(config::MasterFile::WriteSettingFile(t.app.DetectorInstrument(), path, true));
+        QVERIFY(config::MasterFile::WriteSettingFile(t.w->Detector(), path, true));
         {
             platform::ScopedFileDialogHandler dialogs([&](const platform::FileDialogRequest&) { return path; });
             t.w->cmdImportSetting_Click();
@@ -437,9 +437,9 @@ private slots:
         QVERIFY(t.Open(
             {QStringLiteral("set GJ HC    100    1%LEL,OXY  25.0  0.1VOL%,NH3 100.0  0.1ppm ,******************")}));
         QVERIFY(t.Read());
-        QCOMPARE(t.app.DetectorInstrument().GasName(2).trimmed(), QStringLiteral("NH3"));
+        QCOMPARE(t.w->Detector().GasName(2).trimmed(), QStringLiteral("NH3"));
         t.ToggleGas(2);
-        QVERIFY(!t.app.DetectorInstrument().GasEnabled(2));
+        QVERIFY(!t.w->Detector().GasEnabled(2));
         QStringList offered;
         t.w->setGasChoice([&](int channel, const GasTable& table) -> std::optional<int> {
             std::optional<int> own;
@@ -455,7 +455,7 @@ private slots:
         });
         t.ToggleGas(2);
         QCOMPARE(offered, (QStringList{QStringLiteral("H2S"), QStringLiteral("TOX"), QStringLiteral("NH3")}));
-        const clsInstrument& d = t.app.DetectorInstrument();
+        const clsInstrument& d = t.w->Detector();
         QVERIFY(d.GasEnabled(2));
         QCOMPARE(d.GasName(2).trimmed(), QStringLiteral("NH3"));
         QCOMPARE(d.GasFullScale(2), 100.0f);
