@@ -112,10 +112,11 @@ public:
     // Span calibration of the selected gases; the detector's newest calibration record follows into the page.
     CalibrationResult Span(const CalibrationRules::GasFlags& selection);
 
-    // The settings file read again over what the context holds; each line it could not take is told.
+    // The settings file read over what the context holds (at the load, and after a power-off); the log says
+    // which lines it could not take.
     void ReadSettingsFile();
-    // The page opens for editing as at the start: every setting of the detector's object to be written, the
-    // master's flags cleared, the link on the page.
+    // The page opens for editing, as at the start: the serial log notes it, every setting of the detector's
+    // object is to be written, the master's flags are cleared, and the link works on the page's object.
     void OpenPage();
 
     // A command runs.

@@ -344,8 +344,9 @@ private slots:
         QVERIFY(result.Done);
         QCOMPARE(result.Passed, Flags(passed));
         QVERIFY(t.host.Texts().isEmpty());
-        QCOMPARE(R::ResultText(gases, Flags(selection), result.Passed, R::Availability(gases), t.session.LiveGasValues()),
-                 text);
+        const QString shown =
+            R::ResultText(gases, Flags(selection), result.Passed, R::Availability(gases), t.session.LiveGasValues());
+        QCOMPARE(shown, text);
     }
 
     // A span the detector does not complete is a failure: the information log says so, the serial log has

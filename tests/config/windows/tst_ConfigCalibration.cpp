@@ -67,7 +67,10 @@ struct Rig
     bool InCalibration(const std::function<void(frmCalibration&)>& body)
     {
         bool opened = false;
-        QTimer::singleShot(0, w.get(), [&] {
+        // The window runs its own event loop: the body starts first thing in it, and never once this has
+        // returned (the call goes with its context).
+        QObject context;
+        QTimer::singleShot(0, &context, [&] {
             auto* c = w->findChild<frmCalibration*>();
             if (!c)
                 return;
