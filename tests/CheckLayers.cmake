@@ -1,9 +1,12 @@
 # Checks every include of our sources, tests, tools and benchmarks against the table in Layers.txt, and
 # that each test folder has a source folder of the same name.
-# Run as: cmake -DROOT=<source folder> -P CheckLayers.cmake
+# Run as: cmake -DROOT=<source folder> [-DQT_HEADERS=<folder holding QtWidgets/ and the other modules>]
+#         -P CheckLayers.cmake
+# QT_HEADERS is needed as soon as a folder refuses a Qt module ("!QtWidgets").
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS "${ROOT}/tests/Layers.txt" lines)
 set(folders "")
+set(modules "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^#" OR NOT line MATCHES ":")
     continue()
@@ -11,8 +14,28 @@ foreach(line IN LISTS lines)
   string(REGEX REPLACE ":.*" "" folder "${line}")
   string(REGEX REPLACE "^[^:]*:[ \t]*" "" allowed "${line}")
   separate_arguments(allowed UNIX_COMMAND "${allowed}")
+  # "!Module": the Qt module whose headers the folder may not include.
+  set(refused "")
+  foreach(word IN LISTS allowed)
+    if(word MATCHES "^!(.+)$")
+      list(APPEND refused "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  list(FILTER allowed EXCLUDE REGEX "^!")
   list(APPEND folders "${folder}")
   set("allowed_${folder}" ${folder} ${allowed})
+  set("refused_${folder}" ${refused})
+  list(APPEND modules ${refused})
+endforeach()
+
+# The header names of each refused Qt module, as its include folder lists them (QWidget, qwidget.h, ...).
+list(REMOVE_DUPLICATES modules)
+foreach(module IN LISTS modules)
+  if(NOT QT_HEADERS OR NOT IS_DIRECTORY "${QT_HEADERS}/${module}")
+    message(FATAL_ERROR "The headers of ${module} were not found: QT_HEADERS must name the folder that holds ${module}/")
+  endif()
+  file(GLOB names RELATIVE "${QT_HEADERS}/${module}" "${QT_HEADERS}/${module}/*")
+  set("headers_${module}" ${names})
 endforeach()
 
 # The folder a path belongs to: the longest listed folder that is a prefix of it, with tests/ taken off.
@@ -56,6 +79,17 @@ foreach(f IN LISTS files)
     message(SEND_ERROR "${f}: no source folder ${CMAKE_MATCH_1} beside it")
     math(EXPR failures "${failures} + 1")
   endif()
+  # No header of a module the folder refuses, by its name or under the module's folder.
+  foreach(module IN LISTS refused_${from})
+    file(STRINGS "${ROOT}/${f}" all_includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(inc IN LISTS all_includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" target "${inc}")
+      if(target MATCHES "^${module}(/|$)" OR target IN_LIST headers_${module})
+        message(SEND_ERROR "${f} (${from}) may not include ${target} (${module})")
+        math(EXPR failures "${failures} + 1")
+      endif()
+    endforeach()
+  endforeach()
   file(STRINGS "${ROOT}/${f}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][a-z]+/")
   foreach(inc IN LISTS includes)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" target "${inc}")

@@ -1,9 +1,9 @@
 // The configuration program: one copy at a time, the splash, the access gate, then the main window.
-#include "config/Main.h"
-#include "config/ConfigContext.h"
-#include "config/ConfigSession.h"
-#include "config/StringTable.h"
-#include "config/frmMain.h"
+#include "config/core/ConfigContext.h"
+#include "config/core/ConfigSession.h"
+#include "config/core/StringTable.h"
+#include "config/windows/frmMain.h"
+#include "config/windows/Main.h"
 #include "platform/QtTranslations.h"
 #include "platform/widgets/SingleInstance.h"
 

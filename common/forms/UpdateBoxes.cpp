@@ -1,20 +1,24 @@
-// Update's boxes.
+// The write commands' boxes.
 #include "common/forms/UpdateBoxes.h"
 
 #include "platform/widgets/MessageBoxes.h"
 
-void UpdateBoxes::Refuse(const QString& text, const QString& title)
+namespace UpdateBoxes {
+
+void Refuse(const QString& text, const QString& title, QWidget* parent)
 {
-    platform::MessageBoxes::Show(text, title, platform::MsgIcon::Critical, platform::MsgButtons::Ok, BoxParent());
+    platform::MessageBoxes::Show(text, title, platform::MsgIcon::Critical, platform::MsgButtons::Ok, parent);
 }
 
-bool UpdateBoxes::Ask(const QString& text, const QString& title)
+bool Ask(const QString& text, const QString& title, QWidget* parent)
 {
     return platform::MessageBoxes::Show(text, title, platform::MsgIcon::Question, platform::MsgButtons::YesNo,
-                                        BoxParent()) == platform::MsgResult::Yes;
+                                        parent) == platform::MsgResult::Yes;
 }
 
-void UpdateBoxes::Inform(const QString& text, const QString& title)
+void Inform(const QString& text, const QString& title, QWidget* parent)
 {
-    platform::MessageBoxes::Show(text, title, platform::MsgIcon::Information, platform::MsgButtons::Ok, BoxParent());
+    platform::MessageBoxes::Show(text, title, platform::MsgIcon::Information, platform::MsgButtons::Ok, parent);
 }
+
+} // namespace UpdateBoxes

@@ -1,20 +1,16 @@
-// The boxes of Update as both programs show them: a refusal with the critical icon, a Yes/No question, a
-// completion with the information icon, each over the window the program names.
+// The boxes Update and the write commands show in both programs, each over the window given: a refusal with
+// the critical icon, a Yes/No question, a completion with the information icon.
 #pragma once
 
-#include "common/UpdateSequence.h"
+#include <QString>
 
 class QWidget;
 
-class UpdateBoxes : public UpdateHost
-{
-public:
-    void Refuse(const QString& text, const QString& title) override;
-    bool Ask(const QString& text, const QString& title) override;
-    void Inform(const QString& text, const QString& title) override;
+namespace UpdateBoxes {
 
-protected:
-    ~UpdateBoxes() = default;
-    // The window the boxes stand over.
-    virtual QWidget* BoxParent() = 0;
-};
+void Refuse(const QString& text, const QString& title, QWidget* parent);
+// True for Yes.
+bool Ask(const QString& text, const QString& title, QWidget* parent);
+void Inform(const QString& text, const QString& title, QWidget* parent);
+
+} // namespace UpdateBoxes

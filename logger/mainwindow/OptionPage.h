@@ -2,7 +2,7 @@
 // the calibration table, with the commands that write them to the detector.
 #pragma once
 
-#include "common/forms/UpdateBoxes.h"
+#include "common/UpdateSequence.h"
 #include "instrument/OleDate.h"
 #include "link/uclNvif.h"
 
@@ -57,7 +57,7 @@ protected:
     ~OptionPageHost() = default;
 };
 
-class OptionPage : public QObject, private UpdateBoxes
+class OptionPage : public QObject, private UpdateHost
 {
     Q_OBJECT
 public:
@@ -146,7 +146,9 @@ private:
     // and the write under a progress window of its own with its start in the serial log.
     bool ReadDetector(clsInstrument& fresh) override;
     void ShowPage() override;
-    QWidget* BoxParent() override;
+    void Refuse(const QString& text, const QString& title) override;
+    bool Ask(const QString& text, const QString& title) override;
+    void Inform(const QString& text, const QString& title) override;
     void Log(const QString& text, Tone tone) override;
     void WriteStarted() override;
     void WriteEnded() override;

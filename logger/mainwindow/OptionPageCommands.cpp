@@ -4,6 +4,7 @@
 
 #include "common/AppContext.h"
 #include "common/forms/IdentityBox.h"
+#include "common/forms/UpdateBoxes.h"
 #include "common/forms/frmUpload.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
@@ -160,9 +161,19 @@ void OptionPage::ShowPage()
     cmdOption[1]->setEnabled(false);
 }
 
-QWidget* OptionPage::BoxParent()
+void OptionPage::Refuse(const QString& text, const QString& title)
 {
-    return m_host.DialogParent();
+    UpdateBoxes::Refuse(text, title, m_host.DialogParent());
+}
+
+bool OptionPage::Ask(const QString& text, const QString& title)
+{
+    return UpdateBoxes::Ask(text, title, m_host.DialogParent());
+}
+
+void OptionPage::Inform(const QString& text, const QString& title)
+{
+    UpdateBoxes::Inform(text, title, m_host.DialogParent());
 }
 
 void OptionPage::Log(const QString& text, Tone tone)

@@ -1,0 +1,336 @@
+// The read, write, power-off and calibration commands, the settings record they append to and the progress
+// window.
+#include "config/core/ConfigController.h"
+
+#include "config/core/ConfigContext.h"
+#include "config/core/ConfigSession.h"
+#include "config/core/InstrumentReport.h"
+#include "config/core/modMain.h"
+#include "config/core/SettingsCsv.h"
+#include "config/core/SettingsFile.h"
+#include "config/core/SettingsPage.h"
+#include "instrument/clsInstrument.h"
+#include "link/clsSerialLog.h"
+#include "link/uclNvif.h"
+
+namespace config {
+
+namespace {
+
+QString Elapsed(const QDateTime& start)
+{
+    return clsSerialLog::ElapsedText(start.secsTo(QDateTime::currentDateTime()));
+}
+
+} // namespace
+
+ConfigController::ConfigController(ConfigContext& app, ConfigSession& session, uclNvif& link, ConfigHost& host)
+    : m_app(app), m_session(session), m_link(link), m_host(host)
+{
+    connect(&link, &uclNvif::DumpMessage, this, &ConfigController::OnDumpMessage);
+}
+
+ConfigController::~ConfigController() = default;
+
+bool ConfigController::RefuseWhileBusy()
+{
+    if (!m_busy)
+        return false;
+    m_host.AddInfo(modMain::GetMessage(30643), InfoLine::Failure);
+    return true;
+}
+
+void ConfigController::ShowProgress(int captionNumber, int labelNumber)
+{
+    m_host.OpenProgress(modMain::GetMessage(captionNumber), modMain::GetMessage(labelNumber));
+    m_progressShown = true;
+}
+
+void ConfigController::HideProgress()
+{
+    if (m_progressShown)
+        m_host.CloseProgress();
+    m_progressShown = false;
+}
+
+void ConfigController::OnDumpMessage(const QString& text)
+{
+    // This program downloads no memory image; the text goes to a progress window that is up.
+    if (m_progressShown)
+        m_host.SetProgressText(text);
+}
+
+void ConfigController::ReadSettingsFile()
+{
+    // A line that cannot be taken costs only its own setting, and the user is told which and why.
+    QStringList skipped;
+    modMain::ReadSettingsFile(m_app.AppFolder, m_app, &skipped);
+    for (const QString& line : skipped)
+        m_host.AddInfo(line, InfoLine::Failure);
+}
+
+void ConfigController::OpenPage()
+{
+    m_link.AddLog(modMain::GetMessage(5541, {clsSerialLog::DateTimeText(QDateTime::currentDateTime())}));
+    m_master.SetChangeFlags(false);
+    m_master.setImportFlag(false);
+    m_detector.SetChangeFlags(true);
+    m_detector.setImportFlag(true);
+    m_link.setInstrument(&m_detector);
+    m_link.setStatus(uclNvif::StatusDone);
+}
+
+void ConfigController::ShowChangedPage()
+{
+    SettingsPage::SwitchLockedGasesOn(m_app, m_detector);
+    m_host.ShowPage();
+}
+
+void ConfigController::InstrumentInformation(bool save)
+{
+    if (RefuseWhileBusy())
+        return;
+    if (save) {
+        // The suffix box's text is the suffix, also when the box still has the focus.
+        m_app.FactoryRecordSuffix = m_host.SuffixText();
+        if (!SettingsCsv::SuffixIsSafe(m_app.FactoryRecordSuffix)) {
+            m_host.Refuse(modMain::GetMessage(5382), modMain::AppTitle());
+            m_host.FocusSuffix();
+            return;
+        }
+    }
+    {
+        BusyGuard guard(*this);
+        ShowProgress(6056, 6004);
+        if (DownloadInstrument()) {
+            m_host.EnableCommands();
+            if (save)
+                deviceUpdateLog(m_detector);
+        }
+        HideProgress();
+    }
+    ClockCheck();
+}
+
+bool ConfigController::DetectorRead() const
+{
+    return m_source.ReadInConnection(m_link.ConnectionId());
+}
+
+bool ConfigController::PageShowsSettings() const
+{
+    return SettingsPage::ShowsSettings(m_link.status(), m_detector);
+}
+
+bool ConfigController::DownloadInstrument()
+{
+    clsInstrument& d = m_detector;
+    const quint64 connection = m_link.ConnectionId();
+    // The read replaces whatever a master file put on the page.
+    if (ReadInto(d, [this] { ShowChangedPage(); })) {
+        // A read that spans a reconnect may hold two detectors' values: it stands for neither.
+        if (m_link.ConnectionId() == connection)
+            m_source.Read(d, connection);
+        else
+            m_source.Cleared(d);
+        return true;
+    }
+    // The object now holds part of a read: Update must wait for a whole one (or a fresh import).
+    m_source.Cleared(d);
+    m_host.EnableCommands();
+    return false;
+}
+
+bool ConfigController::ReadInto(clsInstrument& d, const std::function<void()>& settingsRead)
+{
+    if (!m_link.Connected()) {
+        m_host.AddInfo(modMain::GetMessage(5417), InfoLine::Failure);
+        m_link.AddLog(modMain::GetMessage(5522, {clsSerialLog::NowText()}));
+        return false;
+    }
+    m_host.AddInfo(modMain::GetMessage(5414), InfoLine::Progress);
+    m_link.AddLog(modMain::GetMessage(5517, {clsSerialLog::NowText()}));
+    const QDateTime start = QDateTime::currentDateTime();
+    if (m_link.GetInstrument(&d)) {
+        d.setCommFlags(-1);
+        d.setImportFlag(false);
+        if (settingsRead)
+            settingsRead();
+        m_link.GetLatestHistory(&d);
+        m_link.GetLatestBumpHistory(&d);
+        ShowAdcValues(d);
+        m_host.AddInfo(modMain::GetMessage(5415), InfoLine::Progress);
+        m_link.AddLog(modMain::GetMessage(5519, {clsSerialLog::NowText(), Elapsed(start)}));
+        return true;
+    }
+    if (m_link.Cancel()) {
+        m_host.AddInfo(modMain::GetMessage(5462), InfoLine::Failure);
+        m_link.AddLog(modMain::GetMessage(5589, {clsSerialLog::NowText()}));
+        return false;
+    }
+    // A read that fails is a failure, also when the detector answered some of it.
+    m_host.AddInfo(modMain::GetMessage(5416), InfoLine::Failure);
+    m_link.AddLog(modMain::GetMessage(5520));
+    if (d.FailLine() == QLatin1String("HC,R"))
+        m_host.AddInfo(modMain::GetMessage(5590), InfoLine::Failure);
+    m_link.AddLog(modMain::GetMessage(5521, {clsSerialLog::NowText(), Elapsed(start)}));
+    return false;
+}
+
+void ConfigController::ShowAdcValues(const clsInstrument& instrument)
+{
+    for (const QString& line : InstrumentReport::AdcValueLines(instrument))
+        m_host.AddInfo(line, InfoLine::Values);
+}
+
+void ConfigController::ClockCheck()
+{
+    if (InstrumentReport::ClockIsOff(m_detector.SysDateOffset()))
+        m_host.AddInfo(modMain::GetMessage(5591), InfoLine::Failure);
+}
+
+void ConfigController::PowerOff()
+{
+    if (RefuseWhileBusy())
+        return;
+    if (!m_host.Ask(modMain::GetMessage(5347), modMain::GetMessage(5348)))
+        return;
+    {
+        BusyGuard guard(*this, true);
+        if (!m_link.Connected()) {
+            m_host.AddInfo(modMain::GetMessage(5409), InfoLine::Failure);
+        } else {
+            m_host.AddInfo(modMain::GetMessage(5406), InfoLine::Progress);
+            const bool acknowledged = m_link.BodyPowerOff();
+
+            // The program starts afresh, as at its load, whatever the detector said: the settings file keeps
+            // the window as it is and is read again over the start-up defaults, the page opens blank.
+            m_detector.setCommFlags(0);
+            m_detector.setImportFlag(false);
+            m_detector.ClearDatas();
+            m_source.Cleared(m_detector);
+            m_host.SaveSettings();
+            modMain::InitDefaults(m_app);
+            m_host.ResetWindow();
+            ReadSettingsFile();
+            m_host.ApplySettings();
+            OpenPage();
+            m_host.ShowPage();
+            m_host.OpenLinkPort();
+            // The fresh start empties the log; the outcome stands at its top.
+            if (acknowledged)
+                m_host.AddInfo(modMain::GetMessage(5407), InfoLine::Progress);
+            else
+                m_host.AddInfo(modMain::GetMessage(5409), InfoLine::Failure);
+        }
+    }
+    ClockCheck();
+}
+
+void ConfigController::Update()
+{
+    if (RefuseWhileBusy())
+        return;
+    m_app.FactoryRecordSuffix = m_host.SuffixText();
+    UpdateOptions options;
+    options.WriteEverySetting = true;
+    options.NoSettingsText = 5472;
+    options.FailedText = 5470;
+    options.Kinds = &m_app.GasTable;
+    UpdateSequence(m_link, m_source, *this, options).Run(m_detector);
+}
+
+bool ConfigController::ReadDetector(clsInstrument& fresh)
+{
+    BusyGuard guard(*this);
+    ShowProgress(6056, 6004);
+    const bool read = ReadInto(fresh, {});
+    HideProgress();
+    return read;
+}
+
+void ConfigController::ShowPage()
+{
+    m_link.setInstrument(&m_detector);
+    ShowChangedPage();
+    m_host.EnableCommands();
+}
+
+void ConfigController::Refuse(const QString& text, const QString& title)
+{
+    m_host.Refuse(text, title);
+}
+
+bool ConfigController::Ask(const QString& text, const QString& title)
+{
+    return m_host.Ask(text, title);
+}
+
+void ConfigController::Inform(const QString& text, const QString& title)
+{
+    m_host.Inform(text, title);
+}
+
+void ConfigController::Log(const QString& text, Tone tone)
+{
+    m_host.AddInfo(text, tone == Tone::Progress ? InfoLine::Progress : InfoLine::Failure);
+}
+
+void ConfigController::WriteStarted()
+{
+    m_writeHold = std::make_unique<BusyGuard>(*this);
+    ShowProgress(6057, 6001);
+    m_link.AddLog(modMain::GetMessage(5535, {clsSerialLog::NowText()}));
+}
+
+void ConfigController::WriteEnded()
+{
+    HideProgress();
+    m_writeHold.reset();
+}
+
+void ConfigController::Written(const clsInstrument& page)
+{
+    deviceUpdateLog(page);
+}
+
+void ConfigController::DateTimeSet()
+{
+    if (RefuseWhileBusy())
+        return;
+    // The clock of the detector the user asked for, and of no other that connects meanwhile.
+    const quint64 connection = m_link.ConnectionId();
+    if (!m_host.Ask(modMain::GetMessage(5309), modMain::GetMessage(5310)))
+        return;
+    bool done = false;
+    {
+        BusyGuard guard(*this);
+        ShowProgress(6057, 6001);
+        m_link.AddLog(modMain::GetMessage(5535, {clsSerialLog::NowText()}));
+        m_host.AddInfo(modMain::GetMessage(5428), InfoLine::Progress);
+        done = m_link.SetDateTime(m_clock ? m_clock() : OleDate::now(), connection);
+        if (done) {
+            // The detector's clock now is the PC's.
+            m_detector.setSysDateOffset(OleDate(0.0));
+            m_host.AddInfo(modMain::GetMessage(5429), InfoLine::Progress);
+        } else {
+            m_host.AddInfo(modMain::GetMessage(5471), InfoLine::Failure);
+            if (m_link.WriteCrossed())
+                m_host.AddInfo(modMain::GetMessage(30807), InfoLine::Failure);
+        }
+        HideProgress();
+    }
+    // The box comes once the commands are given back.
+    if (done)
+        m_host.Inform(modMain::GetMessage(5311), modMain::GetMessage(5312));
+}
+
+void ConfigController::deviceUpdateLog(const clsInstrument& instrument)
+{
+    QString error;
+    if (!SettingsCsv::AppendRecord(m_app.AppFolder, m_app.FactoryRecordSuffix, instrument, QDateTime::currentDateTime(),
+                                   instrument.BumpSupported(), &error))
+        m_host.AddInfo(modMain::GetMessage(5473, {error}), InfoLine::Failure);
+}
+
+} // namespace config

@@ -1,0 +1,373 @@
+// The configuration program's commands without their window: a host that records what they ask of it, the
+// link on the detector simulator over a pseudo-terminal.
+#include "tests/link/SimFixture.h"
+
+#include "common/PageSource.h"
+#include "config/core/CalibrationRules.h"
+#include "config/core/ConfigContext.h"
+#include "config/core/ConfigController.h"
+#include "config/core/ConfigSession.h"
+#include "config/core/modMain.h"
+#include "config/core/StringTable.h"
+#include "instrument/clsInstrument.h"
+#include "link/modConfigLink.h"
+#include "link/modLinkPort.h"
+#include "link/uclNvif.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+using config::ConfigController;
+using config::ConfigHost;
+using config::InfoLine;
+namespace R = config::CalibrationRules;
+
+namespace {
+
+QString Text(int number, const QVariantList& args = {})
+{
+    return config::modMain::GetMessage(number, args);
+}
+
+// A box the commands showed: its kind, text and title.
+struct Box
+{
+    enum Kind
+    {
+        Refusal,
+        Question,
+        Completion,
+    };
+    Kind kind = Refusal;
+    QString text;
+    QString title;
+};
+
+// Records what the commands ask of the window; every question is answered Yes.
+class RecordingHost final : public ConfigHost
+{
+public:
+    void AddInfo(const QString& text, InfoLine kind) override { lines << qMakePair(text, kind); }
+    void Refuse(const QString& text, const QString& title) override { boxes << Box{Box::Refusal, text, title}; }
+    bool Ask(const QString& text, const QString& title) override
+    {
+        boxes << Box{Box::Question, text, title};
+        return true;
+    }
+    void Inform(const QString& text, const QString& title) override { boxes << Box{Box::Completion, text, title}; }
+    void OpenProgress(const QString& caption, const QString&) override { progress << caption; }
+    void SetProgressText(const QString&) override {}
+    void CloseProgress() override {}
+    QString ChooseMasterFile(bool) override
+    {
+        ++fileChoices;
+        return masterFile;
+    }
+    QString SuffixText() const override { return QString(); }
+    void FocusSuffix() override {}
+    void ShowPage() override { ++pageShown; }
+    void EnableCommands() override {}
+    void EnableCompareMaster() override {}
+    void HoldCommands(bool held, bool hourglass) override { holds << qMakePair(held, hourglass); }
+    void OpenCalibration() override
+    {
+        if (calibrationWindow)
+            calibrationWindow();
+    }
+    void SaveSettings() override {}
+    void ResetWindow() override {}
+    void ApplySettings() override {}
+    void OpenLinkPort() override {}
+
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const auto& line : lines)
+            texts << line.first;
+        return texts;
+    }
+
+    QList<QPair<QString, InfoLine>> lines;
+    QList<QPair<bool, bool>> holds;
+    QList<Box> boxes;
+    QStringList progress; // the captions of the progress windows opened
+    QString masterFile;
+    int fileChoices = 0;
+    int pageShown = 0;
+    // What the user does in the calibration window while it is open.
+    std::function<void()> calibrationWindow;
+};
+
+// A controller with its link connected to the simulator, as the window sets them up.
+struct Rig
+{
+    Rig()
+    {
+        config::modMain::FillGasTable(app.GasTable);
+        config::modMain::InitDefaults(app);
+        app.AppFolder = dir.path();
+        modConfigLink::Install(link);
+        link.setTimeout(1);
+        link.setSerialComm(false);
+        link.setLogFolder(dir.path());
+    }
+
+    bool Open(const QStringList& controls = {})
+    {
+        if (!sim.StartWith(controls))
+            return false;
+        qputenv(modAddLib::SerialPortVariable, sim.PtyPath().toLocal8Bit());
+        return modLinkPort::OpenLinkPort(link, {}) && platform::WaitFor([this] { return link.Connected(); }, 5000);
+    }
+
+    // Frames the detector received, without the link's polls, once it has reported all of them.
+    QStringList Sent()
+    {
+        sim.Get(QStringLiteral("VP"));
+        QStringList sent = sim.Received();
+        sent.removeAll(QStringLiteral("RC,R,"));
+        return sent;
+    }
+
+    QString SerialLog() const
+    {
+        QFile file(link.LogPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    QTemporaryDir dir;
+    config::ConfigContext app;
+    config::ConfigSession session;
+    SimFixture sim;
+    uclNvif link;
+    RecordingHost host;
+    ConfigController controller{app, session, link, host};
+};
+
+R::GasFlags Flags(const QString& ones)
+{
+    R::GasFlags flags{};
+    for (int i = 0; i < 4; ++i)
+        flags[size_t(i)] = ones.at(i) == u'1';
+    return flags;
+}
+
+using Command = void (ConfigController::*)();
+
+// Every cell of the pages is the same.
+bool SamePage(const clsInstrument& a, const clsInstrument& b)
+{
+    const auto cells = PageSource::Cells();
+    return std::all_of(cells.begin(), cells.end(), [&](const SettingCell& c) { return PageSource::SameCell(c, a, b); });
+}
+
+} // namespace
+
+class tst_ConfigController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        platform::SetLanguage(platform::Language::English);
+        config::UseStringTables();
+    }
+
+    // A command asked for while a read runs is refused before it asks the user anything or sends a frame;
+    // the read goes on and ends as it would have.
+    void commandAskedWhileOneRunsIsRefused_data()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::newRow("Update") << Command(&ConfigController::Update);
+        QTest::newRow("Date/Time Set") << Command(&ConfigController::DateTimeSet);
+        QTest::newRow("Power Off") << Command(&ConfigController::PowerOff);
+        QTest::newRow("Calibration") << Command(&ConfigController::Calibration);
+        QTest::newRow("Load master") << Command(&ConfigController::LoadMasterFile);
+        QTest::newRow("Store master") << Command(&ConfigController::StoreMasterFile);
+        QTest::newRow("Compare master") << Command(&ConfigController::CompareWithMaster);
+    }
+
+    void commandAskedWhileOneRunsIsRefused()
+    {
+        QFETCH(Command, command);
+        Rig t;
+        QVERIFY(t.Open());
+        // A read on its own, for the frames and log lines a read gives.
+        t.controller.InstrumentInformation(false);
+        const QStringList readFrames = t.Sent();
+        const QStringList readLines = t.host.Texts();
+        QVERIFY(readLines.contains(Text(5415)));
+        t.host.lines.clear();
+        t.host.holds.clear();
+
+        bool asked = false;
+        QTimer::singleShot(0, &t.controller, [&] {
+            asked = t.controller.Busy();
+            (t.controller.*command)();
+        });
+        t.controller.InstrumentInformation(false);
+        QVERIFY(asked);
+        const QString refused = Text(30643);
+        QStringList lines = t.host.Texts();
+        QCOMPARE(lines.count(refused), 1);
+        QCOMPARE(t.host.lines[lines.indexOf(refused)].second, InfoLine::Failure);
+        lines.removeOne(refused);
+        QCOMPARE(lines, readLines);
+        QVERIFY(t.host.boxes.isEmpty());
+        QCOMPARE(t.host.fileChoices, 0);
+        QCOMPARE(t.host.holds, (QList<QPair<bool, bool>>{{true, false}, {false, false}}));
+        QVERIFY(!t.controller.Busy());
+        QCOMPARE(t.Sent().mid(readFrames.size()), readFrames);
+    }
+
+    // Update on a page that does not rest on a read in this connection reads the detector first; when that
+    // read fails or finds a gas the detector cannot take, nothing is written, nobody is asked, and the page
+    // and what it rests on stay as they were.
+    void updateWhoseFreshReadFailsLeavesThePage_data()
+    {
+        QTest::addColumn<QString>("control"); // simulator control before Update
+        QTest::addColumn<QString>("gasName"); // the page's first gas as the user left it
+        QTest::addColumn<QString>("line");    // how the log's line of it begins
+        QTest::addColumn<bool>("box"); // the stop is also told in a box
+        QTest::newRow("the read is refused") << QStringLiteral("refuse GJ,R") << QString() << Text(5416) << false;
+        QTest::newRow("a gas the detector does not offer")
+            << QString() << QStringLiteral("XYZ")
+            << Text(30800, {Text(30751, {1, QStringLiteral("XYZ %LEL"), QStringLiteral("\x01")})})
+                   .section(QLatin1Char('\x01'), 0, 0)
+            << true;
+    }
+
+    void updateWhoseFreshReadFailsLeavesThePage()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, gasName);
+        QFETCH(bool, box);
+        QFETCH(QString, line);
+        Rig t;
+        QVERIFY(t.Open());
+        t.controller.InstrumentInformation(false);
+        QVERIFY(t.controller.DetectorRead());
+        clsInstrument& page = t.controller.Detector();
+        page.setUserID(QStringLiteral("TYPED"));
+        if (!gasName.isEmpty())
+            page.setGasName(0, gasName);
+        // The link went down and came up again: another detector may stand there now.
+        t.link.setLinkMode(uclNvif::ModeConnecting);
+        t.link.setLinkMode(uclNvif::ModeCommand);
+        if (!control.isEmpty())
+            QVERIFY(t.sim.Control(control));
+        const clsInstrument before = page;
+        const qsizetype sentBefore = t.Sent().size();
+        const int shown = t.host.pageShown;
+        t.host.holds.clear();
+
+        t.controller.Update();
+        const QStringList sent = t.Sent().mid(sentBefore);
+        QVERIFY2(!sent.isEmpty() && sent.filter(QRegularExpression(QStringLiteral("^..,W,"))).isEmpty(),
+                 qPrintable(sent.join(u'|')));
+        const QStringList lines = t.host.Texts();
+        QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(line); }),
+                 qPrintable(lines.join(u'\n')));
+        QVERIFY(!t.host.Texts().contains(Text(5428)));
+        // Nobody is asked anything; a stop is told.
+        QCOMPARE(t.host.boxes.size(), box ? 1 : 0);
+        if (box) {
+            QCOMPARE(t.host.boxes[0].kind, Box::Refusal);
+            QVERIFY(t.host.boxes[0].text.startsWith(line));
+        }
+        QVERIFY(SamePage(page, before));
+        QCOMPARE(page.UserID(), QStringLiteral("TYPED"));
+        QCOMPARE(t.host.pageShown, shown);
+        QVERIFY(!t.controller.DetectorRead() && t.controller.Source().HasSettings());
+        QCOMPARE(t.host.holds, (QList<QPair<bool, bool>>{{true, false}, {false, false}}));
+    }
+    // Calibration runs in the controller while the calibration window is open, the other commands held and
+    // the live readings on until it closes. The window's gases are read afresh; Zero calibrates every gas
+    // whatever is selected, a span the gases selected, with the newest calibration record after it. Each
+    // comes back with every gas's result; the result text lists the gases selected for span.
+    void calibration_data()
+    {
+        QTest::addColumn<bool>("span");
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QString>("passed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero all") << false << "0101" << "result SZ 0000" << "SZ,W,1111" << "1111"
+                                  << "OXY  Adjustment Complete.\r\nCO   Adjustment Complete.\r\n";
+        QTest::newRow("zero, oxygen failed") << false << "1111" << "result SZ 0100" << "SZ,W,1111" << "1011"
+                                             << "HC   Adjustment Complete.\r\nOXY(20.4) Failed\r\n"
+                                                "H2S  Adjustment Complete.\r\nCO   Adjustment Complete.\r\n";
+        QTest::newRow("span of a selection") << true << "0101" << "result S1 0100" << "S1,W,0101" << "1011"
+                                             << "OXY(20.4) Failed\r\nCO   Adjustment Complete.\r\n";
+    }
+
+    void calibration()
+    {
+        QFETCH(bool, span);
+        QFETCH(QString, selection);
+        QFETCH(QString, control);
+        QFETCH(QString, frame);
+        QFETCH(QString, passed);
+        QFETCH(QString, text);
+        Rig t;
+        QVERIFY(t.Open({control}));
+        t.session.SetLiveGasValues({1.0f, 20.4f, 2.0f, 48.0f});
+        clsInstrument gases(clsInstrument::Variant::Config);
+        ConfigController::CalibrationResult result;
+        bool readingsOn = false;
+        t.host.calibrationWindow = [&] {
+            readingsOn = t.link.RunDensty();
+            t.controller.ReadCalibrationGases(gases);
+            result = span ? t.controller.Span(Flags(selection)) : t.controller.Zero();
+        };
+        t.controller.Calibration();
+        QVERIFY(readingsOn);
+        QVERIFY(!t.link.RunDensty());
+        QCOMPARE(t.host.holds, (QList<QPair<bool, bool>>{{true, false}, {false, false}}));
+        QCOMPARE(t.session.Operation(), OperationState::Idle);
+
+        const QStringList sent = t.Sent();
+        QVERIFY2(sent.contains(QStringLiteral("GJ,R,")) && sent.contains(QStringLiteral("SA,R,")),
+                 qPrintable(sent.join(u'|')));
+        QVERIFY2(sent.contains(frame), qPrintable(sent.join(u'|')));
+        QCOMPARE(sent.filter(QRegularExpression(QStringLiteral("^S[Z1],W,"))).size(), 1);
+        if (span)
+            QVERIFY(sent.lastIndexOf(QStringLiteral("SO,R,")) > sent.indexOf(frame));
+        QVERIFY(result.Done);
+        QCOMPARE(result.Passed, Flags(passed));
+        QVERIFY(t.host.Texts().isEmpty());
+        const QString shown =
+            R::ResultText(gases, Flags(selection), result.Passed, R::Availability(gases), t.session.LiveGasValues());
+        QCOMPARE(shown, text);
+    }
+
+    // A span the detector does not complete is a failure: the information log says so, the serial log has
+    // its start, the newest calibration record is asked for all the same, and no gas passed.
+    void spanNotCompletedIsAFailure()
+    {
+        Rig t;
+        QVERIFY(t.Open());
+        QVERIFY(t.sim.Control(QStringLiteral("silence on")));
+        const ConfigController::CalibrationResult result = t.controller.Span(Flags(QStringLiteral("1111")));
+        QVERIFY(!result.Done);
+        QCOMPARE(result.Passed, Flags(QStringLiteral("0000")));
+        QCOMPARE(t.host.lines, (QList<QPair<QString, InfoLine>>{{Text(5413), InfoLine::Failure}}));
+        QVERIFY(t.SerialLog().contains(QStringLiteral("---Calibration Upload Started---")));
+        const QStringList sent = t.Sent();
+        QVERIFY2(sent.lastIndexOf(QStringLiteral("SO,R,")) > sent.indexOf(QStringLiteral("S1,W,1111")),
+                 qPrintable(sent.join(u'|')));
+        QCOMPARE(t.session.Operation(), OperationState::Idle);
+        QVERIFY(t.host.boxes.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_ConfigController)
+#include "tst_ConfigController.moc"

@@ -1,0 +1,678 @@
+// NivoraUserConfig.ini: the exact file written at start-up values, the round trip, how lines read, where
+// reading stops, the access code read alone, and a failed write that keeps the old file.
+#include "config/core/ConfigContext.h"
+#include "config/core/modMain.h"
+#include "config/core/SettingsFile.h"
+#include "config/core/StringTable.h"
+#include "platform/StringTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <type_traits>
+
+using config::ConfigContext;
+namespace cm = config::modMain;
+
+namespace {
+
+const QDateTime kClock(QDate(2024, 5, 6), QTime(7, 8, 9));
+
+// What the main window's load holds before it reads the file, after the gate read the access code.
+void StartUp(ConfigContext& app, const QString& folder)
+{
+    app.AppFolder = folder;
+    app.LoginPassword = cm::ReadLoginPassword(folder);
+    cm::SetStartUpValues(app);
+}
+
+QString EmptyAlternative(int c, int k)
+{
+    return QStringLiteral("ChgGas\t%1\t%2\t''\tFALSE\tFalse\t0\t''\t0\t0\t0\t0\t0\t0\t0").arg(c).arg(k);
+}
+
+QStringList GoldenLines()
+{
+    QStringList L{
+        ";",
+        ";            Nivora Data logger program",
+        ";      Last update = 6 May 2024 07:08:09",
+        ";         Delimiter is tab,comma(,) character",
+        ";           This file is changed set menu",
+        ";",
+        ";",
+        "",
+        "Execute Count\t1",
+        "Serial Log File\tOFF",
+        "Factory Record Suffix\t",
+        "IrCOMM Num\t0",
+        "COMM Settings\t921600,n,8,1",
+        "Timeout\t3",
+        "Delay\t300",
+        "Retry\t3",
+        "",
+        ";",
+        "; Formats = Autoload enable, Auto remove data enable",
+        ";",
+        "Auto Load Mode\tFalse\tFalse",
+        "",
+        ";",
+        "; Formats = Name , Size , Bold , Italic , Underline (Font setting)",
+        ";",
+        "Font\t''\t9\tFalse\tFalse\tFalse",
+        "",
+        ";",
+        "; Formats = Scale , Back , Cursor (RGB) (Color datas), Gas1, Gas2, Gas3, Gas4",
+        ";",
+        "Graph Color\t0\t0\t0\t0\t1\t0\t0",
+        "",
+        ";",
+        "; Formats = Gas1...Gas4 (Calibration Range ... Serial Value Format)",
+        ";",
+        "Calib. Range\t50\t12\t25\t50",
+        "",
+        ";",
+        "; Gas Instrument Information.",
+        ";",
+        "; CalibLimit, BackLightTime, AlarmPattern, IntervalCycle, Cal Disp,  Cal Proc",
+        "DefaultValue1\t1\t0\t0\t0\t0\t0",
+        "; Overwrite, FlowDA, Oxy alarm type, Auto Zero, Demand Zero, Enabled UserPassword",
+        "DefaultValue2\t0\t0\t1\t0\t0\t0",
+        ";",
+        "; Gas Instrument Information.",
+        "; Format = No , Name , Enabled , Locked , Points , Unit , Warning , Alarm , STEL , TWA , Digit , FullSacle , "
+        "AutoCal ,  Fact AutoCal. , GraphColor",
+        ";",
+        "Gas Inst\t1\t'CH4'\tTRUE\tFalse\t0\t'%LEL'\t10\t50\t-1\t-1\t1\t100\t50\t50\t65535",
+        "Gas Inst\t2\t'OXY'\tTRUE\tFalse\t1\t'VOL%'\t19.5\t23.5\t-1\t-1\t0.1\t40\t12\t12\t16744448",
+        "Gas Inst\t3\t'H2S'\tTRUE\tFalse\t1\t'ppm'\t10\t30\t15\t10\t0.5\t100\t10\t10\t4210816",
+        "Gas Inst\t4\t'CO '\tTRUE\tFalse\t0\t'ppm'\t25\t50\t200\t25\t1\t500\t50\t50\t255",
+        "",
+        "Conv Param\t0.05\tFalse",
+        "",
+        ";",
+        ";Changed Gas Lists",
+        "; Format = GasNo , No , Name , Enabled , Locked , Points , Unit , Warning , Alarm , STEL , TWA , Digit , "
+        "FullSacle , AutoCal",
+        ";",
+    };
+    const QStringList built[4] = {
+        {"ChgGas\t1\t1\t'CH4'\tTRUE\tFalse\t0\t'%LEL'\t10\t50\t-1\t-1\t1\t100\t50",
+         "ChgGas\t1\t2\t'HC '\tTRUE\tFalse\t0\t'%LEL'\t10\t50\t-1\t-1\t1\t100\t50",
+         "ChgGas\t1\t3\t'CH4'\tTRUE\tFalse\t2\t'VOL%'\t0.5\t2.5\t-1\t-1\t0.05\t5\t2.5"},
+        {"ChgGas\t2\t1\t'OXY'\tTRUE\tFalse\t1\t'VOL%'\t19.5\t23.5\t-1\t-1\t0.1\t40\t12"},
+        {"ChgGas\t3\t1\t'H2S'\tTRUE\tFalse\t1\t'ppm'\t10\t30\t15\t10\t0.5\t100\t25",
+         "ChgGas\t3\t2\t'TOX'\tTRUE\tFalse\t1\t'ppm'\t10\t30\t15\t10\t0.5\t100\t25"},
+        {"ChgGas\t4\t1\t'CO '\tTRUE\tFalse\t0\t'ppm'\t25\t50\t200\t25\t1\t500\t50",
+         "ChgGas\t4\t2\t'TOX'\tTRUE\tFalse\t0\t'ppm'\t25\t50\t200\t25\t1\t500\t50"},
+    };
+    for (int c = 1; c <= 4; ++c) {
+        L << QStringLiteral("; GasNo %1").arg(c);
+        const QStringList& rows = built[c - 1];
+        L << rows;
+        for (int k = int(rows.size()) + 1; k <= 8; ++k)
+            L << EmptyAlternative(c, k);
+    }
+    L << QStringList{
+        ";",
+        "; Calibration Timer 1 : Cal.Unit On After Zero Calib, Bitween wait time.",
+        "CalUnitOnWait\t45",
+        "; Calibration Timer 2 : Span Gas valve On To Span Calib, Bitween wait time.",
+        "CalSpanOnWait\t90",
+        "; Calibration Timer 3 : Span valve Off After Cal.Unit Off, Bitween wait time.",
+        "CalSpanOffWait\t45",
+        "",
+        "; ",
+        "; Format = SerialNo,StationID,UserID",
+        "Data Select\tFalse\tFalse\tFalse",
+        "",
+        ";",
+        "; Formats = Form status , Form Width , Form Height (Twips value)",
+        ";",
+        "Size Values\t0\t11640\t8250",
+        "",
+        ";",
+        "; Formats = Printing Data Line Width, Printing Scale Line Width",
+        ";",
+        "Prt Width\t1\t1",
+        "",
+        ";",
+        "; Format = True or False",
+        ";",
+        "Completely View\tTrue",
+        "",
+        ";",
+        "; ; Format = Before Event , After Event",
+        ";",
+        "Trend Search\t-30\t45",
+        "",
+        ";",
+        "Nivora\tJEFEFEHENEJENELE", // 8163, scrambled twice
+    };
+    return L;
+}
+
+QByteArray FileBytes(const QString& folder)
+{
+    QFile f(cm::SettingsFilePath(folder));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no file)");
+}
+
+bool WriteFile(const QString& folder, const QByteArray& content)
+{
+    QFile f(cm::SettingsFilePath(folder));
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+// The file's lines with the date line and the execute count taken out.
+QStringList Comparable(const QByteArray& bytes)
+{
+    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+    for (QString& line : lines) {
+        if (line.startsWith(QLatin1String(";      Last update = ")) || line.startsWith(QLatin1String("Execute Count")))
+            line = QStringLiteral("(masked)");
+    }
+    return lines;
+}
+
+// Settings values by name, for the reading table.
+QString Field(ConfigContext& s, const QString& name)
+{
+    const clsInstrument& d = s.DefaultSettings;
+    auto b = [](bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); };
+    auto n = [](auto v) {
+        if constexpr (std::is_floating_point_v<decltype(v)>)
+            return QString::number(double(v), 'g', 7); // single precision
+        else
+            return QString::number(v);
+    };
+    const QString sep = QStringLiteral(",");
+    if (name == QLatin1String("ExecuteCount"))
+        return n(s.ExecuteCount);
+    if (name == QLatin1String("Suffix"))
+        return s.FactoryRecordSuffix;
+    if (name == QLatin1String("Link"))
+        return n(s.LinkTimeout) + sep + n(s.LinkDelay) + sep + n(s.LinkRetry);
+    if (name == QLatin1String("AutoLoad"))
+        return b(s.AutoLoadEnabled) + sep + b(s.AutoRemoveEnabled);
+    if (name == QLatin1String("Font"))
+        return s.DisplayFont.Name + sep + n(s.DisplayFont.Size) + sep + b(s.DisplayFont.Bold) + sep +
+               b(s.DisplayFont.Italic) + sep + b(s.DisplayFont.Underline);
+    if (name == QLatin1String("CalibRange"))
+        return n(s.CalibRange[0]) + sep + n(s.CalibRange[1]) + sep + n(s.CalibRange[2]) + sep + n(s.CalibRange[3]);
+    if (name == QLatin1String("DefaultValues"))
+        return n(d.CalLimit()) + sep + n(d.DispCalLimit()) + sep + n(d.CalCheck()) + sep + n(d.AlarmO2()) + sep +
+               n(d.UserPassword());
+    if (name == QLatin1String("Gas2"))
+        return d.GasName(1) + sep + b(d.GasEnabled(1)) + sep + b(s.GasLocked[1]) + sep + n(d.GasPoint(1)) + sep +
+               d.GasUnit(1) + sep + n(d.Warning(1)) + sep + n(d.Stel(1)) + sep + n(d.Twa(1)) + sep +
+               n(d.GasFullScale(1)) + sep + n(s.AutoCalValues[1]) + sep + n(s.GraphColors[1]);
+    if (name == QLatin1String("Alt 5 9")) {
+        const GasTableRow& r = s.GasTable.Row(4, 8);
+        return r.Name + sep + b(r.Enabled) + sep + n(r.Stel) + sep + n(r.AutoCal);
+    }
+    if (name == QLatin1String("Alt 1 1"))
+        return s.GasTable.Row(0, 0).Name;
+    if (name == QLatin1String("Conv"))
+        return n(s.ConversionFactor) + sep + b(s.ConvertUnits);
+    if (name == QLatin1String("Window"))
+        return n(s.MainWindowState) + sep + n(s.MainWindowWidth) + sep + n(s.MainWindowHeight);
+    if (name == QLatin1String("Waits"))
+        return n(s.CalUnitOnWait) + sep + n(s.CalSpanWaits[0]) + sep + n(s.CalSpanWaits[1]);
+    if (name == QLatin1String("TrendSearch"))
+        return n(s.TrendSearchWindow[0]) + sep + n(s.TrendSearchWindow[1]);
+    if (name == QLatin1String("LimitDays"))
+        return n(s.LimitDays);
+    if (name == QLatin1String("Password"))
+        return s.LoginPassword;
+    return QStringLiteral("(unknown field)");
+}
+
+} // namespace
+
+class tst_ConfigSettingsFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale::c());
+        platform::SetLanguage(platform::Language::English);
+        config::UseStringTables();
+    }
+
+    void goldenFile()
+    {
+        QTemporaryDir dir;
+        ConfigContext app;
+        StartUp(app, dir.path());
+        QCOMPARE(cm::ReadSettingsFile(dir.path(), app), cm::ReadResult::NoFile);
+        QVERIFY(cm::WriteSettingsFile(dir.path(), app, kClock));
+
+        const QByteArray bytes = FileBytes(dir.path());
+        const QStringList golden = GoldenLines();
+        QCOMPARE(golden.size(), 129);
+        const QStringList actual = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+        for (qsizetype i = 0; i < std::min(actual.size(), golden.size()); ++i)
+            QCOMPARE(actual[i], golden[i]);
+        QCOMPARE(bytes, (golden.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        // Replaced in place: nothing else is left in the folder.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"NivoraUserConfig.ini"});
+    }
+
+    void writeReadWrite()
+    {
+        QTemporaryDir dir;
+        ConfigContext s;
+        StartUp(s, dir.path());
+        s.ExecuteCount = 41;
+        s.SerialLogEnabled = true;
+        s.FactoryRecordSuffix = QStringLiteral("_Line 2");
+        s.LinkTimeout = 7;
+        s.LinkDelay = 150;
+        s.LinkRetry = 2;
+        s.AutoLoadEnabled = true;
+        s.DisplayFont = {QStringLiteral("DejaVu Sans"), 10.5f, true, false, true};
+        s.CalibRange = {40.0f, 13.0f, 20.0f, 60.0f};
+        clsInstrument& d = s.DefaultSettings;
+        d.setCalLimit(90);
+        d.setLcdBackLight(30);
+        d.setDispCalLimit(1);
+        d.setUserPassword(1);
+        d.setGasName(2, QStringLiteral("TOX"));
+        d.setStel(0, -101.0f);
+        d.setTwa(0, 12.25f);
+        s.GasLocked = {true, false, false, true, false};
+        s.AutoCalValues[3] = 0.05f;
+        s.ConversionFactor = 0.125f;
+        for (int c = 0; c < 4; ++c) {
+            for (int k = 0; k < 8; ++k) {
+                GasTableRow& row = s.GasTable.Row(c, k);
+                // -1 reads back as -101: start from what a read leaves.
+                row.Stel = row.Stel == -1.0f ? -101.0f : row.Stel;
+                row.Twa = row.Twa == -1.0f ? -101.0f : row.Twa;
+            }
+            for (const int g : {0, 1}) {
+                if (s.DefaultSettings.Stel(g) == -1.0f)
+                    s.DefaultSettings.setStel(g, -101.0f);
+                if (s.DefaultSettings.Twa(g) == -1.0f)
+                    s.DefaultSettings.setTwa(g, -101.0f);
+            }
+        }
+        s.GasTable.Row(1, 7) = {
+            QStringLiteral("O2X"), true, true, 2, QStringLiteral("ppm"), 1.5f, 2.5f, 3.5f, 4.5f, 0.01f, 9.99f, 7.0f};
+        s.MainWindowState = 2;
+        s.MainWindowWidth = 15000.0f;
+        s.MainWindowHeight = 9001.0f;
+        s.PrintLineWidths = {1.0f, 2.5f};
+        s.CompletelyView = false;
+        s.TrendSearchWindow = {-60, 90};
+        s.LoginPassword = QStringLiteral("Abc 123");
+        QVERIFY(cm::WriteSettingsFile(dir.path(), s, kClock));
+        const QByteArray first = FileBytes(dir.path());
+
+        ConfigContext back;
+        StartUp(back, dir.path());
+        QCOMPARE(back.LoginPassword, QStringLiteral("Abc 123")); // the gate's code
+        QCOMPARE(cm::ReadSettingsFile(dir.path(), back), cm::ReadResult::Read);
+        QCOMPARE(back.ExecuteCount, s.ExecuteCount + 1);
+        QVERIFY(cm::WriteSettingsFile(dir.path(), back, kClock.addDays(1)));
+        const QByteArray second = FileBytes(dir.path());
+        QCOMPARE(Comparable(second), Comparable(first));
+        QVERIFY(first.contains("\r\nExecute Count\t42\r\n"));
+        QVERIFY(second.contains("\r\nExecute Count\t43\r\n"));
+    }
+
+    // One line (or a few) read over the start-up values; the named value afterwards, and whether reading
+    // went through or stopped.
+    void readLines_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("result");
+        const int read = int(cm::ReadResult::Read);
+        const int skipped = int(cm::ReadResult::Skipped);
+
+        QTest::newRow("only comments and blanks") << QByteArray(";\r\n\r\n; Retry\t5\r\n\t\r\n") << "Link"
+                                                  << "3,0,3" << read;
+        QTest::newRow("key in lower case") << QByteArray("execute count\t7\r\n") << "ExecuteCount"
+                                           << "7" << read;
+        QTest::newRow("blank before the key") << QByteArray(" Execute Count\t7\r\n") << "ExecuteCount"
+                                              << "0" << read;
+        QTest::newRow("two TABs separate like one") << QByteArray("Retry\t\t5\r\n") << "Link"
+                                                    << "3,0,5" << read;
+        QTest::newRow("not a number: the default") << QByteArray("Retry\t9\r\nRetry\tx\r\n") << "Link"
+                                                   << "3,0,3" << read;
+        QTest::newRow("empty quoted value: the default") << QByteArray("Retry\t9\r\nRetry\t''\r\n") << "Link"
+                                                         << "3,0,3" << read;
+        QTest::newRow("comment right after the value") << QByteArray("Retry\t9\r\nRetry\t5;x\r\n") << "Link"
+                                                       << "3,0,9" << read;
+        QTest::newRow("later line wins, LF ends") << QByteArray("Delay\t0\nDelay\t12\n") << "Link"
+                                                  << "3,12,3" << read;
+        QTest::newRow("delay not a number") << QByteArray("Delay\tslow\r\n") << "Link"
+                                            << "3,100,3" << read;
+        QTest::newRow("rounded half to even") << QByteArray("Timeout\t2.5\r\nRetry\t3.5\r\n") << "Link"
+                                              << "2,0,4" << read;
+        QTest::newRow("suffix without value is ignored")
+            << QByteArray("Factory Record Suffix\t_A\r\nFactory Record Suffix\t\r\n") << "Suffix"
+            << "_A" << read;
+        QTest::newRow("quoted suffix with TAB and ;") << QByteArray("Factory Record Suffix\t'a\tb;c'\r\n") << "Suffix"
+                                                      << "a\tb;c" << read;
+        QTest::newRow("auto load") << QByteArray("Auto Load Mode\tTrue\tfalse\r\n") << "AutoLoad"
+                                   << "true,false" << read;
+        QTest::newRow("font") << QByteArray("Font\t'MS Gothic'\t10.5\ttrue\tx\tTRUE\r\n") << "Font"
+                              << "MS Gothic,10.5,true,false,true" << read;
+        QTest::newRow("font size not a number") << QByteArray("Font\t'A'\tbig\r\n") << "Font"
+                                                << "A,9,false,false,false" << read;
+        QTest::newRow("calibration range rounded") << QByteArray("Calib. Range\t12.6\t0.4\tx\r\n") << "CalibRange"
+                                                   << "13,0,0,0" << read;
+        QTest::newRow("default values, cal display a number")
+            << QByteArray("DefaultValue1\t90\t30\t1\t5\t1\t2\r\nDefaultValue2\t1\t128\t0\t0\t1\t1\r\n")
+            << "DefaultValues"
+            << "90,1,2,0,1" << read;
+        QTest::newRow("default values left empty")
+            << QByteArray("DefaultValue1\tx\r\nDefaultValue2\ty\r\n") << "DefaultValues"
+            << "90,0,0,1,0" << read;
+        QTest::newRow("gas inst with STEL -1")
+            << QByteArray("Gas Inst\t2\t'O2'\tTRUE\tTrue\t1\t'VOL%'\t18\t23.5\t-1\t-1\t0.1\t25\t12\t20.9\t255\r\n")
+            << "Gas2"
+            << "O2,true,true,1,VOL%,18,-101,-101,25,20.9,255" << read;
+        QTest::newRow("gas inst with an empty name keeps positions")
+            << QByteArray("Gas Inst\t2\t''\tFALSE\tFalse\t2\t'ppm'\t5\r\n") << "Gas2"
+            << ",false,false,2,ppm,5,0,0,0,0,0" << read;
+        QTest::newRow("gas inst without a number is ignored")
+            << QByteArray("Gas Inst\tx\t'ZZZ'\r\n") << "Gas2"
+            << "OXY,true,false,1,VOL%,19.5,-1,-1,40,12,16744448" << read;
+        QTest::newRow("gas 5 is skipped, reading goes on")
+            << QByteArray("Retry\t7\r\nGas Inst\t5\t'ZZZ'\r\nRetry\t8\r\n") << "Link"
+            << "3,0,8" << skipped;
+        QTest::newRow("a failing value leaves nothing of its line")
+            << QByteArray("Gas Inst\t2\t'NEW'\tFALSE\tFalse\t99999\r\nRetry\t8\r\n") << "Gas2"
+            << "OXY,true,false,1,VOL%,19.5,-1,-1,40,12,16744448" << skipped;
+        QTest::newRow("alternative 5/9 is read")
+            << QByteArray("ChgGas\t5\t9\t'XYZ'\tTRUE\tFalse\t1\t'ppm'\t1\t2\t-1\t4\t0.5\t10\t7.5\r\n") << "Alt 5 9"
+            << "XYZ,true,-101,7.5" << read;
+        QTest::newRow("alternative channel 6 is skipped")
+            << QByteArray("ChgGas\t6\t1\t'XYZ'\r\nRetry\t8\r\n") << "Link"
+            << "3,0,8" << skipped;
+        QTest::newRow("alternative 10 is skipped") << QByteArray("ChgGas\t1\t10\t'XYZ'\r\n") << "Alt 1 1"
+                                                   << "CH4" << skipped;
+        QTest::newRow("conversion factor, units stay off") << QByteArray("Conv Param\t0.5\tTrue\r\n") << "Conv"
+                                                           << "0.5,false" << read;
+        QTest::newRow("conversion factor not a number") << QByteArray("Conv Param\tabc\r\n") << "Conv"
+                                                        << "0.2,false" << read;
+        QTest::newRow("window state 1 becomes normal") << QByteArray("Size Values\t1\t12000\t9000\r\n") << "Window"
+                                                       << "0,12000,9000" << read;
+        QTest::newRow("window maximised, sizes missing") << QByteArray("Size Values\t2\r\n") << "Window"
+                                                         << "2,7680,5760" << read;
+        QTest::newRow("negative window height is skipped")
+            << QByteArray("Size Values\t1\t12000\t9000\r\nSize Values\t2\t9000\t-5\r\n") << "Window"
+            << "0,12000,9000" << skipped;
+        QTest::newRow("calibration waits") << QByteArray("CalUnitOnWait\t60\r\nCalSpanOnWait\tx\r\n"
+                                                         "CalSpanOffWait\t\t15\r\n")
+                                           << "Waits"
+                                           << "60,120,15" << read;
+        QTest::newRow("trend search") << QByteArray("Trend Search\t-10\r\n") << "TrendSearch"
+                                      << "-10,0" << read;
+        QTest::newRow("limit days read") << QByteArray("LIMITDAYS\t30\r\n") << "LimitDays"
+                                         << "30" << read;
+        QTest::newRow("execute count too wide is skipped")
+            << QByteArray("Execute Count\t3000000000\r\nRetry\t8\r\n") << "Link"
+            << "3,0,8" << skipped;
+        QTest::newRow("password read") << QByteArray("Nivora\tCEIEGEKE\r\n") << "Password"
+                                       << "ab" << read;
+        QTest::newRow("password that does not unscramble is skipped")
+            << QByteArray("Nivora\t!!!!\r\nRetry\t8\r\n") << "Link"
+            << "3,0,8" << skipped;
+        QTest::newRow("empty password is skipped")
+            << QByteArray("Nivora\t''\r\nRetry\t8\r\n") << "Link"
+            << "3,0,8" << skipped;
+        QTest::newRow("password of one leftover character is skipped")
+            << QByteArray("Nivora\t'x'\r\nRetry\t8\r\n") << "Link"
+            << "3,0,8" << skipped;
+        QTest::newRow("more than 256 values is skipped")
+            << (QByteArray("Retry") + QByteArray("\t1").repeated(256) + QByteArray("\r\nRetry\t8\r\n")) << "Link"
+            << "3,0,8" << skipped;
+        QTest::newRow("256 values read") << (QByteArray("Retry\t6") + QByteArray("\t1").repeated(254)) << "Link"
+                                         << "3,0,6" << read;
+    }
+
+    void readLines()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, field);
+        QFETCH(QString, expected);
+        QFETCH(int, result);
+        QTemporaryDir dir;
+        ConfigContext s;
+        StartUp(s, dir.path());
+        QVERIFY(WriteFile(dir.path(), content));
+        if (result == int(cm::ReadResult::Skipped))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(" line \\d+ skipped: ")));
+        QStringList told;
+        QCOMPARE(int(cm::ReadSettingsFile(dir.path(), s, &told)), result);
+        QCOMPARE(Field(s, field), expected);
+        QCOMPARE(told.size(), result == int(cm::ReadResult::Skipped) ? 1 : 0);
+    }
+
+    // One line the program cannot take costs only its own setting: every other one is read and written back,
+    // and the reader is told which line and why, in the user's language.
+    void badLineCostsOnlyItself_data()
+    {
+        QTest::addColumn<bool>("japanese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Japanese") << true;
+    }
+
+    void badLineCostsOnlyItself()
+    {
+        QFETCH(bool, japanese);
+        QTemporaryDir dir;
+        ConfigContext original;
+        StartUp(original, dir.path());
+        original.LinkRetry = 7;
+        original.CalibRange = {11, 22, 33, 44};
+        original.DefaultSettings.setCalLimit(120);
+        original.DefaultSettings.setGasName(3, QStringLiteral("XYZ"));
+        original.FactoryRecordSuffix = QStringLiteral("_B");
+        // The file as this program writes what it has read (a "none" alarm point is held as -101).
+        QVERIFY(cm::WriteSettingsFile(dir.path(), original, kClock));
+        ConfigContext normal;
+        StartUp(normal, dir.path());
+        QCOMPARE(cm::ReadSettingsFile(dir.path(), normal), cm::ReadResult::Read);
+        QStringList lines = cm::SettingsLines(normal, kClock);
+        const qsizetype timeout = lines.indexOf(QStringLiteral("Timeout\t3"));
+        QVERIFY(timeout > 0 && timeout < lines.size() / 4); // early: every later setting would be at stake
+        lines[timeout] = QStringLiteral("Timeout\t99999");
+        QVERIFY(WriteFile(dir.path(), lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n"));
+
+        ConfigContext read;
+        StartUp(read, dir.path());
+        if (japanese)
+            platform::SetLanguage(platform::Language::Japanese);
+        QStringList told;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Timeout|NivoraUserConfig")));
+        const cm::ReadResult result = cm::ReadSettingsFile(dir.path(), read, &told);
+        platform::SetLanguage(platform::Language::English);
+        QCOMPARE(result, cm::ReadResult::Skipped);
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told[0].startsWith(cm::SettingsFilePath(dir.path())));
+        QVERIFY2(told[0].contains(japanese ? QStringLiteral("%1 行目").arg(timeout + 1) : QStringLiteral("line %1").arg(timeout + 1)),
+                 qPrintable(told[0]));
+        QVERIFY(!told[0].contains(QLatin1String("99999")));
+
+        // Written back at exit: the same file but for the skipped line's default and the count of runs.
+        QVERIFY(cm::WriteSettingsFile(dir.path(), read, kClock));
+        const QStringList back = QString::fromUtf8(FileBytes(dir.path())).split(QStringLiteral("\r\n"));
+        QCOMPARE(back.size(), lines.size() + 1);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i == timeout)
+                QCOMPARE(back[i], QStringLiteral("Timeout\t3"));
+            else if (lines[i].startsWith(QLatin1String("Execute Count")))
+                QCOMPARE(back[i], QStringLiteral("Execute Count\t%1").arg(normal.ExecuteCount + 2));
+            else
+                QCOMPARE(back[i], lines[i]);
+        }
+    }
+
+    // A file saved as UTF-16 cannot be read at all: it is told by name and kept aside, and the file written
+    // at exit takes its place.
+    void utf16FileKeptAside()
+    {
+        QTemporaryDir dir;
+        QByteArray utf16("\xFF\xFE");
+        for (const char c : QByteArray("Retry\t7\r\n"))
+            utf16.append(c).append('\0');
+        QVERIFY(WriteFile(dir.path(), utf16));
+        ConfigContext s;
+        StartUp(s, dir.path());
+        QStringList told;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("NivoraUserConfig.ini")));
+        QCOMPARE(cm::ReadSettingsFile(dir.path(), s, &told), cm::ReadResult::NoFile);
+        const QString path = cm::SettingsFilePath(dir.path());
+        const QString kept = path + QStringLiteral(".unreadable");
+        QCOMPARE(told, QStringList{::modMain::GetMessage(30774, {path, kept})});
+        QCOMPARE(s.LinkRetry, qint16(3));
+        QVERIFY(cm::WriteSettingsFile(dir.path(), s, kClock));
+        QFile keptFile(kept);
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        QCOMPARE(keptFile.readAll(), utf16);
+        QVERIFY(FileBytes(dir.path()).startsWith(";"));
+    }
+
+    // What is read and never written back; what is written whatever was read.
+    void writtenWhateverWasRead()
+    {
+        QTemporaryDir dir;
+        ConfigContext s;
+        StartUp(s, dir.path());
+        QVERIFY(WriteFile(dir.path(), "ChgGas\t5\t9\t'XYZ'\tTRUE\r\nLIMITDAYS\t30\r\nDelay\t0\r\n"
+                                      "Graph Color\t1\t2\t3\t4\t5\t6\t7\r\nData Select\tTrue\tTrue\tTrue\r\n"
+                                      "; my own comment\r\n"));
+        QCOMPARE(cm::ReadSettingsFile(dir.path(), s), cm::ReadResult::Read);
+        QCOMPARE(s.LinkDelay, qint16(0));
+        QVERIFY(cm::WriteSettingsFile(dir.path(), s, kClock));
+        const QByteArray bytes = FileBytes(dir.path());
+        QVERIFY(!bytes.contains("ChgGas\t5"));
+        QVERIFY(!bytes.contains("\tXYZ"));
+        QVERIFY(!bytes.toUpper().contains("LIMITDAYS"));
+        QVERIFY(!bytes.contains("my own comment"));
+        QVERIFY(bytes.contains("\r\nDelay\t300\r\n"));
+        QVERIFY(bytes.contains("\r\nGraph Color\t0\t0\t0\t0\t1\t0\t0\r\n"));
+        QVERIFY(bytes.contains("\r\nData Select\tFalse\tFalse\tFalse\r\n"));
+        QCOMPARE(Comparable(bytes).size(), 130); // 129 lines and the empty text after the last CR LF
+    }
+
+    // Decimals always with "." and in their shortest form, whatever the locale.
+    void decimalsWithPoint()
+    {
+        QTemporaryDir dir;
+        ConfigContext s;
+        StartUp(s, dir.path());
+        s.ConversionFactor = 0.1f;
+        s.MainWindowWidth = 12345.5f;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const bool written = cm::WriteSettingsFile(dir.path(), s, kClock);
+        QLocale::setDefault(QLocale::c());
+        QVERIFY(written);
+        const QByteArray bytes = FileBytes(dir.path());
+        QVERIFY(bytes.contains("\r\nConv Param\t0.1\tFalse\r\n"));
+        QVERIFY(bytes.contains("\r\nSize Values\t0\t12345.5\t8250\r\n"));
+        QVERIFY(bytes.contains("\t19.5\t23.5\t-1\t-1\t0.1\t40\t12\t12\t"));
+    }
+
+    // A password line that unscrambles to nothing is skipped and told like any other; the built-in access
+    // code stays, and what is written then reads back the same, with nothing more to tell.
+    void emptyPasswordReadWriteRead()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteFile(dir.path(), "Nivora\t''\r\n"));
+        ConfigContext s;
+        StartUp(s, dir.path());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(" line \\d+ skipped: ")));
+        QStringList told;
+        QCOMPARE(cm::ReadSettingsFile(dir.path(), s, &told), cm::ReadResult::Skipped);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains(platform::StringTableMessage(30779)), qPrintable(told[0]));
+        QCOMPARE(s.LoginPassword, QStringLiteral("8163"));
+        QVERIFY(cm::WriteSettingsFile(dir.path(), s, kClock));
+        const auto passwordLines = [](const QByteArray& bytes) {
+            return Comparable(bytes).filter(QRegularExpression(QStringLiteral("^Nivora\t")));
+        };
+        const QStringList first = passwordLines(FileBytes(dir.path()));
+        QCOMPARE(first.size(), 1);
+
+        ConfigContext back;
+        StartUp(back, dir.path());
+        told.clear();
+        QCOMPARE(cm::ReadSettingsFile(dir.path(), back, &told), cm::ReadResult::Read);
+        QCOMPARE(told, QStringList());
+        QCOMPARE(back.LoginPassword, s.LoginPassword);
+        QCOMPARE(cm::ReadLoginPassword(dir.path()), QStringLiteral("8163"));
+        QVERIFY(cm::WriteSettingsFile(dir.path(), back, kClock));
+        QCOMPARE(passwordLines(FileBytes(dir.path())), first);
+    }
+
+    void accessCode_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // "(none)": no file
+        QTest::addColumn<QString>("code");
+        QTest::newRow("no file") << QByteArray("(none)") << "8163";
+        QTest::newRow("no password line") << QByteArray("Retry\t5\r\n") << "8163";
+        QTest::newRow("key without value") << QByteArray("Nivora\t\r\n") << "8163";
+        QTest::newRow("empty value") << QByteArray("Nivora\t''\r\n") << "8163";
+        QTest::newRow("value that does not unscramble") << QByteArray("Nivora\t!!!!\r\n") << "8163";
+        QTest::newRow("stored code, key in any case") << QByteArray("NIVORA\tJEFEFEHENEJENELE\r\n") << "8163";
+        // "ab" scrambled twice; the last line counts.
+        QTest::newRow("last line counts") << QByteArray("Nivora\tJEFEFEHENEJENELE\r\nnivora\tCEIEGEKE\r\n") << "ab";
+        QTest::newRow("last line fails") << QByteArray("Nivora\tCEIEGEKE\r\nNivora\t!!!!\r\n") << "8163";
+        QTest::newRow("a failing line before does not matter")
+            << QByteArray("Retry\t99999999\r\nNivora\tCEIEGEKE\r\n") << "ab";
+    }
+
+    void accessCode()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, code);
+        QTemporaryDir dir;
+        if (content != "(none)")
+            QVERIFY(WriteFile(dir.path(), content));
+        QCOMPARE(cm::ReadLoginPassword(dir.path()), code);
+    }
+
+    // A write that cannot finish leaves the old file byte for byte and says why in one line.
+    void failedWriteKeepsOldFile()
+    {
+        QTemporaryDir dir;
+        // A folder so deep that the settings file's path just fits the system's path limit and the new
+        // file written beside it does not: this fails for every user, root included.
+        QString folder = dir.path();
+        const QString target = QStringLiteral("/") + QString::fromLatin1(cm::kSettingsFileName);
+        const auto rest = [&] { return 4095 - int(target.size()) - int(folder.size()) - 1; };
+        while (rest() > 255)
+            folder += QStringLiteral("/") + QString(199, u'd');
+        folder += QStringLiteral("/") + QString(rest(), u'e');
+        QCOMPARE(folder.size() + target.size(), 4095);
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray old("Retry\t5\r\nNivora\tCEIEGEKE\r\n");
+        QVERIFY(WriteFile(folder, old));
+
+        ConfigContext s;
+        StartUp(s, dir.path());
+        QString error;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be written")));
+        QVERIFY(!cm::WriteSettingsFile(folder, s, kClock, &error));
+        QVERIFY(error.contains(QLatin1String("cannot be written")));
+        QVERIFY(!error.contains(QLatin1Char('\n')));
+        QCOMPARE(FileBytes(folder), old);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ConfigSettingsFile)
+#include "tst_ConfigSettingsFile.moc"

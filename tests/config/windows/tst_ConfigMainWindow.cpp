@@ -1,0 +1,1123 @@
+// The configuration program's main window, offscreen: its settings page and grid, and its read, write and
+// power-off commands against the detector simulator on a pseudo-terminal.
+#include "tests/link/SimFixture.h"
+
+#include "config/core/ConfigContext.h"
+#include "config/core/ConfigSession.h"
+#include "config/core/MasterFile.h"
+#include "config/core/modMain.h"
+#include "config/core/SettingsFile.h"
+#include "config/core/SettingsPage.h"
+#include "config/core/StringTable.h"
+#include "config/windows/frmFsDialog.h"
+#include "config/windows/frmMain.h"
+#include "instrument/clsInstrument.h"
+#include "link/clsSerialLog.h"
+#include "link/uclNvif.h"
+#include "platform/widgets/FileDialogs.h"
+#include "platform/widgets/Grid.h"
+#include "platform/widgets/MessageBoxes.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
+
+using config::ConfigContext;
+using config::frmMain;
+using platform::MsgRequest;
+using platform::MsgResult;
+namespace P = config::SettingsPage;
+
+namespace {
+
+QString Text(int number, const QVariantList& args = {})
+{
+    return config::modMain::GetMessage(number, args);
+}
+
+// The lines of the information log; the blank lines that texts ending in a line break leave are dropped.
+QStringList LogLines(const frmMain& w)
+{
+    return w.InfoLogText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A main window in a folder of its own; with the simulator it is connected before the test goes on.
+struct Window
+{
+    explicit Window(MsgResult answer = MsgResult::Yes)
+        : answer(answer), handler([this](const MsgRequest& r) {
+              boxes << r;
+              return this->answer;
+          })
+    {
+    }
+
+    // With portLink, the window opens a link of that name to the simulator's device, which a test can
+    // point at another simulator later (another detector in the cradle).
+    bool Open(bool simulator, const QStringList& controls = {}, const QString& portLink = {})
+    {
+        if (simulator) {
+            if (!sim.StartWith(controls))
+                return false;
+            QString port = sim.PtyPath();
+            if (!portLink.isEmpty()) {
+                QFile::remove(portLink);
+                if (!QFile::link(port, portLink))
+                    return false;
+                port = portLink;
+            }
+            qputenv(modAddLib::SerialPortVariable, port.toLocal8Bit());
+        } else {
+            qunsetenv(modAddLib::SerialPortVariable);
+        }
+        app.AppFolder = dir.path();
+        w = std::make_unique<frmMain>(app, session);
+        w->Link().setTimeout(1);
+        w->show();
+        // Focus moves between the fields only in the active window.
+        QApplication::setActiveWindow(w.get());
+        return !simulator || platform::WaitFor([this] { return w->Link().Connected(); }, 5000);
+    }
+
+    // Frames the detector received after the connect, once it has reported all of them.
+    QStringList Sent()
+    {
+        sim.Get(QStringLiteral("VP"));
+        QStringList sent = sim.Received();
+        sent.removeAll(QStringLiteral("RC,R,"));
+        return sent;
+    }
+
+    QString SerialLog() const
+    {
+        QFile file(w->Link().LogPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    platform::Grid& Grid() const { return *w->findChild<platform::Grid*>(QStringLiteral("vfgOption")); }
+    QLineEdit* Field(int i) const { return w->findChild<QLineEdit*>(QStringLiteral("txtOption(%1)").arg(i)); }
+    QPushButton* Button(const QString& name) const { return w->findChild<QPushButton*>(name); }
+    // Types into an identity box as a user does: into the box, over all it held; the focus stays there.
+    void TypeInto(int box, const QString& text)
+    {
+        // A command's progress window may have taken the activation; the user is back in this window.
+        QApplication::setActiveWindow(w.get());
+        QLineEdit* field = Field(box);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+    }
+    // Types into a cell as a user does: the cell made current, its first key opens the editor, the rest goes
+    // into the editor, which stays open. The editor, or null when none opened.
+    QLineEdit* TypeIntoCell(int row, int col, const QString& text)
+    {
+        platform::Grid& grid = Grid();
+        grid.setRow(row);
+        grid.setCol(col);
+        QApplication::setActiveWindow(w.get());
+        grid.View()->setFocus();
+        QTest::keyClick(grid.View(), text.at(0).toLatin1());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* line : grid.findChildren<QLineEdit*>()) {
+            if (line->isVisible())
+                editor = line;
+        }
+        if (editor)
+            QTest::keyClicks(editor, text.mid(1));
+        return editor;
+    }
+    // Toggles the enable box of a gas as a click would.
+    void ToggleGas(int gas)
+    {
+        Grid().setRow(P::kFirstGasRow + gas);
+        Grid().setCol(P::ColEnable);
+        Grid().EditCell();
+    }
+
+    QTemporaryDir dir;
+    ConfigContext app;
+    config::ConfigSession session;
+    SimFixture sim;
+    MsgResult answer;
+    QList<MsgRequest> boxes;
+    platform::ScopedMessageBoxHandler handler;
+    std::unique_ptr<frmMain> w;
+};
+
+// The settings of a detector that Update accepts: the simulator's, with oxygen alarming low ("L-LL") and
+// an oxygen auto-calibration value below its warning level.
+const QStringList kWritable{QStringLiteral("set AT 1"), QStringLiteral("set SA    50, 12.0, 25.0,   50")};
+
+} // namespace
+
+class tst_ConfigMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        platform::SetLanguage(platform::Language::English);
+        config::UseStringTables();
+    }
+    void init()
+    {
+        // Every text this program shows, also in the dialogs it shares with the logger, is in its tables.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("String table .*no text")));
+    }
+    void firstActivationOpensTheBlankPage()
+    {
+        Window t;
+        QVERIFY(t.Open(false));
+        clsInstrument& d = t.w->Detector();
+        QVERIFY(d.ImportFlag());
+        QVERIFY(d.Change_UserID() && d.Change_Warn(0));
+        QVERIFY(!t.w->Master().ImportFlag());
+        QCOMPARE(t.w->Link().status(), qint32(uclNvif::StatusDone));
+        // Commands that need a detector wait for one; the page is open for editing.
+        for (const char* name : {"cmdDown(1)", "cmdDown(5)", "cmdDown(4)", "cmdOption(0)", "cmdOption(1)"})
+            QVERIFY2(!t.w->findChild<QWidget*>(QLatin1String(name))->isEnabled(), name);
+        QVERIFY(t.Field(2)->isEnabled());
+        QVERIFY(t.w->findChild<QWidget*>(QStringLiteral("cmdImportSetting"))->isEnabled());
+        QVERIFY(!t.w->findChild<QWidget*>(QStringLiteral("cmdCompareMaster"))->isEnabled());
+        for (const char* name : {"cmdDown(2)", "cmdFRAMDump", "cmdOption(3)"})
+            QVERIFY2(t.w->findChild<QWidget*>(QLatin1String(name))->isHidden(), name);
+        QCOMPARE(t.Field(2)->text(), QString(16, u'-'));
+        QVERIFY(t.SerialLog().contains(Text(5541, {QString()}).trimmed()));
+    }
+
+    void emptyPageWithoutDetector()
+    {
+        Window t;
+        QVERIFY(t.Open(false));
+        t.w->Link().setStatus(uclNvif::StatusIdle);
+        t.w->ShowSettings();
+        platform::Grid& grid = t.Grid();
+        QCOMPARE(grid.TextMatrix(2, 0), QStringLiteral("CH4(100%LEL)"));
+        QCOMPARE(grid.TextMatrix(3, 0), QStringLiteral("OXY(40.0VOL%)"));
+        for (int row = 2; row < 6; ++row) {
+            QCOMPARE(grid.CellChecked(row, P::ColEnable), platform::GridCheck::None);
+            for (int col = 1; col < 7; ++col) {
+                QCOMPARE(grid.CellBackColor(row, col), grid.BackColorFixed());
+                grid.setRow(row);
+                grid.setCol(col);
+                QVERIFY(!grid.EditCell());
+            }
+        }
+        QCOMPARE(t.w->findChild<QComboBox*>(QStringLiteral("cmbInterval"))->currentText(), QStringLiteral("300"));
+        QCOMPARE(t.Field(0)->text(), QString());
+        QCOMPARE(t.w->findChild<QLabel*>(QStringLiteral("lblInst(7)"))->text(), QString());
+        // The merged caption stands over the four alarm-point columns.
+        QCOMPARE(grid.MergedRange(0, 3), QRect(2, 0, 4, 1));
+    }
+
+    void intervalNotInTheListBecomes300()
+    {
+        Window t;
+        QVERIFY(t.Open(false));
+        t.w->Detector().setIntervals(120);
+        t.w->ShowSettings();
+        QCOMPARE(t.w->findChild<QComboBox*>(QStringLiteral("cmbInterval"))->currentText(), QStringLiteral("300"));
+        QCOMPARE(t.w->Detector().Intervals(), qint16(300));
+    }
+
+    void lockedGasStaysEnabled()
+    {
+        Window t;
+        QVERIFY(t.Open(false));
+        config::modMain::SetGasDefaults(t.w->Detector(), t.app.GasTable, 0, 0);
+        t.app.GasLocked[0] = true;
+        t.w->ShowSettings();
+        // The box of a locked gas is read-only; a toggle that gets there anyway is turned back.
+        QCOMPARE(t.Grid().CellBackColor(2, P::ColEnable), t.Grid().BackColorFixed());
+        t.Grid().setCellBackColor(2, P::ColEnable, QColor());
+        t.ToggleGas(0);
+        QCOMPARE(t.boxes.size(), 1);
+        QCOMPARE(t.boxes[0].text, Text(5331));
+        QCOMPARE(t.Grid().CellChecked(2, P::ColEnable), platform::GridCheck::Checked);
+        QVERIFY(t.w->Detector().GasEnabled(0));
+    }
+
+    void disablingAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No keeps the gas") << false;
+        QTest::newRow("Yes disables it") << true;
+    }
+
+    void disablingAsksFirst()
+    {
+        QFETCH(bool, yes);
+        Window t(yes ? MsgResult::Yes : MsgResult::No);
+        QVERIFY(t.Open(false));
+        config::modMain::SetGasDefaults(t.w->Detector(), t.app.GasTable, 3, 0);
+        t.w->ShowSettings();
+        t.ToggleGas(3);
+        QCOMPARE(t.boxes.size(), 1);
+        QCOMPARE(t.boxes[0].text, Text(5335));
+        QCOMPARE(t.boxes[0].buttons, platform::MsgButtons::YesNo);
+        const clsInstrument& d = t.w->Detector();
+        QCOMPARE(d.GasEnabled(3), !yes);
+        QCOMPARE(t.Grid().CellChecked(5, P::ColEnable), yes ? platform::GridCheck::Unchecked : platform::GridCheck::Checked);
+        QCOMPARE(t.Grid().TextMatrix(5, P::ColWarning), yes ? QStringLiteral("-----") : QStringLiteral("25"));
+        QCOMPARE(d.AutoCalib(3), yes ? -101.0f : 50.0f);
+    }
+
+    void gasChoice_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("OK with oxygen") << true;
+        QTest::newRow("Cancel") << false;
+    }
+
+    void gasChoice()
+    {
+        QFETCH(bool, chosen);
+        Window t;
+        QVERIFY(t.Open(false));
+        clsInstrument& d = t.w->Detector();
+        d.setAlarmO2(1);
+        t.w->ShowSettings();
+        QVERIFY(!d.GasEnabled(1));
+        int offered = -1;
+        t.w->setGasChoice([&](int channel, const GasTable&) -> std::optional<int> {
+            offered = channel;
+            return chosen ? std::optional<int>(0) : std::nullopt;
+        });
+        t.ToggleGas(1);
+        QCOMPARE(offered, 1);
+        QVERIFY(t.boxes.isEmpty());
+        QCOMPARE(d.GasEnabled(1), chosen);
+        QCOMPARE(t.Grid().CellChecked(3, P::ColEnable),
+                 chosen ? platform::GridCheck::Checked : platform::GridCheck::Unchecked);
+        QCOMPARE(d.AlarmO2(), chosen ? qint16(0) : qint16(1));
+        QCOMPARE(d.OverScale(1), chosen ? qint16(1) : qint16(0));
+        QCOMPARE(t.app.AutoCalValues[1], chosen ? 12.0f : t.app.DefaultSettings.AutoCalib(1));
+        QCOMPARE(t.Grid().TextMatrix(3, 0), chosen ? QStringLiteral("OXY(40.0VOL%)") : QStringLiteral("----(---)"));
+    }
+
+    void editedValueIsStoredRounded()
+    {
+        Window t;
+        QVERIFY(t.Open(false));
+        config::modMain::SetGasDefaults(t.w->Detector(), t.app.GasTable, 2, 0);
+        t.w->ShowSettings();
+        platform::Grid& grid = t.Grid();
+        grid.setRow(4);
+        grid.setCol(P::ColWarning);
+        QVERIFY(grid.EditCell());
+        grid.setEditText(QStringLiteral("35"));
+        QVERIFY(grid.FinishEditing());
+        // Above the alarm level: taken, shown red.
+        QCOMPARE(t.w->Detector().Warning(2), 35.0f);
+        QCOMPARE(grid.TextMatrix(4, P::ColWarning), QStringLiteral("35.0"));
+        QCOMPARE(grid.CellBackColor(4, P::ColWarning), QColor(255, 0, 0));
+        QVERIFY(grid.EditCell());
+        grid.setEditText(QStringLiteral("abc"));
+        QVERIFY(!grid.FinishEditing());
+        grid.CancelEditing();
+        QCOMPARE(t.w->Detector().Warning(2), 35.0f);
+        // STEL and TWA of the first two gases cannot be edited.
+        grid.setRow(3);
+        grid.setCol(P::ColStel);
+        QVERIFY(!grid.EditCell());
+    }
+
+    void identityFieldFilter()
+    {
+        Window t;
+        QVERIFY(t.Open(false));
+        QLineEdit* user = t.Field(2);
+        user->setFocus();
+        user->clear();
+        QTest::keyClicks(user, QStringLiteral("ab.c_1"));
+        QCOMPARE(user->text(), QStringLiteral("ABC1"));
+        // Each refused key is said, with the field and what it takes.
+        const auto refusals = [&t] {
+            return LogLines(*t.w).filter(QStringLiteral("the detector takes letters A-Z")).size();
+        };
+        QCOMPARE(refusals(), 2);
+        QVERIFY(LogLines(*t.w).last().startsWith(Text(5211) + QStringLiteral(": \"ABC_\"")));
+        QLineEdit* station = t.Field(1);
+        station->setText(QString(16, u'S'));
+        station->setCursorPosition(16);
+        QTest::keyClick(station, Qt::Key_X);
+        QCOMPARE(station->text(), QString(16, u'S'));
+        // Leaving a field stores what it holds; a pasted text the filter refuses gives the stored one back.
+        t.Field(0)->setFocus();
+        QCOMPARE(t.w->Detector().UserID(), QStringLiteral("ABC1"));
+        t.Field(0)->insert(QStringLiteral("bad,text"));
+        user->setFocus();
+        QCOMPARE(t.Field(0)->text(), t.w->Detector().SerialNo());
+        QCOMPARE(refusals(), 4); // the two keys, the 17th character of the station ID, the pasted text
+    }
+
+    void readLogsItsSteps()
+    {
+        Window t;
+        QVERIFY2(t.Open(true), qPrintable(t.sim.PtyPath()));
+        t.w->cmdDown_Click(1);
+        const QStringList lines = LogLines(*t.w);
+        const qsizetype start = lines.indexOf(Text(5414));
+        const qsizetype adc = lines.indexOf(QStringLiteral("Nivora Analog to Digital Converter Values List"));
+        const qsizetype done = lines.indexOf(Text(5415).trimmed());
+        QVERIFY2(start >= 0 && adc > start && done == adc + 9, qPrintable(lines.join(u'|')));
+        QCOMPARE(lines[adc + 1], QStringLiteral("ch0 HC  AMP(L)\t: 0.256V"));
+        const clsInstrument& d = t.w->Detector();
+        QVERIFY(d.CommFlags() != 0 && !d.ImportFlag());
+        QVERIFY(t.w->DetectorRead());
+        QCOMPARE(t.Field(2)->text(), QStringLiteral("USER-A"));
+        QVERIFY(t.w->findChild<QWidget*>(QStringLiteral("cmdOption(0)"))->isEnabled());
+        QVERIFY(t.SerialLog().contains(QLatin1String("---Instrument Download Finished---")));
+        // The simulator's clock is months behind the PC's.
+        QCOMPARE(lines.count(Text(5591)), 1);
+        QVERIFY(!QFile::exists(QDir(t.dir.path()).filePath(QStringLiteral("Nivora_Setting.csv"))));
+    }
+
+    void refusedClockReadFails()
+    {
+        Window t;
+        QVERIFY(t.Open(true, {QStringLiteral("refuse HC,R")}));
+        t.w->cmdDown_Click(5);
+        const QStringList lines = LogLines(*t.w);
+        const qsizetype failed = lines.indexOf(Text(5416).trimmed());
+        QVERIFY2(failed >= 0 && lines.indexOf(Text(5590)) == failed + 1, qPrintable(lines.join(u'|')));
+        QVERIFY(!lines.contains(Text(5415).trimmed()));
+        QVERIFY(!t.w->DetectorRead());
+        QVERIFY(!t.w->findChild<QWidget*>(QStringLiteral("cmdOption(0)"))->isEnabled());
+        QVERIFY(!QFile::exists(QDir(t.dir.path()).filePath(QStringLiteral("Nivora_Setting.csv"))));
+        QVERIFY(t.SerialLog().contains(QLatin1String("---Instrument Download Fail Line---")));
+    }
+
+    void getAndSaveRecordsTheRead()
+    {
+        Window t;
+        QVERIFY(t.Open(true));
+        t.w->findChild<QLineEdit*>(QStringLiteral("txtSuffix"))->setText(QStringLiteral("_L1"));
+        t.w->cmdDown_Click(5);
+        QCOMPARE(t.app.FactoryRecordSuffix, QStringLiteral("_L1"));
+        QFile csv(QDir(t.dir.path()).filePath(QStringLiteral("Nivora_Setting_L1.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[1].contains(",NV2403150001,DUMMY-0001,STATION-7,USER-A,"));
+    }
+
+    void getAndSaveRefusesABadSuffix()
+    {
+        Window t;
+        QVERIFY(t.Open(true));
+        t.w->findChild<QLineEdit*>(QStringLiteral("txtSuffix"))->setText(QStringLiteral("A:B"));
+        t.w->cmdDown_Click(5);
+        QCOMPARE(t.boxes.size(), 1);
+        QCOMPARE(t.boxes[0].text, Text(5382));
+        QCOMPARE(t.boxes[0].icon, platform::MsgIcon::Critical);
+        QVERIFY(t.Sent().isEmpty());
+        QVERIFY(!LogLines(*t.w).contains(Text(5414)));
+    }
+
+    void updateIsRefusedBeforeARead()
+    {
+        Window t;
+        QVERIFY(t.Open(true, kWritable));
+        QVERIFY(!t.w->findChild<QWidget*>(QStringLiteral("cmdOption(0)"))->isEnabled());
+        t.w->cmdOption_Click(0);
+        QVERIFY(t.boxes.isEmpty());
+        QVERIFY(LogLines(*t.w).contains(Text(5472)));
+        QVERIFY(t.Sent().isEmpty());
+    }
+
+    void updateWritesEverySetting()
+    {
+        Window t;
+        QVERIFY(t.Open(true, kWritable));
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.w->DetectorRead());
+        const qsizetype reads = t.Sent().size();
+        t.boxes.clear();
+        t.w->cmdOption_Click(0);
+        const QStringList golden = {
+            "XZ,W,USER-A          ",
+            "XS,W,STATION-7       ",
+            "IN,W,NV2403150001        ",
+            "HN,W,DUMMY-0001          ",
+            "GJ,W,HC    100    1%LEL,OXY  25.0  0.1VOL%,H2S 100.0  0.1ppm ,CO    500    1ppm ",
+            "AP,W,1",
+            "SD,W,1",
+            "SC,W,005A",
+            "SM,W,1",
+            "BV,W,1",
+            "BJ,W,1",
+            "BK,W,001E",
+            "BL,W,0",
+            "XW,W,0",
+            "XT,W,000A",
+            "AT,W,1",
+            "A1,W,   10, 19.5, 10.0,   25",
+            "A2,W,   50, 18.0, 15.0,   50",
+            "SA,W,   50, 12.0, 25.0,   50",
+            "AS,W,*****,*****,  5.0,  200",
+            "AW,W,*****,*****,  1.0,   25",
+            "XP,W,003C",
+            "UJ,W,0",
+            "SJ,W,1",
+            "SG,W,0",
+            "MP,W,0,",
+            "BU,W,2,3,1,0",
+            "DW,W,",
+        };
+        QCOMPARE(t.Sent().mid(reads), golden);
+        // Confirmation, then the closing box.
+        QCOMPARE(t.boxes.size(), 2);
+        QCOMPARE(t.boxes[0].text, Text(5309));
+        QCOMPARE(t.boxes[1].text, Text(5311));
+        const QStringList lines = LogLines(*t.w);
+        QVERIFY(lines.indexOf(Text(5429).trimmed()) > lines.indexOf(Text(5428)));
+        QVERIFY(QFile::exists(QDir(t.dir.path()).filePath(QStringLiteral("Nivora_Setting.csv"))));
+        QVERIFY(t.SerialLog().contains(QLatin1String("---Instrument Upload Start Sequence---")));
+    }
+
+    void updateChecksComeFirst_data()
+    {
+        QTest::addColumn<QStringList>("controls");
+        QTest::addColumn<int>("prompt");
+        const QString airCal = QStringLiteral("set SA    50, 20.9, 25.0,   50");
+        QTest::newRow("oxygen in H-L order with a falling pair, and a bad auto-cal")
+            << QStringList{QStringLiteral("set AT 0"), airCal} << 5361;
+        QTest::newRow("oxygen auto-cal above its warning") << QStringList{QStringLiteral("set AT 1"), airCal} << 5380;
+        QTest::newRow("no gas")
+            << QStringList{QStringLiteral("set AT 1"), QStringLiteral("set SA *****,*****,*****,*****"),
+                           QStringLiteral("set GJ ******************,******************,******************,"
+                                          "******************")}
+            << 5365;
+    }
+
+    void updateChecksComeFirst()
+    {
+        QFETCH(QStringList, controls);
+        QFETCH(int, prompt);
+        Window t;
+        QVERIFY(t.Open(true, controls));
+        t.w->cmdDown_Click(1);
+        const qsizetype reads = t.Sent().size();
+        t.boxes.clear();
+        t.w->cmdOption_Click(0);
+        QCOMPARE(t.boxes.size(), 1);
+        QCOMPARE(t.boxes[0].text, Text(prompt));
+        QCOMPARE(t.boxes[0].icon, platform::MsgIcon::Critical);
+        QCOMPARE(t.Sent().size(), reads);
+        QVERIFY(t.w->Detector().Change_UserID());
+    }
+
+    void refusedWriteIsAFailure()
+    {
+        Window t;
+        QVERIFY(t.Open(true, kWritable));
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.sim.Control(QStringLiteral("refuse GJ,W")));
+        t.boxes.clear();
+        t.w->cmdOption_Click(0);
+        const QStringList lines = LogLines(*t.w);
+        QVERIFY2(lines.contains(Text(5470).trimmed()), qPrintable(lines.join(u'|')));
+        QVERIFY(!lines.contains(Text(5429).trimmed()));
+        // The confirmation, then a box that names the refused setting as the log does.
+        QCOMPARE(t.boxes.size(), 2);
+        QCOMPARE(t.boxes[1].icon, platform::MsgIcon::Critical);
+        QVERIFY2(t.boxes[1].text.contains(QLatin1String("(GJ,W)")) && lines.contains(t.boxes[1].text),
+                 qPrintable(t.boxes[1].text));
+        QVERIFY(!QFile::exists(QDir(t.dir.path()).filePath(QStringLiteral("Nivora_Setting.csv"))));
+    }
+
+    // The sample detector of --simulated (its identity as the sample gives it) is one the page accepts:
+    // Read, Update with nothing changed, Store and Compare all succeed.
+    void sampleDetectorRoundTrip()
+    {
+        Window t;
+        QVERIFY(t.Open(true, {QStringLiteral("set IN NV2403150001"), QStringLiteral("set XS TANK-FARM-2"),
+                              QStringLiteral("set XZ K-SATO")}));
+        QString chosen;
+        platform::ScopedFileDialogHandler dialogs([&chosen](const platform::FileDialogRequest&) { return chosen; });
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.w->DetectorRead());
+        t.boxes.clear();
+        t.w->cmdOption_Click(0);
+        QCOMPARE(t.boxes.size(), 2);
+        QCOMPARE(t.boxes[1].text, Text(5311));
+        chosen = t.dir.filePath(QStringLiteral("sample.seq"));
+        t.w->cmdExportSetting_Click();
+        t.w->cmdImportSetting_Click();
+        const QStringList afterImport = LogLines(*t.w);
+        QVERIFY2(!afterImport.last().startsWith(Text(5475, {QString()})), qPrintable(afterImport.last()));
+        t.w->cmdDown_Click(1);
+        t.w->cmdCompareMaster_Click();
+        QCOMPARE(LogLines(*t.w).last(), QStringLiteral(" Compare MASTER OK"));
+    }
+
+    // A detector that refuses the third write frame: the log names that setting and the ones written before.
+    void refusedWriteNamesTheSetting()
+    {
+        Window t;
+        QVERIFY(t.Open(true));
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.sim.Control(QStringLiteral("refuse write 3")));
+        const qsizetype reads = t.Sent().size();
+        t.w->cmdOption_Click(0);
+        // User ID, station ID, then the serial number, which the detector refuses; nothing after it.
+        const QStringList sent = t.Sent().mid(reads);
+        QVERIFY2(sent.size() >= 3 && sent[0].startsWith(QLatin1String("XZ,W,")) &&
+                     sent[1].startsWith(QLatin1String("XS,W,")) && sent.mid(2).filter(QStringLiteral("IN,W,")) == sent.mid(2),
+                 qPrintable(sent.join(u'|')));
+        const QStringList lines = LogLines(*t.w);
+        const QString named = Text(30760, {Text(5608), QStringLiteral("IN,W"),
+                                           Text(5610) + QStringLiteral(" (XZ,W), ") + Text(5609) + QStringLiteral(" (XS,W)")});
+        QVERIFY2(lines.contains(named), qPrintable(lines.join(u'|')));
+        QCOMPARE(lines.indexOf(named), lines.indexOf(Text(5470).trimmed()) + 1);
+    }
+
+    // The identity boxes take paste, select-all and the usual editing keys; the filter applies to what is
+    // inserted, whole.
+    void identityBoxesTakePaste()
+    {
+        Window t;
+        QVERIFY(t.Open(false));
+        QLineEdit* user = t.Field(2);
+        user->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("k-sato 7"));
+        QTest::keyClick(user, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(user, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(user->text(), QStringLiteral("K-SATO 7"));
+        QTest::keyClick(user, Qt::Key_Home);
+        QTest::keyClick(user, Qt::Key_Delete);
+        QTest::keyClick(user, Qt::Key_End);
+        QTest::keyClick(user, Qt::Key_Backspace);
+        QCOMPARE(user->text(), QStringLiteral("-SATO "));
+        // A pasted text the detector cannot take is refused whole and said; the box keeps its text.
+        QGuiApplication::clipboard()->setText(QStringLiteral("K.SATO"));
+        QTest::keyClick(user, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(user, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(user->text(), QStringLiteral("-SATO "));
+        QVERIFY(LogLines(*t.w).last().startsWith(Text(5211) + QStringLiteral(": \"K.SATO\"")));
+        t.Field(1)->setFocus();
+        QCOMPARE(t.w->Detector().UserID(), QStringLiteral("-SATO"));
+    }
+
+    // What the user types into an identity box is what the detector and the master file get, typed in lower
+    // case (the box shows capitals) or in capitals, with the box left first or not: Tab, then the button; the
+    // button clicked while the box has the focus; the button pressed with the focus left in the box (as a
+    // platform whose buttons take no focus does).
+    void typedIdentityIsWritten_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("how"); // "tab", "click" or "press"
+        QTest::addColumn<QString>("command"); // "cmdOption(0)" (Update) or "cmdExportSetting" (Store local file)
+        for (const int box : {1, 2}) {
+            const QString id = box == 1 ? QStringLiteral("only-s") : QStringLiteral("only-u");
+            for (const QString& typed : {id, id.toUpper()}) {
+                for (const char* how : {"tab", "click", "press"}) {
+                    for (const char* command : {"cmdOption(0)", "cmdExportSetting"})
+                        QTest::addRow("%s %s, %s %s", box == 1 ? "station ID" : "user ID", qPrintable(typed), how,
+                                      command)
+                            << box << typed << QString::fromLatin1(how) << QString::fromLatin1(command);
+                }
+            }
+        }
+    }
+
+    void typedIdentityIsWritten()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, how);
+        QFETCH(QString, command);
+        Window t;
+        QVERIFY(t.Open(true, kWritable));
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.w->DetectorRead());
+        const qsizetype reads = t.Sent().size();
+        const QString master = t.dir.filePath(QStringLiteral("typed.seq"));
+        platform::ScopedFileDialogHandler dialogs([&](const platform::FileDialogRequest&) { return master; });
+        t.boxes.clear();
+
+        t.TypeInto(box, typed);
+        QLineEdit* field = t.Field(box);
+        QCOMPARE(field->text(), typed.toUpper());
+        QVERIFY(field->hasFocus());
+        QPushButton* button = t.Button(command);
+        if (how == QLatin1String("tab")) {
+            QTest::keyClick(field, Qt::Key_Tab);
+            QVERIFY(!field->hasFocus());
+        }
+        if (how == QLatin1String("press"))
+            button->click();
+        else
+            QTest::mouseClick(button, Qt::LeftButton);
+
+        const QString head = box == 1 ? QStringLiteral("XS") : QStringLiteral("XZ");
+        const QString frame = QStringLiteral("%1,W,%2").arg(head, typed.toUpper().leftJustified(16));
+        if (command == QLatin1String("cmdOption(0)")) {
+            QVERIFY2(t.Sent().mid(reads).contains(frame), qPrintable(t.Sent().mid(reads).join(u'|')));
+            QCOMPARE(t.sim.Get(head).trimmed(), typed.toUpper());
+            QCOMPARE(t.boxes.last().text, Text(5311));
+        } else {
+            QVERIFY(t.Sent().mid(reads).isEmpty());
+            QFile file(master);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QList<QByteArray> lines = file.readAll().split('\n');
+            QCOMPARE(QString::fromLatin1(lines.value(box == 1 ? 1 : 0).trimmed()), frame + QLatin1Char(','));
+        }
+        QCOMPARE(field->text(), typed.toUpper());
+    }
+
+    // The function-settings dialog opened after typing sees the typed ID, and the page shows it after the
+    // dialog, whether the box was left before the click or not; Update then writes it.
+    void factorySettingKeepsTheTypedIdentity_data()
+    {
+        QTest::addColumn<bool>("click");
+        QTest::newRow("clicked") << true;
+        QTest::newRow("pressed with the focus in the box") << false;
+    }
+
+    void factorySettingKeepsTheTypedIdentity()
+    {
+        QFETCH(bool, click);
+        Window t;
+        QVERIFY(t.Open(true, kWritable));
+        t.w->cmdDown_Click(1);
+        t.TypeInto(2, QStringLiteral("only-u"));
+        QString seen;
+        QTimer::singleShot(0, this, [&] {
+            if (auto* dialog = qobject_cast<config::frmFsDialog*>(QApplication::activeModalWidget())) {
+                seen = dialog->Instrument()->UserID();
+                dialog->reject();
+            }
+        });
+        QPushButton* factory = t.Button(QStringLiteral("cmdFactorySetting"));
+        if (click)
+            QTest::mouseClick(factory, Qt::LeftButton);
+        else
+            factory->click();
+        QCOMPARE(seen, QStringLiteral("ONLY-U"));
+        QCOMPARE(t.Field(2)->text(), QStringLiteral("ONLY-U"));
+        QTest::mouseClick(t.Button(QStringLiteral("cmdOption(0)")), Qt::LeftButton);
+        QVERIFY2(t.Sent().contains(QStringLiteral("XZ,W,ONLY-U          ")), qPrintable(t.Sent().join(u'|')));
+    }
+
+    // A cell typed and a command pressed while its editor is still open: the command takes the typed value;
+    // a text the cell refuses stops the command, the editor still open with it.
+    void openCellIsTakenFirst_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("click"); // clicked, or pressed with the focus left in the editor
+        QTest::addColumn<QString>("frame"); // empty: nothing is written
+        for (const bool click : {true, false}) {
+            const char* how = click ? "clicked" : "pressed";
+            QTest::addRow("12.5, Update %s", how) << "12.5" << click << "A1,W,   10, 19.5, 12.5,   25";
+            QTest::addRow("abc, Update %s", how) << "abc" << click << QString();
+        }
+    }
+
+    void openCellIsTakenFirst()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, click);
+        QFETCH(QString, frame);
+        Window t;
+        QVERIFY(t.Open(true, kWritable));
+        t.w->cmdDown_Click(1);
+        const qsizetype reads = t.Sent().size();
+        t.boxes.clear();
+        QLineEdit* editor = t.TypeIntoCell(P::kFirstGasRow + 2, P::ColWarning, typed);
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), typed);
+        QPushButton* update = t.Button(QStringLiteral("cmdOption(0)"));
+        if (click)
+            QTest::mouseClick(update, Qt::LeftButton);
+        else
+            update->click();
+        if (frame.isEmpty()) {
+            QVERIFY(t.boxes.isEmpty());
+            QVERIFY(t.Sent().mid(reads).isEmpty());
+            QVERIFY(t.Grid().IsEditing());
+            QCOMPARE(t.Grid().EditText(), typed);
+            QCOMPARE(t.w->Detector().Warning(2), 10.0f);
+            return;
+        }
+        QVERIFY2(t.Sent().mid(reads).contains(frame), qPrintable(t.Sent().mid(reads).join(u'|')));
+        QCOMPARE(t.Grid().TextMatrix(P::kFirstGasRow + 2, P::ColWarning), typed);
+        QCOMPARE(t.boxes.last().text, Text(5311));
+    }
+
+    void dateTimeSetsTheClock()
+    {
+        Window t;
+        QVERIFY(t.Open(true));
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.w->Detector().SysDateOffset().value() > 1.0);
+        const qsizetype reads = t.Sent().size();
+        // The PC's clock as the window reads it.
+        t.w->setClock([] { return OleDate::fromParts(2024, 6, 15, 12, 34, 56); });
+        t.w->cmdOption_Click(1);
+        QCOMPARE(t.Sent().mid(reads), QStringList{QStringLiteral("HC,W,240615123456")});
+        QCOMPARE(t.w->Detector().SysDateOffset().value(), 0.0);
+        QVERIFY(LogLines(*t.w).contains(Text(5429).trimmed()));
+    }
+
+    void refusedClockWriteKeepsTheOffset()
+    {
+        Window t;
+        QVERIFY(t.Open(true, {QStringLiteral("refuse HC,W")}));
+        t.w->cmdDown_Click(1);
+        const double offset = t.w->Detector().SysDateOffset().value();
+        t.boxes.clear();
+        t.w->cmdOption_Click(1);
+        QCOMPARE(t.w->Detector().SysDateOffset().value(), offset);
+        QVERIFY(LogLines(*t.w).contains(Text(5471).trimmed()));
+        QCOMPARE(t.boxes.size(), 1);
+    }
+
+    void powerOffStartsAfresh()
+    {
+        Window t;
+        QVERIFY(t.Open(true));
+        t.w->cmdDown_Click(1);
+        QCOMPARE(t.Field(2)->text(), QStringLiteral("USER-A"));
+        const QString ini = config::modMain::SettingsFilePath(t.dir.path());
+        QVERIFY(!QFile::exists(ini));
+        t.w->cmdDown_Click(4);
+        QCOMPARE(t.boxes.size(), 1);
+        QCOMPARE(t.boxes[0].text, Text(5347));
+        QVERIFY(t.Sent().contains(QStringLiteral("RO,W,")));
+        QVERIFY(QFile::exists(ini));
+        const clsInstrument& d = t.w->Detector();
+        QCOMPARE(d.CommFlags(), qint16(0));
+        QVERIFY(d.ImportFlag()); // the first-time block ran again
+        QCOMPARE(t.Field(2)->text(), QString(16, u'-'));
+        QVERIFY(!t.w->DetectorRead());
+        QCOMPARE(LogLines(*t.w).first(), Text(5407).trimmed());
+        QVERIFY(!t.w->Busy());
+        QVERIFY(t.w->centralWidget()->isEnabled());
+    }
+
+    void detectorAnsweringLateAfterPowerOffConnects()
+    {
+        Window t;
+        // Off for five frames after the power-off: the three connect attempts and two more frames, about
+        // 12 s at the link's own pace.
+        QVERIFY(t.Open(true, {QStringLiteral("off 5")}));
+        t.w->Link().setPowerOffTicks(1);
+        t.w->Link().setReconnectTicks(1);
+        t.w->cmdDown_Click(4);
+        auto* read = t.w->findChild<QPushButton*>(QStringLiteral("cmdDown(1)"));
+        QVERIFY(platform::WaitFor([&] { return t.w->Link().Connected() && read->isEnabled(); }, 60000));
+
+        // Beyond the connect sequence, without a restart; its give-up shown once, and one line that the
+        // link went on asking.
+        t.sim.Get(QStringLiteral("VP")); // every frame it received reported
+        const QStringList received = t.sim.Received();
+        const qsizetype powerOff = received.indexOf(QStringLiteral("RO,W,"));
+        QVERIFY(powerOff >= 0);
+        QCOMPARE(received.mid(powerOff + 1).count(QStringLiteral("RC,R,")), 6);
+        QCOMPARE(LogLines(*t.w).count(Text(5405).trimmed()), 1);
+        const QString lineLead = Text(30403, {QString()}).trimmed();
+        QCOMPARE(t.SerialLog().count(lineLead), 1);
+
+        t.w->cmdDown_Click(1);
+        QCOMPARE(t.Field(2)->text(), QStringLiteral("USER-A"));
+    }
+
+    void powerOffAnsweredNoDoesNothing()
+    {
+        Window t(MsgResult::No);
+        QVERIFY(t.Open(true));
+        t.w->cmdDown_Click(4);
+        QVERIFY(t.Sent().isEmpty());
+        QVERIFY(!QFile::exists(config::modMain::SettingsFilePath(t.dir.path())));
+    }
+
+    void factorySettingEditsTheDetectorObject()
+    {
+        Window t;
+        QVERIFY(t.Open(false));
+        clsInstrument& d = t.w->Detector();
+        d.ClearChangeFlags();
+        auto* button = t.w->findChild<QPushButton*>(QStringLiteral("cmdFactorySetting"));
+        QVERIFY(button && button->isVisible() && button->isEnabled());
+        bool shown = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<config::frmFsDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            shown = dialog->Instrument() == &d;
+            platform::Grid& g = *dialog->DataGrid();
+            g.setRow(7);
+            g.setCol(1);
+            if (g.EditCell()) {
+                for (QLineEdit* line : g.findChildren<QLineEdit*>()) {
+                    if (!line->isHidden())
+                        line->setText(QStringLiteral("30"));
+                }
+            }
+            dialog->Ok();
+        });
+        button->click();
+        QVERIFY(shown);
+        QCOMPARE(d.LcdBackLight(), qint16(30));
+        QVERIFY(d.Change_LcdBackLight());
+        QVERIFY(!d.Change_UserID());
+    }
+
+    // A master file is what Update writes to a detector that was never read: import, then Update.
+    void updateWritesAnImportedMaster()
+    {
+        QTemporaryDir files;
+        const QString master = files.filePath(QStringLiteral("m.seq"));
+        {
+            Window source;
+            QVERIFY(source.Open(true, kWritable));
+            source.w->cmdDown_Click(1);
+            QVERIFY(source.w->DetectorRead());
+            source.w->Detector().setUserID(QStringLiteral("MASTER-U"));
+            QVERIFY(config::MasterFile::WriteSettingFile(source.w->Detector(), master, false));
+        }
+        Window t;
+        QVERIFY(t.Open(true, kWritable));
+        QWidget* update = t.w->findChild<QWidget*>(QStringLiteral("cmdOption(0)"));
+        // The blank page of the start is never written.
+        QVERIFY(!update->isEnabled());
+        platform::ScopedFileDialogHandler dialogs([&](const platform::FileDialogRequest&) { return master; });
+        t.w->cmdImportSetting_Click();
+        QVERIFY(t.w->MasterImported());
+        QVERIFY(!t.w->DetectorRead());
+        QVERIFY(update->isEnabled());
+        t.boxes.clear();
+        t.w->cmdOption_Click(0);
+        QVERIFY(!LogLines(*t.w).contains(Text(5472)));
+        QVERIFY2(t.Sent().contains(QStringLiteral("XZ,W,MASTER-U        ")), qPrintable(t.Sent().join(u'|')));
+        // A read of the detector then replaces the imported page, and finds the master's values in it.
+        t.w->cmdDown_Click(1);
+        QVERIFY(!t.w->MasterImported());
+        QVERIFY(t.w->DetectorRead());
+        QCOMPARE(t.w->Detector().UserID(), QStringLiteral("MASTER-U"));
+    }
+
+    // A master loaded without a read: Update reads the detector first, so it keeps its own identity and
+    // every setting the file does not hold, and the file's settings arrive, bump tests included.
+    void updateAfterAMasterWithoutAReadKeepsTheIdentity()
+    {
+        QTemporaryDir files;
+        const QString master = files.filePath(QStringLiteral("m.seq"));
+        {
+            Window source;
+            QVERIFY(source.Open(true, kWritable));
+            source.w->cmdDown_Click(1);
+            QVERIFY(source.w->Detector().BumpSupported());
+            clsInstrument m = source.w->Detector();
+            m.setUserID(QStringLiteral("MASTER-U"));
+            m.setStationID(QStringLiteral("MASTER-S"));
+            m.setWarning(0, 12);
+            m.setBumpTime(1); // 45 s: one the page offers, not the detector's own
+            QVERIFY(config::MasterFile::WriteSettingFile(m, master, true));
+        }
+        Window t;
+        QVERIFY(t.Open(true, kWritable));
+        platform::ScopedFileDialogHandler dialogs([&](const platform::FileDialogRequest&) { return master; });
+        t.w->cmdImportSetting_Click();
+        QVERIFY(t.w->MasterImported() && !t.w->DetectorRead());
+        t.w->cmdOption_Click(0);
+        const QStringList sent = t.Sent();
+        const QStringList writes = sent.filter(QRegularExpression(QStringLiteral("^..,W,")));
+        // The detector was read before anything was written.
+        QVERIFY(!sent.isEmpty() && sent.indexOf(QRegularExpression(QStringLiteral("^..,R,"))) == 0);
+        QVERIFY2(writes.filter(QRegularExpression(QStringLiteral("^(IN|HN),W,"))).isEmpty(), qPrintable(writes.join(u'|')));
+        QVERIFY2(!writes.join(u'|').contains(QLatin1String("----")), qPrintable(writes.join(u'|')));
+        QVERIFY(!writes.join(u'|').contains(QLatin1String("7305")));
+        QVERIFY(writes.contains(QStringLiteral("XZ,W,MASTER-U        ")));
+        QVERIFY(writes.contains(QStringLiteral("A1,W,   12, 19.5, 10.0,   25")));
+        QVERIFY(writes.contains(QStringLiteral("BU,W,1,3,1,0")));
+        QCOMPARE(writes.last(), QStringLiteral("DW,W,"));
+        QCOMPARE(t.sim.Get(QStringLiteral("IN")).trimmed(), QStringLiteral("NV2403150001"));
+        QCOMPARE(t.sim.Get(QStringLiteral("HN")).trimmed(), QStringLiteral("DUMMY-0001"));
+        QCOMPARE(t.sim.Get(QStringLiteral("XS")).trimmed(), QStringLiteral("MASTER-S"));
+        QCOMPARE(t.boxes.last().text, Text(5311));
+        // The page now rests on that read.
+        QVERIFY(t.w->DetectorRead());
+        QCOMPARE(t.w->Detector().SerialNo(), QStringLiteral("NV2403150001"));
+    }
+
+    // A detector read, then another one in the cradle: Update reads the new one, keeps its identity and
+    // lays over it only what the user changed.
+    void updateAfterAnotherDetectorConnected()
+    {
+        QTemporaryDir links;
+        const QString port = links.filePath(QStringLiteral("ttyIR"));
+        Window t;
+        QVERIFY(t.Open(true, kWritable, port));
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.w->DetectorRead());
+        t.w->Detector().setStationID(QStringLiteral("EDITED"));
+
+        SimFixture other;
+        QVERIFY(other.Start());
+        for (const QString& c : kWritable + QStringList{"set IN NV9999000002", "set HN DUMMY-0002", "set XZ USER-B"})
+            QVERIFY(other.Control(c));
+        t.sim.Stop();
+        QVERIFY(QFile::remove(port) && QFile::link(other.PtyPath(), port));
+        QVERIFY(platform::WaitFor([&] { return !t.w->DetectorRead() && t.w->Link().Connected(); }, 15000));
+        QVERIFY(t.w->findChild<QWidget*>(QStringLiteral("cmdOption(0)"))->isEnabled());
+
+        t.w->cmdOption_Click(0);
+        other.Get(QStringLiteral("VP"));
+        QStringList sent = other.Received();
+        sent.removeAll(QStringLiteral("RC,R,"));
+        const QStringList writes = sent.filter(QRegularExpression(QStringLiteral("^..,W,")));
+        QVERIFY2(!writes.isEmpty() && writes.last() == QStringLiteral("DW,W,"), qPrintable(sent.join(u'|')));
+        QVERIFY(writes.filter(QRegularExpression(QStringLiteral("^(IN|HN),W,"))).isEmpty());
+        QVERIFY(writes.contains(QStringLiteral("XZ,W,USER-B          ")));
+        QVERIFY(writes.contains(QStringLiteral("XS,W,EDITED          ")));
+        QCOMPARE(other.Get(QStringLiteral("IN")).trimmed(), QStringLiteral("NV9999000002"));
+        QCOMPARE(other.Get(QStringLiteral("HN")).trimmed(), QStringLiteral("DUMMY-0002"));
+        QCOMPARE(other.Get(QStringLiteral("XZ")).trimmed(), QStringLiteral("USER-B"));
+        QCOMPARE(other.Get(QStringLiteral("XS")).trimmed(), QStringLiteral("EDITED"));
+        QCOMPARE(t.w->Detector().SerialNo(), QStringLiteral("NV9999000002"));
+    }
+
+    // Detector A read, one cell typed (or one gas switched off), A written or not, then detector B with other
+    // settings in the cradle: Update writes B's own values but for the cells the user typed.
+    void updateOnAnotherDetectorLaysOverOnlyTypedCells_data()
+    {
+        QTest::addColumn<int>("gasOff"); // the gas switched off, or -1: the H2S warning typed
+        QTest::addColumn<bool>("writeAFirst");
+        QTest::addColumn<QStringList>("expected"); // frames B must receive
+        const QString bDefinitions =
+            QStringLiteral("GJ,W,CH4   100    1%LEL,OXY  25.0  0.1VOL%,H2S 100.0  0.1ppm ,******************");
+        QTest::newRow("H2S warning typed")
+            << -1 << false
+            << QStringList{bDefinitions, QStringLiteral("A1,W,   20, 19.0, 12.5,*****"),
+                           QStringLiteral("A2,W,   60, 18.5, 20.0,*****")};
+        // A's write made the typed value A's own: B keeps its own.
+        QTest::newRow("H2S warning typed, A updated first")
+            << -1 << true
+            << QStringList{bDefinitions, QStringLiteral("A1,W,   20, 19.0, 15.0,*****"),
+                           QStringLiteral("A2,W,   60, 18.5, 20.0,*****")};
+        QTest::newRow("H2S switched off")
+            << 2 << false
+            << QStringList{QStringLiteral("GJ,W,CH4   100    1%LEL,OXY  25.0  0.1VOL%,******************,******************"),
+                           QStringLiteral("A1,W,   20, 19.0,*****,*****"), QStringLiteral("A2,W,   60, 18.5,*****,*****")};
+    }
+
+    void updateOnAnotherDetectorLaysOverOnlyTypedCells()
+    {
+        QFETCH(int, gasOff);
+        QFETCH(bool, writeAFirst);
+        QFETCH(QStringList, expected);
+        QTemporaryDir links;
+        const QString port = links.filePath(QStringLiteral("ttyIR"));
+        Window t;
+        QVERIFY(t.Open(true, kWritable, port));
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.w->DetectorRead());
+        if (gasOff < 0) {
+            platform::Grid& grid = t.Grid();
+            grid.setRow(P::kFirstGasRow + 2);
+            grid.setCol(P::ColWarning);
+            QVERIFY(grid.EditCell());
+            grid.setEditText(QStringLiteral("12.5"));
+            QVERIFY(grid.FinishEditing());
+        } else {
+            t.ToggleGas(gasOff);
+            QVERIFY(!t.w->Detector().GasEnabled(gasOff));
+        }
+        if (writeAFirst) {
+            t.w->cmdOption_Click(0);
+            QVERIFY(t.Sent().contains(QStringLiteral("A1,W,   10, 19.5, 12.5,   25")));
+        }
+
+        // B: another sensor on the first channel and none on the last, other alarm points, another identity.
+        SimFixture other;
+        QVERIFY(other.Start());
+        const QStringList b = kWritable + QStringList{
+            QStringLiteral("set GJ CH4   100    1%LEL,OXY  25.0  0.1VOL%,H2S 100.0  0.1ppm ,******************"),
+            QStringLiteral("set A1    20, 19.0, 15.0,*****"), QStringLiteral("set A2    60, 18.5, 20.0,*****"),
+            QStringLiteral("set IN NV9999000002"), QStringLiteral("set HN DUMMY-0002"),
+            QStringLiteral("set XZ USER-B"), QStringLiteral("set XS STATION-B")};
+        for (const QString& c : b)
+            QVERIFY2(other.Control(c), qPrintable(c));
+        t.sim.Stop();
+        QVERIFY(QFile::remove(port) && QFile::link(other.PtyPath(), port));
+        QVERIFY(platform::WaitFor([&] { return !t.w->DetectorRead() && t.w->Link().Connected(); }, 15000));
+
+        t.boxes.clear();
+        t.w->cmdOption_Click(0);
+        other.Get(QStringLiteral("VP"));
+        const QStringList writes = other.Received().filter(QRegularExpression(QStringLiteral("^..,W,")));
+        const QString all = writes.join(u'|');
+        QVERIFY2(!writes.isEmpty() && writes.last() == QStringLiteral("DW,W,"),
+                 qPrintable(all + u'\n' + LogLines(*t.w).join(u'\n')));
+        QCOMPARE(t.boxes.last().text, Text(5311));
+        for (const QString& frame : expected)
+            QVERIFY2(writes.contains(frame), qPrintable(frame + u'\n' + all));
+        // Nothing of A beside the typed cell: not its identity, its first sensor or its alarm points.
+        QVERIFY(writes.filter(QRegularExpression(QStringLiteral("^(IN|HN),W,"))).isEmpty());
+        QVERIFY2(!all.contains(QLatin1String("USER-A")) && !all.contains(QLatin1String("STATION-7")), qPrintable(all));
+        QVERIFY2(!all.contains(QLatin1String("HC    100")), qPrintable(all));
+        QVERIFY2(!all.contains(QLatin1String("   10, 19.5")) && !all.contains(QLatin1String("   50, 18.0")), qPrintable(all));
+        QCOMPARE(other.Get(QStringLiteral("IN")).trimmed(), QStringLiteral("NV9999000002"));
+        QCOMPARE(other.Get(QStringLiteral("XZ")).trimmed(), QStringLiteral("USER-B"));
+    }
+
+    // A value the detector cannot take is refused before anything is sent, and the log says why.
+    void refusedWriteSaysWhy()
+    {
+        Window t;
+        QVERIFY(t.Open(true, kWritable));
+        t.w->cmdDown_Click(1);
+        const qsizetype reads = t.Sent().size();
+        t.w->Detector().setGasName(0, QStringLiteral("LONG"));
+        t.w->cmdOption_Click(0);
+        QCOMPARE(t.Sent().size(), reads);
+        const QStringList lines = LogLines(*t.w);
+        QVERIFY2(lines.filter(Text(30312, {Text(30313, {1}), QString()})).size() == 1, qPrintable(lines.join(u'|')));
+        QVERIFY(lines.contains(Text(5470).trimmed()));
+    }
+
+    // Closing while a command talks to the detector is refused, and the information log says why.
+    void closeDuringACommandIsRefusedAndSaid()
+    {
+        Window t;
+        QVERIFY(t.Open(true));
+        bool closed = true;
+        QTimer::singleShot(0, t.w.get(), [&] { closed = t.w->close(); });
+        t.w->cmdDown_Click(1);
+        QVERIFY(!closed);
+        QVERIFY(t.w->isVisible());
+        QVERIFY(t.boxes.isEmpty());
+        QVERIFY(LogLines(*t.w).contains(Text(config::frmMain::kCloseRefusedText)));
+    }
+
+    void exitAsksFirst()
+    {
+        Window t(MsgResult::No);
+        QVERIFY(t.Open(false));
+        QVERIFY(!t.w->close());
+        QCOMPARE(t.boxes.size(), 1);
+        QCOMPARE(t.boxes[0].text, Text(5373));
+        QCOMPARE(t.boxes[0].title, QStringLiteral("Nivora"));
+        QVERIFY(!QFile::exists(config::modMain::SettingsFilePath(t.dir.path())));
+        t.answer = MsgResult::Yes;
+        QVERIFY(t.w->close());
+        QVERIFY(QFile::exists(config::modMain::SettingsFilePath(t.dir.path())));
+    }
+};
+
+QTEST_MAIN(tst_ConfigMainWindow)
+#include "tst_ConfigMainWindow.moc"
