@@ -18,14 +18,6 @@ QString defaultUserPassword()
     return QStringLiteral(NIVORA_DEFAULT_USER_PASSWORD);
 }
 
-// Identifier kinds of modMain::BlankToDashes.
-constexpr int kUserIdKind = 0;
-constexpr int kStationIdKind = 1;
-constexpr int kSerialNoKind = 2;
-constexpr int kDummySerialKind = 3;
-
-constexpr float kNoValue = -101.0f;
-
 using Slots = std::array<GasSetting, clsInstrument::kSlotCount>;
 
 bool isGas(int gas)
@@ -86,10 +78,10 @@ void clsInstrument::ClearDatas()
 
     // Blank identities, without raising their flags.
     const QString blank(QLatin1Char(' '));
-    m_UserID = modMain::BlankToDashes(blank, kUserIdKind);
-    m_StationID = modMain::BlankToDashes(blank, kStationIdKind);
-    m_SerialNo = modMain::BlankToDashes(blank, kSerialNoKind);
-    m_DummySerial = modMain::BlankToDashes(blank, kDummySerialKind);
+    m_UserID = modMain::BlankToDashes(blank, modMain::kUserId);
+    m_StationID = modMain::BlankToDashes(blank, modMain::kStationId);
+    m_SerialNo = modMain::BlankToDashes(blank, modMain::kSerialNo);
+    m_DummySerial = modMain::BlankToDashes(blank, modMain::kSensorSerialNo);
 
     m_RomNumber = 0;
     m_SysDate = OleDate(0.0);
@@ -157,31 +149,43 @@ void clsInstrument::SetChangeFlags(bool value)
 
 // --- Identity texts: held trimmed, blank as the dashed form ---
 
-QString clsInstrument::UserID() const { return modMain::BlankToDashes(m_UserID, kUserIdKind); }
+QString clsInstrument::UserID() const
+{
+    return modMain::BlankToDashes(m_UserID, modMain::kUserId);
+}
 void clsInstrument::setUserID(const QString& v)
 {
-    m_UserID = modMain::BlankToDashes(v, kUserIdKind);
+    m_UserID = modMain::BlankToDashes(v, modMain::kUserId);
     m_Change_UserID = true;
 }
 
-QString clsInstrument::StationID() const { return modMain::BlankToDashes(m_StationID, kStationIdKind); }
+QString clsInstrument::StationID() const
+{
+    return modMain::BlankToDashes(m_StationID, modMain::kStationId);
+}
 void clsInstrument::setStationID(const QString& v)
 {
-    m_StationID = modMain::BlankToDashes(v, kStationIdKind);
+    m_StationID = modMain::BlankToDashes(v, modMain::kStationId);
     m_Change_StationID = true;
 }
 
-QString clsInstrument::SerialNo() const { return modMain::BlankToDashes(m_SerialNo, kSerialNoKind); }
+QString clsInstrument::SerialNo() const
+{
+    return modMain::BlankToDashes(m_SerialNo, modMain::kSerialNo);
+}
 void clsInstrument::setSerialNo(const QString& v)
 {
-    m_SerialNo = modMain::BlankToDashes(v, kSerialNoKind);
+    m_SerialNo = modMain::BlankToDashes(v, modMain::kSerialNo);
     m_Change_SerialNo = true;
 }
 
-QString clsInstrument::DummySerial() const { return modMain::BlankToDashes(m_DummySerial, kDummySerialKind); }
+QString clsInstrument::DummySerial() const
+{
+    return modMain::BlankToDashes(m_DummySerial, modMain::kSensorSerialNo);
+}
 void clsInstrument::setDummySerial(const QString& v)
 {
-    m_DummySerial = modMain::BlankToDashes(v, kDummySerialKind);
+    m_DummySerial = modMain::BlankToDashes(v, modMain::kSensorSerialNo);
     m_Change_DummySerial = true;
 }
 

@@ -16,13 +16,9 @@
 
 namespace {
 
-constexpr float kNoValue = -101.0f;
 constexpr int kStoredGases = 4; // the fifth slot is not stored
 
-// Kinds of modMain::BlankToDashes.
-constexpr qint32 kUserIdKind = 0;
-constexpr qint32 kStationIdKind = 1;
-constexpr qint32 kSerialNoKind = 2;
+// Kind of modMain::BlankToDashes for a gas name.
 constexpr qint32 kGasNameKind = 4; // a blank name becomes "*"
 
 // One "latest" table: the detector's one row, keyed by its three identifiers.
@@ -168,9 +164,9 @@ void clsInstrument::LoadDatabase(qint64 SeqNo, const QString& databasePath)
 
     // Straight into the fields: loading a stored log raises no change flag.
     const QString blank = QStringLiteral(" ");
-    m_UserID = modMain::BlankToDashes(TextOr(r.value(QStringLiteral("UserID")), blank), kUserIdKind);
-    m_StationID = modMain::BlankToDashes(TextOr(r.value(QStringLiteral("StationID")), blank), kStationIdKind);
-    m_SerialNo = modMain::BlankToDashes(TextOr(r.value(QStringLiteral("SerialNo")), blank), kSerialNoKind);
+    m_UserID = modMain::BlankToDashes(TextOr(r.value(QStringLiteral("UserID")), blank), modMain::kUserId);
+    m_StationID = modMain::BlankToDashes(TextOr(r.value(QStringLiteral("StationID")), blank), modMain::kStationId);
+    m_SerialNo = modMain::BlankToDashes(TextOr(r.value(QStringLiteral("SerialNo")), blank), modMain::kSerialNo);
     m_Intervals = Int16Or(r.value(QStringLiteral("Interval")), 0);
     for (int g = 0; g < kStoredGases; ++g) {
         auto col = [&r, g](const char* c) {
@@ -183,9 +179,9 @@ void clsInstrument::LoadDatabase(qint64 SeqNo, const QString& databasePath)
         s.GasUnit = TextOr(col("Unit"), blank);
         s.GasFullScale = RealOr(col("Full"), 0.0f);
         s.GasEnabled = col("Enable").isNull() ? true : col("Enable").toBool();
-        s.LogMax = RealOr(col("Max"), kNoValue);
-        s.LogMin = RealOr(col("Min"), kNoValue);
-        s.LogAvr = RealOr(col("Avr"), kNoValue);
+        s.LogMax = RealOr(col("Max"), clsInstrument::kNoValue);
+        s.LogMin = RealOr(col("Min"), clsInstrument::kNoValue);
+        s.LogAvr = RealOr(col("Avr"), clsInstrument::kNoValue);
         s.LogMaxDate = DateOr(col("MaxDate"), OleDate::missingDay());
         s.LogMinDate = DateOr(col("MinDate"), OleDate::missingDay());
     }

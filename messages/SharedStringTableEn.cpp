@@ -5,7 +5,7 @@ namespace messages {
 
 namespace {
 // clang-format off
-constexpr platform::StringTableEntry kTable[] = {
+constexpr platform::StringTableEntry kEnglish[] = {
     {5405, "Nivora No Response. Check Port,Cable And Power.~c"},
     {5506, "---Auto Power OFF Start Sequence---.~c"},
     {5507, "---Auto Power OFF Finished---.~c"},
@@ -163,7 +163,7 @@ constexpr platform::StringTableEntry kTable[] = {
 
 std::span<const platform::StringTableEntry> SharedStringTableEn()
 {
-    return kTable;
+    return kEnglish;
 }
 
 } // namespace messages

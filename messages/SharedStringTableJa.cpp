@@ -5,7 +5,7 @@ namespace messages {
 
 namespace {
 // clang-format off
-constexpr platform::StringTableEntry kTable[] = {
+constexpr platform::StringTableEntry kJapanese[] = {
     {5405, "Nivora から応答がありません。ポート、ケーブル、電源を確認してください。~c"},
     {5506, "---自動電源オフシーケンス開始---.~c"},
     {5507, "---自動電源オフ終了---.~c"},
@@ -163,7 +163,7 @@ constexpr platform::StringTableEntry kTable[] = {
 
 std::span<const platform::StringTableEntry> SharedStringTableJa()
 {
-    return kTable;
+    return kJapanese;
 }
 
 } // namespace messages

@@ -4,6 +4,7 @@
 #include "messages/Messages.h"
 #include "platform/BoundedWait.h"
 #include "platform/widgets/DetectorPicture.h"
+#include "platform/widgets/FormControls.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/SingleInstance.h"
 #include "platform/widgets/Twips.h"
@@ -44,12 +45,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, Qt::A
     return label;
 }
 
-// Places a widget by twips (left, top, width, height).
-void PlaceTwips(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top), platform::TwipsToPixelsX(width),
-                   platform::TwipsToPixelsY(height));
-}
+using platform::FormControls::PlaceTwips;
 
 int WidthTwips(const QWidget* w) { return platform::PixelsToTwipsX(w->sizeHint().width()); }
 int HeightTwips(const QWidget* w) { return platform::PixelsToTwipsY(w->sizeHint().height()); }

@@ -5,6 +5,7 @@
 #include "common/forms/frmHelpers.h"
 #include "messages/Messages.h"
 #include "platform/widgets/FileMoveAnimation.h"
+#include "platform/widgets/FormControls.h"
 #include "platform/widgets/Twips.h"
 
 #include <QApplication>
@@ -20,11 +21,7 @@ constexpr int AnimationWidthPx = 288;
 constexpr int AnimationHeightPx = 64;
 constexpr int FocusTickMs = 500;
 
-void PlaceTwips(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top),
-                   platform::TwipsToPixelsX(width), platform::TwipsToPixelsY(height));
-}
+using platform::FormControls::PlaceTwips;
 
 } // namespace
 

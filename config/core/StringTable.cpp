@@ -9,7 +9,7 @@ void UseStringTables()
 {
     // The link's and the model's texts come with the code below, not from the logger's tables.
     platform::RegisterStringTables(ConfigStringTableEn(), ConfigStringTableJa());
-    modMain::UseSharedStringTables();
+    ::modMain::UseSharedStringTables();
 }
 
 } // namespace config

@@ -5,7 +5,7 @@ namespace config {
 
 namespace {
 // clang-format off
-constexpr platform::StringTableEntry kTable[] = {
+constexpr platform::StringTableEntry kEnglish[] = {
     {99, "It has already started."},
     {101, "EN"},
     {5007, "Exit"},
@@ -178,7 +178,7 @@ constexpr platform::StringTableEntry kTable[] = {
 
 std::span<const platform::StringTableEntry> ConfigStringTableEn()
 {
-    return kTable;
+    return kEnglish;
 }
 
 } // namespace config

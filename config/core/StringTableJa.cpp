@@ -5,7 +5,7 @@ namespace config {
 
 namespace {
 // clang-format off
-constexpr platform::StringTableEntry kTable[] = {
+constexpr platform::StringTableEntry kJapanese[] = {
     {99, "既に起動しています。"},
     {101, "JP"},
     {5007, "終了"},
@@ -178,7 +178,7 @@ constexpr platform::StringTableEntry kTable[] = {
 
 std::span<const platform::StringTableEntry> ConfigStringTableJa()
 {
-    return kTable;
+    return kJapanese;
 }
 
 } // namespace config

@@ -1,9 +1,10 @@
 // The gas selection dialog.
 #include "config/windows/frmGasSelBase.h"
 
-#include "common/forms/frmHelpers.h"
 #include "common/GasTable.h"
+#include "common/forms/frmHelpers.h"
 #include "instrument/modGasCommon.h"
+#include "platform/widgets/FormControls.h"
 #include "platform/widgets/Twips.h"
 
 #include <QGroupBox>
@@ -22,11 +23,7 @@ constexpr int MinHeightTwips = 2500;
 // Room between the window's edges and the frame.
 constexpr int EdgeTwips = 90;
 
-void PlaceTwips(QWidget* w, double left, double top, double width, double height)
-{
-    w->setGeometry(platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top),
-                   platform::TwipsToPixelsX(width), platform::TwipsToPixelsY(height));
-}
+using platform::FormControls::PlaceTwips;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "common/forms/frmHelpers.h"
 #include "platform/widgets/FileMoveAnimation.h"
+#include "platform/widgets/FormControls.h"
 #include "platform/widgets/Twips.h"
 
 #include <QCloseEvent>
@@ -18,11 +19,7 @@ namespace {
 constexpr int kAnimationWidthPx = 288;
 constexpr int kAnimationHeightPx = 64;
 
-void PlaceTwips(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top), platform::TwipsToPixelsX(width),
-                   platform::TwipsToPixelsY(height));
-}
+using platform::FormControls::PlaceTwips;
 
 } // namespace
 

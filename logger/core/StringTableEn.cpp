@@ -5,7 +5,7 @@ namespace modMain {
 
 namespace {
 // clang-format off
-constexpr platform::StringTableEntry kTable[] = {
+constexpr platform::StringTableEntry kEnglish[] = {
     {99, "It has already started."},
     {101, "EN"},
     {300, "A data base is being used for ~2 on ~1."},
@@ -607,7 +607,7 @@ constexpr platform::StringTableEntry kTable[] = {
 
 std::span<const platform::StringTableEntry> LoggerStringTableEn()
 {
-    return kTable;
+    return kEnglish;
 }
 
 } // namespace modMain

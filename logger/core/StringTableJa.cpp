@@ -5,7 +5,7 @@ namespace modMain {
 
 namespace {
 // clang-format off
-constexpr platform::StringTableEntry kTable[] = {
+constexpr platform::StringTableEntry kJapanese[] = {
     {99, "既に起動しています。"},
     {101, "JP"},
     {300, "データベースは ~1 の ~2 が使用中です。"},
@@ -608,7 +608,7 @@ constexpr platform::StringTableEntry kTable[] = {
 
 std::span<const platform::StringTableEntry> LoggerStringTableJa()
 {
-    return kTable;
+    return kJapanese;
 }
 
 } // namespace modMain

@@ -5,6 +5,7 @@
 #include "instrument/SettingItems.h"
 #include "instrument/clsToken.h"
 #include "logger/core/modMain.h"
+#include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/Twips.h"
 
@@ -51,11 +52,7 @@ std::optional<long> WholeNumber(const QString& text)
     return std::lrint(std::nearbyint(value));
 }
 
-void PlaceTwips(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top), platform::TwipsToPixelsX(width),
-                   platform::TwipsToPixelsY(height));
-}
+using platform::FormControls::PlaceTwips;
 
 } // namespace
 

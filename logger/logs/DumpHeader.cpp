@@ -1,5 +1,6 @@
 // Reader of the memory image's log header, and the names, folders and serial-log lines of the log records.
 #include "logger/logs/DumpHeader.h"
+#include "logger/logs/LogDecode.h"
 
 #include "instrument/modBinaryDump.h"
 #include "instrument/modTrendFile.h"
@@ -41,8 +42,10 @@ constexpr int kGasRatioAt = 24;
 constexpr int kDateLength = 6;
 constexpr float kRawNoData = -121.0f;
 
-quint8 at(QByteArrayView b, int i) { return static_cast<quint8>(b[i]); }
-quint16 be16(QByteArrayView b, int i) { return static_cast<quint16>(at(b, i) << 8 | at(b, i + 1)); }
+quint16 be16(QByteArrayView b, int i)
+{
+    return static_cast<quint16>(logdecode::ByteAt(b, i) << 8 | logdecode::ByteAt(b, i + 1));
+}
 
 // Slot of a gas type byte in one of the three groups, or -1 for a byte that is no gas type.
 int gasSlot(quint8 type)
@@ -58,7 +61,7 @@ bool isRangeMarker(quint8 b) { return b == 0x08 || b == 0x28 || b == 0x48; }
 bool readGasBlock(QByteArrayView page, int p, GasListRecord& gas, QString* error)
 {
     // The decimals of the block scale its own values.
-    const quint8 pointUnit = at(page, p + kGasPointAt);
+    const quint8 pointUnit = logdecode::ByteAt(page, p + kGasPointAt);
     const int point = pointUnit & 0x0F;
     gas.Name = modBinaryDump::BytesToText(page, p + kGasNameAt, kGasNameLength).trimmed();
     gas.Point = static_cast<qint16>(point);
@@ -67,14 +70,14 @@ bool readGasBlock(QByteArrayView page, int p, GasListRecord& gas, QString* error
     float* points[] = {&gas.Warning, &gas.Alarm, &gas.Stel, &gas.Twa};
     for (int k = 0; k < 4; ++k) {
         const int o = p + kGasWarningAt + 2 * k;
-        const qint32 sentinel = modBinaryDump::RawSentinel(at(page, o), at(page, o + 1));
+        const qint32 sentinel = modBinaryDump::RawSentinel(logdecode::ByteAt(page, o), logdecode::ByteAt(page, o + 1));
         if (sentinel != 0)
             *points[k] = static_cast<float>(sentinel);
         else
             ok = ok && Scaled(be16(page, o), point, *points[k]);
     }
     const int r = p + kGasRatioAt;
-    if (at(page, r) == 0xDD && at(page, r + 1) == 0xDD)
+    if (logdecode::ByteAt(page, r) == 0xDD && logdecode::ByteAt(page, r + 1) == 0xDD)
         gas.Ratio = kRawNoData;
     else
         ok = ok && Scaled(be16(page, r), point, gas.Ratio);
@@ -139,7 +142,7 @@ bool Read(QByteArrayView page, int& pos, HeaderClass cls, LogHeader& header,
     for (;;) {
         if (!fits(q, 1))
             return fail(pastEnd);
-        const int slot = gasSlot(at(page, q));
+        const int slot = gasSlot(logdecode::ByteAt(page, q));
         if (slot < 0)
             break;
         if (slot >= kSlotCount)
@@ -150,12 +153,12 @@ bool Read(QByteArrayView page, int& pos, HeaderClass cls, LogHeader& header,
             return false;
         q += kGasBlockSize;
     }
-    if (isRangeMarker(at(page, q))) {
+    if (isRangeMarker(logdecode::ByteAt(page, q))) {
         if (!fits(q, kRangeBlockSize))
             return fail(pastEnd);
         for (int k = 0; k < LogHeadKind::kRangeCount; ++k) {
             const int o = q + 1 + 2 * k;
-            const bool noData = at(page, o) == 0xDD && at(page, o + 1) == 0xDD;
+            const bool noData = logdecode::ByteAt(page, o) == 0xDD && logdecode::ByteAt(page, o + 1) == 0xDD;
             // Histories keep the raw number; trend logs read DD DD as no data.
             header.Ranges[static_cast<size_t>(k)] =
                 noData && cls != HeaderClass::History ? static_cast<qint32>(kRawNoData) : be16(page, o);
@@ -167,7 +170,7 @@ bool Read(QByteArrayView page, int& pos, HeaderClass cls, LogHeader& header,
         return fail(pastEnd);
     header.Dates = modBinaryDump::BytesToDate(page, q);
     q += kDateLength;
-    header.LunchBreak = at(page, q);
+    header.LunchBreak = logdecode::ByteAt(page, q);
     q += 1;
 
     if (cls != HeaderClass::History) {

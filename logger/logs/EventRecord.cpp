@@ -1,12 +1,12 @@
 // The event records: defaults, entry access, the event page's records and the event reply lines.
 #include "logger/logs/EventRecord.h"
+#include "logger/logs/LogDecode.h"
 
 #include "instrument/modGasCommon.h"
 #include "logger/core/modMain.h"
 
 #include <QDate>
 #include <QTime>
-
 
 namespace {
 
@@ -17,8 +17,6 @@ constexpr int kRecordSize = 2;
 constexpr qint16 kPageGases = 4;
 // The gas-definition line needs this many characters.
 constexpr int kGasLineLength = 69;
-
-quint8 at(QByteArrayView b, int i) { return static_cast<quint8>(b[i]); }
 
 // Characters from (counted from 1) of a reply line; short when the line ends before.
 QString chars(const QString& line, int from, int count) { return line.mid(from - 1, count); }
@@ -168,14 +166,14 @@ bool EventRecord::SetData(QByteArrayView page, int& pos)
     const int p = pos;
     if (p < 0 || p + kRecordSize > page.size())
         return Fail(::modMain::GetMessage(30677, {p}));
-    const qint16 gasNo = static_cast<qint16>(at(page, p) - kGasBase);
-    const quint8 status = at(page, p + 1);
+    const qint16 gasNo = static_cast<qint16>(logdecode::ByteAt(page, p) - kGasBase);
+    const quint8 status = logdecode::ByteAt(page, p + 1);
     // The pages carry gases 1 to 4 (and the detector itself in trouble logs); a record of another gas
     // byte would be stored under a gas that does not exist.
     if (!((gasNo >= 0 && gasNo < kPageGases) || (m_traits.body && gasNo == kBody))) {
         SetSerialLog(QStringLiteral("Log %1: the event record %2 %3 at byte %4 names no gas; it is skipped.")
                          .arg(m_Key)
-                         .arg(at(page, p), 2, 16, QLatin1Char('0'))
+                         .arg(logdecode::ByteAt(page, p), 2, 16, QLatin1Char('0'))
                          .arg(status, 2, 16, QLatin1Char('0'))
                          .arg(p));
         pos = p + kRecordSize;

@@ -1,5 +1,6 @@
 // Scanning the history and event areas of the memory image, and walking one page of records.
 #include "logger/logs/HistoryEventScan.h"
+#include "logger/logs/LogDecode.h"
 
 #include "instrument/modBinaryDump.h"
 #include "logger/logs/DumpHeader.h"
@@ -18,13 +19,11 @@ constexpr quint8 kErased = 0xFF;
 // Two bytes behind a page's header are not read.
 constexpr int kSpare = 2;
 
-quint8 at(const QByteArray& b, int i) { return static_cast<quint8>(b[i]); }
-
 bool taken(const QByteArray& unit, Unit kind)
 {
     if (kind == Unit::Page)
-        return at(unit, 0) == kMarker && at(unit, 1) == kMarker;
-    return !(at(unit, 0) == kErased && at(unit, 1) == kErased);
+        return logdecode::ByteAt(unit, 0) == kMarker && logdecode::ByteAt(unit, 1) == kMarker;
+    return !(logdecode::ByteAt(unit, 0) == kErased && logdecode::ByteAt(unit, 1) == kErased);
 }
 
 bool fail(QString* why, const QString& reason)
@@ -85,7 +84,7 @@ bool FillEventPage(EventRecord& record, const QByteArray& page, QString* why)
     for (;;) {
         if (pos >= page.size())
             return fail(why, NoEndMark());
-        if (at(page, pos) == kErased)
+        if (logdecode::ByteAt(page, pos) == kErased)
             return true;
         if (!record.SetData(page, pos))
             return fail(why, record.LastError());
@@ -99,11 +98,12 @@ bool FillHistoryPage(clsHistory& record, const QByteArray& page, QString* why)
         return false;
     for (;;) {
         // The detector may put a marker pair between records.
-        if (pos + 1 < page.size() && at(page, pos) == kMarker && at(page, pos + 1) == kMarker)
+        if (pos + 1 < page.size() && logdecode::ByteAt(page, pos) == kMarker &&
+            logdecode::ByteAt(page, pos + 1) == kMarker)
             pos += 2;
         if (pos >= page.size())
             return fail(why, NoEndMark());
-        if (at(page, pos) == kErased)
+        if (logdecode::ByteAt(page, pos) == kErased)
             return true;
         if (!record.SetData(page, pos))
             return fail(why, record.LastError());

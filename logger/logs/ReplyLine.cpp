@@ -92,7 +92,6 @@ QString ErrorCatchLine(const char* parser, int number, const QString& descriptio
     return QStringLiteral("<<< error catch in %1() >>> %2:%3").arg(QLatin1String(parser)).arg(number).arg(description);
 }
 
-
 bool ReadStartLine(const QString& text, bool checkOnly, LogHeader& header)
 {
     const std::optional<OleDate> date = StrictDate(Chars(text, 5, 2), Chars(text, 7, 2), Chars(text, 9, 2));

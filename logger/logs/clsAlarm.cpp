@@ -1,5 +1,6 @@
 // The alarm-trend record: defaults, sample rows, header and samples of the memory image.
 #include "logger/logs/clsAlarm.h"
+#include "logger/logs/LogDecode.h"
 #include "messages/Messages.h"
 
 #include "instrument/modBinaryDump.h"
@@ -12,9 +13,6 @@ namespace {
 // Sample: bytes 2-3, 4-5, 6-7, 8-9 the raw values of gases 1 to 4, big-endian.
 constexpr int kSampleSize = 16;
 constexpr int kFirstValueAt = 2;
-constexpr int kStoredGases = 4;
-
-quint8 at(QByteArrayView b, int i) { return static_cast<quint8>(b[i]); }
 
 bool validRow(int row) { return row >= 0 && row < clsAlarm::kSamples; }
 
@@ -33,7 +31,7 @@ void clsAlarm::ClearDatas()
     ClearFamily();
     m_Duplicate = false;
     m_head.Clear();
-    for (int s = 0; s < kStoredGases; ++s) {
+    for (int s = 0; s < LogHeadRow::kStoredGases; ++s) {
         m_gases[static_cast<size_t>(s)].Clear();
         m_SampleIndex[static_cast<size_t>(s)] = 0;
     }
@@ -41,7 +39,7 @@ void clsAlarm::ClearDatas()
     for (int r = 0; r < kSamples; ++r) {
         AlarmSampleRow& row = m_rows[static_cast<size_t>(r)];
         row.RowNo = 0;
-        for (int g = 0; g < kStoredGases; ++g)
+        for (int g = 0; g < LogHeadRow::kStoredGases; ++g)
             row.Value[static_cast<size_t>(g)] = 0.0f;
     }
     m_stage->Discard();
@@ -85,14 +83,14 @@ void clsAlarm::setDateTimes(int row, OleDate v)
 
 float clsAlarm::Value(int gas, int row) const
 {
-    if (!validRow(row) || gas < 0 || gas >= kStoredGases)
+    if (!validRow(row) || gas < 0 || gas >= LogHeadRow::kStoredGases)
         return 0.0f;
     return m_rows[static_cast<size_t>(row)].Value[static_cast<size_t>(gas)];
 }
 
 void clsAlarm::setValue(int gas, int row, float v)
 {
-    if (validRow(row) && gas >= 0 && gas < kStoredGases)
+    if (validRow(row) && gas >= 0 && gas < LogHeadRow::kStoredGases)
         m_rows[static_cast<size_t>(row)].Value[static_cast<size_t>(gas)] = v;
 }
 
@@ -110,11 +108,11 @@ bool clsAlarm::SetData(QByteArrayView block, int& pos, modTrendFile::TrendFileWr
     if (p < 0 || p + kSampleSize > block.size())
         return Fail(::modMain::GetMessage(30654, {p}));
     const OleDate time = OleDate::fromDateTime(m_head.Dates.toDateTime().addSecs(qint64(offset) * m_head.Interval));
-    for (int g = 0; g < kStoredGases; ++g) {
+    for (int g = 0; g < LogHeadRow::kStoredGases; ++g) {
         qint32& n = m_SampleIndex[static_cast<size_t>(g)];
         ++n;
-        const quint8 hi = at(block, p + kFirstValueAt + 2 * g);
-        const quint8 lo = at(block, p + kFirstValueAt + 2 * g + 1);
+        const quint8 hi = logdecode::ByteAt(block, p + kFirstValueAt + 2 * g);
+        const quint8 lo = logdecode::ByteAt(block, p + kFirstValueAt + 2 * g + 1);
         float value = 0;
         if (const qint32 s = modBinaryDump::RawSentinel(hi, lo); s != 0)
             value = static_cast<float>(s);

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kStoredGases = 4;
-
 } // namespace
 
 bool clsAlarm::StoreDetailRows(platform::Db& db, qint64 seqNo, QString* error) const
@@ -29,7 +27,7 @@ bool clsAlarm::StoreDetailRows(platform::Db& db, qint64 seqNo, QString* error) c
     for (int i = 0; i < count; ++i) {
         const AlarmSampleRow& r = m_rows[static_cast<size_t>(i)];
         QVariantList v{r.DateTimes.toIsoText()};
-        for (int g = 0; g < kStoredGases; ++g)
+        for (int g = 0; g < LogHeadRow::kStoredGases; ++g)
             v << r.Value[static_cast<size_t>(g)];
         if (!rows.Add(v, error))
             return false;
@@ -43,21 +41,20 @@ bool clsAlarm::Update()
         m_stage->Discard();
         return true;
     }
-    const TrendStore::Log log{m_DatabasePath,
-                              m_ctx.DataFolder,
-                              LogHeadRow::RowClass::AlarmTrend,
-                              LogHeadRow::LogType::AlarmTrend,
-                              m_head,
-                              std::span<const GasListRecord>(m_gases.data(), kStoredGases),
-                              m_Instrument,
-                              *m_stage,
-                              // Without a name there is no file to count: the count stays.
-                              [this](qint64 records) { return m_head.Names.isEmpty() ? qint64(m_head.Dcount) : records; },
-                              [this](platform::Db& db, qint64 seqNo, QString* error) {
-                                  return StoreDetailRows(db, seqNo, error);
-                              },
-                              {QStringLiteral("Alarm_Data")},
-                              [this](const QString& line) { SetSerialLog(line); }};
+    const TrendStore::Log log{
+        m_DatabasePath,
+        m_ctx.DataFolder,
+        LogHeadRow::RowClass::AlarmTrend,
+        LogHeadRow::LogType::AlarmTrend,
+        m_head,
+        std::span<const GasListRecord>(m_gases.data(), LogHeadRow::kStoredGases),
+        m_Instrument,
+        *m_stage,
+        // Without a name there is no file to count: the count stays.
+        [this](qint64 records) { return m_head.Names.isEmpty() ? qint64(m_head.Dcount) : records; },
+        [this](platform::Db& db, qint64 seqNo, QString* error) { return StoreDetailRows(db, seqNo, error); },
+        {QStringLiteral("Alarm_Data")},
+        [this](const QString& line) { SetSerialLog(line); }};
     QString why;
     if (!TrendStore::Store(log, nullptr, &why)) {
         m_Error = true;
@@ -75,7 +72,7 @@ bool clsAlarm::ReLoad()
         return Fail(db.lastError());
     QString why;
     if (!LogHeadRow::Read(db, m_SeqNo, LogHeadRow::RowClass::AlarmTrend, m_head,
-                          std::span<GasListRecord>(m_gases.data(), kStoredGases), nullptr, nullptr, &why))
+                          std::span<GasListRecord>(m_gases.data(), LogHeadRow::kStoredGases), nullptr, nullptr, &why))
         return Fail(why);
     QFile file;
     if (!TrendStore::OpenStored(m_ctx.DataFolder, m_head, file, [this](const QString& line) { SetSerialLog(line); },
@@ -93,7 +90,7 @@ bool clsAlarm::ReLoad()
         AlarmSampleRow& row = m_rows[static_cast<size_t>(r)];
         row.RowNo = r;
         row.DateTimes = rec.date;
-        for (int g = 0; g < kStoredGases; ++g)
+        for (int g = 0; g < LogHeadRow::kStoredGases; ++g)
             row.Value[static_cast<size_t>(g)] = rec.values[static_cast<size_t>(g)];
     }
     m_DataCount = rows;

@@ -1,5 +1,6 @@
 // The history record: defaults, row and cell access, merging results, and the history page's records.
 #include "logger/logs/clsHistory.h"
+#include "logger/logs/LogDecode.h"
 
 #include "instrument/modBinaryDump.h"
 #include "messages/Messages.h"
@@ -16,15 +17,13 @@ constexpr int kCalibrationSize = 5;
 constexpr int kBumpSize = 6;
 constexpr int kJudgeAt = 5;
 
-quint8 at(QByteArrayView b, int i) { return static_cast<quint8>(b[i]); }
-
 // A raw reading: FE FE is "no value kept", every other pair a number scaled by the slot's decimals.
 float reading(QByteArrayView b, int i, int decimals)
 {
-    if (at(b, i) == 0xFE && at(b, i + 1) == 0xFE)
+    if (logdecode::ByteAt(b, i) == 0xFE && logdecode::ByteAt(b, i + 1) == 0xFE)
         return -118.0f;
     float v = 0;
-    DumpHeader::Scaled(static_cast<quint16>(at(b, i) << 8 | at(b, i + 1)), decimals, v);
+    DumpHeader::Scaled(static_cast<quint16>(logdecode::ByteAt(b, i) << 8 | logdecode::ByteAt(b, i + 1)), decimals, v);
     return v;
 }
 
@@ -216,7 +215,7 @@ bool clsHistory::SetData(QByteArrayView page, int& pos)
     const int p = pos;
     if (p < 0 || p >= page.size())
         return Fail(QStringLiteral("A history record at byte %1 lies past the end of its page.").arg(p));
-    const quint8 type = at(page, p);
+    const quint8 type = logdecode::ByteAt(page, p);
     const bool bump = type >= kBumpBase;
     const int slot = type - (bump ? kBumpBase : kCalibrationBase);
     if (slot < 0 || slot >= kSlots)
@@ -249,7 +248,7 @@ bool clsHistory::SetData(QByteArrayView page, int& pos)
         c.Before = reading(page, p + 1, gas.Point);
         c.After = reading(page, p + 3, gas.Point);
         c.GasName = gas.Name;
-        c.Judge = bump ? static_cast<qint16>(at(page, p + kJudgeAt) + 1) : 0;
+        c.Judge = bump ? static_cast<qint16>(logdecode::ByteAt(page, p + kJudgeAt) + 1) : 0;
     }
     pos = p + size;
     return true;

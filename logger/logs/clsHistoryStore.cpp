@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kStoredGases = LogHeadRow::kStoredGases;
-
 struct KindTable
 {
     qint32 types;
@@ -34,7 +32,7 @@ QStringList detailColumns(bool bump)
 {
     QStringList c{QStringLiteral("UserID"), QStringLiteral("StationID"), QStringLiteral("SerialNo"),
                   QStringLiteral("WriteDates"), QStringLiteral("Dates")};
-    for (int g = 1; g <= kStoredGases; ++g) {
+    for (int g = 1; g <= LogHeadRow::kStoredGases; ++g) {
         for (const char* n : {"Name", "Desit", "Point", "Unit", "Enable", "Before", "After"})
             c << QStringLiteral("Gas%1%2").arg(g).arg(QLatin1String(n));
         if (bump)
@@ -58,7 +56,7 @@ bool clsHistory::StoreKind(platform::Db& db, HistoryKind kind, QString* error) c
     head.Sampling = bump ? 1 : 0;
     qint64 seqNo = -1;
     if (!LogHeadRow::StoreOwn(db, LogHeadRow::RowClass::History, t.types, head,
-                              std::span<const GasListRecord>(m_gases.data(), kStoredGases), m_Instrument,
+                              std::span<const GasListRecord>(m_gases.data(), LogHeadRow::kStoredGases), m_Instrument,
                               LogHeadRow::Renewal::Replace, seqNo, nullptr, error))
         return false;
 
@@ -73,7 +71,7 @@ bool clsHistory::StoreKind(platform::Db& db, HistoryKind kind, QString* error) c
         // A date already stored under this header is not stored again.
         const QString date = row.date.toIsoText();
         QVariantList v = identity + QVariantList{OleDate::now().toIsoText(), date};
-        for (int g = 0; g < kStoredGases; ++g) {
+        for (int g = 0; g < LogHeadRow::kStoredGases; ++g) {
             const GasListRecord& gas = m_gases[static_cast<size_t>(g)];
             const HistoryCell& c = row.cells[static_cast<size_t>(g)];
             v << gas.Name << gas.Desit << static_cast<int>(gas.Point) << gas.Unit << gas.Enable << c.Before << c.After;
@@ -127,14 +125,14 @@ bool clsHistory::ReLoad()
     qint32 types = 0;
     QString why;
     if (!LogHeadRow::Read(db, m_SeqNo, LogHeadRow::RowClass::History, m_head,
-                          std::span<GasListRecord>(m_gases.data(), kStoredGases), &found, &types, &why))
+                          std::span<GasListRecord>(m_gases.data(), LogHeadRow::kStoredGases), &found, &types, &why))
         return Fail(why);
 
     // Without a header row the rows are looked for in Bump.
     const bool bump = types != LogHeadRow::LogType::Calibration;
     const QString table = QLatin1String(bump ? "Bump" : "cHistory");
     QStringList columns{QStringLiteral("Dates")};
-    for (int g = 1; g <= kStoredGases; ++g) {
+    for (int g = 1; g <= LogHeadRow::kStoredGases; ++g) {
         columns << QStringLiteral("Gas%1Before").arg(g) << QStringLiteral("Gas%1After").arg(g)
                 << QStringLiteral("Gas%1Name").arg(g);
         if (bump)
@@ -157,7 +155,7 @@ bool clsHistory::ReLoad()
         row.date = q.value(0).isNull() || !ok ? OleDate::now() : date;
         row.kind = bump ? HistoryKind::BumpTest : HistoryKind::Calibration;
         int c = 1;
-        for (int g = 0; g < kStoredGases; ++g) {
+        for (int g = 0; g < LogHeadRow::kStoredGases; ++g) {
             HistoryCell& cell = row.cells[static_cast<size_t>(g)];
             cell.Before = real(q.value(c++));
             cell.After = real(q.value(c++));

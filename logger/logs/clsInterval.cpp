@@ -1,5 +1,6 @@
 // The interval-trend record: defaults, row tables, event placement, merge order and searches, header.
 #include "logger/logs/clsInterval.h"
+#include "logger/logs/LogDecode.h"
 
 #include "logger/logs/LogHeadRow.h"
 #include "logger/logs/TrendFileStage.h"
@@ -9,8 +10,6 @@
 namespace {
 
 constexpr float kNoEvent = -101.0f;
-
-qint64 secondsOf(OleDate d) { return d.dayNumber() * 86400 + d.secondOfDay(); }
 
 bool validCell(int gas) { return gas >= 0 && gas < clsInterval::kCells; }
 
@@ -251,8 +250,8 @@ qint32 clsInterval::getOrder()
     const bool values = m_ValueCursor >= 0 && m_ValueCursor < m_DataCount;
     const bool events = m_EventCursor >= 0 && m_EventCursor < m_EventCount;
     if (values && events) {
-        const qint64 v = secondsOf(m_values[static_cast<size_t>(m_ValueCursor)].DateTimes);
-        const qint64 e = secondsOf(m_events[static_cast<size_t>(m_EventCursor)].DateTimes);
+        const qint64 v = logdecode::SecondsOf(m_values[static_cast<size_t>(m_ValueCursor)].DateTimes);
+        const qint64 e = logdecode::SecondsOf(m_events[static_cast<size_t>(m_EventCursor)].DateTimes);
         if (e - v >= 0)
             return ++m_ValueCursor;
         return -(++m_EventCursor);
@@ -270,11 +269,11 @@ namespace {
 template <typename Rows>
 qint32 earliestAfter(const Rows& rows, qint32 count, OleDate date, qint32 start)
 {
-    const qint64 after = secondsOf(date);
+    const qint64 after = logdecode::SecondsOf(date);
     qint32 best = -1;
     qint64 bestAt = 0;
     for (qint32 i = qMax(start, 0); i < count; ++i) {
-        const qint64 t = secondsOf(rows[static_cast<size_t>(i)].DateTimes);
+        const qint64 t = logdecode::SecondsOf(rows[static_cast<size_t>(i)].DateTimes);
         if (t > after && (best < 0 || t <= bestAt)) {
             best = i;
             bestAt = t;
@@ -297,15 +296,15 @@ qint32 clsInterval::SerchEvent(OleDate date, qint32 start) const
 
 qint32 clsInterval::SerchValue(OleDate date) const
 {
-    const qint64 lower = secondsOf(OleDate::fromParts(1998, 1, 1));
-    const qint64 upper = secondsOf(OleDate::fromParts(2199, 1, 1));
-    const qint64 at = secondsOf(date);
+    const qint64 lower = logdecode::SecondsOf(OleDate::fromParts(1998, 1, 1));
+    const qint64 upper = logdecode::SecondsOf(OleDate::fromParts(2199, 1, 1));
+    const qint64 at = logdecode::SecondsOf(date);
     if (at <= lower || at >= upper)
         return 0;
     const qint32 v = SerchDatas(date, 0);
     const qint32 e = SerchEvent(date, 0);
-    const bool valueCounts = v >= 0 && secondsOf(m_values[static_cast<size_t>(v)].DateTimes) > lower;
-    const bool eventCounts = e >= 0 && secondsOf(m_events[static_cast<size_t>(e)].DateTimes) > lower;
+    const bool valueCounts = v >= 0 && logdecode::SecondsOf(m_values[static_cast<size_t>(v)].DateTimes) > lower;
+    const bool eventCounts = e >= 0 && logdecode::SecondsOf(m_events[static_cast<size_t>(e)].DateTimes) > lower;
     if (!valueCounts && !eventCounts)
         return 0;
     if (!valueCounts)
@@ -313,7 +312,8 @@ qint32 clsInterval::SerchValue(OleDate date) const
     if (!eventCounts)
         return v + 1;
     // At the same second the event comes first.
-    if (secondsOf(m_values[static_cast<size_t>(v)].DateTimes) >= secondsOf(m_events[static_cast<size_t>(e)].DateTimes))
+    if (logdecode::SecondsOf(m_values[static_cast<size_t>(v)].DateTimes) >=
+        logdecode::SecondsOf(m_events[static_cast<size_t>(e)].DateTimes))
         return -(e + 1);
     return v + 1;
 }

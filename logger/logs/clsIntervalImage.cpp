@@ -1,4 +1,5 @@
 // The interval-trend record's image readers: data records (sample runs and events) and the trailer.
+#include "logger/logs/LogDecode.h"
 #include "logger/logs/clsInterval.h"
 #include "messages/Messages.h"
 
@@ -26,8 +27,10 @@ constexpr int kSummarySize = 19;
 constexpr int kAvrAt = 1, kMaxAt = 3, kMaxDateAt = 5, kMinAt = 11, kMinDateAt = 13;
 constexpr int kDateLength = 6;
 
-quint8 at(QByteArrayView b, int i) { return static_cast<quint8>(b[i]); }
-quint16 be16(QByteArrayView b, int i) { return static_cast<quint16>(at(b, i) << 8 | at(b, i + 1)); }
+quint16 be16(QByteArrayView b, int i)
+{
+    return static_cast<quint16>(logdecode::ByteAt(b, i) << 8 | logdecode::ByteAt(b, i + 1));
+}
 
 bool isEndMarker(quint8 k) { return k == 0x26 || k == 0x66; }
 
@@ -50,8 +53,6 @@ bool reading(quint8 hi, quint8 lo, int point, float& out)
     }
     return DumpHeader::Scaled(static_cast<quint16>(hi << 8 | lo), point, out);
 }
-
-qint64 secondsOf(OleDate d) { return d.dayNumber() * 86400 + d.secondOfDay(); }
 
 // The date of a second count, as OleDate::fromDateTime makes it, without a calendar round trip for the
 // usual dates after 1899-12-30.
@@ -78,7 +79,7 @@ OleDate clsInterval::sampleDate(qint32 n)
     SampleDate& kept = m_sampleDates[size_t(n) % kKept];
     if (kept.n != n) {
         kept.n = n;
-        kept.date = dateOfSeconds(secondsOf(m_head.Dates) + qint64(n) * interval);
+        kept.date = dateOfSeconds(logdecode::SecondsOf(m_head.Dates) + qint64(n) * interval);
     }
     return kept.date;
 }
@@ -90,7 +91,8 @@ clsInterval::DataResult clsInterval::SetData(QByteArrayView page, int& pos, modT
         m_LastError = QStringLiteral("A data record at byte %1 runs past the end of its page.").arg(p);
         return DataResult::Bad;
     }
-    const quint8 b0 = at(page, p), b1 = at(page, p + 1), b2 = at(page, p + 2), b3 = at(page, p + 3);
+    const quint8 b0 = logdecode::ByteAt(page, p), b1 = logdecode::ByteAt(page, p + 1),
+                 b2 = logdecode::ByteAt(page, p + 2), b3 = logdecode::ByteAt(page, p + 3);
     pos = p + kRecordSize;
     const int g = b2 & 0x0F;
 
@@ -138,8 +140,8 @@ clsInterval::DataResult clsInterval::SetData(QByteArrayView page, int& pos, modT
                 return DataResult::Skipped;
             offset %= m_head.Interval;
         }
-        const OleDate time =
-            dateOfSeconds(secondsOf(m_head.Dates) + qint64(m_SampleIndex[static_cast<size_t>(s)]) * m_head.Interval + offset);
+        const OleDate time = dateOfSeconds(logdecode::SecondsOf(m_head.Dates) +
+                                           qint64(m_SampleIndex[static_cast<size_t>(s)]) * m_head.Interval + offset);
         const qint16 code = modGasCommon::StatusNumberToCode(status);
         if (AddEvents(s, time, code, m_head.Dates) < 0) {
             if (m_EventCount >= kEventRows && !m_eventsOverflowLogged) {
@@ -163,7 +165,7 @@ bool clsInterval::SetTrailer(QByteArrayView page, int& pos)
     for (;;) {
         if (q >= page.size())
             return Fail(pastEnd);
-        const quint8 k = at(page, q);
+        const quint8 k = logdecode::ByteAt(page, q);
         if (isEndMarker(k))
             break;
         if (const int s = summarySlot(k); s >= 0)
@@ -174,13 +176,17 @@ bool clsInterval::SetTrailer(QByteArrayView page, int& pos)
             return Fail(pastEnd);
         GasListRecord& gas = m_gases[static_cast<size_t>(slot)];
         GasListRecord summary = gas;
-        const bool ok = reading(at(page, q + kAvrAt), at(page, q + kAvrAt + 1), gas.Point, summary.Avr)
-            && reading(at(page, q + kMaxAt), at(page, q + kMaxAt + 1), gas.Point, summary.Max)
-            && reading(at(page, q + kMinAt), at(page, q + kMinAt + 1), gas.Point, summary.Min);
+        const bool ok = reading(logdecode::ByteAt(page, q + kAvrAt), logdecode::ByteAt(page, q + kAvrAt + 1), gas.Point,
+                                summary.Avr) &&
+                        reading(logdecode::ByteAt(page, q + kMaxAt), logdecode::ByteAt(page, q + kMaxAt + 1), gas.Point,
+                                summary.Max) &&
+                        reading(logdecode::ByteAt(page, q + kMinAt), logdecode::ByteAt(page, q + kMinAt + 1), gas.Point,
+                                summary.Min);
         if (!ok)
             return Fail(::modMain::GetMessage(30668, {p, slot}));
         for (const auto& [offset, date] : {std::pair{kMaxDateAt, &summary.MaxDate}, std::pair{kMinDateAt, &summary.MinDate}}) {
-            const bool none = at(page, q + offset) == 0xDD && at(page, q + offset + 1) == 0xDD;
+            const bool none =
+                logdecode::ByteAt(page, q + offset) == 0xDD && logdecode::ByteAt(page, q + offset + 1) == 0xDD;
             *date = none ? OleDate::noDate() : modBinaryDump::BytesToDate(page, q + offset);
         }
         gas = summary;
@@ -189,7 +195,7 @@ bool clsInterval::SetTrailer(QByteArrayView page, int& pos)
     q += 1; // end marker
     if (q + kDateLength > page.size())
         return Fail(pastEnd);
-    const bool none = at(page, q) == 0xDD && at(page, q + 1) == 0xDD;
+    const bool none = logdecode::ByteAt(page, q) == 0xDD && logdecode::ByteAt(page, q + 1) == 0xDD;
     m_head.Last = none ? OleDate::noDate() : modBinaryDump::BytesToDate(page, q);
     pos = q + kDateLength;
     return true;

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kStoredGases = 4;
-
 } // namespace
 
 bool clsInterval::StoreDetailRows(platform::Db& db, qint64 seqNo, QString* error) const
@@ -29,7 +27,7 @@ bool clsInterval::StoreDetailRows(platform::Db& db, qint64 seqNo, QString* error
     for (qint32 i = 0; i < m_DataCount; ++i) {
         const IntervalValueRow& r = m_values[static_cast<size_t>(i)];
         QVariantList v{r.DateTimes.toIsoText(), r.StartTime.toIsoText()};
-        for (int g = 0; g < kStoredGases; ++g)
+        for (int g = 0; g < LogHeadRow::kStoredGases; ++g)
             v << r.GasValue[static_cast<size_t>(g)];
         if (!values.Add(v, error))
             return false;
@@ -42,7 +40,7 @@ bool clsInterval::StoreDetailRows(platform::Db& db, qint64 seqNo, QString* error
     for (qint32 i = 0; i < m_EventCount; ++i) {
         const IntervalEventRow& r = m_events[static_cast<size_t>(i)];
         QVariantList v{r.DateTimes.toIsoText(), r.BaseDate.toIsoText()};
-        for (int g = 0; g < kStoredGases; ++g)
+        for (int g = 0; g < LogHeadRow::kStoredGases; ++g)
             v << r.GasEvent[static_cast<size_t>(g)];
         if (!events.Add(v, error))
             return false;
@@ -64,7 +62,7 @@ bool clsInterval::Update()
                               LogHeadRow::RowClass::IntervalTrend,
                               LogHeadRow::LogType::IntervalTrend,
                               m_head,
-                              std::span<const GasListRecord>(m_gases.data(), kStoredGases),
+                              std::span<const GasListRecord>(m_gases.data(), LogHeadRow::kStoredGases),
                               m_Instrument,
                               *m_stage,
                               [this](qint64 records) { return records + m_EventCount; },
@@ -89,7 +87,7 @@ bool clsInterval::ReLoad()
         return Fail(db.lastError());
     QString why;
     if (!LogHeadRow::Read(db, m_SeqNo, LogHeadRow::RowClass::IntervalTrend, m_head,
-                          std::span<GasListRecord>(m_gases.data(), kStoredGases), nullptr, nullptr, &why))
+                          std::span<GasListRecord>(m_gases.data(), LogHeadRow::kStoredGases), nullptr, nullptr, &why))
         return Fail(why);
     if (m_head.Dcount > kCondenseAbove)
         m_condensed = true;
@@ -118,7 +116,7 @@ bool clsInterval::ReLoad()
             IntervalValueRow& row = m_values[static_cast<size_t>(k)];
             row.RowNo = k;
             row.DateTimes = rec.date;
-            for (int g = 0; g < kStoredGases; ++g)
+            for (int g = 0; g < LogHeadRow::kStoredGases; ++g)
                 row.GasValue[static_cast<size_t>(g)] = rec.values[static_cast<size_t>(g)];
             ++k;
         };
@@ -157,7 +155,7 @@ bool clsInterval::ReLoad()
         bool ok = false;
         const OleDate at = OleDate::fromIsoText(q.value(1).toString(), &ok);
         row.DateTimes = q.value(1).isNull() || !ok ? OleDate::now() : at;
-        for (int g = 0; g < kStoredGases; ++g) {
+        for (int g = 0; g < LogHeadRow::kStoredGases; ++g) {
             const QVariant v = q.value(2 + g);
             row.GasEvent[static_cast<size_t>(g)] = v.isNull() ? -101.0f : v.toFloat();
         }

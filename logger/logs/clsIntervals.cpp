@@ -1,5 +1,6 @@
 // The walk over the memory image's interval-trend ring: headers, data sections across pages, trailers.
 #include "logger/logs/clsIntervals.h"
+#include "logger/logs/LogDecode.h"
 #include "messages/Messages.h"
 
 #include "instrument/modBinaryDump.h"
@@ -19,18 +20,17 @@ constexpr int kKindOffset = 4; // from the first marker byte
 bool isHeaderKind(quint8 k) { return k == 0x00 || k == 0x40; }
 bool isTrailerKind(quint8 k) { return (k >= 0x20 && k <= 0x25) || (k >= 0x60 && k <= 0x65); }
 
-quint8 at(const QByteArray& b, int i) { return static_cast<quint8>(b[i]); }
-
 bool markerAt(const QByteArray& page, int pos)
 {
-    return pos >= 0 && pos + 1 < page.size() && at(page, pos) == kMarker && at(page, pos + 1) == kMarker;
+    return pos >= 0 && pos + 1 < page.size() && logdecode::ByteAt(page, pos) == kMarker &&
+           logdecode::ByteAt(page, pos + 1) == kMarker;
 }
 
 // Index of the next log header at or after from, or -1.
 int nextHeader(const QByteArray& page, int from)
 {
     for (int i = qMax(from, 0); i + kKindOffset < page.size(); ++i)
-        if (markerAt(page, i) && isHeaderKind(at(page, i + kKindOffset)))
+        if (markerAt(page, i) && isHeaderKind(logdecode::ByteAt(page, i + kKindOffset)))
             return i;
     return -1;
 }
@@ -75,7 +75,7 @@ private:
         return more;
     }
 
-    bool atEndOfData() const { return m_pos >= m_page.size() || at(m_page, m_pos) == kErased; }
+    bool atEndOfData() const { return m_pos >= m_page.size() || logdecode::ByteAt(m_page, m_pos) == kErased; }
 
     // The open log ends (trailer, next header, end of the walk): its trend file is written out.
     void endLog()
@@ -125,7 +125,7 @@ private:
                 if (!step())
                     return;
             } else {
-                const quint8 kind = at(m_page, m_pos + kKindOffset);
+                const quint8 kind = logdecode::ByteAt(m_page, m_pos + kKindOffset);
                 if (isHeaderKind(kind)) {
                     if (!header())
                         continue;

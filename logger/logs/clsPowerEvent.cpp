@@ -1,5 +1,6 @@
 // The power-event record: defaults, entry access, image blocks and answer lines, store and reload.
 #include "logger/logs/clsPowerEvent.h"
+#include "logger/logs/LogDecode.h"
 #include "messages/Messages.h"
 
 #include "instrument/clsInstrument.h"
@@ -22,8 +23,6 @@ constexpr int kPowerAt = 8;
 constexpr quint8 kPowerOn = 1;
 
 const QString kImproperDate = QStringLiteral("<<< improper date in SetDataF0() >>> ");
-
-quint8 at(QByteArrayView b, int i) { return static_cast<quint8>(b[i]); }
 
 QString chars(const QString& line, int from, int count) { return line.mid(from - 1, count); }
 
@@ -135,9 +134,9 @@ bool clsPowerEvent::SetData(QByteArrayView block)
     if (m_DataCount < 0 || m_DataCount >= kEntries)
         return Fail(QStringLiteral("Log %1 already holds %2 power events.").arg(m_Key).arg(kEntries));
     PowerEventEntry& e = m_entries[static_cast<size_t>(m_DataCount)];
-    e.LogCnt = at(block, 0) << 8 | at(block, 1);
+    e.LogCnt = logdecode::ByteAt(block, 0) << 8 | logdecode::ByteAt(block, 1);
     e.Dates = modBinaryDump::BytesToDate(block, kDateAt);
-    e.Flags = at(block, kPowerAt) == kPowerOn;
+    e.Flags = logdecode::ByteAt(block, kPowerAt) == kPowerOn;
     ++m_DataCount;
     return true;
 }

@@ -11,12 +11,13 @@
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/DataPageIcons.h"
 #include "logger/mainwindow/DetailSheetGrid.h"
+#include "logger/mainwindow/MessageLooks.h"
+#include "logger/pagekit/PageHost.h"
+#include "logger/pagekit/PagePlacing.h"
 #include "logger/pagelogic/LogDeletion.h"
 #include "logger/pagelogic/LogDetail.h"
 #include "logger/pagelogic/LogTypeLetter.h"
 #include "logger/pagelogic/MainLayout.h"
-#include "logger/pagekit/PageHost.h"
-#include "logger/pagekit/PagePlacing.h"
 #include "platform/Db.h"
 #include "platform/widgets/ColumnFit.h"
 #include "platform/widgets/FormControls.h"
@@ -41,7 +42,7 @@ using namespace platform::FormControls;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Nivora");
+using MessageLooks::kBoxTitle;
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kDropRole = Qt::UserRole + 1;
 
@@ -208,7 +209,7 @@ void DataPage::SetDropHighlight(QTreeWidget* view, QTreeWidgetItem* item)
 
 void DataPage::ShowDataPageError(const QString& reason)
 {
-    platform::MessageBoxes::Show(reason.isEmpty() ? ::modMain::GetMessage(30340) : reason, kTitle,
+    platform::MessageBoxes::Show(reason.isEmpty() ? ::modMain::GetMessage(30340) : reason, kBoxTitle,
                                  platform::MsgIcon::Critical, platform::MsgButtons::Ok, m_host.DialogParent());
 }
 

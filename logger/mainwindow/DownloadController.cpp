@@ -13,6 +13,7 @@
 #include "logger/core/modMain.h"
 #include "logger/logs/Importers.h"
 #include "logger/mainwindow/DownloadPage.h"
+#include "logger/mainwindow/MessageLooks.h"
 #include "logger/pagekit/PageHost.h"
 #include "logger/pagelogic/SettingsRecord.h"
 #include "platform/BoundedWait.h"
@@ -28,7 +29,7 @@
 namespace {
 
 constexpr qint32 kGreen = Settings::Rgb(0, 192, 0);
-constexpr qint32 kRed = Settings::Rgb(255, 0, 0);
+using MessageLooks::kRed;
 constexpr qint32 kBrown = Settings::Rgb(128, 32, 0);
 constexpr qint32 kDarkGreen = Settings::Rgb(32, 128, 0);
 

@@ -19,8 +19,8 @@ using namespace platform::FormControls;
 namespace {
 
 const QString kNoValue = QStringLiteral("-----");
-const QColor kRed(255, 0, 0);
-const QColor kOrange(255, 128, 0);
+const QColor kRedBack(255, 0, 0);
+const QColor kOrangeBack(255, 128, 0);
 
 QString Value(float value, const clsInstrument& instrument, int gas)
 {
@@ -127,11 +127,11 @@ void InstrumentsPage::ApplyDueRule(platform::Grid& grid, int row, int column, Ol
     switch (modMain::GetDueState(date, limitDays, m_host.Context().LimitDays, now)) {
     case modMain::DueSoon:
         grid.setTextMatrix(row, column, modMain::GetMessage(5638, {daysLeft}));
-        grid.setCellBackColor(row, column, kOrange);
+        grid.setCellBackColor(row, column, kOrangeBack);
         break;
     case modMain::DueOverdue:
         grid.setTextMatrix(row, column, modMain::GetMessage(5637));
-        grid.setCellBackColor(row, column, kRed);
+        grid.setCellBackColor(row, column, kRedBack);
         break;
     default:
         grid.setTextMatrix(row, column, QString::number(daysLeft));
@@ -212,7 +212,7 @@ void InstrumentsPage::ShowInstrumentInfo(const clsInstrument& instrument, Mode m
         }
         if (SpanFailed(instrument, g, span)) {
             for (int c = 1; c < vfgInst->Cols(); ++c)
-                vfgInst->setCellBackColor(row, c, kRed);
+                vfgInst->setCellBackColor(row, c, kRedBack);
             platform::FillGridRow(*vfgInst, row, 0, false,
                         {name, calibDate, Value(span.FailBefore[size_t(g)], instrument, g), QStringLiteral("FAIL"),
                          Value(instrument.AutoCalib(g), instrument, g)});

@@ -1,5 +1,6 @@
 // Option page commands: "Update" and "Date/Time Set", the editing of the identity boxes, the interval
 // and the alarm grid, the display font and trace colours.
+#include "logger/mainwindow/MessageLooks.h"
 #include "logger/mainwindow/OptionPage.h"
 
 #include "common/AppContext.h"
@@ -31,7 +32,7 @@ using namespace platform::FormControls;
 namespace {
 
 constexpr qint32 kGreen = Settings::Rgb(0, 192, 0);
-constexpr qint32 kRed = Settings::Rgb(255, 0, 0);
+using MessageLooks::kRed;
 
 // Runs a callback when the watched control loses the focus.
 class FocusOutWatcher : public QObject

@@ -12,6 +12,7 @@
 #include "logger/mainwindow/DownloadController.h"
 #include "logger/mainwindow/InstrumentsPage.h"
 #include "logger/mainwindow/MenuButton.h"
+#include "logger/mainwindow/MessageLooks.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QGroupBox>
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr qint32 kGreen = Settings::Rgb(0, 192, 0);
-constexpr qint32 kRed = Settings::Rgb(255, 0, 0);
+using MessageLooks::kRed;
 constexpr qint32 kBlue = Settings::Rgb(0, 0, 255);
 constexpr qint32 kDarkBlue = Settings::Rgb(0, 0, 192);
 

@@ -10,6 +10,7 @@
 #include "logger/mainwindow/CalibrationHistoryPage.h"
 #include "logger/mainwindow/DownloadController.h"
 #include "logger/mainwindow/MenuButton.h"
+#include "logger/mainwindow/MessageLooks.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"
 
@@ -21,7 +22,7 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Nivora");
+using MessageLooks::kBoxTitle;
 
 // The page each menu button shows; the last button closes the window.
 constexpr int kPageOfButton[frmMain::kMenuButtons - 1] = {
@@ -117,7 +118,7 @@ bool frmMain::CloseRefused() const
 bool frmMain::QueryClose()
 {
     const platform::MsgResult answer = platform::MessageBoxes::Show(
-        modMain::GetMessage(5373), kTitle, platform::MsgIcon::Question, platform::MsgButtons::YesNo, this);
+        modMain::GetMessage(5373), kBoxTitle, platform::MsgIcon::Question, platform::MsgButtons::YesNo, this);
     if (answer != platform::MsgResult::Yes)
         return false;
     tmrInter.stop();
@@ -148,5 +149,5 @@ void frmMain::SaveDisplaySettings()
 
     QString reason;
     if (!modMain::WriteSettingsFile(m_app.AppFolder, m_app, &reason))
-        platform::MessageBoxes::Show(reason, kTitle, platform::MsgIcon::Warning, platform::MsgButtons::Ok, this);
+        platform::MessageBoxes::Show(reason, kBoxTitle, platform::MsgIcon::Warning, platform::MsgButtons::Ok, this);
 }

@@ -16,6 +16,7 @@
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/CalibrationHistoryPage.h"
 #include "logger/mainwindow/DownloadController.h"
+#include "logger/mainwindow/MessageLooks.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/LampShape.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -39,7 +40,7 @@ using namespace platform::FormControls;
 namespace {
 
 constexpr char kDumpFileName[] = "Nivora.DAT";
-const QString kTitle = QStringLiteral("Nivora");
+using MessageLooks::kBoxTitle;
 // The smallest size the window starts with (twips).
 constexpr int kMinWidth = 11640;
 constexpr int kMinHeight = 8250;
@@ -134,7 +135,7 @@ bool frmMain::OpenDatabase()
         return true;
     const platform::MsgIcon icon =
         result.outcome == Outcome::OpenedWithNotice ? platform::MsgIcon::Warning : platform::MsgIcon::Critical;
-    platform::MessageBoxes::Show(result.Message, kTitle, icon, platform::MsgButtons::Ok, this);
+    platform::MessageBoxes::Show(result.Message, kBoxTitle, icon, platform::MsgButtons::Ok, this);
     return result.outcome != Outcome::EndProgram;
 }
 

@@ -82,9 +82,6 @@ using namespace detail;
 
 namespace {
 
-constexpr auto kLeft = DetailSheet::kLeft;
-constexpr auto kCentre = DetailSheet::kCentre;
-
 // Records an event display shows whole; above it, the newest few and a count row.
 constexpr int kEventsShownWhole = 10;
 constexpr int kEventsShownNewest = 8;
@@ -94,8 +91,6 @@ constexpr int kHistoriesShown = 2;
 constexpr int kHistoryRowsPerRecord = 6;
 constexpr int kHistoryCountRow = 13;
 constexpr int kGases = 4;
-
-const QString kDashes = QStringLiteral("-----");
 
 // The frame every call starts from: the Property/Value header over one empty row.
 void Frame(DetailSheet& sheet)

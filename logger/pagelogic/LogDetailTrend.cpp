@@ -16,15 +16,12 @@ using namespace detail;
 
 namespace {
 
-constexpr auto kLeft = DetailSheet::kLeft;
-constexpr auto kCentre = DetailSheet::kCentre;
 constexpr int kCols = 5;
 constexpr int kAlarmRows = 14;
 constexpr int kIntervalRows = 18;
 constexpr int kCaptionRow = 8;
 constexpr int kMaxDateRow = 11;
 constexpr int kMinDateRow = 13;
-const QString kDashes = QStringLiteral("-----");
 const QString kStars = QStringLiteral("*****");
 const QColor kCaptionBack(224, 224, 224);
 

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr float kEventEdges[] = {0.0f, 0.1f, 0.4f, 0.55f, 0.7f, 0.85f};
-constexpr int kDataNotFoundText = 5353;
 
 // Columns read per kind, after Dates; the cell texts follow from them.
 struct EventTable
@@ -126,7 +125,7 @@ void frmPrint::PrintEventReport(PrintTarget& target)
                      {SeqNo()}))
             throw PrintFailure{db.lastError()};
         if (!head.next())
-            throw PrintFailure{::modMain::GetMessage(30363, {SeqNo()}), kDataNotFoundText};
+            throw PrintFailure{::modMain::GetMessage(30363, {SeqNo()}), frmPrint::kDataNotFoundText};
         const qint64 relNo = head.value(0).toLongLong();
         identity = {Text(head.value(1)), Text(head.value(2)), Text(head.value(3)), DateText(head.value(4))};
         head.finish();

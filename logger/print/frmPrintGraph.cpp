@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kGases = 4;
 // The trace index that addresses the graph's shared flags.
 constexpr int kSharedFlags = 1000;
 // An alarm trend longer than this marks its alarm moment, the middle sample of a full one.
@@ -59,9 +58,9 @@ void frmPrint::LoadTrendGraph()
 
     const bool interval = DataType() == PrintKind::IntervalTrend;
     const LogRecord& log = TrendLog();
-    std::array<float, kGases> full{};
-    std::array<int, kGases> decimals{};
-    for (int g = 0; g < kGases; ++g) {
+    std::array<float, frmPrint::kGases> full{};
+    std::array<int, frmPrint::kGases> decimals{};
+    for (int g = 0; g < frmPrint::kGases; ++g) {
         full[size_t(g)] = log.GasListInfo(g, GasListKind::Full).toFloat();
         decimals[size_t(g)] = static_cast<qint16>(log.GasListInfo(g, GasListKind::Point).toInt());
         graph.AddSample(log.GasListInfo(g, GasListKind::Name).toString(), m_ctx.GraphColors[size_t(g)],
@@ -84,25 +83,25 @@ void frmPrint::LoadTrendGraph()
     graph.setFormatX(QStringLiteral("hh:nn:ss"));
 
     int placed = 0;
-    const auto place = [&](OleDate when, const std::array<float, kGases>& values) {
+    const auto place = [&](OleDate when, const std::array<float, frmPrint::kGases>& values) {
         graph.setValueX(placed, when);
-        for (int g = 0; g < kGases; ++g)
+        for (int g = 0; g < frmPrint::kGases; ++g)
             graph.setValueY(g, placed, PlottedValue(values[size_t(g)], full[size_t(g)], decimals[size_t(g)]));
         ++placed;
     };
     if (interval) {
         const clsInterval& trend = *m_request.IntervalData;
         const auto valuesOf = [&](int row) {
-            std::array<float, kGases> v{};
+            std::array<float, frmPrint::kGases> v{};
             const IntervalValueRow* r = trend.ValueRow(row);
-            for (int g = 0; g < kGases; ++g)
+            for (int g = 0; g < frmPrint::kGases; ++g)
                 v[size_t(g)] = r ? r->GasValue[size_t(g)] : -101.0f;
             return v;
         };
         // Of a run of equal rows only its first and last are plotted: the line stays level between them.
-        std::array<float, kGases> last{};
+        std::array<float, frmPrint::kGases> last{};
         for (int i = 0; i < rows; ++i) {
-            const std::array<float, kGases> values = valuesOf(i);
+            const std::array<float, frmPrint::kGases> values = valuesOf(i);
             const bool plot = i == 0 || i == rows - 1 || values != last || valuesOf(i + 1) != last;
             if (plot) {
                 place(trend.DateTimes(i), values);
@@ -118,14 +117,14 @@ void frmPrint::LoadTrendGraph()
             const AlarmSampleRow* row = trend.Row(i);
             if (!row)
                 break;
-            std::array<float, kGases> values{};
-            for (int g = 0; g < kGases; ++g)
+            std::array<float, frmPrint::kGases> values{};
+            for (int g = 0; g < frmPrint::kGases; ++g)
                 values[size_t(g)] = row->Value[size_t(g)];
             place(row->DateTimes, values);
         }
     }
     graph.setSampleCount(placed);
-    for (int g = 0; g < kGases; ++g)
+    for (int g = 0; g < frmPrint::kGases; ++g)
         graph.setSampleVisible(g, log.GasListInfo(g, GasListKind::Enable).toBool());
     if (!interval && rows > kAlarmMomentRows) {
         graph.setEventFlag(kSharedFlags, kAlarmMomentSample, QStringLiteral("Alarm"));

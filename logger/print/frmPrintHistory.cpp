@@ -16,10 +16,7 @@
 namespace {
 
 constexpr float kHistoryEdges[] = {0.0f, 0.05f, 0.25f, 0.40f, 0.55f, 0.70f, 0.85f};
-constexpr int kGases = 4;
-constexpr int kDataNotFoundText = 5353;
 const QString kNoGasCaption = QStringLiteral("----(---)");
-const QString kNoValue = QStringLiteral("-----");
 
 } // namespace
 
@@ -36,7 +33,7 @@ void frmPrint::PrintHistoryReport(PrintTarget& target)
         if (!ok)
             throw PrintFailure{db.lastError()};
         if (rows.toLongLong() == 0)
-            throw PrintFailure{::modMain::GetMessage(30365, {SeqNo()}), kDataNotFoundText};
+            throw PrintFailure{::modMain::GetMessage(30365, {SeqNo()}), frmPrint::kDataNotFoundText};
     }
     clsHistory history(m_ctx);
     history.setSeqNo(SeqNo());
@@ -44,19 +41,19 @@ void frmPrint::PrintHistoryReport(PrintTarget& target)
         throw PrintFailure{history.LastError()};
 
     const bool bump = DataType() == PrintKind::BumpTest;
-    std::array<QString, kGases> captions;
-    std::array<int, kGases> decimals{};
-    for (int g = 0; g < kGases; ++g) {
+    std::array<QString, frmPrint::kGases> captions;
+    std::array<int, frmPrint::kGases> decimals{};
+    for (int g = 0; g < frmPrint::kGases; ++g) {
         captions[g] = modGasCommon::GasCaption(history, g, true, nullptr);
         decimals[g] = history.GasListInfo(g, GasListKind::Point).toInt();
     }
     const auto reading = [&](int g, float value) {
-        return captions[g] == kNoGasCaption ? kNoValue : modGasCommon::FormatGasValue(value, decimals[g]);
+        return captions[g] == kNoGasCaption ? frmPrint::kNoValue : modGasCommon::FormatGasValue(value, decimals[g]);
     };
     const auto judgement = [&](int g, float judge) {
         if (captions[g] == kNoGasCaption)
-            return kNoValue;
-        return judge == 2 ? QStringLiteral("PASS") : judge == 1 ? QStringLiteral("FAIL") : kNoValue;
+            return frmPrint::kNoValue;
+        return judge == 2 ? QStringLiteral("PASS") : judge == 1 ? QStringLiteral("FAIL") : frmPrint::kNoValue;
     };
 
     const float width = static_cast<float>(target.ScaleWidth());
@@ -93,7 +90,7 @@ void frmPrint::PrintHistoryReport(PrintTarget& target)
         QStringList before{QString::number(i + 1), modMain::GeneralDateText(history.Dates(i).toDateTime()), labels[0]};
         QStringList after{QString(), QString(), labels[1]};
         QStringList judge{QString(), QString(), labels.value(2)};
-        for (int g = 0; g < kGases; ++g) {
+        for (int g = 0; g < frmPrint::kGases; ++g) {
             before << reading(g, history.Before(g, i));
             after << reading(g, history.After(g, i));
             judge << judgement(g, history.Judge(g, i));

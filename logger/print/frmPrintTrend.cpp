@@ -14,16 +14,14 @@
 
 namespace {
 
-constexpr int kGases = 4;
 constexpr float kHeaderEdges[] = {0.0f, 0.25f, 0.40f, 0.55f, 0.70f, 0.85f, 1.0f};
 constexpr float kTableEdges[] = {0.0f, 0.05f, 0.25f, 0.40f, 0.55f, 0.70f, 0.85f};
 constexpr int kTableColumns = 6;
 // The row after which an alarm table marks the alarm moment: the middle of a full alarm trend.
 constexpr int kAlarmMomentRow = 360;
-const QString kNoValue = QStringLiteral("-----");
 const QString kFixed = QStringLiteral("*****");
 
-QString DateText(const QVariant& v)
+QString TrendDateText(const QVariant& v)
 {
     return modMain::GeneralDateText(v.toDateTime());
 }
@@ -52,20 +50,23 @@ struct HeaderGas
     // The gas's value of a kind as its display shows it.
     QString V(int kind) const
     {
-        return Enabled() ? modGasCommon::FormatGasValue(Value(kind), Decimals()) : kNoValue;
+        return Enabled() ? modGasCommon::FormatGasValue(Value(kind), Decimals()) : frmPrint::kNoValue;
     }
     // A summary value: beyond 0 … full scale it reads "OVER".
     QString A(int kind) const
     {
-        return Enabled() ? modGasCommon::FormatOverValue(Value(kind), Decimals(), Value(GasListKind::Full)) : kNoValue;
+        return Enabled() ? modGasCommon::FormatOverValue(Value(kind), Decimals(), Value(GasListKind::Full))
+                         : frmPrint::kNoValue;
     }
     QString MaxTime() const
     {
-        return Enabled() ? modMain::FormatMaxDate(Value(GasListKind::Max), Date(GasListKind::MaxDate)) : kNoValue;
+        return Enabled() ? modMain::FormatMaxDate(Value(GasListKind::Max), Date(GasListKind::MaxDate))
+                         : frmPrint::kNoValue;
     }
     QString MinTime() const
     {
-        return Enabled() ? modMain::FormatMinDate(Value(GasListKind::Min), Date(GasListKind::MinDate)) : kNoValue;
+        return Enabled() ? modMain::FormatMinDate(Value(GasListKind::Min), Date(GasListKind::MinDate))
+                         : frmPrint::kNoValue;
     }
 };
 
@@ -106,12 +107,12 @@ void frmPrint::PrintTrendHeader(PrintTarget& target)
     Rule(target, 1);
     PrintRow(target, {QString()});
 
-    QString dates = DateText(log.GasBaseInfo(LogHeadKind::Dates));
+    QString dates = TrendDateText(log.GasBaseInfo(LogHeadKind::Dates));
     qint64 count = 0;
     int dateLabel = 5607;
     if (interval) {
         const QVariant last = log.GasBaseInfo(LogHeadKind::Last);
-        dates += modMain::GetMessage(5676) + (IsNoDate(last) ? QString() : DateText(last));
+        dates += modMain::GetMessage(5676) + (IsNoDate(last) ? QString() : TrendDateText(last));
         count = qint64(m_request.IntervalData->DataCount()) + m_request.IntervalData->EventCount();
     } else {
         dateLabel = AlarmSampledAsInterval() ? 5607 : 5616;
@@ -131,14 +132,14 @@ void frmPrint::PrintTrendHeader(PrintTarget& target)
     PrintRow(target, {QString()});
     QStringList captions{modMain::GetMessage(5750)};
     // Printed readings are never converted, so neither are their captions.
-    for (int g = 0; g < kGases; ++g)
+    for (int g = 0; g < frmPrint::kGases; ++g)
         captions << modGasCommon::GasCaption(log, g, true, nullptr);
     PrintRow(target, captions);
 
     // A row of a label and one cell per gas; cell(gas) gives the gas's text.
     const auto gasRow = [&](int label, const auto& cell) {
         QStringList cells{modMain::GetMessage(label)};
-        for (int g = 0; g < kGases; ++g)
+        for (int g = 0; g < frmPrint::kGases; ++g)
             cells << cell(HeaderGas{log, g});
         PrintRow(target, cells);
     };
@@ -182,7 +183,7 @@ void frmPrint::PrintTrendTable(PrintTarget& target)
     PrintRow(target, {QString()});
 
     QStringList header{modMain::GetMessage(5620), modMain::GetMessage(5621)};
-    for (int g = 0; g < kGases; ++g)
+    for (int g = 0; g < frmPrint::kGases; ++g)
         header << modGasCommon::GasCaption(log, g, true, nullptr);
     const auto printHeader = [&] {
         setColumnAligns(1);
@@ -211,9 +212,9 @@ void frmPrint::PrintTrendTable(PrintTarget& target)
     }
 
     const clsAlarm& alarm = *m_request.AlarmData;
-    std::array<int, kGases> decimals{};
-    std::array<float, kGases> full{};
-    for (int g = 0; g < kGases; ++g) {
+    std::array<int, frmPrint::kGases> decimals{};
+    std::array<float, frmPrint::kGases> full{};
+    for (int g = 0; g < frmPrint::kGases; ++g) {
         decimals[size_t(g)] = alarm.GasListInfo(g, GasListKind::Point).toInt();
         full[size_t(g)] = alarm.GasListInfo(g, GasListKind::Full).toFloat();
     }
@@ -224,7 +225,7 @@ void frmPrint::PrintTrendTable(PrintTarget& target)
         if (!row)
             break;
         QStringList cells{QString::number(i + 1), modMain::GeneralDateText(row->DateTimes.toDateTime())};
-        for (int g = 0; g < kGases; ++g)
+        for (int g = 0; g < frmPrint::kGases; ++g)
             cells << modGasCommon::FormatOverValue(row->Value[size_t(g)], decimals[size_t(g)], full[size_t(g)]);
         PrintRow(target, cells);
         if (i == kAlarmMomentRow) {

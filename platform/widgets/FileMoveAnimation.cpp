@@ -10,8 +10,8 @@ namespace platform {
 
 namespace {
 
-constexpr double DesignWidth = 288.0;
-constexpr double DesignHeight = 64.0;
+constexpr double kAnimationWidth = 288.0;
+constexpr double kAnimationHeight = 64.0;
 constexpr int FrameCount = 24;
 constexpr int FrameMs = 60;
 
@@ -65,8 +65,8 @@ void FileMoveAnimation::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     // Keep the proportions and centre the scene in whatever size the window gives.
-    const double scale = std::min(width() / DesignWidth, height() / DesignHeight);
-    p.translate((width() - DesignWidth * scale) / 2, (height() - DesignHeight * scale) / 2);
+    const double scale = std::min(width() / kAnimationWidth, height() / kAnimationHeight);
+    p.translate((width() - kAnimationWidth * scale) / 2, (height() - kAnimationHeight * scale) / 2);
     p.scale(scale, scale);
 
     DrawFolder(p, 24, true);

@@ -19,6 +19,12 @@ void Place(QWidget* control, const TwipsRect& rect)
     control->setGeometry(left, top, std::max(0, right - left), std::max(0, bottom - top));
 }
 
+void PlaceTwips(QWidget* control, double left, double top, double width, double height)
+{
+    control->setGeometry(platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top), platform::TwipsToPixelsX(width),
+                         platform::TwipsToPixelsY(height));
+}
+
 void Place(QWidget* control, double left, double top, double width, double height)
 {
     Place(control, TwipsRect(left, top, width, height));

@@ -22,6 +22,9 @@ void Move(QWidget* control, double left, double top);
 TwipsRect PlaceOf(const QWidget* control);
 // The size part of PlaceOf.
 QSizeF SizeOf(const QWidget* control);
+// Places a control by a position and a size in twips, each converted on its own: the dialogs laid out so,
+// whose pixel geometry their tests know.
+void PlaceTwips(QWidget* control, double left, double top, double width, double height);
 
 // A colour as the settings hold it (red + 256 x green + 65536 x blue) and back.
 QColor ToColor(qint32 colour);
