@@ -3,6 +3,7 @@
 
 #include "common/AppContext.h"
 #include "logger/mainwindow/DetailSheetGrid.h"
+#include "logger/mainwindow/MessageLooks.h"
 #include "logger/pagelogic/LogDetail.h"
 #include "logger/pagekit/PageHost.h"
 #include "platform/Db.h"
@@ -28,7 +29,7 @@ void DataPage::ShowLogDetail(const QString& key)
     vfgLog->Refresh();
     m_host.Form_Resize();
     if (!sheet.Error.isEmpty())
-        platform::MessageBoxes::Show(sheet.Error, QStringLiteral("Nivora"), platform::MsgIcon::Critical,
+        platform::MessageBoxes::Show(sheet.Error, MessageLooks::kBoxTitle, platform::MsgIcon::Critical,
                                      platform::MsgButtons::Ok, m_host.DialogParent());
 }
 

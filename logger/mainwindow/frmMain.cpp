@@ -9,6 +9,7 @@
 #include "logger/mainwindow/CalibrationHistoryPage.h"
 #include "logger/mainwindow/InstrumentsPage.h"
 #include "logger/mainwindow/MenuButton.h"
+#include "logger/mainwindow/MessageLooks.h"
 #include "logger/print/PrintRequest.h"
 #include "platform/widgets/FormControls.h"
 
@@ -166,7 +167,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     }
     if (CloseRefused()) {
         // Refused, but never silently: the user is told why the window stays.
-        AppendInfoLog(modMain::GetMessage(kCloseRefusedText), Settings::Rgb(255, 0, 0));
+        AppendInfoLog(modMain::GetMessage(kCloseRefusedText), MessageLooks::kRed);
         event->ignore();
         return;
     }

@@ -124,7 +124,7 @@ void frmMain::ReadSettingsFile()
     QStringList skipped;
     modMain::ReadSettingsFile(m_app.AppFolder, m_app, &skipped);
     for (const QString& line : skipped)
-        AppendInfoLog(line, Settings::Rgb(255, 0, 0));
+        AppendInfoLog(line, MessageLooks::kRed);
 }
 
 bool frmMain::OpenDatabase()
@@ -210,7 +210,7 @@ void frmMain::RotateSerialLogs()
     QString reason;
     if (!modMain::RotateSerialLogs(m_app.AppFolder, &reason)) {
         qWarning().noquote() << reason;
-        AppendInfoLog(reason, Settings::Rgb(255, 0, 0));
+        AppendInfoLog(reason, MessageLooks::kRed);
     }
 }
 
@@ -219,6 +219,6 @@ void frmMain::DeleteSerialLog()
     QString reason;
     if (!modMain::DeleteAndWait(modMain::SerialLogPath(m_app.AppFolder, 0), modMain::kFileGoneBoundMs, &reason)) {
         qWarning().noquote() << reason;
-        AppendInfoLog(reason, Settings::Rgb(255, 0, 0));
+        AppendInfoLog(reason, MessageLooks::kRed);
     }
 }
