@@ -198,9 +198,16 @@ void InitDefaults(AppContext& app)
     InitDefaults(app, app.AppFolder, GetMessage(101));
 }
 
-bool ReadSettingsFile(const QString& appFolder, Settings& s, QStringList* skipped)
+bool ReadSettingsFile(const QString& appFolder, Settings& s, const QString& language, QStringList* skipped)
 {
-    return ApplyFile(SettingsFilePath(appFolder), clsToken::kLoggerStoreSize, ApplyLine, s, skipped).has_value();
+    return ApplyFile(SettingsFilePath(appFolder), clsToken::kLoggerStoreSize, ApplyLine, DefaultUserPassword(language), s,
+                     skipped)
+        .has_value();
+}
+
+bool ReadSettingsFile(AppContext& app, QStringList* skipped)
+{
+    return ReadSettingsFile(app.AppFolder, app, GetMessage(101), skipped);
 }
 
 bool WriteSettingsFile(const QString& appFolder, const Settings& s, QString* error)

@@ -632,10 +632,18 @@ private slots:
         // "ab" scrambled twice; the last line counts.
         QTest::newRow("last line counts") << QByteArray("Nivora\tJEFEFEHENEJENELE\r\nnivora\tCEIEGEKE\r\n") << "ab";
         QTest::newRow("last line fails") << QByteArray("Nivora\tCEIEGEKE\r\nNivora\t!!!!\r\n") << "8163";
+        QTest::newRow("last line empty") << QByteArray("Nivora\tCEIEGEKE\r\nNivora\t''\r\n") << "8163";
+        QTest::newRow("last line no text") << QByteArray("Nivora\tCEIEGEKE\r\nNivora\tCE\x01IGEKE\r\n") << "8163";
         QTest::newRow("a failing line before does not matter")
             << QByteArray("Retry\t99999999\r\nNivora\tCEIEGEKE\r\n") << "ab";
+        QTest::newRow("a failing password line before does not matter")
+            << QByteArray("Nivora\t!!!!\r\nNivora\tCEIEGEKE\r\n") << "ab";
+        // As the earlier build wrote it: scrambled twice, the kanji give an NBSP and a C1 control.
+        QTest::newRow("the line an earlier build wrote for a kanji code")
+            << QByteArray("Nivora\tKEK\xC2\xA0MEK\xC2\x96\r\n") << QString::fromUtf8("安全");
     }
 
+    // The gate and the settings reader take the same line.
     void accessCode()
     {
         QFETCH(QByteArray, content);
@@ -644,6 +652,10 @@ private slots:
         if (content != "(none)")
             QVERIFY(WriteFile(dir.path(), content));
         QCOMPARE(cm::ReadLoginPassword(dir.path()), code);
+        ConfigContext s;
+        StartUp(s, dir.path());
+        cm::ReadSettingsFile(dir.path(), s);
+        QCOMPARE(s.LoginPassword, code);
     }
 
     // A write that cannot finish leaves the old file byte for byte and says why in one line.
