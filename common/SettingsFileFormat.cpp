@@ -493,7 +493,18 @@ QString OneLine(QString t)
 
 QString Quoted(const QString& t)
 {
-    return QLatin1Char('\'') + OneLine(t) + QLatin1Char('\'');
+    QString q = OneLine(t);
+    q.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+QString TextValue(const QString& t)
+{
+    const QString one = OneLine(t);
+    // Bare, the grammar would cut it at a TAB or ";" and take an apostrophe for a quote.
+    if (one.contains(QLatin1Char('\t')) || one.contains(QLatin1Char(';')) || one.contains(QLatin1Char('\'')))
+        return Quoted(one);
+    return one;
 }
 
 QString KeyLine(const QString& key, const QStringList& values)
@@ -530,9 +541,9 @@ QStringList LinkLines(const Settings& s)
     return {
         KeyLine(QStringLiteral("Execute Count"), {Number(qint64(s.ExecuteCount) + 1)}),
         KeyLine(QStringLiteral("Serial Log File"), {s.SerialLogEnabled ? QStringLiteral("ON") : QStringLiteral("OFF")}),
-        KeyLine(QStringLiteral("Factory Record Suffix"), {OneLine(s.FactoryRecordSuffix)}),
+        KeyLine(QStringLiteral("Factory Record Suffix"), {TextValue(s.FactoryRecordSuffix)}),
         KeyLine(QStringLiteral("IrCOMM Num"), {Number(s.UsbComPort)}),
-        KeyLine(QStringLiteral("COMM Settings"), {OneLine(s.UsbLineSettings)}),
+        KeyLine(QStringLiteral("COMM Settings"), {TextValue(s.UsbLineSettings)}),
         KeyLine(QStringLiteral("Timeout"), {Number(s.LinkTimeout == 0 ? 3 : s.LinkTimeout)}),
         KeyLine(QStringLiteral("Delay"), {Number(s.LinkDelay == 0 ? 300 : s.LinkDelay)}),
         KeyLine(QStringLiteral("Retry"), {Number(s.LinkRetry == 0 ? 3 : s.LinkRetry)})};

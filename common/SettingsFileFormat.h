@@ -120,7 +120,10 @@ QString Bool(bool v);      // "True", "False"
 QString BoolUpper(bool v); // "TRUE", "FALSE"
 // A text that must not break its line.
 QString OneLine(QString t);
+// Between apostrophes, each apostrophe in it doubled.
 QString Quoted(const QString& t);
+// A text value that reads back as it is: bare when the grammar leaves it whole, else quoted.
+QString TextValue(const QString& t);
 QString KeyLine(const QString& key, const QStringList& values);
 QString Number(qint64 v);
 

@@ -129,7 +129,7 @@ QStringList SettingsLines(const Settings& s, const QDateTime& now)
     L << ViewLines(s);
     L << QString() << QStringLiteral(";") << KeyLine(QStringLiteral("Completely Read"), {Bool(s.CompletelyRead)});
     L << QStringLiteral(";") << PasswordLines(s.LoginPassword);
-    L << QStringLiteral(";") << KeyLine(QStringLiteral("DataLocation"), {OneLine(s.DataLocation)});
+    L << QStringLiteral(";") << KeyLine(QStringLiteral("DataLocation"), {TextValue(s.DataLocation)});
     return L;
 }
 

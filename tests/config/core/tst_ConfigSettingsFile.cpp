@@ -461,6 +461,42 @@ private slots:
         QCOMPARE(told.size(), result == int(cm::ReadResult::Skipped) ? 1 : 0);
     }
 
+    // A text the user set reads back as written: quoted, with its apostrophes doubled, when it holds a ";",
+    // an apostrophe or a TAB; bare, as before, when it does not.
+    void textValuesReadBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("suffixLine"); // as written
+        QTest::newRow("plain") << "_Line 2" << "Factory Record Suffix\t_Line 2";
+        QTest::newRow("a \";\"") << "A;B" << "Factory Record Suffix\t'A;B'";
+        QTest::newRow("an apostrophe") << "O'B" << "Factory Record Suffix\t'O''B'";
+        QTest::newRow("apostrophes at both ends") << "'x'" << "Factory Record Suffix\t'''x'''";
+        QTest::newRow("blanks, kanji, both") << QString::fromUtf8(" 工場 ;'1") << QString::fromUtf8("Factory Record Suffix\t' 工場 ;''1'");
+    }
+    void textValuesReadBack()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, suffixLine);
+        QTemporaryDir dir;
+        ConfigContext s;
+        StartUp(s, dir.path());
+        s.FactoryRecordSuffix = text;
+        s.DisplayFont.Name = text;
+        QVERIFY(cm::WriteSettingsFile(dir.path(), s, kClock));
+        const QByteArray first = FileBytes(dir.path());
+        QVERIFY2(Comparable(first).contains(suffixLine), first.constData());
+
+        ConfigContext back;
+        StartUp(back, dir.path());
+        QStringList told;
+        QCOMPARE(cm::ReadSettingsFile(dir.path(), back, &told), cm::ReadResult::Read);
+        QCOMPARE(back.FactoryRecordSuffix, text);
+        QCOMPARE(back.DisplayFont.Name, text);
+        QVERIFY(cm::WriteSettingsFile(dir.path(), back, kClock));
+        const QRegularExpression textLines(QStringLiteral("^(Factory Record Suffix|Font)\t"));
+        QCOMPARE(Comparable(FileBytes(dir.path())).filter(textLines), Comparable(first).filter(textLines));
+    }
+
     // One line the program cannot take costs only its own setting: every other one is read and written back,
     // and the reader is told which line and why, in the user's language.
     void badLineCostsOnlyItself_data()

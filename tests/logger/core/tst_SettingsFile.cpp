@@ -319,15 +319,39 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Nivora.ini"});
     }
 
+    // A data location or gas name with a ";" or an apostrophe reads back as written.
+    void textValuesReadBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a \";\"") << "/srv/a;b";
+        QTest::newRow("an apostrophe") << "/home/o'brien";
+        QTest::newRow("both, a TAB and blanks") << " /x';'\t'' ";
+    }
+    void textValuesReadBack()
+    {
+        QFETCH(QString, text);
+        Settings s = StartUp();
+        s.DataLocation = text;
+        s.DefaultSettings.setGasName(2, text);
+        QTemporaryDir dir;
+        QVERIFY(WriteSettingsFile(dir.path(), s));
+        Settings back = StartUp(QStringLiteral("/elsewhere"));
+        QStringList told;
+        QVERIFY(ReadSettingsFile(dir.path(), back, kEnglish, &told));
+        QCOMPARE(told, QStringList());
+        QCOMPARE(back.DataLocation, text);
+        QCOMPARE(back.DefaultSettings.GasName(2), text);
+    }
+
     void noFileKeepsStartUpValues()
     {
         QTemporaryDir dir;
         Settings s = StartUp();
-        QVERIFY(!ReadSettingsFile(dir.path(), s));
+        QVERIFY(!ReadSettingsFile(dir.path(), s, kEnglish));
         QCOMPARE(WrittenLines(s), WrittenLines(StartUp()));
         QVERIFY(WriteSettingsFile(dir.path(), s));
         Settings next = StartUp();
-        QVERIFY(ReadSettingsFile(dir.path(), next));
+        QVERIFY(ReadSettingsFile(dir.path(), next, kEnglish));
         QCOMPARE(next.ExecuteCount, 1);
         QCOMPARE(next.LinkDelay, qint16(300)); // no "Delay" before; the write recorded 300
     }
