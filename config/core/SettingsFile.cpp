@@ -71,9 +71,9 @@ QString SettingsFilePath(const QString& appFolder)
 
 ReadResult ReadSettingsFile(const QString& appFolder, Settings& s, QStringList* skipped)
 {
+    const QString builtIn = ::modMain::DefaultAccessCode();
     const std::optional<bool> whole =
-        ApplyFile(SettingsFilePath(appFolder), clsToken::kConfigStoreSize, ApplyLine, ::modMain::DefaultAccessCode(), s,
-                  skipped);
+        ApplyFile(SettingsFilePath(appFolder), clsToken::kConfigStoreSize, ApplyLine, builtIn, s, skipped);
     return !whole ? ReadResult::NoFile : *whole ? ReadResult::Read : ReadResult::Skipped;
 }
 

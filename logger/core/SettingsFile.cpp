@@ -200,9 +200,9 @@ void InitDefaults(AppContext& app)
 
 bool ReadSettingsFile(const QString& appFolder, Settings& s, const QString& language, QStringList* skipped)
 {
-    return ApplyFile(SettingsFilePath(appFolder), clsToken::kLoggerStoreSize, ApplyLine, DefaultUserPassword(language), s,
-                     skipped)
-        .has_value();
+    const QString builtIn = DefaultUserPassword(language);
+    const QString path = SettingsFilePath(appFolder);
+    return ApplyFile(path, clsToken::kLoggerStoreSize, ApplyLine, builtIn, s, skipped).has_value();
 }
 
 bool ReadSettingsFile(AppContext& app, QStringList* skipped)
