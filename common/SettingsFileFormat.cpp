@@ -47,7 +47,8 @@ QString UnscrambleSetting(const QString& text, bool* ok)
         const int a = text.at(k).unicode() - kScrambleOffset;
         const int b = text.at(k + 1).unicode() - kScrambleOffset;
         const qint64 v = ((qint64(b) * 16) | (a & 15)) - k / 2;
-        if (v < 0 || v > 0xFFFF) {
+        // The first of a pair carries the low four bits alone.
+        if (a < 0 || a > 15 || v < 0 || v > 0xFFFF) {
             if (ok)
                 *ok = false;
             return QString();
@@ -78,6 +79,11 @@ template <typename T> T Whole(const QString& text, T fallback)
 
 constexpr int kKeptAsideText = 30774;
 constexpr int kNotKeptAsideText = 30775;
+constexpr int kLineSkippedText = 30720;
+constexpr int kPasswordLineSkippedText = 31000;
+
+// The password line's key, upper-cased: the detector's model name.
+constexpr char kPasswordKey[] = "NIVORA";
 
 // A settings file is single-byte or UTF-8 text: a NUL byte or a UTF-16 byte-order mark says it is neither
 // (a file saved as UTF-16, a binary file), and no line of it could be read.
@@ -88,11 +94,21 @@ bool IsText(const QByteArray& bytes)
     return !bytes.contains('\0');
 }
 
-// A line holding control characters other than TAB, or characters that stand for undecodable bytes, is
-// binary garbage, not a line of the grammar.
-bool IsTextLine(const QString& line)
+// The lines of a file, and whether they were UTF-8 (as this program writes them) or one character per byte.
+struct FileText
 {
-    return std::none_of(line.cbegin(), line.cend(), [](QChar c) {
+    QStringList lines;
+    bool utf8 = true;
+};
+
+// A line holding control characters other than TAB, or characters that stand for undecodable bytes, is
+// binary garbage, not a line of the grammar. DEL and the C1 controls are text in a UTF-8 file: the password
+// line's scrambling makes them of many kanji. Read one byte per character, they are what garbage gives.
+bool IsTextLine(const QString& line, bool utf8)
+{
+    return std::none_of(line.cbegin(), line.cend(), [utf8](QChar c) {
+        if (utf8 && c.unicode() >= 0x7F && c.unicode() <= 0x9F)
+            return false;
         return (c.category() == QChar::Other_Control && c != QLatin1Char('\t')) || c == QChar::ReplacementCharacter ||
                c.isNonCharacter();
     });
@@ -133,15 +149,106 @@ bool KeepAside(const QString& path, QString& told)
     return true;
 }
 
-QString DecodeFile(const QByteArray& bytes)
+FileText DecodeFile(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
+    FileText file;
     QString text = utf8(bytes);
     // A file from the older program is in a single-byte code page: keep every byte as a character.
-    if (utf8.hasError())
+    if (utf8.hasError()) {
         text = QString::fromLatin1(bytes);
-    return text;
+        file.utf8 = false;
+    }
+    file.lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    return file;
 }
+
+// The last password line of a file: its number and its password, or why it cannot be read.
+struct PasswordLine
+{
+    qsizetype number = 0;
+    std::optional<QString> password;
+    LineReason reason = kPasswordGarbled;
+};
+
+// What applying a file's lines did: whether every line was applied, whether a password line set the
+// password, and each skipped line told in file order.
+struct Applied
+{
+    bool whole = true;
+    bool passwordSet = false;
+    QStringList skipped;
+};
+
+Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize, LineApplier apply,
+                   const QString& builtInPassword, Settings& s)
+{
+    clsToken tokens(tokenStoreSize);
+    SetUpTokenizer(tokens);
+    Applied result;
+    std::vector<std::pair<qsizetype, QString>> skipped;
+    // Only the line number and reason: a line may hold the password.
+    const auto skip = [&](qsizetype number, int text, LineReason reason) {
+        result.whole = false;
+        skipped.emplace_back(number, ::modMain::GetMessage(text, {path, number, ::modMain::GetMessage(reason)}));
+    };
+    std::optional<PasswordLine> password;
+    for (qsizetype i = 0; i < file.lines.size(); ++i) {
+        const QString& line = file.lines.at(i);
+        const bool fits = tokens.setSource(line);
+        // Found by its key even when the line cannot be read, so that the user learns it was this line.
+        const bool passwordLine = tokens.TokenCount() >= 2 && tokens.Tokens(0).toUpper() == QLatin1String(kPasswordKey);
+        std::optional<LineReason> failure;
+        // Each line is applied to a copy, so a line that fails half-way leaves nothing of itself behind.
+        std::optional<Settings> work;
+        std::optional<QString> read;
+        if (!IsTextLine(line, file.utf8)) {
+            failure = kNotText;
+        } else if (!fits) {
+            failure = kTooManyValues;
+        } else if (passwordLine) {
+            try {
+                read = PasswordValue(LineValues(tokens));
+            } catch (const LineFailure& f) {
+                failure = f.reason;
+            }
+        } else if (tokens.TokenCount() >= 2) {
+            try {
+                apply(tokens.Tokens(0).toUpper(), LineValues(tokens), work.emplace(s));
+            } catch (const LineFailure& f) {
+                failure = f.reason;
+            }
+        }
+        if (passwordLine) {
+            // The last password line counts; one before it that could not be read is an ordinary skipped line.
+            if (password && !password->password)
+                skip(password->number, kLineSkippedText, password->reason);
+            password = PasswordLine{i + 1, read, failure.value_or(kPasswordGarbled)};
+            continue;
+        }
+        if (failure)
+            skip(i + 1, kLineSkippedText, *failure);
+        else if (work)
+            s = std::move(*work);
+    }
+    if (password) {
+        result.passwordSet = true;
+        if (password->password) {
+            s.LoginPassword = *password->password;
+        } else {
+            // What the user set cannot be known: the built-in password is in force, and the user is told.
+            s.LoginPassword = builtInPassword;
+            skip(password->number, kPasswordLineSkippedText, password->reason);
+        }
+    }
+    std::stable_sort(skipped.begin(), skipped.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : skipped)
+        result.skipped << entry.second;
+    return result;
+}
+
+// Passes every line but the password lines over.
+void ApplyNone(const QString&, const LineValues&, Settings&) {}
 
 } // namespace
 
@@ -301,16 +408,14 @@ bool ApplyCommonLine(const QString& key, const LineValues& v, Settings& s)
     } else if (key == QLatin1String("TREND SEARCH")) {
         s.TrendSearchWindow[0] = v.Int16(1, 0);
         s.TrendSearchWindow[1] = v.Int16(2, 0);
-    } else if (key == QLatin1String("NIVORA")) {
-        s.LoginPassword = PasswordValue(v);
     } else {
         return false;
     }
     return true;
 }
 
-std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, LineApplier apply, Settings& s,
-                              QStringList* skipped)
+std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, LineApplier apply,
+                              const QString& builtInPassword, Settings& s, QStringList* skipped)
 {
     const std::optional<QByteArray> bytes = ReadBytes(path);
     if (!bytes)
@@ -323,39 +428,23 @@ std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, LineAppli
             skipped->append(told);
         return std::nullopt;
     }
-    const QStringList lines = DecodeFile(*bytes).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-
-    clsToken tokens(tokenStoreSize);
-    SetUpTokenizer(tokens);
-    bool whole = true;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        std::optional<LineReason> failure;
-        // Each line is applied to a copy, so a line that fails half-way leaves nothing of itself behind.
-        std::optional<Settings> work;
-        if (!IsTextLine(lines.at(i))) {
-            failure = kNotText;
-        } else if (!tokens.setSource(lines.at(i))) {
-            failure = kTooManyValues;
-        } else if (tokens.TokenCount() >= 2) {
-            try {
-                apply(tokens.Tokens(0).toUpper(), LineValues(tokens), work.emplace(s));
-            } catch (const LineFailure& f) {
-                failure = f.reason;
-            }
-        }
-        if (!failure) {
-            if (work)
-                s = std::move(*work);
-            continue;
-        }
-        whole = false;
-        // Only the line number and reason: a line may hold the password.
-        const QString told = ::modMain::GetMessage(30720, {path, i + 1, ::modMain::GetMessage(*failure)});
+    const Applied applied = ApplyLines(path, DecodeFile(*bytes), tokenStoreSize, apply, builtInPassword, s);
+    for (const QString& told : applied.skipped)
         qWarning().noquote() << told;
-        if (skipped)
-            skipped->append(told);
-    }
-    return whole;
+    if (skipped)
+        *skipped << applied.skipped;
+    return applied.whole;
+}
+
+std::optional<QString> FilePassword(const QString& path, int tokenStoreSize, const QString& builtInPassword)
+{
+    const std::optional<QByteArray> bytes = ReadBytes(path);
+    if (!bytes || !IsText(*bytes))
+        return std::nullopt;
+    Settings scratch;
+    if (!ApplyLines(path, DecodeFile(*bytes), tokenStoreSize, ApplyNone, builtInPassword, scratch).passwordSet)
+        return std::nullopt;
+    return scratch.LoginPassword;
 }
 
 void SetUpTokenizer(clsToken& tokens)
@@ -366,18 +455,6 @@ void SetUpTokenizer(clsToken& tokens)
     tokens.AddComments(QStringLiteral(";"));
     tokens.AddDelimiters(QStringLiteral("\t"));
     tokens.AddStrings(QStringLiteral("'"));
-}
-
-std::optional<QStringList> ReadLines(const QString& path)
-{
-    const std::optional<QByteArray> bytes = ReadBytes(path);
-    if (!bytes)
-        return std::nullopt;
-    if (!IsText(*bytes)) {
-        qWarning().noquote() << QStringLiteral("%1 is not a text file.").arg(path);
-        return std::nullopt;
-    }
-    return DecodeFile(*bytes).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
 }
 
 QString Real(float v)
@@ -416,7 +493,18 @@ QString OneLine(QString t)
 
 QString Quoted(const QString& t)
 {
-    return QLatin1Char('\'') + OneLine(t) + QLatin1Char('\'');
+    QString q = OneLine(t);
+    q.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+QString TextValue(const QString& t)
+{
+    const QString one = OneLine(t);
+    // Bare, the grammar would cut it at a TAB or ";" and take an apostrophe for a quote.
+    if (one.contains(QLatin1Char('\t')) || one.contains(QLatin1Char(';')) || one.contains(QLatin1Char('\'')))
+        return Quoted(one);
+    return one;
 }
 
 QString KeyLine(const QString& key, const QStringList& values)
@@ -453,9 +541,9 @@ QStringList LinkLines(const Settings& s)
     return {
         KeyLine(QStringLiteral("Execute Count"), {Number(qint64(s.ExecuteCount) + 1)}),
         KeyLine(QStringLiteral("Serial Log File"), {s.SerialLogEnabled ? QStringLiteral("ON") : QStringLiteral("OFF")}),
-        KeyLine(QStringLiteral("Factory Record Suffix"), {OneLine(s.FactoryRecordSuffix)}),
+        KeyLine(QStringLiteral("Factory Record Suffix"), {TextValue(s.FactoryRecordSuffix)}),
         KeyLine(QStringLiteral("IrCOMM Num"), {Number(s.UsbComPort)}),
-        KeyLine(QStringLiteral("COMM Settings"), {OneLine(s.UsbLineSettings)}),
+        KeyLine(QStringLiteral("COMM Settings"), {TextValue(s.UsbLineSettings)}),
         KeyLine(QStringLiteral("Timeout"), {Number(s.LinkTimeout == 0 ? 3 : s.LinkTimeout)}),
         KeyLine(QStringLiteral("Delay"), {Number(s.LinkDelay == 0 ? 300 : s.LinkDelay)}),
         KeyLine(QStringLiteral("Retry"), {Number(s.LinkRetry == 0 ? 3 : s.LinkRetry)})};

@@ -14,9 +14,10 @@
 
 namespace modMain {
 
-// The password scrambling of the file: each character becomes two printable characters that are
-// neither TAB, "'" nor ";". UnscrambleSetting inverts it; *ok is false when the text is not one that
-// ScrambleSetting could have produced (the result is then empty).
+// The password scrambling of the file: each character becomes two characters that are neither TAB, "'"
+// nor ";" (printable for an ASCII text; scrambled twice, many kanji give DEL and C1 controls, which the
+// reader takes as text in a UTF-8 file). UnscrambleSetting inverts it; *ok is false when the text is not
+// one that ScrambleSetting could have produced (the result is then empty).
 QString ScrambleSetting(const QString& text);
 QString UnscrambleSetting(const QString& text, bool* ok = nullptr);
 
@@ -80,11 +81,12 @@ float NoneForMinusOne(float v);
 void ApplyGasInst(const LineValues& v, Settings& s);
 void ApplyChgGas(const LineValues& v, Settings& s);
 // The password line's value, unscrambled twice; throws LineFailure when it does not unscramble or
-// unscrambles to nothing (the password it would override stays).
+// unscrambles to nothing.
 QString PasswordValue(const LineValues& v);
 
 // Applies a line whose key (upper case) both programs read alike, value by value; false for any other key
-// (one of the program's own, or unknown). Throws LineFailure as the value kinds do.
+// (one of the program's own, or unknown). Throws LineFailure as the value kinds do. The password line is
+// ApplyFile's own.
 bool ApplyCommonLine(const QString& key, const LineValues& v, Settings& s);
 
 // A program's own keys; it hands the others to ApplyCommonLine.
@@ -95,15 +97,18 @@ using LineApplier = void (*)(const QString& key, const LineValues& v, Settings& 
 // goes on; each skipped line is told by file, number and reason only (a line may hold the password), in
 // the user's language, on the console and in *skipped. A file that is no text at all (UTF-16, binary) is
 // moved aside to "<name>.unreadable" (or "-2", "-3" ...), told the same way, and nothing of it is read.
-// Nothing when there is no file or it cannot be read; otherwise whether every line was applied.
-std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, LineApplier apply, Settings& s,
-                              QStringList* skipped = nullptr);
+// Of the password lines (the model name with a value) the last one counts: when it cannot be read, the
+// password is builtInPassword and its told line says so. Nothing when there is no file or it cannot be
+// read; otherwise whether every line was applied.
+std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, LineApplier apply,
+                              const QString& builtInPassword, Settings& s, QStringList* skipped = nullptr);
+
+// The password ApplyFile would set from the file, read the same way but telling nothing and moving
+// nothing aside; nothing when the file has no password line or cannot be read.
+std::optional<QString> FilePassword(const QString& path, int tokenStoreSize, const QString& builtInPassword);
 
 // TAB separates, ";" starts a comment, "'" quotes.
 void SetUpTokenizer(clsToken& tokens);
-// The file's lines, UTF-8 or (an older file) one character per byte. Nothing when there is no file, it
-// cannot be read or it is no text (logged).
-std::optional<QStringList> ReadLines(const QString& path);
 
 // --- Value texts of the writers ---
 
@@ -115,7 +120,10 @@ QString Bool(bool v);      // "True", "False"
 QString BoolUpper(bool v); // "TRUE", "FALSE"
 // A text that must not break its line.
 QString OneLine(QString t);
+// Between apostrophes, each apostrophe in it doubled.
 QString Quoted(const QString& t);
+// A text value that reads back as it is: bare when the grammar leaves it whole, else quoted.
+QString TextValue(const QString& t);
 QString KeyLine(const QString& key, const QStringList& values);
 QString Number(qint64 v);
 

@@ -93,6 +93,10 @@ bool clsToken::Tokenize()
                 ++m_tokenCount;
             }
             pending.clear();
+        } else if (kind == Kind::Quote && inQuote && i + 1 < m_source.size() && m_source.at(i + 1) == c) {
+            // Inside a quote, the quote character doubled stands for itself.
+            pending.append(c);
+            ++i;
         } else if (kind == Kind::Quote && inQuote) {
             // A closed quote is a token even when empty; any quote character closes it.
             if (!store(pending))

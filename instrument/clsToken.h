@@ -46,8 +46,10 @@ public:
     bool setTokens(int i, const QString& text);
 
     QString Source() const { return m_source; }
-    // Stores the line and tokenizes it. False when the line holds more tokens than the store has slots:
-    // the slots filled and the count reached so far stay, the rest of the line is not stored.
+    // Stores the line and tokenizes it. Text between quote characters is one token, delimiters and comment
+    // characters included; inside it the quote character doubled stands for itself. False when the line
+    // holds more tokens than the store has slots: the slots filled and the count reached so far stay, the
+    // rest of the line is not stored.
     bool setSource(const QString& source);
     // Whether the last setSource ran out of slots.
     bool Overflowed() const { return m_overflowed; }

@@ -157,6 +157,7 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30808, "The detector changed during the write. Written before the change: ~1. Nothing after it was written."},
     {30809, "A write for a detector that is no longer connected was not sent: ~1"},
     {30810, "~1 (~2)"},
+    {31000, "~1 line ~2 skipped: ~3. It is the password line, so the built-in password is in force from now on."},
 };
 // clang-format on
 } // namespace

@@ -231,8 +231,11 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
         if (first != 0)
             return refuseLine(::modMain::GetMessage(30704, {first, QLatin1String(kind.Command)}));
         first = number;
-        // Every line of the file ends with a comma: one without it was cut short. A line short of its last
-        // text says so with an empty field (",,"), as the writer leaves it.
+        // Every line's data ends with a comma: one without it was cut short. A line short of its last text
+        // says so with an empty field (",,"), as the writer leaves it. A ";" ends the data: what follows it
+        // is a comment.
+        const qsizetype comment = bytes.indexOf(';');
+        const QByteArray data = comment < 0 ? bytes : bytes.first(comment);
         const bool shortOfFields = fields.size() < FieldCount(kind);
         if (shortOfFields && kind.Item == SettingItem::UserPasswordText && fields.size() > 2) {
             // A password switched on needs the password itself.
@@ -243,7 +246,7 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
                 return refuseLine(refused.Reason);
             }
         }
-        if (!bytes.endsWith(',') || (shortOfFields && (!MayBeShort(kind) || !bytes.endsWith(",,"))))
+        if (!data.endsWith(',') || (shortOfFields && (!MayBeShort(kind) || !data.endsWith(",,"))))
             return refuseLine(::modMain::GetMessage(30700));
         present[size_t(known - entries.begin())] = true;
         if (shortOfFields)

@@ -71,8 +71,9 @@ QString SettingsFilePath(const QString& appFolder)
 
 ReadResult ReadSettingsFile(const QString& appFolder, Settings& s, QStringList* skipped)
 {
+    const QString builtIn = ::modMain::DefaultAccessCode();
     const std::optional<bool> whole =
-        ApplyFile(SettingsFilePath(appFolder), clsToken::kConfigStoreSize, ApplyLine, s, skipped);
+        ApplyFile(SettingsFilePath(appFolder), clsToken::kConfigStoreSize, ApplyLine, builtIn, s, skipped);
     return !whole ? ReadResult::NoFile : *whole ? ReadResult::Read : ReadResult::Skipped;
 }
 
@@ -103,23 +104,9 @@ bool WriteSettingsFile(const QString& appFolder, const Settings& s, const QDateT
 
 QString ReadLoginPassword(const QString& appFolder)
 {
-    QString code;
-    if (const std::optional<QStringList> lines = ReadLines(SettingsFilePath(appFolder))) {
-        clsToken tokens(clsToken::kConfigStoreSize);
-        SetUpTokenizer(tokens);
-        for (const QString& line : *lines) {
-            if (!tokens.setSource(line) || tokens.TokenCount() < 2 ||
-                tokens.Tokens(0).toUpper() != QLatin1String("NIVORA"))
-                continue;
-            // The last password line counts, also when it is the one that fails.
-            try {
-                code = PasswordValue(LineValues(tokens));
-            } catch (const LineFailure&) {
-                code.clear();
-            }
-        }
-    }
-    return code.isEmpty() ? ::modMain::DefaultAccessCode() : code;
+    // The line the settings reader takes when the main window loads.
+    const QString builtIn = ::modMain::DefaultAccessCode();
+    return FilePassword(SettingsFilePath(appFolder), clsToken::kConfigStoreSize, builtIn).value_or(builtIn);
 }
 
 } // namespace config::modMain

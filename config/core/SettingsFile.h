@@ -26,7 +26,9 @@ enum class ReadResult
 // applied (a number too wide for its setting, a gas, channel or alternative outside the table, a window
 // state or size the window cannot take, a password that does not unscramble, more than 256 values) is
 // skipped whole and reading goes on, so writing the file back keeps every setting that was read. Each
-// skipped line is told by file, number and reason (never the line's text) in *skipped.
+// skipped line is told by file, number and reason (never the line's text) in *skipped. The last password
+// line gives the access code; when it cannot be read, the built-in code is in force and its told line
+// says so.
 ReadResult ReadSettingsFile(const QString& appFolder, Settings& s, QStringList* skipped = nullptr);
 
 // The file's lines for the values of s, "Last update" stamped with now in the default locale's form.
@@ -38,8 +40,8 @@ QStringList SettingsLines(const Settings& s, const QDateTime& now);
 bool WriteSettingsFile(const QString& appFolder, const Settings& s, const QDateTime& now = QDateTime::currentDateTime(),
                        QString* error = nullptr);
 
-// The access code of the gate: the value of the last password line, unscrambled twice; the built-in code
-// when there is no file, no such line, or its value is empty or does not unscramble.
+// The access code of the gate, from the same password line ReadSettingsFile takes (the last one); the
+// built-in code when there is no file or no such line, or that line cannot be read.
 QString ReadLoginPassword(const QString& appFolder);
 
 } // namespace config::modMain

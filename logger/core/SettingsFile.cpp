@@ -129,7 +129,7 @@ QStringList SettingsLines(const Settings& s, const QDateTime& now)
     L << ViewLines(s);
     L << QString() << QStringLiteral(";") << KeyLine(QStringLiteral("Completely Read"), {Bool(s.CompletelyRead)});
     L << QStringLiteral(";") << PasswordLines(s.LoginPassword);
-    L << QStringLiteral(";") << KeyLine(QStringLiteral("DataLocation"), {OneLine(s.DataLocation)});
+    L << QStringLiteral(";") << KeyLine(QStringLiteral("DataLocation"), {TextValue(s.DataLocation)});
     return L;
 }
 
@@ -198,9 +198,16 @@ void InitDefaults(AppContext& app)
     InitDefaults(app, app.AppFolder, GetMessage(101));
 }
 
-bool ReadSettingsFile(const QString& appFolder, Settings& s, QStringList* skipped)
+bool ReadSettingsFile(const QString& appFolder, Settings& s, const QString& language, QStringList* skipped)
 {
-    return ApplyFile(SettingsFilePath(appFolder), clsToken::kLoggerStoreSize, ApplyLine, s, skipped).has_value();
+    const QString builtIn = DefaultUserPassword(language);
+    const QString path = SettingsFilePath(appFolder);
+    return ApplyFile(path, clsToken::kLoggerStoreSize, ApplyLine, builtIn, s, skipped).has_value();
+}
+
+bool ReadSettingsFile(AppContext& app, QStringList* skipped)
+{
+    return ReadSettingsFile(app.AppFolder, app, GetMessage(101), skipped);
 }
 
 bool WriteSettingsFile(const QString& appFolder, const Settings& s, QString* error)

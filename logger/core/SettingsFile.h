@@ -25,9 +25,12 @@ void InitDefaults(AppContext& app);
 // Applies Nivora.ini of appFolder to s, line by line. A missing or unreadable file changes nothing and
 // gives false; one that is no text (UTF-16, binary) is moved aside under another name first. A malformed
 // line (a number too wide, a gas or channel outside the table, a value the window would refuse, a password
-// that does not unscramble, binary garbage) is skipped whole and reading goes on. What was skipped or
-// moved aside is told in *skipped, one line each.
-bool ReadSettingsFile(const QString& appFolder, Settings& s, QStringList* skipped = nullptr);
+// that does not unscramble, binary garbage) is skipped whole and reading goes on. The last password line
+// gives the user password; when it cannot be read, the built-in one of the language (text 101: "EN",
+// "JP") is in force. What was skipped or moved aside is told in *skipped, one line each.
+bool ReadSettingsFile(const QString& appFolder, Settings& s, const QString& language, QStringList* skipped = nullptr);
+// The same for app.AppFolder in the string table's language.
+bool ReadSettingsFile(AppContext& app, QStringList* skipped = nullptr);
 // Replaces Nivora.ini of appFolder with the values of s; the old file stays whole until the new one is
 // complete. Its "Execute Count" line carries ExecuteCount + 1. False (reason in *error) on failure.
 bool WriteSettingsFile(const QString& appFolder, const Settings& s, QString* error = nullptr);

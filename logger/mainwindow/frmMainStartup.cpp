@@ -122,7 +122,7 @@ void frmMain::ReadSettingsFile()
 {
     // A line that cannot be taken costs only its own setting, and the user is told which and why.
     QStringList skipped;
-    modMain::ReadSettingsFile(m_app.AppFolder, m_app, &skipped);
+    modMain::ReadSettingsFile(m_app, &skipped);
     for (const QString& line : skipped)
         AppendInfoLog(line, MessageLooks::kRed);
 }

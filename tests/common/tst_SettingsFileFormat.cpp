@@ -49,6 +49,7 @@ QByteArray Utf16(const QString& text, bool littleEndian, bool mark)
 }
 
 const QString kLines = QStringLiteral("Execute Count\t7\r\nRetry\t5\r\n");
+const QString kBuiltIn = QStringLiteral("built-in");
 
 } // namespace
 
@@ -129,6 +130,7 @@ private slots:
         QTest::newRow("printable ASCII") << printable;
         QTest::newRow("printable ASCII reversed") << reversed;
         QTest::newRow("non-ASCII") << QStringLiteral("P\u00E4ssw\u00F6rd \u65E5\u672C \U0001F511");
+        QTest::newRow("kanji") << QString::fromUtf8("安全中央大阪工場東京佐藤田中一");
     }
     void scrambleRoundTrip()
     {
@@ -139,11 +141,11 @@ private slots:
         bool ascii = true;
         for (const QChar c : text)
             ascii = ascii && c.unicode() < 0x7F;
-        // The line grammar must leave the password line alone; an ASCII password stays printable ASCII.
+        // The line grammar must leave the password line alone (no TAB, blank, "'" or ";"); an ASCII password
+        // stays printable ASCII.
         for (const QChar c : twice) {
-            QVERIFY(c.category() != QChar::Other_Control && !c.isSpace());
-            QVERIFY(c != QLatin1Char('\'') && c != QLatin1Char(';'));
-            QVERIFY(!ascii || (c.unicode() > 0x20 && c.unicode() < 0x7F));
+            QVERIFY(c.unicode() > 0x20 && c != QLatin1Char('\'') && c != QLatin1Char(';'));
+            QVERIFY(!ascii || c.unicode() < 0x7F);
         }
         bool ok1 = false;
         bool ok2 = false;
@@ -174,7 +176,7 @@ private slots:
         Settings s;
         QStringList told;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be read as text")));
-        QVERIFY(!ApplyFile(path, clsToken::kLoggerStoreSize, ApplyCommon, s, &told).has_value());
+        QVERIFY(!ApplyFile(path, clsToken::kLoggerStoreSize, ApplyCommon, kBuiltIn, s, &told).has_value());
         QCOMPARE(s.ExecuteCount, 0);
         QCOMPARE(s.LinkRetry, Settings().LinkRetry);
         const QString kept = path + QStringLiteral(".unreadable-2");
@@ -196,6 +198,54 @@ private slots:
         QCOMPARE(Read(path), QByteArray("Execute Count\t2\r\n"));
     }
 
+    // Of the password lines the last one counts. When it cannot be read, the built-in password is in force and
+    // its told line says it was the password line; one before it is an ordinary skipped line.
+    void passwordLines_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QStringList>("told"); // "text number, line, reason number" each
+        const QString builtIn = kBuiltIn;
+        QTest::newRow("last line unreadable") << QByteArray("Nivora\tCEIEGEKE\r\nNivora\t!!!!\r\n") << builtIn
+                                              << QStringList{"31000,2,30714"};
+        QTest::newRow("earlier line unreadable")
+            << QByteArray("Nivora\t!!!!\r\nRetry\t9999999\r\nNivora\tCEIEGEKE\r\n") << "ab"
+            << QStringList{"30720,1,30714", "30720,2,30710"};
+        QTest::newRow("empty") << QByteArray("Retry\t1\r\nNivora\t''\r\n") << builtIn << QStringList{"31000,2,30779"};
+        QTest::newRow("control character") << QByteArray("Nivora\tCE\x01IGEKE\r\n") << builtIn
+                                           << QStringList{"31000,1,30776"};
+        QTest::newRow("too many values") << QByteArray("Nivora") + QByteArray("\tCEIEGEKE").repeated(60) << builtIn
+                                         << QStringList{"31000,1,30719"};
+        // "安全" scrambled twice holds U+00A0 and U+0096: text in a UTF-8 file; read a byte a character, U+0096
+        // is what garbage gives.
+        QTest::newRow("kanji, UTF-8") << QByteArray("Nivora\tKEK\xC2\xA0MEK\xC2\x96\r\n") << QString::fromUtf8("安全")
+                                      << QStringList{};
+        QTest::newRow("the same bytes a character each") << QByteArray("Nivora\tKEK\xA0MEK\x96\r\n") << builtIn
+                                                         << QStringList{"31000,1,30776"};
+        QTest::newRow("no password line") << QByteArray("Retry\t1\r\n") << "before" << QStringList{};
+    }
+    void passwordLines()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, password);
+        QFETCH(QStringList, told);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Nivora.ini"));
+        QVERIFY(Write(path, content));
+        Settings s;
+        s.LoginPassword = QStringLiteral("before");
+        QStringList skipped;
+        QCOMPARE(ApplyFile(path, clsToken::kLoggerStoreSize, ApplyCommon, kBuiltIn, s, &skipped),
+                 std::optional<bool>(told.isEmpty()));
+        QCOMPARE(s.LoginPassword, password);
+        QStringList expected;
+        for (const QString& t : told) {
+            const QStringList n = t.split(QLatin1Char(','));
+            expected << modMain::GetMessage(n[0].toInt(), {path, n[1].toInt(), modMain::GetMessage(n[2].toInt())});
+        }
+        QCOMPARE(skipped, expected);
+    }
+
     // A line of binary garbage is skipped and told like any line that cannot be applied; the others are read.
     void garbageLineTold_data()
     {
@@ -213,7 +263,7 @@ private slots:
         Settings s;
         QStringList told;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(" line 2 skipped: ")));
-        QCOMPARE(ApplyFile(path, clsToken::kLoggerStoreSize, ApplyCommon, s, &told), std::optional<bool>(false));
+        QCOMPARE(ApplyFile(path, clsToken::kLoggerStoreSize, ApplyCommon, kBuiltIn, s, &told), std::optional<bool>(false));
         QCOMPARE(told, QStringList{modMain::GetMessage(30720, {path, 2, modMain::GetMessage(kNotText)})});
         QCOMPARE(s.ExecuteCount, 7);
         QCOMPARE(s.LinkRetry, qint16(5));

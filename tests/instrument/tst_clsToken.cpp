@@ -61,6 +61,7 @@ private slots:
         QTest::newRow("text before quote dropped") << tab << "'" << ";" << "ab'cd'ef" << QStringList{"cd", "ef"} << QString();
         QTest::newRow("unclosed quote keeps comment char") << tab << "'" << ";" << "'a;b" << QStringList{"a;b"} << QString();
         QTest::newRow("delimiter inside quote") << tab << "'" << ";" << "'a\tb'\tc" << QStringList{"a\tb", "c"} << QString();
+        QTest::newRow("doubled quote inside a quote") << tab << "'" << ";" << "'O''B'\t''''\t'';x" << QStringList{"O'B", "'", ""} << "x";
         QTest::newRow("any quote closes") << tab << "'\"" << "" << "'x\"y" << QStringList{"x", "y"} << QString();
         QTest::newRow("comment wins over delimiter") << ";" << "" << ";" << "a;b" << QStringList{} << "b";
         QTest::newRow("quote wins over delimiter") << "'" << "'" << "" << "a'b'" << QStringList{"b"} << QString();

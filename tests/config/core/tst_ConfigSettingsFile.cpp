@@ -461,6 +461,42 @@ private slots:
         QCOMPARE(told.size(), result == int(cm::ReadResult::Skipped) ? 1 : 0);
     }
 
+    // A text the user set reads back as written: quoted, with its apostrophes doubled, when it holds a ";",
+    // an apostrophe or a TAB; bare, as before, when it does not.
+    void textValuesReadBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("suffixLine"); // as written
+        QTest::newRow("plain") << "_Line 2" << "Factory Record Suffix\t_Line 2";
+        QTest::newRow("a \";\"") << "A;B" << "Factory Record Suffix\t'A;B'";
+        QTest::newRow("an apostrophe") << "O'B" << "Factory Record Suffix\t'O''B'";
+        QTest::newRow("apostrophes at both ends") << "'x'" << "Factory Record Suffix\t'''x'''";
+        QTest::newRow("blanks, kanji, both") << QString::fromUtf8(" 工場 ;'1") << QString::fromUtf8("Factory Record Suffix\t' 工場 ;''1'");
+    }
+    void textValuesReadBack()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, suffixLine);
+        QTemporaryDir dir;
+        ConfigContext s;
+        StartUp(s, dir.path());
+        s.FactoryRecordSuffix = text;
+        s.DisplayFont.Name = text;
+        QVERIFY(cm::WriteSettingsFile(dir.path(), s, kClock));
+        const QByteArray first = FileBytes(dir.path());
+        QVERIFY2(Comparable(first).contains(suffixLine), first.constData());
+
+        ConfigContext back;
+        StartUp(back, dir.path());
+        QStringList told;
+        QCOMPARE(cm::ReadSettingsFile(dir.path(), back, &told), cm::ReadResult::Read);
+        QCOMPARE(back.FactoryRecordSuffix, text);
+        QCOMPARE(back.DisplayFont.Name, text);
+        QVERIFY(cm::WriteSettingsFile(dir.path(), back, kClock));
+        const QRegularExpression textLines(QStringLiteral("^(Factory Record Suffix|Font)\t"));
+        QCOMPARE(Comparable(FileBytes(dir.path())).filter(textLines), Comparable(first).filter(textLines));
+    }
+
     // One line the program cannot take costs only its own setting: every other one is read and written back,
     // and the reader is told which line and why, in the user's language.
     void badLineCostsOnlyItself_data()
@@ -632,10 +668,18 @@ private slots:
         // "ab" scrambled twice; the last line counts.
         QTest::newRow("last line counts") << QByteArray("Nivora\tJEFEFEHENEJENELE\r\nnivora\tCEIEGEKE\r\n") << "ab";
         QTest::newRow("last line fails") << QByteArray("Nivora\tCEIEGEKE\r\nNivora\t!!!!\r\n") << "8163";
+        QTest::newRow("last line empty") << QByteArray("Nivora\tCEIEGEKE\r\nNivora\t''\r\n") << "8163";
+        QTest::newRow("last line no text") << QByteArray("Nivora\tCEIEGEKE\r\nNivora\tCE\x01IGEKE\r\n") << "8163";
         QTest::newRow("a failing line before does not matter")
             << QByteArray("Retry\t99999999\r\nNivora\tCEIEGEKE\r\n") << "ab";
+        QTest::newRow("a failing password line before does not matter")
+            << QByteArray("Nivora\t!!!!\r\nNivora\tCEIEGEKE\r\n") << "ab";
+        // As the earlier build wrote it: scrambled twice, the kanji give an NBSP and a C1 control.
+        QTest::newRow("the line an earlier build wrote for a kanji code")
+            << QByteArray("Nivora\tKEK\xC2\xA0MEK\xC2\x96\r\n") << QString::fromUtf8("安全");
     }
 
+    // The gate and the settings reader take the same line.
     void accessCode()
     {
         QFETCH(QByteArray, content);
@@ -644,6 +688,10 @@ private slots:
         if (content != "(none)")
             QVERIFY(WriteFile(dir.path(), content));
         QCOMPARE(cm::ReadLoginPassword(dir.path()), code);
+        ConfigContext s;
+        StartUp(s, dir.path());
+        cm::ReadSettingsFile(dir.path(), s);
+        QCOMPARE(s.LoginPassword, code);
     }
 
     // A write that cannot finish leaves the old file byte for byte and says why in one line.

@@ -320,6 +320,11 @@ private slots:
                                        "Password=7305";
         QTest::newRow("unknown heads, serial numbers and comments")
             << QStringList{"ZZ,W,1,", "IN,W,NV1,", "; XZ,W,NOT-ME,", "DW,W,"} << true << whole;
+        // ";" ends a line's data: a comment after the last comma leaves the line whole, one before it cuts.
+        QTest::newRow("comment after the last comma")
+            << QStringList{"XZ,W,USER-E,;note, with commas,", "MP,W,0,,;no password"} << true
+            << "UserID=USER-E;Warning0=10;Intervals=60;LcdBackLight=30;UseUserPassword=0;Password=7305";
+        QTest::newRow("comment before the last comma") << QStringList{"XP,W,0014;note,"} << false << untouched;
         QTest::newRow("short line") << QStringList{"A1,W,   10,   20,"} << false << untouched;
         QTest::newRow("line without its last comma") << QStringList{"A1,W,   10,   20,   30,   40"} << false
                                                      << untouched;

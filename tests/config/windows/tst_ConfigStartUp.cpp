@@ -1,7 +1,9 @@
 // Start-up of the configuration program: second copy, splash before the gate, the gate's code check and
 // exit question, the main window's minimum size and the settings file written at exit.
+#include "common/BuiltInPasswords.h"
 #include "config/core/ConfigContext.h"
 #include "config/core/ConfigSession.h"
+#include "config/core/modMain.h"
 #include "config/core/SettingsFile.h"
 #include "config/core/StringTable.h"
 #include "config/windows/frmMain.h"
@@ -13,6 +15,7 @@
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/SingleInstance.h"
 #include "platform/widgets/Twips.h"
+#include "tests/PasswordEntry.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -21,9 +24,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -64,6 +69,19 @@ QList<QWidget*> VisibleWindows()
 void DeleteClosedWindows()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The password line of the settings file in folder.
+QByteArray PasswordLine(const QString& folder)
+{
+    QFile file(cm::SettingsFilePath(folder));
+    if (!file.open(QIODevice::ReadOnly))
+        return "(no file)";
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("Nivora\t"))
+            return line;
+    }
+    return "(no password line)";
 }
 
 // A gate as Main leaves it, over the given access code.
@@ -341,6 +359,75 @@ private slots:
         QVERIFY2(watch.seen[1].startsWith(QLatin1String("splash hidden, its timer run out of ")), qPrintable(watch.seen[1]));
         QVERIFY(splash.Timer().interval() <= config::frmOpen::kShowMs);
         QVERIFY(!splash.isVisible());
+    }
+
+    // A code the program writes is the one the gate and the settings reader take at the next start, and
+    // the one written again at its exit; the built-in code no longer opens the gate.
+    void accessCodeSurvivesRestart_data() { AddPasswordRows(); }
+    void accessCodeSurvivesRestart()
+    {
+        QFETCH(QString, password);
+        QTemporaryDir dir;
+        Boxes boxes;
+        {
+            Gate g(cm::ReadLoginPassword(dir.path()));
+            password = PasswordFor(password, *g.entry);
+        }
+        ConfigContext app;
+        app.AppFolder = dir.path();
+        cm::SetStartUpValues(app);
+        app.LoginPassword = password;
+        QVERIFY(cm::WriteSettingsFile(dir.path(), app));
+        const QByteArray written = PasswordLine(dir.path());
+
+        for (int run = 0; run < 2; ++run) {
+            Gate g(cm::ReadLoginPassword(dir.path()));
+            QVERIFY(g.app.LoginPassword == password);
+            for (const QString& typed : {::modMain::DefaultAccessCode(), password}) {
+                g.entry->clear();
+                EnterText(g.entry, typed);
+                g.gate->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            }
+            QCOMPARE(boxes.shown.size(), run + 1); // the built-in code is refused
+            QCOMPARE(boxes.shown.last().text, QStringLiteral("Incorrect Password Entered"));
+            QCOMPARE(g.mainShown, 1);
+            // The main window's load reads the same line, and its exit writes it back.
+            g.app.AppFolder = dir.path();
+            cm::SetStartUpValues(g.app);
+            QStringList told;
+            QCOMPARE(cm::ReadSettingsFile(dir.path(), g.app, &told), cm::ReadResult::Read);
+            QVERIFY(g.app.LoginPassword == password);
+            QVERIFY(cm::WriteSettingsFile(dir.path(), g.app));
+            QCOMPARE(PasswordLine(dir.path()), written);
+        }
+    }
+
+    // A password line that cannot be read: the gate and the main window take the built-in code, and the
+    // window's information log says which line it was.
+    void unreadablePasswordLineTold()
+    {
+        QTemporaryDir dir;
+        QFile ini(cm::SettingsFilePath(dir.path()));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        // "ab" scrambled twice, then the same line with a character an editor's conversion put in.
+        ini.write("Nivora\tCEIEGEKE\r\nRetry\t5\r\nNivora\tCEI?GEKE\r\n");
+        ini.close();
+        Boxes boxes(MsgResult::Yes);
+        Gate g(cm::ReadLoginPassword(dir.path()));
+        QCOMPARE(g.app.LoginPassword, QStringLiteral("8163"));
+        QTest::keyClicks(g.entry, QStringLiteral("8163"));
+        g.gate->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        QCOMPARE(g.mainShown, 1);
+
+        g.app.AppFolder = dir.path();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(" line 3 skipped: ")));
+        config::frmMain w(g.app, g.session);
+        QCOMPARE(g.app.LoginPassword, QStringLiteral("8163"));
+        QCOMPARE(g.app.LinkRetry, qint16(5));
+        const QString log = w.findChild<QTextEdit*>(QStringLiteral("rtbLog"))->toPlainText();
+        const QString told = cm::GetMessage(31000, {cm::SettingsFilePath(dir.path()), 3, cm::GetMessage(30714)});
+        QVERIFY2(log.contains(told), qPrintable(log));
+        QVERIFY(w.close());
     }
 
     // One window at a time keeps a minimum size; a second hook and an unhook without hook do nothing.

@@ -19,12 +19,15 @@ using modMain::WriteSettingsFile;
 
 namespace {
 
+// The language code of the English string table: it chooses the built-in user password.
+const QString kEnglish = QStringLiteral("EN");
+
 // The start-up state of the main window: gas table, start-up values, search window and link values.
 Settings StartUp(const QString& appFolder = QStringLiteral("/opt/nivora"))
 {
     Settings s;
     s.GasTable.FillDefaults();
-    modMain::InitDefaults(s, appFolder, QStringLiteral("EN"));
+    modMain::InitDefaults(s, appFolder, kEnglish);
     return s;
 }
 
@@ -305,7 +308,7 @@ private slots:
         const QStringList first = WrittenLines(dir.path());
 
         Settings back = StartUp(QStringLiteral("/elsewhere"));
-        QVERIFY(ReadSettingsFile(dir.path(), back));
+        QVERIFY(ReadSettingsFile(dir.path(), back, kEnglish));
         QCOMPARE(back.ExecuteCount, s.ExecuteCount + 1);
         QVERIFY(back.LoginPassword == s.LoginPassword);
         QCOMPARE(back.DefaultSettings.DispCalLimit(), qint16(-1));
@@ -316,15 +319,39 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Nivora.ini"});
     }
 
+    // A data location or gas name with a ";" or an apostrophe reads back as written.
+    void textValuesReadBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a \";\"") << "/srv/a;b";
+        QTest::newRow("an apostrophe") << "/home/o'brien";
+        QTest::newRow("both, a TAB and blanks") << " /x';'\t'' ";
+    }
+    void textValuesReadBack()
+    {
+        QFETCH(QString, text);
+        Settings s = StartUp();
+        s.DataLocation = text;
+        s.DefaultSettings.setGasName(2, text);
+        QTemporaryDir dir;
+        QVERIFY(WriteSettingsFile(dir.path(), s));
+        Settings back = StartUp(QStringLiteral("/elsewhere"));
+        QStringList told;
+        QVERIFY(ReadSettingsFile(dir.path(), back, kEnglish, &told));
+        QCOMPARE(told, QStringList());
+        QCOMPARE(back.DataLocation, text);
+        QCOMPARE(back.DefaultSettings.GasName(2), text);
+    }
+
     void noFileKeepsStartUpValues()
     {
         QTemporaryDir dir;
         Settings s = StartUp();
-        QVERIFY(!ReadSettingsFile(dir.path(), s));
+        QVERIFY(!ReadSettingsFile(dir.path(), s, kEnglish));
         QCOMPARE(WrittenLines(s), WrittenLines(StartUp()));
         QVERIFY(WriteSettingsFile(dir.path(), s));
         Settings next = StartUp();
-        QVERIFY(ReadSettingsFile(dir.path(), next));
+        QVERIFY(ReadSettingsFile(dir.path(), next, kEnglish));
         QCOMPARE(next.ExecuteCount, 1);
         QCOMPARE(next.LinkDelay, qint16(300)); // no "Delay" before; the write recorded 300
     }
@@ -340,7 +367,7 @@ private slots:
         app.AppFolder = dir.path();
         modMain::InitDefaults(app);
         // As the program reads at start-up.
-        QVERIFY(modMain::ReadSettingsFile(app.AppFolder, app));
+        QVERIFY(modMain::ReadSettingsFile(app));
         const modGasCommon::GasConversion conversion = app.UnitConversion();
         QCOMPARE(conversion.ConversionFactor, double(0.1f));
         QVERIFY(!conversion.ConvertUnits); // conversion always starts switched off
@@ -358,7 +385,7 @@ private slots:
         Settings s = StartUp();
         QStringList told;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Nivora.ini")));
-        QVERIFY(!ReadSettingsFile(dir.path(), s, &told));
+        QVERIFY(!ReadSettingsFile(dir.path(), s, kEnglish, &told));
         const QString path = modMain::SettingsFilePath(dir.path());
         const QString kept = path + QStringLiteral(".unreadable");
         QCOMPARE(told, QStringList{modMain::GetMessage(30774, {path, kept})});
@@ -368,7 +395,7 @@ private slots:
         QVERIFY(keptFile.open(QIODevice::ReadOnly));
         QCOMPARE(keptFile.readAll(), utf16);
         Settings next = StartUp();
-        QVERIFY(ReadSettingsFile(dir.path(), next));
+        QVERIFY(ReadSettingsFile(dir.path(), next, kEnglish));
         QCOMPARE(next.ExecuteCount, 1);
     }
 
@@ -482,7 +509,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(WriteFile(dir.path(), content));
         Settings s = StartUp();
-        QVERIFY(ReadSettingsFile(dir.path(), s));
+        QVERIFY(ReadSettingsFile(dir.path(), s, kEnglish));
         QCOMPARE(Field(s, field), expected);
     }
 
@@ -517,7 +544,7 @@ private slots:
         Settings s = StartUp();
         QStringList told;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(" 2 ")));
-        QVERIFY(ReadSettingsFile(dir.path(), s, &told));
+        QVERIFY(ReadSettingsFile(dir.path(), s, kEnglish, &told));
         // Told by file and line, never by the line's text.
         QCOMPARE(told.size(), 1);
         QVERIFY2(told[0].startsWith(modMain::SettingsFilePath(dir.path())) && told[0].contains(QLatin1String(" 2 ")),
@@ -544,7 +571,7 @@ private slots:
         Settings s = StartUp();
         QStringList told;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(" 1 ")));
-        QVERIFY(ReadSettingsFile(dir.path(), s, &told));
+        QVERIFY(ReadSettingsFile(dir.path(), s, kEnglish, &told));
         QCOMPARE(told.size(), 1);
         QVERIFY2(told[0].contains(modMain::GetMessage(30779)), qPrintable(told[0]));
         QVERIFY(s.LoginPassword == StartUp().LoginPassword);
@@ -553,7 +580,7 @@ private slots:
         QVERIFY(WriteSettingsFile(dir.path(), s));
         Settings again = StartUp(QStringLiteral("/elsewhere"));
         told.clear();
-        QVERIFY(ReadSettingsFile(dir.path(), again, &told));
+        QVERIFY(ReadSettingsFile(dir.path(), again, kEnglish, &told));
         QCOMPARE(told, QStringList());
         QVERIFY(again.LoginPassword == s.LoginPassword);
         const auto passwordLines = [](const QStringList& lines) {

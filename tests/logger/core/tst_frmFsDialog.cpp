@@ -349,7 +349,7 @@ void tst_frmFsDialog::calLimitDisplayThroughSettingsFile()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("DefaultValue1\t90\t30\t1\t5\t" + (direct ? QByteArray("True") : start.toLatin1()) + "\t0\r\n");
     }
-    QVERIFY(modMain::ReadSettingsFile(dir.path(), s));
+    QVERIFY(modMain::ReadSettingsFile(dir.path(), s, QStringLiteral("EN")));
     if (direct)
         s.DefaultSettings.setDispCalLimit(value0);
     s.DefaultSettings.ClearChangeFlags();

@@ -1,15 +1,21 @@
-// Password dialog: Continue and the change steps as a table of key strokes and outcomes.
+// Password dialog: Continue and the change steps as a table of key strokes and outcomes; a changed
+// password across a restart.
 #include "common/AppContext.h"
+#include "common/BuiltInPasswords.h"
 #include "logger/core/LoggerSession.h"
+#include "logger/core/SettingsFile.h"
 #include "logger/core/frmPassword.h"
 #include "logger/core/modMain.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "tests/PasswordEntry.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 
 class tst_frmPassword : public QObject
@@ -27,7 +33,26 @@ private slots:
     void steps();
     void layout_data();
     void layout();
+    void changedPasswordSurvivesRestart_data() { AddPasswordRows(); }
+    void changedPasswordSurvivesRestart();
 };
+
+namespace {
+
+// The password line of the settings file in folder.
+QByteArray PasswordLine(const QString& folder)
+{
+    QFile file(modMain::SettingsFilePath(folder));
+    if (!file.open(QIODevice::ReadOnly))
+        return "(no file)";
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("Nivora\t"))
+            return line;
+    }
+    return "(no password line)";
+}
+
+} // namespace
 
 void tst_frmPassword::steps_data()
 {
@@ -179,6 +204,72 @@ void tst_frmPassword::layout()
     QVERIFY(change->width() >= change->sizeHint().width());
     const int below = window.bottom() - cont->geometry().bottom();
     QVERIFY2(below >= edge && below <= 16, qPrintable(QString::number(below)));
+}
+
+// Whatever the dialog accepts as the new password is the one in force after the program's exit and next
+// start, and again after the next exit and start; the built-in password no longer opens the gate.
+void tst_frmPassword::changedPasswordSurvivesRestart()
+{
+    QFETCH(QString, password);
+    const QString language = QStringLiteral("EN");
+    const QString builtIn = modMain::DefaultUserPassword(language);
+    QStringList shown;
+    platform::ScopedMessageBoxHandler answer([&](const platform::MsgRequest& r) {
+        shown << r.text;
+        return platform::MsgResult::Ok;
+    });
+    QTemporaryDir dir;
+    // A start reads the file over the start-up values; what it tells is the information log's.
+    const auto start = [&](AppContext& app, QStringList& told) {
+        app.AppFolder = dir.path();
+        modMain::InitDefaults(app, dir.path(), language);
+        modMain::ReadSettingsFile(dir.path(), app, language, &told);
+    };
+
+    AppContext first;
+    QStringList told;
+    start(first, told);
+    QCOMPARE(first.LoginPassword, builtIn);
+    {
+        LoggerSession session;
+        frmPassword dialog(first, session);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("txtPass"));
+        auto* change = dialog.findChild<QPushButton*>(QStringLiteral("cmdPass1"));
+        password = PasswordFor(password, *box);
+        // Change Password, then the current one, the new one and the new one again, each with the button.
+        QTest::mouseClick(change, Qt::LeftButton);
+        for (const QString& entry : {builtIn, password, password}) {
+            EnterText(box, entry);
+            QTest::mouseClick(change, Qt::LeftButton);
+        }
+        QCOMPARE(shown, QStringList{modMain::GetMessage(7103)});
+        QVERIFY(first.LoginPassword == password);
+    }
+    QVERIFY(modMain::WriteSettingsFile(dir.path(), first)); // exit
+    const QByteArray written = PasswordLine(dir.path());
+
+    for (int run = 0; run < 2; ++run) {
+        AppContext next;
+        start(next, told);
+        QCOMPARE(told, QStringList());
+        QVERIFY2(next.LoginPassword == password, qPrintable(next.LoginPassword.left(40)));
+        // The built-in password is refused; the user's own opens the gate.
+        shown.clear();
+        for (const QString& typed : {builtIn, password}) {
+            LoggerSession session;
+            session.ClosePasswordGate();
+            frmPassword dialog(next, session);
+            dialog.show();
+            EnterText(dialog.findChild<QLineEdit*>(QStringLiteral("txtPass")), typed);
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdPass0")), Qt::LeftButton);
+            QCOMPARE(session.PasswordGateOpen(), typed == password);
+        }
+        QCOMPARE(shown, QStringList{modMain::GetMessage(7101)});
+        QVERIFY(modMain::WriteSettingsFile(dir.path(), next));
+        QCOMPARE(PasswordLine(dir.path()), written);
+    }
 }
 
 QTEST_MAIN(tst_frmPassword)

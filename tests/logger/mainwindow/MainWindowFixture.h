@@ -53,7 +53,7 @@ struct MainWindowFixture
     {
         Settings s;
         s.ExecuteCount = -1;
-        modMain::ReadSettingsFile(dir.path(), s);
+        modMain::ReadSettingsFile(dir.path(), s, QStringLiteral("EN"));
         return s.ExecuteCount;
     }
 };

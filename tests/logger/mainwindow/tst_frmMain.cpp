@@ -1,6 +1,7 @@
 // The main window's shell: start-up in a folder of its own (database, lock file, serial logs), captions,
 // closing, the restart after power-off, the information log and the grid-row fill.
 #include "common/AppContext.h"
+#include "common/BuiltInPasswords.h"
 #include "instrument/clsInstrument.h"
 #include "logger/core/CreateDatabase.h"
 #include "logger/core/MainCaptions.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -53,6 +55,7 @@ private slots:
     void lockHeldByAnotherProcess();
     void staleLockRewritten();
     void missingDataLocation();
+    void unreadablePasswordLineToldAtStart();
     void serialLogsAtStart_data();
     void serialLogsAtStart();
     void captions_data();
@@ -210,6 +213,23 @@ void tst_frmMain::missingDataLocation()
     f.window.reset();
     QCOMPARE(Content(f.Path(QStringLiteral("Nivora.ini"))), settings);
     QVERIFY(!QFileInfo::exists(missing));
+}
+
+// The user learns at start that the password line could not be read and the built-in password guards the
+// deletions; the rest of the file is read.
+void tst_frmMain::unreadablePasswordLineToldAtStart()
+{
+    Fixture f;
+    // "ab" scrambled twice, one character changed by an editor's conversion.
+    WriteFile(f.Path(QStringLiteral("Nivora.ini")), "Retry\t5\r\nNivora\tCEI?GEKE\r\n");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(" line 2 skipped: ")));
+    QVERIFY(f.window->Form_Load());
+    QCOMPARE(f.app.LoginPassword, modMain::DefaultUserPassword(QStringLiteral("EN")));
+    QCOMPARE(f.app.LinkRetry, qint16(5));
+    const QString told =
+        modMain::GetMessage(31000, {modMain::SettingsFilePath(f.dir.path()), 2, modMain::GetMessage(30714)});
+    const QString log = f.window->rtbLog->toPlainText();
+    QVERIFY2(log.contains(told), qPrintable(log));
 }
 
 void tst_frmMain::serialLogsAtStart_data()
@@ -453,7 +473,7 @@ void tst_frmMain::windowSizeComesBack()
             QCOMPARE(f.window->size(), saved);
         }
         QVERIFY(f.window->close());
-        QVERIFY(modMain::ReadSettingsFile(f.dir.path(), kept));
+        QVERIFY(modMain::ReadSettingsFile(f.dir.path(), kept, QStringLiteral("EN")));
     }
 }
 

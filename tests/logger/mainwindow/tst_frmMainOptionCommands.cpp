@@ -635,7 +635,7 @@ void tst_frmMainOptionCommands::fontChosen()
     // Kept at exit.
     f.window->close();
     Settings saved;
-    modMain::ReadSettingsFile(f.dir.path(), saved);
+    modMain::ReadSettingsFile(f.dir.path(), saved, QStringLiteral("EN"));
     QCOMPARE(saved.DisplayFont.Size, 10.5f);
     QVERIFY(saved.DisplayFont.Bold);
 }
