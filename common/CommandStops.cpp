@@ -33,6 +33,20 @@ QString ItemHead(SettingItem item)
     return QLatin1String(SettingItems::Of(item).Command) + QStringLiteral(",W");
 }
 
+// A read as the user knows it: the setting it reads with its frame head, "Warning (A1,R)"; a read of no
+// setting by its head alone.
+QString ReadName(const QByteArray& head)
+{
+    const QByteArray code = head.left(2);
+    for (const SettingItem item : SettingItems::All()) {
+        if (code == SettingItems::Of(item).Command)
+            return StopMessage(30810, {ItemCaption(item), HeadText(head)});
+    }
+    if (code == "HC")
+        return StopMessage(30810, {StopMessage(30821), HeadText(head)});
+    return HeadText(head);
+}
+
 int CommandCaption(Command command)
 {
     switch (command) {
@@ -123,8 +137,8 @@ QString ReadText(const uclNvif::ExchangeReport& report, bool ranExchange, bool c
         return StopMessage(30837);
     if (ranExchange) {
         switch (report.End) {
-        case Ending::Refused: return StopMessage(30835, {HeadText(report.Head)});
-        case Ending::Unanswered: return StopMessage(30836, {HeadText(report.Head)});
+        case Ending::Refused: return StopMessage(30835, {ReadName(report.Head)});
+        case Ending::Unanswered: return StopMessage(30836, {ReadName(report.Head)});
         case Ending::Unconfirmed:
         case Ending::NotSent: return StopMessage(30837);
         default: break;

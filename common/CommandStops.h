@@ -28,8 +28,9 @@ QString WriteText(const uclNvif::WriteReport& report);
 // could not send it, or when the user cancelled it.
 QString CommandText(Command command, const uclNvif::ExchangeReport& report);
 
-// A read of the detector's settings that failed: the read the detector refused or left unanswered, or that
-// the detector went during it. ranExchange false: the read sent nothing (no detector, another command).
+// A read of the detector's settings that failed: the read the detector refused or left unanswered (naming
+// the setting it reads), or that the detector went during it. ranExchange false: the read sent nothing (no
+// detector, another command).
 QString ReadText(const uclNvif::ExchangeReport& report, bool ranExchange, bool connectionEnded);
 
 // The red line in the information log, then the critical box with the same text.

@@ -236,7 +236,7 @@ private slots:
         QTest::addColumn<QString>("gasName"); // the page's first gas as the user left it
         QTest::addColumn<QString>("line");    // how the log's line of it begins
         QTest::addColumn<QString>("told");    // how the box that tells the stop begins
-        const QString stopped = Text(30800, {Text(30835, {QStringLiteral("GJ,R")})});
+        const QString stopped = Text(30800, {Text(30835, {QStringLiteral("\x01")})}).section(QLatin1Char('\x01'), 0, 0);
         QTest::newRow("the read is refused") << QStringLiteral("refuse GJ,R") << QString() << Text(5416) << stopped;
         const QString notOffered = Text(30800, {Text(30751, {1, QStringLiteral("XYZ %LEL"), QStringLiteral("\x01")})})
                                        .section(QLatin1Char('\x01'), 0, 0);

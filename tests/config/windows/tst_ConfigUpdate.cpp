@@ -329,6 +329,8 @@ private slots:
         const QString told = t.boxes.last().text;
         for (const int n : c.ToldConfig.isEmpty() ? c.Told : c.ToldConfig)
             QVERIFY2(Says(told, n), qPrintable(QStringLiteral("%1 not in: %2").arg(n).arg(told)));
+        // The box names the frame that stopped the command.
+        QVERIFY2(told.contains(c.Frame), qPrintable(told));
         QCOMPARE(t.boxes.last().icon, platform::MsgIcon::Critical);
         QVERIFY2(t.LogLines().join(u'\n').contains(told), qPrintable(t.LogLines().join(u'\n')));
         if (c.SerialEnd != 0) {

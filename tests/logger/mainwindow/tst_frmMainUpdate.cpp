@@ -270,6 +270,8 @@ private slots:
         const QString told = t.boxes.isEmpty() ? QString() : t.boxes.last().text;
         for (const int n : c.Told)
             QVERIFY2(Says(told, n), qPrintable(QStringLiteral("%1 not in: %2").arg(n).arg(told)));
+        // The box names the frame that stopped the command.
+        QVERIFY2(told.contains(c.Frame), qPrintable(told));
         QCOMPARE(t.boxes.last().icon, platform::MsgIcon::Critical);
         QVERIFY2(t.InfoLog().contains(told), qPrintable(t.InfoLog()));
         if (c.SerialEnd != 0)
