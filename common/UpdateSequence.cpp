@@ -53,7 +53,7 @@ bool RangeDiffers(const clsInstrument& a, const clsInstrument& b, int channel)
            a.GasPoint(channel) != b.GasPoint(channel);
 }
 
-// The channels whose gas would stand there with another kind or range than the detector's own.
+// Whether the channel would carry another gas kind or range than the detector's own.
 bool ChannelChanges(const clsInstrument& detector, const clsInstrument& page, int channel)
 {
     const QString kind = SettingRules::KindText(page, channel);
