@@ -1,9 +1,11 @@
 // The Update sequence both programs run.
 #include "common/UpdateSequence.h"
 
+#include "common/CommandStops.h"
 #include "common/SettingRules.h"
 #include "instrument/SettingItems.h"
 #include "instrument/clsInstrument.h"
+#include "instrument/modGasCommon.h"
 #include "messages/Messages.h"
 
 #include <algorithm>
@@ -15,22 +17,9 @@ QString Text(int number, const QVariantList& args = {})
     return modMain::GetMessage(number, args);
 }
 
-// An item as the user knows it: its first value's caption and its frame command, "Serial No. (IN,W)".
-QString ItemText(SettingItem item)
-{
-    const SettingItems::Entry& entry = SettingItems::Of(item);
-    return Text(30810,
-                {Text(entry.Parts().front().Compare.Caption), QLatin1String(entry.Command) + QStringLiteral(",W")});
-}
-
 QString Caption(SettingItem item)
 {
     return Text(SettingItems::Of(item).Parts().front().Compare.Caption);
-}
-
-QString Command(SettingItem item)
-{
-    return QLatin1String(SettingItems::Of(item).Command) + QStringLiteral(",W");
 }
 
 // A gas kind as a message names it; a channel switched off as the page shows an unset value.
@@ -47,6 +36,29 @@ QString KindOrNone(const clsInstrument& instrument, int channel)
 bool IsGasCell(const SettingCell& cell)
 {
     return cell.Item != SettingItem::GasInfo && SettingItems::Of(cell.Item).PerGas();
+}
+
+// The channel's range as a message names it: its full scale and step with the gas's decimals.
+QString RangeOf(const clsInstrument& instrument, int channel)
+{
+    const int decimals = instrument.GasPoint(channel);
+    return Text(30841, {modGasCommon::FormatGasValue(instrument.GasFullScale(channel), decimals),
+                        modGasCommon::FormatGasValue(instrument.GasDesit(channel), decimals)});
+}
+
+// The same gas kind on the channel, with another full scale or step.
+bool RangeDiffers(const clsInstrument& a, const clsInstrument& b, int channel)
+{
+    return a.GasFullScale(channel) != b.GasFullScale(channel) || a.GasDesit(channel) != b.GasDesit(channel) ||
+           a.GasPoint(channel) != b.GasPoint(channel);
+}
+
+// Whether the channel would carry another gas kind or range than the detector's own.
+bool ChannelChanges(const clsInstrument& detector, const clsInstrument& page, int channel)
+{
+    const QString kind = SettingRules::KindText(page, channel);
+    return kind != SettingRules::KindText(detector, channel) ||
+           (!kind.isEmpty() && RangeDiffers(detector, page, channel));
 }
 
 } // namespace
@@ -70,14 +82,17 @@ QStringList UpdateSequence::SensorChanges(const clsInstrument& detector, const c
             continue;
         const QString was = SettingRules::KindText(detector, g);
         const QString becomes = SettingRules::KindText(page, g);
-        if (was == becomes)
-            continue;
-        if (becomes.isEmpty())
+        if (was == becomes) {
+            // The same gas with another full scale or step is another sensor as much as another gas is.
+            if (!becomes.isEmpty() && RangeDiffers(detector, page, g))
+                lines << Text(30840, {g + 1, was, RangeOf(detector, g), RangeOf(page, g)});
+        } else if (becomes.isEmpty()) {
             lines << Text(30805, {g + 1, was});
-        else if (was.isEmpty())
+        } else if (was.isEmpty()) {
             lines << Text(30806, {g + 1, becomes});
-        else
+        } else {
             lines << Text(30804, {g + 1, was, becomes});
+        }
     }
     return lines;
 }
@@ -103,29 +118,9 @@ QString UpdateSequence::CellOnAnotherGas(const PageSource::Carried& carried, con
     return {};
 }
 
-QString UpdateSequence::WriteRefusal(const uclNvif::WriteReport& report)
-{
-    QStringList written;
-    for (const SettingItem item : report.Written)
-        written << ItemText(item);
-    const QString list = written.join(Text(30762));
-    if (report.ConnectionChanged)
-        return written.isEmpty() ? Text(30807) : Text(30808, {list});
-    if (report.Refused) {
-        if (written.isEmpty())
-            return Text(30761, {Caption(*report.Refused), Command(*report.Refused)});
-        return Text(30760, {Caption(*report.Refused), Command(*report.Refused), list});
-    }
-    if (report.ClosingRefused)
-        return Text(30763, {list});
-    return {};
-}
-
 void UpdateSequence::Stop(const QString& reason)
 {
-    const QString text = Text(30800, {reason});
-    m_host.Log(text, UpdateHost::Tone::Failure);
-    m_host.Refuse(text, Text(5310));
+    CommandStops::Tell(m_host, Text(30800, {reason}), Text(5310));
 }
 
 bool UpdateSequence::ReadAfresh(clsInstrument& page, const PageSource::Carried& carried)
@@ -139,8 +134,12 @@ bool UpdateSequence::ReadAfresh(clsInstrument& page, const PageSource::Carried& 
         m_source = kept;
     };
     // A read that spans a reconnect may hold two detectors' values.
-    if (!m_host.ReadDetector(fresh) || m_link.ConnectionId() != connection || !m_link.Connected()) {
+    const quint64 exchanges = m_link.LastExchange().Number;
+    const bool read = m_host.ReadDetector(fresh);
+    const bool ended = m_link.ConnectionId() != connection || !m_link.Connected();
+    if (!read || ended) {
         restore();
+        Stop(CommandStops::ReadText(m_link.LastExchange(), m_link.LastExchange().Number != exchanges, ended));
         return false;
     }
     // The program may have shown the read in the page object meanwhile: the carried cells come from the page
@@ -161,6 +160,20 @@ bool UpdateSequence::ReadAfresh(clsInstrument& page, const PageSource::Carried& 
             const int gas = SettingItems::Of(cell.Item).PerGas() ? cell.Gas : -1;
             if (const std::optional<SettingRules::Fault> fault = SettingRules::CheckAt(laid, cell.Item, gas))
                 stop = SettingRules::FaultText(*fault);
+        }
+    }
+    // A channel given another gas or range takes it as a whole: the detector's own points on it, carried
+    // or not, must suit it too.
+    for (int g = 0; stop.isEmpty() && g < clsInstrument::kGasCount; ++g) {
+        if (!ChannelChanges(fresh, laid, g))
+            continue;
+        for (const SettingCell& cell : PageSource::Cells()) {
+            if (cell.Gas != g || !IsGasCell(cell) || cell.Part != 0)
+                continue;
+            if (const std::optional<SettingRules::Fault> fault = SettingRules::CheckAt(laid, cell.Item, g)) {
+                stop = SettingRules::FaultText(*fault);
+                break;
+            }
         }
     }
     if (!stop.isEmpty()) {
@@ -239,7 +252,7 @@ UpdateSequence::Result UpdateSequence::Run(clsInstrument& page)
     QString refused;
     if (outcome == uclNvif::WriteOutcome::Failed) {
         m_host.Log(Text(m_options.FailedText), UpdateHost::Tone::Failure);
-        refused = WriteRefusal(report);
+        refused = CommandStops::WriteText(report);
         if (!refused.isEmpty())
             m_host.Log(refused, UpdateHost::Tone::Failure);
     } else {

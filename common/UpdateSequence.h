@@ -3,6 +3,7 @@
 // The programs differ only in what they show (UpdateHost) and in a few texts and choices (UpdateOptions).
 #pragma once
 
+#include "common/CommandHost.h"
 #include "common/PageSource.h"
 #include "link/uclNvif.h"
 
@@ -12,30 +13,16 @@
 class GasTable;
 class clsInstrument;
 
-// What the sequence needs of the program that runs it.
-class UpdateHost
+// What the sequence needs of the program that runs it beyond any command's boxes and lines.
+class UpdateHost : public CommandHost
 {
 public:
-    enum class Tone
-    {
-        Progress, // green
-        Failure,  // red
-    };
-
     // Reads the connected detector into fresh, with the program's own lines and progress window; false when
-    // the read failed (the program has said why). The page object is as it was, and shown so, afterwards.
+    // the read failed (the program has logged its own lines; the sequence says why where the user is). The
+    // page object is as it was, and shown so, afterwards.
     virtual bool ReadDetector(clsInstrument& fresh) = 0;
     // The page object changed: the pages show it again.
     virtual void ShowPage() = 0;
-    // A box: a refusal (critical), a question (Yes/No; true for Yes), a completion (information).
-    virtual void Refuse(const QString& text, const QString& title) = 0;
-    virtual bool Ask(const QString& text, const QString& title) = 0;
-    virtual void Inform(const QString& text, const QString& title) = 0;
-    // One line of the information log.
-    virtual void Log(const QString& text, Tone tone) = 0;
-    // The progress window of the write, opened and closed.
-    virtual void WriteStarted() = 0;
-    virtual void WriteEnded() = 0;
     // The detector took the whole write of page: what the program keeps of it (the settings record).
     virtual void Written(const clsInstrument& page) = 0;
 
@@ -82,8 +69,6 @@ public:
     // The line that says so, or an empty text.
     static QString CellOnAnotherGas(const PageSource::Carried& carried, const clsInstrument& page,
                                     const clsInstrument& fresh, const clsInstrument& laid);
-    // What the link's report of a write that did not go through tells the user; empty when it went through.
-    static QString WriteRefusal(const uclNvif::WriteReport& report);
 
 private:
     // The page laid over a fresh read of the connected detector, checked as it would be written. False

@@ -579,6 +579,12 @@ bool clsReplyParser::ApplyLayout(uclNvif& link, const LinkCommandEntry& entry, c
         return false;
     }
     case L::SpanResult: {
+        // A span start the detector answers with SUB was refused: no span is done, and no result stands.
+        if (entry.Kind == ReplyKind::Write && reply.Indicator == modLinkFrame::SUB) {
+            m_spanResult.clear();
+            link.SetSerialLog(kResponseError);
+            return false;
+        }
         const QString result = field0.trimmed();
         m_spanResult = result.size() == 4 ? result : QString();
         return true;

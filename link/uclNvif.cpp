@@ -191,6 +191,7 @@ void uclNvif::DataSend(const QByteArray& frame, bool resetRetries)
     // A write meant for the detector of another connection never leaves, whoever resends it.
     if (m_writeBoundTo && *m_writeBoundTo != m_connection && IsWriteFrame(frame)) {
         m_writeCrossed = true;
+        m_exchangeCrossed = true;
         m_log.Write(::modMain::GetMessage(30809, {ShowControls(HidePassword(frame))}));
         FailOutstanding();
         return;
@@ -211,7 +212,10 @@ void uclNvif::DataSend(const QByteArray& frame, bool resetRetries)
     if (!written) {
         m_log.Write(::modMain::GetMessage(30302, {port.LastError()}));
         FailOutstanding();
+        return;
     }
+    if (!m_quietSend)
+        m_exchangeSent = true;
 }
 
 void uclNvif::OnReceived(const QByteArray& bytes, bool irda)
@@ -323,6 +327,9 @@ void uclNvif::FramingLoop(bool irda)
             continue;
         }
 
+        // A whole reply to this command that the checking refused: the detector answered, and not as asked.
+        if ((m_status == StatusRead || m_status == StatusWrite) && frame.size() >= 15 && ChecksumOk(frame))
+            m_exchangeRefused = true;
         if (irda && m_rejectedFrameLine)
             m_log.Write(QStringLiteral(" < ") + QString::fromLatin1(HidePassword(frame)));
         if (m_retryCount >= m_retry) {
@@ -677,10 +684,38 @@ bool uclNvif::WaitUntil(const std::function<bool()>& done, int boundMs)
 
 qint32 uclNvif::Exchange(qint32 sendStatus, const QByteArray& commandText)
 {
+    BeginExchange(commandText);
     m_status = sendStatus;
     DataSend(BuildFrame(commandText, EOT), true);
     WaitWhileStatus(sendStatus);
+    EndExchange();
     return m_status;
+}
+
+void uclNvif::BeginExchange(const QByteArray& commandText)
+{
+    m_lastExchange = {commandText.left(4), Ending::Done, m_lastExchange.Number + 1};
+    m_exchangeSent = false;
+    m_exchangeRefused = false;
+    m_exchangeCrossed = false;
+    m_exchangeConnection = m_connection;
+}
+
+void uclNvif::EndExchange()
+{
+    Ending& end = m_lastExchange.End;
+    if (m_status == StatusDone)
+        end = Ending::Done;
+    else if (m_status == StatusCancelled || m_cancel)
+        end = Ending::Cancelled;
+    else if (!m_exchangeSent)
+        end = m_exchangeCrossed ? Ending::NotSent : Ending::Failed;
+    else if (m_exchangeRefused)
+        end = Ending::Refused;
+    else if (m_connection != m_exchangeConnection)
+        end = Ending::Unconfirmed; // sent to a detector that went before it answered
+    else
+        end = Ending::Unanswered;
 }
 
 bool uclNvif::WaitWhileStatus(qint32 value)

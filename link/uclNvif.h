@@ -28,17 +28,40 @@ class uclNvif : public QObject
 {
     Q_OBJECT
 public:
+    // How an exchange ended, as far as the link can tell: the detector took the command, answered that it
+    // would not (or with an answer that does not fit it), gave no answer while it stayed on the line, or
+    // went (the line dropped, another detector connected) after the frame was sent and before an answer
+    // came, so that it may have acted on it; or the frame never left, because the connection it was bound
+    // to had ended, or because this side could not send it (the port, a value); or the user cancelled.
+    enum class Ending
+    {
+        Done,
+        Refused,
+        Unanswered,
+        Unconfirmed,
+        NotSent,
+        Failed,
+        Cancelled,
+    };
+    Q_ENUM(Ending)
+    // The last exchange: its command head ("HC,R"), how it ended, and its number (each exchange the next),
+    // so that a caller can tell whether one ran at all.
+    struct ExchangeReport
+    {
+        QByteArray Head;
+        Ending End = Ending::Done;
+        quint64 Number = 0;
+    };
+
     // What the last settings write did: the items the detector acknowledged, in the order sent (each
-    // once), and the item of the write it did not acknowledge (none when every row went through);
-    // ClosingRefused when only the closing "DW,W," failed.
+    // once), and the frame that did not go through (none when every one did): a row's item, or the
+    // closing "DW,W," (Closing), with how it ended.
     struct WriteReport
     {
         std::vector<SettingItem> Written;
-        std::optional<SettingItem> Refused;
-        bool ClosingRefused = false;
-        // The write was bound to a connection that had ended before the refused frame could leave: the
-        // detector on the line may be another one. Refused names the row that was not sent.
-        bool ConnectionChanged = false;
+        std::optional<SettingItem> Stopped;
+        bool Closing = false;
+        Ending End = Ending::Done;
     };
 
     // Values of status().
@@ -185,8 +208,9 @@ public:
 
     // One exchange of a command method: status := sendStatus, the command text framed with EOT and
     // sent with a fresh retry count, then events run while status keeps that value. Returns the status
-    // that ended it (6 is success).
+    // that ended it (6 is success); LastExchange() tells how.
     qint32 Exchange(qint32 sendStatus, const QByteArray& commandText);
+    const ExchangeReport& LastExchange() const { return m_lastExchange; }
     // Lets events run while status() is value, at most ExchangeBoundMs(). A wait that reaches its bound
     // fails the exchange (status 7) and returns false.
     bool WaitWhileStatus(qint32 value);
@@ -323,6 +347,9 @@ private:
     // Fails the exchange that is out, if any (a lost line or a line error is never a success).
     void FailOutstanding();
     bool Outstanding() const;
+    // The exchange of commandText begins (its frame not yet sent), and has ended with status.
+    void BeginExchange(const QByteArray& commandText);
+    void EndExchange();
 
     std::unique_ptr<clsTransport> m_serial;
     std::unique_ptr<clsTransport> m_irda;
@@ -350,6 +377,13 @@ private:
     bool m_cancel = false;
     bool m_commandOk = false;
     WriteReport m_lastWrite;
+    // The exchange under way: sent at least once, answered with a reply the checking refused, a frame of
+    // it kept back because its connection had ended, and the connection it began in.
+    ExchangeReport m_lastExchange;
+    bool m_exchangeSent = false;
+    bool m_exchangeRefused = false;
+    bool m_exchangeCrossed = false;
+    quint64 m_exchangeConnection = 0;
     bool m_binaryRetry = false;
     bool m_linkGotReply = false;
     QString m_binDumpPath;
@@ -423,17 +457,19 @@ public:
     // Erases the detector's logs and waits (LinkDelay ticks between queries, CompletionTimeout in
     // all) until it reports completion.
     bool BodyDataClear();
-    // Switches the detector off and releases the port; True when the detector acknowledged.
-    bool BodyPowerOff();
+    // Switches the detector off and releases the port; True when the detector acknowledged. Bound to the
+    // given connection (see WriteBinding): once that has ended nothing is sent and the port stays as it is.
+    bool BodyPowerOff(std::optional<quint64> connection = std::nullopt);
     // Sets the detector's clock (years 2000 to 2099; the detector holds two digits).
     // Bound to the given connection (see WriteBinding); without one, to the connection the call starts in.
     bool SetDateTime(OleDate date, std::optional<quint64> connection = std::nullopt);
     // Writes the main settings, then sets the clock to the PC's and erases the data; the data is
     // erased only when the write and the clock succeeded.
     bool SetInitValue(clsInstrument* instrument);
-    // Zero and span calibration of the gases flagged "1" in four "0"/"1" characters, gas 1 first.
-    bool ZeroCal(const QString& gasFlags);
-    bool SpanCal(const QString& gasFlags);
+    // Zero and span calibration of the gases flagged "1" in four "0"/"1" characters, gas 1 first. Bound
+    // to the given connection (see WriteBinding); without one, to the connection the call starts in.
+    bool ZeroCal(const QString& gasFlags, std::optional<quint64> connection = std::nullopt);
+    bool SpanCal(const QString& gasFlags, std::optional<quint64> connection = std::nullopt);
     // Per-gas result of the last calibration: True when gas (0 to 3) passed.
     bool ZeroStatus(int gas) const;
     bool SpanStatus(int gas) const;

@@ -88,6 +88,7 @@ clsReplyParser* uclNvif::Parser() const
 qint32 uclNvif::ExchangeRelaying(qint32 sendStatus, const QByteArray& commandText, clsInstrument& instrument,
                                  void (uclNvif::*relay)(const QString&))
 {
+    BeginExchange(commandText);
     m_status = sendStatus;
     DataSend(modLinkFrame::BuildFrame(commandText, modLinkFrame::EOT), true);
     const int bound = ExchangeBoundMs();
@@ -106,6 +107,7 @@ qint32 uclNvif::ExchangeRelaying(qint32 sendStatus, const QByteArray& commandTex
         m_status = StatusFailed;
         m_linkGotReply = false;
     }
+    EndExchange();
     return m_status;
 }
 
@@ -199,10 +201,7 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, s
     if (!lock.Acquired())
         return WriteOutcome::Failed;
     InstrumentScope scope(*this, instrument);
-    const quint64 bound = connection.value_or(m_connection);
-    const WriteBinding binding(*this, bound);
-    // A write that ended because its connection did (a lost line, another detector) was not refused.
-    const auto crossed = [this, bound] { return m_writeCrossed || m_connection != bound; };
+    const WriteBinding binding(*this, connection.value_or(m_connection));
     m_cancel = false;
     m_commandOk = true;
     m_lastWrite = {};
@@ -218,6 +217,7 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, s
         }
         m_log.Write(modMain::GetMessage(5538, {clsSerialLog::NowText()}));
         m_commandOk = false;
+        m_lastWrite.End = Ending::Failed;
         return WriteOutcome::Failed;
     }
 
@@ -233,8 +233,8 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, s
                 const modSettingsWrite::WriteRow& row = stage.Rows[r];
                 // The first write that is not acknowledged ends the sequence; later rows keep their flags.
                 if (Exchange(StatusWrite, row.Text) != StatusDone) {
-                    m_lastWrite.Refused = row.Item;
-                    m_lastWrite.ConnectionChanged = crossed();
+                    m_lastWrite.Stopped = row.Item;
+                    m_lastWrite.End = m_lastExchange.End;
                     sequence = false;
                     break;
                 }
@@ -255,8 +255,8 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, s
     }
     // The closing frame tells the detector to take the new settings.
     if (sequence && written && Exchange(StatusWrite, "DW,W,") != StatusDone) {
-        m_lastWrite.ClosingRefused = true;
-        m_lastWrite.ConnectionChanged = crossed();
+        m_lastWrite.Closing = true;
+        m_lastWrite.End = m_lastExchange.End;
         sequence = false;
     }
 
@@ -283,6 +283,7 @@ bool uclNvif::SetDateTime(OleDate date, std::optional<quint64> connection)
     // Two year digits: a year outside 2000 to 2099 would be read back as another one.
     if (!when.isValid() || when.date().year() < 2000 || when.date().year() > 2099) {
         m_log.Write(::modMain::GetMessage(30305, {date.toIsoText()}));
+        m_lastExchange = {"HC,W", Ending::Failed, m_lastExchange.Number + 1};
         return false;
     }
     m_linkTicks = 0;
@@ -331,15 +332,22 @@ bool uclNvif::BodyDataClear()
     return m_commandOk;
 }
 
-bool uclNvif::BodyPowerOff()
+bool uclNvif::BodyPowerOff(std::optional<quint64> connection)
 {
     CommandLock lock(*this);
     if (!lock.Acquired())
         return false;
+    const WriteBinding binding(*this, connection.value_or(m_connection));
     m_commandOk = true;
     m_cancel = false;
     m_log.Write(modMain::GetMessage(5506));
     const bool acknowledged = Exchange(StatusWrite, "RO,W,") == StatusDone;
+    // Meant for a detector that is gone: the one on the line now keeps its power and its port.
+    if (m_lastExchange.End == Ending::NotSent) {
+        m_log.Write(modMain::GetMessage(5508));
+        m_commandOk = false;
+        return false;
+    }
 
     // The port is released whatever the answer: the detector may be off already. It stays closed until the
     // host opens it again.
@@ -387,11 +395,12 @@ bool uclNvif::SetInitValue(clsInstrument* instrument)
 
 // --- Calibration ---
 
-bool uclNvif::ZeroCal(const QString& gasFlags)
+bool uclNvif::ZeroCal(const QString& gasFlags, std::optional<quint64> connection)
 {
     CommandLock lock(*this);
     if (!lock.Acquired())
         return false;
+    const WriteBinding binding(*this, connection.value_or(m_connection));
     m_commandOk = true;
     m_cancel = false;
     clsReplyParser* parser = Parser();
@@ -400,6 +409,7 @@ bool uclNvif::ZeroCal(const QString& gasFlags)
         parser->setZeroResult(QString());
     if (!IsGasFlags(gasFlags)) {
         m_log.Write(::modMain::GetMessage(30309, {gasFlags}));
+        m_lastExchange = {"SZ,W", Ending::Failed, m_lastExchange.Number + 1};
         m_commandOk = false;
         return false;
     }
@@ -433,11 +443,12 @@ bool uclNvif::ZeroCal(const QString& gasFlags)
     return m_commandOk;
 }
 
-bool uclNvif::SpanCal(const QString& gasFlags)
+bool uclNvif::SpanCal(const QString& gasFlags, std::optional<quint64> connection)
 {
     CommandLock lock(*this);
     if (!lock.Acquired())
         return false;
+    const WriteBinding binding(*this, connection.value_or(m_connection));
     m_commandOk = true;
     m_cancel = false;
     // SpanStatus reports only what the detector sends after this span.
@@ -445,6 +456,7 @@ bool uclNvif::SpanCal(const QString& gasFlags)
         parser->setSpanResult(QString());
     if (!IsGasFlags(gasFlags)) {
         m_log.Write(::modMain::GetMessage(30309, {gasFlags}));
+        m_lastExchange = {"S1,W", Ending::Failed, m_lastExchange.Number + 1};
         m_commandOk = false;
         return false;
     }

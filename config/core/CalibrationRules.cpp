@@ -35,8 +35,8 @@ QString ResultText(const clsInstrument& instrument, const GasFlags& selection, c
             text += instrument.GasName(g) + QStringLiteral("  ") + modMain::GetMessage(5354);
         } else {
             const float reading = available[i] ? readings[i] : -101.0f;
-            text += instrument.GasName(g) + QLatin1Char('(') +
-                    modGasCommon::FormatGasValue(reading, instrument.GasPoint(g)) + QStringLiteral(") Failed");
+            text += modMain::GetMessage(
+                30839, {instrument.GasName(g), modGasCommon::FormatGasValue(reading, instrument.GasPoint(g))});
         }
         text += QStringLiteral("\r\n");
     }

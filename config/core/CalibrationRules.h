@@ -20,8 +20,8 @@ GasFlags Availability(const clsInstrument& instrument);
 QString Flags(const GasFlags& gases);
 
 // One line for each selected gas, in gas order, each ended by CR LF: its name, two blanks and text 5354
-// when it passed; its name, "(", its reading with the gas's decimals, ") Failed" when it did not. The
-// reading of a gas that is not available is -101 ("-----").
+// when it passed; text 30839 of its name and its reading with the gas's decimals ("CO(7) Failed") when it
+// did not. The reading of a gas that is not available is -101 ("-----").
 QString ResultText(const clsInstrument& instrument, const GasFlags& selection, const GasFlags& results,
                    const GasFlags& available, const std::array<float, 4>& readings);
 

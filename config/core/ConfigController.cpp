@@ -2,6 +2,8 @@
 // window.
 #include "config/core/ConfigController.h"
 
+#include "common/ClockSequence.h"
+#include "common/PowerOffSequence.h"
 #include "config/core/ConfigContext.h"
 #include "config/core/ConfigSession.h"
 #include "config/core/InstrumentReport.h"
@@ -193,18 +195,15 @@ void ConfigController::PowerOff()
 {
     if (RefuseWhileBusy())
         return;
-    if (!m_host.Ask(modMain::GetMessage(5347), modMain::GetMessage(5348)))
+    PowerOffSequence off(m_link, *this, 5409);
+    if (!off.Ask())
         return;
     {
         BusyGuard guard(*this, true);
-        if (!m_link.Connected()) {
-            m_host.AddInfo(modMain::GetMessage(5409), InfoLine::Failure);
-        } else {
-            m_host.AddInfo(modMain::GetMessage(5406), InfoLine::Progress);
-            const bool acknowledged = m_link.BodyPowerOff();
-
+        off.SwitchOff([this](bool) {
             // The program starts afresh, as at its load, whatever the detector said: the settings file keeps
-            // the window as it is and is read again over the start-up defaults, the page opens blank.
+            // the window as it is and is read again over the start-up defaults, the page opens blank. The
+            // fresh start empties the log; the outcome follows at its top.
             m_detector.setCommFlags(0);
             m_detector.setImportFlag(false);
             m_detector.ClearDatas();
@@ -217,13 +216,9 @@ void ConfigController::PowerOff()
             OpenPage();
             m_host.ShowPage();
             m_host.OpenLinkPort();
-            // The fresh start empties the log; the outcome stands at its top.
-            if (acknowledged)
-                m_host.AddInfo(modMain::GetMessage(5407), InfoLine::Progress);
-            else
-                m_host.AddInfo(modMain::GetMessage(5409), InfoLine::Failure);
-        }
+        });
     }
+    off.ShowStop();
     ClockCheck();
 }
 
@@ -298,31 +293,7 @@ void ConfigController::DateTimeSet()
 {
     if (RefuseWhileBusy())
         return;
-    // The clock of the detector the user asked for, and of no other that connects meanwhile.
-    const quint64 connection = m_link.ConnectionId();
-    if (!m_host.Ask(modMain::GetMessage(5309), modMain::GetMessage(5310)))
-        return;
-    bool done = false;
-    {
-        BusyGuard guard(*this);
-        ShowProgress(6057, 6001);
-        m_link.AddLog(modMain::GetMessage(5535, {clsSerialLog::NowText()}));
-        m_host.AddInfo(modMain::GetMessage(5428), InfoLine::Progress);
-        done = m_link.SetDateTime(m_clock ? m_clock() : OleDate::now(), connection);
-        if (done) {
-            // The detector's clock now is the PC's.
-            m_detector.setSysDateOffset(OleDate(0.0));
-            m_host.AddInfo(modMain::GetMessage(5429), InfoLine::Progress);
-        } else {
-            m_host.AddInfo(modMain::GetMessage(5471), InfoLine::Failure);
-            if (m_link.WriteCrossed())
-                m_host.AddInfo(modMain::GetMessage(30807), InfoLine::Failure);
-        }
-        HideProgress();
-    }
-    // The box comes once the commands are given back.
-    if (done)
-        m_host.Inform(modMain::GetMessage(5311), modMain::GetMessage(5312));
+    ClockSequence(m_link, *this, 5471).Run(m_detector, m_clock);
 }
 
 void ConfigController::deviceUpdateLog(const clsInstrument& instrument)

@@ -5,6 +5,7 @@
 // it; what it needs of the window goes through ConfigHost. It opens no window itself.
 #pragma once
 
+#include "common/CommandStops.h"
 #include "common/PageSource.h"
 #include "common/UpdateSequence.h"
 #include "config/core/CalibrationRules.h"
@@ -16,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class uclNvif;
 
@@ -101,13 +103,16 @@ public:
     // The calibration window's work. The gases it offers: the detector's gases and auto-calibration
     // concentrations read afresh into gases (cleared first); a read that fails leaves them empty or unset.
     void ReadCalibrationGases(clsInstrument& gases);
-    // Whether the detector completed a calibration, and for each gas whether it passed.
+    // Whether the detector completed a calibration, and for each gas whether it passed; when it did not, why
+    // (the information log has it too; empty when the link could not say).
     struct CalibrationResult
     {
         bool Done = false;
         CalibrationRules::GasFlags Passed{};
+        QString Stop;
     };
-    // Zero calibration of every gas, whatever the selection.
+    // Zero calibration of every gas, whatever the selection. Both calibrations go only to the detector whose
+    // gases the calibration window read.
     CalibrationResult Zero();
     // Span calibration of the selected gases; the detector's newest calibration record follows into the page.
     CalibrationResult Span(const CalibrationRules::GasFlags& selection);
@@ -153,6 +158,8 @@ private:
     void deviceUpdateLog(const clsInstrument& instrument);
     // The page object changed: locked gases on, then the page shows it.
     void ShowChangedPage();
+    // A calibration that was not done: why, into the result and the information log.
+    void NoteStop(CalibrationResult& result, CommandStops::Command command);
 
     // What Update shows (UpdateHost): the fresh read under the progress window, the page, boxes, log lines,
     // the write under the progress window with the commands held, and the settings record of a write.
@@ -179,6 +186,9 @@ private:
     clsInstrument m_master{clsInstrument::Variant::Config};
     PageSource m_source; // where the page's values came from
     std::function<OleDate()> m_clock;
+    // The connection the calibration window read its gases in; none: the calibrations go to the detector
+    // connected when they start.
+    std::optional<quint64> m_calibrationConnection;
     bool m_busy = false;
     bool m_progressShown = false;
     std::unique_ptr<BusyGuard> m_writeHold; // the commands held while a write runs

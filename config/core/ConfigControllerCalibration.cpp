@@ -1,6 +1,7 @@
 // Calibration: the calibration window's live readings, the gases it offers, Zero and Span.
 #include "config/core/ConfigController.h"
 
+#include "common/CommandStops.h"
 #include "config/core/ConfigSession.h"
 #include "config/core/modMain.h"
 #include "instrument/clsInstrument.h"
@@ -8,6 +9,13 @@
 #include "link/uclNvif.h"
 
 namespace config {
+
+void ConfigController::NoteStop(CalibrationResult& result, CommandStops::Command command)
+{
+    result.Stop = CommandStops::CommandText(command, m_link.LastExchange());
+    if (!result.Stop.isEmpty())
+        m_host.AddInfo(result.Stop, InfoLine::Failure);
+}
 
 void ConfigController::Calibration()
 {
@@ -18,11 +26,13 @@ void ConfigController::Calibration()
     m_link.setCancel(false);
     m_link.setRunDensty(true);
     m_host.OpenCalibration();
+    m_calibrationConnection.reset();
     m_link.setRunDensty(false);
 }
 
 void ConfigController::ReadCalibrationGases(clsInstrument& gases)
 {
+    m_calibrationConnection = m_link.ConnectionId();
     gases.ClearDatas();
     m_link.GetGasInfo(&gases);
     m_link.GetAutoCalDensty(&gases);
@@ -35,13 +45,14 @@ ConfigController::CalibrationResult ConfigController::Zero()
     // The readings stand still while the detector calibrates.
     m_link.setRunDensty(false);
     // Every gas is zeroed, whatever the selection. The link gives up at its completion bound.
-    result.Done = m_link.ZeroCal(QStringLiteral("1111"));
+    result.Done = m_link.ZeroCal(QStringLiteral("1111"), m_calibrationConnection.value_or(m_link.ConnectionId()));
     if (result.Done) {
         for (int gas = 0; gas < clsInstrument::kGasCount; ++gas)
             result.Passed[size_t(gas)] = m_link.ZeroStatus(gas);
     } else {
         m_host.AddInfo(modMain::GetMessage(5413), InfoLine::Failure);
         m_link.AddLog(modMain::GetMessage(5516, {clsSerialLog::NowText()}));
+        NoteStop(result, CommandStops::Command::Zero);
     }
     m_link.setRunDensty(true);
     return result;
@@ -53,15 +64,22 @@ ConfigController::CalibrationResult ConfigController::Span(const CalibrationRule
     CalibrationResult result;
     m_link.setRunDensty(false);
     m_link.AddLog(modMain::GetMessage(5515, {clsSerialLog::NowText()}));
-    result.Done = m_link.SpanCal(CalibrationRules::Flags(selection));
+    const quint64 connection = m_calibrationConnection.value_or(m_link.ConnectionId());
+    result.Done = m_link.SpanCal(CalibrationRules::Flags(selection), connection);
+    const uclNvif::Ending end = m_link.LastExchange().End;
     if (result.Done) {
         for (int gas = 0; gas < clsInstrument::kGasCount; ++gas)
             result.Passed[size_t(gas)] = m_link.SpanStatus(gas);
     } else {
         m_host.AddInfo(modMain::GetMessage(5413), InfoLine::Failure);
+        NoteStop(result, CommandStops::Command::Span);
     }
-    // The detector's newest calibration record, for the settings record and the page.
-    m_link.GetLatestHistory(&m_detector);
+    // The detector's newest calibration record, for the settings record and the page: of a span that may
+    // have been done (not one refused or never sent), and never into a page read from another detector.
+    const bool mayBeDone = end == uclNvif::Ending::Done || end == uclNvif::Ending::Unanswered;
+    const std::optional<quint64> pageRead = m_source.ReadConnection();
+    if (mayBeDone && m_link.ConnectionId() == connection && (!pageRead || *pageRead == connection))
+        m_link.GetLatestHistory(&m_detector);
     m_link.setRunDensty(true);
     return result;
 }

@@ -172,6 +172,7 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30704, "the same line as line ~1 (~2); a master file holds each line once"},
     {30750, "\"~1\" is no alarm point: a number of 0 or more, or \"*****\" for none"},
     {30752, "the user password is switched on without a password"},
+    {30839, "~1(~2) Failed"},
 };
 // clang-format on
 } // namespace

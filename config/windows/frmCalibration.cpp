@@ -258,9 +258,13 @@ void frmCalibration::Calibrate(bool span)
         result = span ? m_controller.Span(m_selection) : m_controller.Zero();
         progress.Finish();
     }
-    // The gases selected for span are listed, after Zero too.
+    // The gases selected for span are listed, after Zero too; a calibration not done has no verdict per gas,
+    // only its reason.
     m_resultReady = result.Done;
     m_resultText = R::ResultText(m_instrument, m_selection, result.Passed, m_available, m_session.LiveGasValues());
+    if (!result.Done && !result.Stop.isEmpty())
+        platform::MessageBoxes::Show(result.Stop, modMain::GetMessage(5355), platform::MsgIcon::Critical,
+                                     platform::MsgButtons::Ok, this);
     ShowResult();
 }
 

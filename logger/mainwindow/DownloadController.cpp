@@ -4,7 +4,9 @@
 #include "logger/mainwindow/DownloadController.h"
 
 #include "common/AppContext.h"
+#include "common/PowerOffSequence.h"
 #include "common/SerialLogFiles.h"
+#include "common/forms/UpdateBoxes.h"
 #include "common/forms/frmUpload.h"
 #include "instrument/clsInstrument.h"
 #include "link/clsSerialLog.h"
@@ -110,6 +112,26 @@ DownloadController::~DownloadController() = default;
 void DownloadController::Log(int text, qint32 colour)
 {
     m_window.AppendInfoLog(modMain::GetMessage(text), colour);
+}
+
+void DownloadController::Refuse(const QString& text, const QString& title)
+{
+    UpdateBoxes::Refuse(text, title, m_host.DialogParent());
+}
+
+bool DownloadController::Ask(const QString& text, const QString& title)
+{
+    return UpdateBoxes::Ask(text, title, m_host.DialogParent());
+}
+
+void DownloadController::Inform(const QString& text, const QString& title)
+{
+    UpdateBoxes::Inform(text, title, m_host.DialogParent());
+}
+
+void DownloadController::Log(const QString& text, Tone tone)
+{
+    m_window.AppendInfoLog(text, tone == Tone::Progress ? kGreen : kRed);
 }
 
 bool DownloadController::Confirmed(int text, int title)
@@ -279,31 +301,32 @@ void DownloadController::cmdDown_Click(int index)
         m_link.AddLog(modMain::GetMessage(5559));
         RestoreDownloadButtons();
         break;
-    case PowerOff:
-        if (!Confirmed(5347, 5348)) {
+    case PowerOff: {
+        PowerOffSequence off(m_link, *this, 5408);
+        if (!off.Ask()) {
             RestoreDownloadButtons();
             return;
         }
-        if (!m_link.Connected()) {
-            Log(5409, kRed);
-            RestoreDownloadButtons();
-            break;
-        }
         m_window.LockExit(true);
-        Log(5406, kGreen);
-        if (m_link.BodyPowerOff()) {
-            // The download buttons stay disabled until the next detector connects.
-            m_window.RestartAfterPowerOff();
-        } else {
-            // Not acknowledged: the detector may still be on. The port the power-off released is opened
-            // again so that the link can meet it, without the restart's "Complete" line.
-            Log(5408, kRed);
+        const PowerOffSequence::Result result = off.SwitchOff([this](bool acknowledged) {
+            if (acknowledged) {
+                // The download buttons stay disabled until the next detector connects.
+                m_window.RestartAfterPowerOff();
+            } else {
+                // Not acknowledged: the detector may still be on. The port the power-off released is opened
+                // again so that the link can meet it.
+                RestoreDownloadButtons();
+                m_window.ReopenLinkPort();
+            }
+        });
+        // Nothing was sent: the detector connected now keeps its power and the buttons their state.
+        if (result == PowerOffSequence::Result::NotConnected || result == PowerOffSequence::Result::NotSent)
             RestoreDownloadButtons();
-            m_window.ReopenLinkPort();
-        }
         m_window.RestoreOptionMenu();
         m_window.LockExit(false);
+        off.ShowStop();
         break;
+    }
     case GetAndSave:
         OpenUpload();
         m_upload->setWindowTitle(modMain::GetMessage(6056));

@@ -3,6 +3,7 @@
 // connect. The page's buttons drive it; it tells the window what came of them through DownloadHost.
 #pragma once
 
+#include "common/CommandHost.h"
 #include "instrument/OleDate.h"
 #include "link/uclNvif.h"
 #include "logger/core/LoggerSession.h"
@@ -39,7 +40,7 @@ public:
     virtual void ShowFailedRead() = 0;
     // Logs were stored (or may have been): the log tree is read again when next shown.
     virtual void MarkLogTreeStale() = 0;
-    // The detector acknowledged the power-off: the window goes back to its start-up state.
+    // The detector acknowledged the power-off: the window goes back to its start-up state (its log emptied).
     virtual void RestartAfterPowerOff() = 0;
     // The power-off was not acknowledged: the port it released is opened again.
     virtual void ReopenLinkPort() = 0;
@@ -48,7 +49,7 @@ protected:
     ~DownloadHost() = default;
 };
 
-class DownloadController : public QObject
+class DownloadController : public QObject, private CommandHost
 {
     Q_OBJECT
 public:
@@ -121,6 +122,15 @@ private:
     bool WaitTwoSeconds();
     bool Confirmed(int text, int title);
     void Log(int text, qint32 colour);
+
+    // What Power Off shows (CommandHost): boxes over the window and information-log lines; it opens no
+    // progress window.
+    void Refuse(const QString& text, const QString& title) override;
+    bool Ask(const QString& text, const QString& title) override;
+    void Inform(const QString& text, const QString& title) override;
+    void Log(const QString& text, Tone tone) override;
+    void WriteStarted() override {}
+    void WriteEnded() override {}
 
     PageHost& m_host;
     DownloadHost& m_window;

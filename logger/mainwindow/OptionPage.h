@@ -142,8 +142,8 @@ private:
     void UpdateInstrument();
     void SetDetectorClock();
 
-    // What "Update" shows (UpdateHost): the Download page's read, the pages, boxes, information-log lines
-    // and the write under a progress window of its own with its start in the serial log.
+    // What "Update" and "Date/Time Set" show (UpdateHost): the Download page's read, the pages, boxes,
+    // information-log lines and the write under a progress window of its own with its start in the serial log.
     bool ReadDetector(clsInstrument& fresh) override;
     void ShowPage() override;
     void Refuse(const QString& text, const QString& title) override;

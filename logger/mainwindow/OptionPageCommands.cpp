@@ -4,6 +4,7 @@
 #include "logger/mainwindow/OptionPage.h"
 
 #include "common/AppContext.h"
+#include "common/ClockSequence.h"
 #include "common/forms/IdentityBox.h"
 #include "common/forms/UpdateBoxes.h"
 #include "common/forms/frmUpload.h"
@@ -210,28 +211,7 @@ void OptionPage::WriteEnded()
 
 void OptionPage::SetDetectorClock()
 {
-    // The clock of the detector the user asked for, and of no other that connects meanwhile.
-    uclNvif& link = m_detector.Link();
-    const quint64 connection = link.ConnectionId();
-    if (!Ask(modMain::GetMessage(5309), modMain::GetMessage(5310)))
-        return;
-    clsInstrument& instrument = m_detector.CurrentInstrument();
-    WriteStarted();
-    Log(modMain::GetMessage(5428), Tone::Progress);
-    const bool set = link.SetDateTime(m_host.Now(), connection);
-    if (set) {
-        Log(modMain::GetMessage(5429), Tone::Progress);
-    } else {
-        Log(modMain::GetMessage(5430), Tone::Failure);
-        if (link.WriteCrossed())
-            Log(modMain::GetMessage(30807), Tone::Failure);
-    }
-    WriteEnded();
-    if (!set)
-        return;
-    // Only a clock the detector took makes the page's detector clock show PC time.
-    instrument.setSysDateOffset(OleDate(0.0));
-    Inform(modMain::GetMessage(5311), modMain::GetMessage(5312));
+    ClockSequence(m_detector.Link(), *this, 5430).Run(m_detector.CurrentInstrument(), [this] { return m_host.Now(); });
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -92,7 +92,6 @@ void frmMain::Form_Activate()
 
 void frmMain::RestartAfterPowerOff()
 {
-    AppendInfoLog(modMain::GetMessage(5407), Settings::Rgb(0, 192, 0));
     CurrentInstrument().setCommFlags(0);
     m_source.Cleared(CurrentInstrument());
     SaveDisplaySettings();

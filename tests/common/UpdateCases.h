@@ -255,12 +255,32 @@ struct TwoDetectors
             [&] { return link.Connected() && link.ConnectionId() != before && (!ready || ready()); }, 15000);
     }
 
+    // A is taken out while the program waits for its answer and B is put in its place at once: returns
+    // once B stands behind the port name, leaving the program to notice the loss and meet B in its own time
+    // (AwaitB waits for that).
+    bool PullAForB(uclNvif& link, const QStringList& controls)
+    {
+        WritesToA();
+        aStopped = true;
+        before = link.ConnectionId();
+        QFile::remove(port);
+        a.Stop();
+        if (!platform::WaitFor([&link] { return !link.PortOpen(); }, 5000))
+            return false;
+        return b.StartWith(kEveryDetector + controls) && QFile::link(b.PtyPath(), port);
+    }
+    bool AwaitB(uclNvif& link)
+    {
+        return platform::WaitFor([&] { return link.Connected() && link.ConnectionId() != before; }, 15000);
+    }
+
     QTemporaryDir links;
     QString port;
     SimFixture a;
     SimFixture b;
     bool aStopped = false;
     QStringList aFrames;
+    quint64 before = 0; // the connection A was in when it was pulled
 };
 
 } // namespace updatecases

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #ifndef NIVORA_SIM_PROGRAM
 #error "link the target that starts the simulator with nivora_sim_path"
 #endif
@@ -111,6 +113,10 @@ public:
         return QString();
     }
 
+    // Runs for each report line once it has come, from the event loop (the caller may wait in it): a test
+    // acts on "muted IN,W" while the program still waits for the detector.
+    void setOnLine(std::function<void(const QString&)> onLine) { m_onLine = std::move(onLine); }
+
     // Closes the control channel (the simulator then ends), killing it if it does not.
     void Stop()
     {
@@ -131,10 +137,14 @@ private:
         while ((end = m_buffer.indexOf('\n')) >= 0) {
             const QString line = QString::fromLocal8Bit(m_buffer.left(end));
             m_buffer.remove(0, end + 1);
-            if (m_path.isEmpty())
+            if (m_path.isEmpty()) {
                 m_path = line;
-            else
+            } else {
                 m_lines.append(line);
+                if (m_onLine)
+                    QMetaObject::invokeMethod(
+                        &m_process, [this, line] { if (m_onLine) m_onLine(line); }, Qt::QueuedConnection);
+            }
         }
     }
 
@@ -142,6 +152,7 @@ private:
     QByteArray m_buffer;
     QString m_path;
     QStringList m_lines;
+    std::function<void(const QString&)> m_onLine;
 };
 
 // The simulator and a link that opens its pseudo-terminal as the logger opens the converter, logging into a

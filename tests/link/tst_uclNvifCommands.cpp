@@ -246,12 +246,16 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QStringList>("sent");
         QTest::addColumn<QStringList>("written");
-        QTest::newRow("changed before the write") << QString() << QString() << QStringList{} << QStringList{};
+        QTest::addColumn<uclNvif::Ending>("end"); // of the row that stopped the write
+        QTest::newRow("changed before the write")
+            << QString() << QString() << QStringList{} << QStringList{} << uclNvif::Ending::NotSent;
         QTest::newRow("changed after two rows were taken")
-            << QStringLiteral("XS,W,") << QString() << QStringList{"XZ,W,", "XS,W,"} << QStringList{"XZ", "XS"};
+            << QStringLiteral("XS,W,") << QString() << QStringList{"XZ,W,", "XS,W,"} << QStringList{"XZ", "XS"}
+            << uclNvif::Ending::NotSent;
+        // The row went out before the change: the detector may hold it.
         QTest::newRow("changed while a row waits: no more resends")
             << QStringLiteral("XZ,W,") << QStringLiteral("silence on") << QStringList{"XZ,W,", "XZ,W,"}
-            << QStringList{};
+            << QStringList{} << uclNvif::Ending::Unconfirmed;
     }
 
     void writeBoundToItsConnection()
@@ -260,6 +264,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QStringList, sent);
         QFETCH(QStringList, written);
+        QFETCH(uclNvif::Ending, end);
         Rig rig;
         QVERIFY(rig.Start());
         rig.link.setRetry(2);
@@ -289,7 +294,8 @@ private slots:
             QVERIFY(rig.sim.Control(QStringLiteral("silence off")));
         QCOMPARE(Heads(rig.Sent()), sent);
         const uclNvif::WriteReport& report = rig.link.LastWrite();
-        QVERIFY(report.ConnectionChanged && rig.link.WriteCrossed() && report.Refused.has_value());
+        QVERIFY(rig.link.WriteCrossed() && report.Stopped.has_value() && !report.Closing);
+        QCOMPARE(report.End, end);
         QStringList took;
         for (const SettingItem item : report.Written)
             took << QLatin1String(SettingItems::Of(item).Command);
@@ -305,6 +311,81 @@ private slots:
         QCOMPARE(rig.Sent().mid(sent.size()), (QStringList{"XP,W,0258", "DW,W,"}));
     }
 
+    // How a command the detector did not complete ended, told apart: a reply refusing it, no reply while the
+    // detector stayed, or no frame sent at all.
+    void endings_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<uclNvif::Ending>("end");
+        using E = uclNvif::Ending;
+        QTest::newRow("write refused") << "write" << "refuse XS,W" << "XS,W" << E::Refused;
+        QTest::newRow("write unanswered") << "write" << "mute XS,W" << "XS,W" << E::Unanswered;
+        QTest::newRow("read refused") << "read" << "refuse HC,R" << "HC,R" << E::Refused;
+        QTest::newRow("read unanswered") << "read" << "mute A1,R" << "A1,R" << E::Unanswered;
+        QTest::newRow("clock refused") << "clock" << "refuse HC,W" << "HC,W" << E::Refused;
+        QTest::newRow("clock unanswered") << "clock" << "silence on" << "HC,W" << E::Unanswered;
+        QTest::newRow("clock of year 2100") << "clock 2100" << "" << "HC,W" << E::Failed;
+        QTest::newRow("span refused") << "span" << "refuse S1,W" << "S1,W" << E::Refused;
+        QTest::newRow("span unanswered") << "span" << "silence on" << "S1,W" << E::Unanswered;
+        QTest::newRow("power-off refused") << "power-off" << "refuse RO,W" << "RO,W" << E::Refused;
+        QTest::newRow("power-off unanswered") << "power-off" << "silence on" << "RO,W" << E::Unanswered;
+    }
+    void endings()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, control);
+        QFETCH(QString, head);
+        QFETCH(uclNvif::Ending, end);
+        Rig rig;
+        QVERIFY(rig.Start());
+        rig.link.setPowerOffTicks(1);
+        if (!control.isEmpty())
+            QVERIFY(rig.sim.Control(control));
+        const quint64 before = rig.link.LastExchange().Number;
+        clsInstrument inst;
+        bool done = true;
+        if (command == QLatin1String("write")) {
+            inst.setUserID(QStringLiteral("NEW USER"));
+            inst.setStationID(QStringLiteral("NEW STATION"));
+            inst.setIntervals(120);
+            done = rig.link.SetInstrument(&inst);
+            const uclNvif::WriteReport& report = rig.link.LastWrite();
+            QCOMPARE(report.Stopped, std::optional<SettingItem>(SettingItem::StationID));
+            QCOMPARE(report.End, end);
+            QCOMPARE(report.Written, std::vector<SettingItem>{SettingItem::UserID});
+        } else if (command == QLatin1String("read")) {
+            done = rig.link.GetInstrument(&inst);
+        } else if (command.startsWith(QLatin1String("clock"))) {
+            const int year = command.endsWith(QLatin1String("2100")) ? 2100 : 2024;
+            done = rig.link.SetDateTime(OleDate::fromParts(year, 6, 15, 12, 0, 0));
+        } else if (command == QLatin1String("span")) {
+            done = rig.link.SpanCal(QStringLiteral("1111"));
+        } else {
+            done = rig.link.BodyPowerOff();
+        }
+        QVERIFY(!done);
+        QCOMPARE(QString::fromLatin1(rig.link.LastExchange().Head), head);
+        QCOMPARE(rig.link.LastExchange().End, end);
+        QVERIFY(rig.link.LastExchange().Number > before);
+    }
+
+    // The power-off too goes only to the detector it was asked for; the line stays as it is.
+    void powerOffBoundToItsConnection()
+    {
+        Rig rig;
+        QVERIFY(rig.Start());
+        const quint64 connection = rig.link.ConnectionId();
+        rig.link.setLinkMode(uclNvif::ModeConnecting);
+        rig.link.setLinkMode(uclNvif::ModeCommand);
+        QVERIFY(!rig.link.BodyPowerOff(connection));
+        QCOMPARE(rig.link.LastExchange().End, uclNvif::Ending::NotSent);
+        QVERIFY(rig.Sent().isEmpty());
+        QVERIFY(rig.link.PortOpen());
+        QVERIFY(rig.link.Connected());
+    }
+
     // The clock too goes only to the detector it was asked for.
     void clockBoundToItsConnection()
     {
@@ -315,6 +396,7 @@ private slots:
         rig.link.setLinkMode(uclNvif::ModeCommand);
         QVERIFY(!rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), connection));
         QVERIFY(rig.link.WriteCrossed());
+        QCOMPARE(rig.link.LastExchange().End, uclNvif::Ending::NotSent);
         QVERIFY(rig.Sent().isEmpty());
     }
 

@@ -334,19 +334,24 @@ private slots:
 
     void spanResultComesWithTheSpanReply_data()
     {
-        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("done");
         QTest::addColumn<QString>("passed");
-        QTest::newRow("all passed") << "0000" << "1111";
-        QTest::newRow("gas 2 failed") << "0100" << "1011";
-        QTest::newRow("no result") << "none" << "0000";
+        QTest::newRow("all passed") << "result S1 0000" << true << "1111";
+        QTest::newRow("gas 2 failed") << "result S1 0100" << true << "1011";
+        QTest::newRow("no result") << "result S1 none" << true << "0000";
+        // SUB: the detector did no span, and no gas has a result.
+        QTest::newRow("refused") << "refuse S1,W" << false << "0000";
     }
     void spanResultComesWithTheSpanReply()
     {
-        QFETCH(QString, result);
+        QFETCH(QString, control);
+        QFETCH(bool, done);
         QFETCH(QString, passed);
         Rig rig;
-        QVERIFY2(rig.Start({QStringLiteral("result S1 ") + result}), qPrintable(rig.Failure()));
-        QVERIFY(rig.link.SpanCal(QStringLiteral("1111")));
+        QVERIFY2(rig.Start({control}), qPrintable(rig.Failure()));
+        QCOMPARE(rig.link.SpanCal(QStringLiteral("1111")), done);
+        QCOMPARE(rig.link.LastExchange().End, done ? uclNvif::Ending::Done : uclNvif::Ending::Refused);
         QString status;
         for (int g = 0; g < clsInstrument::kGasCount; ++g)
             status += rig.link.SpanStatus(g) ? u'1' : u'0';

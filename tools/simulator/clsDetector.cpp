@@ -71,6 +71,12 @@ void clsDetector::OnBytes(const QByteArray& bytes)
 void clsDetector::OnFrame(const Incoming& frame)
 {
     const QByteArray& text = frame.Text;
+    if (!m_muted && !m_muteHead.isEmpty() && text.startsWith(m_muteHead)) {
+        m_muted = true;
+        Report(QStringLiteral("muted ") + QString::fromLatin1(m_muteHead));
+    }
+    if (m_muted)
+        return;
     if (m_offLeft > 0) {
         --m_offLeft;
         Report(QStringLiteral("off ") + Printable(text));
@@ -213,6 +219,18 @@ bool clsDetector::Apply(const QString& line, QString* reason)
         if (words.value(1) != QLatin1String("on") && words.value(1) != QLatin1String("off"))
             return fail(QStringLiteral("silence needs on or off"));
         m_silence = words[1] == QLatin1String("on");
+        return true;
+    }
+    if (verb == QLatin1String("mute")) {
+        const QString head = words.value(1);
+        if (head == QLatin1String("none")) {
+            m_muteHead.clear();
+            m_muted = false;
+            return true;
+        }
+        if (head.size() != 4 || head.at(2) != QLatin1Char(','))
+            return fail(QStringLiteral("mute needs a head such as IN,W, or none"));
+        m_muteHead = head.toLatin1();
         return true;
     }
     if (verb == QLatin1String("reply")) {

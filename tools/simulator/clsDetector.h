@@ -21,8 +21,10 @@ public:
     clsDetector(clsPty& pty, clsOutput& output, QObject* parent = nullptr);
 
     // Applies one control line ("fault checksum 2", "split 3", "silence on", "baud 9600",
-    // "reply DN,R 1.0,2.0,3.0,4.0", "fault none", "off 5", the flash lines of clsFlash and the settings
-    // lines of clsInstrumentState). False with a reason for a line it does not know.
+    // "reply DN,R 1.0,2.0,3.0,4.0", "fault none", "off 5", "mute IN,W", "mute none", the flash lines of
+    // clsFlash and the settings lines of clsInstrumentState). False with a reason for a line it does not
+    // know. "mute <head>": from the first frame of that head on, the detector takes frames and answers
+    // none (as one taken out of the cradle mid-write), and reports "muted <head>" once.
     bool Apply(const QString& line, QString* reason);
 
 private:
@@ -56,6 +58,8 @@ private:
     clsInstrumentState m_state; // settings, clock, calibration, data clear, power-off
 
     bool m_silence = false;
+    QByteArray m_muteHead; // "mute": the head that silences the detector; empty: none
+    bool m_muted = false;
     // After a power-off the detector is off for the next m_offFrames frames: it answers none of them.
     int m_offFrames = 0;
     int m_offLeft = 0;

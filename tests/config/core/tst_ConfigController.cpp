@@ -235,20 +235,20 @@ private slots:
         QTest::addColumn<QString>("control"); // simulator control before Update
         QTest::addColumn<QString>("gasName"); // the page's first gas as the user left it
         QTest::addColumn<QString>("line");    // how the log's line of it begins
-        QTest::addColumn<bool>("box"); // the stop is also told in a box
-        QTest::newRow("the read is refused") << QStringLiteral("refuse GJ,R") << QString() << Text(5416) << false;
+        QTest::addColumn<QString>("told");    // how the box that tells the stop begins
+        const QString stopped = Text(30800, {Text(30835, {QStringLiteral("\x01")})}).section(QLatin1Char('\x01'), 0, 0);
+        QTest::newRow("the read is refused") << QStringLiteral("refuse GJ,R") << QString() << Text(5416) << stopped;
+        const QString notOffered = Text(30800, {Text(30751, {1, QStringLiteral("XYZ %LEL"), QStringLiteral("\x01")})})
+                                       .section(QLatin1Char('\x01'), 0, 0);
         QTest::newRow("a gas the detector does not offer")
-            << QString() << QStringLiteral("XYZ")
-            << Text(30800, {Text(30751, {1, QStringLiteral("XYZ %LEL"), QStringLiteral("\x01")})})
-                   .section(QLatin1Char('\x01'), 0, 0)
-            << true;
+            << QString() << QStringLiteral("XYZ") << notOffered << notOffered;
     }
 
     void updateWhoseFreshReadFailsLeavesThePage()
     {
         QFETCH(QString, control);
         QFETCH(QString, gasName);
-        QFETCH(bool, box);
+        QFETCH(QString, told);
         QFETCH(QString, line);
         Rig t;
         QVERIFY(t.Open());
@@ -276,12 +276,11 @@ private slots:
         QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(line); }),
                  qPrintable(lines.join(u'\n')));
         QVERIFY(!t.host.Texts().contains(Text(5428)));
-        // Nobody is asked anything; a stop is told.
-        QCOMPARE(t.host.boxes.size(), box ? 1 : 0);
-        if (box) {
-            QCOMPARE(t.host.boxes[0].kind, Box::Refusal);
-            QVERIFY(t.host.boxes[0].text.startsWith(line));
-        }
+        // Nobody is asked anything; the stop is told in a box and in the log.
+        QCOMPARE(t.host.boxes.size(), 1);
+        QCOMPARE(t.host.boxes[0].kind, Box::Refusal);
+        QVERIFY2(t.host.boxes[0].text.startsWith(told), qPrintable(t.host.boxes[0].text));
+        QVERIFY(lines.contains(t.host.boxes[0].text));
         QVERIFY(SamePage(page, before));
         QCOMPARE(page.UserID(), QStringLiteral("TYPED"));
         QCOMPARE(t.host.pageShown, shown);
@@ -349,8 +348,9 @@ private slots:
         QCOMPARE(shown, text);
     }
 
-    // A span the detector does not complete is a failure: the information log says so, the serial log has
-    // its start, the newest calibration record is asked for all the same, and no gas passed.
+    // A span the detector does not answer is a failure: the information log says so and why, the serial log
+    // has its start, the newest calibration record is asked for all the same (the span may have been done),
+    // and no gas passed.
     void spanNotCompletedIsAFailure()
     {
         Rig t;
@@ -359,7 +359,10 @@ private slots:
         const ConfigController::CalibrationResult result = t.controller.Span(Flags(QStringLiteral("1111")));
         QVERIFY(!result.Done);
         QCOMPARE(result.Passed, Flags(QStringLiteral("0000")));
-        QCOMPARE(t.host.lines, (QList<QPair<QString, InfoLine>>{{Text(5413), InfoLine::Failure}}));
+        const QString why = Text(30834, {Text(30818, {Text(30823), QStringLiteral("S1,W")}), Text(30830)});
+        QCOMPARE(result.Stop, why);
+        QCOMPARE(t.host.lines,
+                 (QList<QPair<QString, InfoLine>>{{Text(5413), InfoLine::Failure}, {why, InfoLine::Failure}}));
         QVERIFY(t.SerialLog().contains(QStringLiteral("---Calibration Upload Started---")));
         const QStringList sent = t.Sent();
         QVERIFY2(sent.lastIndexOf(QStringLiteral("SO,R,")) > sent.indexOf(QStringLiteral("S1,W,1111")),

@@ -235,7 +235,13 @@ private slots:
         QVERIFY(t.InCalibration([&](frmCalibration& c) {
             c.cmdCal_Click(0);
             QVERIFY(!c.CalibResultReady());
-            QVERIFY(t.boxes.isEmpty());
+            // No verdict per gas: a box with the reason, which the log has too.
+            const QString why = config::modMain::GetMessage(
+                30834, {config::modMain::GetMessage(30817, {Text(30824), QStringLiteral("SZ,W")}), Text(30831)});
+            QCOMPARE(t.boxes.size(), 1);
+            QCOMPARE(t.boxes[0].text, why);
+            QCOMPARE(t.boxes[0].icon, platform::MsgIcon::Critical);
+            QVERIFY(t.w->InfoLogText().contains(why));
             QCOMPARE(t.SerialLog().count(QStringLiteral("---Calibration Upload Failed---")), 2);
             QVERIFY(t.w->InfoLogText().contains(Text(5413)));
             QVERIFY(t.w->findChild<QTextEdit*>()->toHtml().contains(QStringLiteral("#ff0000")));

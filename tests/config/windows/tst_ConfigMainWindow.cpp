@@ -782,7 +782,12 @@ private slots:
         t.w->cmdOption_Click(1);
         QCOMPARE(t.w->Detector().SysDateOffset().value(), offset);
         QVERIFY(LogLines(*t.w).contains(Text(5471).trimmed()));
-        QCOMPARE(t.boxes.size(), 1);
+        // The question, then a box naming the refusal, as the log does.
+        const QString why = Text(30834, {Text(30817, {Text(30821), QStringLiteral("HC,W")}), Text(30825)});
+        QCOMPARE(t.boxes.size(), 2);
+        QCOMPARE(t.boxes[1].text, why);
+        QCOMPARE(t.boxes[1].icon, platform::MsgIcon::Critical);
+        QVERIFY(LogLines(*t.w).contains(why));
     }
 
     void powerOffStartsAfresh()

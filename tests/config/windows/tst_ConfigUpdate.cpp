@@ -1,7 +1,9 @@
 // The configuration program's Update with detectors swapped on the port, as a user meets it: the table both
 // programs walk (tests/common/UpdateCases.h), then what only this program does with two detectors: a sensor
 // switched off on one, a master that changes another's sensors, Compare Master after a swap, the gas choice
-// that offers the detector's own gas, and the commands held while a write runs.
+// that offers the detector's own gas, a range change, and the commands held while a write runs; and the
+// commands stopped on their way to the detector (tests/common/StoppedCases.h), which the logger walks too.
+#include "tests/common/StoppedCases.h"
 #include "tests/common/UpdateCases.h"
 #include "tests/link/SimFixture.h"
 
@@ -13,6 +15,7 @@
 #include "config/core/modMain.h"
 #include "config/core/SettingsPage.h"
 #include "config/core/StringTable.h"
+#include "config/windows/frmCalibration.h"
 #include "config/windows/frmMain.h"
 #include "instrument/clsInstrument.h"
 #include "link/modLinkFrame.h"
@@ -22,11 +25,14 @@
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 using config::frmMain;
 using platform::MsgRequest;
@@ -115,6 +121,38 @@ struct Rig
 
     // B takes A's place on the port.
     bool SwapToB(const QStringList& controls) { return d.SwapToB(w->Link(), controls); }
+
+    // Types into the serial-number box as a user does, over all it held.
+    void TypeSerial(const QString& text)
+    {
+        QApplication::setActiveWindow(w.get());
+        auto* box = w->findChild<QLineEdit*>(QStringLiteral("txtOption(0)"));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+    }
+
+    // The main window's Calibration, body run while its window is open and has read the detector's gases.
+    void InCalibration(const std::function<void(config::frmCalibration&)>& body)
+    {
+        QObject context;
+        QTimer::singleShot(0, &context, [&] {
+            auto* c = w->findChild<config::frmCalibration*>();
+            if (!c)
+                return;
+            c->Activate();
+            body(*c);
+            if (c->isVisible())
+                c->cmdCal_Click(2);
+        });
+        w->cmdOption_Click(2);
+    }
+
+    QString SerialLog() const
+    {
+        QFile file(w->Link().LogPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
 
     QStringList BoxTexts() const
     {
@@ -221,6 +259,83 @@ private slots:
             QCOMPARE(t.boxes.last().icon, platform::MsgIcon::Critical);
             // The information log says it too.
             QVERIFY2(t.LogLines().join(u'\n').contains(told), qPrintable(t.LogLines().join(u'\n')));
+        }
+    }
+
+    void stoppedCommands_data()
+    {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < stoppedcases::Cases().size(); ++i)
+            QTest::newRow(stoppedcases::Cases()[i].Name) << i;
+    }
+
+    void stoppedCommands()
+    {
+        using namespace stoppedcases;
+        QFETCH(int, row);
+        const Case& c = Cases()[row];
+        Rig t;
+        QVERIFY(t.Open());
+        uclNvif& link = t.w->Link();
+        link.setPowerOffTicks(1);
+        QVERIFY(t.Read());
+        if (c.What == Command::Update)
+            t.TypeSerial(kTypedSerial);
+        const bool withB = c.How == Stop::SwapAtQuestion || c.How == Stop::Pulled || c.How == Stop::FreshReadFails;
+        if (c.How == Stop::FreshReadFails)
+            QVERIFY(t.SwapToB({QStringLiteral("refuse ") + c.Frame}));
+        if (const QString control = ControlOnA(c); !control.isEmpty())
+            QVERIFY(t.d.a.Control(control));
+        bool swapped = false;
+        if (c.How == Stop::Pulled) {
+            t.d.a.setOnLine([&](const QString& line) {
+                if (!swapped && line == QLatin1String("muted ") + c.Frame)
+                    swapped = t.d.PullAForB(link, {});
+            });
+        }
+        const int question = c.What == Command::PowerOff ? 5347 : 5309;
+        if (c.How == Stop::SwapAtQuestion && c.What != Command::Span) {
+            t.onBox = [&](const MsgRequest& r) {
+                if (!swapped && r.text == Text(question))
+                    swapped = t.SwapToB({});
+            };
+        }
+        t.boxes.clear();
+        switch (c.What) {
+        case Command::Update: t.w->cmdOption_Click(0); break;
+        case Command::Clock: t.w->cmdOption_Click(1); break;
+        case Command::PowerOff: t.w->cmdDown_Click(4); break;
+        case Command::Span:
+            t.InCalibration([&](config::frmCalibration& window) {
+                if (c.How == Stop::SwapAtQuestion)
+                    swapped = t.SwapToB({});
+                t.boxes.clear();
+                window.cmdCal_Click(1);
+                // No verdict per gas: only the reason.
+                QVERIFY(!window.CalibResultReady());
+            });
+            break;
+        }
+        if (c.How == Stop::SwapAtQuestion || c.How == Stop::Pulled)
+            QVERIFY(swapped);
+        // B, met after the command, received nothing of it.
+        if (c.How == Stop::Pulled)
+            QVERIFY(t.d.AwaitB(link));
+
+        QCOMPARE(Heads(t.d.WritesToA()), c.ToAConfig);
+        if (withB)
+            QCOMPARE(Writes(TwoDetectors::Sent(t.d.b)), QStringList{});
+        QVERIFY(!t.boxes.isEmpty());
+        const QString told = t.boxes.last().text;
+        for (const int n : c.ToldConfig.isEmpty() ? c.Told : c.ToldConfig)
+            QVERIFY2(Says(told, n), qPrintable(QStringLiteral("%1 not in: %2").arg(n).arg(told)));
+        // The box names the frame that stopped the command.
+        QVERIFY2(told.contains(c.Frame), qPrintable(told));
+        QCOMPARE(t.boxes.last().icon, platform::MsgIcon::Critical);
+        QVERIFY2(t.LogLines().join(u'\n').contains(told), qPrintable(t.LogLines().join(u'\n')));
+        if (c.SerialEnd != 0) {
+            const QString lead = Text(c.SerialEnd, {QStringLiteral("\x01")}).section(QLatin1Char('\x01'), 0, 0);
+            QVERIFY2(t.SerialLog().contains(lead), qPrintable(t.SerialLog()));
         }
     }
 
@@ -417,6 +532,55 @@ private slots:
         QVERIFY(Writes(TwoDetectors::Sent(t.d.a))
                     .contains(QStringLiteral(
                         "GJ,W,HC    100    1%LEL,OXY  25.0  0.1VOL%,NH3 100.0  0.1ppm ,******************")));
+    }
+
+    // A site's gas table offers CO in a second range. Chosen on A's page, Update on B counts it as a sensor
+    // change to ask about, and stops at any of B's own points that range refuses.
+    void rangeChangedOnAThenB_data()
+    {
+        QTest::addColumn<QStringList>("b");
+        QTest::addColumn<int>("told");
+        QTest::newRow("B's STEL above the new full scale: stopped")
+            << QStringList{QStringLiteral("set AS *****,*****,  5.0,  400")} << 30757;
+        QTest::newRow("B's points suit the range: asked, then written") << QStringList{} << 5311;
+    }
+    void rangeChangedOnAThenB()
+    {
+        QFETCH(QStringList, b);
+        QFETCH(int, told);
+        Rig t;
+        QVERIFY(t.Open());
+        GasTableRow& site = t.app.GasTable.Row(3, GasTable::kAlternatives - 1);
+        site = t.app.GasTable.Row(3, 0);
+        site.FullScale = 300.0f;
+        QVERIFY(t.Read());
+        t.w->setGasChoice([](int, const GasTable& table) -> std::optional<int> {
+            for (int k = 0; k < GasTable::kAlternatives; ++k) {
+                if (table.Row(3, k).Enabled && table.Row(3, k).FullScale == 300.0f)
+                    return k;
+            }
+            return std::nullopt;
+        });
+        t.ToggleGas(3);
+        t.ToggleGas(3);
+        QCOMPARE(t.w->Detector().GasFullScale(3), 300.0f);
+        QVERIFY(t.SwapToB(b));
+        t.boxes.clear();
+        t.w->cmdOption_Click(0);
+        const QStringList toB = Writes(TwoDetectors::Sent(t.d.b));
+        QVERIFY(!t.boxes.isEmpty());
+        if (told != 5311) {
+            QVERIFY2(toB.isEmpty(), qPrintable(toB.join(u'|')));
+            QVERIFY2(Says(t.boxes.last().text, told), qPrintable(t.boxes.last().text));
+            QCOMPARE(t.boxes.size(), 1);
+            return;
+        }
+        const QString change = Text(30840, {4, QStringLiteral("CO ppm"), Text(30841, {500, 1}), Text(30841, {300, 1})});
+        QCOMPARE(t.boxes[0].text, Text(30802, {change}));
+        QCOMPARE(t.boxes.last().text, Text(5311));
+        QVERIFY2(toB.contains(QStringLiteral(
+                     "GJ,W,HC    100    1%LEL,OXY  25.0  0.1VOL%,H2S 100.0  0.1ppm ,CO    300    1ppm ")),
+                 qPrintable(toB.join(u'|')));
     }
 
     // While a write runs, another command is refused before it sends anything.

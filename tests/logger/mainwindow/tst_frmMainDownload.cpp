@@ -455,17 +455,24 @@ private slots:
         const QList<bool> before = DownEnabled(w);
         w.window->Downloads().cmdDown_Click(4);
 
-        QCOMPARE(w.boxes.size(), 1);
         QCOMPARE(w.boxes[0].text, modMain::GetMessage(5347));
         QVERIFY(w.window->cmdInst[5]->isEnabled());
         if (acknowledged) {
-            // Restarted: the log emptied, the buttons wait for the next detector.
-            QVERIFY(InfoLines(w.window->rtbLog).isEmpty());
+            // Restarted: the log emptied but for the outcome, the buttons wait for the next detector.
+            QCOMPARE(w.boxes.size(), 1);
+            QCOMPARE(InfoLines(w.window->rtbLog), QList<InfoLine>{Line(5407, kInfoGreen)});
             QCOMPARE(DownEnabled(w), QList<bool>(6, false));
             return;
         }
-        QCOMPARE(InfoLines(w.window->rtbLog),
-                 (QList<InfoLine>{Line(5432, kInfoBlue), Line(5406, kInfoGreen), Line(5408, kInfoRed)}));
+        // Refused: a box says so where the user is, and the log says it too.
+        const QString why = modMain::GetMessage(
+            30834, {modMain::GetMessage(30817, {modMain::GetMessage(30822), QStringLiteral("RO,W")}),
+                    modMain::GetMessage(30827)});
+        QCOMPARE(w.boxes.size(), 2);
+        QCOMPARE(w.boxes[1].text, why);
+        QCOMPARE(w.boxes[1].icon, platform::MsgIcon::Critical);
+        QCOMPARE(InfoLines(w.window->rtbLog), (QList<InfoLine>{Line(5432, kInfoBlue), Line(5406, kInfoGreen),
+                                                                Line(5408, kInfoRed), InfoLine{why, kInfoRed}}));
         QCOMPARE(DownEnabled(w), before);
         // The port is open again and meets the detector that is still on.
         QVERIFY(w.Until([&] { return w.window->uclOstrel().Connected(); }, 10000));

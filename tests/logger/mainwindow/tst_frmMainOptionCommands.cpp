@@ -325,12 +325,18 @@ void tst_frmMainOptionCommands::dateTimeSetUnanswered()
     clsInstrument& instrument = f.window->CurrentInstrument();
     instrument.setSysDateOffset(OleDate(0.25));
     f.window->Options().cmdOption[1]->click();
-    QCOMPARE(f.BoxTexts(), QStringList{Message(5309)});
+    // A box says the detector did not answer, where the user is; the log says it too.
+    const QString why = modMain::GetMessage(
+        30834, {modMain::GetMessage(30818, {Message(30821), QStringLiteral("HC,W")}), Message(30826)});
+    QCOMPARE(f.BoxTexts(), (QStringList{Message(5309), why}));
+    QCOMPARE(f.boxes[1].icon, MsgIcon::Critical);
     QCOMPARE(instrument.SysDateOffset(), OleDate(0.25));
     const QList<Line> log = f.InfoLog();
-    QCOMPARE(log.size(), 2);
+    QCOMPARE(log.size(), 3);
     QCOMPARE(log[1].text, Message(5430));
     QCOMPARE(log[1].colour, kRed);
+    QCOMPARE(log[2].text, why);
+    QCOMPARE(log[2].colour, kRed);
     QVERIFY(f.window->Options().cmdOption[1]->isEnabled());
 }
 

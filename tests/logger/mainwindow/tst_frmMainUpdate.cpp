@@ -1,5 +1,7 @@
-// The Option page's "Update" with detectors swapped on the port, as a user meets it: the table both programs
-// walk (tests/common/UpdateCases.h), and the Download commands held while a write runs.
+// The Option page's "Update" with detectors swapped on the port, as a user meets it: the tables both programs
+// walk (tests/common/UpdateCases.h, and the commands stopped on their way in tests/common/StoppedCases.h),
+// and the Download commands held while a write runs.
+#include "tests/common/StoppedCases.h"
 #include "tests/common/UpdateCases.h"
 #include "tests/link/SimFixture.h"
 #include "tests/logger/mainwindow/DownloadControls.h"
@@ -18,6 +20,7 @@
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/MessageBoxes.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -39,7 +42,11 @@ QString Text(int number, const QVariantList& args = {})
     return modMain::GetMessage(number, args);
 }
 
-
+// The part of a message text before its first argument, to find its line whatever the date.
+QString Lead(int number)
+{
+    return Text(number, {QStringLiteral("\x01")}).section(QLatin1Char('\x01'), 0, 0);
+}
 
 int Column(const QString& item)
 {
@@ -92,6 +99,21 @@ struct Rig
     }
 
     void Update() { window->Options().cmdOption[0]->click(); }
+
+    // Types into the serial-number box as a user does, over all it held.
+    void TypeSerial(const QString& text)
+    {
+        QLineEdit* box = window->Options().txtOption[0];
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+    }
+
+    QString SerialLog() const
+    {
+        QFile file(window->uclOstrel().LogPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
 
     // B takes A's place on the port; the window hears of the connect once the link has handled its reply,
     // and "Update" is there again.
@@ -187,6 +209,73 @@ private slots:
             QCOMPARE(t.boxes.last().icon, platform::MsgIcon::Critical);
             QVERIFY2(t.InfoLog().contains(last), qPrintable(t.InfoLog()));
         }
+    }
+
+    void stoppedCommands_data()
+    {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < stoppedcases::Cases().size(); ++i) {
+            if (stoppedcases::Cases()[i].Logger)
+                QTest::newRow(stoppedcases::Cases()[i].Name) << i;
+        }
+    }
+
+    void stoppedCommands()
+    {
+        using namespace stoppedcases;
+        QFETCH(int, row);
+        const Case& c = Cases()[row];
+        Rig t;
+        QVERIFY(t.Open());
+        uclNvif& link = t.window->uclOstrel();
+        link.setPowerOffTicks(1);
+        QVERIFY(t.Read());
+        if (c.What == Command::Update)
+            t.TypeSerial(kTypedSerial);
+        const bool withB = c.How == Stop::SwapAtQuestion || c.How == Stop::Pulled || c.How == Stop::FreshReadFails;
+        if (c.How == Stop::FreshReadFails)
+            QVERIFY(t.SwapToB({QStringLiteral("refuse ") + c.Frame}));
+        if (const QString control = ControlOnA(c); !control.isEmpty())
+            QVERIFY(t.d.a.Control(control));
+        bool swapped = false;
+        if (c.How == Stop::Pulled) {
+            t.d.a.setOnLine([&](const QString& line) {
+                if (!swapped && line == QLatin1String("muted ") + c.Frame)
+                    swapped = t.d.PullAForB(link, {});
+            });
+        }
+        const int question = c.What == Command::PowerOff ? 5347 : 5309;
+        if (c.How == Stop::SwapAtQuestion) {
+            t.onBox = [&](const MsgRequest& r) {
+                if (!swapped && r.text == Text(question))
+                    swapped = t.d.SwapToB(link, {});
+            };
+        }
+        t.boxes.clear();
+        switch (c.What) {
+        case Command::Update: t.Update(); break;
+        case Command::Clock: t.window->Options().cmdOption[1]->click(); break;
+        case Command::PowerOff: DownButton(*t.window, 4)->click(); break;
+        case Command::Span: QFAIL("the logger offers no span calibration");
+        }
+        if (c.How == Stop::SwapAtQuestion || c.How == Stop::Pulled)
+            QVERIFY(swapped);
+        // B, met after the command, received nothing of it.
+        if (c.How == Stop::Pulled)
+            QVERIFY(t.d.AwaitB(link));
+
+        QCOMPARE(Heads(t.d.WritesToA()), c.ToALogger);
+        if (withB)
+            QCOMPARE(Writes(TwoDetectors::Sent(t.d.b)), QStringList{});
+        const QString told = t.boxes.isEmpty() ? QString() : t.boxes.last().text;
+        for (const int n : c.Told)
+            QVERIFY2(Says(told, n), qPrintable(QStringLiteral("%1 not in: %2").arg(n).arg(told)));
+        // The box names the frame that stopped the command.
+        QVERIFY2(told.contains(c.Frame), qPrintable(told));
+        QCOMPARE(t.boxes.last().icon, platform::MsgIcon::Critical);
+        QVERIFY2(t.InfoLog().contains(told), qPrintable(t.InfoLog()));
+        if (c.SerialEnd != 0)
+            QVERIFY2(t.SerialLog().contains(Lead(c.SerialEnd)), qPrintable(t.SerialLog()));
     }
 
     // While a write runs, the Download commands are out of reach and a click on one starts nothing.

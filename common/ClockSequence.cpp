@@ -1,0 +1,48 @@
+// The clock sequence both programs run.
+#include "common/ClockSequence.h"
+
+#include "common/CommandStops.h"
+#include "instrument/clsInstrument.h"
+#include "link/clsSerialLog.h"
+#include "link/uclNvif.h"
+#include "messages/Messages.h"
+
+#include <QDateTime>
+
+ClockSequence::ClockSequence(uclNvif& link, CommandHost& host, int failedText)
+    : m_link(link), m_host(host), m_failedText(failedText)
+{
+}
+
+bool ClockSequence::Run(clsInstrument& page, const std::function<OleDate()>& now)
+{
+    // The clock of the detector the user asked for, and of no other that connects meanwhile.
+    const quint64 connection = m_link.ConnectionId();
+    if (!m_host.Ask(modMain::GetMessage(5309), modMain::GetMessage(5310)))
+        return false;
+    const QDateTime start = QDateTime::currentDateTime();
+    m_host.WriteStarted();
+    m_host.Log(modMain::GetMessage(5428), CommandHost::Tone::Progress);
+    const bool set = m_link.SetDateTime(now ? now() : OleDate::now(), connection);
+    QString why;
+    if (set) {
+        // Only a clock the detector took makes the detector's clock show the PC's.
+        page.setSysDateOffset(OleDate(0.0));
+        m_host.Log(modMain::GetMessage(5429), CommandHost::Tone::Progress);
+        m_link.AddLog(modMain::GetMessage(
+            5537, {clsSerialLog::NowText(), clsSerialLog::ElapsedText(start.secsTo(QDateTime::currentDateTime()))}));
+    } else {
+        m_host.Log(modMain::GetMessage(m_failedText), CommandHost::Tone::Failure);
+        why = CommandStops::CommandText(CommandStops::Command::Clock, m_link.LastExchange());
+        if (!why.isEmpty())
+            m_host.Log(why, CommandHost::Tone::Failure);
+        m_link.AddLog(modMain::GetMessage(5538, {clsSerialLog::NowText()}));
+    }
+    m_host.WriteEnded();
+    // The box comes once the commands are given back.
+    if (set)
+        m_host.Inform(modMain::GetMessage(5311), modMain::GetMessage(5312));
+    else
+        m_host.Refuse(why.isEmpty() ? modMain::GetMessage(m_failedText).trimmed() : why, modMain::GetMessage(5312));
+    return set;
+}

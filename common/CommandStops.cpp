@@ -1,0 +1,156 @@
+// The texts of stopped commands.
+#include "common/CommandStops.h"
+
+#include "instrument/SettingItems.h"
+#include "messages/Messages.h"
+
+#include <QStringList>
+
+namespace CommandStops {
+
+namespace {
+
+using Ending = uclNvif::Ending;
+
+QString StopMessage(int number, const QVariantList& args = {})
+{
+    return modMain::GetMessage(number, args);
+}
+
+// A frame head as the texts show it: "A1,W".
+QString HeadText(const QByteArray& head)
+{
+    return QString::fromLatin1(head);
+}
+
+QString ItemCaption(SettingItem item)
+{
+    return StopMessage(SettingItems::Of(item).Parts().front().Compare.Caption);
+}
+
+QString ItemHead(SettingItem item)
+{
+    return QLatin1String(SettingItems::Of(item).Command) + QStringLiteral(",W");
+}
+
+// A read as the user knows it: the setting it reads with its frame head, "Warning (A1,R)"; a read of no
+// setting by its head alone.
+QString ReadName(const QByteArray& head)
+{
+    const QByteArray code = head.left(2);
+    for (const SettingItem item : SettingItems::All()) {
+        if (code == SettingItems::Of(item).Command)
+            return StopMessage(30810, {ItemCaption(item), HeadText(head)});
+    }
+    if (code == "HC")
+        return StopMessage(30810, {StopMessage(30821), HeadText(head)});
+    return HeadText(head);
+}
+
+int CommandCaption(Command command)
+{
+    switch (command) {
+    case Command::Clock: return 30821;
+    case Command::PowerOff: return 30822;
+    case Command::Span: return 30823;
+    case Command::Zero: return 30824;
+    }
+    return 30821;
+}
+
+// What the detector was left with: the command was refused (not done), or its outcome is not known.
+int Consequence(Command command, bool refused)
+{
+    switch (command) {
+    case Command::Clock: return refused ? 30825 : 30826;
+    case Command::PowerOff: return refused ? 30827 : 30828;
+    case Command::Span: return refused ? 30829 : 30830;
+    case Command::Zero: return refused ? 30831 : 30832;
+    }
+    return 30826;
+}
+
+} // namespace
+
+QString WriteText(const uclNvif::WriteReport& report)
+{
+    QStringList written;
+    for (const SettingItem item : report.Written)
+        written << StopMessage(30810, {ItemCaption(item), ItemHead(item)});
+    const QString list = written.join(StopMessage(30762));
+    if (report.Closing) {
+        switch (report.End) {
+        case Ending::Refused: return StopMessage(30763, {list});
+        case Ending::Unanswered: return StopMessage(30815, {list});
+        case Ending::Unconfirmed: return StopMessage(30816, {list});
+        case Ending::NotSent: return StopMessage(30808, {list});
+        default: return {};
+        }
+    }
+    if (!report.Stopped)
+        return {};
+    const QString caption = ItemCaption(*report.Stopped);
+    const QString head = ItemHead(*report.Stopped);
+    const bool first = written.isEmpty();
+    switch (report.End) {
+    case Ending::Refused:
+        return first ? StopMessage(30761, {caption, head}) : StopMessage(30760, {caption, head, list});
+    case Ending::Unanswered:
+        return first ? StopMessage(30811, {caption, head}) : StopMessage(30812, {caption, head, list});
+    case Ending::Unconfirmed:
+        return first ? StopMessage(30813, {caption, head}) : StopMessage(30814, {caption, head, list});
+    case Ending::NotSent: return first ? StopMessage(30807) : StopMessage(30808, {list});
+    default: return {};
+    }
+}
+
+QString CommandText(Command command, const uclNvif::ExchangeReport& report)
+{
+    const QVariantList named{StopMessage(CommandCaption(command)), HeadText(report.Head)};
+    QString what;
+    int then = 0;
+    switch (report.End) {
+    case Ending::Refused:
+        what = StopMessage(30817, named);
+        then = Consequence(command, true);
+        break;
+    case Ending::Unanswered:
+        what = StopMessage(30818, named);
+        then = Consequence(command, false);
+        break;
+    case Ending::Unconfirmed:
+        what = StopMessage(30819, named);
+        then = Consequence(command, false);
+        break;
+    case Ending::NotSent:
+        what = StopMessage(30820, named);
+        then = 30833;
+        break;
+    default: return {};
+    }
+    return StopMessage(30834, {what, StopMessage(then)});
+}
+
+QString ReadText(const uclNvif::ExchangeReport& report, bool ranExchange, bool connectionEnded)
+{
+    if (connectionEnded)
+        return StopMessage(30837);
+    if (ranExchange) {
+        switch (report.End) {
+        case Ending::Refused: return StopMessage(30835, {ReadName(report.Head)});
+        case Ending::Unanswered: return StopMessage(30836, {ReadName(report.Head)});
+        case Ending::Unconfirmed:
+        case Ending::NotSent: return StopMessage(30837);
+        default: break;
+        }
+    }
+    return StopMessage(30838);
+}
+
+void Tell(CommandHost& host, const QString& text, const QString& title)
+{
+    host.Log(text, CommandHost::Tone::Failure);
+    host.Refuse(text, title);
+}
+
+} // namespace CommandStops

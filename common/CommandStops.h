@@ -1,0 +1,39 @@
+// What a command that stopped tells the user, in both programs: which way the detector's part of it ended
+// (it refused, it did not answer, it went after the frame was sent, the frame was meant for a detector that
+// is gone), naming the setting or the command and what was done before it; and the line and the box that
+// carry it to where the user is looking.
+#pragma once
+
+#include "common/CommandHost.h"
+#include "link/uclNvif.h"
+
+#include <QString>
+
+namespace CommandStops {
+
+// The commands of one frame (with their completion queries) that a user starts.
+enum class Command
+{
+    Clock,    // Date/Time Set
+    PowerOff, // Power Off
+    Span,     // span calibration
+    Zero,     // zero calibration
+};
+
+// A settings write that did not go through: the frame that stopped it, how, and what was written before it.
+// Empty when the write went through, or when this side could not send it (the serial log holds why).
+QString WriteText(const uclNvif::WriteReport& report);
+
+// A command that did not end well, and what that means for the detector. Empty when it did, when this side
+// could not send it, or when the user cancelled it.
+QString CommandText(Command command, const uclNvif::ExchangeReport& report);
+
+// A read of the detector's settings that failed: the read the detector refused or left unanswered (naming
+// the setting it reads), or that the detector went during it. ranExchange false: the read sent nothing (no
+// detector, another command).
+QString ReadText(const uclNvif::ExchangeReport& report, bool ranExchange, bool connectionEnded);
+
+// The red line in the information log, then the critical box with the same text.
+void Tell(CommandHost& host, const QString& text, const QString& title);
+
+} // namespace CommandStops

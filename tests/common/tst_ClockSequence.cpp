@@ -1,0 +1,114 @@
+// Date/Time Set without a window: the sequence both programs run, over the real link and the detector simulator,
+// with a host that records what the user would see.
+#include "tests/link/SimFixture.h"
+
+#include "common/ClockSequence.h"
+#include "instrument/clsInstrument.h"
+#include "link/uclNvif.h"
+#include "messages/Messages.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+const OleDate kNow = OleDate::fromParts(2024, 6, 15, 12, 0, 0);
+constexpr int kFailed = 5430;
+
+QString Text(int number, const QVariantList& args = {})
+{
+    return modMain::GetMessage(number, args);
+}
+
+struct RecordingHost : CommandHost
+{
+    void Refuse(const QString& text, const QString& title) override { said << "refuse|" + title + "|" + text; }
+    bool Ask(const QString& text, const QString& title) override
+    {
+        said << "ask|" + title + "|" + text;
+        if (onAsk)
+            onAsk();
+        return yes;
+    }
+    void Inform(const QString& text, const QString& title) override { said << "inform|" + title + "|" + text; }
+    void Log(const QString& text, Tone tone) override
+    {
+        said << (tone == Tone::Progress ? "green|" : "red|") + text;
+    }
+    void WriteStarted() override { said << QStringLiteral("started"); }
+    void WriteEnded() override { said << QStringLiteral("ended"); }
+
+    QStringList said;
+    bool yes = true;
+    std::function<void()> onAsk;
+};
+
+// The sentence of a command that stopped, and what it means for the clock.
+QString Stopped(int how, int then)
+{
+    return Text(30834, {Text(how, {Text(30821), QStringLiteral("HC,W")}), Text(then)});
+}
+
+} // namespace
+
+class tst_ClockSequence : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clock_data()
+    {
+        QTest::addColumn<QString>("control"); // on the detector
+        QTest::addColumn<bool>("reconnect");  // another detector connects while the question is open
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QStringList>("said");
+        const QString ask = "ask|" + Text(5310) + "|" + Text(5309);
+        const QStringList clock{QStringLiteral("HC,W,240615120000")};
+        QTest::newRow("taken") << QString() << false << clock
+                               << QStringList{ask, "started", "green|" + Text(5428), "green|" + Text(5429), "ended",
+                                              "inform|" + Text(5312) + "|" + Text(5311)};
+        const QString refused = Stopped(30817, 30825);
+        QTest::newRow("refused") << QStringLiteral("refuse HC,W") << false << clock
+                                 << QStringList{ask, "started", "green|" + Text(5428), "red|" + Text(kFailed),
+                                                "red|" + refused, "ended", "refuse|" + Text(5312) + "|" + refused};
+        const QString gone = Stopped(30820, 30833);
+        QTest::newRow("another detector at the question")
+            << QString() << true << QStringList{}
+            << QStringList{ask, "started", "green|" + Text(5428), "red|" + Text(kFailed), "red|" + gone, "ended",
+                           "refuse|" + Text(5312) + "|" + gone};
+    }
+    void clock()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, reconnect);
+        QFETCH(QStringList, sent);
+        QFETCH(QStringList, said);
+        SimRig rig;
+        QVERIFY2(rig.Start(control.isEmpty() ? QStringList{} : QStringList{control}, 1), qPrintable(rig.Failure()));
+        const qsizetype before = rig.sim.Received().size();
+        RecordingHost host;
+        if (reconnect) {
+            host.onAsk = [&rig] {
+                rig.link.setLinkMode(uclNvif::ModeConnecting);
+                rig.link.setLinkMode(uclNvif::ModeCommand);
+            };
+        }
+        clsInstrument page;
+        page.setSysDateOffset(OleDate(0.25));
+        const bool set = ClockSequence(rig.link, host, kFailed).Run(page, [] { return kNow; });
+
+        QCOMPARE(set, sent.size() == 1 && control.isEmpty());
+        QCOMPARE(host.said, said);
+        rig.sim.Get(QStringLiteral("VP")); // a barrier: the simulator reports in order
+        QStringList writes = rig.sim.Received().mid(before).filter(QRegularExpression(QStringLiteral("^..,W,")));
+        writes.removeDuplicates(); // the link's resends
+        QCOMPARE(writes, sent);
+        // Only a clock the detector took makes the page show no difference.
+        QCOMPARE(page.SysDateOffset(), set ? OleDate(0.0) : OleDate(0.25));
+        // The serial log ends the command either way.
+        QVERIFY(rig.Log().contains(Text(set ? 5537 : 5538, {QStringLiteral("\x01")}).section(u'\x01', 0, 0)));
+    }
+};
+
+QTEST_MAIN(tst_ClockSequence)
+#include "tst_ClockSequence.moc"
