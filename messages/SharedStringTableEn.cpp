@@ -138,14 +138,10 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30754, "~1 is ~2, an interval the page does not offer"},
     {30755, "~1 is refused: the detector takes letters A-Z, digits, blanks, \"*\" and \"-\", at most ~2 characters"},
     {30756, "the user password must be four digits"},
-    {30757, "~1 of gas ~2 is ~3, above the gas's full scale ~4"},
-    {30758, "warning ~1 and alarm ~2 of gas ~3 are out of order"},
-    {30759, "the auto-calibration value ~1 of gas ~2 does not suit the gas (its warning point is ~3)"},
     {30760, "The detector refused ~1 (~2). Written before it: ~3. Nothing after it was written."},
     {30761, "The detector refused ~1 (~2). Nothing was written."},
     {30762, ", "},
     {30763, "The detector did not take the closing command (DW) after ~1. The new settings may not be in use."},
-    {30764, "~1 of gas ~2 is ~3, finer than the gas's step ~4"},
     {30800, "Update stopped; nothing was written. ~1"},
     {30801, "~1 of channel ~2 was set for ~3, but this detector carries ~4 on that channel."},
     {30802, "This Update changes the sensors of the detector:~c~1~cWrite these changes?"},
@@ -157,6 +153,13 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30808, "The detector changed during the write. Written before the change: ~1. Nothing after it was written."},
     {30809, "A write for a detector that is no longer connected was not sent: ~1"},
     {30810, "~1 (~2)"},
+    {30900, "~1 of ~2 is ~3, above its full scale ~4"},
+    {30901, "~1 of ~2 is ~3, finer than its step ~4"},
+    {30902, "Warning ~1 and alarm ~2 of ~3 are out of order"},
+    {30903, "The auto-calibration value ~1 of ~2 does not suit the gas (its warning point is ~3)"},
+    {30904, "~1 of ~2 is ~3, below 0"},
+    {30905, "~1 of ~2 is \"~3\", not a number"},
+    {30906, "Value Refused"},
 };
 // clang-format on
 } // namespace

@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -1057,12 +1058,17 @@ bool Grid::CommitEditor(QWidget* editor)
     const int row = m_editRow;
     const int col = m_editCol;
     bool cancel = false;
+    m_editRefusal.clear();
     m_validating = true;
     emit ValidateEdit(row, col, cancel);
     m_validating = false;
     if (cancel || editor != m_editor) {
-        if (cancel && m_editor && isVisible())
+        if (cancel && m_editor && isVisible()) {
             m_editor->setFocus();
+            // Said where the user is typing, without a box in the way of the next key.
+            if (!m_editRefusal.isEmpty())
+                QToolTip::showText(m_editor->mapToGlobal(QPoint(0, m_editor->height())), m_editRefusal, m_editor);
+        }
         return !cancel;
     }
     m_commitApproved = true;

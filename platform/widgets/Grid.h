@@ -155,6 +155,11 @@ public:
     bool EditCell();
     // Commits an open editor; false when ValidateEdit refused, and then the editor stays open.
     bool FinishEditing();
+    // Why ValidateEdit refuses the open editor's text: a handler that refuses says so here, and the grid
+    // shows it beside the editor; a command that finds the editor refused says it again. Empty before each
+    // validation.
+    QString EditRefusal() const { return m_editRefusal; }
+    void setEditRefusal(const QString& why) { m_editRefusal = why; }
     void CancelEditing();
 
     SelectionMode Selection() const { return m_selection; }
@@ -228,6 +233,7 @@ private:
     SelectionMode m_selection = SelectionMode::Free;
     HighLight m_highLight = HighLight::WithFocus;
     QString m_comboList;
+    QString m_editRefusal;
     int m_editMaxLength = 0;
     QPointer<QWidget> m_editor;
     int m_editRow = -1;
