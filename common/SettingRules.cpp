@@ -18,11 +18,33 @@ constexpr int kGases = clsInstrument::kGasCount;
 // Reference points of the auto-calibration check while a gas has no warning point, by channel.
 constexpr float kAutoCalReferences[kGases] = {10.0f, 19.5f, 10.0f, 25.0f};
 
+// The point an auto-calibration value of the gas (0 to 3) is judged against.
+float AutoCalReference(const clsInstrument& in, int gas)
+{
+    return in.Warning(gas) >= 0.0f ? in.Warning(gas) : kAutoCalReferences[gas];
+}
+
 constexpr qint16 kIntervals[] = {10, 20, 30, 60, 180, 300, 600};
 
 PointEdit Unset()
 {
-    return {true, kUnset, QString::fromLatin1(kUnsetText)};
+    return {true, kUnset, QString::fromLatin1(kUnsetText), {}};
+}
+
+// A gas's value with the gas's decimals, as the page shows it, or with the digits it holds where those
+// decimals would hide them: 11.5 of a gas without decimals is not "12".
+QString GasNumber(double value, int decimals)
+{
+    const int shown = decimals >= 1 && decimals <= 3 ? decimals : 0;
+    const auto v = static_cast<float>(value);
+    if (std::isfinite(v) && static_cast<float>(modGasCommon::RoundAsShown(v, shown)) != v)
+        return modGasCommon::FormatNumber(v, QString());
+    return modGasCommon::FormatNumber(v, modGasCommon::PointFormat(shown));
+}
+
+QString ValueCaption(const char* name)
+{
+    return ::modMain::GetMessage(SettingItems::ValueNamed(name).Compare.Caption);
 }
 
 // Whether the page would keep the value as it stands: it rounds a typed value to the gas's step. A
@@ -46,7 +68,12 @@ std::optional<Fault> CheckValue(const clsInstrument& in, const SettingItems::Ent
     const int first = gas < 0 ? 0 : gas;
     const int last = gas < 0 ? kGases - 1 : gas;
     const auto fault = [&](Failure why, int gas, double value, double low, double high) {
-        return Fault{why, entry.Item, v.Name, gas, value, low, high};
+        Fault f{why, entry.Item, v.Name, gas, value, low, high, {}, 0};
+        if (gas >= 0) {
+            f.GasCaption = modGasCommon::GasCaption(in, gas, true);
+            f.Decimals = in.GasPoint(gas);
+        }
+        return f;
     };
     const QLatin1String name(v.Name);
     if (v.Accepts.Given() && !v.Accepts.Holds(v.Int(in)))
@@ -85,7 +112,7 @@ std::optional<Fault> CheckValue(const clsInstrument& in, const SettingItems::Ent
     if (entry.Item == SettingItem::AutoCalib || (atOneGas && entry.Item == SettingItem::Warning)) {
         for (int g = first; g <= last; ++g) {
             if (!AutoCalInRange(in, g, in.AutoCalib(g))) {
-                const float reference = in.Warning(g) >= 0.0f ? in.Warning(g) : kAutoCalReferences[g];
+                const float reference = AutoCalReference(in, g);
                 return fault(Failure::AutoCal, g, in.AutoCalib(g), reference, reference);
             }
         }
@@ -112,35 +139,44 @@ bool AutoCalInRange(const clsInstrument& instrument, int gas, float concentratio
         return true; // unset
     if (gas < 0 || gas >= kGases)
         return true;
-    float reference = instrument.Warning(gas);
-    if (reference < 0.0f)
-        reference = kAutoCalReferences[gas];
+    const float reference = AutoCalReference(instrument, gas);
     // Oxygen alarms below its warning point and calibrates below it, every other gas above.
     if (instrument.GasName(gas) == QLatin1String("OXY"))
         return concentration <= reference;
     return concentration >= reference;
 }
 
-PointEdit EditPoint(const clsInstrument& instrument, int gas, bool autoCal, const QString& text)
+PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, const QString& text)
 {
     if (gas < 0 || gas >= kGases)
         return {};
+    const bool autoCal = item == SettingItem::AutoCalib;
+    const char* name = SettingItems::Of(item).Parts().front().Name;
+    const QString caption = modGasCommon::GasCaption(instrument, gas, true);
+    const int decimals = instrument.GasPoint(gas);
+    const auto refuse = [](const QString& why) { return PointEdit{false, kUnset, {}, why}; };
     const QString t = text.trimmed();
     if (t.isEmpty())
         return Unset();
     double number = 0.0;
     if (modGasCommon::ParseDecimal(t, number)) {
         const auto v = static_cast<float>(number);
-        if (number < 0.0 || v > instrument.GasFullScale(gas))
-            return {};
-        if (autoCal && !AutoCalInRange(instrument, gas, v))
-            return {};
+        if (number < 0.0)
+            return refuse(::modMain::GetMessage(30904, {ValueCaption(name), caption, GasNumber(v, decimals)}));
+        if (v > instrument.GasFullScale(gas)) {
+            return refuse(FaultText({Failure::AboveScale, item, name, gas, v, 0, instrument.GasFullScale(gas), caption,
+                                     decimals}));
+        }
+        if (autoCal && !AutoCalInRange(instrument, gas, v)) {
+            const float reference = AutoCalReference(instrument, gas);
+            return refuse(FaultText({Failure::AutoCal, item, name, gas, v, reference, reference, caption, decimals}));
+        }
         const float stored = modGasCommon::RoundToStep(v, instrument.GasDesit(gas));
-        return {true, stored, modGasCommon::FormatGasValue(stored, instrument.GasPoint(gas))};
+        return {true, stored, modGasCommon::FormatGasValue(stored, decimals), {}};
     }
     if (t.contains(QLatin1String("--")))
         return Unset();
-    return {};
+    return refuse(::modMain::GetMessage(30905, {ValueCaption(name), caption, t}));
 }
 
 int IdentityLimit(int box)
@@ -202,24 +238,25 @@ std::optional<Fault> CheckAt(const clsInstrument& instrument, SettingItem item, 
 
 QString FaultText(const Fault& f)
 {
-    const auto caption = [](const char* name) {
-        return ::modMain::GetMessage(SettingItems::ValueNamed(name).Compare.Caption);
-    };
     const auto number = [](double v) { return QString::number(v, 'g', 7); };
-    const int gas = f.Gas + 1;
+    const auto gasNumber = [&f](double v) { return GasNumber(v, f.Decimals); };
     switch (f.Why) {
     case Failure::None: break;
     case Failure::OutOfRange:
-        return ::modMain::GetMessage(30753, {caption(f.Name), number(f.Value), number(f.Low), number(f.High)});
-    case Failure::Interval: return ::modMain::GetMessage(30754, {caption(f.Name), number(f.Value)});
-    case Failure::Identity: return ::modMain::GetMessage(30755, {caption(f.Name), number(f.High)});
+        return ::modMain::GetMessage(30753, {ValueCaption(f.Name), number(f.Value), number(f.Low), number(f.High)});
+    case Failure::Interval: return ::modMain::GetMessage(30754, {ValueCaption(f.Name), number(f.Value)});
+    case Failure::Identity: return ::modMain::GetMessage(30755, {ValueCaption(f.Name), number(f.High)});
     case Failure::Password: return ::modMain::GetMessage(30756);
     case Failure::AboveScale:
-        return ::modMain::GetMessage(30757, {caption(f.Name), gas, number(f.Value), number(f.High)});
+        return ::modMain::GetMessage(30900,
+                                     {ValueCaption(f.Name), f.GasCaption, gasNumber(f.Value), gasNumber(f.High)});
     case Failure::Step:
-        return ::modMain::GetMessage(30764, {caption(f.Name), gas, number(f.Value), number(f.High)});
-    case Failure::AlarmOrder: return ::modMain::GetMessage(30758, {number(f.Low), number(f.Value), gas});
-    case Failure::AutoCal: return ::modMain::GetMessage(30759, {number(f.Value), gas, number(f.Low)});
+        return ::modMain::GetMessage(30901,
+                                     {ValueCaption(f.Name), f.GasCaption, gasNumber(f.Value), gasNumber(f.High)});
+    case Failure::AlarmOrder:
+        return ::modMain::GetMessage(30902, {gasNumber(f.Low), gasNumber(f.Value), f.GasCaption});
+    case Failure::AutoCal:
+        return ::modMain::GetMessage(30903, {gasNumber(f.Value), f.GasCaption, gasNumber(f.Low)});
     }
     return {};
 }

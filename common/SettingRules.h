@@ -35,11 +35,12 @@ struct PointEdit
     bool Accepted = false; // false: the editor stays open with the user's text
     float Value = kUnset;  // the value to store
     QString Shown;         // the cell's text once stored
+    QString Why;           // refused: the rule the text breaks, in the interface language
 };
 // A blank text, or one holding "--", unsets the value; a number (written with ".") from 0 to the gas's
 // full scale, and for an auto-calibration value one that suits the gas, is rounded to the gas's step and
-// shown with its decimals. Anything else is refused.
-PointEdit EditPoint(const clsInstrument& instrument, int gas, bool autoCal, const QString& text);
+// shown with its decimals. Anything else is refused. item: Warning, Alarm, Stel, Twa or AutoCalib.
+PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, const QString& text);
 
 // The identity boxes: serial number (box 0, 20 characters), station ID and user ID (boxes 1 and 2, 16).
 int IdentityLimit(int box);
@@ -76,6 +77,8 @@ struct Fault
     double Value = 0;
     double Low = 0;
     double High = 0;         // or the limit a gas value passed
+    QString GasCaption;      // a gas's value: the gas as the page names it ("CO(50.0ppm)")
+    int Decimals = 0;        // and the gas's decimals
 };
 
 // Every check of the values of the given items, in the order of the table; the first that fails. The
@@ -89,7 +92,8 @@ std::optional<Fault> Check(const clsInstrument& instrument, std::span<const Sett
 // of warning and alarm and the auto-calibration value are judged at that gas only.
 std::optional<Fault> CheckAt(const clsInstrument& instrument, SettingItem item, int gas);
 
-// The fault in the interface language ("Alarm of gas 4 is 100, above the gas's full scale 50").
+// The fault in the interface language, the gas named as the page names it and its values with the gas's
+// decimals ("Alarm of CO(50.0ppm) is 100.0, above its full scale 50.0").
 QString FaultText(const Fault& fault);
 
 // Why Update refuses to write a page, checked in this order: a gas's warning and alarm out of order, an

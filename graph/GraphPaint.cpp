@@ -32,7 +32,7 @@ constexpr qint32 kSharedMarkColor = 1;    // red 1: practically black
 
 QString AxisDateText(OleDate date)
 {
-    return platform::MonthDayTimeText(date.toDateTime());
+    return platform::DayTimeText(date.toDateTime());
 }
 
 std::vector<TimeLabel> TimeLabels(const GraphModel& model, const std::function<double(const QString&)>& textWidth)

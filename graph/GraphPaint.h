@@ -32,7 +32,8 @@ struct TimeLabel
 // The time labels of the model's last layout, measured with the given text width.
 std::vector<TimeLabel> TimeLabels(const GraphModel& model, const std::function<double(const QString&)>& textWidth);
 
-// The date text of a time-axis entry: "mm/dd hh:nn:ss" with the user's separators.
+// The date text of a time-axis entry: "mm/dd hh:nn:ss" with the user's separators, day first where the
+// user's short date puts it first.
 QString AxisDateText(OleDate date);
 
 // Frame, titles, time axis with ticks, labels and vertical grid, horizontal grid, and the value scales.

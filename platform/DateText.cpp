@@ -21,15 +21,38 @@ QString two(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
+// Whether the locale's short date writes the day before the month ("dd.MM.yy", not "M/d/yy" or
+// "yyyy/MM/dd"). The C locale, which stands for no user's choice, keeps the month first.
+bool dayFirst(const QLocale& locale)
+{
+    if (locale.language() == QLocale::C)
+        return false;
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    qsizetype day = -1;
+    qsizetype month = -1;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && c == u'd' && day < 0)
+            day = i;
+        else if (!quoted && c == u'M' && month < 0)
+            month = i;
+    }
+    return day >= 0 && month >= 0 && day < month;
+}
+
 } // namespace
 
-QString MonthDayTimeText(const QDateTime& at)
+QString DayTimeText(const QDateTime& at, const QLocale& locale)
 {
-    const QLocale locale;
     const QString dateSeparator = separatorOf(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
     const QString timeSeparator = separatorOf(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
-    return two(at.date().month()) + dateSeparator + two(at.date().day()) + u' ' + two(at.time().hour()) +
-           timeSeparator + two(at.time().minute()) + timeSeparator + two(at.time().second());
+    const QString day = two(at.date().day());
+    const QString month = two(at.date().month());
+    return (dayFirst(locale) ? day + dateSeparator + month : month + dateSeparator + day) + u' ' +
+           two(at.time().hour()) + timeSeparator + two(at.time().minute()) + timeSeparator + two(at.time().second());
 }
 
 QString MediumDateText(const QDate& date, const QLocale& locale)

@@ -44,7 +44,10 @@ void ConfigController::LoadMasterFile()
         read = MasterFile::ReadSettingFile(newMaster, path, &error, nullptr, &kinds);
     }
     if (!read) {
-        m_host.AddInfo(modMain::GetMessage(5475, {error}), InfoLine::Failure);
+        // Refused as every other command's refusal is: a box where the user is looking, and its log line.
+        const QString text = modMain::GetMessage(5475, {error});
+        m_host.AddInfo(text, InfoLine::Failure);
+        m_host.Refuse(text, modMain::GetMessage(5228));
         return;
     }
     newMaster.setImportFlag(true);

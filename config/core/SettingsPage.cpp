@@ -43,6 +43,17 @@ bool IsValueColumn(int col)
     return col >= ColWarning && col <= ColAutoCal;
 }
 
+SettingItem ItemOf(int col)
+{
+    switch (col) {
+    case ColWarning: return SettingItem::Warning;
+    case ColAlarm: return SettingItem::Alarm;
+    case ColStel: return SettingItem::Stel;
+    case ColTwa: return SettingItem::Twa;
+    default: return SettingItem::AutoCalib;
+    }
+}
+
 } // namespace
 
 bool ShowsSettings(qint32 linkStatus, const clsInstrument& detector)
@@ -63,7 +74,7 @@ void KeepAutoCalValues(ConfigContext& app, const clsInstrument& d)
     }
 }
 
-std::optional<QString> ApplyValueEdit(clsInstrument& d, int gas, int col, const QString& text)
+std::optional<QString> ApplyValueEdit(clsInstrument& d, int gas, int col, const QString& text, QString* why)
 {
     if (col <= ColGas || gas < 0 || gas >= clsInstrument::kGasCount)
         return text;
@@ -76,9 +87,12 @@ std::optional<QString> ApplyValueEdit(clsInstrument& d, int gas, int col, const 
             return text;
         return std::nullopt;
     }
-    const SettingRules::PointEdit edit = SettingRules::EditPoint(d, gas, col == ColAutoCal, text);
-    if (!edit.Accepted)
+    const SettingRules::PointEdit edit = SettingRules::EditPoint(d, gas, ItemOf(col), text);
+    if (!edit.Accepted) {
+        if (why)
+            *why = edit.Why;
         return std::nullopt;
+    }
     Store(d, gas, col, edit.Value);
     return modGasCommon::FormatGasValue(Stored(d, gas, col), d.GasPoint(gas));
 }

@@ -243,7 +243,11 @@ bool frmMain::CommitEdits()
         return true;
     for (size_t i = 0; i < txtOption.size(); ++i)
         IdValidate(static_cast<int>(i));
-    return vfgOption->FinishEditing();
+    if (vfgOption->FinishEditing())
+        return true;
+    // The command does nothing while the cell holds what it refuses; the user is told which rule.
+    Refuse(vfgOption->EditRefusal(), modMain::GetMessage(30906));
+    return false;
 }
 
 void frmMain::cmdDown_Click(int index)

@@ -69,7 +69,8 @@ public:
 
     // What the user typed and has not left yet goes into Detector: the identity boxes (a text the
     // filter refuses is said and put back, as on leaving the box) and an open grid cell. False when the
-    // grid refused the cell's text: its editor stays open with it, and the command that asked does not act.
+    // grid refused the cell's text: its editor stays open with it, a box names the rule it breaks, and the
+    // command that asked does not act.
     // Every command of the window calls it first; while a command runs it leaves the page alone.
     bool CommitEdits();
 

@@ -197,12 +197,15 @@ void frmMain::OnValidateEdit(int row, int col, bool& cancel)
     cancel = false;
     {
         const QScopedValueRollback<bool> storing(m_gridUpdating, true);
+        QString why;
         const std::optional<QString> text =
-            P::ApplyValueEdit(Detector(), row - P::kFirstGasRow, col, vfgOption->EditText());
-        if (text)
+            P::ApplyValueEdit(Detector(), row - P::kFirstGasRow, col, vfgOption->EditText(), &why);
+        if (text) {
             vfgOption->setEditText(*text);
-        else
+        } else {
             cancel = true;
+            vfgOption->setEditRefusal(why);
+        }
     }
     // The colours follow once the cell holds its new text (AfterEdit): repainting the cell now would put
     // the old text back into the open editor.

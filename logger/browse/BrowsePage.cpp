@@ -238,10 +238,11 @@ void BrowsePage::Layout()
     for (size_t k : {size_t(4), size_t(3), size_t(2), size_t(0)})
         Place(cmdBrowse[k], l.Buttons[k]);
     PagePlacing::SetWidths(vfgBrowse, l.TableWidths);
-    // A history's gas columns get a seventh of the width each, too little for a caption with its range in
-    // a small window: a column that would cut its text borrows from the others. A trend's table is left
-    // to its shares: it holds thousands of rows, and its captions have room.
-    if (l.TableShown && m_tableFitsText)
-        vfgBrowse->FitColumnsToText();
+    // A gas column's share of the width can be too little for a caption with its range ("CO(1000.0ppm)")
+    // in a small window: a column that would cut its text borrows from the others.
+    if (l.TableShown)
+        vfgBrowse->FitColumnsToText(m_tableMeasuredRows);
     PagePlacing::SetWidths(vfgSummary, l.SummaryWidths);
+    if (l.SummaryPlaced)
+        vfgSummary->FitColumnsToText();
 }

@@ -170,6 +170,7 @@ private:
     TrendWindowHook m_trendWindowHook;
     int m_tableBuilds = 0;
     int m_graphBuilds = 0;
-    // The table shows a history: a few rows, whose columns the layout fits to their texts.
-    bool m_tableFitsText = false;
+    // The rows the layout measures to fit the table's columns to their texts (-1: all, as for a history's
+    // few rows); see FitColumnsToText.
+    int m_tableMeasuredRows = 0;
 };

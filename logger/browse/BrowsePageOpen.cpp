@@ -290,7 +290,10 @@ void BrowsePage::ShowLogTable()
     if (!optBrowse[0]->isChecked())
         return;
     vfgBrowse->setRedraw(false);
-    m_tableFitsText = kind == kCalibration || kind == kBumpTest;
+    // A trend or an event log may hold thousands of rows alike, formatted as they come into view: its
+    // headings, its first rows and its last stand for them.
+    constexpr int kRowsMeasured = 50;
+    m_tableMeasuredRows = kind == kCalibration || kind == kBumpTest ? -1 : kRowsMeasured;
     switch (kind) {
     case kInterval:
         BrowseTables::IntervalTable(*vfgBrowse, *vfgSummary, BrowseInterval(), chkEvent->isChecked(), m_condensedView,

@@ -4,6 +4,7 @@
 #include "instrument/modGasCommon.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/modMain.h"
+#include "logger/logs/DetailRows.h"
 #include "logger/logs/clsAlarm.h"
 #include "logger/logs/clsHistory.h"
 #include "logger/logs/clsInterval.h"
@@ -494,8 +495,8 @@ bool EventData(Grid& data, Grid& summary, const QString& databasePath, qint32 ki
             const qint64 key = head.value(0).toLongLong();
             QSqlQuery q = db.newQuery();
             ok = db.exec(q,
-                         QStringLiteral("SELECT Dates, %1 FROM %2 WHERE RelNo = ? ORDER BY Dates DESC, SeqNo DESC")
-                             .arg(QLatin1String(layout.columns), QLatin1String(layout.table)),
+                         QStringLiteral("SELECT Dates, %1 FROM %2 WHERE RelNo = ? %3")
+                             .arg(QLatin1String(layout.columns), QLatin1String(layout.table), QLatin1String(kNewestFirst)),
                          {key});
             while (ok && q.next()) {
                 Line line;

@@ -21,7 +21,7 @@ QString formatExtremeDate(float value, OleDate date)
         return QStringLiteral("-----");
     if (date.dayNumber() == OleDate::noDate().dayNumber() && date.secondOfDay() == 0)
         return QStringLiteral("*****");
-    return platform::MonthDayTimeText(date.toDateTime());
+    return platform::DayTimeText(date.toDateTime());
 }
 
 } // namespace

@@ -14,7 +14,8 @@ namespace modMain {
 void UseLoggerStringTable();
 
 // Read-out of the time of a maximum or minimum: "-----" for the value -118, "*****" for the no-date
-// 1900-01-01 00:00:00, otherwise "mm/dd hh:nn:ss" with the user's date and time separators.
+// 1900-01-01 00:00:00, otherwise "mm/dd hh:nn:ss" with the user's date and time separators, the day
+// first where the user's short date puts it first, as every other date beside it.
 QString FormatMaxDate(float value, OleDate date);
 QString FormatMinDate(float value, OleDate date);
 

@@ -10,6 +10,11 @@ namespace platform {
 class Db;
 }
 
+// The order in which every view of a log (the data page, the browse page, the export and the paper) lists
+// its event and history rows: newest first, and of one second the row stored last first, as the dates
+// alone cannot order them.
+inline constexpr char kNewestFirst[] = "ORDER BY Dates DESC, SeqNo DESC";
+
 // Each row gets the table's next SeqNo and RelNo = the header's SeqNo. Statements are prepared at the
 // first row, through the transaction's connection; the object must not outlive the Db.
 class DetailRows

@@ -141,8 +141,8 @@ bool clsHistory::ReLoad()
     QSqlQuery q = db.newQuery();
     // The newest rows when more are stored than the record holds.
     if (!db.exec(q,
-                 QStringLiteral("SELECT %1 FROM %2 WHERE RelNo = ? ORDER BY Dates DESC, SeqNo DESC LIMIT %3")
-                     .arg(columns.join(QStringLiteral(", ")), table)
+                 QStringLiteral("SELECT %1 FROM %2 WHERE RelNo = ? %3 LIMIT %4")
+                     .arg(columns.join(QStringLiteral(", ")), table, QLatin1String(kNewestFirst))
                      .arg(kRows),
                  {m_SeqNo}))
         return Fail(db.lastError());

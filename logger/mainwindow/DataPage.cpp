@@ -93,6 +93,9 @@ DataPage::DataPage(QGroupBox* page, PageHost& host, DataPageHost& window) : m_pa
     vfgLog = new platform::Grid(page);
     vfgLog->setObjectName(QStringLiteral("vfgLog"));
     vfgLog->setFixedRows(1);
+    // A history's five columns are wider together than the grid at the window's first size: a heading
+    // of two words takes two lines rather than the last column scroll out of sight.
+    vfgLog->setWrapHeadings(true);
     cmdDetail = MakeButton(page, "cmdDetail");
     connect(cmdDetail, &QPushButton::clicked, this,
             [this] { emit ViewDataRequested(m_selectedLogType, m_selectedSeqNo); });
@@ -657,7 +660,11 @@ void DataPage::Layout()
     Place(vfgLog, l.Detail);
     Place(cmdDetail, l.View);
     PagePlacing::SetWidths(vfgLog, l.DetailWidths);
+    // Rows are lowered to show all of a short sheet, so no scroll bar takes width from the columns; and
+    // again once the columns have said whether a heading takes two lines.
+    vfgLog->FitRowsToView();
     vfgLog->FitColumnsToText();
+    vfgLog->FitRowsToView();
     // The list's columns were shared out over the width it had when it was filled; in its new width the
     // columns with room to spare give it up, so the list scrolls sideways only when its texts need it.
     platform::FitListColumnsToText(lvwLog);

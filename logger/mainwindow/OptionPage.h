@@ -89,7 +89,8 @@ public:
 
     // What the user typed and has not left yet goes into the instrument: the identity boxes store every
     // edit as it is made, so only an open cell of the alarm grid is left. False when the grid refused the
-    // cell's text: its editor stays open with it, and the command that asked does not act.
+    // cell's text: its editor stays open with it, a box names the rule it breaks, and the command that
+    // asked does not act.
     bool CommitEdits();
 
     // "Update" (0) and "Date/Time Set" (1), each after CommitEdits; display font (0) and trace colours of

@@ -107,6 +107,7 @@ void OptionPage::vfgOption_ValidateEdit(int row, int column, bool& cancel)
         vfgOption->setEditText(result.shownText);
     } else {
         cancel = true;
+        vfgOption->setEditRefusal(result.why);
     }
     m_optionGridFilling = false;
     MarkOptionErrors();
@@ -119,7 +120,10 @@ OptionPage::~OptionPage() = default;
 
 bool OptionPage::CommitEdits()
 {
-    return vfgOption->FinishEditing();
+    if (vfgOption->FinishEditing())
+        return true;
+    Refuse(vfgOption->EditRefusal(), modMain::GetMessage(30906));
+    return false;
 }
 
 void OptionPage::cmdOption_Click(int index)

@@ -5,6 +5,7 @@
 #include "instrument/modGasCommon.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/modMain.h"
+#include "logger/logs/DetailRows.h"
 #include "logger/pagelogic/LogDetailRows.h"
 #include "logger/pagelogic/LogTypeLetter.h"
 #include "platform/Db.h"
@@ -120,7 +121,7 @@ bool ReadRecords(platform::Db& db, const QString& table, const QString& columns,
     count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RelNo = ?").arg(table), {relNo}, &ok).toLongLong();
     if (ok && count > 0) {
         ok = db.exec(
-            rows, QStringLiteral("SELECT %1 FROM %2 WHERE RelNo = ? ORDER BY Dates DESC LIMIT ?").arg(columns, table),
+            rows, QStringLiteral("SELECT %1 FROM %2 WHERE RelNo = ? %3 LIMIT ?").arg(columns, table, QLatin1String(kNewestFirst)),
             {relNo, limit});
     }
     if (!ok)

@@ -5,6 +5,7 @@
 #include "instrument/OleDate.h"
 #include "instrument/modGasCommon.h"
 #include "logger/core/modMain.h"
+#include "logger/logs/DetailRows.h"
 #include "logger/logs/clsAlarm.h"
 #include "logger/logs/clsHistory.h"
 #include "logger/logs/clsInterval.h"
@@ -334,8 +335,8 @@ bool Events(Lines& out, const Source& source, QString& error)
 
     QSqlQuery rows = db.newQuery();
     if (!db.exec(rows,
-                 QStringLiteral("SELECT Dates, %1 FROM %2 WHERE RelNo = ? ORDER BY Dates DESC, SeqNo DESC")
-                     .arg(QLatin1String(layout.columns), QLatin1String(layout.table)),
+                 QStringLiteral("SELECT Dates, %1 FROM %2 WHERE RelNo = ? %3")
+                     .arg(QLatin1String(layout.columns), QLatin1String(layout.table), QLatin1String(kNewestFirst)),
                  {key})) {
         error = db.lastError();
         return false;

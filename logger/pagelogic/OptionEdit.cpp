@@ -36,8 +36,10 @@ EditResult ApplyOptionEdit(const clsInstrument& instrument, const QString& text,
 {
     if (!IsValueCell(column, gas))
         return {};
-    const SettingRules::PointEdit edit = SettingRules::EditPoint(instrument, gas, column == ColAutoCal, text);
-    return {edit.Accepted, edit.Value, edit.Shown};
+    const SettingItem items[] = {SettingItem::Warning, SettingItem::Alarm, SettingItem::Stel, SettingItem::Twa,
+                                 SettingItem::AutoCalib};
+    const SettingRules::PointEdit edit = SettingRules::EditPoint(instrument, gas, items[column - ColWarning], text);
+    return {edit.Accepted, edit.Value, edit.Shown, edit.Why};
 }
 
 float OptionValue(const clsInstrument& instrument, int column, int gas)

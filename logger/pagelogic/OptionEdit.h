@@ -41,6 +41,7 @@ struct EditResult
     bool accepted = false; // false: the editor stays open with the user's text
     float value = 0.0f;    // the value to store (-101 for no value)
     QString shownText;     // the cell's text once stored
+    QString why;           // refused: the rule the text breaks, in the interface language
 };
 
 // The rule of a committed edit of the cell (column, gas): an empty text or one holding "--" clears the

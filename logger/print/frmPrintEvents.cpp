@@ -6,6 +6,7 @@
 #include "instrument/modGasCommon.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/modMain.h"
+#include "logger/logs/DetailRows.h"
 #include "logger/print/PrintTarget.h"
 #include "platform/Db.h"
 
@@ -132,8 +133,9 @@ void frmPrint::PrintEventReport(PrintTarget& target)
 
         QSqlQuery detail = db.newQuery();
         // Rows of one moment come newest-stored first, as the dates alone cannot order them.
-        const QString sql = QStringLiteral("SELECT Dates, %1 FROM %2 WHERE RelNo = ? ORDER BY Dates DESC, SeqNo DESC")
-                                .arg(QString::fromLatin1(table->columns), QString::fromLatin1(table->table));
+        const QString sql = QStringLiteral("SELECT Dates, %1 FROM %2 WHERE RelNo = ? %3")
+                                .arg(QString::fromLatin1(table->columns), QString::fromLatin1(table->table),
+                                     QLatin1String(kNewestFirst));
         if (!db.exec(detail, sql, {relNo}))
             throw PrintFailure{db.lastError()};
         while (detail.next()) {

@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -629,13 +630,17 @@ int Grid::TextMargin() const
     return m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
 }
 
-int Grid::ColumnTextNeed(int col, bool headingsOnTwoLines) const
+int Grid::ColumnTextNeed(int col, bool headingsOnTwoLines, int measuredRows) const
 {
     if (col < 0 || col >= Cols() || m_view->isColumnHidden(col))
         return 0;
     const QFontMetrics metrics(m_view->font());
+    const int rows = Rows();
+    const int measuredEnd = measuredRows < 0 ? rows : std::min(rows, FixedRows() + measuredRows);
+    // Every row, or the measured ones and then the last.
+    const auto next = [&](int r) { return r + 1 < measuredEnd || r + 1 >= rows - 1 ? r + 1 : rows - 1; };
     int widest = 0;
-    for (int r = 0; r < Rows(); ++r) {
+    for (int r = 0; r < rows; r = next(r)) {
         // A text merged over several columns is the range's, not this column's.
         const QRect range = MergedRange(r, col);
         if (range.width() > 1)
@@ -662,7 +667,7 @@ int Grid::TextWidthNeeded(int col) const
     return ColumnTextNeed(col, false);
 }
 
-void Grid::FitColumnsToText()
+void Grid::FitColumnsToText(int measuredRows)
 {
     const int cols = Cols();
     std::vector<int> need(size_t(cols), 0);
@@ -670,7 +675,7 @@ void Grid::FitColumnsToText()
     for (int c = 0; c < cols; ++c) {
         if (m_view->isColumnHidden(c))
             continue;
-        need[size_t(c)] = TextWidthNeeded(c);
+        need[size_t(c)] = ColumnTextNeed(c, false, measuredRows);
         have[size_t(c)] = m_view->columnWidth(c);
     }
     // The width in view: the frame and, when the rows need one, the vertical scroll bar are not.
@@ -688,7 +693,7 @@ void Grid::FitColumnsToText()
     if (m_wrapHeadings && total > room) {
         // Headings break onto two lines rather than the grid scroll sideways.
         for (int c = 0; c < cols; ++c)
-            need[size_t(c)] = ColumnTextNeed(c, true);
+            need[size_t(c)] = ColumnTextNeed(c, true, measuredRows);
         widths = FitWidths(have, need, room);
     }
     for (int c = 0; c < cols; ++c) {
@@ -1057,12 +1062,17 @@ bool Grid::CommitEditor(QWidget* editor)
     const int row = m_editRow;
     const int col = m_editCol;
     bool cancel = false;
+    m_editRefusal.clear();
     m_validating = true;
     emit ValidateEdit(row, col, cancel);
     m_validating = false;
     if (cancel || editor != m_editor) {
-        if (cancel && m_editor && isVisible())
+        if (cancel && m_editor && isVisible()) {
             m_editor->setFocus();
+            // Said where the user is typing, without a box in the way of the next key.
+            if (!m_editRefusal.isEmpty())
+                QToolTip::showText(m_editor->mapToGlobal(QPoint(0, m_editor->height())), m_editRefusal, m_editor);
+        }
         return !cancel;
     }
     m_commitApproved = true;

@@ -76,8 +76,10 @@ public:
     // Columns too narrow for their widest text take the room they lack from columns with room to spare,
     // in proportion to that spare room, and so do columns that together are wider than the grid's view;
     // no column is made narrower than its own text. When the spare room is not enough, the narrow columns
-    // still get their width: the grid then scrolls sideways rather than cut a text.
-    void FitColumnsToText();
+    // still get their width: the grid then scrolls sideways rather than cut a text. measuredRows (when not
+    // negative) measures only the fixed rows, that many rows after them and the last row: a long table of
+    // rows alike is fitted without formatting every row.
+    void FitColumnsToText(int measuredRows = -1);
     // Rows higher than the grid's height lets all of them show are made lower, never below their text's
     // height, so that a short list shows every row without a scroll bar.
     void FitRowsToView();
@@ -155,6 +157,11 @@ public:
     bool EditCell();
     // Commits an open editor; false when ValidateEdit refused, and then the editor stays open.
     bool FinishEditing();
+    // Why ValidateEdit refuses the open editor's text: a handler that refuses says so here, and the grid
+    // shows it beside the editor; a command that finds the editor refused says it again. Empty before each
+    // validation.
+    QString EditRefusal() const { return m_editRefusal; }
+    void setEditRefusal(const QString& why) { m_editRefusal = why; }
     void CancelEditing();
 
     SelectionMode Selection() const { return m_selection; }
@@ -196,7 +203,8 @@ private:
 
     QString EffectiveComboList(int col) const;
     // The pixels a column needs for its texts, with or without its headings on two lines; 0 when empty.
-    int ColumnTextNeed(int col, bool headingsOnTwoLines) const;
+    // measuredRows as FitColumnsToText takes it.
+    int ColumnTextNeed(int col, bool headingsOnTwoLines, int measuredRows = -1) const;
     // The text's margin on either side inside a cell.
     int TextMargin() const;
     void SetRowPixels(int row, int px);
@@ -228,6 +236,7 @@ private:
     SelectionMode m_selection = SelectionMode::Free;
     HighLight m_highLight = HighLight::WithFocus;
     QString m_comboList;
+    QString m_editRefusal;
     int m_editMaxLength = 0;
     QPointer<QWidget> m_editor;
     int m_editRow = -1;

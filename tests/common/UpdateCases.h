@@ -118,7 +118,7 @@ inline const QList<Case>& Cases()
             k.B = {Definitions(QStringLiteral("H2S  50.0  0.1ppm "), none)};
             k.Typed = {{2, QStringLiteral("Alarm"), QStringLiteral("60")}};
             k.When = Swap::BeforeUpdate;
-            k.Told = 30757;
+            k.Told = 30900;
             c << k;
         }
         {
@@ -127,7 +127,7 @@ inline const QList<Case>& Cases()
             k.B = {Definitions(QStringLiteral("H2S 100.0  0.5ppm "), none)};
             k.Typed = {{2, QStringLiteral("Warning"), QStringLiteral("12.3")}};
             k.When = Swap::BeforeUpdate;
-            k.Told = 30764;
+            k.Told = 30901;
             c << k;
         }
         {

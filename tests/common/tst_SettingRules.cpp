@@ -205,6 +205,7 @@ private slots:
         QCOMPARE(SettingRules::AutoCalInRange(in, gas, value), ok);
     }
 
+    // A typed cell: the value stored and the text shown, or why it is refused.
     void editPoint_data()
     {
         QTest::addColumn<int>("gas");
@@ -212,18 +213,25 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<float>("value");
-        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("shown"); // refused: why
         QTest::newRow("on the step") << 0 << false << "25" << true << 25.0f << "25";
         QTest::newRow("to the nearer step") << 0 << false << "28" << true << 30.0f << "30";
         QTest::newRow("with the gas's decimals") << 1 << false << " 18.04 " << true << 18.0f << "18.0";
         QTest::newRow("full scale") << 0 << false << "100" << true << 100.0f << "100";
-        QTest::newRow("above full scale") << 0 << false << "100.1" << false << 0.0f << "";
-        QTest::newRow("negative") << 0 << false << "-5" << false << 0.0f << "";
-        QTest::newRow("comma as the point") << 1 << false << "18,5" << false << 0.0f << "";
-        QTest::newRow("letters") << 0 << false << "ten" << false << 0.0f << "";
+        QTest::newRow("above full scale") << 0 << false << "100.1" << false << 0.0f
+                                          << "Warning of CO(100ppm) is 100.1, above its full scale 100";
+        QTest::newRow("above full scale, with decimals") << 1 << false << "999" << false << 0.0f
+                                                         << "Warning of OXY(25.0%) is 999.0, above its full scale 25.0";
+        QTest::newRow("negative") << 0 << false << "-5" << false << 0.0f << "Warning of CO(100ppm) is -5, below 0";
+        QTest::newRow("comma as the point") << 1 << false << "18,5" << false << 0.0f
+                                            << "Warning of OXY(25.0%) is \"18,5\", not a number";
+        QTest::newRow("letters") << 0 << false << "ten" << false << 0.0f
+                                 << "Warning of CO(100ppm) is \"ten\", not a number";
         QTest::newRow("blank unsets") << 0 << false << "  " << true << -101.0f << "-----";
         QTest::newRow("dashes unset") << 1 << true << "-----" << true << -101.0f << "-----";
-        QTest::newRow("auto-cal below the warning") << 0 << true << "15" << false << 0.0f << "";
+        QTest::newRow("auto-cal below the warning")
+            << 0 << true << "15" << false << 0.0f
+            << "The auto-calibration value 15 of CO(100ppm) does not suit the gas (its warning point is 20)";
         QTest::newRow("the same as a point") << 0 << false << "15" << true << 15.0f << "15";
         QTest::newRow("OXY auto-cal below the warning") << 1 << true << "18" << true << 18.0f << "18.0";
         QTest::newRow("no gas 5") << 4 << false << "5" << false << 0.0f << "";
@@ -236,10 +244,13 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(float, value);
         QFETCH(QString, shown);
-        const SettingRules::PointEdit edit = SettingRules::EditPoint(Instrument(), gas, autoCal, text);
+        const SettingRules::PointEdit edit =
+            SettingRules::EditPoint(Instrument(), gas, autoCal ? SettingItem::AutoCalib : SettingItem::Warning, text);
         QCOMPARE(edit.Accepted, accepted);
-        if (!accepted)
+        if (!accepted) {
+            QCOMPARE(edit.Why, shown);
             return;
+        }
         QCOMPARE(edit.Value, value);
         QCOMPARE(edit.Shown, shown);
     }
@@ -405,14 +416,41 @@ private slots:
             QCOMPARE(fault->Gas, gas);
     }
 
+    // The fault names the gas as the page does, its caption with the full scale's decimals, and writes the
+    // values with the gas's decimals, or with the digits they hold where those decimals would hide them.
+    void faultText_data()
+    {
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<bool>("japanese");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing fails") << QStringList() << false << "";
+        QTest::newRow("above the full scale") << QStringList{"Warning(1)=30"} << false
+                                              << "Warning of OXY(25.0%) is 30.0, above its full scale 25.0";
+        QTest::newRow("finer than the step") << QStringList{"Warning(1)=19.55"} << false
+                                             << "Warning of OXY(25.0%) is 19.55, finer than its step 0.1";
+        QTest::newRow("finer than the step, no decimals") << QStringList{"Alarm(0)=42"} << false
+                                                          << "Alarm of CO(100ppm) is 42, finer than its step 5";
+        QTest::newRow("a fraction the decimals would hide") << QStringList{"Alarm(0)=42.5"} << false
+                                                            << "Alarm of CO(100ppm) is 42.5, finer than its step 5";
+        QTest::newRow("out of order") << QStringList{"Alarm(1)=19.8"} << false
+                                      << "Warning 19.5 and alarm 19.8 of OXY(25.0%) are out of order";
+        QTest::newRow("auto-cal") << QStringList{"AutoCalib(1)=20"} << false
+                                  << "The auto-calibration value 20.0 of OXY(25.0%) does not suit the gas (its "
+                                     "warning point is 19.5)";
+        QTest::newRow("Japanese") << QStringList{"Warning(1)=30"} << true
+                                  << QStringLiteral("OXY(25.0%) の注意が 30.0 で、フルスケール 25.0 を超えています");
+    }
     void faultText()
     {
-        SettingRules::Fault order{Failure::AlarmOrder, SettingItem::Alarm, "Alarm", 2, 10, 20, 20};
-        QCOMPARE(SettingRules::FaultText(order), QStringLiteral("warning 20 and alarm 10 of gas 3 are out of order"));
-        SettingRules::Fault autoCal{Failure::AutoCal, SettingItem::AutoCalib, "AutoCalib", 0, 15, 20, 20};
-        QCOMPARE(SettingRules::FaultText(autoCal),
-                 QStringLiteral("the auto-calibration value 15 of gas 1 does not suit the gas (its warning point is 20)"));
-        QCOMPARE(SettingRules::FaultText({}), QString());
+        QFETCH(QStringList, changes);
+        QFETCH(bool, japanese);
+        QFETCH(QString, text);
+        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+        clsInstrument in = Instrument();
+        Apply(in, changes);
+        const std::vector<SettingItem> items{SettingItem::Warning, SettingItem::Alarm, SettingItem::AutoCalib};
+        const std::optional<SettingRules::Fault> fault = SettingRules::Check(in, items);
+        QCOMPARE(SettingRules::FaultText(fault.value_or(SettingRules::Fault{})), text);
     }
 
     void checkUpdate_data()

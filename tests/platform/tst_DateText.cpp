@@ -1,4 +1,5 @@
-// The date texts of titles and the time axis in the languages and locales the programs meet.
+// The date texts of titles, the time axis and the times of maxima in the languages and locales the programs
+// meet.
 #include "platform/DateText.h"
 
 #include <QTest>
@@ -10,6 +11,8 @@ private slots:
     void mediumDate_data();
     void mediumDate();
     void mediumDateTime();
+    void dayTime_data();
+    void dayTime();
 };
 
 void tst_DateText::mediumDate_data()
@@ -44,6 +47,26 @@ void tst_DateText::mediumDateTime()
              QStringLiteral("06-May-24 21:05:09"));
     QCOMPARE(platform::MediumDateTimeText(at, QLocale(QLocale::Japanese, QLocale::Japan)),
              QStringLiteral("24/05/06 21:05:09"));
+}
+
+void tst_DateText::dayTime_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("American English") << QLocale(QLocale::English, QLocale::UnitedStates) << "05/06 10:00:10";
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "06.05 10:00:10";
+    QTest::newRow("Japanese") << QLocale(QLocale::Japanese, QLocale::Japan) << "05/06 10:00:10";
+    QTest::newRow("British English") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "06/05 10:00:10";
+    // The C locale writes "d MMM yyyy": no user's choice, so the month stays first.
+    QTest::newRow("C") << QLocale::c() << "05/06 10:00:10";
+}
+
+// 6 May, 10:00:10: day and month in the order of the locale's short date, with its separators.
+void tst_DateText::dayTime()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QCOMPARE(platform::DayTimeText(QDateTime(QDate(2024, 5, 6), QTime(10, 0, 10)), locale), text);
 }
 
 QTEST_GUILESS_MAIN(tst_DateText)

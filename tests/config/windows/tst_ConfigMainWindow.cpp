@@ -713,24 +713,37 @@ private slots:
     }
 
     // A cell typed and a command pressed while its editor is still open: the command takes the typed value;
-    // a text the cell refuses stops the command, the editor still open with it.
+    // a text the cell refuses stops the command, the editor still open with it, and a box names the rule it
+    // breaks as the cell said it when left.
     void openCellIsTakenFirst_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("click"); // clicked, or pressed with the focus left in the editor
         QTest::addColumn<QString>("frame"); // empty: nothing is written
+        QTest::addColumn<QString>("refusal"); // %1: the gas as the page names it
+        const QString update = QStringLiteral("cmdOption(0)");
+        const QString store = QStringLiteral("cmdExportSetting");
         for (const bool click : {true, false}) {
             const char* how = click ? "clicked" : "pressed";
-            QTest::addRow("12.5, Update %s", how) << "12.5" << click << "A1,W,   10, 19.5, 12.5,   25";
-            QTest::addRow("abc, Update %s", how) << "abc" << click << QString();
+            QTest::addRow("12.5, Update %s", how) << "12.5" << update << click << "A1,W,   10, 19.5, 12.5,   25"
+                                                  << QString();
+            QTest::addRow("abc, Update %s", how) << "abc" << update << click << QString()
+                                                 << "Warning of %1 is \"abc\", not a number";
+            QTest::addRow("999, Update %s", how) << "999" << update << click << QString()
+                                                 << "Warning of %1 is 999.0, above its full scale 100.0";
+            QTest::addRow("999, Store %s", how) << "999" << store << click << QString()
+                                                << "Warning of %1 is 999.0, above its full scale 100.0";
         }
     }
 
     void openCellIsTakenFirst()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, button);
         QFETCH(bool, click);
         QFETCH(QString, frame);
+        QFETCH(QString, refusal);
         Window t;
         QVERIFY(t.Open(true, kWritable));
         t.w->cmdDown_Click(1);
@@ -739,13 +752,23 @@ private slots:
         QLineEdit* editor = t.TypeIntoCell(P::kFirstGasRow + 2, P::ColWarning, typed);
         QVERIFY(editor);
         QCOMPARE(editor->text(), typed);
-        QPushButton* update = t.Button(QStringLiteral("cmdOption(0)"));
+        int dialogs = 0;
+        platform::ScopedFileDialogHandler files([&dialogs](const platform::FileDialogRequest&) {
+            ++dialogs;
+            return QString();
+        });
+        QPushButton* pressed = t.Button(button);
         if (click)
-            QTest::mouseClick(update, Qt::LeftButton);
+            QTest::mouseClick(pressed, Qt::LeftButton);
         else
-            update->click();
+            pressed->click();
         if (frame.isEmpty()) {
-            QVERIFY(t.boxes.isEmpty());
+            // One box, the rule; nothing written, no file asked for.
+            QCOMPARE(t.boxes.size(), 1);
+            QCOMPARE(t.boxes[0].text, refusal.arg(t.Grid().TextMatrix(P::kFirstGasRow + 2, P::ColGas)));
+            QCOMPARE(t.boxes[0].icon, platform::MsgIcon::Critical);
+            QCOMPARE(t.boxes[0].title, Text(30906));
+            QCOMPARE(dialogs, 0);
             QVERIFY(t.Sent().mid(reads).isEmpty());
             QVERIFY(t.Grid().IsEditing());
             QCOMPARE(t.Grid().EditText(), typed);

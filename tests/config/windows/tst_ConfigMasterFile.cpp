@@ -431,19 +431,19 @@ private slots:
         QTest::addColumn<QString>("reason");
         const auto with = [](const QString& line) { return Ending(kValid, {line}); };
         QTest::newRow("CO alarm above its full scale") << with("A2,W,   50, 18.0,*****,  900,") << 20
-                                                       << "Alarm of gas 4 is 900, above the gas's full scale 500";
+                                                       << "Alarm of CO (500ppm) is 900, above its full scale 500";
         QTest::newRow("warning above its alarm") << with("A1,W,   60, 19.5,*****,   25,") << 20
-                                                 << "warning 60 and alarm 50 of gas 1 are out of order";
+                                                 << "Warning 60 and alarm 50 of CH4(100%LEL) are out of order";
         // Out of order, the warning's line is named, also where the alarm's line comes after it.
         QTest::newRow("warning above the alarm of the next line")
             << Replaced(kValid, "A1,W,   60, 19.5,*****,   25,") << 10
-            << "warning 60 and alarm 50 of gas 1 are out of order";
+            << "Warning 60 and alarm 50 of CH4(100%LEL) are out of order";
         // The page would round 10.25 to the step; a file is used as it stands or refused.
         QTest::newRow("a warning finer than the step")
             << Replaced(Replaced(kValid, kHalfSteps), "A1,W,10.25, 19.5,*****,   25,") << 10
-            << "Warning of gas 1 is 10.25, finer than the gas's step 0.5";
+            << "Warning of CH4(100.0%LEL) is 10.25, finer than its step 0.5";
         QTest::newRow("oxygen auto-calibration in air") << with("SA,W,   50, 20.9,*****,   50,") << 20
-                                                        << "auto-calibration value 20.9 of gas 2";
+                                                        << "auto-calibration value 20.9 of OXY(25.0VOL%)";
         QTest::newRow("\"abc\" as an alarm point") << with("A1,W,  abc, 19.5,*****,   25,") << 20 << "\"  abc\" is no alarm point";
         QTest::newRow("\"-5\" as an alarm point") << with("A2,W,   -5, 18.0,*****,   50,") << 20 << "\"   -5\" is no alarm point";
         QTest::newRow("\"-----\" as an alarm point") << with("AS,W,-----,*****,*****,  200,") << 20 << "is no alarm point";
@@ -715,7 +715,10 @@ namespace {
 struct Window
 {
     Window()
-        : boxes([](const platform::MsgRequest&) { return platform::MsgResult::Yes; }),
+        : boxes([this](const platform::MsgRequest& r) {
+              shown << r;
+              return platform::MsgResult::Yes;
+          }),
           dialogs([this](const platform::FileDialogRequest& r) {
               requests << r;
               return answer;
@@ -734,6 +737,7 @@ struct Window
     QTemporaryDir dir;
     ConfigContext app;
     config::ConfigSession session;
+    QList<platform::MsgRequest> shown;
     platform::ScopedMessageBoxHandler boxes;
     platform::ScopedFileDialogHandler dialogs;
     platform::ScopedSoundHandler sounds;
@@ -807,7 +811,8 @@ private slots:
     }
 
     // A damaged or foreign file changes nothing: not the page, not the master, not the commands; Compare
-    // Master stays without a word, and after a good import it keeps comparing with that one.
+    // Master stays without a word, and after a good import it keeps comparing with that one. The refusal is
+    // said in a box, as every other refusal, and in the log.
     void failedImportChangesNothing_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -851,7 +856,12 @@ private slots:
         const QString userBefore = pageBefore.UserID();
         const QString masterUserBefore = t.w->Master().UserID();
         const bool updateBefore = t.w->SettingsToWrite();
+        t.shown.clear();
         t.w->cmdImportSetting_Click();
+        QCOMPARE(t.shown.size(), 1);
+        QCOMPARE(t.shown[0].text, t.Log().last());
+        QCOMPARE(t.shown[0].icon, platform::MsgIcon::Critical);
+        QCOMPARE(t.shown[0].title, config::modMain::GetMessage(5228));
         QCOMPARE(t.w->Detector().UserID(), userBefore);
         QCOMPARE(t.w->Detector().Warning(0), pageBefore.Warning(0));
         QCOMPARE(t.w->Master().UserID(), masterUserBefore);

@@ -541,7 +541,7 @@ private slots:
         QTest::addColumn<QStringList>("b");
         QTest::addColumn<int>("told");
         QTest::newRow("B's STEL above the new full scale: stopped")
-            << QStringList{QStringLiteral("set AS *****,*****,  5.0,  400")} << 30757;
+            << QStringList{QStringLiteral("set AS *****,*****,  5.0,  400")} << 30900;
         QTest::newRow("B's points suit the range: asked, then written") << QStringList{} << 5311;
     }
     void rangeChangedOnAThenB()

@@ -24,8 +24,8 @@ private slots:
     void blankToDashes();
     void formatExtremeDate_data();
     void formatExtremeDate();
-    void extremeDateSeparators_data();
-    void extremeDateSeparators();
+    void extremeDateInTheLocale_data();
+    void extremeDateInTheLocale();
     void isInputKey_data();
     void isInputKey();
     void keyCutters_data();
@@ -137,16 +137,19 @@ void tst_modMain::formatExtremeDate()
     QCOMPARE(modMain::FormatMinDate(value, OleDate(date)), expected);
 }
 
-void tst_modMain::extremeDateSeparators_data()
+void tst_modMain::extremeDateInTheLocale_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("German dot") << "de_DE" << "03.05 07:08:09";
-    QTest::newRow("Finnish dots") << "fi_FI" << "03.05 07.08.09";
+    // 5 March: the day first where the locale's short date puts it first, as the dates beside it.
+    QTest::newRow("American English") << "en_US" << "03/05 07:08:09";
+    QTest::newRow("German dot, day first") << "de_DE" << "05.03 07:08:09";
+    QTest::newRow("Finnish dots, day first") << "fi_FI" << "05.03 07.08.09";
+    QTest::newRow("Japanese, month first") << "ja_JP" << "03/05 07:08:09";
     QTest::newRow("C has no date separator") << "C" << "03/05 07:08:09";
 }
 
-void tst_modMain::extremeDateSeparators()
+void tst_modMain::extremeDateInTheLocale()
 {
     QFETCH(QString, locale);
     QFETCH(QString, expected);

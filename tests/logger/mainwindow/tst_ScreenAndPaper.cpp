@@ -1,5 +1,5 @@
-// The same stored value, the same time and the same row label read alike on the Data page, the Log Browse
-// page, in the export and on paper.
+// The same stored value, the same time, the same row label and the same order of rows read alike on the Data
+// page, the Log Browse page, in the export and on paper.
 #include "BrowseFixture.h"
 #include "tests/logger/print/TrendFixture.h"
 
@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -31,6 +32,8 @@ private slots:
     void titleDate();
     void historyCaptionAndLabel_data();
     void historyCaptionAndLabel();
+    void sameSecondOrder_data();
+    void sameSecondOrder();
     void commaLocale();
     void commaLocaleTookEffect();
 };
@@ -216,6 +219,70 @@ void tst_ScreenAndPaper::historyCaptionAndLabel()
         std::find_if(table, rows.end(), [](const QStringList& r) { return r.value(0) == QStringLiteral("1"); });
     QVERIFY(entry != rows.end());
     QCOMPARE(entry->value(2), label);
+}
+
+void tst_ScreenAndPaper::sameSecondOrder_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QChar>("letter");
+    QTest::newRow("alarm events") << 5 << QStringLiteral("Alarm_Event") << QChar(u'V');
+    QTest::newRow("trouble events") << 6 << QStringLiteral("Trouble_Event") << QChar(u'W');
+}
+
+// Several gases alarming in one second: the four places list the entries of that second in one order, the
+// one stored last first, as they list the seconds newest first.
+void tst_ScreenAndPaper::sameSecondOrder()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, table);
+    QFETCH(QChar, letter);
+    browsefixture::BrowseFixture f;
+    const qint64 seqNo = f.StoreRows(1, kind, table,
+                                     {QStringLiteral("Dates"), QStringLiteral("GasName"), QStringLiteral("Alarm_Type")},
+                                     {{QStringLiteral("2024-05-01 10:00:04"), QStringLiteral("OXY"), -104},
+                                      {QStringLiteral("2024-05-01 10:00:05"), QStringLiteral("CO"), -104},
+                                      {QStringLiteral("2024-05-01 10:00:05"), QStringLiteral("HC"), -104}});
+    QCOMPARE(seqNo, 1);
+    const QStringList expected{QStringLiteral("HC"), QStringLiteral("CO"), QStringLiteral("OXY")};
+    // The gas names of a place in reading order.
+    const auto gases = [&expected](const QStringList& texts) {
+        QStringList found;
+        for (const QString& t : texts) {
+            if (expected.contains(t))
+                found << t;
+        }
+        return found;
+    };
+    const auto cells = [](const platform::Grid& grid) {
+        QStringList texts;
+        for (int r = 0; r < grid.Rows(); ++r) {
+            for (int c = 0; c < grid.Cols(); ++c)
+                texts << grid.TextMatrix(r, c);
+        }
+        return texts;
+    };
+
+    f.window->Data().ShowLogDetail(QStringLiteral("1 %1").arg(letter));
+    QCOMPARE(gases(cells(*f.window->Data().vfgLog)), expected);
+
+    f.Open(kind, seqNo);
+    QCOMPARE(gases(cells(f.Table())), expected);
+
+    const LogTextExport::Result exported =
+        LogTextExport::MakeLogText({kind, seqNo, f.app.DatabasePath, nullptr, nullptr, nullptr}, {});
+    QVERIFY(exported.Ok);
+    QCOMPARE(gases(exported.Text.split(QRegularExpression(QStringLiteral("[,\r\n]")))), expected);
+
+    platform::PdfPrinterList printers(f.Path(QStringLiteral("out")));
+    frmPrint w(f.app, printers);
+    w.setRequest(PrintRequest{kind, false, seqNo});
+    RecordingTarget paper(10000, 14000);
+    w.PrintEventReport(paper);
+    QStringList printed;
+    for (const Drawn& d : paper.texts())
+        printed << d.text;
+    QCOMPARE(gases(printed), expected);
 }
 
 void tst_ScreenAndPaper::commaLocale()

@@ -1,6 +1,7 @@
 // The main window at its design size, in both languages: the grids of the Instruments, Data, Calibration
 // History and Option pages show every cell text whole and every row without a scroll bar, the data list's
-// columns cut none of their texts, and the Log Browse page's history tables show their gas captions whole.
+// columns cut none of their texts, the Data page's history sheets show every column, and the Log Browse
+// page's tables and summaries show their gas captions whole.
 #include "tests/logger/pagelogic/DataPageFixture.h"
 #include "ExportCases.h"
 #include "MainWindowFixture.h"
@@ -13,6 +14,7 @@
 #include "platform/Db.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/Grid.h"
+#include "tests/CommaLocaleRun.h"
 #include "tests/platform/widgets/TextsFit.h"
 
 #include <QCheckBox>
@@ -35,6 +37,12 @@ private slots:
     void pagesAtTheDesignSize();
     void browseHistoryTables_data();
     void browseHistoryTables();
+    void dataPageHistories_data();
+    void dataPageHistories();
+    void browseTrendTables_data();
+    void browseTrendTables();
+    void commaLocale();
+    void commaLocaleTookEffect();
 };
 
 namespace {
@@ -221,6 +229,90 @@ void tst_WindowTextsFit::browseHistoryTables()
     QCOMPARE(table.Cols(), 7);
     QCOMPARE(table.TextMatrix(0, 4), QStringLiteral("OXY(25.0VOL%)"));
     VerifyGrid(&table);
+}
+
+void tst_WindowTextsFit::dataPageHistories_data()
+{
+    QTest::addColumn<bool>("japanese");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("English, calibration history") << false << 3;
+    QTest::newRow("English, bump tests") << false << 10;
+    QTest::newRow("Japanese, calibration history") << true << 3;
+    QTest::newRow("Japanese, bump tests") << true << 10;
+}
+
+// A history on the Data page's detail grid: every column in view, the bump test's Judge the last of five,
+// and every text whole.
+void tst_WindowTextsFit::dataPageHistories()
+{
+    QFETCH(bool, japanese);
+    QFETCH(int, kind);
+    browsefixture::BrowseFixture f;
+    platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+    f.window->resize(819, 616);
+    f.window->show();
+    const qint64 seqNo = exportcases::Store(f, kind);
+    f.window->cmdInst_Click(frmMain::PageData);
+    f.window->Data().ShowLogDetail(QStringLiteral("%1 %2").arg(seqNo).arg(QChar(kind == 3 ? u'H' : u'b')));
+    const platform::Grid* grid = f.window->Data().vfgLog;
+    QCOMPARE(grid->TextMatrix(0, grid->Cols() - 1), kind == 3 ? QStringLiteral("After") : QStringLiteral("Judge"));
+    VerifyGrid(grid);
+    QVERIFY(!grid->View()->horizontalScrollBar()->isVisible());
+}
+
+void tst_WindowTextsFit::browseTrendTables_data()
+{
+    QTest::addColumn<bool>("japanese");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("English, interval trend") << false << 1;
+    QTest::newRow("English, alarm trend") << false << 2;
+    QTest::newRow("Japanese, interval trend") << true << 1;
+    QTest::newRow("Japanese, alarm trend") << true << 2;
+}
+
+// A trend whose fourth gas has a wide caption: the Log Browse table's heading and the summary's caption row
+// show it whole, and the dates beside it.
+void tst_WindowTextsFit::browseTrendTables()
+{
+    QFETCH(bool, japanese);
+    QFETCH(int, kind);
+    browsefixture::BrowseFixture f;
+    platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+    f.window->resize(819, 616);
+    f.window->show();
+    const GasListRecord wide = browsefixture::Gas("CO", "ppm", 1000, 1);
+    qint64 seqNo = 0;
+    if (kind == 1) {
+        browsefixture::IntervalSpec spec = exportcases::Interval();
+        spec.gases[3] = wide;
+        seqNo = f.Store(spec);
+    } else {
+        browsefixture::AlarmSpec spec;
+        spec.gases[3] = wide;
+        seqNo = f.Store(spec);
+    }
+    QVERIFY(seqNo > 0);
+    f.Open(kind, seqNo);
+    f.window->Browse().cmdBrowse_Click(3); // Summary
+    const QString caption = commarun::Shown(QStringLiteral("CO(1000.0ppm)"));
+    QCOMPARE(f.Table().TextMatrix(0, 5), caption);
+    QCOMPARE(f.Summary().TextMatrix(8, 4), caption);
+    VerifyGrid(&f.Table(), false);
+    VerifyGrid(&f.Summary(), false);
+}
+
+void tst_WindowTextsFit::commaLocale()
+{
+    if (commarun::Active())
+        QSKIP("this is the comma run");
+    QVERIFY(commarun::Rerun({QStringLiteral("browseTrendTables")}));
+}
+
+void tst_WindowTextsFit::commaLocaleTookEffect()
+{
+    if (!commarun::Active())
+        QSKIP("only in the comma run");
+    QVERIFY(commarun::SystemWritesComma());
 }
 
 QTEST_MAIN(tst_WindowTextsFit)

@@ -24,6 +24,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolTip>
 
 using platform::MsgIcon;
 using platform::MsgRequest;
@@ -413,16 +414,21 @@ void tst_frmMainOptionCommands::typedIdentityReachesTheDetector()
 }
 
 // A cell typed and "Update" pressed while its editor is still open: the command takes the typed value; a
-// text the cell refuses stops it, the editor still open with the text.
+// text the cell refuses stops it, the editor still open with the text, and a box names the rule it breaks as
+// the cell said it when left.
 void tst_frmMainOptionCommands::openCellIsTakenFirst_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("click");
     QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("refusal"); // %1: the gas as the page names it
     for (const bool click : {true, false}) {
         const char* how = click ? "clicked" : "pressed";
-        QTest::addRow("20, %s", how) << "20" << click << QStringList{"A1,W,   20, 19.5, 10.0,   25", "DW,W,"};
-        QTest::addRow("abc, %s", how) << "abc" << click << QStringList{};
+        QTest::addRow("20, %s", how) << "20" << click << QStringList{"A1,W,   20, 19.5, 10.0,   25", "DW,W,"}
+                                     << QString();
+        QTest::addRow("abc, %s", how) << "abc" << click << QStringList{} << "Warning of %1 is \"abc\", not a number";
+        QTest::addRow("999, %s", how) << "999" << click << QStringList{}
+                                      << "Warning of %1 is 999, above its full scale 100";
     }
 }
 
@@ -431,6 +437,7 @@ void tst_frmMainOptionCommands::openCellIsTakenFirst()
     QFETCH(QString, typed);
     QFETCH(bool, click);
     QFETCH(QStringList, sent);
+    QFETCH(QString, refusal);
     SimWindow f;
     QVERIFY2(f.Start(), "no window on the simulator");
     QApplication::setActiveWindow(f.window.get());
@@ -451,10 +458,19 @@ void tst_frmMainOptionCommands::openCellIsTakenFirst()
     PressUpdate(f, click);
     QCOMPARE(f.Sent(), sent);
     if (sent.isEmpty()) {
-        QVERIFY(f.boxes.isEmpty());
+        const QString why = refusal.arg(grid->TextMatrix(2, 0));
+        QCOMPARE(f.BoxTexts(), QStringList{why});
+        QCOMPARE(f.boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(f.boxes[0].title, Message(30906));
         QVERIFY(grid->IsEditing());
         QCOMPARE(grid->EditText(), typed);
         QCOMPARE(f.window->CurrentInstrument().Warning(0), 10.0f);
+        // Enter in the cell: the same rule, said beside it, and no box.
+        f.boxes.clear();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(grid->IsEditing());
+        QCOMPARE(QToolTip::text(), why);
+        QVERIFY(f.boxes.isEmpty());
         return;
     }
     QCOMPARE(grid->TextMatrix(2, 1), typed);

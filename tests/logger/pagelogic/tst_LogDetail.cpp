@@ -24,7 +24,7 @@ QString GD(const QString& iso)
 
 QString MD(const QString& iso)
 {
-    return platform::MonthDayTimeText(QDateTime::fromString(iso, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    return platform::DayTimeText(QDateTime::fromString(iso, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 Rows TextsOf(const DetailSheet& sheet)

@@ -36,6 +36,7 @@ private slots:
     void redrawOffFillsLargeTable();
     void columnsFitTheirText_data();
     void columnsFitTheirText();
+    void columnsFitTheirMeasuredRows();
     void rowsFitTheView_data();
     void rowsFitTheView();
     void headingsWrapWhereTextsCannotStandSideBySide();
@@ -464,6 +465,26 @@ void tst_Grid::columnsFitTheirText()
             QVERIFY2(metrics.horizontalAdvance(grid.TextMatrix(r, c)) + 6 <= width, qPrintable(QString::number(c)));
     }
     QVERIFY(sum <= platform::TwipsToPixelsX(total) + 3);
+}
+
+// A long table fitted by its headings, its first rows and its last: a wider text between them is not
+// measured (the rows are alike there), the last row's is.
+void tst_Grid::columnsFitTheirMeasuredRows()
+{
+    ShownGrid shown(100, 2);
+    Grid& grid = shown.grid;
+    grid.setFixedRows(1);
+    grid.setColWidth(-1, 300);
+    for (int r = 0; r < 100; ++r)
+        grid.setTextMatrix(r, 0, QStringLiteral("%1").arg(r));
+    const QString wide = QStringLiteral("a text wider than its column");
+    const QFontMetrics metrics(grid.View()->font());
+    grid.setTextMatrix(50, 1, wide);
+    grid.FitColumnsToText(10);
+    QVERIFY(grid.View()->columnWidth(1) < metrics.horizontalAdvance(wide));
+    grid.setTextMatrix(99, 1, wide);
+    grid.FitColumnsToText(10);
+    QVERIFY(grid.View()->columnWidth(1) > metrics.horizontalAdvance(wide));
 }
 
 void tst_Grid::rowsFitTheView_data()
