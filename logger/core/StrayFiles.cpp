@@ -41,6 +41,8 @@ QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFol
     static const QRegularExpression database(QStringLiteral("^Nivora-new-[A-Za-z0-9]{6}\\.tmp(-journal|-wal|-shm)?$"));
     static const QRegularExpression staged(QStringLiteral("^.+\\.Dat\\.[A-Za-z0-9]{6}\\.part$"));
     static const QRegularExpression twoDigits(QStringLiteral("^\\d\\d$"));
+    // A month folder of one digit too: a folder id such as "7/23" leads to Data/23/7.
+    static const QRegularExpression monthDigits(QStringLiteral("^\\d\\d?$"));
     if (!dataLocation.isEmpty())
         RemoveMatching(dataLocation, database, removed);
     if (dataFolder.isEmpty())
@@ -55,7 +57,7 @@ QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFol
             continue;
         const QDir yearDir(data.filePath(year));
         for (const QString& month : yearDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
-            if (twoDigits.match(month).hasMatch())
+            if (monthDigits.match(month).hasMatch())
                 RemoveMatching(yearDir.filePath(month), staged, removed);
     }
     return removed;
