@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QtDebug>
 
 #include <optional>
@@ -79,7 +79,8 @@ QString TrendFilePathOf(const QString& dataFolder, const QString& folderId, cons
 bool StoredTrendFiles::Read(platform::Db& db, const QString& dataFolder, QString* error)
 {
     m_paths.clear();
-    m_files.clear();
+    m_rowFiles.clear();
+    m_files.reset();
     QSqlQuery q = db.newQuery();
     q.setForwardOnly(true);
     if (!db.exec(q, QStringLiteral("SELECT FolderID, Names FROM Log_Head WHERE Types IN (1, 2)"))) {
@@ -88,45 +89,67 @@ bool StoredTrendFiles::Read(platform::Db& db, const QString& dataFolder, QString
         return false;
     }
     const QString root = CleanAbsolute(dataFolder);
+    QHash<QString, QString> folderOf; // a FolderID -> its month folder, clean
     while (q.next()) {
         const QString names = q.value(1).toString();
         if (names.trimmed().isEmpty())
             continue;
-        const QString path = QDir::cleanPath(TrendFilePathOf(root, q.value(0).toString(), names));
-        for (const QString& form : Forms(path))
-            m_paths.insert(form);
-        if (const std::optional<QPair<qint64, qint64>> file = FileAt(path))
-            m_files.insert(*file);
+        const QString folderId = q.value(0).toString();
+        auto folder = folderOf.constFind(folderId);
+        if (folder == folderOf.constEnd())
+            folder = folderOf.insert(folderId, QDir::cleanPath(TrendFolderOf(root, folderId)));
+        // A clean name holds no "/" and is no "." or "..": the path needs no cleaning past its folder.
+        const QString name = u'/' + modTrendFile::CleanFileName(names) + QLatin1String(".Dat");
+        const QString path = *folder + name;
+        m_paths.insert(path);
+        if (const QString& canonical = Canonical(*folder); !canonical.isEmpty() && canonical != *folder)
+            m_paths.insert(canonical + name);
+        m_rowFiles << path;
     }
     return true;
 }
 
 bool StoredTrendFiles::Names(const QString& path) const
 {
-    if (const std::optional<QPair<qint64, qint64>> file = FileAt(path); file && m_files.contains(*file))
+    if (NamedByName(CleanAbsolute(path)))
         return true;
-    for (const QString& form : Forms(CleanAbsolute(path)))
-        if (m_paths.contains(form))
-            return true;
-    return false;
+    const std::optional<QPair<qint64, qint64>> file = FileAt(path);
+    return file && IsStoredFile(file->first, file->second);
 }
 
-bool StoredTrendFiles::Names(qint64 device, qint64 inode) const
+bool StoredTrendFiles::Names(const QString& cleanPath, qint64 device, qint64 inode) const
 {
-    return m_files.contains({device, inode});
+    return NamedByName(cleanPath) || IsStoredFile(device, inode);
 }
 
-QStringList StoredTrendFiles::Forms(const QString& path) const
+bool StoredTrendFiles::NamedByName(const QString& cleanPath) const
 {
+    if (m_paths.contains(cleanPath))
+        return true;
     // The file need not be there yet: its folder's links are followed, once per folder.
-    QStringList forms{path};
-    const QFileInfo info(path);
-    auto folder = m_folders.constFind(info.path());
-    if (folder == m_folders.constEnd())
-        folder = m_folders.insert(info.path(), QFileInfo(info.path()).canonicalFilePath());
-    if (!folder->isEmpty())
-        forms << *folder + u'/' + info.fileName();
-    return forms;
+    const qsizetype slash = cleanPath.lastIndexOf(u'/');
+    const QString folder = cleanPath.left(slash);
+    const QString& canonical = Canonical(folder);
+    return !canonical.isEmpty() && canonical != folder && m_paths.contains(canonical + cleanPath.mid(slash));
+}
+
+const QString& StoredTrendFiles::Canonical(const QString& folder) const
+{
+    auto found = m_folders.constFind(folder);
+    if (found == m_folders.constEnd())
+        found = m_folders.insert(folder, QFileInfo(folder).canonicalFilePath());
+    return *found;
+}
+
+bool StoredTrendFiles::IsStoredFile(qint64 device, qint64 inode) const
+{
+    if (!m_files) {
+        m_files.emplace();
+        for (const QString& path : m_rowFiles)
+            if (const std::optional<QPair<qint64, qint64>> file = FileAt(path))
+                m_files->insert(*file);
+    }
+    return m_files->contains({device, inode});
 }
 
 bool MarkPendingRemovals(platform::Db& db, const QString& dataFolder, const QStringList& files, QString* error)
@@ -136,9 +159,9 @@ bool MarkPendingRemovals(platform::Db& db, const QString& dataFolder, const QStr
     if (!AddPendingRemovalTable(db, error))
         return false;
     QSqlQuery insert = db.newQuery();
-    const QString sql =
-        QStringLiteral("INSERT INTO %1 (SeqNo, Entry, Device, Inode, Size, Modified, Changed) VALUES (?, ?, ?, ?, ?, ?, ?)")
-            .arg(QLatin1String(kPendingRemovalTable));
+    const QString sql = QStringLiteral("INSERT INTO %1 (SeqNo, Entry, Device, Inode, Size, Modified, Changed) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?)")
+                            .arg(QLatin1String(kPendingRemovalTable));
     bool ok = false;
     qint64 seqNo =
         db.scalar(QStringLiteral("SELECT IFNULL(MAX(SeqNo), 0) FROM %1").arg(QLatin1String(kPendingRemovalTable)), {}, &ok)
@@ -156,7 +179,8 @@ bool MarkPendingRemovals(platform::Db& db, const QString& dataFolder, const QStr
         if (!ProperEntry(entry) || !id || marked.contains(entry))
             continue;
         marked.insert(entry);
-        if (!db.execPrepared(insert, {++seqNo, entry, id->device, id->inode, id->size, id->modifiedNs, id->changedNs})) {
+        if (!db.execPrepared(insert,
+                             {++seqNo, entry, id->device, id->inode, id->size, id->modifiedNs, id->changedNs})) {
             if (error)
                 *error = db.lastError();
             return false;
@@ -241,7 +265,7 @@ QStringList RemovePendingRemovals(const QString& databasePath, const QString& da
             if (!now || *now != *mark.id)
                 continue;
         }
-        if (named->Names(now->device, now->inode))
+        if (named->Names(path, now->device, now->inode))
             continue; // a stored log still leads to it: it stays
         if (QFile::remove(path)) {
             removed << path;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace platform {
 class Db;
 }
@@ -27,18 +29,25 @@ QString TrendFilePathOf(const QString& dataFolder, const QString& folderId, cons
 class StoredTrendFiles
 {
 public:
-    // Reads the rows, with one look at each row's file. False with the reason when they cannot be read.
+    // Reads the rows. False with the reason when they cannot be read.
     bool Read(platform::Db& db, const QString& dataFolder, QString* error = nullptr);
     // Whether a stored log leads to the file at path.
     bool Names(const QString& path) const;
-    // Whether a stored log leads to the file of that device and inode.
-    bool Names(qint64 device, qint64 inode) const;
+    // The same for the file at a clean absolute path whose device and inode are known already.
+    bool Names(const QString& cleanPath, qint64 device, qint64 inode) const;
 
 private:
-    // The path as named, and in its folder with the folder's links followed.
-    QStringList Forms(const QString& path) const;
+    // Whether a stored log leads to the clean absolute path by its name: as named, or in its folder with
+    // the folder's links followed.
+    bool NamedByName(const QString& cleanPath) const;
+    // A clean absolute folder with its links followed, looked up once; empty when it is not there.
+    const QString& Canonical(const QString& folder) const;
+    // Whether a stored log's file is the file of that device and inode: each stored log's file is looked
+    // at once, the first time a file is not found by its name.
+    bool IsStoredFile(qint64 device, qint64 inode) const;
     QSet<QString> m_paths;
-    QSet<QPair<qint64, qint64>> m_files;
+    QStringList m_rowFiles;
+    mutable std::optional<QSet<QPair<qint64, qint64>>> m_files;
     mutable QHash<QString, QString> m_folders; // a folder as named -> with its links followed
 };
 

@@ -13,12 +13,14 @@ namespace modMain {
 
 namespace {
 
-// Removes the files of folder whose names match pattern whole; adds them to removed.
-void RemoveMatching(const QString& folder, const QRegularExpression& pattern, QStringList& removed)
+// Removes the files of folder whose names match pattern whole; adds them to removed. Only the names that
+// match the wildcard are looked at: a month folder holds many trend files, none of which is a stray.
+void RemoveMatching(const QString& folder, const QString& wildcard, const QRegularExpression& pattern,
+                    QStringList& removed)
 {
     const QDir dir(folder);
     bool any = false;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& name : dir.entryList({wildcard}, QDir::Files | QDir::Hidden | QDir::System)) {
         if (!pattern.match(name).hasMatch())
             continue;
         const QString path = dir.filePath(name);
@@ -44,7 +46,7 @@ QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFol
     // A month folder of one digit too: a folder id such as "7/23" leads to Data/23/7.
     static const QRegularExpression monthDigits(QStringLiteral("^\\d\\d?$"));
     if (!dataLocation.isEmpty())
-        RemoveMatching(dataLocation, database, removed);
+        RemoveMatching(dataLocation, QStringLiteral("Nivora-new-*"), database, removed);
     if (dataFolder.isEmpty())
         return removed;
     // The trend files a deletion stopped after its commit still owed.
@@ -58,7 +60,7 @@ QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFol
         const QDir yearDir(data.filePath(year));
         for (const QString& month : yearDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
             if (monthDigits.match(month).hasMatch())
-                RemoveMatching(yearDir.filePath(month), staged, removed);
+                RemoveMatching(yearDir.filePath(month), QStringLiteral("*.part"), staged, removed);
     }
     return removed;
 }

@@ -288,7 +288,8 @@ private slots:
         }
         {
             Db db(m_path);
-            const qint64 page = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'U'")).toLongLong();
+            const qint64 page =
+                db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'U'")).toLongLong();
             QFile f(m_path);
             QVERIFY(page > 1 && f.open(QIODevice::ReadWrite) && f.seek((page - 1) * 4096));
             QCOMPARE(f.write(QByteArray(32, '\x5A')), qint64(32));

@@ -163,8 +163,8 @@ private slots:
         qint64 pendingRemovals = 0;
         {
             platform::Db db(database);
-            pendingRemovals = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'PendingRemoval'"))
-                                  .toLongLong();
+            pendingRemovals =
+                db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'PendingRemoval'")).toLongLong();
         }
         {
             QFile f(database);

@@ -543,8 +543,9 @@ private slots:
         for (const InfoLine& line : lines)
             QVERIFY2(!perKind.match(line.first).hasMatch(), qPrintable(line.first));
         // The lines naming each log are in the serial log the last line names, where the copy was kept.
-        const QRegularExpression kept(QStringLiteral("^") + QRegularExpression::escape(modMain::GetMessage(30953, {QStringLiteral("KEPTPATH")}))
-                                          .replace(QStringLiteral("KEPTPATH"), QStringLiteral("(.+)")) + QStringLiteral("$"));
+        const QString keptText = modMain::GetMessage(30953, {QStringLiteral("KEPTPATH")});
+        const QRegularExpression kept(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(keptText).replace(QStringLiteral("KEPTPATH"), QStringLiteral("(.+)"))));
         const QRegularExpressionMatch keptAs = kept.match(lines.last().first);
         QVERIFY2(keptAs.hasMatch(), qPrintable(lines.last().first));
         QFile copy(keptAs.captured(1));
@@ -570,7 +571,8 @@ private slots:
         const QString database = w.app.DatabasePath;
         {
             platform::Db db(database);
-            const qint64 page = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Log_Head'")).toLongLong();
+            const qint64 page =
+                db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Log_Head'")).toLongLong();
             QFile f(database);
             QVERIFY(page > 1 && f.open(QIODevice::ReadWrite) && f.seek((page - 1) * 4096));
             QCOMPARE(f.write(QByteArray(32, '\x5A')), qint64(32));
@@ -580,7 +582,8 @@ private slots:
         QVERIFY(!platform::Db::DamageFound(database).isNull());
         QCOMPARE(w.boxes.size(), 1);
         QVERIFY2(w.boxes[0].text.contains(database), qPrintable(w.boxes[0].text));
-        QCOMPARE(InfoLines(w.window->rtbLog).count(Line(30956, kInfoRed, {database, platform::Db::DamageFound(database)})), 1);
+        const InfoLine told = Line(30956, kInfoRed, {database, platform::Db::DamageFound(database)});
+        QCOMPARE(InfoLines(w.window->rtbLog).count(told), 1);
 
         QTest::mouseClick(w.window->cmdInst[0], Qt::LeftButton);
         QTest::mouseClick(DownButton(*w.window, 0), Qt::LeftButton);
@@ -601,7 +604,8 @@ private slots:
         platform::LockFile lock;
         const modMain::OpenDatabaseResult start = modMain::OpenLogDatabase(again, lock);
         QCOMPARE(start.outcome, modMain::OpenDatabaseResult::Outcome::EndProgram);
-        QVERIFY2(start.Message.startsWith(QStringLiteral("The database %1 is damaged").arg(database)), qPrintable(start.Message));
+        QVERIFY2(start.Message.startsWith(QStringLiteral("The database %1 is damaged").arg(database)),
+                 qPrintable(start.Message));
         QCOMPARE(Bytes(database), before);
     }
 
