@@ -53,7 +53,7 @@ bool StillThePath(int fd, const QByteArray& path)
 }
 
 constexpr int kAttempts = 5;
-constexpr int kNotAFileText = 30955;
+constexpr int kNotOwnFileText = 30955;
 
 // A regular file that is known by this one name: writing it changes nothing anywhere else.
 bool OwnRegularFile(const struct stat& st)
@@ -119,7 +119,7 @@ LockFile::Result LockFile::Acquire(const QString& path, const QStringList& lines
                 continue; // its holder released it just now
             if (fd < 0 && errno == ELOOP) {
                 // A link leads elsewhere, a device or a pipe would be written through: none is touched.
-                m_lastError = StringTableMessage(kNotAFileText, {path});
+                m_lastError = StringTableMessage(kNotOwnFileText, {path});
                 return Result::NotAFile;
             }
         }
