@@ -1,9 +1,10 @@
 // libs: nivora_core
-// The start's opening of a large log database (ten detectors downloaded daily for ten years: 169,111 logs
-// and 3.2 million detail rows, about 320 MB, made in the fixture), warm, in turns with the same steps
+// The start. Its opening of a large log database (ten detectors downloaded daily for ten years: 169,111
+// logs and 3.2 million detail rows, about 320 MB, made in the fixture), warm, in turns with the same steps
 // without any check of the file: the lock taken, the strays removed, the upgrade probed, the lock given
 // back. After a clean end the start may cost at most 0.5 s more than that; after an unclean end (the lock
-// file left behind) the whole file is checked, and that cost is reported too.
+// file left behind) the whole file is checked, and that cost is reported too. And the start over 80,000
+// marks of pending removals (below).
 #include "bench/BenchRatio.h"
 #include "common/AppContext.h"
 #include "logger/core/CreateDatabase.h"
@@ -12,6 +13,7 @@
 #include "logger/core/modMain.h"
 #include "platform/Db.h"
 #include "platform/LockFile.h"
+#include "platform/SafeFile.h"
 #include "platform/StringTable.h"
 
 #include <QCoreApplication>
@@ -27,6 +29,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -186,6 +190,163 @@ void BM_StartAfterUncleanEnd(benchmark::State& state)
     Run(state, true, "unclean_end_ratio");
 }
 BENCHMARK(BM_StartAfterUncleanEnd)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// --- Pending removals ---
+// 80,000 marks of trend files a deletion still owes removing, left by a deletion stopped after its commit
+// or written by hand: of files long gone, or of files that stored logs still lead to (each is looked at and
+// stays, the stored logs' rows read once). The start takes all of them within a second. The baseline makes
+// the same looks at the files outside the project: one lstat of each marked file.
+
+constexpr int kMarks = 80000;
+constexpr int kMonths = 120; // ten years of month folders
+
+struct MarksFixture
+{
+    QTemporaryDir dir;
+    QString database;
+    QString data;
+    bool stored = false;
+    bool made = false;
+    QStringList entries; // "yy/mm/name.Dat", one per mark
+    std::vector<QByteArray> paths;
+    std::vector<platform::SafeFile::FileIdentity> ids;
+
+    explicit MarksFixture(bool withStoredLogs) : stored(withStoredLogs)
+    {
+        database = dir.filePath(QString::fromLatin1(modMain::kDatabaseFileName));
+        data = dir.filePath(QString::fromLatin1(modMain::kTrendFolderName));
+        QString why;
+        made = QDir().mkpath(data) && modMain::CreateDatabase(database, &why)
+               && modMain::UpgradeDatabase(database, &why);
+        if (!made) {
+            std::fprintf(stderr, "%s\n", qPrintable(why));
+            return;
+        }
+        platform::Db db(database);
+        platform::DbTransaction tx(db);
+        QSqlQuery head = db.newQuery();
+        made = db.prepare(head, QStringLiteral("INSERT INTO Log_Head (SeqNo, Names, UserID, StationID, SerialNo, Types, "
+                                               "FolderID) VALUES (?, ?, 'USER', 'ST', 'A0001', 1, ?)"));
+        for (int i = 0; made && i < kMarks; ++i) {
+            const int month = i % kMonths;
+            const QString folderId = QStringLiteral("%1/%2").arg(month % 12 + 1, 2, 10, QLatin1Char('0'))
+                                         .arg(14 + month / 12, 2, 10, QLatin1Char('0'));
+            const QString name = QStringLiteral("iv%1_A0001").arg(i, 8, 10, QLatin1Char('0'));
+            const QString entry = folderId.right(2) + u'/' + folderId.left(2) + u'/' + name + QStringLiteral(".Dat");
+            entries << entry;
+            const QString path = QDir(data).filePath(entry);
+            paths.push_back(QFile::encodeName(path));
+            platform::SafeFile::FileIdentity id{1, qint64(i) + 1, 24, 1, 1};
+            if (stored) {
+                QDir().mkpath(QFileInfo(path).path());
+                QFile file(path);
+                made = file.open(QIODevice::WriteOnly) && file.write(QByteArray(24, '\0')) == 24;
+                file.close();
+                id = *platform::SafeFile::RegularFileIdentity(path);
+                made = made && db.execPrepared(head, {i + 1, name, folderId});
+            }
+            ids.push_back(id);
+        }
+        made = made && tx.commit();
+    }
+
+    // The marks, written as a deletion's commit writes them.
+    bool Mark()
+    {
+        platform::Db db(database);
+        platform::DbTransaction tx(db);
+        QSqlQuery insert = db.newQuery();
+        bool ok = db.exec(QStringLiteral("DELETE FROM PendingRemoval"))
+                  && db.prepare(insert, QStringLiteral("INSERT INTO PendingRemoval (SeqNo, Entry, Device, Inode, Size, "
+                                                       "Modified, Changed) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        for (int i = 0; ok && i < kMarks; ++i) {
+            const platform::SafeFile::FileIdentity& id = ids[size_t(i)];
+            ok = db.execPrepared(insert,
+                                 {i + 1, entries[i], id.device, id.inode, id.size, id.modifiedNs, id.changedNs});
+        }
+        return ok && tx.commit();
+    }
+
+    // The same looks at the files, outside the project.
+    double Baseline() const
+    {
+        QElapsedTimer t;
+        t.start();
+        struct stat st{};
+        int found = 0;
+        for (const QByteArray& path : paths)
+            found += ::lstat(path.constData(), &st) == 0 ? 1 : 0;
+        benchmark::DoNotOptimize(found);
+        return bench::Seconds(t);
+    }
+};
+
+void RunMarks(benchmark::State& state, bool stored, const char* name)
+{
+    static MarksFixture* fixtures[2] = {nullptr, nullptr};
+    MarksFixture*& f = fixtures[stored ? 1 : 0];
+    if (!f)
+        f = new MarksFixture(stored);
+    if (!f->made) {
+        state.SkipWithError("marks not made");
+        return;
+    }
+    bench::RatioSeries ratios;
+    std::vector<double> starts;
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!f->Mark()) {
+            state.SkipWithError("marks not written");
+            return;
+        }
+        state.ResumeTiming();
+        double start = 0;
+        const auto [removal, baseline] = bench::InTurns(
+            turn,
+            [&] {
+                // The whole start, and within it the step that takes the marks.
+                AppContext app = Context(f->dir.path());
+                platform::LockFile lock;
+                QElapsedTimer t;
+                t.start();
+                const modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(app, lock);
+                start = bench::Seconds(t);
+                if (result.outcome != modMain::OpenDatabaseResult::Outcome::Opened)
+                    std::fprintf(stderr, "start refused: %s\n", qPrintable(result.Message));
+                lock.Release();
+                return start;
+            },
+            [&] { return f->Baseline(); });
+        ratios.Add(removal, baseline);
+        starts.push_back(start);
+        platform::Db db(f->database);
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM PendingRemoval")).toInt() != 0)
+            state.SkipWithError("marks left after the start");
+    }
+    ratios.Report(state, name);
+    std::sort(starts.begin(), starts.end());
+    const double median = starts[starts.size() / 2];
+    state.counters["start_ms_min"] = starts.front() * 1e3;
+    state.counters["start_ms_median"] = median * 1e3;
+    std::printf("%s: the start with %d marks takes %.1f ms (min), %.1f ms (median)\n", name, kMarks,
+                starts.front() * 1e3, median * 1e3);
+    std::fflush(stdout);
+    if (median > 1.0)
+        state.SkipWithError("the start takes more than a second over its marks");
+}
+
+void BM_PendingRemovalsOfFilesGone(benchmark::State& state)
+{
+    RunMarks(state, false, "marks_gone_ratio");
+}
+BENCHMARK(BM_PendingRemovalsOfFilesGone)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_PendingRemovalsOfStoredFiles(benchmark::State& state)
+{
+    RunMarks(state, true, "marks_stored_ratio");
+}
+BENCHMARK(BM_PendingRemovalsOfStoredFiles)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

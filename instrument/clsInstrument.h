@@ -59,8 +59,9 @@ public:
     // Stores the detector's latest calibration (and bump test, when its bump function is 1 and
     // BumpSupported) as its one row of cLatestHist / cLatestBumpHist. True when the rows were stored;
     // the details are in clsInstrumentDb.cpp. Both database members use the fields directly. Without
-    // storeBump the stored bump-test row stays as it is (the latest bump test could not be read).
-    bool HistoryUpdate(const QString& databasePath, bool storeBump = true);
+    // storeBump the stored bump-test row stays as it is (the latest bump test could not be read). False
+    // with the reason in *error (the database's, naming it) when nothing was stored.
+    bool HistoryUpdate(const QString& databasePath, bool storeBump = true, QString* error = nullptr);
     // Fills the identity, interval and per-gas definition and summary from the Log_Head row SeqNo,
     // straight into the fields without raising flags. A missing file or row changes nothing.
     void LoadDatabase(qint64 SeqNo, const QString& databasePath);

@@ -93,15 +93,20 @@ OleDate DateOr(const QVariant& v, OleDate fallback)
 
 } // namespace
 
-bool clsInstrument::HistoryUpdate(const QString& databasePath, bool storeBump)
+bool clsInstrument::HistoryUpdate(const QString& databasePath, bool storeBump, QString* error)
 {
-    if (!QFileInfo(databasePath).isFile())
-        return false;
     platform::Db db(databasePath);
+    const auto failed = [&db, error] {
+        if (error)
+            *error = db.lastError();
+        return false;
+    };
+    if (!db.isOpen())
+        return failed();
     // Delete and insert in one transaction: a failure never loses the detector's latest row.
     platform::DbTransaction tx(db);
     if (!tx.isActive())
-        return false;
+        return failed();
 
     const QString now = OleDate::now().toIsoText();
     const QString userId = UserID();
@@ -118,7 +123,7 @@ bool clsInstrument::HistoryUpdate(const QString& databasePath, bool storeBump)
         "CalLimit",
         {QStringLiteral("AutoCal"), QStringLiteral("CalDate"), QStringLiteral("Before"), QStringLiteral("After")}};
     if (!ReplaceLatestRow(db, latestCalibration, userId, stationId, serialNo, calibration))
-        return false;
+        return failed();
 
     if (storeBump && BumpFunction() == 1 && BumpSupported()) {
         QVariantList bump{userId, serialNo, stationId, now, BumpLimit()};
@@ -131,9 +136,9 @@ bool clsInstrument::HistoryUpdate(const QString& databasePath, bool storeBump)
             "BumpLimit",
             {QStringLiteral("Concentration"), QStringLiteral("BumpDate"), QStringLiteral("Result")}};
         if (!ReplaceLatestRow(db, latestBump, userId, stationId, serialNo, bump))
-            return false;
+            return failed();
     }
-    return tx.commit();
+    return tx.commit() || failed();
 }
 
 void clsInstrument::LoadDatabase(qint64 SeqNo, const QString& databasePath)

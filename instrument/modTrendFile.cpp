@@ -41,6 +41,19 @@ float floatFromLe(const char* p)
     return std::bit_cast<float>(qFromLittleEndian<quint32>(p));
 }
 
+// Writes all len bytes. A write the system takes only in part (a disk filling up) goes on with the rest,
+// so that the write that fails does so with the system's reason, which the file then holds.
+bool writeAll(QIODevice& file, const char* data, qint64 len)
+{
+    for (qint64 done = 0; done < len;) {
+        const qint64 n = file.write(data + done, len - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
 // Lengthens the file with zero bytes (no data) to at least end. A seek past the end would leave the
 // gap's content to the platform, so the zeros are written.
 bool ensureLength(QIODevice& file, qint64 end)
@@ -53,7 +66,7 @@ bool ensureLength(QIODevice& file, qint64 end)
     static const QByteArray zeros(4096, '\0');
     for (qint64 gap = end - size; gap > 0;) {
         const qint64 chunk = qMin<qint64>(gap, zeros.size());
-        if (file.write(zeros.constData(), chunk) != chunk)
+        if (!writeAll(file, zeros.constData(), chunk))
             return false;
         gap -= chunk;
     }
@@ -64,7 +77,7 @@ bool writeAt(QIODevice& file, qint64 pos, const char* data, qint64 len)
 {
     if (file.pos() != pos && !file.seek(pos))
         return false;
-    return file.write(data, len) == len;
+    return writeAll(file, data, len);
 }
 
 // Reads up to len bytes at pos, as many as the file holds there; -1 when the file cannot be read.

@@ -4,7 +4,9 @@
 #include "platform/BoundedWait.h"
 #include "platform/StringTable.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QStringList>
 #include <QtDebug>
@@ -60,6 +62,7 @@ QVariant Bindable(const QVariant& v)
 
 // SQLite's primary result codes (the driver reports them as the native error code).
 constexpr int kSqliteBusy = 5;
+constexpr int kSqliteReadOnly = 8;
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteNotADb = 26;
 
@@ -85,11 +88,85 @@ bool IsDamage(const QSqlError& error)
 constexpr int kInUseText = 30770;
 constexpr int kDamagedText = 30771;
 
+// The files found damaged in this program run, by their absolute path, with SQLite's words; kept for the
+// whole run because a file once found damaged may still take writes on pages no check reached.
+struct DamageBook
+{
+    QHash<QString, QString> words;
+    Db::DamageListener listener;
+};
+
+DamageBook& Damage()
+{
+    static DamageBook book;
+    return book;
+}
+
+QString FileKey(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// An empty text that is not null: "found, but SQLite gave no words".
+QString Found(const QString& words)
+{
+    return words.isNull() ? QString(0, QChar()) : words;
+}
+
+DbRun* g_run = nullptr;
+
 } // namespace
+
+DbRun::DbRun(WaitClock* clock) : m_joined(g_run)
+{
+    if (m_joined)
+        return;
+    if (clock) {
+        m_clock = clock;
+    } else {
+        m_ownClock = std::make_unique<SteadyClock>();
+        m_clock = m_ownClock.get();
+    }
+    g_run = this;
+}
+
+DbRun::~DbRun()
+{
+    if (!m_joined)
+        g_run = nullptr;
+}
+
+DbRun* DbRun::Current()
+{
+    return g_run;
+}
+
+void DbRun::Stop(Db::ErrorKind kind, const QString& reason)
+{
+    DbRun& root = Root();
+    if (root.m_stopKind != Db::ErrorKind::None)
+        return;
+    root.m_stopKind = kind;
+    root.m_stopReason = reason;
+}
+
+QString Db::DamageFound(const QString& path)
+{
+    const DamageBook& book = Damage();
+    const auto found = book.words.constFind(FileKey(path));
+    return found == book.words.constEnd() ? QString() : Found(*found);
+}
+
+void Db::SetDamageListener(DamageListener listener)
+{
+    Damage().listener = std::move(listener);
+}
 
 Db::Db(const QString& path, OpenMode mode, WaitClock* clock)
     : m_path(path), m_connectionName(NextConnectionName()), m_clock(clock)
 {
+    if (!m_clock && DbRun::Current())
+        m_clock = &DbRun::Current()->Clock();
     if (!m_clock) {
         m_ownClock = std::make_unique<SteadyClock>();
         m_clock = m_ownClock.get();
@@ -100,11 +177,19 @@ Db::Db(const QString& path, OpenMode mode, WaitClock* clock)
     }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
+    // A file found damaged is only read from now on: SQLite itself refuses any write to it.
+    m_damageWords = DamageFound(path);
+    m_readOnly = !m_damageWords.isNull();
     // SQLite itself never waits: every wait for another program's lock is ours, bounded the same way
     // whichever lock it is.
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+    m_db.setConnectOptions(m_readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=0;QSQLITE_OPEN_READONLY")
+                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
     if (!m_db.open()) {
         fail(StringTableMessage(30391, {path}), m_db.lastError());
+        return;
+    }
+    if (m_readOnly) {
+        m_open = true;
         return;
     }
     // A commit is on disk when it returns, and the file alone is the whole database between operations:
@@ -163,14 +248,40 @@ bool Db::fail(const QString& what, const QSqlError& error)
         fail(InUseMessage(m_path), QString());
         m_lastEngineText = error.text();
         m_lastErrorKind = ErrorKind::InUse;
+        if (DbRun* run = DbRun::Current())
+            run->Stop(ErrorKind::InUse, m_lastError);
         return false;
     }
     if (IsDamage(error)) {
-        fail(DamagedMessage(m_path), error.text());
-        m_lastErrorKind = ErrorKind::Damaged;
-        return false;
+        refuseForDamage(error.text());
+        return failDamaged(error.text());
     }
+    // A write refused on a file only read because it is damaged fails for that damage.
+    if (m_readOnly && PrimaryCode(error) == kSqliteReadOnly)
+        return failDamaged(m_damageWords);
     return fail(what, error.text());
+}
+
+bool Db::failDamaged(const QString& words)
+{
+    fail(DamagedMessage(m_path), words);
+    m_lastErrorKind = ErrorKind::Damaged;
+    if (DbRun* run = DbRun::Current())
+        run->Stop(ErrorKind::Damaged, m_lastError);
+    return false;
+}
+
+void Db::refuseForDamage(const QString& words)
+{
+    if (m_damageWords.isNull())
+        m_damageWords = Found(words);
+    DamageBook& book = Damage();
+    const QString key = FileKey(m_path);
+    if (book.words.contains(key))
+        return;
+    book.words.insert(key, Found(words));
+    if (book.listener)
+        book.listener(m_path, words);
 }
 
 bool Db::failNotOpen()
@@ -189,11 +300,18 @@ bool Db::retryWhileBusy(const std::function<bool(QSqlError&)>& step, QSqlError& 
             return true;
         if (!IsBusy(error))
             return false;
+        // The run has waited its one time already: tried once, never waited for again.
+        DbRun* run = DbRun::Current();
+        if (run && run->WaitSpent())
+            return false;
         const qint64 now = m_clock->NowMs();
         if (!end)
             end = now + kBusyWaitMs;
-        if (now >= *end)
+        if (now >= *end) {
+            if (run)
+                run->Root().m_waitSpent = true;
             return false;
+        }
         // No event runs meanwhile: a handler reaching this file would only meet our own lock.
         PauseFor(kBusyRetryMs, *m_clock);
     }
@@ -215,6 +333,8 @@ bool Db::prepare(QSqlQuery& query, const QString& sql)
 {
     if (!m_open)
         return failNotOpen();
+    if (metDamage())
+        return failDamaged(m_damageWords);
     QSqlError error;
     const bool prepared = attempt(
         [&](QSqlError& e) {
@@ -231,6 +351,8 @@ bool Db::prepare(QSqlQuery& query, const QString& sql)
 
 bool Db::execPrepared(QSqlQuery& query, const QVariantList& values)
 {
+    if (metDamage())
+        return failDamaged(m_damageWords);
     // Only the statement is logged on failure, never its values (they may hold personal data).
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(static_cast<int>(i), Bindable(values.at(i)));
@@ -295,6 +417,9 @@ bool Db::beginTransaction()
 {
     if (!m_open)
         return failNotOpen();
+    // Nothing is written to a damaged file: its transactions fail before they begin.
+    if (!m_damageWords.isNull())
+        return failDamaged(m_damageWords);
     // The write lock is taken here, where waiting for it is safe: a transaction that read first and
     // asked for the lock later could only be refused at once.
     if (!transactionStatement("BEGIN IMMEDIATE", 30396, true))
@@ -305,6 +430,8 @@ bool Db::beginTransaction()
 
 bool Db::commit()
 {
+    if (metDamage())
+        return failDamaged(m_damageWords);
     // A commit waits for other programs' readers to finish; refused, the transaction stays open for the
     // rollback of its guard.
     if (!transactionStatement("COMMIT", 30397, true))
@@ -324,6 +451,12 @@ std::optional<bool> Db::quickCheck(QString* findings)
     if (!m_open) {
         failNotOpen();
         return std::nullopt;
+    }
+    if (metDamage()) {
+        failDamaged(m_damageWords);
+        if (findings)
+            *findings = m_damageWords;
+        return false;
     }
     // Another program's lock may meet any row of the check, not only its first: the whole check is
     // waited for and run again, so that a lock given up meanwhile is neither "in use" nor damage.
@@ -355,6 +488,7 @@ std::optional<bool> Db::quickCheck(QString* findings)
     }
     if (found == QStringList{QStringLiteral("ok")})
         return true;
+    refuseForDamage(found.join(QStringLiteral("; ")));
     if (findings)
         *findings = found.join(QStringLiteral("; "));
     return false;

@@ -24,6 +24,9 @@ class WaitClock;
 // While another program holds a lock on the file, opening, a statement outside a transaction, the begin
 // of a transaction (which takes the write lock at once) and its commit are tried again for one bounded
 // time, whichever lock that is; after it they fail saying the database is in use by another program.
+// Inside a DbRun that bounded time is spent once: after it ran out, the run's statements are tried once.
+// A file SQLite found damaged (at any statement of any connection) is written no more in this program run:
+// later connections to it only read, and every write, transaction and upgrade on it fails as damaged.
 class Db
 {
 public:
@@ -63,6 +66,12 @@ public:
     static QString InUseMessage(const QString& path);
     // The sentence a failure for damage begins with (SQLite's words follow it).
     static QString DamagedMessage(const QString& path);
+    // SQLite's words for the damage found in the file at path during this program run; a null text while
+    // none was found.
+    static QString DamageFound(const QString& path);
+    // Told once per file, when damage is first found in it (the window says so where the user looks).
+    using DamageListener = std::function<void(const QString& path, const QString& words)>;
+    static void SetDamageListener(DamageListener listener);
 
     // Prepares sql, binds values in order and runs it; the rows stay in query (forward only).
     bool exec(QSqlQuery& query, const QString& sql, const QVariantList& values = {});
@@ -93,6 +102,11 @@ private:
     bool fail(const QString& what, const QString& detail);
     bool fail(const QString& what, const QSqlError& error);
     bool failNotOpen();
+    bool failDamaged(const QString& words);
+    // This connection met damage while it could write: it runs nothing more but its rollback.
+    bool metDamage() const { return !m_damageWords.isNull() && !m_readOnly; }
+    // The file is damaged: from now on this connection runs nothing (its transaction is only rolled back).
+    void refuseForDamage(const QString& words);
     // Runs step until it succeeds, fails for a reason other than another program's lock, or that lock
     // outlasts the wait; the error of the last try in error.
     bool retryWhileBusy(const std::function<bool(QSqlError&)>& step, QSqlError& error);
@@ -105,11 +119,51 @@ private:
     QSqlDatabase m_db;
     bool m_open = false;
     bool m_inTransaction = false;
+    bool m_readOnly = false;    // opened on a file already found damaged
+    QString m_damageWords;      // this connection met damage (or opened on a damaged file): SQLite's words
     QString m_lastError;
     QString m_lastEngineText;
     ErrorKind m_lastErrorKind = ErrorKind::None;
     std::unique_ptr<WaitClock> m_ownClock;
     WaitClock* m_clock = nullptr;
+};
+
+// One start, one deletion or one download run, over every connection opened while it lives: once another
+// program's lock has outlasted one bounded wait, no statement of the run waits for it again, and the
+// first failure that stops the run's stores (the database in use or damaged) is kept. A run entered while
+// another lives joins it. Single-threaded: the window's thread alone opens connections.
+class DbRun
+{
+public:
+    // clock measures the run's waits (the steady clock when none is given).
+    explicit DbRun(WaitClock* clock = nullptr);
+    ~DbRun();
+    DbRun(const DbRun&) = delete;
+    DbRun& operator=(const DbRun&) = delete;
+
+    // InUse or Damaged once a statement of the run failed for it; None while none did.
+    Db::ErrorKind StopKind() const { return Root().m_stopKind; }
+    // That failure's sentence, naming the database.
+    const QString& StopReason() const { return Root().m_stopReason; }
+    // Whether the bounded wait for another program's lock ran out in this run.
+    bool WaitSpent() const { return Root().m_waitSpent; }
+
+    // The run open now, or nothing.
+    static DbRun* Current();
+
+private:
+    friend class Db;
+    const DbRun& Root() const { return m_joined ? *m_joined : *this; }
+    DbRun& Root() { return m_joined ? *m_joined : *this; }
+    WaitClock& Clock() { return *Root().m_clock; }
+    void Stop(Db::ErrorKind kind, const QString& reason);
+
+    DbRun* m_joined = nullptr;
+    std::unique_ptr<WaitClock> m_ownClock;
+    WaitClock* m_clock = nullptr;
+    bool m_waitSpent = false;
+    Db::ErrorKind m_stopKind = Db::ErrorKind::None;
+    QString m_stopReason;
 };
 
 // Rolls back on destruction unless committed: an early return never leaves half an operation.

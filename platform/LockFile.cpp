@@ -53,6 +53,38 @@ bool StillThePath(int fd, const QByteArray& path)
 }
 
 constexpr int kAttempts = 5;
+constexpr int kNotOwnFileText = 30955;
+
+// A regular file that is known by this one name: writing it changes nothing anywhere else.
+bool OwnRegularFile(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_nlink == 1;
+}
+
+// Opens the regular file path names itself, never through a link and without waiting on a device or a
+// pipe (which are not opened at all); -1 with errno ELOOP for anything but a regular file of one name.
+int OpenOwnFile(const QByteArray& path, int flags)
+{
+    struct stat named{};
+    if (::lstat(path.constData(), &named) != 0)
+        return -1;
+    if (!OwnRegularFile(named)) {
+        errno = ELOOP;
+        return -1;
+    }
+    const int fd = ::open(path.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    // Replaced between the look and the opening: only what was looked at is taken.
+    struct stat opened{};
+    if (::fstat(fd, &opened) != 0 || !OwnRegularFile(opened) || opened.st_dev != named.st_dev
+        || opened.st_ino != named.st_ino) {
+        ::close(fd);
+        errno = ELOOP;
+        return -1;
+    }
+    return fd;
+}
 
 } // namespace
 
@@ -79,12 +111,17 @@ LockFile::Result LockFile::Acquire(const QString& path, const QStringList& lines
 
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         // Made here, or found: only a holder's Release deletes it.
-        int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         m_leftBehind = fd < 0 && errno == EEXIST;
         if (m_leftBehind) {
-            fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+            fd = OpenOwnFile(native, O_RDWR);
             if (fd < 0 && errno == ENOENT)
                 continue; // its holder released it just now
+            if (fd < 0 && errno == ELOOP) {
+                // A link leads elsewhere, a device or a pipe would be written through: none is touched.
+                m_lastError = StringTableMessage(kNotOwnFileText, {path});
+                return Result::NotAFile;
+            }
         }
         if (fd < 0) {
             m_lastError = StringTableMessage(30399, {path, ErrnoText(errno)});
@@ -145,13 +182,23 @@ bool LockFile::Release()
 QStringList LockFile::ReadLines(const QString& path, int count, bool* ok)
 {
     QStringList result;
-    QFile file(path);
-    const bool opened = file.open(QIODevice::ReadOnly);
+    const int fd = OpenOwnFile(QFile::encodeName(path), O_RDONLY);
     if (ok)
-        *ok = opened;
-    if (opened) {
+        *ok = fd >= 0;
+    if (fd >= 0) {
         // A lock file holds two short lines; more than a few kilobytes is not one of ours.
-        const QString text = QString::fromUtf8(file.read(4096));
+        QByteArray bytes(4096, Qt::Uninitialized);
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        ::close(fd);
+        const QString text = QString::fromUtf8(bytes.left(got));
         result = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     }
     result = result.mid(0, count);

@@ -15,6 +15,8 @@ public:
         Acquired, // this object holds the lock and wrote its lines
         Held,     // another holder has it; HolderLines() tells who (blank when unreadable)
         Failed,   // the file could not be opened, locked or written; LastError() says why
+        NotAFile, // the name is a link, a folder, a device, a pipe or a file with other names too: it is left
+                  // as it is, never followed or opened for writing; LastError() names it
     };
 
     LockFile() = default;
@@ -25,6 +27,7 @@ public:
 
     // Takes the lock on path, creating the file when missing. Nothing is truncated before the lock is
     // ours, so a holder's file is never touched; then the lines replace the content, each ended by CR LF.
+    // Only a regular file of that one name is ever opened: no link is followed.
     Result Acquire(const QString& path, const QStringList& lines);
     bool IsHeld() const { return m_fd >= 0; }
     // After Acquired: whether the file was there already, left by a run that did not end by Release (a
@@ -38,8 +41,12 @@ public:
     // Deletes the file while still holding the lock, then closes; only the holder ever deletes it.
     // False (with LastError) when the file could not be deleted; the lock is given up either way.
     bool Release();
+    // Gives the lock up and leaves the file, as a run that did not end would: the next taker finds it left
+    // behind (WasLeftBehind).
+    void Abandon() { Close(); }
 
-    // The first count lines of a text file (CR LF or LF), padded with empty texts; ok false when unreadable.
+    // The first count lines of a text file (CR LF or LF), padded with empty texts; ok false when unreadable
+    // or when path is no regular file (a link is not followed).
     static QStringList ReadLines(const QString& path, int count, bool* ok = nullptr);
     // The names a holder writes: this machine's host name and the login name of the user.
     static QString HostName();

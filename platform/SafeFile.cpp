@@ -156,12 +156,14 @@ std::optional<FileIdentity> RegularFileIdentity(const QString& path)
     if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return FileIdentity{qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size),
-                        qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec)};
+                        qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec),
+                        qint64(st.st_ctim.tv_sec) * 1000000000 + qint64(st.st_ctim.tv_nsec)};
 #else
     const QFileInfo info(path);
     if (!info.isFile() || info.isSymLink())
         return std::nullopt;
-    return FileIdentity{0, 0, info.size(), info.lastModified().toMSecsSinceEpoch() * 1000000};
+    return FileIdentity{0, 0, info.size(), info.lastModified().toMSecsSinceEpoch() * 1000000,
+                        info.metadataChangeTime().toMSecsSinceEpoch() * 1000000};
 #endif
 }
 

@@ -44,13 +44,17 @@ QString FolderWriteProblem(const QString& folder);
 // pipe, a folder), also through a link; empty for a regular file or no file.
 QString NotRegularProblem(const QString& path);
 
-// What tells one file from another that later takes its name: its device, inode, size and modification time.
+// What tells one file from another that later takes its name: its device, inode, size, modification time
+// and status-change time. The last is set by the system at every change of the file (a rewrite, a copy
+// over it, times set back) and no tool can set it back, so a file restored with its old inode, size and
+// times is still told apart.
 struct FileIdentity
 {
     qint64 device = 0;
     qint64 inode = 0;
     qint64 size = 0;
     qint64 modifiedNs = 0; // since the epoch
+    qint64 changedNs = 0;  // since the epoch
     bool operator==(const FileIdentity&) const = default;
 };
 

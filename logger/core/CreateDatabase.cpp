@@ -58,8 +58,11 @@ constexpr TableDef kSensorHistory = {
     "SensorHistory", "SeqNo:I RelNo:I UserID:T SerialNo:T Dates:D SensorNo:T GasName:T FullScale:R", ""};
 
 // Ours, not the detector's: a trend file a deletion's commit owes, told from any later file of its name by
-// its device, inode, size and modification time (nanoseconds).
-constexpr TableDef kPendingRemoval = {kPendingRemovalTable, "SeqNo:I Entry:T Device:I Inode:I Size:I Modified:I", ""};
+// its device, inode, size, modification and status-change times (nanoseconds). Changed came later: a file
+// older versions wrote lacks it until its upgrade, and their marks hold none.
+constexpr TableDef kPendingRemoval = {kPendingRemovalTable,
+                                      "SeqNo:I Entry:T Device:I Inode:I Size:I Modified:I Changed:I", ""};
+constexpr char kChangedColumn[] = "Changed";
 
 constexpr int kGasBlocks = 4;
 constexpr int kSensorColumns = 5; // one more than the gas blocks
@@ -163,9 +166,16 @@ bool CreateDatabase(const QString& path, QString* error)
 bool AddPendingRemovalTable(platform::Db& db, QString* error)
 {
     const QString name = QString::fromLatin1(kPendingRemoval.name);
-    if (db.hasTable(name))
+    const QString changed = QString::fromLatin1(kChangedColumn);
+    // hasTable and hasColumn say false on a failure too: nothing is added then, and the failure tells why.
+    if (db.hasTable(name)) {
+        if (db.hasColumn(name, changed))
+            return true;
+        if (!db.lastError().isEmpty()
+            || !db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER").arg(name, changed)))
+            return Fail(error, db.lastError());
         return true;
-    // hasTable says false on a failure too: a statement that fails then tells why.
+    }
     if (!db.lastError().isEmpty() || !db.exec(CreateTableSql(kPendingRemoval)))
         return Fail(error, db.lastError());
     return true;

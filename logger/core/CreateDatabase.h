@@ -20,7 +20,8 @@ bool CreateDatabase(const QString& path, QString* error = nullptr);
 // The table of trend files a deletion marked for removal in its own transaction (see StoredTrendFiles.h).
 inline constexpr char kPendingRemovalTable[] = "PendingRemoval";
 
-// Adds the table of pending removals when the database lacks it, in the caller's transaction.
+// Adds the table of pending removals when the database lacks it, or its column Changed when the table an
+// older version made lacks that, in the caller's transaction.
 bool AddPendingRemovalTable(platform::Db& db, QString* error = nullptr);
 
 // Brings an existing database up to date: adds the table SensorHistory, the tables Bump and cLatestBumpHist,

@@ -41,9 +41,12 @@ QString RefusalOfDamage(const QString& path)
     if (db.isOpen())
         sound = db.quickCheck(&findings);
     using Kind = platform::Db::ErrorKind;
-    // The text says once that the file is damaged; SQLite's words say how.
+    // The text says once that the file is damaged; SQLite's words say how (those of the statement that met
+    // the damage, when the check itself passed over it).
     if (sound == false || (!sound && db.lastErrorKind() == Kind::Damaged))
         return GetMessage(kDamagedText, {path, findings.isEmpty() ? db.lastEngineText() : findings});
+    if (const QString found = platform::Db::DamageFound(path); !found.isNull())
+        return GetMessage(kDamagedText, {path, found});
     // Unchecked, the file is not written either: held by another program all along, it ends the run.
     if (!sound && db.lastErrorKind() == Kind::InUse)
         return db.lastError();
@@ -126,6 +129,9 @@ OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock)
     // The lock: tested before anything of the file is changed, so a holder's lines stay as they are.
     const platform::LockFile::Result taken = lock.Acquire(
         LockFilePath(app.DatabasePath), {platform::LockFile::HostName(), platform::LockFile::LoginName()});
+    // A link, a folder or a device in its place is neither followed nor written: the message names it.
+    if (taken == platform::LockFile::Result::NotAFile)
+        return EndWith(lock.LastError());
     if (taken == platform::LockFile::Result::Failed) {
         // Nobody holds it: the lock file could not be made or written, and the system says why.
         return EndWith(GetMessage(kUnwritableText, {location, lock.LastError()}));
@@ -137,12 +143,16 @@ OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock)
         return EndWith(GetMessage(300, {holder.value(0), holder.value(1)}));
     }
 
+    // One wait at most for another program's lock over the whole start.
+    const platform::DbRun run;
     const auto refuseDamaged = [&]() -> std::optional<OpenDatabaseResult> {
         const QString refused = RefusalOfDamage(app.DatabasePath);
         if (refused.isEmpty())
             return std::nullopt;
         qWarning().noquote() << refused;
-        lock.Release();
+        // The lock file stays, as after a run that did not end: every later start checks the whole file
+        // again and refuses it until it is restored or moved away.
+        lock.Abandon();
         return EndWith(refused);
     };
     // The whole file is checked only after a run that did not end cleanly (its lock file was left
@@ -156,6 +166,16 @@ OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock)
     // Ours alone now: what a stopped import or creation left is removed before anything is stored.
     for (const QString& stray : RemoveStrayFiles(location, app.DataFolder))
         qInfo().noquote() << QStringLiteral("Removed the unfinished file %1.").arg(stray);
+    // The start's own reads met damage (the pending removals' page) or another program's lock for the
+    // whole wait: nothing is written to the file, and the start waits no more.
+    if (run.StopKind() == platform::Db::ErrorKind::Damaged) {
+        if (std::optional<OpenDatabaseResult> refused = refuseDamaged())
+            return *refused;
+    }
+    if (run.StopKind() == platform::Db::ErrorKind::InUse) {
+        lock.Release();
+        return EndWith(run.StopReason());
+    }
 
     if (!UpgradeDatabase(app.DatabasePath, &reason)) {
         // Refused for damage the upgrade met: the file is checked and refused whole.

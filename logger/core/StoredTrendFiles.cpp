@@ -9,11 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtDebug>
 
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace modMain {
 
@@ -25,16 +28,29 @@ QString CleanAbsolute(const QString& path)
 }
 
 // An entry as a deletion writes it: "yy/mm/name.Dat", no part that leads up or elsewhere.
-bool ProperEntry(const QString& entry)
+bool ProperEntry(QStringView entry)
 {
-    const QStringList parts = entry.split(u'/');
-    if (parts.size() != 3 || entry.contains(u'\\') || entry.contains(u':'))
+    // A two-digit year; a month of two digits, or of one from a folder id such as "7/23"; a name.
+    const qsizetype month = entry.indexOf(u'/');
+    const qsizetype name = entry.indexOf(u'/', month + 1);
+    if (month != 2 || name < 0 || entry.indexOf(u'/', name + 1) >= 0 || entry.contains(u'\\')
+        || entry.contains(u':'))
         return false;
-    // A two-digit year; a month of two digits, or of one from a folder id such as "7/23".
-    if (parts[0].size() != 2 || parts[0] == QLatin1String("..") || parts[1].isEmpty() || parts[1].size() > 2
-        || parts[1] == QLatin1String(".") || parts[1] == QLatin1String(".."))
+    const QStringView year = entry.first(2);
+    const QStringView monthPart = entry.sliced(3, name - 3);
+    const QStringView file = entry.sliced(name + 1);
+    if (year == u".." || monthPart.isEmpty() || monthPart.size() > 2 || monthPart == u"." || monthPart == u"..")
         return false;
-    return parts[2].endsWith(QLatin1String(".Dat")) && parts[2].size() > 4;
+    return file.endsWith(u".Dat") && file.size() > 4;
+}
+
+// The device and inode of the file path leads to, links followed.
+std::optional<QPair<qint64, qint64>> FileAt(const QString& path)
+{
+    struct stat st{};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return QPair<qint64, qint64>{qint64(st.st_dev), qint64(st.st_ino)};
 }
 
 } // namespace
@@ -63,6 +79,8 @@ QString TrendFilePathOf(const QString& dataFolder, const QString& folderId, cons
 bool StoredTrendFiles::Read(platform::Db& db, const QString& dataFolder, QString* error)
 {
     m_paths.clear();
+    m_rowFiles.clear();
+    m_files.reset();
     QSqlQuery q = db.newQuery();
     q.setForwardOnly(true);
     if (!db.exec(q, QStringLiteral("SELECT FolderID, Names FROM Log_Head WHERE Types IN (1, 2)"))) {
@@ -71,42 +89,67 @@ bool StoredTrendFiles::Read(platform::Db& db, const QString& dataFolder, QString
         return false;
     }
     const QString root = CleanAbsolute(dataFolder);
-    QHash<QString, QString> folders; // a folder as named -> with its links followed
+    QHash<QString, QString> folderOf; // a FolderID -> its month folder, clean
     while (q.next()) {
         const QString names = q.value(1).toString();
         if (names.trimmed().isEmpty())
             continue;
-        const QString path = QDir::cleanPath(TrendFilePathOf(root, q.value(0).toString(), names));
-        for (const QString& form : Forms(path, folders))
-            m_paths.insert(form);
+        const QString folderId = q.value(0).toString();
+        auto folder = folderOf.constFind(folderId);
+        if (folder == folderOf.constEnd())
+            folder = folderOf.insert(folderId, QDir::cleanPath(TrendFolderOf(root, folderId)));
+        // A clean name holds no "/" and is no "." or "..": the path needs no cleaning past its folder.
+        const QString name = u'/' + modTrendFile::CleanFileName(names) + QLatin1String(".Dat");
+        const QString path = *folder + name;
+        m_paths.insert(path);
+        if (const QString& canonical = Canonical(*folder); !canonical.isEmpty() && canonical != *folder)
+            m_paths.insert(canonical + name);
+        m_rowFiles << path;
     }
     return true;
 }
 
 bool StoredTrendFiles::Names(const QString& path) const
 {
-    QHash<QString, QString> folders;
-    for (const QString& form : Forms(CleanAbsolute(path), folders))
-        if (m_paths.contains(form))
-            return true;
-    return false;
+    if (NamedByName(CleanAbsolute(path)))
+        return true;
+    const std::optional<QPair<qint64, qint64>> file = FileAt(path);
+    return file && IsStoredFile(file->first, file->second);
 }
 
-QStringList StoredTrendFiles::Forms(const QString& path, QHash<QString, QString>& folders)
+bool StoredTrendFiles::Names(const QString& cleanPath, qint64 device, qint64 inode) const
 {
-    // As named; in its folder with the folder's links followed (the file need not be there yet); and,
-    // when it is there, with its own link followed too.
-    QStringList forms{path};
-    const QFileInfo info(path);
-    auto folder = folders.constFind(info.path());
-    if (folder == folders.constEnd())
-        folder = folders.insert(info.path(), QFileInfo(info.path()).canonicalFilePath());
-    if (!folder->isEmpty())
-        forms << *folder + u'/' + info.fileName();
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.isEmpty())
-        forms << canonical;
-    return forms;
+    return NamedByName(cleanPath) || IsStoredFile(device, inode);
+}
+
+bool StoredTrendFiles::NamedByName(const QString& cleanPath) const
+{
+    if (m_paths.contains(cleanPath))
+        return true;
+    // The file need not be there yet: its folder's links are followed, once per folder.
+    const qsizetype slash = cleanPath.lastIndexOf(u'/');
+    const QString folder = cleanPath.left(slash);
+    const QString& canonical = Canonical(folder);
+    return !canonical.isEmpty() && canonical != folder && m_paths.contains(canonical + cleanPath.mid(slash));
+}
+
+const QString& StoredTrendFiles::Canonical(const QString& folder) const
+{
+    auto found = m_folders.constFind(folder);
+    if (found == m_folders.constEnd())
+        found = m_folders.insert(folder, QFileInfo(folder).canonicalFilePath());
+    return *found;
+}
+
+bool StoredTrendFiles::IsStoredFile(qint64 device, qint64 inode) const
+{
+    if (!m_files) {
+        m_files.emplace();
+        for (const QString& path : m_rowFiles)
+            if (const std::optional<QPair<qint64, qint64>> file = FileAt(path))
+                m_files->insert(*file);
+    }
+    return m_files->contains({device, inode});
 }
 
 bool MarkPendingRemovals(platform::Db& db, const QString& dataFolder, const QStringList& files, QString* error)
@@ -116,7 +159,8 @@ bool MarkPendingRemovals(platform::Db& db, const QString& dataFolder, const QStr
     if (!AddPendingRemovalTable(db, error))
         return false;
     QSqlQuery insert = db.newQuery();
-    const QString sql = QStringLiteral("INSERT INTO %1 (SeqNo, Entry, Device, Inode, Size, Modified) VALUES (?, ?, ?, ?, ?, ?)")
+    const QString sql = QStringLiteral("INSERT INTO %1 (SeqNo, Entry, Device, Inode, Size, Modified, Changed) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?)")
                             .arg(QLatin1String(kPendingRemovalTable));
     bool ok = false;
     qint64 seqNo =
@@ -135,7 +179,8 @@ bool MarkPendingRemovals(platform::Db& db, const QString& dataFolder, const QStr
         if (!ProperEntry(entry) || !id || marked.contains(entry))
             continue;
         marked.insert(entry);
-        if (!db.execPrepared(insert, {++seqNo, entry, id->device, id->inode, id->size, id->modifiedNs})) {
+        if (!db.execPrepared(insert,
+                             {++seqNo, entry, id->device, id->inode, id->size, id->modifiedNs, id->changedNs})) {
             if (error)
                 *error = db.lastError();
             return false;
@@ -149,83 +194,105 @@ QStringList RemovePendingRemovals(const QString& databasePath, const QString& da
     QStringList removed;
     if (dataFolder.isEmpty() || !QFileInfo(databasePath).isFile())
         return removed;
+    // A damaged file may not say which files its logs still lead to: nothing is removed on its word.
+    if (!platform::Db::DamageFound(databasePath).isNull())
+        return removed;
     platform::Db db(databasePath);
-    if (!db.isOpen() || !db.hasTable(QString::fromLatin1(kPendingRemovalTable)))
+    const QString table = QString::fromLatin1(kPendingRemovalTable);
+    if (!db.isOpen() || !db.hasTable(table))
+        return removed;
+    // Marks of older versions carry no status-change time.
+    const bool changedKnown = db.hasColumn(table, QStringLiteral("Changed"));
+    if (!db.lastError().isEmpty())
         return removed;
     struct Mark
     {
         qint64 seqNo;
         QString entry;
-        platform::SafeFile::FileIdentity id;
+        std::optional<platform::SafeFile::FileIdentity> id; // nothing: the mark cannot tell its file
     };
     std::vector<Mark> marks;
     {
         QSqlQuery q = db.newQuery();
-        if (!db.exec(q, QStringLiteral("SELECT SeqNo, Entry, Device, Inode, Size, Modified FROM %1")
-                            .arg(QLatin1String(kPendingRemovalTable))))
+        if (!db.exec(q, QStringLiteral("SELECT SeqNo, Entry, Device, Inode, Size, Modified, %1 FROM %2 ORDER BY SeqNo")
+                            .arg(changedKnown ? QStringLiteral("Changed") : QStringLiteral("NULL"), table)))
             return removed; // not judged: the marks stay
-        while (q.next())
-            marks.push_back({q.value(0).toLongLong(),
-                             q.value(1).toString(),
-                             {q.value(2).toLongLong(), q.value(3).toLongLong(), q.value(4).toLongLong(),
-                              q.value(5).toLongLong()}});
+        while (q.next()) {
+            Mark mark{q.value(0).toLongLong(), q.value(1).toString(), std::nullopt};
+            if (!q.value(6).isNull())
+                mark.id = platform::SafeFile::FileIdentity{q.value(2).toLongLong(), q.value(3).toLongLong(),
+                                                           q.value(4).toLongLong(), q.value(5).toLongLong(),
+                                                           q.value(6).toLongLong()};
+            marks.push_back(std::move(mark));
+        }
+        if (q.lastError().isValid())
+            return removed; // read only in part: not judged either
     }
     if (marks.empty())
         return removed;
-    StoredTrendFiles read;
-    if (!named) {
-        if (!read.Read(db, dataFolder))
-            return removed;
-        named = &read;
-    }
     const QString root = QFileInfo(dataFolder).canonicalFilePath();
     if (root.isEmpty())
         return removed;
+    const QString base = CleanAbsolute(dataFolder) + u'/';
+    StoredTrendFiles read;
     QHash<QString, bool> inside; // a month folder as named -> whether it lies in the data folder
     QSet<QString> flush;
-    QVariantList done;
+    std::vector<qint64> kept; // marks of files that would not go: tried again next time
     for (const Mark& mark : marks) {
-        const QString path = QDir(dataFolder).filePath(mark.entry);
-        const std::optional<platform::SafeFile::FileIdentity> now =
-            ProperEntry(mark.entry) ? platform::SafeFile::RegularFileIdentity(path) : std::nullopt;
-        // Gone, or another file (or no regular file) at its name: nothing is left to remove for it.
-        if (!now || *now != mark.id) {
-            done << mark.seqNo;
+        // A mark that cannot tell its file, or names no month folder's file: nothing is removed for it.
+        if (!mark.id || !ProperEntry(mark.entry))
             continue;
-        }
-        const QString folder = QFileInfo(path).path();
+        const QString path = base + mark.entry;
+        const QString folder = path.left(path.lastIndexOf(u'/'));
         auto in = inside.constFind(folder);
         if (in == inside.constEnd()) {
             const QString canonical = QFileInfo(folder).canonicalFilePath();
             in = inside.insert(folder, !canonical.isEmpty() && canonical.startsWith(root + u'/'));
         }
-        if (!*in || named->Names(path)) {
-            done << mark.seqNo; // not ours to remove: it stays
+        if (!*in)
+            continue; // not ours to remove: it stays
+        // The one look at the file: gone, or another file (or no regular file) at its name, leaves nothing
+        // to remove for it.
+        std::optional<platform::SafeFile::FileIdentity> now = platform::SafeFile::RegularFileIdentity(path);
+        if (!now || *now != *mark.id)
             continue;
+        if (!named) {
+            // Read once, when the first marked file is found still there, and that file looked at again.
+            if (!read.Read(db, dataFolder))
+                return removed;
+            named = &read;
+            now = platform::SafeFile::RegularFileIdentity(path);
+            if (!now || *now != *mark.id)
+                continue;
         }
-        if (platform::SafeFile::RemoveIfSame(path, mark.id)) {
+        if (named->Names(path, now->device, now->inode))
+            continue; // a stored log still leads to it: it stays
+        if (QFile::remove(path)) {
             removed << path;
             flush.insert(folder);
-            done << mark.seqNo;
-        } else if (!platform::SafeFile::RegularFileIdentity(path)) {
-            done << mark.seqNo;
-        } // else it will not go yet: tried again next time
+        } else if (platform::SafeFile::RegularFileIdentity(path)) {
+            kept.push_back(mark.seqNo);
+        }
     }
     for (const QString& folder : std::as_const(flush)) {
         QString ignored;
         platform::SafeFile::FlushFolder(folder, ignored);
     }
-    if (!done.isEmpty()) {
-        // One statement per mark, in one transaction: the marks of files still there stay.
-        platform::DbTransaction tx(db);
-        QSqlQuery drop = db.newQuery();
-        bool ok = tx.isActive()
-                  && db.prepare(drop, QStringLiteral("DELETE FROM %1 WHERE SeqNo = ?").arg(QLatin1String(kPendingRemovalTable)));
-        for (qsizetype i = 0; ok && i < done.size(); ++i)
-            ok = db.execPrepared(drop, {done.at(i)});
-        if (ok)
-            tx.commit();
+    // The marks read, less the kept ones, go by ranges of SeqNo: a few statements however many marks.
+    platform::DbTransaction tx(db);
+    QSqlQuery drop = db.newQuery();
+    bool ok = tx.isActive()
+              && db.prepare(drop, QStringLiteral("DELETE FROM %1 WHERE SeqNo >= ? AND SeqNo <= ?").arg(table));
+    qint64 from = marks.front().seqNo;
+    for (const qint64 stays : kept) {
+        if (ok && stays > from)
+            ok = db.execPrepared(drop, {from, stays - 1});
+        from = stays + 1;
     }
+    if (ok && from <= marks.back().seqNo)
+        ok = db.execPrepared(drop, {from, marks.back().seqNo});
+    if (ok)
+        tx.commit();
     return removed;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace platform {
 class Db;
 }
@@ -21,9 +23,9 @@ void FolderIdParts(const QString& folderId, QString& year, QString& month);
 QString TrendFolderOf(const QString& dataFolder, const QString& folderId);
 QString TrendFilePathOf(const QString& dataFolder, const QString& folderId, const QString& names);
 
-// The files every stored trend log (Types 1 and 2, with a name) leads to, each as named and with its links
-// followed: a file is one of them when it is reached by the same name or is the same file behind links
-// (of its folders, or its own once it is there), however a row writes its FolderID.
+// The files every stored trend log (Types 1 and 2, with a name) leads to: a file is one of them when it is
+// reached by the same name (in its folder, the folder's links followed; the file need not be there yet), or
+// is the same file (device and inode, links followed), however a row writes its FolderID.
 class StoredTrendFiles
 {
 public:
@@ -31,17 +33,31 @@ public:
     bool Read(platform::Db& db, const QString& dataFolder, QString* error = nullptr);
     // Whether a stored log leads to the file at path.
     bool Names(const QString& path) const;
+    // The same for the file at a clean absolute path whose device and inode are known already.
+    bool Names(const QString& cleanPath, qint64 device, qint64 inode) const;
 
 private:
-    static QStringList Forms(const QString& path, QHash<QString, QString>& folders);
+    // Whether a stored log leads to the clean absolute path by its name: as named, or in its folder with
+    // the folder's links followed.
+    bool NamedByName(const QString& cleanPath) const;
+    // A clean absolute folder with its links followed, looked up once; empty when it is not there.
+    const QString& Canonical(const QString& folder) const;
+    // Whether a stored log's file is the file of that device and inode: each stored log's file is looked
+    // at once, the first time a file is not found by its name.
+    bool IsStoredFile(qint64 device, qint64 inode) const;
     QSet<QString> m_paths;
+    QStringList m_rowFiles;
+    mutable std::optional<QSet<QPair<qint64, qint64>>> m_files;
+    mutable QHash<QString, QString> m_folders; // a folder as named -> with its links followed
 };
 
 // Trend files a deletion removes once its rows are committed are marked in the database table of pending
 // removals, in the deletion's own transaction: a deletion refused or stopped before its commit marks
 // nothing, one stopped after it is finished at the next start or deletion. A mark names the file by its
 // year, month and name below the data folder and by its identity (device, inode, size, modification time),
-// so a different file that later takes the name is never removed.
+// so a different file that later takes the name is never removed: not even one restored with the same
+// inode, size and modification time, whose status-change time tells it apart. A mark an older version
+// wrote has no status-change time and cannot tell: its file stays.
 
 // Marks the regular files among files (paths in the year and month folders of dataFolder) in the caller's
 // transaction; a link, a pipe, a device or a name outside the data folder is not marked. False with the
@@ -53,9 +69,10 @@ bool MarkPendingRemovals(platform::Db& db, const QString& dataFolder, const QStr
 // (links of the folders followed, the file's own never) and that no stored trend log leads to; then takes
 // the marks of the files gone (a file that will not go keeps its mark for the next time). Nothing else is
 // opened, read or written. named, when given, is the reading of the stored trend files made by the
-// transaction that committed the marks; otherwise it is read here, only when there are marks. While the
-// database cannot be read the marks stay. Only while the database lock is held. The removed files, for
-// the log. Linear in the number of marks.
+// transaction that committed the marks; otherwise it is read here, only when a marked file is still there.
+// While the database cannot be read, and when it was found damaged, nothing is removed and the marks stay.
+// Only while the database lock is held. The removed files, for the log. One look at each marked file and a
+// few statements in all, however many marks there are.
 QStringList RemovePendingRemovals(const QString& databasePath, const QString& dataFolder,
                                   const StoredTrendFiles* named = nullptr);
 

@@ -13,12 +13,14 @@ namespace modMain {
 
 namespace {
 
-// Removes the files of folder whose names match pattern whole; adds them to removed.
-void RemoveMatching(const QString& folder, const QRegularExpression& pattern, QStringList& removed)
+// Removes the files of folder whose names match pattern whole; adds them to removed. Only the names that
+// match the wildcard are looked at: a month folder holds many trend files, none of which is a stray.
+void RemoveMatching(const QString& folder, const QString& wildcard, const QRegularExpression& pattern,
+                    QStringList& removed)
 {
     const QDir dir(folder);
     bool any = false;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& name : dir.entryList({wildcard}, QDir::Files | QDir::Hidden | QDir::System)) {
         if (!pattern.match(name).hasMatch())
             continue;
         const QString path = dir.filePath(name);
@@ -41,8 +43,10 @@ QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFol
     static const QRegularExpression database(QStringLiteral("^Nivora-new-[A-Za-z0-9]{6}\\.tmp(-journal|-wal|-shm)?$"));
     static const QRegularExpression staged(QStringLiteral("^.+\\.Dat\\.[A-Za-z0-9]{6}\\.part$"));
     static const QRegularExpression twoDigits(QStringLiteral("^\\d\\d$"));
+    // A month folder of one digit too: a folder id such as "7/23" leads to Data/23/7.
+    static const QRegularExpression monthDigits(QStringLiteral("^\\d\\d?$"));
     if (!dataLocation.isEmpty())
-        RemoveMatching(dataLocation, database, removed);
+        RemoveMatching(dataLocation, QStringLiteral("Nivora-new-*"), database, removed);
     if (dataFolder.isEmpty())
         return removed;
     // The trend files a deletion stopped after its commit still owed.
@@ -55,8 +59,8 @@ QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFol
             continue;
         const QDir yearDir(data.filePath(year));
         for (const QString& month : yearDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
-            if (twoDigits.match(month).hasMatch())
-                RemoveMatching(yearDir.filePath(month), staged, removed);
+            if (monthDigits.match(month).hasMatch())
+                RemoveMatching(yearDir.filePath(month), QStringLiteral("*.part"), staged, removed);
     }
     return removed;
 }

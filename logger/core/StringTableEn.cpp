@@ -527,7 +527,6 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30343, "~1 was not stored: ~2"},
     {30344, "Calibration and bump-test histories: not every history was read and stored."},
     {30345, "The memory image ~1 is missing or not ~2 bytes long; nothing was imported."},
-    {30351, "The latest calibration and bump test could not be stored."},
     {30352, "The automatic sequence was not started: another command is running."},
     {30353, "Data removal skipped: the download or an import did not succeed, so the detector keeps its data."},
     {30355, "~1 could not be read: ~2"},
@@ -552,7 +551,6 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30374, "Log ~1 is not stored: ~2"},
     {30375, "The database ~1 is not a file (a folder, a device or a pipe); no log can be kept in it. Move it away or choose another data location, then start again."},
     {30376, "The database ~1 was empty, but a journal of changes to it was beside it: the journal was kept as ~2 and a new, empty database was made. Logs stored before are not in it; restore the database from a copy to get them back."},
-    {30377, "~1 ~2 logs were not stored; they stay in the detector, and the next download stores them."},
     {30648, "The stored log ~1 has no whole trend file ~2; its row is taken out, since another row holds the log whole."},
     {30649, "~1 would lie outside the data folder ~2; the log is not stored."},
     {30650, "The stored log ~1 has no whole trend file ~2; it is stored again from the image."},
@@ -601,6 +599,12 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30699, "Its data could not be read whole."},
     {30772, "The data folder ~1 cannot be written: ~2"},
     {30773, "The database ~1 is damaged (~2). It is left as it is and nothing is written to it. Restore it from a copy, or move it away to start with a new database."},
+    {30950, "~1 logs were not stored: the database ~2 is in use by another program. They stay in the detector; download them again when that program has finished with the database."},
+    {30951, "~1 logs were not stored: the database ~2 is damaged. They stay in the detector. Every download fails the same way until the database is restored from a copy or moved away and the program is started again."},
+    {30952, "The latest calibration and bump test read from the detector were not stored: ~1"},
+    {30953, "The serial log of this download was kept as ~1; the lines naming each log not stored, with the reason, are there."},
+    {30954, "The serial log of this download was kept as ~1."},
+    {30956, "The database ~1 is damaged (~2). Nothing more is written to it while the program runs. Close the program, restore the database from a copy or move it away, then start the program again."},
 };
 // clang-format on
 } // namespace

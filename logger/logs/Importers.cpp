@@ -57,7 +57,12 @@ constexpr KindLines kLines[] = {
 };
 
 constexpr int kFailedLine = 5466; // "Data Download Failed."
-constexpr int kStoresStoppedText = 30377;
+// How many logs were not stored since the database was found in use by another program, or damaged.
+constexpr int kNotStoredInUseText = 30950;
+constexpr int kNotStoredDamagedText = 30951;
+// Where the serial log naming each log not stored was kept.
+constexpr int kKeptWithLinesText = 30953;
+constexpr int kKeptText = 30954;
 
 QString Now()
 {
@@ -116,10 +121,14 @@ template <class Log> QString NameOf(const Log& log, LogKind kind)
 }
 
 // A failure after which no later store of the run can succeed: another program kept the database's lock
-// for the whole wait, or SQLite found the file damaged (nothing more is written to it).
-bool StopsStores(const QString& why, const QString& databasePath)
+// for the whole wait, or SQLite found the file damaged (nothing more is written to it). None for any other.
+platform::Db::ErrorKind StopsStores(const QString& why, const QString& databasePath)
 {
-    return why == platform::Db::InUseMessage(databasePath) || why.startsWith(platform::Db::DamagedMessage(databasePath));
+    if (why == platform::Db::InUseMessage(databasePath))
+        return platform::Db::ErrorKind::InUse;
+    if (why.startsWith(platform::Db::DamagedMessage(databasePath)))
+        return platform::Db::ErrorKind::Damaged;
+    return platform::Db::ErrorKind::None;
 }
 
 // While an import runs the link holds its collection for reply lines; the reference is dropped before the
@@ -189,14 +198,20 @@ bool clsLogImport::AreaEmpty(LogKind kind) const
 template <class Collection> bool clsLogImport::Run(LogKind kind)
 {
     const KindLines& k = kLines[static_cast<size_t>(kind)];
+    // Names a log not stored because the run's stores stopped, and counts it for the run's one message.
+    const auto notTried = [&](const auto& log) {
+        m_link.AddLog(::modMain::GetMessage(30343, {NameOf(log, kind), m_storesStopped}));
+        ++m_notStoredWhileStopped;
+    };
     if (!m_storesStopped.isEmpty()) {
-        // The run stores nothing more: the logs of the kind are only counted, for the run's one message.
+        // The run stores nothing more: the logs of the kind are only named and counted.
         Collection logs(m_ctx);
         logs.setInstruments(&m_instrument);
         const LinkReference reference(m_link, logs);
         if (!AreaEmpty(kind))
             m_link.ReadBinDump(m_ctx.DumpFilePath, logs);
-        m_notStoredWhileStopped += logs.Count();
+        for (int i = 1; i <= logs.Count(); ++i)
+            notTried(*logs.Item(i));
         return false;
     }
     auto info = [this](int number, qint32 colour) {
@@ -223,9 +238,8 @@ template <class Collection> bool clsLogImport::Run(LogKind kind)
         for (int i = 1; i <= n; ++i) {
             auto* log = logs.Item(i);
             if (!m_storesStopped.isEmpty()) {
-                // Not tried: it would only wait again for the same lock, or write to a damaged file.
-                ++notStored;
-                ++m_notStoredWhileStopped;
+                // Not tried: it would only meet the same lock, or write to a damaged file.
+                notTried(*log);
                 stored = false;
                 continue;
             }
@@ -234,12 +248,17 @@ template <class Collection> bool clsLogImport::Run(LogKind kind)
             stored = stored && updated;
             // A trend log reporting Error is dropped whole; the other kinds store what they read.
             if (!updated || (IsTrendLog(*log) && log->Error())) {
-                ++notStored;
                 const QString why = log->LastError().isEmpty() ? ::modMain::GetMessage(30699) : log->LastError();
                 m_link.AddLog(::modMain::GetMessage(30343, {NameOf(*log, kind), why}));
-                if (!updated && StopsStores(why, m_ctx.DatabasePath)) {
+                const platform::Db::ErrorKind stop =
+                    updated ? platform::Db::ErrorKind::None : StopsStores(why, m_ctx.DatabasePath);
+                if (stop != platform::Db::ErrorKind::None) {
+                    // Counted in the run's one message, not the kind's.
                     m_storesStopped = why;
+                    m_stopKind = stop;
                     ++m_notStoredWhileStopped;
+                } else {
+                    ++notStored;
                 }
             }
             anyError = anyError || log->Error();
@@ -263,28 +282,50 @@ template <class Collection> bool clsLogImport::Run(LogKind kind)
 
     if (k.TreeStale && m_hooks.TreeStale)
         m_hooks.TreeStale();
-    if (k.ErrorCopy && anyError && m_hooks.SaveErrorLog)
-        m_hooks.SaveErrorLog();
+    m_errorCopyDue = m_errorCopyDue || (k.ErrorCopy && anyError);
+    m_anyNotStored = m_anyNotStored || notStored > 0 || m_notStoredWhileStopped > 0;
     return ok;
+}
+
+void clsLogImport::KeepErrorLog()
+{
+    if (!m_errorCopyDue || !m_hooks.SaveErrorLog)
+        return;
+    m_errorCopyDue = false;
+    // The lines naming each log not stored go with the copy: the message says where they are now.
+    const QString kept = m_hooks.SaveErrorLog();
+    if (!kept.isEmpty() && m_hooks.InfoLog)
+        m_hooks.InfoLog(::modMain::GetMessage(m_anyNotStored ? kKeptWithLinesText : kKeptText, {kept}), kRed);
 }
 
 bool clsLogImport::Import(LogKind kind)
 {
+    const platform::DbRun run;
+    bool ok = false;
     switch (kind) {
     case LogKind::IntervalTrends:
-        return Run<clsIntervals>(kind);
+        ok = Run<clsIntervals>(kind);
+        break;
     case LogKind::AlarmTrends:
-        return Run<clsAlarms>(kind);
+        ok = Run<clsAlarms>(kind);
+        break;
     case LogKind::AlarmEvents:
-        return Run<clsAlarmEvents>(kind);
+        ok = Run<clsAlarmEvents>(kind);
+        break;
     case LogKind::TroubleEvents:
-        return Run<clsTroubleEvents>(kind);
+        ok = Run<clsTroubleEvents>(kind);
+        break;
     case LogKind::Histories:
-        return Run<clsHistorys>(kind);
+        ok = Run<clsHistorys>(kind);
+        break;
     case LogKind::PowerEvents:
-        return Run<clsPowerEvents>(kind);
+        ok = Run<clsPowerEvents>(kind);
+        break;
     }
-    return false;
+    // A kind imported alone keeps its error copy now; the six of ImportAll keep one copy after the last.
+    if (!m_inAll)
+        KeepErrorLog();
+    return ok;
 }
 
 bool clsLogImport::ImportAll()
@@ -298,18 +339,25 @@ bool clsLogImport::ImportAll()
         }
         return false;
     }
+    // One wait at most for another program's lock over the six kinds (and the run this import is part of).
+    const platform::DbRun run;
     bool all = true;
+    m_inAll = true;
     for (LogKind kind : kImportOrder) {
         all = Import(kind) && all;
         platform::CrashPoint("kind-imported");
     }
-    // One message for every log the run did not store once its stores stopped.
+    m_inAll = false;
+    // One message for every log the run did not store once its stores stopped; the reason apart from the
+    // count, and for a damaged database no promise that the next download stores them.
     if (!m_storesStopped.isEmpty()) {
-        const QString told = ::modMain::GetMessage(kStoresStoppedText, {m_storesStopped, m_notStoredWhileStopped});
+        const int text = m_stopKind == platform::Db::ErrorKind::Damaged ? kNotStoredDamagedText : kNotStoredInUseText;
+        const QString told = ::modMain::GetMessage(text, {m_notStoredWhileStopped, m_ctx.DatabasePath});
         m_link.AddLog(told);
         if (m_hooks.InfoLog)
             m_hooks.InfoLog(told, kRed);
     }
+    KeepErrorLog();
     return all;
 }
 

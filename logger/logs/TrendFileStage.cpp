@@ -36,7 +36,9 @@ modTrendFile::TrendFileWriter* TrendFileStage::Open(const QString& finalPath, QS
         platform::CrashPoint("trend-file-staged");
     }
     m_file = std::make_unique<QFile>(m_stagedPath);
-    if (!m_file->open(QIODevice::ReadWrite)) {
+    // Unbuffered: a write the disk refuses fails at once with the system's reason, which a later seek or
+    // flush of a buffer would clear before it is asked for.
+    if (!m_file->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         if (error)
             *error = ::modMain::GetMessage(30372, {m_stagedPath, m_file->errorString()});
         m_file.reset();

@@ -19,6 +19,7 @@
 #include "logger/pagekit/PageHost.h"
 #include "logger/pagelogic/SettingsRecord.h"
 #include "platform/BoundedWait.h"
+#include "platform/Db.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QDateTime>
@@ -57,6 +58,8 @@ constexpr int kWaitBoundMs = 10000;
 
 // The detector keeps its data: the download or an import did not succeed.
 constexpr int kDataKept = 5467;
+// The latest calibration and bump test read from the detector were not stored, with the reason.
+constexpr int kLatestNotStoredText = 30952;
 
 QString NowText()
 {
@@ -178,14 +181,15 @@ bool DownloadController::deviceUpdateLog(const clsInstrument& instrument, QStrin
                                   reason);
 }
 
-bool DownloadController::SaveErrorLog()
+QString DownloadController::SaveErrorLog()
 {
     QString reason;
-    if (modMain::SaveErrorLog(m_host.Context().AppFolder, m_host.Now().toDateTime(), nullptr, &reason))
-        return true;
+    QString kept;
+    if (modMain::SaveErrorLog(m_host.Context().AppFolder, m_host.Now().toDateTime(), &kept, &reason))
+        return kept;
     qWarning().noquote() << reason;
     m_window.AppendInfoLog(reason, kRed);
-    return false;
+    return QString();
 }
 
 // --- Button states ---
@@ -235,6 +239,8 @@ void DownloadController::cmdDown_Click(int index)
     if (index < 0 || index >= DownloadPage::kCommands || m_commandRunning)
         return;
     const Running running(m_commandRunning);
+    // The command's stores wait at most once for another program's lock.
+    const platform::DbRun run(m_waitClock);
     LockDownloadButtons();
 
     switch (index) {
@@ -353,6 +359,7 @@ bool DownloadController::ReadInstrument()
     if (m_commandRunning)
         return false;
     const Running running(m_commandRunning);
+    const platform::DbRun run(m_waitClock);
     LockDownloadButtons();
     const bool read = ReadUnderProgress();
     CheckClock();
@@ -410,12 +417,20 @@ bool DownloadController::DownloadInstrument()
         }
         m_window.ShowReadInstrument();
         const bool bumpRead = m_link.GetLatestBumpHistory(&m_instrument);
+        QString notStored;
         if (m_link.GetLatestHistory(&m_instrument)) {
             // A bump test that could not be read leaves the stored one as it is, never blanks it.
-            if (!m_instrument.HistoryUpdate(app.DatabasePath, bumpRead))
-                m_link.AddLog(modMain::GetMessage(30351));
+            QString why;
+            if (!m_instrument.HistoryUpdate(app.DatabasePath, bumpRead, &why))
+                notStored = modMain::GetMessage(kLatestNotStoredText, {why});
         }
-        Log(5415, kGreen);
+        // The detector was read; a store that did not happen is told in red in place of "Complete".
+        if (notStored.isEmpty()) {
+            Log(5415, kGreen);
+        } else {
+            m_link.AddLog(notStored);
+            m_window.AppendInfoLog(notStored, kRed);
+        }
         m_link.AddLog(modMain::GetMessage(5519, {NowText(), Elapsed(started)}));
         return true;
     }
@@ -495,6 +510,7 @@ void DownloadController::cmdInportDat_Click()
     if (m_commandRunning)
         return;
     const Running running(m_commandRunning);
+    const platform::DbRun run(m_waitClock);
     const Hourglass hourglass(m_host.DialogParent());
     ImportLogs();
 }
@@ -574,6 +590,8 @@ void DownloadController::RunAutomaticMode()
     }
     m_commandRunning = true;
     const AppContext& app = m_host.Context();
+    // The whole sequence waits at most once for another program's lock on the database.
+    const platform::DbRun run(m_waitClock);
 
     m_page.DisableAutoBoxes();
     auto operation = m_host.Session().Enter(OperationState::AutomaticSequence);

@@ -93,8 +93,8 @@ public:
     // A command or the automatic sequence is running.
     bool CommandRunning() const { return m_commandRunning; }
 
-    // The clock the automatic sequence's 2 s floor is measured by: the steady clock unless a test gives
-    // its own, which must outlive the controller's use of it.
+    // The clock the automatic sequence's 2 s floor and the database's one wait of a command are measured
+    // by: the steady clock unless a test gives its own, which must outlive the controller's use of it.
     void setWaitClock(platform::WaitClock& clock) { m_waitClock = &clock; }
 
 private:
@@ -106,8 +106,9 @@ private:
     bool DownloadLogData();
     // The six imports in order, each whatever the one before did; True only when all six succeeded.
     bool ImportLogs();
-    // Keeps the serial log of a download whose records reported errors (ErrorLogs folder).
-    bool SaveErrorLog();
+    // Keeps the serial log of a download whose records reported errors (ErrorLogs folder): the copy's name,
+    // empty (and the reason in the information log) when it could not be kept.
+    QString SaveErrorLog();
     void chkAutoLoad_Click(int box);
     void LockDownloadButtons();
     void RestoreDownloadButtons();

@@ -11,6 +11,7 @@
 #include "logger/mainwindow/MenuButton.h"
 #include "logger/mainwindow/MessageLooks.h"
 #include "logger/print/PrintRequest.h"
+#include "platform/Db.h"
 #include "platform/widgets/FormControls.h"
 
 #include <QApplication>
@@ -23,6 +24,9 @@
 using namespace platform::FormControls;
 
 namespace {
+
+// The database was found damaged in this run, with SQLite's words.
+constexpr int kDamageFoundText = 30956;
 
 // Design size of the window (twips).
 constexpr int kDesignWidth = 12285;
@@ -70,12 +74,18 @@ frmMain::frmMain(AppContext& app, LoggerSession& session, std::unique_ptr<uclNvi
     tmrInter.setInterval(100);
     connect(&tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
     ConnectLinkEvents();
+    // Damage met by any statement, of a command or of a page being filled, is told where the downloads
+    // are told, once: from then on nothing is written to that file in this run.
+    platform::Db::SetDamageListener([this](const QString& path, const QString& words) {
+        AppendInfoLog(modMain::GetMessage(kDamageFoundText, {path, words}), MessageLooks::kRed);
+    });
 
     Place(this, 0, 0, kDesignWidth, kDesignHeight);
 }
 
 frmMain::~frmMain()
 {
+    platform::Db::SetDamageListener(nullptr);
     tmrInter.stop();
     if (m_link)
         m_link->setTimerEnabled(false);

@@ -11,6 +11,7 @@
 #include "logger/mainwindow/DownloadController.h"
 #include "logger/mainwindow/MenuButton.h"
 #include "logger/mainwindow/MessageLooks.h"
+#include "platform/Db.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"
 
@@ -130,6 +131,12 @@ void frmMain::Form_Unload()
     m_downloads->WindowClosed();
     m_link->setTimerEnabled(false);
     SaveDisplaySettings();
+    // A run that found the database damaged leaves its lock file, as a run that did not end would: the
+    // next start then checks the whole file before anything is written to it.
+    if (!platform::Db::DamageFound(m_app.DatabasePath).isNull()) {
+        m_lock.Abandon();
+        return;
+    }
     if (!m_lock.Release())
         qWarning().noquote() << m_lock.LastError();
 }

@@ -139,10 +139,13 @@ bool RemovableTrendFiles(platform::Db& db, const QString& dataFolder, const std:
 
 bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* error)
 {
-    // Only the trend files in two-digit year and month folders; anything else the user keeps there stays.
+    // One wait at most for another program's lock, whatever the deletion runs.
+    const platform::DbRun run;
+    // Only the trend files in two-digit year folders and their month folders (two digits, or one from a
+    // folder id such as "7/23"); anything else the user keeps there stays.
     const QRegularExpression twoDigits(QStringLiteral("^\\d\\d$"));
-    // Visits the two-digit month folders of the two-digit year folders; tidy takes out the year folders
-    // left empty.
+    const QRegularExpression monthDigits(QStringLiteral("^\\d\\d?$"));
+    // Visits the month folders of the two-digit year folders; tidy takes out the year folders left empty.
     const auto forEachMonth = [&](bool tidy, const auto& visit) {
         QDir data(dataFolder);
         if (dataFolder.isEmpty() || !data.exists())
@@ -152,7 +155,7 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
                 continue;
             QDir yearDir(data.filePath(year));
             for (const QString& month : yearDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
-                if (twoDigits.match(month).hasMatch())
+                if (monthDigits.match(month).hasMatch())
                     visit(yearDir, month);
             if (tidy)
                 data.rmdir(year); // only when it is empty now
@@ -160,12 +163,20 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
     };
     QStringList removals;
     const bool deleted = InOneTransaction(databasePath, dataFolder, removals, error, [&](platform::Db& db) {
+        // Each row's own file too, wherever its FolderID leads inside the data folder.
+        std::vector<TrendFile> files;
+        if (!ReadTrendFiles(db, QStringLiteral("1 = 1"), {}, files, error))
+            return false;
         if (!db.exec(QStringLiteral("DELETE FROM Log_Head")))
             return Fail(db, error);
         for (const char* table : kDetailTables) {
             if (!db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))))
                 return Fail(db, error);
         }
+        modMain::StoredTrendFiles none;
+        QStringList refused;
+        if (!RemovableTrendFiles(db, dataFolder, files, none, removals, refused, error))
+            return false;
         forEachMonth(false, [&](const QDir& yearDir, const QString& month) {
             const QDir monthDir(yearDir.filePath(month));
             for (const QString& file : monthDir.entryList({QStringLiteral("*.Dat")}, QDir::Files | QDir::Hidden))
@@ -192,6 +203,7 @@ bool DeleteFolder(const QString& databasePath, const QString& dataFolder, const 
 {
     if (!filter.found || filter.sql.isEmpty())
         return true;
+    const platform::DbRun run;
     // A deletion stopped after its commit before: its files go first.
     modMain::RemovePendingRemovals(databasePath, dataFolder);
     QStringList removals;
@@ -223,6 +235,7 @@ bool DeleteFolder(const QString& databasePath, const QString& dataFolder, const 
 bool DeleteLog(const QString& databasePath, const QString& dataFolder, qint32 logType, qint64 seqNo, QString* error,
                QStringList* refused)
 {
+    const platform::DbRun run;
     modMain::RemovePendingRemovals(databasePath, dataFolder);
     QStringList removals;
     QStringList refusals;

@@ -15,11 +15,14 @@ namespace LogDeletion {
 // nothing), each by its identity, and a deletion stopped after its commit has them removed at the next
 // start or deletion (modMain::RemovePendingRemovals); a different file put at a marked name stays. A trend file
 // that a row left in Log_Head still leads to (another FolderID spelling, a link) is never removed.
-// The tables of the latest calibration and bump test are never touched.
+// The tables of the latest calibration and bump test are never touched. A deletion waits at most once for
+// another program's lock (a platform::DbRun), and nothing is written to a database found damaged.
 
-// Empties Log_Head and every detail table, then removes the trend files (".Dat") of DataFolder's year and
-// month folders as they were at the commit (other files stay) with what a stopped import left (staged trend files, unfinished new
-// databases), and makes DataFolder again when it is missing.
+// Empties Log_Head and every detail table, then removes each trend log's file (however its FolderID is
+// written, as long as it leads inside DataFolder) and the trend files (".Dat") of DataFolder's year and
+// month folders (a month of one digit too) as they were at the commit (other files stay) with what a
+// stopped import left (staged trend files, unfinished new databases), and makes DataFolder again when it is
+// missing.
 bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* error);
 
 // Every log the filter selects, with the detail rows of every kind whose RelNo is one of theirs and the

@@ -5,7 +5,9 @@
 #include <QtEndian>
 #include <QTest>
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -79,6 +81,42 @@ protected:
 private:
     qint64 m_size;
     std::map<qint64, char> m_bytes;
+};
+
+// A file that takes at most a few bytes per write, as a disk filling up does, and none past its room: the
+// write that finds no room fails with the system's words.
+class PartialFile : public QIODevice
+{
+public:
+    static inline const QString kFull = QStringLiteral("No space left on device");
+    explicit PartialFile(qint64 room) : m_room(room) {}
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+    const QByteArray& Bytes() const { return m_bytes; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = qBound<qint64>(0, m_bytes.size() - pos(), max);
+        std::memcpy(data, m_bytes.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        const qint64 n = std::min<qint64>({len, 10, m_room - pos()});
+        if (n <= 0) {
+            setErrorString(kFull);
+            return -1;
+        }
+        if (pos() + n > m_bytes.size())
+            m_bytes.resize(pos() + n);
+        std::memcpy(m_bytes.data() + pos(), data, size_t(n));
+        return n;
+    }
+
+private:
+    qint64 m_room;
+    QByteArray m_bytes;
 };
 
 } // namespace
@@ -513,6 +551,36 @@ private slots:
         QVERIFY(refused);
         QVERIFY(!small.Flush());
         QCOMPARE(readOnly.size(), 0);
+    }
+
+    // A write the file takes only in part goes on with the rest: whole where there is room, and where
+    // there is none, the write that fails is made, so the file holds the system's reason.
+    void writerGoesOnAfterAWriteTakenInPart_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::newRow("room for all") << qint64(1 << 20);
+        QTest::newRow("full halfway") << qint64(100);
+    }
+    void writerGoesOnAfterAWriteTakenInPart()
+    {
+        QFETCH(qint64, room);
+        QByteArray expected;
+        QBuffer reference(&expected);
+        PartialFile file(room);
+        QVERIFY(reference.open(QIODevice::ReadWrite) && file.open(QIODevice::ReadWrite));
+        TrendFileWriter whole(reference);
+        TrendFileWriter partial(file);
+        for (qint32 n = 1; n <= 10; ++n) {
+            QVERIFY(whole.Put(n, 1, float(n), kSampleDate));
+            QVERIFY(partial.Put(n, 1, float(n), kSampleDate));
+        }
+        QVERIFY(whole.Flush());
+        const bool fits = room >= expected.size();
+        QCOMPARE(partial.Flush(), fits);
+        if (fits)
+            QCOMPARE(file.Bytes(), expected);
+        else
+            QCOMPARE(file.errorString(), PartialFile::kFull);
     }
 
     void datedRecords_data()

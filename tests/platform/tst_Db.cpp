@@ -3,6 +3,7 @@
 
 #include "platform/BoundedWait.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -38,6 +39,12 @@ public:
     std::function<void()> action;
 };
 
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+}
+
 } // namespace
 
 class tst_Db : public QObject
@@ -51,7 +58,10 @@ private:
 private slots:
     void init()
     {
-        m_path = m_dir.filePath(QStringLiteral("%1.db").arg(QTest::currentDataTag() ? QTest::currentDataTag() : "t"));
+        // A file of each test's own: one found damaged stays refused for the rest of the process.
+        m_path = m_dir.filePath(QStringLiteral("%1-%2.db")
+                                    .arg(QLatin1String(QTest::currentTestFunction()),
+                                         QLatin1String(QTest::currentDataTag() ? QTest::currentDataTag() : "t")));
         QFile::remove(m_path);
         Db db(m_path, Db::OpenMode::CreateIfMissing);
         QVERIFY(
@@ -264,6 +274,99 @@ private slots:
         QString findings;
         QCOMPARE(db.quickCheck(&findings), std::optional<bool>(false));
         QVERIFY(!findings.isEmpty());
+    }
+
+    // Damage met by one statement refuses the file for the rest of the program run: the connection that met
+    // it runs nothing more, later connections read what SQLite still can, every write and transaction fails
+    // as damaged naming the file, and not a byte of it changes. The window is told once.
+    void damageMetOnceRefusesEveryWrite()
+    {
+        {
+            Db db(m_path);
+            QVERIFY(db.exec(QStringLiteral("CREATE TABLE U (SeqNo INTEGER PRIMARY KEY)")));
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO T (SeqNo, Txt) VALUES (1, 'kept')")));
+        }
+        {
+            Db db(m_path);
+            const qint64 page =
+                db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'U'")).toLongLong();
+            QFile f(m_path);
+            QVERIFY(page > 1 && f.open(QIODevice::ReadWrite) && f.seek((page - 1) * 4096));
+            QCOMPARE(f.write(QByteArray(32, '\x5A')), qint64(32));
+        }
+        QStringList told;
+        Db::SetDamageListener([&told](const QString& path, const QString&) { told << path; });
+        const QByteArray before = Bytes(m_path);
+        {
+            Db db(m_path);
+            QVERIFY(!db.scalar(QStringLiteral("SELECT COUNT(*) FROM U")).isValid());
+            QCOMPARE(db.lastErrorKind(), Db::ErrorKind::Damaged);
+            QVERIFY(!db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (2)")));
+            QCOMPARE(db.lastErrorKind(), Db::ErrorKind::Damaged);
+        }
+        QVERIFY(!Db::DamageFound(m_path).isNull());
+        {
+            Db db(m_path);
+            QCOMPARE(db.scalar(QStringLiteral("SELECT Txt FROM T")).toString(), QStringLiteral("kept"));
+            QVERIFY(!db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (2)")));
+            QCOMPARE(db.lastErrorKind(), Db::ErrorKind::Damaged);
+            QVERIFY2(db.lastError().startsWith(Db::DamagedMessage(m_path)), qPrintable(db.lastError()));
+            DbTransaction tx(db);
+            QVERIFY(!tx.isActive());
+            QCOMPARE(db.lastErrorKind(), Db::ErrorKind::Damaged);
+        }
+        Db::SetDamageListener(nullptr);
+        QCOMPARE(told, QStringList{m_path});
+        QCOMPARE(Bytes(m_path), before);
+    }
+
+    // A run waits once for another program's lock: once that wait ran out, every later statement of the
+    // run, on any connection and in a run entered inside it, is tried once and fails at once. A new run
+    // waits again.
+    void oneWaitPerRun()
+    {
+        const QString holderName = QStringLiteral("other program");
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+            holder.setDatabaseName(m_path);
+            QVERIFY(holder.open());
+            QSqlQuery other(holder);
+            QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            TickClock clock;
+            qint64 waited = 0;
+            {
+                const platform::DbRun run(&clock);
+                {
+                    Db db(m_path);
+                    QVERIFY(!db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (1)")));
+                    QCOMPARE(db.lastErrorKind(), Db::ErrorKind::InUse);
+                }
+                waited = clock.now;
+                QVERIFY2(waited >= Db::kBusyWaitMs && waited <= Db::kBusyWaitMs + 3 * TickClock::kStep,
+                         qPrintable(QString::number(waited)));
+                {
+                    const platform::DbRun inner;
+                    QVERIFY(inner.WaitSpent());
+                    Db db(m_path);
+                    QVERIFY(!db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).isValid());
+                    DbTransaction tx(db);
+                    QVERIFY(!tx.isActive());
+                }
+                QCOMPARE(clock.now, waited);
+                QCOMPARE(run.StopKind(), Db::ErrorKind::InUse);
+                QCOMPARE(run.StopReason(), Db::InUseMessage(m_path));
+            }
+            {
+                const platform::DbRun again(&clock);
+                Db db(m_path);
+                QVERIFY(!db.isOpen());
+                QVERIFY(clock.now >= 2 * waited);
+            }
+            QVERIFY(other.exec(QStringLiteral("COMMIT")));
+            other = QSqlQuery();
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(holderName);
     }
 
     void connectionsAreSeparateAndRemoved()

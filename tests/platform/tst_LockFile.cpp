@@ -1,9 +1,16 @@
 // The lock file: taken once, its holder's lines left alone, stale files rewritten, deleted only by its holder.
 #include "platform/LockFile.h"
 
+#include "platform/StringTable.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::LockFile;
 
@@ -17,6 +24,8 @@ private slots:
     void staleFileRewritten();
     void releaseDeletesOnlyOwnFile();
     void unwritableFolderFails();
+    void notAFileLeftAlone_data();
+    void notAFileLeftAlone();
 };
 
 namespace {
@@ -92,6 +101,59 @@ void tst_LockFile::unwritableFolderFails()
              LockFile::Result::Failed);
     QVERIFY(!lock.LastError().isEmpty());
     QCOMPARE(lock.HolderLines(), (QStringList{QString(), QString()}));
+}
+
+// Whatever stands at the lock file's name other than a regular file of its own (a link to a file outside,
+// a link to nothing, a second name of an outside file, a pipe, a folder) is neither followed nor opened for
+// writing: the taking fails naming it, the outside file keeps its bytes and the name stays what it was.
+void tst_LockFile::notAFileLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"link to a file outside", "link to nothing", "second name", "pipe", "folder"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+void tst_LockFile::notAFileLeftAlone()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
+    const QString path = dir.filePath(QStringLiteral("data/Nivora.LCK"));
+    const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+    {
+        QFile file(outside);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("vm\r\nroot\r\n");
+    }
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("link to a file outside"))
+        QVERIFY(QFile::link(outside, path));
+    else if (kind == QLatin1String("link to nothing"))
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("none.txt")), path));
+    else if (kind == QLatin1String("second name"))
+        QCOMPARE(::link(QFile::encodeName(outside).constData(), name.constData()), 0);
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    else
+        QVERIFY(QDir().mkdir(path));
+    struct stat before{};
+    QCOMPARE(::lstat(name.constData(), &before), 0);
+
+    LockFile lock;
+    QCOMPARE(lock.Acquire(path, {QStringLiteral("HOST"), QStringLiteral("user")}), LockFile::Result::NotAFile);
+    QVERIFY(!lock.IsHeld());
+    QCOMPARE(lock.LastError(), platform::StringTableMessage(30955, {path}));
+    QVERIFY(lock.LastError().contains(path));
+    QCOMPARE(Content(outside), QByteArray("vm\r\nroot\r\n"));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("none.txt"))));
+    struct stat after{};
+    QCOMPARE(::lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    // Read as a holder's lines, it gives nothing of the file it leads to.
+    bool read = true;
+    QCOMPARE(LockFile::ReadLines(path, 2, &read), (QStringList{QString(), QString()}));
+    QVERIFY(!read);
 }
 
 QTEST_GUILESS_MAIN(tst_LockFile)

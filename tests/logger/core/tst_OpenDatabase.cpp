@@ -7,10 +7,14 @@
 #include "platform/Db.h"
 #include "platform/LockFile.h"
 
+#include "tests/StepClock.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -138,12 +142,14 @@ private slots:
     void damagedDatabaseRefused_data()
     {
         QTest::addColumn<bool>("leftBehind");
-        QTest::addColumn<qint64>("at"); // -1: the middle page
+        QTest::addColumn<qint64>("at"); // -1: the middle page; -2: the page of the pending removals
         QTest::addColumn<bool>("refused");
         QTest::newRow("page, unclean end") << true << qint64(-1) << true;
         QTest::newRow("header, clean end") << false << qint64(0) << true;
         QTest::newRow("header, unclean end") << true << qint64(0) << true;
         QTest::newRow("page, clean end") << false << qint64(-1) << false;
+        // The start's own read of the pending removals meets the damage.
+        QTest::newRow("pending removals page, clean end") << false << qint64(-2) << true;
     }
     void damagedDatabaseRefused()
     {
@@ -154,14 +160,21 @@ private slots:
         QVERIFY(QDir().mkpath(location));
         const QString database = QDir(location).filePath(QStringLiteral("Nivora.mdb"));
         MakeDatabase(database);
+        qint64 pendingRemovals = 0;
+        {
+            platform::Db db(database);
+            pendingRemovals =
+                db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'PendingRemoval'")).toLongLong();
+        }
         {
             QFile f(database);
             QVERIFY(f.open(QIODevice::ReadWrite));
             const qint64 pageSize = 4096;
             const qint64 pages = f.size() / pageSize;
-            QVERIFY(pages > 20);
-            // The middle page of the file, a page of Interval_Data, or the file's header: garbage.
-            QVERIFY(f.seek(at < 0 ? (pages / 2) * pageSize : at));
+            QVERIFY(pages > 20 && pendingRemovals > 1);
+            // The middle page of the file, a page of Interval_Data, the page of the pending removals, or the
+            // file's header: garbage.
+            QVERIFY(f.seek(at == -1 ? (pages / 2) * pageSize : at == -2 ? (pendingRemovals - 1) * pageSize : at));
             QCOMPARE(f.write(QByteArray(16, '\xA5')), qint64(16));
         }
         if (leftBehind) {
@@ -184,10 +197,87 @@ private slots:
         const QString damaged = QStringLiteral("The database %1 is damaged (").arg(database);
         QVERIFY2(result.Message.startsWith(damaged), qPrintable(result.Message));
         QCOMPARE(result.Message.count(QStringLiteral("damaged")), 1);
-        // The lock is given back, so nothing of this run stays either.
+        // The lock is given up and its file left, as by a run that did not end: the next start checks the
+        // whole file again and refuses it again, whatever the damage.
         QVERIFY(!lock.IsHeld());
-        QVERIFY(!QFile::exists(modMain::LockFilePath(database)));
+        QVERIFY(QFile::exists(modMain::LockFilePath(database)));
         QVERIFY(!QFile::exists(database + QStringLiteral("-journal")));
+        platform::LockFile next;
+        const modMain::OpenDatabaseResult again = modMain::OpenLogDatabase(app, next);
+        QCOMPARE(again.outcome, Outcome::EndProgram);
+        QVERIFY2(again.Message.startsWith(damaged), qPrintable(again.Message));
+        QCOMPARE(Hash(database), hash);
+    }
+
+    // The lock file is a link to a file outside the data location: the start ends naming it, the file it
+    // leads to keeps its bytes, the link stays a link, and the database is as it was.
+    void lockFileLinkRefused()
+    {
+        const QString location = m_dir.filePath(QStringLiteral("linked-lock"));
+        QVERIFY(QDir().mkpath(location));
+        const QString database = QDir(location).filePath(QStringLiteral("Nivora.mdb"));
+        MakeDatabase(database);
+        const QString outside = m_dir.filePath(QStringLiteral("outside.txt"));
+        {
+            QFile f(outside);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("keep me\n");
+        }
+        const QString lockPath = modMain::LockFilePath(database);
+        QVERIFY(QFile::link(outside, lockPath));
+        const QByteArray hash = Hash(database);
+        AppContext app = Context(location);
+        platform::LockFile lock;
+        const modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(app, lock);
+        QCOMPARE(result.outcome, Outcome::EndProgram);
+        QCOMPARE(result.Message, modMain::GetMessage(30955, {lockPath}));
+        QVERIFY(!lock.IsHeld());
+        QCOMPARE(Hash(outside), QCryptographicHash::hash("keep me\n", QCryptographicHash::Sha256));
+        QCOMPARE(QFileInfo(lockPath).symLinkTarget(), outside);
+        QCOMPARE(Hash(database), hash);
+    }
+
+    // Another program holds an exclusive lock on the database over the whole start, with marks of pending
+    // removals for the start to read: the start waits once, ends with one message naming the database, and
+    // changes nothing.
+    void heldDatabaseWaitsOnceAtStart()
+    {
+        const QString location = m_dir.filePath(QStringLiteral("held"));
+        QVERIFY(QDir().mkpath(location));
+        const QString database = QDir(location).filePath(QStringLiteral("Nivora.mdb"));
+        MakeDatabase(database);
+        {
+            platform::Db db(database);
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO PendingRemoval (SeqNo, Entry, Device, Inode, Size, Modified, "
+                                           "Changed) VALUES (1, '24/05/gone.Dat', 1, 2, 3, 4, 5)")));
+        }
+        const QByteArray hash = Hash(database);
+        const QString holderName = QStringLiteral("other program");
+        modMain::OpenDatabaseResult result;
+        StepClock clock;
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+            holder.setDatabaseName(database);
+            QVERIFY(holder.open());
+            QSqlQuery other(holder);
+            QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            {
+                const platform::DbRun run(&clock);
+                AppContext app = Context(location);
+                platform::LockFile lock;
+                result = modMain::OpenLogDatabase(app, lock);
+                QVERIFY(!lock.IsHeld());
+            }
+            QVERIFY(other.exec(QStringLiteral("COMMIT")));
+            other = QSqlQuery();
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(holderName);
+        QVERIFY2(clock.OneDatabaseWaitSince(0), qPrintable(QString::number(clock.now)));
+        QCOMPARE(result.outcome, Outcome::EndProgram);
+        QCOMPARE(result.Message, platform::Db::InUseMessage(database));
+        QCOMPARE(Hash(database), hash);
+        QVERIFY(!QFile::exists(modMain::LockFilePath(database)));
     }
 
     // A database path that is a folder holds no log: the start ends naming it, and nothing is made.

@@ -8,7 +8,10 @@
 #include "logger/logs/Importers.h"
 #include "platform/Db.h"
 #include "platform/StringTable.h"
+#include "tests/StepClock.h"
 #include "tests/link/FakeLinkRig.h"
+
+#include <QCryptographicHash>
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -23,6 +26,8 @@ namespace {
 // The information log, the tree flag and the error copies an import asks for.
 struct Recorder
 {
+    static inline const QString kKept = QStringLiteral("ErrorLogs/SerialLog_copy.log");
+
     QList<QPair<QString, qint32>> lines;
     int staleCalls = 0;
     int errorCopies = 0;
@@ -35,7 +40,7 @@ struct Recorder
                 [this] { ++staleCalls; },
                 [this] {
                     ++errorCopies;
-                    return true;
+                    return kKept;
                 }};
     }
 };
@@ -93,6 +98,30 @@ int Count(const QString& text, const QRegularExpression& pattern)
 int Count(const QString& text, const QString& part)
 {
     return int(text.count(part));
+}
+
+QByteArray Hash(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray("missing");
+}
+
+// Random bytes over the first page of a table's tree (an empty table's only page).
+bool DamageTable(const QString& database, const QString& table)
+{
+    qint64 page = 0;
+    qint64 size = 0;
+    {
+        platform::Db db(database);
+        page = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table}).toLongLong();
+        size = db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    }
+    QFile f(database);
+    QByteArray noise(64, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char(0x5A ^ (i * 37));
+    return page > 1 && f.open(QIODevice::ReadWrite) && f.seek((page - 1) * size) && f.write(noise) == noise.size();
 }
 
 } // namespace
@@ -181,7 +210,9 @@ private slots:
         QCOMPARE(rig.recorder.lines.mid(0, 3), Expected({{5418, G}, {5419, G}, {5466, R}}));
         QCOMPARE(rig.recorder.lines[3], (QPair<QString, qint32>{modMain::GetMessage(30698, {2, 3}), R}));
         QCOMPARE(rig.recorder.lines[4], (QPair<QString, qint32>{modMain::GetMessage(5423), G}));
-        QCOMPARE(rig.recorder.lines.size(), 16);
+        QCOMPARE(rig.recorder.lines.size(), 17);
+        // The serial log naming them was kept once, after the last kind, and the last line says where.
+        QCOMPARE(rig.recorder.lines.last(), (QPair<QString, qint32>{modMain::GetMessage(30953, {Recorder::kKept}), R}));
         QCOMPARE(SerialLines(rig.f.SerialLog(), {5525, 5527}), QStringList{"5527"});
         // Two spoiled logs, each named once with its reason, and one copy of the serial log.
         QCOMPARE(Count(rig.f.SerialLog(), NotStoredLine(modMain::GetMessage(5624))), 2);
@@ -225,7 +256,8 @@ private slots:
         QCOMPARE(rig.recorder.lines, (Lines{{modMain::GetMessage(5418), G},
                                             {modMain::GetMessage(5419), G},
                                             {modMain::GetMessage(5466), R},
-                                            {modMain::GetMessage(30698, {1, 1}), R}}));
+                                            {modMain::GetMessage(30698, {1, 1}), R},
+                                            {modMain::GetMessage(30953, {Recorder::kKept}), R}}));
         const QString file = QDir(rig.f.ctx->DataFolder).filePath(QStringLiteral("09/03/iv05140000_A1234.Dat"));
         // Named once, as the Data page names it, with the system's reason.
         const QString reason = modMain::GetMessage(30697, {file, QStringLiteral("No space left on device")});
@@ -238,41 +270,49 @@ private slots:
         QCOMPARE(rig.recorder.errorCopies, 1);
     }
 
-    // Another program holds a write transaction over the whole import: the first store waits the bounded
-    // time and fails, the run tries no other store and says once why and how many logs were not stored; the
-    // next run stores them all.
+    // Another program holds a write transaction or an exclusive lock over the whole import: the run waits
+    // once, tries no other store, names each log not stored in the serial log and says once how many and
+    // why, the reason apart from the count; the next run stores them all.
+    void heldDatabaseWaitsOnce_data()
+    {
+        QTest::addColumn<QString>("begin");
+        QTest::newRow("write transaction") << QStringLiteral("BEGIN IMMEDIATE");
+        QTest::newRow("exclusive lock") << QStringLiteral("BEGIN EXCLUSIVE");
+    }
     void heldDatabaseWaitsOnce()
     {
+        QFETCH(QString, begin);
         DownloadImage image;
         image.moreIntervals = 6; // 13 logs
         Rig rig(image.Build());
         const QString name = QStringLiteral("other program");
+        StepClock clock;
         {
             QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             other.setDatabaseName(rig.f.ctx->DatabasePath);
             QVERIFY(other.open());
             QSqlQuery hold(other);
-            QVERIFY(hold.exec(QStringLiteral("BEGIN IMMEDIATE")));
-            QVERIFY(!rig.Import().ImportAll());
+            QVERIFY(hold.exec(begin));
+            {
+                const platform::DbRun run(&clock);
+                QVERIFY(!rig.Import().ImportAll());
+            }
             QVERIFY(hold.exec(QStringLiteral("COMMIT")));
             hold = QSqlQuery();
             other.close();
         }
         QSqlDatabase::removeDatabase(name);
-        const QString inUse = platform::Db::InUseMessage(rig.f.ctx->DatabasePath);
-        // One store waited: its line and the run's one message are the only ones saying so.
+        QVERIFY2(clock.OneDatabaseWaitSince(0), qPrintable(QString::number(clock.now)));
+        const QString told = modMain::GetMessage(30950, {13, rig.f.ctx->DatabasePath});
+        QVERIFY2(!told.contains(platform::Db::InUseMessage(rig.f.ctx->DatabasePath)), qPrintable(told));
+        // Each log is named where the message points, and the count agrees.
         const QString log = rig.f.SerialLog();
-        QCOMPARE(Count(log, inUse), 2);
-        QCOMPARE(Count(log, QStringLiteral(" was not stored: ")), 1);
-        const QRegularExpression told(QStringLiteral("^%1 (\\d+) logs were not stored;").arg(QRegularExpression::escape(inUse)));
-        QList<int> counts;
-        for (const auto& [text, colour] : std::as_const(rig.recorder.lines)) {
-            if (const QRegularExpressionMatch m = told.match(text); m.hasMatch()) {
-                QCOMPARE(colour, R);
-                counts << m.captured(1).toInt();
-            }
-        }
-        QCOMPARE(counts.size(), 1);
+        QCOMPARE(Count(log, QStringLiteral(" was not stored: ")), 13);
+        QCOMPARE(Count(log, told), 1);
+        QCOMPARE(rig.recorder.lines.count({told, R}), 1);
+        const QRegularExpression perKind(QStringLiteral("^\\d+ of \\d+ logs were not stored"));
+        for (const auto& [text, colour] : std::as_const(rig.recorder.lines))
+            QVERIFY2(!perKind.match(text).hasMatch(), qPrintable(text));
         QCOMPARE(rig.f.RowCount(QStringLiteral("Log_Head")), qint64(0));
 
         // Nothing lost: the next run stores every log.
@@ -281,7 +321,44 @@ private slots:
         rig.recorder = Recorder();
         QVERIFY(rig.Import().ImportAll());
         QCOMPARE(rig.Types(), clean.Types());
-        QCOMPARE(counts.first(), 13);
+    }
+
+    // A damaged database takes no store: damage met by the import's first statement, or found before it in
+    // a table no store reads (as the start's read of the pending removals did). The import says so once with
+    // the count and without promising that the next download stores the logs, names each log, and leaves
+    // the file byte for byte; so does the next import of the run.
+    void damagedDatabaseStoresNothing_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("foundBefore");
+        QTest::newRow("met by the first store") << QStringLiteral("Log_Head") << false;
+        QTest::newRow("found before the import") << QStringLiteral("cLatestHist") << true;
+    }
+    void damagedDatabaseStoresNothing()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, foundBefore);
+        Rig rig(DownloadImage{}.Build());
+        const QString database = rig.f.ctx->DatabasePath;
+        QVERIFY(DamageTable(database, table));
+        if (foundBefore) {
+            platform::Db db(database);
+            QVERIFY(!db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).isValid());
+            QCOMPARE(db.lastErrorKind(), platform::Db::ErrorKind::Damaged);
+        }
+        const QByteArray hash = Hash(database);
+        const QString told = modMain::GetMessage(30951, {7, database});
+        for (int run = 1; run <= 2; ++run) {
+            rig.recorder = Recorder();
+            QVERIFY(!rig.Import().ImportAll());
+            QCOMPARE(Hash(database), hash);
+            QCOMPARE(rig.recorder.lines.count({told, R}), 1);
+            for (const auto& [text, colour] : std::as_const(rig.recorder.lines))
+                QVERIFY2(!text.contains(QStringLiteral("next download")), qPrintable(text));
+        }
+        QVERIFY(!platform::Db::DamageFound(database).isNull());
+        QCOMPARE(Count(rig.f.SerialLog(), QStringLiteral(" was not stored: ")), 14);
+        QVERIFY(rig.f.DataFiles().isEmpty());
     }
 
     void imageNotWhole_data()

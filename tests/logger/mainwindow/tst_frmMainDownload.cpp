@@ -5,6 +5,9 @@
 #include "logger/mainwindow/MenuButton.h"
 #include "platform/Db.h"
 #include "platform/StringTable.h"
+#include "logger/core/OpenDatabase.h"
+#include "platform/LockFile.h"
+#include "tests/StepClock.h"
 #include "tests/logger/logs/DownloadImage.h"
 #include "tests/logger/logs/SerialLogLines.h"
 #include "tests/logger/pagelogic/SettingsRecordCases.h"
@@ -16,6 +19,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -74,6 +79,12 @@ public:
     qint64 NowMs() override { return now; }
     qint64 now = 0;
 };
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+}
 
 bool NoRedLine(const QTextEdit* log)
 {
@@ -501,6 +512,108 @@ private slots:
                  (QList<InfoLine>{Line(5414, kInfoGreen), Line(5416, kInfoRed), Line(5590, kInfoRed)}));
         QCOMPARE(SerialLines(w.SerialLog(), kSequenceLines), Numbers({5517, 5520, 5521}));
         QCOMPARE(DownEnabled(w), (QList<bool>{true, true, false, false, true, false}));
+    }
+
+    // Another program holds an exclusive lock on the database over a Complete Download: the run waits once,
+    // shows no green "Complete" over the latest calibration it did not store, and says once how many logs
+    // were not stored and why, a count the serial log's lines naming each log agree with; the next
+    // download, the lock gone, stores everything.
+    void heldDatabaseOverCompleteDownload()
+    {
+        SimWindow w;
+        QVERIFY(w.Start(DownloadImage{}.Build()));
+        QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
+        StepClock clock;
+        w.window->Downloads().setWaitClock(clock);
+        const QString database = w.app.DatabasePath;
+        const QString holderName = QStringLiteral("other program");
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+            holder.setDatabaseName(database);
+            QVERIFY(holder.open());
+            QSqlQuery other(holder);
+            QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QTest::mouseClick(DownButton(*w.window, 0), Qt::LeftButton);
+            QVERIFY(other.exec(QStringLiteral("COMMIT")));
+            other = QSqlQuery();
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(holderName);
+
+        QVERIFY2(clock.OneDatabaseWaitSince(0), qPrintable(QString::number(clock.now)));
+        const QList<InfoLine> lines = InfoLines(w.window->rtbLog);
+        QVERIFY(!lines.contains(Line(5415, kInfoGreen)));
+        QCOMPARE(lines.count(Line(30952, kInfoRed, {platform::Db::InUseMessage(database)})), 1);
+        QCOMPARE(lines.count(Line(30950, kInfoRed, {7, database})), 1);
+        // No count per kind beside the run's one.
+        const QRegularExpression perKind(QStringLiteral("^\\d+ of \\d+ logs were not stored"));
+        for (const InfoLine& line : lines)
+            QVERIFY2(!perKind.match(line.first).hasMatch(), qPrintable(line.first));
+        // The lines naming each log are in the serial log the last line names, where the copy was kept.
+        const QString keptText = modMain::GetMessage(30953, {QStringLiteral("KEPTPATH")});
+        const QRegularExpression kept(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(keptText).replace(QStringLiteral("KEPTPATH"), QStringLiteral("(.+)"))));
+        const QRegularExpressionMatch keptAs = kept.match(lines.last().first);
+        QVERIFY2(keptAs.hasMatch(), qPrintable(lines.last().first));
+        QFile copy(keptAs.captured(1));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(copy.readAll()).count(QStringLiteral(" was not stored: ")), 7);
+        QCOMPARE(Rows(w, QStringLiteral("Log_Head")), qint64(0));
+        QCOMPARE(Rows(w, QStringLiteral("cLatestHist")), qint64(0));
+
+        QTest::mouseClick(DownButton(*w.window, 0), Qt::LeftButton);
+        QCOMPARE(Column(w, QStringLiteral("SELECT Types FROM Log_Head ORDER BY SeqNo")), kAllTypes);
+        QCOMPARE(Rows(w, QStringLiteral("cLatestHist")), qint64(1));
+    }
+
+    // The database is found damaged while the program runs (here by the Data page's tree): the window says
+    // so in red naming it; a Complete Download then stores nothing, neither the latest calibration nor a
+    // log, says so without promising the next download, and leaves the file byte for byte; the run leaves
+    // its lock file, so the next start checks the whole file and refuses it.
+    void damageFoundWhileRunningIsToldAndWritesNothing()
+    {
+        SimWindow w;
+        QVERIFY(w.Start(DownloadImage{}.Build()));
+        QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
+        const QString database = w.app.DatabasePath;
+        {
+            platform::Db db(database);
+            const qint64 page =
+                db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Log_Head'")).toLongLong();
+            QFile f(database);
+            QVERIFY(page > 1 && f.open(QIODevice::ReadWrite) && f.seek((page - 1) * 4096));
+            QCOMPARE(f.write(QByteArray(32, '\x5A')), qint64(32));
+        }
+        const QByteArray before = Bytes(database);
+        QTest::mouseClick(w.window->cmdInst[2], Qt::LeftButton);
+        QVERIFY(!platform::Db::DamageFound(database).isNull());
+        QCOMPARE(w.boxes.size(), 1);
+        QVERIFY2(w.boxes[0].text.contains(database), qPrintable(w.boxes[0].text));
+        const InfoLine told = Line(30956, kInfoRed, {database, platform::Db::DamageFound(database)});
+        QCOMPARE(InfoLines(w.window->rtbLog).count(told), 1);
+
+        QTest::mouseClick(w.window->cmdInst[0], Qt::LeftButton);
+        QTest::mouseClick(DownButton(*w.window, 0), Qt::LeftButton);
+        const QList<InfoLine> lines = InfoLines(w.window->rtbLog);
+        QVERIFY(!lines.contains(Line(5415, kInfoGreen)));
+        QCOMPARE(lines.count(Line(30951, kInfoRed, {7, database})), 1);
+        for (const InfoLine& line : lines)
+            QVERIFY2(!line.first.contains(QStringLiteral("next download")), qPrintable(line.first));
+        QCOMPARE(Bytes(database), before);
+
+        w.answer = platform::MsgResult::Yes;
+        QVERIFY(w.window->close());
+        w.window.reset();
+        QVERIFY(QFile::exists(modMain::LockFilePath(database)));
+        AppContext again;
+        again.AppFolder = w.dir.path();
+        again.DataLocation = w.dir.path();
+        platform::LockFile lock;
+        const modMain::OpenDatabaseResult start = modMain::OpenLogDatabase(again, lock);
+        QCOMPARE(start.outcome, modMain::OpenDatabaseResult::Outcome::EndProgram);
+        QVERIFY2(start.Message.startsWith(QStringLiteral("The database %1 is damaged").arg(database)),
+                 qPrintable(start.Message));
+        QCOMPARE(Bytes(database), before);
     }
 
     void unreadBumpTestKeepsTheStoredOne()

@@ -6,6 +6,7 @@
 #include "logger/core/StrayFiles.h"
 #include "logger/pagelogic/LogDeletion.h"
 #include "platform/SafeFile.h"
+#include "tests/StepClock.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -13,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -37,11 +39,12 @@ int Marks(const LogDbFixture& f)
 }
 
 // Marks a file as a deletion's transaction would, with the identity given.
+// Marks a file as a deletion's transaction would, with the identity given.
 void Mark(platform::Db& db, qint64 seqNo, const QString& entry, const platform::SafeFile::FileIdentity& id)
 {
-    QVERIFY(db.exec(QStringLiteral("INSERT INTO PendingRemoval (SeqNo, Entry, Device, Inode, Size, Modified) "
-                                   "VALUES (?, ?, ?, ?, ?, ?)"),
-                    {seqNo, entry, id.device, id.inode, id.size, id.modifiedNs}));
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO PendingRemoval (SeqNo, Entry, Device, Inode, Size, Modified, Changed) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    {seqNo, entry, id.device, id.inode, id.size, id.modifiedNs, id.changedNs}));
 }
 
 QString OldList(const LogDbFixture& f)
@@ -141,9 +144,17 @@ private slots:
     }
 
     // A folder id with a one-digit month ("7/23") is a folder id, not a path outside the data folder: the
-    // log's file is found and removed with it.
+    // log's file is found and removed with it by Delete Log, Delete Folder and Delete All alike.
+    void oneDigitMonthFolderId_data()
+    {
+        QTest::addColumn<QString>("scope");
+        QTest::newRow("log") << QStringLiteral("log");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("all") << QStringLiteral("all");
+    }
     void oneDigitMonthFolderId()
     {
+        QFETCH(QString, scope);
         LogDbFixture f;
         QVERIFY(f.ok);
         const QString file = f.WriteTrendFile(QStringLiteral("7/23"), kNames, 1, {});
@@ -151,9 +162,18 @@ private slots:
         const qint64 seqNo = AddTrendRow(f, QStringLiteral("7/23"));
         QString why;
         QStringList refused;
-        QVERIFY2(LogDeletion::DeleteLog(f.DatabasePath, f.DataFolder, 1, seqNo, &why, &refused), qPrintable(why));
+        bool done = false;
+        if (scope == QLatin1String("log"))
+            done = LogDeletion::DeleteLog(f.DatabasePath, f.DataFolder, 1, seqNo, &why, &refused);
+        else if (scope == QLatin1String("folder"))
+            done = LogDeletion::DeleteFolder(f.DatabasePath, f.DataFolder, {QStringLiteral("SeqNo = ?"), {seqNo}, true},
+                                             &why, &refused);
+        else
+            done = LogDeletion::DeleteAll(f.DatabasePath, f.DataFolder, &why);
+        QVERIFY2(done, qPrintable(why));
         QCOMPARE(refused, QStringList());
         QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(Marks(f), 0);
     }
 
     // A deletion stopped dead after its commit leaves its file only until the next start or deletion; one
@@ -346,19 +366,27 @@ private slots:
     // A deletion stopped after its commit marked its file; a different file put at that name before the
     // next start (a backup copied back) is not the one marked and stays, and so does one put back after a
     // deletion that finished.
+    // A restore as "cp -p" makes it over the marked file is that file's inode with its size and times put
+    // back: only the status-change time tells it from the file marked, and it stays too.
     void fileBackAtMarkedNameStays_data()
     {
         QTest::addColumn<bool>("stopped");
-        QTest::newRow("stopped after its commit") << true;
-        QTest::newRow("finished") << false;
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("stopped after its commit") << true << false;
+        QTest::newRow("finished") << false << false;
+        QTest::newRow("stopped, restored in place with its times") << true << true;
     }
     void fileBackAtMarkedNameStays()
     {
         QFETCH(bool, stopped);
+        QFETCH(bool, inPlace);
         LogDbFixture f;
         QVERIFY(f.ok);
-        const QString file = f.WriteTrendFile(QStringLiteral("03/09"), kNames, 1, {});
+        const QString file = f.WriteTrendFile(QStringLiteral("03/09"), kNames, 2, {});
         AddTrendRow(f, QStringLiteral("03/09"));
+        const QByteArray backup = Content(file);
+        struct stat marked{};
+        QCOMPARE(::lstat(QFile::encodeName(file).constData(), &marked), 0);
         if (stopped) {
             QCOMPARE(DeleteInChild(f, QStringLiteral("deletion-after-commit")), QProcess::CrashExit);
             QCOMPARE(Marks(f), 1);
@@ -367,16 +395,122 @@ private slots:
             QVERIFY2(LogDeletion::DeleteLog(f.DatabasePath, f.DataFolder, 1, 1, &why), qPrintable(why));
             QVERIFY(!QFileInfo::exists(file));
         }
-        // The backup: a file of its own at the same name.
-        QFile::remove(file);
-        {
+        QByteArray restored(48, 'b');
+        if (inPlace) {
+            // Written over the marked file's own inode, then its modification time set back.
+            restored = backup;
+            QFile back(file);
+            QVERIFY(back.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(back.write(backup), qint64(backup.size()));
+            back.close();
+            const struct timespec times[2] = {marked.st_atim, marked.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+            struct stat now{};
+            QCOMPARE(::lstat(QFile::encodeName(file).constData(), &now), 0);
+            QCOMPARE(now.st_ino, marked.st_ino);
+            QCOMPARE(now.st_size, marked.st_size);
+            QCOMPARE(now.st_mtim.tv_nsec, marked.st_mtim.tv_nsec);
+            QCOMPARE(now.st_mtim.tv_sec, marked.st_mtim.tv_sec);
+        } else {
+            // The backup: a file of its own at the same name.
+            QFile::remove(file);
             QFile back(file);
             QVERIFY(back.open(QIODevice::WriteOnly));
-            back.write(QByteArray(48, 'b'));
+            back.write(restored);
         }
         Start(f);
-        QCOMPARE(Content(file), QByteArray(48, 'b'));
+        QCOMPARE(Content(file), restored);
         QCOMPARE(Marks(f), 0);
+    }
+
+    // A mark an older version wrote, in its table without the status-change time, cannot tell its file
+    // from one restored in place: the file it names stays and the mark goes. The upgrade adds the column,
+    // and the next deletion marks and removes as usual.
+    void olderMarkLeavesItsFile()
+    {
+        LogDbFixture f;
+        QVERIFY(f.ok);
+        {
+            platform::Db db(f.DatabasePath);
+            QVERIFY(db.exec(QStringLiteral("DROP TABLE PendingRemoval")));
+            QVERIFY(db.exec(QStringLiteral("CREATE TABLE PendingRemoval (SeqNo INTEGER, Entry TEXT, Device INTEGER, "
+                                           "Inode INTEGER, Size INTEGER, Modified INTEGER, "
+                                           "CONSTRAINT SeqNoKey PRIMARY KEY (SeqNo))")));
+        }
+        const QString older = f.WriteTrendFile(QStringLiteral("03/09"), QStringLiteral("iv05150000_A1234"), 1, {});
+        {
+            const platform::SafeFile::FileIdentity id = *platform::SafeFile::RegularFileIdentity(older);
+            platform::Db db(f.DatabasePath);
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO PendingRemoval (SeqNo, Entry, Device, Inode, Size, Modified) "
+                                           "VALUES (1, '09/03/iv05150000_A1234.Dat', ?, ?, ?, ?)"),
+                            {id.device, id.inode, id.size, id.modifiedNs}));
+        }
+        Start(f);
+        QVERIFY(QFileInfo::exists(older));
+        QCOMPARE(Marks(f), 0);
+        QString why;
+        QVERIFY2(modMain::UpgradeDatabase(f.DatabasePath, &why), qPrintable(why));
+        {
+            platform::Db db(f.DatabasePath);
+            QVERIFY(db.hasColumn(QStringLiteral("PendingRemoval"), QStringLiteral("Changed")));
+        }
+        const QString file = f.WriteTrendFile(QStringLiteral("03/09"), kNames, 1, {});
+        const qint64 seqNo = AddTrendRow(f, QStringLiteral("03/09"));
+        QVERIFY2(LogDeletion::DeleteLog(f.DatabasePath, f.DataFolder, 1, seqNo, &why), qPrintable(why));
+        QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(Marks(f), 0);
+    }
+
+    // Another program holds an exclusive lock on the database over a deletion, with marks for the deletion
+    // to read first: it waits once, fails with the reason naming the database, and removes nothing.
+    void heldDatabaseWaitsOncePerDeletion_data()
+    {
+        QTest::addColumn<QString>("scope");
+        QTest::newRow("log") << QStringLiteral("log");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("all") << QStringLiteral("all");
+    }
+    void heldDatabaseWaitsOncePerDeletion()
+    {
+        QFETCH(QString, scope);
+        LogDbFixture f;
+        QVERIFY(f.ok);
+        const QString file = f.WriteTrendFile(QStringLiteral("03/09"), kNames, 1, {});
+        const qint64 seqNo = AddTrendRow(f, QStringLiteral("03/09"));
+        {
+            platform::Db db(f.DatabasePath);
+            Mark(db, 1, QStringLiteral("09/03/gone.Dat"), {1, 2, 3, 4, 5});
+        }
+        const QString holderName = QStringLiteral("other program");
+        StepClock clock;
+        QString why;
+        bool done = true;
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+            holder.setDatabaseName(f.DatabasePath);
+            QVERIFY(holder.open());
+            QSqlQuery other(holder);
+            QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            {
+                const platform::DbRun run(&clock);
+                if (scope == QLatin1String("log"))
+                    done = LogDeletion::DeleteLog(f.DatabasePath, f.DataFolder, 1, seqNo, &why);
+                else if (scope == QLatin1String("folder"))
+                    done = LogDeletion::DeleteFolder(f.DatabasePath, f.DataFolder,
+                                                     {QStringLiteral("SeqNo = ?"), {seqNo}, true}, &why);
+                else
+                    done = LogDeletion::DeleteAll(f.DatabasePath, f.DataFolder, &why);
+            }
+            QVERIFY(other.exec(QStringLiteral("COMMIT")));
+            other = QSqlQuery();
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(holderName);
+        QVERIFY(!done);
+        QVERIFY2(clock.OneDatabaseWaitSince(0), qPrintable(QString::number(clock.now)));
+        QCOMPARE(why, platform::Db::InUseMessage(f.DatabasePath));
+        QVERIFY(QFileInfo::exists(file));
+        QCOMPARE(Marks(f), 1);
     }
 };
 
