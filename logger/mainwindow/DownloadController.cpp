@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr qint32 kGreen = Settings::Rgb(0, 192, 0);
+using MessageLooks::kGreen;
 using MessageLooks::kRed;
 constexpr qint32 kBrown = Settings::Rgb(128, 32, 0);
 constexpr qint32 kDarkGreen = Settings::Rgb(32, 128, 0);
