@@ -9,6 +9,7 @@
 #include "instrument/clsInstrument.h"
 #include "link/clsSerialLog.h"
 #include "logger/core/DueRules.h"
+#include "logger/core/InstrumentDb.h"
 #include "logger/core/LoggerSession.h"
 #include "logger/core/modMain.h"
 #include "logger/logs/Importers.h"
@@ -389,7 +390,7 @@ bool DownloadController::DownloadInstrument()
         const bool bumpRead = m_link.GetLatestBumpHistory(&m_instrument);
         if (m_link.GetLatestHistory(&m_instrument)) {
             // A bump test that could not be read leaves the stored one as it is, never blanks it.
-            if (!m_instrument.HistoryUpdate(app.DatabasePath, bumpRead))
+            if (!InstrumentDb::HistoryUpdate(m_instrument, app.DatabasePath, bumpRead))
                 m_link.AddLog(modMain::GetMessage(30351));
         }
         Log(5415, kGreen);
