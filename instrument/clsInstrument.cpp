@@ -198,6 +198,29 @@ void clsInstrument::setIntervals(qint16 v)
     m_Change_Interval = true;
 }
 
+void clsInstrument::LoadStoredLog(const StoredLogHead& head)
+{
+    m_UserID = head.UserID;
+    m_StationID = head.StationID;
+    m_SerialNo = head.SerialNo;
+    m_Intervals = head.Interval;
+    for (int g = 0; g < kGasCount; ++g) {
+        const GasSetting& from = head.Gases[static_cast<size_t>(g)];
+        GasSetting& s = m_Gas[static_cast<size_t>(g)];
+        s.GasName = from.GasName;
+        s.GasDesit = from.GasDesit;
+        s.GasPoint = from.GasPoint;
+        s.GasUnit = from.GasUnit;
+        s.GasFullScale = from.GasFullScale;
+        s.GasEnabled = from.GasEnabled;
+        s.LogMax = from.LogMax;
+        s.LogMin = from.LogMin;
+        s.LogAvr = from.LogAvr;
+        s.LogMaxDate = from.LogMaxDate;
+        s.LogMinDate = from.LogMinDate;
+    }
+}
+
 // --- Per-gas items ---
 
 QString clsInstrument::GasName(int gas) const { return readGas(m_Gas, gas, &GasSetting::GasName); }

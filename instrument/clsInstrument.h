@@ -8,6 +8,8 @@
 
 #include <array>
 
+struct StoredLogHead;
+
 // Conventions: -101 in a number means "no value"; CalibDate and BumpDates hold day -101 when missing and
 // SysDate day 0 when the clock was not read.
 //
@@ -56,15 +58,9 @@ public:
     // SetChangeFlags(false).
     void ClearChangeFlags() { SetChangeFlags(false); }
 
-    // Stores the detector's latest calibration (and bump test, when its bump function is 1 and
-    // BumpSupported) as its one row of cLatestHist / cLatestBumpHist. True when the rows were stored;
-    // the details are in clsInstrumentDb.cpp. Both database members use the fields directly. Without
-    // storeBump the stored bump-test row stays as it is (the latest bump test could not be read). False
-    // with the reason in *error (the database's, naming it) when nothing was stored.
-    bool HistoryUpdate(const QString& databasePath, bool storeBump = true, QString* error = nullptr);
-    // Fills the identity, interval and per-gas definition and summary from the Log_Head row SeqNo,
-    // straight into the fields without raising flags. A missing file or row changes nothing.
-    void LoadDatabase(qint64 SeqNo, const QString& databasePath);
+    // Takes a stored log's identity, interval and per-gas definition and summary straight into the fields,
+    // without raising flags.
+    void LoadStoredLog(const StoredLogHead& head);
 
     // --- Holder's items (no flags) ---
     QString Key() const { return m_Key; }
@@ -361,4 +357,16 @@ private:
     std::array<qint16, kAnalogCount> m_AnalogValue{};
     std::array<float, kLimitCount> m_LimitValue{};
     qint16 m_FlowValue = 0;
+};
+
+// What a stored log's header tells of its detector: the identity, the interval and, for gases 0 to 3, the
+// definition (GasName to GasEnabled) and the log summary (LogMax to LogMinDate) of each; the gases' other
+// fields are not read.
+struct StoredLogHead
+{
+    QString UserID;
+    QString StationID;
+    QString SerialNo;
+    qint16 Interval = 0;
+    std::array<GasSetting, clsInstrument::kGasCount> Gases{};
 };

@@ -18,7 +18,7 @@
 
 namespace {
 
-QString Elapsed(const QDateTime& since)
+QString ElapsedSince(const QDateTime& since)
 {
     return clsSerialLog::ElapsedText(since.secsTo(QDateTime::currentDateTime()));
 }
@@ -261,7 +261,7 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, s
     }
 
     if (sequence)
-        m_log.Write(modMain::GetMessage(5537, {clsSerialLog::NowText(), Elapsed(start)}));
+        m_log.Write(modMain::GetMessage(5537, {clsSerialLog::NowText(), ElapsedSince(start)}));
     else
         m_log.Write(modMain::GetMessage(5538, {clsSerialLog::NowText()}));
     m_commandOk = sequence && written;

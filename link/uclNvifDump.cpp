@@ -34,7 +34,7 @@ QString Hex4(int block)
     return QStringLiteral("%1").arg(block, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-QString Elapsed(const QElapsedTimer& since)
+QString ElapsedOnTimer(const QElapsedTimer& since)
 {
     return clsSerialLog::ElapsedText(since.elapsed() / 1000);
 }
@@ -181,7 +181,7 @@ bool RunListing(uclNvif& link, const QString& path, const QByteArray& command, c
     }
     parser->setListing(previous);
 
-    const bool written = listing.Finish(Elapsed(started));
+    const bool written = listing.Finish(ElapsedOnTimer(started));
     if (!written)
         link.SetSerialLog(::modMain::GetMessage(30328, {path, listing.Error()}));
     if (listing.RefusedLines() > 0)
@@ -388,7 +388,7 @@ bool uclNvif::GetFastBinDump(const QString& path)
     }();
 
     if (PlaceStaging(*this, path, !anyFailed && m_status == StatusDone && m_commandOk && !m_cancel)) {
-        SetSerialLog(modMain::GetMessage(5570, {clsSerialLog::NowText(), Elapsed(started)}));
+        SetSerialLog(modMain::GetMessage(5570, {clsSerialLog::NowText(), ElapsedOnTimer(started)}));
         return true;
     }
     return Finish(*this, false);

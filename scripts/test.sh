@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 export NIVORA_WERROR=ON
 JOBS="${NIVORA_JOBS:-$(nproc)}"
 # The optimised build goes to a folder of its own so that a user's build/release keeps warnings as warnings.
-NIVORA_BUILD_DIR=build/check NIVORA_BENCH=ON bash scripts/build.sh programs
+# It compiles each library as one unit: quicker, and it shows two files' private names that would meet in
+# some grouping, while the test build keeps the start commands' grouping.
+NIVORA_BUILD_DIR=build/check NIVORA_BENCH=ON NIVORA_UNITY_BATCH=0 bash scripts/build.sh programs
 bash scripts/build.sh test
 cd build/test
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$JOBS" --timeout 300

@@ -36,9 +36,9 @@ constexpr int kColReading = 3;
 const QColor kGrey(192, 192, 192);
 const QColor kAutoCalBack(192, 255, 255);
 
-int RowOf(int gas) { return gas + 1; }
+int CalibrationRowOf(int gas) { return gas + 1; }
 
-void PlaceTwips(QWidget* w, const QRectF& r)
+void PlaceTwipsRect(QWidget* w, const QRectF& r)
 {
     w->setGeometry(platform::TwipsToPixelsX(static_cast<int>(r.left())), platform::TwipsToPixelsY(static_cast<int>(r.top())),
                    platform::TwipsToPixelsX(static_cast<int>(r.width())),
@@ -124,7 +124,7 @@ void frmCalibration::FillGrid()
     const bool blank = !m_controller.PageShowsSettings();
     const clsInstrument& source = blank ? m_app.DefaultSettings : m_instrument;
     for (int gas = 0; gas < clsInstrument::kGasCount; ++gas) {
-        const int row = RowOf(gas);
+        const int row = CalibrationRowOf(gas);
         g.setTextMatrix(row, kColGas,
                         modGasCommon::GasCaptionOf(source.GasName(gas), source.GasUnit(gas), source.GasFullScale(gas),
                                                    source.GasPoint(gas)));
@@ -142,7 +142,7 @@ void frmCalibration::FillGrid()
     for (int col = 0; col < 4; ++col)
         g.setTextMatrix(0, col, headers.value(col));
     for (int gas = 0; gas < clsInstrument::kGasCount; ++gas) {
-        const int row = RowOf(gas);
+        const int row = CalibrationRowOf(gas);
         g.setTextMatrix(row, kColAutoCal,
                         m_available[size_t(gas)]
                             ? modGasCommon::FormatGasValue(m_instrument.AutoCalib(gas), m_instrument.GasPoint(gas))
@@ -161,7 +161,7 @@ void frmCalibration::Refresh_InstMoment()
     platform::Grid& g = *vfgCal;
     for (int gas = 0; gas < clsInstrument::kGasCount; ++gas) {
         const float value = m_available[size_t(gas)] ? m_session.LiveGasValues()[size_t(gas)] : -101.0f;
-        g.setTextMatrix(RowOf(gas), kColReading,
+        g.setTextMatrix(CalibrationRowOf(gas), kColReading,
                         modGasCommon::FormatGasValue(value, m_instrument.GasPoint(gas)));
     }
     g.Refresh();
@@ -173,10 +173,10 @@ void frmCalibration::LayOut()
     int height = 0;
     ::modMain::GetClientSizeTwips(this, width, height);
     const R::Layout l = R::LayOut(width, height);
-    PlaceTwips(fraCalibration, l.Frame);
-    PlaceTwips(vfgCal, l.Grid);
+    PlaceTwipsRect(fraCalibration, l.Frame);
+    PlaceTwipsRect(vfgCal, l.Grid);
     for (size_t i = 0; i < cmdCal.size(); ++i)
-        PlaceTwips(cmdCal[i], l.Buttons[i]);
+        PlaceTwipsRect(cmdCal[i], l.Buttons[i]);
     SetColumnWidths();
 }
 
@@ -209,7 +209,7 @@ void frmCalibration::OnAfterEdit(int row, int col)
     if (m_available[size_t(gas)]) {
         for (int g = 0; g < clsInstrument::kGasCount; ++g)
             m_selection[size_t(g)] =
-                vfgCal->CellChecked(RowOf(g), kColSelect) == platform::GridCheck::Checked;
+                vfgCal->CellChecked(CalibrationRowOf(g), kColSelect) == platform::GridCheck::Checked;
         vfgCal->setRow(4);
     } else {
         vfgCal->setCellChecked(row, kColSelect, platform::GridCheck::Unchecked);

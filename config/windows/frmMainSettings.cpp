@@ -31,7 +31,7 @@ namespace P = SettingsPage;
 
 const QColor kErrorColour(255, 0, 0);
 
-int RowOf(int gas)
+int OptionRowOf(int gas)
 {
     return P::kFirstGasRow + gas;
 }
@@ -113,11 +113,11 @@ void frmMain::FillPage()
         P::KeepAutoCalValues(m_app, d);
         const clsInstrument& def = m_app.DefaultSettings;
         for (int g = 0; g < clsInstrument::kGasCount; ++g) {
-            grid.setTextMatrix(RowOf(g), P::ColGas,
+            grid.setTextMatrix(OptionRowOf(g), P::ColGas,
                                modGasCommon::GasCaptionOf(def.GasName(g), def.GasUnit(g), def.GasFullScale(g),
                                                           def.GasPoint(g)));
             for (int c = P::ColEnable; c < P::kCols; ++c)
-                grid.setCellBackColor(RowOf(g), c, readOnly);
+                grid.setCellBackColor(OptionRowOf(g), c, readOnly);
         }
     } else {
         // What the detector holds is shown as it is; the identity filter speaks only of what the user enters.
@@ -135,7 +135,7 @@ void frmMain::FillPage()
         }
         P::KeepAutoCalValues(m_app, d);
         for (int g = 0; g < clsInstrument::kGasCount; ++g) {
-            const int row = RowOf(g);
+            const int row = OptionRowOf(g);
             const int decimals = d.GasPoint(g);
             const auto value = [decimals](float v) { return modGasCommon::FormatGasValue(v, decimals); };
             grid.setTextMatrix(row, P::ColGas,
@@ -150,8 +150,8 @@ void frmMain::FillPage()
         }
         // Oxygen and the combustible gas have no STEL or TWA.
         for (const int g : {0, 1}) {
-            grid.setCellBackColor(RowOf(g), P::ColStel, readOnly);
-            grid.setCellBackColor(RowOf(g), P::ColTwa, readOnly);
+            grid.setCellBackColor(OptionRowOf(g), P::ColStel, readOnly);
+            grid.setCellBackColor(OptionRowOf(g), P::ColTwa, readOnly);
         }
         MarkOptionErrors();
     }
@@ -169,7 +169,7 @@ void frmMain::MarkOptionErrors()
 {
     const clsInstrument& d = Detector();
     for (int g = 0; g < clsInstrument::kGasCount; ++g) {
-        const int row = RowOf(g);
+        const int row = OptionRowOf(g);
         const QColor order = P::CheckAlarmOrder(d, g) ? QColor() : kErrorColour;
         vfgOption->setCellBackColor(row, P::ColWarning, order);
         vfgOption->setCellBackColor(row, P::ColAlarm, order);
@@ -236,7 +236,7 @@ void frmMain::OnAfterEdit(int row, int col)
                                              this) == platform::MsgResult::Yes) {
                 std::array<bool, 4> ticked{};
                 for (int h = 0; h < clsInstrument::kGasCount; ++h)
-                    ticked[size_t(h)] = vfgOption->CellChecked(RowOf(h), col) == platform::GridCheck::Checked;
+                    ticked[size_t(h)] = vfgOption->CellChecked(OptionRowOf(h), col) == platform::GridCheck::Checked;
                 P::SwitchGasOff(d, g, ticked);
                 ShowSettings();
             } else {

@@ -9,6 +9,7 @@
 #include "logger/pagekit/PageHost.h"
 #include "logger/logs/clsAlarm.h"
 #include "logger/logs/clsAlarmEvent.h"
+#include "logger/logs/LogHeadRow.h"
 #include "logger/logs/clsHistory.h"
 #include "logger/logs/clsInterval.h"
 #include "logger/logs/clsPowerEvent.h"
@@ -32,17 +33,7 @@ using modMain::GetMessage;
 namespace {
 
 // Log kinds of the page.
-enum : qint32
-{
-    kInterval = 1,
-    kAlarm = 2,
-    kCalibration = 3,
-    kAlarmEvents = 5,
-    kTroubleEvents = 6,
-    kPowerEvents = 7,
-    kSensorHistory = 8,
-    kBumpTest = 10,
-};
+namespace LogTypes = LogHeadRow::LogType;
 
 void NoSelectionBox(QWidget* parent)
 {
@@ -51,11 +42,11 @@ void NoSelectionBox(QWidget* parent)
 }
 
 // Puts a widget back as it was when the scope is left, whatever way it is left.
-struct ShownAgain
+struct VisibilityRestored
 {
     QWidget* widget;
     bool shown;
-    ~ShownAgain() { widget->setVisible(shown); }
+    ~VisibilityRestored() { widget->setVisible(shown); }
 };
 
 // A page's record object, made on first use.
@@ -119,7 +110,7 @@ void BrowsePage::cmdDetail_Click(qint32 logType, qint64 seqNo)
     OpenLogBrowse();
     m_window.ShowBrowsePage();
     m_host.Form_Resize();
-    if (m_logType == kAlarm) {
+    if (m_logType == LogTypes::AlarmTrend) {
         if (BrowseAlarm().Header().Sampling == 2)
             vfgBrowse->setTopRow(1);
         else
@@ -134,7 +125,7 @@ void BrowsePage::OpenLogBrowse()
     const platform::WaitPointer wait(m_host.DialogParent());
     QGroupBox* page = m_page;
     {
-        const ShownAgain frame{page, !page->isHidden()};
+        const VisibilityRestored frame{page, !page->isHidden()};
         page->hide();
 
         for (int g = 0; g < 4; ++g)
@@ -169,7 +160,7 @@ void BrowsePage::OpenLogBrowse()
             options(false);
             NoSelectionBox(m_host.DialogParent());
             break;
-        case kInterval: {
+        case LogTypes::IntervalTrend: {
             caption(5624);
             clsInterval& log = BrowseInterval();
             log.ClearDatas();
@@ -199,7 +190,7 @@ void BrowsePage::OpenLogBrowse()
             }
             break;
         }
-        case kAlarm: {
+        case LogTypes::AlarmTrend: {
             clsAlarm& log = BrowseAlarm();
             log.ClearDatas();
             commands(true);
@@ -217,9 +208,9 @@ void BrowsePage::OpenLogBrowse()
             }
             break;
         }
-        case kCalibration:
-        case kBumpTest: {
-            caption(kind == kCalibration ? 5673 : 5678);
+        case LogTypes::Calibration:
+        case LogTypes::BumpTest: {
+            caption(kind == LogTypes::Calibration ? 5673 : 5678);
             clsHistory& log = BrowseHistory();
             log.ClearDatas();
             commands(true);
@@ -230,15 +221,15 @@ void BrowsePage::OpenLogBrowse()
             ShowLogTable();
             break;
         }
-        case kAlarmEvents:
-        case kTroubleEvents:
-        case kPowerEvents: {
-            caption(kind == kAlarmEvents ? 5627 : kind == kTroubleEvents ? 5628 : 5629);
+        case LogTypes::AlarmEvents:
+        case LogTypes::TroubleEvents:
+        case LogTypes::PowerEvents: {
+            caption(kind == LogTypes::AlarmEvents ? 5627 : kind == LogTypes::TroubleEvents ? 5628 : 5629);
             commands(true);
             options(false);
-            LogRecord& log = kind == kAlarmEvents    ? static_cast<LogRecord&>(BrowseAlarmEvents())
-                             : kind == kTroubleEvents ? static_cast<LogRecord&>(BrowseTroubleEvents())
-                                                      : static_cast<LogRecord&>(BrowsePowerEvents());
+            LogRecord& log = kind == LogTypes::AlarmEvents     ? static_cast<LogRecord&>(BrowseAlarmEvents())
+                             : kind == LogTypes::TroubleEvents ? static_cast<LogRecord&>(BrowseTroubleEvents())
+                                                               : static_cast<LogRecord&>(BrowsePowerEvents());
             // Cleared first, so that a log deleted since it was chosen never shows an earlier log's identity.
             log.ClearDatas();
             log.setSeqNo(m_seqNo);
@@ -247,7 +238,7 @@ void BrowsePage::OpenLogBrowse()
             ShowLogTable();
             break;
         }
-        case kSensorHistory:
+        case LogTypes::SensorHistory:
             caption(5630);
             commands(true);
             options(false);
@@ -278,13 +269,13 @@ void BrowsePage::ShowLogTable()
     const qint32 kind = m_logType;
     const BrowseTables::Conversion convert = BrowseTables::ConversionOf(m_app);
     switch (kind) {
-    case kInterval: BrowseTables::IntervalSummary(*vfgSummary, BrowseInterval(), convert); break;
-    case kAlarm: BrowseTables::AlarmSummary(*vfgSummary, BrowseAlarm(), convert); break;
-    case kCalibration:
-    case kBumpTest: BrowseTables::HeaderSummary(*vfgSummary, BrowseHistory()); break;
-    case kAlarmEvents: BrowseTables::HeaderSummary(*vfgSummary, BrowseAlarmEvents()); break;
-    case kTroubleEvents: BrowseTables::HeaderSummary(*vfgSummary, BrowseTroubleEvents()); break;
-    case kPowerEvents: BrowseTables::HeaderSummary(*vfgSummary, BrowsePowerEvents()); break;
+    case LogTypes::IntervalTrend: BrowseTables::IntervalSummary(*vfgSummary, BrowseInterval(), convert); break;
+    case LogTypes::AlarmTrend: BrowseTables::AlarmSummary(*vfgSummary, BrowseAlarm(), convert); break;
+    case LogTypes::Calibration:
+    case LogTypes::BumpTest: BrowseTables::HeaderSummary(*vfgSummary, BrowseHistory()); break;
+    case LogTypes::AlarmEvents: BrowseTables::HeaderSummary(*vfgSummary, BrowseAlarmEvents()); break;
+    case LogTypes::TroubleEvents: BrowseTables::HeaderSummary(*vfgSummary, BrowseTroubleEvents()); break;
+    case LogTypes::PowerEvents: BrowseTables::HeaderSummary(*vfgSummary, BrowsePowerEvents()); break;
     default: break;
     }
     if (!optBrowse[0]->isChecked())
@@ -293,19 +284,19 @@ void BrowsePage::ShowLogTable()
     // A trend or an event log may hold thousands of rows alike, formatted as they come into view: its
     // headings, its first rows and its last stand for them.
     constexpr int kRowsMeasured = 50;
-    m_tableMeasuredRows = kind == kCalibration || kind == kBumpTest ? -1 : kRowsMeasured;
+    m_tableMeasuredRows = kind == LogTypes::Calibration || kind == LogTypes::BumpTest ? -1 : kRowsMeasured;
     switch (kind) {
-    case kInterval:
+    case LogTypes::IntervalTrend:
         BrowseTables::IntervalTable(*vfgBrowse, *vfgSummary, BrowseInterval(), chkEvent->isChecked(), m_condensedView,
                                     convert);
         break;
-    case kAlarm: BrowseTables::AlarmData(*vfgBrowse, BrowseAlarm(), convert); break;
-    case kCalibration: BrowseTables::CalibrationData(*vfgBrowse, BrowseHistory()); break;
-    case kBumpTest: BrowseTables::BumpData(*vfgBrowse, BrowseHistory()); break;
-    case kAlarmEvents:
-    case kTroubleEvents:
-    case kPowerEvents:
-    case kSensorHistory:
+    case LogTypes::AlarmTrend: BrowseTables::AlarmData(*vfgBrowse, BrowseAlarm(), convert); break;
+    case LogTypes::Calibration: BrowseTables::CalibrationData(*vfgBrowse, BrowseHistory()); break;
+    case LogTypes::BumpTest: BrowseTables::BumpData(*vfgBrowse, BrowseHistory()); break;
+    case LogTypes::AlarmEvents:
+    case LogTypes::TroubleEvents:
+    case LogTypes::PowerEvents:
+    case LogTypes::SensorHistory:
         BrowseTables::EventData(*vfgBrowse, *vfgSummary, m_app.DatabasePath, kind, m_seqNo);
         break;
     default: break;
@@ -322,6 +313,6 @@ void BrowsePage::ShowTrendGraph()
     controls.GraphSelected = optBrowse[1]->isChecked();
     controls.ZoomClick = [this] { cmbBrowse_Click(); };
     const qint32 kind = m_logType;
-    BrowseGraph::ShowTrendGraph(controls, kind, kind == kInterval ? &BrowseInterval() : nullptr,
-                                kind == kAlarm ? &BrowseAlarm() : nullptr, m_app.GraphColors);
+    BrowseGraph::ShowTrendGraph(controls, kind, kind == LogTypes::IntervalTrend ? &BrowseInterval() : nullptr,
+                                kind == LogTypes::AlarmTrend ? &BrowseAlarm() : nullptr, m_app.GraphColors);
 }

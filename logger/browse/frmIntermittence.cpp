@@ -7,6 +7,7 @@
 #include "instrument/modGasCommon.h"
 #include "logger/core/MainCaptions.h"
 #include "logger/core/modMain.h"
+#include "logger/logs/LogHeadRow.h"
 #include "logger/logs/clsInterval.h"
 #include "logger/print/PrintRequest.h"
 #include "logger/browse/BrowseGraph.h"
@@ -40,8 +41,7 @@ using namespace platform::FormControls;
 
 namespace {
 
-constexpr qint32 kInterval = 1;
-constexpr qint32 kAlarm = 2;
+namespace LogTypes = LogHeadRow::LogType;
 
 // Shows the widget again when the scope ends, however it ends.
 struct ShownAgain
@@ -201,7 +201,7 @@ void frmIntermittence::LoadTrend()
             ShowGraph();
     };
 
-    if (m_kind == kAlarm) {
+    if (m_kind == LogTypes::AlarmTrend) {
         m_alarm->ClearDatas();
         commands();
         chkEvent->setEnabled(false);
@@ -209,7 +209,7 @@ void frmIntermittence::LoadTrend()
         m_alarm->ReLoad();
         caption(m_alarm->Header().Sampling == 2 ? 5624 : 5625);
         graphOffered(m_alarm->DataCount() >= 5);
-    } else if (m_kind == kInterval) {
+    } else if (m_kind == LogTypes::IntervalTrend) {
         if (!m_interval)
             m_interval = std::make_unique<clsInterval>(m_app);
         m_interval->ClearDatas();
@@ -225,7 +225,8 @@ void frmIntermittence::LoadTrend()
 
 void frmIntermittence::SetViewIcon()
 {
-    const bool intervalLike = m_kind == kInterval || (m_kind == kAlarm && m_alarm->Header().Sampling == 2);
+    const bool intervalLike =
+        m_kind == LogTypes::IntervalTrend || (m_kind == LogTypes::AlarmTrend && m_alarm->Header().Sampling == 2);
     const bool table = optBrowse[0]->isChecked();
     const QString name = intervalLike ? QStringLiteral("Interval") : QStringLiteral("Alarm");
     setWindowIcon(QIcon(TrendIcons::Picture(name + (table ? QStringLiteral("G") : QStringLiteral("0")))));
@@ -270,7 +271,7 @@ void frmIntermittence::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // The table was built before the window had its size: the alarm moment's row is centred again in
     // the view as the window opens.
-    if (!event->spontaneous() && m_kind == kAlarm && !m_shownOnce) {
+    if (!event->spontaneous() && m_kind == LogTypes::AlarmTrend && !m_shownOnce) {
         Form_Resize();
         BrowseTables::ScrollToAlarmRow(*vfgBrowse);
     }
@@ -344,8 +345,8 @@ void frmIntermittence::ShowGraph()
     controls.GraphSelected = optBrowse[1]->isChecked();
     controls.BoxesAlwaysShown = true;
     controls.ZoomClick = [this] { cmbBrowse_Click(); };
-    BrowseGraph::ShowTrendGraph(controls, m_kind, m_kind == kInterval ? m_interval.get() : nullptr,
-                                m_kind == kAlarm ? m_alarm.get() : nullptr, m_app.GraphColors);
+    BrowseGraph::ShowTrendGraph(controls, m_kind, m_kind == LogTypes::IntervalTrend ? m_interval.get() : nullptr,
+                                m_kind == LogTypes::AlarmTrend ? m_alarm.get() : nullptr, m_app.GraphColors);
 }
 
 void frmIntermittence::ShowTable()
@@ -353,10 +354,10 @@ void frmIntermittence::ShowTable()
     const platform::WaitPointer wait(this);
     ++m_tableBuilds;
     const BrowseTables::Conversion convert = BrowseTables::ConversionOf(m_app);
-    if (m_kind == kAlarm) {
+    if (m_kind == LogTypes::AlarmTrend) {
         BrowseTables::AlarmSummary(*vfgSummary, *m_alarm, convert);
         BrowseTables::AlarmData(*vfgBrowse, *m_alarm, convert);
-    } else if (m_kind == kInterval && m_interval) {
+    } else if (m_kind == LogTypes::IntervalTrend && m_interval) {
         BrowseTables::IntervalSummary(*vfgSummary, *m_interval, convert);
         BrowseTables::IntervalTable(*vfgBrowse, *vfgSummary, *m_interval, chkEvent->isChecked(),
                                     m_interval->Condensed(), convert);
@@ -405,7 +406,7 @@ void frmIntermittence::BrowsePrint(bool tableView)
     PrintRequest request;
     request.PrintType = !tableView;
     request.DataType = m_kind;
-    if (m_kind == kInterval) {
+    if (m_kind == LogTypes::IntervalTrend) {
         request.IntervalData = m_interval.get();
         if (tableView)
             request.Grid = vfgBrowse;
@@ -417,11 +418,11 @@ void frmIntermittence::BrowsePrint(bool tableView)
 
 QString frmIntermittence::MakeExportText(const QString& separator) const
 {
-    if (m_kind == kAlarm)
+    if (m_kind == LogTypes::AlarmTrend)
         return LogTextExport::MakeExportText(*m_alarm, separator);
-    if (m_kind == kInterval && m_interval) {
+    if (m_kind == LogTypes::IntervalTrend && m_interval) {
         LogTextExport::Source source;
-        source.LogType = kInterval;
+        source.LogType = LogTypes::IntervalTrend;
         source.SeqNo = m_interval->SeqNo();
         source.DatabasePath = m_app.DatabasePath;
         source.Interval = m_interval.get();

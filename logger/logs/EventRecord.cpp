@@ -1,6 +1,7 @@
 // The event records: defaults, entry access, the event page's records and the event reply lines.
 #include "logger/logs/EventRecord.h"
 #include "logger/logs/LogDecode.h"
+#include "logger/logs/ReplyLine.h"
 
 #include "instrument/modGasCommon.h"
 #include "logger/core/modMain.h"
@@ -8,33 +9,19 @@
 #include <QDate>
 #include <QTime>
 
+using ReplyLine::Chars;
+using ReplyLine::IsNumber;
+using ReplyLine::TwoDigits;
+
 namespace {
 
 // Event records: 0x70 + gas slot, then the detector's status number.
 constexpr quint8 kGasBase = 0x70;
-constexpr int kRecordSize = 2;
+constexpr int kEventRecordSize = 2;
 // Gases of the event pages: slots 0 to 3 (gases 1 to 4).
 constexpr qint16 kPageGases = 4;
 // The gas-definition line needs this many characters.
 constexpr int kGasLineLength = 69;
-
-// Characters from (counted from 1) of a reply line; short when the line ends before.
-QString chars(const QString& line, int from, int count) { return line.mid(from - 1, count); }
-
-bool isNumber(const QString& text)
-{
-    double d = 0;
-    return modGasCommon::ParseDecimal(text, d);
-}
-
-// Two decimal digits.
-bool twoDigits(const QString& text, int& value)
-{
-    if (text.size() != 2 || !text.at(0).isDigit() || !text.at(1).isDigit())
-        return false;
-    value = text.toInt();
-    return true;
-}
 
 // A whole number for the carrying time of a date line ("5", " 07", "-1"): false for anything else.
 bool wholeNumber(const QString& text, qint64& value)
@@ -164,7 +151,7 @@ bool EventRecord::SetHeader(QByteArrayView page, int& pos)
 bool EventRecord::SetData(QByteArrayView page, int& pos)
 {
     const int p = pos;
-    if (p < 0 || p + kRecordSize > page.size())
+    if (p < 0 || p + kEventRecordSize > page.size())
         return Fail(::modMain::GetMessage(30677, {p}));
     const qint16 gasNo = static_cast<qint16>(logdecode::ByteAt(page, p) - kGasBase);
     const quint8 status = logdecode::ByteAt(page, p + 1);
@@ -176,7 +163,7 @@ bool EventRecord::SetData(QByteArrayView page, int& pos)
                          .arg(logdecode::ByteAt(page, p), 2, 16, QLatin1Char('0'))
                          .arg(status, 2, 16, QLatin1Char('0'))
                          .arg(p));
-        pos = p + kRecordSize;
+        pos = p + kEventRecordSize;
         return true;
     }
     if (m_DataCount < 0 || m_DataCount >= kEntries)
@@ -189,7 +176,7 @@ bool EventRecord::SetData(QByteArrayView page, int& pos)
     e.Events = modGasCommon::StatusNumberToCode(QString::number(status));
     e.Dates = m_head.Dates;
     ++m_DataCount;
-    pos = p + kRecordSize;
+    pos = p + kEventRecordSize;
     return true;
 }
 
@@ -201,17 +188,17 @@ bool EventRecord::SetDataGasLine(const QString& line, bool checkOnly)
 
     // Gas slot 3: the name in four pieces.
     GasListRecord& gas4 = m_gases[3];
-    const QString head3 = chars(line, 5, 3);
+    const QString head3 = Chars(line, 5, 3);
     if (head3 == QLatin1String("***") || head3 == QLatin1String("   ")) {
         if (!checkOnly)
             gas4.Enable = false;
     } else {
-        const QString full = chars(line, 47, 5);
-        const QString step = chars(line, 52, 5);
-        if (isNumber(full) && isNumber(step)) {
+        const QString full = Chars(line, 47, 5);
+        const QString step = Chars(line, 52, 5);
+        if (IsNumber(full) && IsNumber(step)) {
             if (!checkOnly) {
                 gas4.Enable = true;
-                gas4.Name = (head3 + chars(line, 18, 3) + chars(line, 31, 3) + chars(line, 44, 3)).trimmed();
+                gas4.Name = (head3 + Chars(line, 18, 3) + Chars(line, 31, 3) + Chars(line, 44, 3)).trimmed();
                 gas4.Full = modGasCommon::TextToValue(full);
                 gas4.Desit = modGasCommon::TextToValue(step);
                 gas4.Point = modGasCommon::CountDecimals(step);
@@ -223,15 +210,15 @@ bool EventRecord::SetDataGasLine(const QString& line, bool checkOnly)
 
     // Gas slot 4: the name as it stands.
     GasListRecord& gas5 = m_gases[4];
-    const QString name5 = chars(line, 57, 4);
+    const QString name5 = Chars(line, 57, 4);
     if (name5 == QLatin1String("****") || name5 == QLatin1String("    ")) {
         if (!checkOnly)
             gas5.Enable = false;
         return result;
     }
-    const QString full = chars(line, 61, 5);
-    const QString step = chars(line, 66, 5);
-    if (!isNumber(full) || !isNumber(step))
+    const QString full = Chars(line, 61, 5);
+    const QString step = Chars(line, 66, 5);
+    if (!IsNumber(full) || !IsNumber(step))
         return false;
     if (!checkOnly) {
         gas5.Enable = true;
@@ -246,10 +233,10 @@ bool EventRecord::SetDataGasLine(const QString& line, bool checkOnly)
 bool EventRecord::SetDataSerialLine(const QString& line, bool checkOnly)
 {
     if (!checkOnly)
-        m_head.SerialNo = modMain::BlankToDashes(chars(line, 5, 12), modMain::kSerialNo);
+        m_head.SerialNo = modMain::BlankToDashes(Chars(line, 5, 12), modMain::kSerialNo);
     double count = 0;
     qint64 whole = 0;
-    if (!modGasCommon::ParseDecimal(chars(line, 18, 4), count) || !TaggedValue::ToWhole(count, 0, 32767, whole))
+    if (!modGasCommon::ParseDecimal(Chars(line, 18, 4), count) || !TaggedValue::ToWhole(count, 0, 32767, whole))
         return false;
     if (!checkOnly)
         m_DataCount = static_cast<qint32>(whole);
@@ -258,7 +245,7 @@ bool EventRecord::SetDataSerialLine(const QString& line, bool checkOnly)
 
 bool EventRecord::SetDataEventLine(const QString& line, bool checkOnly)
 {
-    const QString digit = chars(line, 4, 1);
+    const QString digit = Chars(line, 4, 1);
     if (digit.size() != 1 || !digit.at(0).isDigit())
         return false;
     const int gas = digit.toInt();
@@ -268,7 +255,7 @@ bool EventRecord::SetDataEventLine(const QString& line, bool checkOnly)
         return true;
     EventEntry& e = m_entries[0];
     e.GasNo = static_cast<qint16>(gas - 1);
-    e.Events = modGasCommon::StatusNumberToCode(chars(line, 5, 2));
+    e.Events = modGasCommon::StatusNumberToCode(Chars(line, 5, 2));
     m_DataCount = 1;
     return true;
 }
@@ -276,8 +263,8 @@ bool EventRecord::SetDataEventLine(const QString& line, bool checkOnly)
 bool EventRecord::SetDataDateLine(const QString& line, bool checkOnly)
 {
     int yy = 0, mm = 0, dd = 0;
-    const bool dateOk = twoDigits(chars(line, 5, 2), yy) && twoDigits(chars(line, 7, 2), mm)
-                        && twoDigits(chars(line, 9, 2), dd) && QDate::isValid(2000 + yy, mm, dd);
+    const bool dateOk = TwoDigits(Chars(line, 5, 2), yy) && TwoDigits(Chars(line, 7, 2), mm)
+                        && TwoDigits(Chars(line, 9, 2), dd) && QDate::isValid(2000 + yy, mm, dd);
     if (!dateOk)
         m_Error = true;
     else if (!checkOnly)
@@ -287,14 +274,14 @@ bool EventRecord::SetDataDateLine(const QString& line, bool checkOnly)
     bool timeOk = false;
     if (m_traits.timeOfDay) {
         int h = 0, n = 0, s = 0;
-        timeOk = twoDigits(chars(line, 11, 2), h) && twoDigits(chars(line, 13, 2), n)
-                 && twoDigits(chars(line, 15, 2), s) && QTime::isValid(h, n, s);
+        timeOk = TwoDigits(Chars(line, 11, 2), h) && TwoDigits(Chars(line, 13, 2), n)
+                 && TwoDigits(Chars(line, 15, 2), s) && QTime::isValid(h, n, s);
         seconds = h * 3600 + n * 60 + s;
     } else {
         // Each part a number; values past their range carry over, negative ones count back.
         qint64 h = 0, n = 0, s = 0;
-        timeOk = wholeNumber(chars(line, 11, 2), h) && wholeNumber(chars(line, 13, 2), n)
-                 && wholeNumber(chars(line, 15, 2), s);
+        timeOk = wholeNumber(Chars(line, 11, 2), h) && wholeNumber(Chars(line, 13, 2), n)
+                 && wholeNumber(Chars(line, 15, 2), s);
         seconds = h * 3600 + n * 60 + s;
     }
     if (!timeOk)

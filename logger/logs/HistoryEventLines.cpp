@@ -4,6 +4,7 @@
 #include "instrument/modGasCommon.h"
 #include "logger/core/modMain.h"
 #include "logger/logs/EventRecord.h"
+#include "logger/logs/ReplyLine.h"
 #include "logger/logs/clsHistory.h"
 #include "logger/logs/clsPowerEvent.h"
 
@@ -11,6 +12,10 @@
 #include <QTime>
 
 namespace HistoryEventLines {
+
+using ReplyLine::Chars;
+using ReplyLine::IsNumber;
+using ReplyLine::TwoDigits;
 
 namespace {
 
@@ -24,22 +29,6 @@ constexpr int kTroubleEventLength = 24;
 constexpr int kPowerLength = 24;
 
 const QString kImproperHistoryDate = QStringLiteral("<<< improper date in clsHistory.SetDatas() >>> ");
-
-QString chars(const QString& line, int from, int count) { return line.mid(from - 1, count); }
-
-bool twoDigits(const QString& text, int& value)
-{
-    if (text.size() != 2 || !text.at(0).isDigit() || !text.at(1).isDigit())
-        return false;
-    value = text.toInt();
-    return true;
-}
-
-bool isNumber(const QString& text)
-{
-    double d = 0;
-    return modGasCommon::ParseDecimal(text, d);
-}
 
 } // namespace
 
@@ -56,7 +45,7 @@ QString CleanLine(const QString& line)
 bool LogNumber(const QString& cleaned, QString& number)
 {
     number = cleaned.left(2);
-    return number.size() == 2 && isNumber(number);
+    return number.size() == 2 && IsNumber(number);
 }
 
 bool RouteEventLine(EventRecord& record, QChar letter, const QString& cleaned, bool checkOnly)
@@ -71,9 +60,9 @@ bool RouteEventLine(EventRecord& record, QChar letter, const QString& cleaned, b
         if (length < kIdentityLength)
             return false;
         if (!checkOnly) {
-            record.setGasBaseInfo(LogHeadKind::UserID, modMain::BlankToDashes(chars(cleaned, 5, 10), modMain::kUserId));
+            record.setGasBaseInfo(LogHeadKind::UserID, modMain::BlankToDashes(Chars(cleaned, 5, 10), modMain::kUserId));
             record.setGasBaseInfo(LogHeadKind::StationID,
-                                  modMain::BlankToDashes(chars(cleaned, 15, 10), modMain::kStationId));
+                                  modMain::BlankToDashes(Chars(cleaned, 15, 10), modMain::kStationId));
         }
         return true;
     }
@@ -104,12 +93,12 @@ bool HistoryLine(clsHistory& record, qint16 gasNo, const QString& line, bool che
         return false;
     int yy = 0, mm = 0, dd = 0, h = 0, n = 0, s = 0;
     OleDate date;
-    const bool dateOk = twoDigits(chars(line, 3, 2), yy) && twoDigits(chars(line, 5, 2), mm)
-                        && twoDigits(chars(line, 7, 2), dd) && QDate::isValid(2000 + yy, mm, dd);
+    const bool dateOk = TwoDigits(Chars(line, 3, 2), yy) && TwoDigits(Chars(line, 5, 2), mm)
+                        && TwoDigits(Chars(line, 7, 2), dd) && QDate::isValid(2000 + yy, mm, dd);
     bool timeOk = false;
     if (dateOk) {
         date = OleDate::fromParts(2000 + yy, mm, dd);
-        timeOk = twoDigits(chars(line, 9, 2), h) && twoDigits(chars(line, 11, 2), n) && twoDigits(chars(line, 13, 2), s)
+        timeOk = TwoDigits(Chars(line, 9, 2), h) && TwoDigits(Chars(line, 11, 2), n) && TwoDigits(Chars(line, 13, 2), s)
                  && QTime::isValid(h, n, s);
         // An improper time leaves the day at midnight.
         if (timeOk)
@@ -120,12 +109,12 @@ bool HistoryLine(clsHistory& record, qint16 gasNo, const QString& line, bool che
         record.setError(true);
     if (checkOnly)
         return true;
-    const QString before = chars(line, 15, 5);
-    const QString after = chars(line, 20, 5);
-    const int decimals = modGasCommon::CountDecimals(isNumber(before) ? before : after);
+    const QString before = Chars(line, 15, 5);
+    const QString after = Chars(line, 20, 5);
+    const int decimals = modGasCommon::CountDecimals(IsNumber(before) ? before : after);
     if (dateOk)
         record.AddHistory(gasNo, date, modGasCommon::TextToValue(before), modGasCommon::TextToValue(after),
-                          chars(line, 25, 10).trimmed(), decimals);
+                          Chars(line, 25, 10).trimmed(), decimals);
     if (improper)
         record.SetSerialLog(kImproperHistoryDate + line);
     return true;

@@ -29,10 +29,24 @@ std::optional<qint64> WholeNumber(const QString& text)
     return static_cast<qint64>(std::nearbyint(d));
 }
 
+bool TwoDigits(const QString& text, int& value)
+{
+    if (text.size() != 2 || !text.at(0).isDigit() || !text.at(1).isDigit())
+        return false;
+    value = text.toInt();
+    return true;
+}
+
+bool IsNumber(const QString& text)
+{
+    double d = 0;
+    return modGasCommon::ParseDecimal(text, d);
+}
+
 namespace {
 
-// Exactly two decimal digits.
-std::optional<int> twoDigits(const QString& t)
+// Exactly two ASCII decimal digits.
+std::optional<int> strictTwoDigits(const QString& t)
 {
     if (t.size() != 2 || !t.at(0).isDigit() || !t.at(1).isDigit() || t.at(0).unicode() > '9' || t.at(1).unicode() > '9')
         return std::nullopt;
@@ -43,7 +57,7 @@ std::optional<int> twoDigits(const QString& t)
 
 std::optional<OleDate> StrictDate(const QString& yy, const QString& mm, const QString& dd)
 {
-    const auto y = twoDigits(yy), m = twoDigits(mm), d = twoDigits(dd);
+    const auto y = strictTwoDigits(yy), m = strictTwoDigits(mm), d = strictTwoDigits(dd);
     if (!y || !m || !d || !QDate::isValid(2000 + *y, *m, *d))
         return std::nullopt;
     return OleDate::fromParts(2000 + *y, *m, *d);
@@ -51,7 +65,7 @@ std::optional<OleDate> StrictDate(const QString& yy, const QString& mm, const QS
 
 std::optional<int> StrictTime(const QString& hh, const QString& nn, const QString& ss)
 {
-    const auto h = twoDigits(hh), n = twoDigits(nn), s = twoDigits(ss);
+    const auto h = strictTwoDigits(hh), n = strictTwoDigits(nn), s = strictTwoDigits(ss);
     if (!h || !n || !s || !QTime::isValid(*h, *n, *s))
         return std::nullopt;
     return *h * 3600 + *n * 60 + *s;

@@ -16,6 +16,12 @@ QString CleanLine(const QString& line);
 // count characters from the 1-based position (fewer at the end of the text, none beyond it).
 inline QString Chars(const QString& text, int from, int count) { return text.mid(from - 1, count); }
 
+// Two characters that are digits, as their number in value; false (value untouched) for any other text.
+bool TwoDigits(const QString& text, int& value);
+
+// A text that forms a decimal number.
+bool IsNumber(const QString& text);
+
 // A text that forms a number (blanks around it allowed) as the nearest whole number, a half to the even
 // neighbour; nothing for any other text.
 std::optional<qint64> WholeNumber(const QString& text);

@@ -10,7 +10,7 @@ using ReplyLine::Chars;
 
 namespace {
 
-constexpr int kSamplingAt = 23;
+constexpr int kAlarmSamplingAt = 23;
 // Sampling 2 keeps only the samples after the alarm moment: 361 to 540 become records 1 to 180.
 constexpr qint16 kAfterAlarmSampling = 2;
 constexpr int kAfterAlarmLast = 540;
@@ -33,7 +33,7 @@ bool clsAlarm::SetDataBB(const QString& text, bool checkOnly)
     if (!checkOnly) {
         m_head.SerialNo = modMain::BlankToDashes(Chars(text, 5, 12), modMain::kSerialNo);
         // A line too short for the sampling digit leaves the sampling as it was.
-        const QString digit = Chars(text, kSamplingAt, 1);
+        const QString digit = Chars(text, kAlarmSamplingAt, 1);
         if (digit.size() == 1 && digit.at(0).isDigit())
             m_head.Sampling = static_cast<qint16>(digit.at(0).digitValue());
     }

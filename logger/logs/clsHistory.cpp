@@ -18,7 +18,7 @@ constexpr int kBumpSize = 6;
 constexpr int kJudgeAt = 5;
 
 // A raw reading: FE FE is "no value kept", every other pair a number scaled by the slot's decimals.
-float reading(QByteArrayView b, int i, int decimals)
+float historyReading(QByteArrayView b, int i, int decimals)
 {
     if (logdecode::ByteAt(b, i) == 0xFE && logdecode::ByteAt(b, i + 1) == 0xFE)
         return -118.0f;
@@ -245,8 +245,8 @@ bool clsHistory::SetData(QByteArrayView page, int& pos)
             m_rows[static_cast<size_t>(row)] = Row{m_head.Dates, kind, {}};
         }
         HistoryCell& c = m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(slot)];
-        c.Before = reading(page, p + 1, gas.Point);
-        c.After = reading(page, p + 3, gas.Point);
+        c.Before = historyReading(page, p + 1, gas.Point);
+        c.After = historyReading(page, p + 3, gas.Point);
         c.GasName = gas.Name;
         c.Judge = bump ? static_cast<qint16>(logdecode::ByteAt(page, p + kJudgeAt) + 1) : 0;
     }

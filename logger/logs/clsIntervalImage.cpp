@@ -15,7 +15,7 @@ namespace {
 
 // Data record: b0 b1 raw value or event offset (seconds), b2 bit 7 run / event and bits 0-3 the slot
 // (15 in an event: slots 0 to 3), b3 run length or detector status number.
-constexpr int kRecordSize = 4;
+constexpr int kDataRecordSize = 4;
 constexpr quint8 kRunBit = 0x80;
 constexpr int kAllGasesSlot = 15;
 // Event offsets above this many seconds are taken modulo the interval.
@@ -87,13 +87,13 @@ OleDate clsInterval::sampleDate(qint32 n)
 clsInterval::DataResult clsInterval::SetData(QByteArrayView page, int& pos, modTrendFile::TrendFileWriter& file)
 {
     const int p = pos;
-    if (p < 0 || p + kRecordSize > page.size()) {
+    if (p < 0 || p + kDataRecordSize > page.size()) {
         m_LastError = QStringLiteral("A data record at byte %1 runs past the end of its page.").arg(p);
         return DataResult::Bad;
     }
     const quint8 b0 = logdecode::ByteAt(page, p), b1 = logdecode::ByteAt(page, p + 1),
                  b2 = logdecode::ByteAt(page, p + 2), b3 = logdecode::ByteAt(page, p + 3);
-    pos = p + kRecordSize;
+    pos = p + kDataRecordSize;
     const int g = b2 & 0x0F;
 
     if (b2 & kRunBit) {

@@ -8,9 +8,9 @@ using ReplyLine::Chars;
 
 namespace {
 
-constexpr int kLeastLength = 24;      // AA, AC, AD and AE to AI
-constexpr int kLeastSerialLength = 16; // AB
-constexpr int kSamplingAt = 23;       // the sampling digit of an AB line
+constexpr int kLeastLength = 24;        // AA, AC, AD and AE to AI
+constexpr int kLeastSerialLength = 16;  // AB
+constexpr int kIntervalSamplingAt = 23; // the sampling digit of an AB line
 
 bool isOneOf(const QString& tag, std::initializer_list<const char*> tags)
 {
@@ -55,7 +55,7 @@ bool clsIntervals::SetDatas(const QString& line, bool& checkOnly)
         if (result && !checkOnly) {
             log->setGasBaseInfo(LogHeadKind::SerialNo, modMain::BlankToDashes(Chars(text, 5, 12), modMain::kSerialNo));
             // Taken only when it is a digit; a line too short for it leaves the sampling as it was.
-            const QString digit = Chars(text, kSamplingAt, 1);
+            const QString digit = Chars(text, kIntervalSamplingAt, 1);
             if (digit.size() == 1 && digit.at(0).isDigit())
                 log->setGasBaseInfo(LogHeadKind::Sampling, digit);
         }

@@ -8,11 +8,15 @@
 #include "logger/core/modMain.h"
 #include "logger/logs/DetailRows.h"
 #include "logger/logs/LogHeadRow.h"
+#include "logger/logs/ReplyLine.h"
 #include "platform/Db.h"
 
 #include <QDate>
 #include <QFileInfo>
 #include <QTime>
+
+using ReplyLine::Chars;
+using ReplyLine::TwoDigits;
 
 namespace {
 
@@ -23,16 +27,6 @@ constexpr int kPowerAt = 8;
 constexpr quint8 kPowerOn = 1;
 
 const QString kImproperDate = QStringLiteral("<<< improper date in SetDataF0() >>> ");
-
-QString chars(const QString& line, int from, int count) { return line.mid(from - 1, count); }
-
-bool twoDigits(const QString& text, int& value)
-{
-    if (text.size() != 2 || !text.at(0).isDigit() || !text.at(1).isDigit())
-        return false;
-    value = text.toInt();
-    return true;
-}
 
 } // namespace
 
@@ -149,13 +143,13 @@ bool clsPowerEvent::SetDataF0(const QString& line, bool checkOnly)
         return Fail(QStringLiteral("Log %1 already holds %2 power events.").arg(m_Key).arg(kEntries));
     PowerEventEntry& e = m_entries[static_cast<size_t>(m_DataCount)];
     int yy = 0, mm = 0, dd = 0, h = 0, n = 0, s = 0;
-    const bool proper = twoDigits(chars(line, 5, 2), yy) && twoDigits(chars(line, 7, 2), mm)
-                        && twoDigits(chars(line, 9, 2), dd) && QDate::isValid(2000 + yy, mm, dd)
-                        && twoDigits(chars(line, 11, 2), h) && twoDigits(chars(line, 13, 2), n)
-                        && twoDigits(chars(line, 15, 2), s) && QTime::isValid(h, n, s);
+    const bool proper = TwoDigits(Chars(line, 5, 2), yy) && TwoDigits(Chars(line, 7, 2), mm)
+                        && TwoDigits(Chars(line, 9, 2), dd) && QDate::isValid(2000 + yy, mm, dd)
+                        && TwoDigits(Chars(line, 11, 2), h) && TwoDigits(Chars(line, 13, 2), n)
+                        && TwoDigits(Chars(line, 15, 2), s) && QTime::isValid(h, n, s);
     // An improper line still takes its entry, undated.
     e.Dates = proper ? OleDate::fromParts(2000 + yy, mm, dd, h, n, s) : OleDate();
-    e.Flags = chars(line, 17, 4) == QLatin1String("1111");
+    e.Flags = Chars(line, 17, 4) == QLatin1String("1111");
     ++m_DataCount;
     if (!proper) {
         m_Error = true;

@@ -11,6 +11,7 @@
 #include "instrument/clsInstrument.h"
 #include "link/clsSerialLog.h"
 #include "logger/core/DueRules.h"
+#include "logger/core/InstrumentDb.h"
 #include "logger/core/LoggerSession.h"
 #include "logger/core/modMain.h"
 #include "logger/logs/Importers.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-constexpr qint32 kGreen = Settings::Rgb(0, 192, 0);
+using MessageLooks::kGreen;
 using MessageLooks::kRed;
 constexpr qint32 kBrown = Settings::Rgb(128, 32, 0);
 constexpr qint32 kDarkGreen = Settings::Rgb(32, 128, 0);
@@ -421,7 +422,7 @@ bool DownloadController::DownloadInstrument()
         if (m_link.GetLatestHistory(&m_instrument)) {
             // A bump test that could not be read leaves the stored one as it is, never blanks it.
             QString why;
-            if (!m_instrument.HistoryUpdate(app.DatabasePath, bumpRead, &why))
+            if (!InstrumentDb::HistoryUpdate(m_instrument, app.DatabasePath, bumpRead, &why))
                 notStored = modMain::GetMessage(kLatestNotStoredText, {why});
         }
         // The detector was read; a store that did not happen is told in red in place of "Complete".

@@ -1,4 +1,4 @@
-// The title of the logger's message boxes and the colour of its red information lines.
+// The title of the logger's message boxes and the colours of its red and green information lines.
 #pragma once
 
 #include "common/Settings.h"
@@ -9,5 +9,6 @@ namespace MessageLooks {
 
 inline const QString kBoxTitle = QStringLiteral("Nivora");
 inline constexpr qint32 kRed = Settings::Rgb(255, 0, 0);
+inline constexpr qint32 kGreen = Settings::Rgb(0, 192, 0);
 
 } // namespace MessageLooks

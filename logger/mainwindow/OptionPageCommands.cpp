@@ -32,7 +32,7 @@ using namespace platform::FormControls;
 
 namespace {
 
-constexpr qint32 kGreen = Settings::Rgb(0, 192, 0);
+using MessageLooks::kGreen;
 using MessageLooks::kRed;
 
 // Runs a callback when the watched control loses the focus.

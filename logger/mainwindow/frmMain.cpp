@@ -4,6 +4,7 @@
 #include "common/AppContext.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
+#include "logger/core/InstrumentDb.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/DownloadController.h"
 #include "logger/mainwindow/CalibrationHistoryPage.h"
@@ -154,7 +155,7 @@ void frmMain::ShowStoredInstrument(qint64 seqNo)
 {
     if (!m_storedInstrument)
         m_storedInstrument = std::make_unique<clsInstrument>();
-    m_storedInstrument->LoadDatabase(seqNo, m_app.DatabasePath);
+    InstrumentDb::LoadDatabase(*m_storedInstrument, seqNo, m_app.DatabasePath);
     m_showingStoredInstrument = true;
     ShowInstrumentInfo(*m_storedInstrument);
     for (QGroupBox* frame : fraMenu)

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr qint32 kGreen = Settings::Rgb(0, 192, 0);
+using MessageLooks::kGreen;
 using MessageLooks::kRed;
 constexpr qint32 kBlue = Settings::Rgb(0, 0, 255);
 constexpr qint32 kDarkBlue = Settings::Rgb(0, 0, 192);

@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-FileDialogs::Handler& CurrentHandler()
+FileDialogs::Handler& CurrentFileDialogHandler()
 {
     static FileDialogs::Handler handler;
     return handler;
@@ -35,8 +35,8 @@ QStringList QtFilters(const QString& filter)
 
 QString FileDialogs::Show(const FileDialogRequest& request, QWidget* parent)
 {
-    if (CurrentHandler())
-        return CurrentHandler()(request);
+    if (CurrentFileDialogHandler())
+        return CurrentFileDialogHandler()(request);
     QFileDialog dialog(parent, request.title, request.startPath);
     const QStringList filters = QtFilters(request.filter);
     dialog.setNameFilters(filters);
@@ -61,7 +61,7 @@ QString FileDialogs::Show(const FileDialogRequest& request, QWidget* parent)
 
 FileDialogs::Handler FileDialogs::SetHandler(Handler handler)
 {
-    return std::exchange(CurrentHandler(), std::move(handler));
+    return std::exchange(CurrentFileDialogHandler(), std::move(handler));
 }
 
 ScopedFileDialogHandler::ScopedFileDialogHandler(FileDialogs::Handler handler)

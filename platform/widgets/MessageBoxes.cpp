@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-MessageBoxes::Handler& CurrentHandler()
+MessageBoxes::Handler& CurrentMessageBoxHandler()
 {
     static MessageBoxes::Handler handler;
     return handler;
@@ -71,7 +71,7 @@ MsgResult MessageBoxes::Show(const QString& text, const QString& title, MsgIcon 
 {
     const MsgRequest request{text, title, icon, buttons};
     // Copy: the handler may replace itself while it runs.
-    const Handler handler = CurrentHandler();
+    const Handler handler = CurrentMessageBoxHandler();
     if (handler)
         return handler(request);
     return ShowReal(request, parent);
@@ -79,7 +79,7 @@ MsgResult MessageBoxes::Show(const QString& text, const QString& title, MsgIcon 
 
 MessageBoxes::Handler MessageBoxes::SetHandler(Handler handler)
 {
-    return std::exchange(CurrentHandler(), std::move(handler));
+    return std::exchange(CurrentMessageBoxHandler(), std::move(handler));
 }
 
 ScopedMessageBoxHandler::ScopedMessageBoxHandler(MessageBoxes::Handler handler)

@@ -28,7 +28,7 @@ namespace {
 constexpr int kFolderUnusableText = 30778;
 
 // A shared text with its one argument put in.
-QString Text(int number, const QString& argument)
+QString PrinterText(int number, const QString& argument)
 {
     return StringTableText(number).replace(QLatin1String("~1"), argument);
 }
@@ -42,7 +42,7 @@ public:
     {
         if (m_printer.printerState() == QPrinter::Error) {
             if (error)
-                *error = Text(30333, m_printer.printerName());
+                *error = PrinterText(30333, m_printer.printerName());
             return false;
         }
         return true;
@@ -124,9 +124,9 @@ public:
             return false;
         };
         if (m_partial.isEmpty())
-            return fail(Text(30334, m_list.Folder()));
+            return fail(PrinterText(30334, m_list.Folder()));
         if (m_printer.printerState() == QPrinter::Error || QFileInfo(m_partial).size() == 0)
-            return fail(Text(30335, m_partial));
+            return fail(PrinterText(30335, m_partial));
         // The first free number; a name taken meanwhile by another program makes us try the next.
         const QDir dir(m_list.Folder());
         for (int n = 1; n < 100000; ++n) {
@@ -139,7 +139,7 @@ public:
                 return true;
             }
         }
-        return fail(Text(30336, m_list.Folder()));
+        return fail(PrinterText(30336, m_list.Folder()));
     }
 
     void Discard() override {} // the partial file goes with the job

@@ -1,4 +1,6 @@
 // The instrument's latest calibration and bump test in the log database, and loading a stored log header.
+#include "logger/core/InstrumentDb.h"
+
 #include "instrument/clsInstrument.h"
 #include "logger/core/CreateDatabase.h"
 #include "platform/Db.h"
@@ -69,7 +71,7 @@ QVariant Value(const QString& path, const QString& sql, const QVariantList& valu
 
 } // namespace
 
-class tst_clsInstrumentDb : public QObject
+class tst_InstrumentDb : public QObject
 {
     Q_OBJECT
 
@@ -88,16 +90,16 @@ private slots:
     {
         clsInstrument other;
         Fill(other, QStringLiteral("OTHER"), QStringLiteral("ST"), QStringLiteral("SN-2"), 5.0f);
-        QVERIFY(other.HistoryUpdate(m_path));
+        QVERIFY(InstrumentDb::HistoryUpdate(other, m_path));
         const QStringList otherCal = Rows(m_path, QStringLiteral("cLatestHist"));
         const QStringList otherBump = Rows(m_path, QStringLiteral("cLatestBumpHist"));
 
         clsInstrument inst;
         Fill(inst, QStringLiteral("USER"), QStringLiteral("ST"), QStringLiteral("SN-1"), 1.0f);
-        QVERIFY(inst.HistoryUpdate(m_path));
+        QVERIFY(InstrumentDb::HistoryUpdate(inst, m_path));
         inst.setCalibAfter(0, 77.5f);
         inst.setBumpResult(0, 0.0f);
-        QVERIFY(inst.HistoryUpdate(m_path));
+        QVERIFY(InstrumentDb::HistoryUpdate(inst, m_path));
 
         const QStringList cal = Rows(m_path, QStringLiteral("cLatestHist"));
         const QStringList bump = Rows(m_path, QStringLiteral("cLatestBumpHist"));
@@ -115,7 +117,7 @@ private slots:
     {
         clsInstrument inst;
         Fill(inst, QStringLiteral("U"), QStringLiteral("S"), QStringLiteral("N"), 0.1f);
-        QVERIFY(inst.HistoryUpdate(m_path));
+        QVERIFY(InstrumentDb::HistoryUpdate(inst, m_path));
         const QString row = Rows(m_path, QStringLiteral("cLatestHist")).value(0);
         QCOMPARE(row.section(QLatin1Char('|'), 0, 13),
                  QStringLiteral("UserID=U|StationID=S|SerialNo=N|CalLimit=90|Gas1Name=G'0|Gas1Desit=0.1|Gas1Point=1|"
@@ -163,7 +165,7 @@ private slots:
         clsInstrument inst;
         for (int run = 0; run < 2; ++run) {
             Fill(inst, user, station, serial, 1.0f);
-            QVERIFY(inst.HistoryUpdate(m_path));
+            QVERIFY(InstrumentDb::HistoryUpdate(inst, m_path));
         }
         for (const char* table : {"cLatestHist", "cLatestBumpHist"}) {
             QCOMPARE(Value(m_path,
@@ -195,7 +197,7 @@ private slots:
         Fill(inst, QStringLiteral("U"), QStringLiteral("S"), QStringLiteral("N"), 1.0f);
         inst.setBumpSupported(supported);
         inst.setBumpFunction(bumpFunction);
-        QVERIFY(inst.HistoryUpdate(m_path));
+        QVERIFY(InstrumentDb::HistoryUpdate(inst, m_path));
         QCOMPARE(Value(m_path, QStringLiteral("SELECT COUNT(*) FROM cLatestHist")).toInt(), 1);
         QCOMPARE(Value(m_path, QStringLiteral("SELECT COUNT(*) FROM cLatestBumpHist")).toInt(), bumpRows);
     }
@@ -212,7 +214,7 @@ private slots:
         QFETCH(QString, refusingTable);
         clsInstrument inst;
         Fill(inst, QStringLiteral("U"), QStringLiteral("S"), QStringLiteral("N"), 1.0f);
-        QVERIFY(inst.HistoryUpdate(m_path));
+        QVERIFY(InstrumentDb::HistoryUpdate(inst, m_path));
         const QStringList cal = Rows(m_path, QStringLiteral("cLatestHist"));
         const QStringList bump = Rows(m_path, QStringLiteral("cLatestBumpHist"));
         {
@@ -222,7 +224,7 @@ private slots:
                                 .arg(refusingTable)));
         }
         inst.setGasName(0, QStringLiteral("BAD"));
-        QVERIFY(!inst.HistoryUpdate(m_path));
+        QVERIFY(!InstrumentDb::HistoryUpdate(inst, m_path));
         QCOMPARE(Rows(m_path, QStringLiteral("cLatestHist")), cal);
         QCOMPARE(Rows(m_path, QStringLiteral("cLatestBumpHist")), bump);
     }
@@ -231,8 +233,8 @@ private slots:
     {
         const QString missing = m_dir.filePath(QStringLiteral("none.mdb"));
         clsInstrument inst;
-        QVERIFY(!inst.HistoryUpdate(missing));
-        inst.LoadDatabase(1, missing);
+        QVERIFY(!InstrumentDb::HistoryUpdate(inst, missing));
+        InstrumentDb::LoadDatabase(inst, 1, missing);
         QVERIFY(!QFile::exists(missing));
         QCOMPARE(inst.UserID(), kDashes16);
     }
@@ -252,7 +254,7 @@ private slots:
         clsInstrument inst;
         inst.setCalLimit(45);
         inst.ClearChangeFlags();
-        inst.LoadDatabase(7, m_path);
+        InstrumentDb::LoadDatabase(inst, 7, m_path);
 
         QCOMPARE(inst.UserID(), QStringLiteral("Op'1"));
         QCOMPARE(inst.StationID(), kDashes16);
@@ -297,12 +299,12 @@ private slots:
         clsInstrument inst;
         inst.setUserID(QStringLiteral("KEEP"));
         inst.setGasName(0, QStringLiteral("OXY"));
-        inst.LoadDatabase(2, m_path);
+        InstrumentDb::LoadDatabase(inst, 2, m_path);
         QCOMPARE(inst.UserID(), QStringLiteral("KEEP"));
         QCOMPARE(inst.GasName(0), QStringLiteral("OXY"));
         QCOMPARE(inst.Intervals(), qint16(0));
     }
 };
 
-QTEST_GUILESS_MAIN(tst_clsInstrumentDb)
-#include "tst_clsInstrumentDb.moc"
+QTEST_GUILESS_MAIN(tst_InstrumentDb)
+#include "tst_InstrumentDb.moc"

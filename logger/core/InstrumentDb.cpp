@@ -1,7 +1,8 @@
-// The instrument's two database members: the latest calibration and bump test of a detector, and the
+// A detector's model and the log database: the latest calibration and bump test of a detector, and the
 // loading of a stored log's header.
-#include "instrument/clsInstrument.h"
+#include "logger/core/InstrumentDb.h"
 
+#include "instrument/clsInstrument.h"
 #include "messages/Messages.h"
 #include "platform/Db.h"
 
@@ -93,7 +94,9 @@ OleDate DateOr(const QVariant& v, OleDate fallback)
 
 } // namespace
 
-bool clsInstrument::HistoryUpdate(const QString& databasePath, bool storeBump, QString* error)
+namespace InstrumentDb {
+
+bool HistoryUpdate(const clsInstrument& instrument, const QString& databasePath, bool storeBump, QString* error)
 {
     platform::Db db(databasePath);
     const auto failed = [&db, error] {
@@ -109,14 +112,15 @@ bool clsInstrument::HistoryUpdate(const QString& databasePath, bool storeBump, Q
         return failed();
 
     const QString now = OleDate::now().toIsoText();
-    const QString userId = UserID();
-    const QString stationId = StationID();
-    const QString serialNo = SerialNo();
+    const clsInstrument& i = instrument;
+    const QString userId = i.UserID();
+    const QString stationId = i.StationID();
+    const QString serialNo = i.SerialNo();
 
-    QVariantList calibration{userId, serialNo, stationId, now, CalLimit()};
+    QVariantList calibration{userId, serialNo, stationId, now, i.CalLimit()};
     for (int g = 0; g < kStoredGases; ++g) {
-        calibration << GasName(g) << GasDesit(g) << GasPoint(g) << GasUnit(g) << GasEnabled(g) << AutoCalib(g)
-                    << CalibDate(g).toIsoText() << CalibBefore(g) << CalibAfter(g);
+        calibration << i.GasName(g) << i.GasDesit(g) << i.GasPoint(g) << i.GasUnit(g) << i.GasEnabled(g)
+                    << i.AutoCalib(g) << i.CalibDate(g).toIsoText() << i.CalibBefore(g) << i.CalibAfter(g);
     }
     const LatestTable latestCalibration{
         "cLatestHist",
@@ -125,11 +129,11 @@ bool clsInstrument::HistoryUpdate(const QString& databasePath, bool storeBump, Q
     if (!ReplaceLatestRow(db, latestCalibration, userId, stationId, serialNo, calibration))
         return failed();
 
-    if (storeBump && BumpFunction() == 1 && BumpSupported()) {
-        QVariantList bump{userId, serialNo, stationId, now, BumpLimit()};
+    if (storeBump && i.BumpFunction() == 1 && i.BumpSupported()) {
+        QVariantList bump{userId, serialNo, stationId, now, i.BumpLimit()};
         for (int g = 0; g < kStoredGases; ++g) {
-            bump << GasName(g) << GasDesit(g) << GasPoint(g) << GasUnit(g) << GasEnabled(g) << BumpConcentration(g)
-                 << BumpDates(g).toIsoText() << BumpResult(g);
+            bump << i.GasName(g) << i.GasDesit(g) << i.GasPoint(g) << i.GasUnit(g) << i.GasEnabled(g)
+                 << i.BumpConcentration(g) << i.BumpDates(g).toIsoText() << i.BumpResult(g);
         }
         const LatestTable latestBump{
             "cLatestBumpHist",
@@ -141,7 +145,7 @@ bool clsInstrument::HistoryUpdate(const QString& databasePath, bool storeBump, Q
     return tx.commit() || failed();
 }
 
-void clsInstrument::LoadDatabase(qint64 SeqNo, const QString& databasePath)
+void LoadDatabase(clsInstrument& instrument, qint64 SeqNo, const QString& databasePath)
 {
     if (!QFileInfo(databasePath).isFile())
         return;
@@ -167,17 +171,18 @@ void clsInstrument::LoadDatabase(qint64 SeqNo, const QString& databasePath)
         }
     }
 
-    // Straight into the fields: loading a stored log raises no change flag.
+    // Loading a stored log raises no change flag.
     const QString blank = QStringLiteral(" ");
-    m_UserID = modMain::BlankToDashes(TextOr(r.value(QStringLiteral("UserID")), blank), modMain::kUserId);
-    m_StationID = modMain::BlankToDashes(TextOr(r.value(QStringLiteral("StationID")), blank), modMain::kStationId);
-    m_SerialNo = modMain::BlankToDashes(TextOr(r.value(QStringLiteral("SerialNo")), blank), modMain::kSerialNo);
-    m_Intervals = Int16Or(r.value(QStringLiteral("Interval")), 0);
+    StoredLogHead head;
+    head.UserID = modMain::BlankToDashes(TextOr(r.value(QStringLiteral("UserID")), blank), modMain::kUserId);
+    head.StationID = modMain::BlankToDashes(TextOr(r.value(QStringLiteral("StationID")), blank), modMain::kStationId);
+    head.SerialNo = modMain::BlankToDashes(TextOr(r.value(QStringLiteral("SerialNo")), blank), modMain::kSerialNo);
+    head.Interval = Int16Or(r.value(QStringLiteral("Interval")), 0);
     for (int g = 0; g < kStoredGases; ++g) {
         auto col = [&r, g](const char* c) {
             return r.value(QStringLiteral("Gas%1%2").arg(g + 1).arg(QLatin1String(c)));
         };
-        GasSetting& s = m_Gas[static_cast<size_t>(g)];
+        GasSetting& s = head.Gases[static_cast<size_t>(g)];
         s.GasName = modMain::BlankToDashes(TextOr(col("Name"), blank), kGasNameKind);
         s.GasDesit = RealOr(col("Desit"), 0.0f);
         s.GasPoint = Int16Or(col("Point"), 0);
@@ -190,4 +195,7 @@ void clsInstrument::LoadDatabase(qint64 SeqNo, const QString& databasePath)
         s.LogMaxDate = DateOr(col("MaxDate"), OleDate::missingDay());
         s.LogMinDate = DateOr(col("MinDate"), OleDate::missingDay());
     }
+    instrument.LoadStoredLog(head);
 }
+
+} // namespace InstrumentDb
