@@ -6,6 +6,7 @@
 // of the pairs.
 #include "tests/logger/logs/DumpImageBuilder.h"
 
+#include "instrument/NoValue.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modTrendFile.h"
 #include "logger/core/CreateDatabase.h"
@@ -311,7 +312,7 @@ struct PlainReload
                 d.date = std::bit_cast<double>(qFromLittleEndian<quint64>(at));
                 for (int g = 0; g < kGases; ++g) {
                     const float v = std::bit_cast<float>(qFromLittleEndian<quint32>(at + 8 + 4 * g));
-                    d.values[g] = v == 0.0f ? -101.0f : (v == -100.0f ? 0.0f : v);
+                    d.values[g] = v == 0.0f ? kNoValue : (v == -100.0f ? 0.0f : v);
                 }
                 if (!condensed) {
                     rows.push_back(d);

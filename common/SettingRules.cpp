@@ -2,6 +2,7 @@
 #include "common/SettingRules.h"
 
 #include "common/GasTable.h"
+#include "instrument/NoValue.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
 #include "messages/Messages.h"
@@ -28,7 +29,7 @@ constexpr qint16 kIntervals[] = {10, 20, 30, 60, 180, 300, 600};
 
 PointEdit Unset()
 {
-    return {true, kUnset, QString::fromLatin1(kUnsetText), {}};
+    return {true, kNoValue, QString::fromLatin1(kUnsetText), {}};
 }
 
 // A gas's value with the gas's decimals, as the page shows it, or with the digits it holds where those
@@ -154,7 +155,7 @@ PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, 
     const char* name = SettingItems::Of(item).Parts().front().Name;
     const QString caption = modGasCommon::GasCaption(instrument, gas, true);
     const int decimals = instrument.GasPoint(gas);
-    const auto refuse = [](const QString& why) { return PointEdit{false, kUnset, {}, why}; };
+    const auto refuse = [](const QString& why) { return PointEdit{false, kNoValue, {}, why}; };
     const QString t = text.trimmed();
     if (t.isEmpty())
         return Unset();

@@ -4,6 +4,7 @@
 // may carry. Both settings pages and the master file call these; none of them keeps a copy.
 #pragma once
 
+#include "instrument/NoValue.h"
 #include "instrument/SettingItems.h"
 
 #include <QString>
@@ -17,7 +18,6 @@ class GasTable;
 
 namespace SettingRules {
 
-inline constexpr float kUnset = -101.0f;
 inline constexpr char kUnsetText[] = "-----";
 
 // True when the gas's warning and alarm points are in order or one of them is unset. Oxygen (gas 1) with
@@ -33,7 +33,7 @@ bool AutoCalInRange(const clsInstrument& instrument, int gas, float concentratio
 struct PointEdit
 {
     bool Accepted = false; // false: the editor stays open with the user's text
-    float Value = kUnset;  // the value to store
+    float Value = kNoValue; // the value to store
     QString Shown;         // the cell's text once stored
     QString Why;           // refused: the rule the text breaks, in the interface language
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/GasTable.h"
+#include "instrument/NoValue.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
 
@@ -47,7 +48,7 @@ struct Settings
     // Default instrument offered by the Option page, and the per-gas values kept beside it.
     clsInstrument DefaultSettings;
     std::array<bool, 5> GasLocked{};                                        // per channel: the gas kind is fixed
-    std::array<float, 4> AutoCalValues{-101.0f, -101.0f, -101.0f, -101.0f}; // -101 = no value
+    std::array<float, 4> AutoCalValues{kNoValue, kNoValue, kNoValue, kNoValue};
 
     float ConversionFactor = 0.05f; // unit conversion of gas 1
     bool ConvertUnits = false;

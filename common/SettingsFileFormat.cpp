@@ -1,6 +1,7 @@
 // The settings-file grammar, value kinds and common lines of both programs.
 #include "common/SettingsFileFormat.h"
 
+#include "instrument/NoValue.h"
 #include "messages/Messages.h"
 #include "platform/SafeFile.h"
 
@@ -299,7 +300,7 @@ float LineValues::Real(int i, float fallback) const
 
 float NoneForMinusOne(float v)
 {
-    return v == -1.0f ? -101.0f : v;
+    return v == -1.0f ? kNoValue : v;
 }
 
 void ApplyGasInst(const LineValues& v, Settings& s)

@@ -2,6 +2,7 @@
 #include "graph/GraphInput.h"
 
 #include "graph/GraphPaint.h"
+#include "instrument/NoValue.h"
 #include "instrument/modGasCommon.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ constexpr double kFar = 99999999;          // start of the best distances of the
 constexpr double kHitRows = 180;           // drawing units a mark row may lie from the mouse
 constexpr double kHitWindowShare = 40;     // a mark may lie a fortieth of the window from the mouse
 constexpr double kLabelGapPixels = 2;
-const QString kNoValueText = QStringLiteral("-----");
 const QString kDefaultFormat = QStringLiteral("##0.0");
 
 float Seconds(const GraphModel& model, int n)
@@ -178,7 +178,8 @@ CursorReadout Readout(const GraphModel& model, double twipsPerPixelY)
             continue;
         const QString format = trace.FormatY.isEmpty() ? kDefaultFormat : trace.FormatY;
         r.Text += trace.ValueName + QStringLiteral(" : ") +
-                  (v == GraphNoValue ? kNoValueText : modGasCommon::FormatNumber(v, format)) + QStringLiteral("\r\n");
+                  (v == GraphNoValue ? kNoValueShownText : modGasCommon::FormatNumber(v, format)) +
+                  QStringLiteral("\r\n");
     }
     r.LowestY = std::clamp(lowest, double(model.PlotTop()), double(model.PlotTop() + model.PlotHeight()));
     r.LabelRight = t <= model.MinX() + (model.MaxX() - model.MinX()) / 2;

@@ -32,7 +32,6 @@ public:
     static constexpr int kSlotCount = 5;  // slots 0 to 4; slot 4 only through the alarm points
     static constexpr int kAnalogCount = 9;
     static constexpr int kLimitCount = 5;
-    static constexpr float kNoValue = -101.0f; // a number's "no value"
 
     // Which program's blank state ClearDatas restores; fixed when the object is made, kept by copies.
     enum class Variant : quint8 {

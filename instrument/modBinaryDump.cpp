@@ -1,6 +1,8 @@
 // Memory image helpers: the alarm-slot and interval-ring area finders, header search and raw decoders.
 #include "instrument/modBinaryDump.h"
 
+#include "instrument/NoValue.h"
+
 #include <QDate>
 #include <QFile>
 #include <QTime>
@@ -302,7 +304,7 @@ qint32 RawSentinel(quint8 b0, quint8 b1)
     switch (b0) {
     case 0xDD: return -121;
     case 0xFE: return -118;
-    case 0xFF: return -101;
+    case 0xFF: return kNoValue;
     default: return 0;
     }
 }

@@ -2,6 +2,7 @@
 #include "instrument/modGasCommon.h"
 
 #include "instrument/GasListInfo.h"
+#include "instrument/NoValue.h"
 #include "instrument/clsInstrument.h"
 
 #include <QLocale>
@@ -82,7 +83,6 @@ const CodeInfo* findCode(double value)
     return nullptr;
 }
 
-constexpr float kNoValue = -101.0f;
 const QString kEmptyGasField = QStringLiteral("******************");
 const QString kNoCaption = QStringLiteral("----(---)");
 constexpr int kGasFieldLength = 18;

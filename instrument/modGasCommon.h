@@ -1,6 +1,8 @@
 // The value convention of gas readings (a measurement or a negative status code) and gas formatting.
 #pragma once
 
+#include "instrument/NoValue.h"
+
 #include <QString>
 
 #include <array>
@@ -12,7 +14,7 @@ namespace modGasCommon {
 
 // TrendValueCode: a gas value that equals one of these is a status, any other value a measurement.
 enum TrendValueCode : int {
-    NoData = -101,
+    NoData = kNoValue,
     Normal = -102,
     Warning = -103,
     Alarm = -104,

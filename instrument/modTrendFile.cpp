@@ -1,6 +1,8 @@
 // Record format and value convention of the trend files; name cleaning and folder removal for them.
 #include "instrument/modTrendFile.h"
 
+#include "instrument/NoValue.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +20,6 @@ namespace {
 
 constexpr float kStoredNoValue = 0.0f;   // never written
 constexpr float kStoredMeasuredZero = -100.0f;
-constexpr float kNoData = -101.0f;
 
 qint64 recordOffset(qint64 n) { return (n - 1) * kRecordSize; }
 qint64 valueOffset(qint32 n, qint16 gas) { return recordOffset(n) + kDateSize + (gas - 1) * kValueSize; }
@@ -30,7 +31,7 @@ float fromStored(float stored)
 {
     // Both +0 and -0 compare equal to 0: bytes never written.
     if (stored == kStoredNoValue)
-        return kNoData;
+        return kNoValue;
     if (stored == kStoredMeasuredZero)
         return 0.0f;
     return stored;
@@ -119,7 +120,7 @@ bool PutTrendSample(qint32 n, QIODevice& file, qint16 gas, float value, OleDate 
 
 bool GetTrendValue(qint32 n, QIODevice& file, qint16 gas, float& value)
 {
-    value = kNoData;
+    value = kNoValue;
     if (!validRecord(n, gas) || !recordCounts(file, n))
         return false;
     char bytes[kValueSize];
@@ -147,7 +148,7 @@ bool GetTrendRecord(qint32 n, QIODevice& file, FileRecord& record)
     record.date = OleDate(std::bit_cast<double>(qFromLittleEndian<quint64>(bytes)));
     for (int g = 0; g < kGasCount; ++g) {
         const qint64 at = kDateSize + g * kValueSize;
-        record.values[static_cast<size_t>(g)] = got >= at + kValueSize ? fromStored(floatFromLe(bytes + at)) : kNoData;
+        record.values[static_cast<size_t>(g)] = got >= at + kValueSize ? fromStored(floatFromLe(bytes + at)) : kNoValue;
     }
     return true;
 }
@@ -388,7 +389,7 @@ bool TrendFileReader::Next(FileRecord& record)
     record.date = OleDate(std::bit_cast<double>(qFromLittleEndian<quint64>(p)));
     for (int g = 0; g < kGasCount; ++g) {
         const qint64 o = kDateSize + qint64(g) * kValueSize;
-        record.values[static_cast<size_t>(g)] = o + kValueSize <= available ? fromStored(floatFromLe(p + o)) : kNoData;
+        record.values[static_cast<size_t>(g)] = o + kValueSize <= available ? fromStored(floatFromLe(p + o)) : kNoValue;
     }
     ++m_next;
     return true;

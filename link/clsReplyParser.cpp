@@ -2,6 +2,7 @@
 // stores only when every field converted, so a bad field never leaves a half-stored reply behind.
 #include "link/clsReplyParser.h"
 
+#include "instrument/NoValue.h"
 #include "instrument/SettingItems.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/clsToken.h"
@@ -23,8 +24,6 @@ using L = ReplyLayout;
 
 const QString kFormatError = QStringLiteral("<<< Format error >>>");
 const QString kResponseError = QStringLiteral("<<< Response error >>>");
-const QString kNoValueText = QStringLiteral("*****");
-constexpr float kNoValue = -101.0f;
 constexpr int kGasCount = clsInstrument::kGasCount;
 
 // --- Field encodings ---
@@ -91,7 +90,7 @@ bool ReadSingle(const QString& text, float& value)
 bool ReadValueText(const QString& text, float& value)
 {
     float number = 0.0f;
-    if (text != kNoValueText && !ReadSingle(text, number))
+    if (text != kNoValueFrameText && !ReadSingle(text, number))
         return false;
     value = modGasCommon::TextToValue(text);
     return true;
@@ -383,7 +382,7 @@ LatestField ReadLatestField(const QString& field, bool bump)
         out.Date = OleDate::fromDateTime(when);
     }
     // A dash (calibration) or FAIL (bump test) anywhere in a reading means no value.
-    const auto reading = [bump](const QString& piece) {
+    const auto reading = [bump](const QString& piece) -> float {
         float v = kNoValue;
         if (piece.contains(bump ? QStringLiteral("FAIL") : QStringLiteral("-")) || !ReadSingle(piece, v))
             return kNoValue;

@@ -1,6 +1,7 @@
 // The frames of a settings write: one per flagged setting, in the detector's fixed order, each value
 // checked against its field before anything is sent.
 #include "link/modSettingsWrite.h"
+#include "instrument/NoValue.h"
 #include "messages/Messages.h"
 
 #include "instrument/clsInstrument.h"
@@ -17,7 +18,6 @@ namespace {
 
 using SettingItems::Format;
 constexpr int kGases = clsInstrument::kGasCount;
-const QString kNoValue = QStringLiteral("*****");
 const QString kEmptyGas = QStringLiteral("******************");
 
 using Lower = std::function<void(clsInstrument&)>;
@@ -156,7 +156,7 @@ bool FitPoint(float value, int decimals, QString& out, QString& reason)
         return false;
     }
     if (value < 0.0f) {
-        out = kNoValue;
+        out = kNoValueFrameText;
         return true;
     }
     const int shown = (decimals >= 1 && decimals <= 3) ? decimals : 0;

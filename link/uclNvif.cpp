@@ -150,12 +150,6 @@ void uclNvif::setRunDensty(bool on)
     m_densty.stop();
 }
 
-void uclNvif::DisConnect()
-{
-    m_linkTicks = 0;
-    m_status = StatusReady;
-}
-
 void uclNvif::setLinkMode(qint32 mode)
 {
     if ((mode == ModeCommand) != (m_linkMode == ModeCommand))

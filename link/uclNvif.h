@@ -115,8 +115,6 @@ public:
     bool LinkGotReply() const { return m_linkGotReply; }
 
     // --- Engine operations ---
-    // LinkTicks := 0 and status := ready; LinkMode stays.
-    void DisConnect();
     // Writes a finished frame on the active transport and starts its time-out.
     void DataSend(const QByteArray& frame, bool resetRetries);
     // One timed line in the serial log.

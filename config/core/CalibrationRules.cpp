@@ -2,6 +2,7 @@
 #include "config/core/CalibrationRules.h"
 
 #include "config/core/modMain.h"
+#include "instrument/NoValue.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
 
@@ -34,7 +35,7 @@ QString ResultText(const clsInstrument& instrument, const GasFlags& selection, c
         if (results[i]) {
             text += instrument.GasName(g) + QStringLiteral("  ") + modMain::GetMessage(5354);
         } else {
-            const float reading = available[i] ? readings[i] : -101.0f;
+            const float reading = available[i] ? readings[i] : kNoValue;
             text += modMain::GetMessage(
                 30839, {instrument.GasName(g), modGasCommon::FormatGasValue(reading, instrument.GasPoint(g))});
         }

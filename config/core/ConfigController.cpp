@@ -1,5 +1,5 @@
-// The read, write, power-off and calibration commands, the settings record they append to and the progress
-// window.
+// The read, Update, Date/Time Set and Power Off commands, the settings record a write appends to, and the
+// progress window; calibration and the master files have files of their own.
 #include "config/core/ConfigController.h"
 
 #include "common/ClockSequence.h"

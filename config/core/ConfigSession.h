@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/SessionState.h"
+#include "instrument/NoValue.h"
 
 #include <QObject>
 
@@ -16,9 +17,6 @@ class ConfigSession : public QObject, public SessionState
     Q_OBJECT
 public:
     using Readings = std::array<float, 4>;
-    // A gas without a reading.
-    static constexpr float kNoReading = -101.0f;
-
     // Gases 1 to 4 as the detector showed them last.
     const Readings& LiveGasValues() const { return m_readings; }
     void SetLiveGasValues(const Readings& readings)
@@ -31,7 +29,7 @@ signals:
     void ReadingsChanged();
 
 private:
-    Readings m_readings{kNoReading, kNoReading, kNoReading, kNoReading};
+    Readings m_readings{kNoValue, kNoValue, kNoValue, kNoValue};
 };
 
 } // namespace config

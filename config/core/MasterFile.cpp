@@ -1,5 +1,6 @@
 // Master settings files: the write frames of the entries a file keeps, and the reader.
 #include "config/core/MasterFile.h"
+#include "instrument/NoValue.h"
 #include "messages/Messages.h"
 
 #include "instrument/clsInstrument.h"
@@ -72,7 +73,7 @@ float Point(const QString& text)
 {
     const QString t = text.trimmed();
     if (t == QLatin1String("*****"))
-        return SettingRules::kUnset;
+        return kNoValue;
     double value = 0;
     if (!modGasCommon::ParseDecimal(t, value) || value < 0 || value > std::numeric_limits<float>::max())
         throw Refused{::modMain::GetMessage(30750, {text})};

@@ -5,14 +5,13 @@
 #include "config/core/ConfigContext.h"
 #include "config/core/modGasCommonConfig.h"
 #include "config/core/modMain.h"
+#include "instrument/NoValue.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
 
 namespace config::SettingsPage {
 
 namespace {
-
-constexpr float kUnset = -101.0f;
 
 void Store(clsInstrument& d, int gas, int col, float value)
 {
@@ -34,7 +33,7 @@ float Stored(const clsInstrument& d, int gas, int col)
     case ColStel: return d.Stel(gas);
     case ColTwa: return d.Twa(gas);
     case ColAutoCal: return d.AutoCalib(gas);
-    default: return kUnset;
+    default: return kNoValue;
     }
 }
 
@@ -70,7 +69,7 @@ void KeepAutoCalValues(ConfigContext& app, const clsInstrument& d)
 {
     for (int g = 0; g < clsInstrument::kGasCount; ++g) {
         const float value = d.AutoCalib(g);
-        app.AutoCalValues[static_cast<size_t>(g)] = value == kUnset ? app.DefaultSettings.AutoCalib(g) : value;
+        app.AutoCalValues[static_cast<size_t>(g)] = value == kNoValue ? app.DefaultSettings.AutoCalib(g) : value;
     }
 }
 
@@ -111,11 +110,11 @@ void SwitchGasOff(clsInstrument& d, int gas, const std::array<bool, 4>& ticked)
         return;
     for (int g = 0; g < clsInstrument::kGasCount; ++g)
         d.setGasEnabled(g, ticked[size_t(g)]);
-    d.setWarning(gas, kUnset);
-    d.setAlarm(gas, kUnset);
-    d.setStel(gas, kUnset);
-    d.setTwa(gas, kUnset);
-    d.setAutoCalib(gas, kUnset);
+    d.setWarning(gas, kNoValue);
+    d.setAlarm(gas, kNoValue);
+    d.setStel(gas, kNoValue);
+    d.setTwa(gas, kNoValue);
+    d.setAutoCalib(gas, kNoValue);
 }
 
 void SwitchGasOn(ConfigContext& app, clsInstrument& d, int gas, const GasTableRow& row)

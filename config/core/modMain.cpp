@@ -4,6 +4,7 @@
 #include "common/BuiltInPasswords.h"
 #include "common/SettingRules.h"
 #include "config/core/ConfigContext.h"
+#include "instrument/NoValue.h"
 
 namespace config::modMain {
 
@@ -102,7 +103,7 @@ void InitDefaults(ConfigContext& app)
     // first start would have no default gases. Any other value, a negative one too, is kept.
     clsInstrument& d = app.DefaultSettings;
     for (int g = 0; g < 4; ++g) {
-        if (d.GasFullScale(g) != 0.0f && d.GasFullScale(g) != -101.0f)
+        if (d.GasFullScale(g) != 0.0f && d.GasFullScale(g) != kNoValue)
             continue;
         const GasDefinition& def = kDefaultGases[g];
         d.setGasName(g, QString::fromLatin1(def.name));
@@ -136,7 +137,7 @@ void InitDefaults(ConfigContext& app)
 
 void SetStartUpValues(ConfigContext& app)
 {
-    app.AutoCalValues = {-101.0f, -101.0f, -101.0f, -101.0f};
+    app.AutoCalValues = {kNoValue, kNoValue, kNoValue, kNoValue};
     FillGasTable(app.GasTable);
     InitDefaults(app);
     app.TrendSearchWindow = {-30, 45};
@@ -163,7 +164,7 @@ void SetGasDefaults(clsInstrument& d, int channel, const GasTableRow& row)
     d.setAlarm(channel, row.Alarm);
     // The table's -1 (no such alarm point) is held as the unset -101, as a settings-file read holds it, so
     // the page shows "-----" on every path.
-    const auto level = [](float v) { return v == -1.0f ? -101.0f : v; };
+    const auto level = [](float v) { return v == -1.0f ? kNoValue : v; };
     d.setStel(channel, level(row.Stel));
     d.setTwa(channel, level(row.Twa));
     d.setGasDesit(channel, row.Digit);

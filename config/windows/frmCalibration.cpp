@@ -7,6 +7,7 @@
 #include "config/core/ConfigSession.h"
 #include "config/core/modMain.h"
 #include "config/windows/frmUploadCalib.h"
+#include "instrument/NoValue.h"
 #include "instrument/modGasCommon.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -160,7 +161,7 @@ void frmCalibration::Refresh_InstMoment()
 {
     platform::Grid& g = *vfgCal;
     for (int gas = 0; gas < clsInstrument::kGasCount; ++gas) {
-        const float value = m_available[size_t(gas)] ? m_session.LiveGasValues()[size_t(gas)] : -101.0f;
+        const float value = m_available[size_t(gas)] ? m_session.LiveGasValues()[size_t(gas)] : kNoValue;
         g.setTextMatrix(CalibrationRowOf(gas), kColReading,
                         modGasCommon::FormatGasValue(value, m_instrument.GasPoint(gas)));
     }

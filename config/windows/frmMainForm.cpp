@@ -4,6 +4,7 @@
 #include "common/forms/IdentityBox.h"
 #include "config/core/SettingsPage.h"
 #include "platform/widgets/Grid.h"
+#include "platform/widgets/InfoLog.h"
 #include "platform/widgets/LampShape.h"
 #include "platform/widgets/Twips.h"
 
@@ -58,10 +59,7 @@ void frmMain::BuildForm()
         lblStatus[i] = Label(fraTransStatus, QStringLiteral("lblStatus(%1)").arg(i));
     }
     lblTitle = Label(central, QStringLiteral("lblTitle"));
-    rtbLog = new QTextEdit(central);
-    rtbLog->setObjectName(QStringLiteral("rtbLog"));
-    rtbLog->setReadOnly(true);
-    rtbLog->setLineWrapMode(QTextEdit::WidgetWidth);
+    rtbLog = platform::InfoLog::Make(central, QStringLiteral("rtbLog"));
 
     for (size_t n = 0; n < fraCommand.size(); ++n) {
         fraCommand[n] = new QGroupBox(central);

@@ -11,6 +11,7 @@
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
 #include "platform/widgets/Grid.h"
+#include "platform/widgets/InfoLog.h"
 #include "platform/widgets/LampShape.h"
 #include "platform/widgets/Twips.h"
 
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTextCursor>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -230,18 +230,7 @@ void frmMain::EnableCommands()
 
 void frmMain::AddInfo(const QString& text, InfoLine kind)
 {
-    // The line goes at the end whatever the user has selected in the log.
-    QTextCursor end(rtbLog->document());
-    end.movePosition(QTextCursor::End);
-    QTextCharFormat format;
-    format.setForeground(LineColour(kind));
-    QString line = text;
-    line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    end.insertText(line + QLatin1Char('\n'), format);
-    end.movePosition(QTextCursor::End);
-    rtbLog->setTextCursor(end);
-    rtbLog->ensureCursorVisible();
+    platform::InfoLog::Append(*rtbLog, text, LineColour(kind));
 }
 
 QString frmMain::InfoLogText() const

@@ -2,6 +2,7 @@
 #include "logger/browse/BrowseGraph.h"
 
 #include "graph/uclMvkGraph.h"
+#include "instrument/NoValue.h"
 #include "instrument/modGasCommon.h"
 #include "logger/core/modMain.h"
 #include "logger/logs/clsAlarm.h"
@@ -71,7 +72,7 @@ void IntervalSamples(uclMvkGraph& graph, const clsInterval& log, const std::arra
         for (qint32 j = 0; j < log.EventCount() && n < graph.MaxEvents(); ++j) {
             const IntervalEventRow& event = *log.EventRow(j);
             const float code = event.GasEvent[size_t(g)];
-            if (code >= -101.0f)
+            if (code >= kNoValue)
                 continue;
             graph.setEventX(g, n, event.DateTimes);
             graph.setEventFlag(g, n, modGasCommon::FormatGasValue(code, gases[size_t(g)].Point));

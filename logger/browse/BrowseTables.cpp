@@ -1,6 +1,7 @@
 // Summary and data tables of the Log Browse page (and of the trend detail window's alarm trend).
 #include "logger/browse/BrowseTables.h"
 
+#include "instrument/NoValue.h"
 #include "instrument/modGasCommon.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/modMain.h"
@@ -185,7 +186,7 @@ struct IntervalRowFormatter
         cells.Alignments.resize(6);
         for (size_t g = 0; g < 4; ++g) {
             const float code = row.GasEvent[g];
-            if (code < -101.0f) {
+            if (code < kNoValue) {
                 cells.BackColors[g + 2] = Colour(BrowseRows::GetCodeColor(qRound(code)));
                 if (alignColoured && cells.BackColors[g + 2].isValid())
                     cells.Alignments[g + 2] = kLeft;
@@ -256,7 +257,7 @@ void IntervalSummary(Grid& summary, const clsInterval& log, const Conversion& co
         summary.setTextMatrix(9 + k, 0, GetMessage(labels[k]));
     for (int g = 0; g < 4; ++g) {
         const GasListRecord& gas = log.Gas(g);
-        const bool shown = gas.Max != -101.0f;
+        const bool shown = gas.Max != kNoValue;
         const modGasCommon::GasConversion* conv = Gas1(convert, g);
         const int col = g + 1;
         auto value = [&](const QString& text) { return shown ? text : kDashes; };

@@ -2,6 +2,7 @@
 // loading of a stored log's header.
 #include "logger/core/InstrumentDb.h"
 
+#include "instrument/NoValue.h"
 #include "instrument/clsInstrument.h"
 #include "messages/Messages.h"
 #include "platform/Db.h"
@@ -189,9 +190,9 @@ void LoadDatabase(clsInstrument& instrument, qint64 SeqNo, const QString& databa
         s.GasUnit = TextOr(col("Unit"), blank);
         s.GasFullScale = RealOr(col("Full"), 0.0f);
         s.GasEnabled = col("Enable").isNull() ? true : col("Enable").toBool();
-        s.LogMax = RealOr(col("Max"), clsInstrument::kNoValue);
-        s.LogMin = RealOr(col("Min"), clsInstrument::kNoValue);
-        s.LogAvr = RealOr(col("Avr"), clsInstrument::kNoValue);
+        s.LogMax = RealOr(col("Max"), kNoValue);
+        s.LogMin = RealOr(col("Min"), kNoValue);
+        s.LogAvr = RealOr(col("Avr"), kNoValue);
         s.LogMaxDate = DateOr(col("MaxDate"), OleDate::missingDay());
         s.LogMinDate = DateOr(col("MinDate"), OleDate::missingDay());
     }

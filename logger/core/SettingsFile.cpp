@@ -4,6 +4,7 @@
 #include "common/AppContext.h"
 #include "common/BuiltInPasswords.h"
 #include "common/SettingsFileFormat.h"
+#include "instrument/NoValue.h"
 #include "instrument/clsToken.h"
 #include "instrument/modGasCommon.h"
 #include "logger/core/modMain.h"
@@ -160,7 +161,7 @@ void InitDefaults(Settings& s, const QString& appFolder, const QString& language
     // file read afterwards still gives back a gas the user emptied.
     clsInstrument& d = s.DefaultSettings;
     for (int g = 0; g < 4; ++g) {
-        if (d.GasFullScale(g) != 0.0f && d.GasFullScale(g) != -101.0f)
+        if (d.GasFullScale(g) != 0.0f && d.GasFullScale(g) != kNoValue)
             continue;
         const DefaultGas& def = kDefaultGases[g];
         d.setGasName(g, QString::fromLatin1(def.name));

@@ -1,6 +1,7 @@
 // Writing and reading the Log_Head row, shared by every record class.
 #include "logger/logs/LogHeadRow.h"
 
+#include "instrument/NoValue.h"
 #include "instrument/clsInstrument.h"
 #include "logger/core/modMain.h"
 #include "platform/Db.h"
@@ -161,8 +162,6 @@ OleDate dateOr(const QVariant& v, OleDate fallback)
 
 QString textOr(const QVariant& v, const QString& fallback) { return v.isNull() ? fallback : v.toString(); }
 
-constexpr float kNoValue = -101.0f;
-
 void readHead(const QSqlQuery& q, RowClass cls, LogHeader& h, qint32* types)
 {
     const auto col = [&](const char* n) { return q.value(QLatin1String(n)); };
@@ -183,7 +182,7 @@ void readHead(const QSqlQuery& q, RowClass cls, LogHeader& h, qint32* types)
     if (reads("LunchBreak")) h.LunchBreak = wholeOr<qint16>(col("LunchBreak"), 0);
     for (int k = 0; k < LogHeadKind::kRangeCount; ++k)
         if (reads(kHeadColumns[14 + k]))
-            h.Ranges[static_cast<size_t>(k)] = wholeOr<qint32>(col(kHeadColumns[14 + k]), -101);
+            h.Ranges[static_cast<size_t>(k)] = wholeOr<qint32>(col(kHeadColumns[14 + k]), kNoValue);
 }
 
 void readGas(const QSqlQuery& q, RowClass cls, int gas, GasListRecord& g)
@@ -195,7 +194,7 @@ void readGas(const QSqlQuery& q, RowClass cls, int gas, GasListRecord& g)
         switch (c.kind) {
         case GasListKind::Name: g.Name = textOr(v, QString()); break;
         case GasListKind::Unit: g.Unit = textOr(v, QString()); break;
-        case GasListKind::Point: g.Point = wholeOr<qint16>(v, -101); break;
+        case GasListKind::Point: g.Point = wholeOr<qint16>(v, kNoValue); break;
         case GasListKind::Enable: g.Enable = v.isNull() ? true : v.toBool(); break;
         case GasListKind::MaxDate: g.MaxDate = dateOr(v, OleDate::missingDay()); break;
         case GasListKind::MinDate: g.MinDate = dateOr(v, OleDate::missingDay()); break;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "instrument/GasListInfo.h"
+#include "instrument/NoValue.h"
 #include "instrument/OleDate.h"
 
 #include <QString>
@@ -58,21 +59,21 @@ bool ToWhole(double d, double lo, double hi, qint64& out);
 struct GasListRecord
 {
     QString Name;
-    float Full = -101.0f;
-    float Desit = -101.0f;
-    qint16 Point = -101; // decimals; raw values are divided by 10 to this power
+    float Full = kNoValue;
+    float Desit = kNoValue;
+    qint16 Point = kNoValue; // decimals; raw values are divided by 10 to this power
     QString Unit;
-    float Max = -101.0f;
-    float Min = -101.0f;
-    float Avr = -101.0f;
+    float Max = kNoValue;
+    float Min = kNoValue;
+    float Avr = kNoValue;
     OleDate MaxDate = OleDate::noDate();
     OleDate MinDate = OleDate::noDate();
     bool Enable = false;
-    float Warning = -101.0f;
-    float Alarm = -101.0f;
-    float Stel = -101.0f;
-    float Twa = -101.0f;
-    float Ratio = -101.0f;
+    float Warning = kNoValue;
+    float Alarm = kNoValue;
+    float Stel = kNoValue;
+    float Twa = kNoValue;
+    float Ratio = kNoValue;
 
     // Back to the defaults above.
     void Clear() { *this = GasListRecord(); }

@@ -1,6 +1,7 @@
 // Field readers of the trend logs' reply lines.
 #include "logger/logs/ReplyLine.h"
 
+#include "instrument/NoValue.h"
 #include "instrument/modGasCommon.h"
 
 #include <QDate>
@@ -88,13 +89,13 @@ std::optional<float> SampleReading(const QString& group, bool gasNamed, int deci
     if (group == QLatin1String("FEFE"))
         return -118.0f;
     if (group == QLatin1String("FFFF"))
-        return -101.0f;
+        return kNoValue;
     bool ok = false;
     const uint raw = group.toUInt(&ok, 16);
     if (!ok)
         return std::nullopt;
     if (!gasNamed)
-        return -101.0f;
+        return kNoValue;
     const auto value = static_cast<float>(static_cast<double>(raw) * std::pow(0.1, decimals));
     if (!std::isfinite(value))
         return std::nullopt;

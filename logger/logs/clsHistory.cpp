@@ -1,5 +1,6 @@
 // The history record: defaults, row and cell access, merging results, and the history page's records.
 #include "logger/logs/clsHistory.h"
+#include "instrument/NoValue.h"
 #include "logger/logs/LogDecode.h"
 
 #include "instrument/modBinaryDump.h"
@@ -118,7 +119,7 @@ bool clsHistory::setDates(int row, OleDate v)
 float clsHistory::Before(int slot, int row) const
 {
     const HistoryCell* c = cell(slot, row);
-    return c ? c->Before : -101.0f;
+    return c ? c->Before : kNoValue;
 }
 
 bool clsHistory::setBefore(int slot, int row, float v)
@@ -132,7 +133,7 @@ bool clsHistory::setBefore(int slot, int row, float v)
 float clsHistory::After(int slot, int row) const
 {
     const HistoryCell* c = cell(slot, row);
-    return c ? c->After : -101.0f;
+    return c ? c->After : kNoValue;
 }
 
 bool clsHistory::setAfter(int slot, int row, float v)
@@ -146,7 +147,7 @@ bool clsHistory::setAfter(int slot, int row, float v)
 float clsHistory::Judge(int slot, int row) const
 {
     const HistoryCell* c = cell(slot, row);
-    return c ? static_cast<float>(c->Judge) : -101.0f;
+    return c ? static_cast<float>(c->Judge) : kNoValue;
 }
 
 bool clsHistory::setJudge(int slot, int row, float v)
@@ -226,7 +227,7 @@ bool clsHistory::SetData(QByteArrayView page, int& pos)
     m_head.Sampling = bump ? 1 : 0;
     const GasListRecord& gas = m_gases[static_cast<size_t>(slot)];
     // A record of a slot the page has no gas block for carries nothing usable.
-    if (gas.Point != -101) {
+    if (gas.Point != kNoValue) {
         const HistoryKind kind = bump ? HistoryKind::BumpTest : HistoryKind::Calibration;
         // The records of one page share its date: a record joins the row of its kind among the rows of
         // that date at the end of the table.

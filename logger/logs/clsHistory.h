@@ -1,6 +1,7 @@
 // One calibration or bump-test history of a detector: header, gases, dated results, page parsing, store, reload.
 #pragma once
 
+#include "instrument/NoValue.h"
 #include "logger/logs/DumpHeader.h"
 #include "logger/logs/LogRecord.h"
 
@@ -19,8 +20,8 @@ class Db;
 // One gas result of a history row.
 struct HistoryCell
 {
-    float Before = -101.0f; // reading before calibration (or the bump test's first reading); -118 none kept
-    float After = -101.0f;
+    float Before = kNoValue; // reading before calibration (or the bump test's first reading); -118 none kept
+    float After = kNoValue;
     QString GasName;
     qint16 Judge = 0; // bump tests: 1 fail, 2 pass; 0 none
 };

@@ -1,5 +1,6 @@
 // The history record's store (Log_Head, cHistory, Bump) and its reload for the views.
 #include "logger/logs/clsHistory.h"
+#include "instrument/NoValue.h"
 #include "messages/Messages.h"
 
 #include "logger/core/modMain.h"
@@ -146,7 +147,7 @@ bool clsHistory::ReLoad()
                      .arg(kRows),
                  {m_SeqNo}))
         return Fail(db.lastError());
-    const auto real = [](const QVariant& v) { return v.isNull() ? -101.0f : v.toFloat(); };
+    const auto real = [](const QVariant& v) { return v.isNull() ? kNoValue : v.toFloat(); };
     int n = 0;
     while (n < kRows && q.next()) {
         Row& row = m_rows[static_cast<size_t>(n)];
@@ -163,7 +164,7 @@ bool clsHistory::ReLoad()
             cell.GasName = name.isNull() ? QString() : name.toString();
             if (bump) {
                 const QVariant judge = q.value(c++);
-                cell.Judge = judge.isNull() ? qint16(-101) : static_cast<qint16>(judge.toInt());
+                cell.Judge = judge.isNull() ? qint16(kNoValue) : static_cast<qint16>(judge.toInt());
             }
         }
         ++n;

@@ -1,5 +1,6 @@
 // The interval-trend record: defaults, row tables, event placement, merge order and searches, header.
 #include "logger/logs/clsInterval.h"
+#include "instrument/NoValue.h"
 #include "logger/logs/LogDecode.h"
 
 #include "logger/logs/LogHeadRow.h"
@@ -8,8 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr float kNoEvent = -101.0f;
 
 bool validCell(int gas) { return gas >= 0 && gas < clsInterval::kCells; }
 
@@ -75,7 +74,7 @@ qint32 clsInterval::AddEvents(int gas, OleDate time, qint32 code, OleDate baseDa
     qint32 row = -1;
     for (qint32 i = m_EventCount - 1; i >= 0; --i) {
         const IntervalEventRow& r = m_events[static_cast<size_t>(i)];
-        if (r.DateTimes == time && r.GasEvent[g] == kNoEvent) {
+        if (r.DateTimes == time && r.GasEvent[g] == kNoValue) {
             row = i;
             break;
         }
@@ -86,7 +85,7 @@ qint32 clsInterval::AddEvents(int gas, OleDate time, qint32 code, OleDate baseDa
         row = m_EventCount;
         IntervalEventRow& r = eventRow(row);
         for (int c = 0; c < 4; ++c)
-            r.GasEvent[static_cast<size_t>(c)] = kNoEvent;
+            r.GasEvent[static_cast<size_t>(c)] = kNoValue;
         ++m_EventCount;
     }
     IntervalEventRow& r = m_events[static_cast<size_t>(row)];
@@ -98,7 +97,7 @@ qint32 clsInterval::AddEvents(int gas, OleDate time, qint32 code, OleDate baseDa
 
 bool clsInterval::priorityEvent(qint32 newCode, float stored)
 {
-    if (stored == -101.0f || stored == 0.0f || newCode > -102 || newCode < -107)
+    if (stored == kNoValue || stored == 0.0f || newCode > -102 || newCode < -107)
         return true;
     if (stored == -103.0f)
         return newCode == -102;
@@ -130,7 +129,7 @@ qint32 clsInterval::AddValue(int gas, OleDate time, float value)
         row = m_DataCount;
         IntervalValueRow& r = valueRow(row);
         for (int c = 0; c < 4; ++c)
-            r.GasValue[static_cast<size_t>(c)] = -101.0f;
+            r.GasValue[static_cast<size_t>(c)] = kNoValue;
         ++m_DataCount;
     }
     IntervalValueRow& r = m_values[static_cast<size_t>(row)];

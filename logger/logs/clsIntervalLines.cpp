@@ -1,5 +1,6 @@
 // The interval-trend record's reply lines: start and interval, gas summaries, gases 4 and 5, events and samples.
 #include "logger/logs/clsInterval.h"
+#include "instrument/NoValue.h"
 #include "messages/Messages.h"
 
 #include "instrument/modGasCommon.h"
@@ -80,7 +81,7 @@ bool clsInterval::SetDataAE(const QString& text, bool checkOnly)
     }
     // Gas 2 carries both peaks (AF and AG); the others have a maximum only.
     if (!checkOnly && slot != 1)
-        gas.Min = -101.0f;
+        gas.Min = kNoValue;
     return ok;
 }
 

@@ -1,5 +1,6 @@
 // The interval-trend record's store (Log_Head, Interval_Data, Interval_Event) and its reload for the views.
 #include "logger/logs/clsInterval.h"
+#include "instrument/NoValue.h"
 #include "messages/Messages.h"
 
 #include "instrument/modTrendFile.h"
@@ -157,7 +158,7 @@ bool clsInterval::ReLoad()
         row.DateTimes = q.value(1).isNull() || !ok ? OleDate::now() : at;
         for (int g = 0; g < LogHeadRow::kStoredGases; ++g) {
             const QVariant v = q.value(2 + g);
-            row.GasEvent[static_cast<size_t>(g)] = v.isNull() ? -101.0f : v.toFloat();
+            row.GasEvent[static_cast<size_t>(g)] = v.isNull() ? kNoValue : v.toFloat();
         }
         ++j;
     }

@@ -2,6 +2,7 @@
 // clicks that select a log, and the deletion of logs behind the password.
 #pragma once
 
+#include "instrument/NoValue.h"
 #include "logger/pagelogic/LogTree.h"
 
 #include <QObject>
@@ -97,7 +98,7 @@ public:
     // Reads the readings at an alarm trend's alarm moment into AlarmPointValues.
     void ReadAlarmPointValues(qint64 seqNo);
     // Readings of gases 1 to 4 at the alarm moment of the alarm trend shown last (-101: no data).
-    std::array<float, 4> AlarmPointValues{-101.0f, -101.0f, -101.0f, -101.0f};
+    std::array<float, 4> AlarmPointValues{kNoValue, kNoValue, kNoValue, kNoValue};
 
     // The grouping boxes from the settings, and back into them.
     void ShowDataSelect();

@@ -2,6 +2,7 @@
 #include "logger/mainwindow/DataPage.h"
 
 #include "common/AppContext.h"
+#include "instrument/NoValue.h"
 #include "logger/mainwindow/DetailSheetGrid.h"
 #include "logger/mainwindow/MessageLooks.h"
 #include "logger/pagelogic/LogDetail.h"
@@ -41,7 +42,7 @@ void DataPage::ReadAlarmPointValues(qint64 seqNo)
     QStringList refused;
     if (!db.isOpen()
         || !LogDetail::ReadAlarmPointValues(seqNo, db, m_host.Context().DataFolder, values, &error, &refused))
-        values.fill(-101.0f);
+        values.fill(kNoValue);
     for (const QString& line : refused)
         m_window.AddLinkLog(line);
     AlarmPointValues = values;

@@ -3,6 +3,7 @@
 #include "logger/mainwindow/InstrumentsPage.h"
 
 #include "common/AppContext.h"
+#include "instrument/NoValue.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
 #include "logger/core/DueRules.h"
@@ -18,7 +19,6 @@ using namespace platform::FormControls;
 
 namespace {
 
-const QString kNoValue = QStringLiteral("-----");
 const QColor kRedBack(255, 0, 0);
 const QColor kOrangeBack(255, 128, 0);
 
@@ -185,9 +185,10 @@ void InstrumentsPage::ShowInstrumentInfo(const clsInstrument& instrument, Mode m
         if (mode == InstrumentMode::NotConnected) {
             const QString name = modGasCommon::GasCaptionOf(defaults.GasName(g), defaults.GasUnit(g),
                                                             defaults.GasFullScale(g), defaults.GasPoint(g));
-            platform::FillGridRow(*vfgInst, row, 0, false, {name, QString(), kNoValue, kNoValue, kNoValue, QString()});
-            platform::FillGridRow(*vfgBump, row, 0, false, {name, QString(), kNoValue, kNoValue, QString()});
-            platform::FillGridRow(*vfgInstSensor, row, 0, true, {name, kNoValue});
+            const QString& none = kNoValueShownText;
+            platform::FillGridRow(*vfgInst, row, 0, false, {name, QString(), none, none, none, QString()});
+            platform::FillGridRow(*vfgBump, row, 0, false, {name, QString(), none, none, QString()});
+            platform::FillGridRow(*vfgInstSensor, row, 0, true, {name, none});
             continue;
         }
         const QString name = modGasCommon::GasCaption(instrument, g, true);
@@ -206,8 +207,8 @@ void InstrumentsPage::ShowInstrumentInfo(const clsInstrument& instrument, Mode m
             continue;
         }
         if (!instrument.GasEnabled(g)) {
-            platform::FillGridRow(*vfgInst, row, 0, true, {name, kNoValue});
-            platform::FillGridRow(*vfgBump, row, 0, true, {name, kNoValue});
+            platform::FillGridRow(*vfgInst, row, 0, true, {name, kNoValueShownText});
+            platform::FillGridRow(*vfgBump, row, 0, true, {name, kNoValueShownText});
             continue;
         }
         if (SpanFailed(instrument, g, span)) {

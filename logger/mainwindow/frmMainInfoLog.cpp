@@ -2,12 +2,10 @@
 #include "logger/mainwindow/frmMain.h"
 
 #include "platform/widgets/FormControls.h"
+#include "platform/widgets/InfoLog.h"
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QScrollBar>
-#include <QTextCursor>
-#include <QTextEdit>
 
 void frmMain::BuildInfoLog()
 {
@@ -18,25 +16,10 @@ void frmMain::BuildInfoLog()
     bold.setBold(true);
     lblTitle0->setFont(bold);
 
-    rtbLog = new QTextEdit(page);
-    rtbLog->setObjectName(QStringLiteral("rtbLog"));
-    rtbLog->setReadOnly(true);
-    rtbLog->setAcceptRichText(false);
+    rtbLog = platform::InfoLog::Make(page, QStringLiteral("rtbLog"));
 }
 
 void frmMain::AppendInfoLog(const QString& text, Colour colour)
 {
-    // The line goes at the end whatever the user has selected in the log, and is never merged into it.
-    QTextCursor end(rtbLog->document());
-    end.movePosition(QTextCursor::End);
-    QTextCharFormat format;
-    format.setForeground(platform::FormControls::ToColor(colour));
-    QString line = text;
-    line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    // Each line ends with a break; the document's own last (empty) block takes the next line.
-    end.insertText(line + QLatin1Char('\n'), format);
-    end.movePosition(QTextCursor::End);
-    rtbLog->setTextCursor(end);
-    rtbLog->ensureCursorVisible();
+    platform::InfoLog::Append(*rtbLog, text, platform::FormControls::ToColor(colour));
 }

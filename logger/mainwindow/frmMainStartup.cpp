@@ -62,7 +62,7 @@ bool frmMain::Form_Load()
 {
     Guarded("folder", [this] { m_app.AppFolder = m_startFolder.isEmpty() ? QDir::currentPath() : m_startFolder; });
     m_firstActivation = true;
-    m_app.AutoCalValues.fill(-101.0f);
+    m_app.AutoCalValues.fill(kNoValue);
     Guarded("gas table", [this] { m_app.GasTable.FillDefaults(); });
     Guarded("defaults", [this] { InitDefaults(); });
     m_app.TrendSearchWindow = {-30, 45};

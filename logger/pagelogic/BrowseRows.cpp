@@ -2,6 +2,7 @@
 #include "logger/pagelogic/BrowseRows.h"
 
 #include "graph/GraphModel.h"
+#include "instrument/NoValue.h"
 #include "instrument/modGasCommon.h"
 #include "logger/logs/clsInterval.h"
 
@@ -11,7 +12,6 @@ namespace BrowseRows {
 
 namespace {
 
-constexpr float kNoData = -101.0f;
 constexpr float kOver = -107.0f;
 
 qint64 SecondsOf(OleDate d)
@@ -149,18 +149,18 @@ float IntervalGraphValue(float reading, bool enabled, float fullScale, int decim
 {
     if (!enabled)
         return graph::GraphNoValue;
-    if (reading > fullScale && fullScale != kNoData)
+    if (reading > fullScale && fullScale != kNoValue)
         return Shown(fullScale, decimals);
-    if (reading > kNoData)
+    if (reading > kNoValue)
         return Shown(reading, decimals);
     return graph::GraphNoValue;
 }
 
 float AlarmGraphValue(float reading, float fullScale, int decimals)
 {
-    if (reading > fullScale && fullScale != kNoData)
+    if (reading > fullScale && fullScale != kNoValue)
         return Shown(fullScale, decimals);
-    if (reading > kNoData)
+    if (reading > kNoValue)
         return Shown(reading, decimals);
     return graph::GraphNoValue;
 }

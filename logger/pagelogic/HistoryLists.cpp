@@ -1,5 +1,6 @@
 // Stored latest calibrations and bump tests: reading, deleting, and the cells of the history lists.
 #include "logger/pagelogic/HistoryLists.h"
+#include "instrument/NoValue.h"
 #include "messages/Messages.h"
 
 #include "instrument/modGasCommon.h"
@@ -17,8 +18,6 @@
 namespace HistoryLists {
 
 namespace {
-
-const QString kNoValue = QStringLiteral("-----");
 
 struct TableColumns
 {
@@ -77,7 +76,7 @@ float RealOf(const QVariant& v)
 {
     bool ok = false;
     const double d = v.toDouble(&ok);
-    return v.isNull() || !ok ? -101.0f : static_cast<float>(d);
+    return v.isNull() || !ok ? kNoValue : static_cast<float>(d);
 }
 
 int IntOf(const QVariant& v)
@@ -85,14 +84,14 @@ int IntOf(const QVariant& v)
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (v.isNull() || !ok || !(d >= -2147483648.0 && d <= 2147483647.0))
-        return -101;
+        return kNoValue;
     return static_cast<int>(std::nearbyint(d));
 }
 
 qint16 Int16Of(const QVariant& v)
 {
     const int i = IntOf(v);
-    return i < -32768 || i > 32767 ? qint16(-101) : static_cast<qint16>(i);
+    return i < -32768 || i > 32767 ? qint16(kNoValue) : static_cast<qint16>(i);
 }
 
 QString Identity(const QVariant& v, qint32 kind)
@@ -240,7 +239,7 @@ ListRow MakeListRow(const LatestRow& row, int position, const DueRules& rules)
     for (int g = 0; g < kGases; ++g) {
         const GasEntry& e = row.Gas[size_t(g)];
         if (!e.Enable) {
-            r.Texts << kNoValue;
+            r.Texts << kNoValueShownText;
             continue;
         }
         r.Texts << modMain::FormatLogDate(e.Date);
@@ -267,7 +266,7 @@ GasRow MakeGasRow(const LatestRow& row, int position, int gas, Kind kind, const 
     const int readings = Readings(kind);
     if (!e.Enable) {
         for (int k = 0; k <= readings; ++k)
-            r.Texts << kNoValue;
+            r.Texts << kNoValueShownText;
         return r;
     }
     for (int k = 0; k < readings; ++k)

@@ -2,6 +2,7 @@
 // cell texts and colours of the history lists, without a window.
 #pragma once
 
+#include "instrument/NoValue.h"
 #include "instrument/OleDate.h"
 
 #include <QString>
@@ -49,8 +50,8 @@ struct GasEntry
     QString Name;
     bool Enable = false;
     OleDate Date = OleDate::noDate(); // GasNCalDate or GasNBumpDate
-    std::array<float, 3> Values{-101.0f, -101.0f, -101.0f};
-    qint16 Point = -101;
+    std::array<float, 3> Values{kNoValue, kNoValue, kNoValue};
+    qint16 Point = kNoValue;
 };
 
 struct LatestRow
@@ -60,7 +61,7 @@ struct LatestRow
     QString UserID;
     QString StationID;
     OleDate WriteDates = OleDate::noDate();
-    int Limit = -101; // CalLimit or BumpLimit
+    int Limit = kNoValue; // CalLimit or BumpLimit
     std::array<GasEntry, kGases> Gas;
 };
 

@@ -1,5 +1,6 @@
 // The text export of a stored log, from its loaded record or, for event logs, from the database.
 #include "logger/pagelogic/LogTextExport.h"
+#include "instrument/NoValue.h"
 #include "messages/Messages.h"
 
 #include "instrument/OleDate.h"
@@ -51,7 +52,7 @@ QString Reading(float value, int decimals)
 // text back: "-----" without a full scale, "OVER" outside 0 to the full scale, words unchanged.
 QString Bounded(float value, const GasListRecord& gas)
 {
-    if (gas.Full == -101.0f)
+    if (gas.Full == kNoValue)
         return kDashes;
     const QString text = Reading(value, gas.Point);
     if (!modGasCommon::ShowsNumber(value))

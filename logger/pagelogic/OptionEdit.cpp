@@ -2,13 +2,12 @@
 #include "logger/pagelogic/OptionEdit.h"
 
 #include "common/SettingRules.h"
+#include "instrument/NoValue.h"
 #include "instrument/clsInstrument.h"
 
 namespace OptionEdit {
 
 namespace {
-
-constexpr float kNoValue = SettingRules::kUnset;
 
 bool IsValueCell(int column, int gas)
 {

@@ -33,9 +33,8 @@ public:
     static constexpr int kPrintFailedText = 5390;
     // Message text of a report without rows.
     static constexpr int kDataNotFoundText = 5353;
-    // Gases a report prints, and the cell of a value that is not there.
+    // Gases a report prints.
     static constexpr int kGases = 4;
-    static inline const QString kNoValue = QStringLiteral("-----");
 
     // Load: remembers the current printer and gives the controls the display font. The window is never shown.
     explicit frmPrint(const AppContext& ctx, platform::PrinterList& printers, QWidget* parent = nullptr);

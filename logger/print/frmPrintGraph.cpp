@@ -1,6 +1,7 @@
 // The trend graph of a trend report: the hidden graph control filled from the trend, then drawn on the page
 // by the control's own painting.
 #include "logger/print/frmPrint.h"
+#include "instrument/NoValue.h"
 #include "messages/Messages.h"
 
 #include "common/AppContext.h"
@@ -34,9 +35,9 @@ constexpr float kLeastHeight = 0.3f;
 float PlottedValue(float v, float full, int decimals)
 {
     float shown = v;
-    if (v > full && full != -101.0f)
+    if (v > full && full != kNoValue)
         shown = full;
-    else if (!(v > -101.0f))
+    else if (!(v > kNoValue))
         return graph::GraphNoValue;
     if (!modGasCommon::ShowsNumber(shown))
         return graph::GraphNoValue;
@@ -95,7 +96,7 @@ void frmPrint::LoadTrendGraph()
             std::array<float, frmPrint::kGases> v{};
             const IntervalValueRow* r = trend.ValueRow(row);
             for (int g = 0; g < frmPrint::kGases; ++g)
-                v[size_t(g)] = r ? r->GasValue[size_t(g)] : -101.0f;
+                v[size_t(g)] = r ? r->GasValue[size_t(g)] : kNoValue;
             return v;
         };
         // Of a run of equal rows only its first and last are plotted: the line stays level between them.

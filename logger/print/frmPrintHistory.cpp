@@ -1,6 +1,7 @@
 // Calibration and bump-test history reports: the detector's identity, then each entry's readings per gas,
 // newest first, an entry never split over two pages.
 #include "logger/print/frmPrint.h"
+#include "instrument/NoValue.h"
 #include "messages/Messages.h"
 
 #include "common/AppContext.h"
@@ -48,12 +49,12 @@ void frmPrint::PrintHistoryReport(PrintTarget& target)
         decimals[g] = history.GasListInfo(g, GasListKind::Point).toInt();
     }
     const auto reading = [&](int g, float value) {
-        return captions[g] == kNoGasCaption ? frmPrint::kNoValue : modGasCommon::FormatGasValue(value, decimals[g]);
+        return captions[g] == kNoGasCaption ? kNoValueShownText : modGasCommon::FormatGasValue(value, decimals[g]);
     };
     const auto judgement = [&](int g, float judge) {
         if (captions[g] == kNoGasCaption)
-            return frmPrint::kNoValue;
-        return judge == 2 ? QStringLiteral("PASS") : judge == 1 ? QStringLiteral("FAIL") : frmPrint::kNoValue;
+            return kNoValueShownText;
+        return judge == 2 ? QStringLiteral("PASS") : judge == 1 ? QStringLiteral("FAIL") : kNoValueShownText;
     };
 
     const float width = static_cast<float>(target.ScaleWidth());

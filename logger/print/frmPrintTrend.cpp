@@ -1,6 +1,7 @@
 // Trend reports on paper: the header block naming the log and each gas's figures, and the sample table.
 #include "logger/print/frmPrint.h"
 
+#include "instrument/NoValue.h"
 #include "instrument/modGasCommon.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/modMain.h"
@@ -50,23 +51,23 @@ struct HeaderGas
     // The gas's value of a kind as its display shows it.
     QString V(int kind) const
     {
-        return Enabled() ? modGasCommon::FormatGasValue(Value(kind), Decimals()) : frmPrint::kNoValue;
+        return Enabled() ? modGasCommon::FormatGasValue(Value(kind), Decimals()) : kNoValueShownText;
     }
     // A summary value: beyond 0 … full scale it reads "OVER".
     QString A(int kind) const
     {
         return Enabled() ? modGasCommon::FormatOverValue(Value(kind), Decimals(), Value(GasListKind::Full))
-                         : frmPrint::kNoValue;
+                         : kNoValueShownText;
     }
     QString MaxTime() const
     {
         return Enabled() ? modMain::FormatMaxDate(Value(GasListKind::Max), Date(GasListKind::MaxDate))
-                         : frmPrint::kNoValue;
+                         : kNoValueShownText;
     }
     QString MinTime() const
     {
         return Enabled() ? modMain::FormatMinDate(Value(GasListKind::Min), Date(GasListKind::MinDate))
-                         : frmPrint::kNoValue;
+                         : kNoValueShownText;
     }
 };
 

@@ -1,5 +1,6 @@
 // Date/Time Set without a window: the sequence both programs run, over the real link and the detector simulator,
 // with a host that records what the user would see.
+#include "tests/common/RecordingHost.h"
 #include "tests/link/SimFixture.h"
 
 #include "common/ClockSequence.h"
@@ -19,29 +20,6 @@ QString Text(int number, const QVariantList& args = {})
 {
     return modMain::GetMessage(number, args);
 }
-
-struct RecordingHost : CommandHost
-{
-    void Refuse(const QString& text, const QString& title) override { said << "refuse|" + title + "|" + text; }
-    bool Ask(const QString& text, const QString& title) override
-    {
-        said << "ask|" + title + "|" + text;
-        if (onAsk)
-            onAsk();
-        return yes;
-    }
-    void Inform(const QString& text, const QString& title) override { said << "inform|" + title + "|" + text; }
-    void Log(const QString& text, Tone tone) override
-    {
-        said << (tone == Tone::Progress ? "green|" : "red|") + text;
-    }
-    void WriteStarted() override { said << QStringLiteral("started"); }
-    void WriteEnded() override { said << QStringLiteral("ended"); }
-
-    QStringList said;
-    bool yes = true;
-    std::function<void()> onAsk;
-};
 
 // The sentence of a command that stopped, and what it means for the clock.
 QString Stopped(int how, int then)

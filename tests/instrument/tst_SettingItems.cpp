@@ -212,15 +212,13 @@ private slots:
         v.SetFlag(in, false, 3);
         QVERIFY(!v.Flagged(in, 3));
     }
-    // No other value is read from a reply.
+    // A reply gives an item's first value alone: a way to read set on any other value would never be used.
     void noOtherReplyOption()
     {
-        int read = 0;
         for (const SettingItems::Entry& e : SettingItems::Table()) {
-            for (const SettingItems::Value& v : e.Parts())
-                read += v.Read != SettingItems::ReadAs::None ? 1 : 0;
+            for (const SettingItems::Value& v : e.Parts().subspan(1))
+                QVERIFY2(v.Read == SettingItems::ReadAs::None, v.Name);
         }
-        QCOMPARE(read, 24);
     }
 
     void everyItemHasAnEntry()

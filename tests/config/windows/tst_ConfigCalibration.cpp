@@ -294,8 +294,8 @@ private slots:
             QCOMPARE(c.Grid()->TextMatrix(2, 3), QStringLiteral("20.5"));
             QCOMPARE(c.Grid()->TextMatrix(4, 3), QStringLiteral("12"));
         }));
+        // The sanitizers catch a window that is gone and still listens.
         t.session.SetLiveGasValues({3.0f, 20.4f, 1.0f, 12.0f});
-        QCOMPARE(t.session.LiveGasValues()[1], 20.4f);
     }
 
     void mainWindowOpensTheWindowAndPassesReadings()

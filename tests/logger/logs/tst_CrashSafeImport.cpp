@@ -252,7 +252,8 @@ private slots:
 
     void killedAtRandomMoments()
     {
-        // Seeded, so a failing moment can be found again.
+        // The delays are seeded, but a delay is wall-clock time: on another run it may meet another moment of
+        // the import. A failure names its delay; the step behind it, once found, belongs in killedAtStep.
         QRandomGenerator random(39);
         for (int k = 0; k < 4; ++k) {
             Location at(DenseImage());
