@@ -5,10 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export NIVORA_WERROR=ON
 JOBS="${NIVORA_JOBS:-$(nproc)}"
-# The optimised build goes to a folder of its own so that a user's build/release keeps warnings as warnings.
-# It compiles each library as one unit: quicker, and it shows two files' private names that would meet in
-# some grouping, while the test build keeps the start commands' grouping.
-NIVORA_BUILD_DIR=build/check NIVORA_BENCH=ON NIVORA_UNITY_BATCH=0 bash scripts/build.sh programs
-bash scripts/build.sh test
+# The optimised build goes to a folder of its own so that a user's build/release keeps warnings as warnings;
+# it groups the files as the start commands do. The test build compiles each library as one unit: quicker
+# under the sanitizers, and it shows two files' private names that would meet in some grouping.
+NIVORA_BUILD_DIR=build/check NIVORA_BENCH=ON bash scripts/build.sh programs
+NIVORA_UNITY_BATCH=0 bash scripts/build.sh test
 cd build/test
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$JOBS" --timeout 300
