@@ -31,8 +31,8 @@
 
 using namespace platform::FormControls;
 
-BrowsePage::BrowsePage(QGroupBox* page, PageHost& host, BrowsePageHost& window)
-    : m_page(page), m_host(host), m_window(window), m_app(host.Context())
+BrowsePage::BrowsePage(QGroupBox* page, PageHost& host, BrowsePageHost& window, const LoggerDetector& detector)
+    : m_page(page), m_host(host), m_window(window), m_detector(detector), m_app(host.Context())
 {
 
     // Neither view is chosen until the first opening selects the table.

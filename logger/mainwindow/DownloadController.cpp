@@ -18,6 +18,7 @@
 #include "logger/mainwindow/DownloadPage.h"
 #include "logger/mainwindow/MessageLooks.h"
 #include "logger/pagekit/PageHost.h"
+#include "logger/pagelogic/LoggerDetector.h"
 #include "logger/pagelogic/SettingsRecord.h"
 #include "platform/BoundedWait.h"
 #include "platform/Db.h"
@@ -100,9 +101,9 @@ private:
 
 } // namespace
 
-DownloadController::DownloadController(PageHost& host, DownloadHost& window, uclNvif& link, clsInstrument& instrument,
+DownloadController::DownloadController(PageHost& host, DownloadHost& window, uclNvif& link, LoggerDetector& detector,
                                        DownloadPage& page)
-    : m_host(host), m_window(window), m_link(link), m_instrument(instrument), m_page(page)
+    : m_host(host), m_window(window), m_link(link), m_detector(detector), m_instrument(detector.Current()), m_page(page)
 {
     connect(&page, &DownloadPage::CommandClicked, this, &DownloadController::cmdDown_Click);
     connect(&page, &DownloadPage::ImportClicked, this, &DownloadController::cmdInportDat_Click);
@@ -409,14 +410,11 @@ bool DownloadController::DownloadInstrument()
     QElapsedTimer started;
     started.start();
 
+    const quint64 connection = m_link.ConnectionId();
     if (m_link.GetInstrument(&m_instrument)) {
         m_instrument.setCommFlags(-1);
         const AppContext& app = m_host.Context();
-        for (int g = 0; g < 4; ++g) {
-            if (!m_instrument.GasEnabled(g) && app.GasLocked[size_t(g)])
-                m_instrument.setGasEnabled(g, true);
-        }
-        m_window.ShowReadInstrument();
+        m_detector.ReadWhole(connection);
         const bool bumpRead = m_link.GetLatestBumpHistory(&m_instrument);
         QString notStored;
         if (m_link.GetLatestHistory(&m_instrument)) {
@@ -437,7 +435,7 @@ bool DownloadController::DownloadInstrument()
     }
 
     // Whatever the read reached now stands in the instrument: it stands for no detector.
-    m_window.ShowFailedRead();
+    m_detector.ReadFailed();
     if (m_link.Cancel()) {
         Log(5462, kRed);
         m_link.AddLog(modMain::GetMessage(5589, {NowText()}));
