@@ -30,8 +30,9 @@
 
 using namespace platform::FormControls;
 
-OptionPage::OptionPage(QGroupBox* page, PageHost& host, OptionPageHost& window, LoggerDetector& detector)
-    : m_page(page), m_host(host), m_window(window), m_detector(detector)
+OptionPage::OptionPage(QGroupBox* page, PageHost& host, OptionPageHost& window, LoggerDetector& detector,
+                       uclNvif& link)
+    : m_page(page), m_host(host), m_window(window), m_detector(detector), m_link(link)
 {
     // The page shows the connected detector's values again whenever they or the read they rest on change.
     connect(&detector, &LoggerDetector::Changed, this, &OptionPage::ShowSettings);
@@ -149,7 +150,7 @@ void OptionPage::ShowSettings()
     cmdOptionDisp[5]->hide();
     cmdOptionDisp[6]->hide();
     cmdOption[2]->hide();
-    const bool connected = m_window.LinkConnected();
+    const bool connected = m_link.Connected();
     for (QPushButton* button : cmdOption)
         button->setEnabled(connected);
 

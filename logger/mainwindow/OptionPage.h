@@ -30,8 +30,7 @@ class Grid;
 }
 
 // What the Option page asks of the window beyond the page host: the Download page's read, the window's
-// other link commands held while a write runs, the link its writes go over and the information log they
-// report to.
+// other link commands held while a write runs, and the information log the writes report to.
 class OptionPageHost
 {
 public:
@@ -42,8 +41,6 @@ public:
     // (nothing held) when one of them runs.
     virtual bool HoldLinkCommands() = 0;
     virtual void ReleaseLinkCommands() = 0;
-    virtual bool LinkConnected() const = 0;
-    virtual uclNvif& Link() = 0;
     // One line in the colour (as the settings hold colours) at the end of the information log.
     virtual void AppendInfoLog(const QString& text, qint32 colour) = 0;
 
@@ -59,8 +56,8 @@ public:
     using Colour = qint32;
 
     // Builds the page's controls on page at their design places; detector is the connected detector's
-    // instrument the page shows and edits.
-    OptionPage(QGroupBox* page, PageHost& host, OptionPageHost& window, LoggerDetector& detector);
+    // instrument the page shows and edits, link the link its writes go over.
+    OptionPage(QGroupBox* page, PageHost& host, OptionPageHost& window, LoggerDetector& detector, uclNvif& link);
     ~OptionPage() override;
 
     // Identity mode, the clocks' tag at now: the page as the window starts.
@@ -155,6 +152,7 @@ private:
     PageHost& m_host;
     OptionPageHost& m_window;
     LoggerDetector& m_detector;
+    uclNvif& m_link;
     bool m_optionGridFilling = false;
     std::unique_ptr<frmUpload> m_progress; // the progress window of a write
     bool m_holding = false;                // the window's other link commands are held for the write

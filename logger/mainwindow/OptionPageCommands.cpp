@@ -138,7 +138,7 @@ void OptionPage::cmdOption_Click(int index)
     cmdOption[0]->setEnabled(false);
     cmdOption[1]->setEnabled(false);
     const std::shared_ptr<void> unlock(nullptr, [this](void*) {
-        const bool connected = m_window.LinkConnected();
+        const bool connected = m_link.Connected();
         cmdOption[0]->setEnabled(connected);
         cmdOption[1]->setEnabled(connected);
     });
@@ -152,7 +152,7 @@ void OptionPage::UpdateInstrument()
 {
     UpdateOptions options;
     options.FailedText = 5430;
-    UpdateSequence(m_window.Link(), m_detector.Source(), *this, options).Run(m_detector.Current());
+    UpdateSequence(m_link, m_detector.Source(), *this, options).Run(m_detector.Current());
 }
 
 bool OptionPage::ReadDetector(clsInstrument& fresh)
@@ -193,7 +193,7 @@ void OptionPage::Log(const QString& text, Tone tone)
 
 void OptionPage::OpenProgress()
 {
-    uclNvif& link = m_window.Link();
+    uclNvif& link = m_link;
     m_progress = std::make_unique<frmUpload>(m_host.Session().Operation(), m_host.Context(), m_host.DialogParent());
     m_progress->setLinkHooks({[&link] { link.setCancel(true); }, [&link](const QString& line) { link.AddLog(line); }});
     m_progress->show();
@@ -219,7 +219,7 @@ void OptionPage::WriteEnded()
 
 void OptionPage::SetDetectorClock()
 {
-    ClockSequence(m_window.Link(), *this, 5430).Run(m_detector.Current(), [this] { return m_host.Now(); });
+    ClockSequence(m_link, *this, 5430).Run(m_detector.Current(), [this] { return m_host.Now(); });
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -65,7 +65,7 @@ frmMain::frmMain(AppContext& app, LoggerSession& session, std::unique_ptr<uclNvi
     connect(m_data.get(), &DataPage::ViewDataRequested, m_browse.get(),
             [this](qint32 logType, qint64 seqNo) { m_browse->cmdDetail_Click(logType, seqNo); });
     m_history = std::make_unique<CalibrationHistoryPage>(fraMenu[PageHistory], *this);
-    m_options = std::make_unique<OptionPage>(fraMenu[PageOption], *this, *this, m_detector);
+    m_options = std::make_unique<OptionPage>(fraMenu[PageOption], *this, *this, m_detector, *m_link);
     // A read, a failed one or an Update changed the connected detector's instrument: the window's pages
     // show it (the Option page listens itself).
     connect(&m_detector, &LoggerDetector::Changed, this, &frmMain::ShowInstrument);
@@ -163,11 +163,6 @@ void frmMain::ShowStoredInstrument(qint64 seqNo)
     fraMenu[PageInstruments]->show();
     Form_Resize();
     m_showingStoredInstrument = false;
-}
-
-bool frmMain::LinkConnected() const
-{
-    return m_link->Connected();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -144,8 +144,6 @@ public:
     // --- What the pages ask of the window ---
     QWidget* DialogParent() override { return this; }
     PrintService& PrintServiceOf() override;
-    bool LinkConnected() const override;
-    uclNvif& Link() override { return *m_link; }
     void SetMenuEnabled(bool enabled) override;
     void ShowStoredInstrument(qint64 seqNo) override;
     void AddLinkLog(const QString& line) override;

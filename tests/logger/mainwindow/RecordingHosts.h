@@ -78,7 +78,7 @@ public:
 class RecordingOptionHost final : public OptionPageHost
 {
 public:
-    RecordingOptionHost(uclNvif& link, DownloadController& downloads) : m_link(link), m_downloads(downloads) {}
+    explicit RecordingOptionHost(DownloadController& downloads) : m_downloads(downloads) {}
 
     bool ReadInstrument() override
     {
@@ -95,8 +95,6 @@ public:
         holds << false;
         m_downloads.Release();
     }
-    bool LinkConnected() const override { return m_link.Connected(); }
-    uclNvif& Link() override { return m_link; }
     void AppendInfoLog(const QString& text, qint32 colour) override { lines << qMakePair(text, colour); }
 
     int reads = 0;
@@ -104,7 +102,6 @@ public:
     QList<QPair<QString, qint32>> lines;
 
 private:
-    uclNvif& m_link;
     DownloadController& m_downloads;
 };
 

@@ -68,8 +68,8 @@ struct Rig
     QTextEdit log;
     DownloadPage page{&downloadFrame, &logTitle, &log};
     DownloadController downloads{host, window, link, detector, page};
-    RecordingOptionHost optionHost{link, downloads};
-    OptionPage options{&optionFrame, host, optionHost, detector};
+    RecordingOptionHost optionHost{downloads};
+    OptionPage options{&optionFrame, host, optionHost, detector, link};
     platform::ScopedMessageBoxHandler boxes{[](const platform::MsgRequest&) { return platform::MsgResult::Yes; }};
 };
 
