@@ -23,6 +23,7 @@ class QRadioButton;
 class QWidget;
 class LoggerDetector;
 class PageHost;
+class LoggerSession;
 class clsAlarm;
 class clsAlarmEvent;
 class clsHistory;
@@ -62,7 +63,8 @@ class BrowsePage : public QObject
 public:
     // Builds the page's controls on page at their design places; the gases of detector (the connected
     // detector's instrument) are the graph's boxes at an opening.
-    BrowsePage(QGroupBox* page, PageHost& host, BrowsePageHost& window, const LoggerDetector& detector);
+    BrowsePage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session, BrowsePageHost& window,
+               const LoggerDetector& detector);
     ~BrowsePage() override;
 
     // Opens the log (Log_Head Types and SeqNo, as chosen on the data page) and shows the page.
@@ -152,9 +154,10 @@ private:
 
     QGroupBox* m_page;
     PageHost& m_host;
+    AppContext& m_app;
+    LoggerSession& m_session;
     BrowsePageHost& m_window;
     const LoggerDetector& m_detector;
-    const AppContext& m_app;
     qint32 m_logType = 0;
     qint64 m_seqNo = 0;
     bool m_condensedView = false;

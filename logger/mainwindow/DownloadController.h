@@ -17,6 +17,7 @@
 class DownloadPage;
 class LoggerDetector;
 class PageHost;
+struct AppContext;
 class clsInstrument;
 class frmUpload;
 
@@ -52,8 +53,8 @@ class DownloadController : public QObject, private CommandHost
 public:
     // host gives the context, the clock and the parent of dialogs; window hears what came of the commands;
     // detector is the connected detector's instrument, which the reads fill.
-    DownloadController(PageHost& host, DownloadHost& window, uclNvif& link, LoggerDetector& detector,
-                       DownloadPage& page);
+    DownloadController(PageHost& host, AppContext& app, LoggerSession& session, DownloadHost& window, uclNvif& link,
+                       LoggerDetector& detector, DownloadPage& page);
     ~DownloadController() override;
 
     // A command of the Download page by its button index (0 all, 1 instrument, 2 logs, 3 data clear,
@@ -131,6 +132,8 @@ private:
     void WriteEnded() override {}
 
     PageHost& m_host;
+    AppContext& m_app;
+    LoggerSession& m_session;
     DownloadHost& m_window;
     uclNvif& m_link;
     LoggerDetector& m_detector;

@@ -30,9 +30,9 @@
 
 using namespace platform::FormControls;
 
-OptionPage::OptionPage(QGroupBox* page, PageHost& host, OptionPageHost& window, LoggerDetector& detector,
-                       uclNvif& link)
-    : m_page(page), m_host(host), m_window(window), m_detector(detector), m_link(link)
+OptionPage::OptionPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session,
+                       OptionPageHost& window, LoggerDetector& detector, uclNvif& link)
+    : m_page(page), m_host(host), m_app(app), m_session(session), m_window(window), m_detector(detector), m_link(link)
 {
     // The page shows the connected detector's values again whenever they or the read they rest on change.
     connect(&detector, &LoggerDetector::Changed, this, &OptionPage::ShowSettings);
@@ -194,7 +194,7 @@ void OptionPage::ShowSettings()
     for (int g = 0; g < clsInstrument::kGasCount; ++g) {
         const int row = g + 2;
         if (!read) {
-            platform::FillGridRow(grid, row, 0, true, {DefaultCaption(m_host.Context().DefaultSettings, g), kDashes});
+            platform::FillGridRow(grid, row, 0, true, {DefaultCaption(m_app.DefaultSettings, g), kDashes});
             continue;
         }
         platform::FillGridRow(grid, row, 0, false,
@@ -265,7 +265,7 @@ void OptionPage::ShowCalibrationTable()
                 LockCell(grid, m_calibrationLocks, row, 1);
             grid.setTextMatrix(row, 2, OptionValue(instrument.AutoCalib(g), instrument, g));
         } else {
-            grid.setTextMatrix(row, 0, DefaultCaption(m_host.Context().DefaultSettings, g));
+            grid.setTextMatrix(row, 0, DefaultCaption(m_app.DefaultSettings, g));
             LockCell(grid, m_calibrationLocks, row, 1);
             LockCell(grid, m_calibrationLocks, row, 2);
             grid.setTextMatrix(row, 2, kDashes);
@@ -365,7 +365,7 @@ void OptionPage::setButtonColour(QPushButton* button, Colour colour)
 
 void OptionPage::ShowDisplaySettings()
 {
-    const AppContext& app = m_host.Context();
+    const AppContext& app = m_app;
     const QFont font = modMain::DisplayFontOf(app.DisplayFont, QApplication::font());
     cmdOptionDisp[0]->setFont(font);
     const QString name = app.DisplayFont.Name.isEmpty() ? QFontInfo(font).family() : app.DisplayFont.Name;
@@ -376,7 +376,7 @@ void OptionPage::ShowDisplaySettings()
 
 void OptionPage::StoreDisplaySettings()
 {
-    Settings& app = m_host.EditSettings();
+    Settings& app = m_app;
     const QFont font = cmdOptionDisp[0]->font();
     app.DisplayFont.Name = font.family();
     app.DisplayFont.Size = static_cast<float>(font.pointSizeF());
@@ -392,7 +392,7 @@ void OptionPage::StoreDisplaySettings()
 
 void OptionPage::LoadCaptions()
 {
-    const clsInstrument& defaults = m_host.Context().DefaultSettings;
+    const clsInstrument& defaults = m_app.DefaultSettings;
     // The graph-colour text has no place for the gas name, so all four read the same.
     for (int g = 0; g < 3; ++g)
         cmdOptionDisp[size_t(g + 1)]->setText(modMain::GetMessage(modMain::kGraphColorCaption, {defaults.GasName(g)}));

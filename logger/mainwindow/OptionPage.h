@@ -23,6 +23,8 @@ class QPushButton;
 class QWidget;
 class LoggerDetector;
 class PageHost;
+class LoggerSession;
+struct AppContext;
 class clsInstrument;
 class frmUpload;
 namespace platform {
@@ -57,7 +59,8 @@ public:
 
     // Builds the page's controls on page at their design places; detector is the connected detector's
     // instrument the page shows and edits, link the link its writes go over.
-    OptionPage(QGroupBox* page, PageHost& host, OptionPageHost& window, LoggerDetector& detector, uclNvif& link);
+    OptionPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session, OptionPageHost& window,
+               LoggerDetector& detector, uclNvif& link);
     ~OptionPage() override;
 
     // Identity mode, the clocks' tag at now: the page as the window starts.
@@ -150,6 +153,8 @@ private:
 
     QGroupBox* m_page;
     PageHost& m_host;
+    AppContext& m_app;
+    LoggerSession& m_session;
     OptionPageHost& m_window;
     LoggerDetector& m_detector;
     uclNvif& m_link;

@@ -194,7 +194,7 @@ void OptionPage::Log(const QString& text, Tone tone)
 void OptionPage::OpenProgress()
 {
     uclNvif& link = m_link;
-    m_progress = std::make_unique<frmUpload>(m_host.Session().Operation(), m_host.Context(), m_host.DialogParent());
+    m_progress = std::make_unique<frmUpload>(m_session.Operation(), m_app, m_host.DialogParent());
     m_progress->setLinkHooks({[&link] { link.setCancel(true); }, [&link](const QString& line) { link.AddLog(line); }});
     m_progress->show();
     m_progress->setUploadText(modMain::GetMessage(6001));
@@ -230,11 +230,11 @@ void OptionPage::cmdOptionDisp_Click(int index)
     if (index == 0) {
         platform::FontChoice start;
         const QFont current = cmdOptionDisp[0]->font();
-        start.Name = m_host.Context().DisplayFont.Name.isEmpty() ? QFontInfo(current).family() : m_host.Context().DisplayFont.Name;
-        start.Size = m_host.Context().DisplayFont.Size > 0 ? m_host.Context().DisplayFont.Size : current.pointSizeF();
-        start.Bold = m_host.Context().DisplayFont.Bold;
-        start.Italic = m_host.Context().DisplayFont.Italic;
-        start.Underline = m_host.Context().DisplayFont.Underline;
+        start.Name = m_app.DisplayFont.Name.isEmpty() ? QFontInfo(current).family() : m_app.DisplayFont.Name;
+        start.Size = m_app.DisplayFont.Size > 0 ? m_app.DisplayFont.Size : current.pointSizeF();
+        start.Bold = m_app.DisplayFont.Bold;
+        start.Italic = m_app.DisplayFont.Italic;
+        start.Underline = m_app.DisplayFont.Underline;
         const platform::FontChoice chosen = platform::FontColorDialogs::ChooseFont(start, m_host.DialogParent());
         // Cancel (or the same choice) changes nothing.
         if (chosen == start)
@@ -248,11 +248,11 @@ void OptionPage::cmdOptionDisp_Click(int index)
         font.setUnderline(chosen.Underline);
         cmdOptionDisp[0]->setFont(font);
         cmdOptionDisp[0]->setText(QStringLiteral("%1(%2)").arg(chosen.Name, QString::number(chosen.Size)));
-        m_host.EditSettings().DisplayFont.Name = chosen.Name;
-        m_host.EditSettings().DisplayFont.Size = static_cast<float>(chosen.Size);
-        m_host.EditSettings().DisplayFont.Bold = chosen.Bold;
-        m_host.EditSettings().DisplayFont.Italic = chosen.Italic;
-        m_host.EditSettings().DisplayFont.Underline = chosen.Underline;
+        m_app.DisplayFont.Name = chosen.Name;
+        m_app.DisplayFont.Size = static_cast<float>(chosen.Size);
+        m_app.DisplayFont.Bold = chosen.Bold;
+        m_app.DisplayFont.Italic = chosen.Italic;
+        m_app.DisplayFont.Underline = chosen.Underline;
         return;
     }
     if (index < 1 || index > 4)
@@ -263,6 +263,6 @@ void OptionPage::cmdOptionDisp_Click(int index)
     if (colour == start)
         return;
     setButtonColour(button, colour);
-    m_host.EditSettings().GraphColors[size_t(index - 1)] = colour;
+    m_app.GraphColors[size_t(index - 1)] = colour;
     emit GraphColourChanged(index - 1, colour);
 }

@@ -57,15 +57,17 @@ frmMain::frmMain(AppContext& app, LoggerSession& session, std::unique_ptr<uclNvi
     BuildMenu();
     BuildInfoLog();
     m_download = std::make_unique<DownloadPage>(fraMenu[PageDownload], lblTitle0, rtbLog);
-    m_downloads = std::make_unique<DownloadController>(*this, *this, *m_link, m_detector, *m_download);
-    m_instruments = std::make_unique<InstrumentsPage>(fraMenu[PageInstruments], *this, m_detector.Current());
-    m_data = std::make_unique<DataPage>(fraMenu[PageData], *this, *this);
-    m_browse = std::make_unique<BrowsePage>(fraMenu[PageBrowse], *this, *this, m_detector);
+    m_downloads = std::make_unique<DownloadController>(*this, m_app, m_session, *this, *m_link, m_detector, *m_download);
+    m_instruments = std::make_unique<InstrumentsPage>(fraMenu[PageInstruments], *this, m_app, m_session,
+                                                      m_detector.Current());
+    m_data = std::make_unique<DataPage>(fraMenu[PageData], *this, m_app, m_session, *this);
+    m_browse = std::make_unique<BrowsePage>(fraMenu[PageBrowse], *this, m_app, m_session, *this, m_detector);
     // The data page's "View Data" opens its selection there.
     connect(m_data.get(), &DataPage::ViewDataRequested, m_browse.get(),
             [this](qint32 logType, qint64 seqNo) { m_browse->cmdDetail_Click(logType, seqNo); });
-    m_history = std::make_unique<CalibrationHistoryPage>(fraMenu[PageHistory], *this);
-    m_options = std::make_unique<OptionPage>(fraMenu[PageOption], *this, *this, m_detector, *m_link);
+    m_history = std::make_unique<CalibrationHistoryPage>(fraMenu[PageHistory], *this, m_app, m_session);
+    m_options = std::make_unique<OptionPage>(fraMenu[PageOption], *this, m_app, m_session, *this, m_detector,
+                                             *m_link);
     // A read, a failed one or an Update changed the connected detector's instrument: the window's pages
     // show it (the Option page listens itself).
     connect(&m_detector, &LoggerDetector::Changed, this, &frmMain::ShowInstrument);
@@ -141,11 +143,6 @@ void frmMain::ShowBrowsePage()
 QWidget* frmMain::BrowseOpeningControl()
 {
     return m_data->DetailControl();
-}
-
-Settings& frmMain::EditSettings()
-{
-    return m_app;
 }
 
 PrintService& frmMain::PrintServiceOf()

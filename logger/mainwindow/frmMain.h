@@ -152,9 +152,6 @@ public:
     QWidget* BrowseOpeningControl() override;
 
     // --- State others read ---
-    const AppContext& Context() const override { return m_app; }
-    Settings& EditSettings() override;
-    LoggerSession& Session() const override { return m_session; }
     uclNvif& uclOstrel() const { return *m_link; }
     // The connected detector's instrument, the read it rests on and the stored detector of a log.
     LoggerDetector& Detector() { return m_detector; }

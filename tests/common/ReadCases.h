@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <memory>
 
@@ -45,6 +46,14 @@ inline const QList<Case>& Cases()
          Next::Refused},
     };
     return cases;
+}
+
+// The table as a test's data: one row a case, its index in the column "row".
+inline void AddRows()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < Cases().size(); ++i)
+        QTest::newRow(Cases()[i].Name) << i;
 }
 
 // The cell typed after the read: gas 3's warning point, and the frame that writes it to the simulator's

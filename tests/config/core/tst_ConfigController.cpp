@@ -232,12 +232,7 @@ private slots:
     // "Instrument Information": afterwards the page rests on the read only when it was whole and made in
     // one connection; the next Update writes a typed cell straight away, or refuses a page that holds no
     // settings.
-    void readPaths_data()
-    {
-        QTest::addColumn<int>("row");
-        for (int i = 0; i < readcases::Cases().size(); ++i)
-            QTest::newRow(readcases::Cases()[i].Name) << i;
-    }
+    void readPaths_data() { readcases::AddRows(); }
 
     void readPaths()
     {

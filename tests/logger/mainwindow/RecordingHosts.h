@@ -22,15 +22,10 @@
 
 #include <functional>
 
-// The settings, the run state and a fixed clock; dialogs over a window of its own; print requests kept.
+// A fixed clock; dialogs over a window of its own; layouts counted and print requests kept.
 class RecordingPageHost final : public PageHost, public PrintService
 {
 public:
-    explicit RecordingPageHost(AppContext& app) : m_app(app) {}
-
-    const AppContext& Context() const override { return m_app; }
-    Settings& EditSettings() override { return m_app; }
-    LoggerSession& Session() const override { return m_session; }
     OleDate Now() const override { return now; }
     bool FirstActivation() const override { return false; }
     void Form_Resize() override { ++layouts; }
@@ -42,10 +37,6 @@ public:
     QWidget window;
     int layouts = 0;
     QList<PrintRequest> prints;
-
-private:
-    AppContext& m_app;
-    mutable LoggerSession m_session;
 };
 
 // The information log's lines with their colours, and the window's buttons and pages as the controller

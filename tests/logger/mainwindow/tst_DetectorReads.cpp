@@ -60,16 +60,17 @@ struct Rig
     TwoDetectors d;
     uclNvif link;
     LoggerDetector detector{link, app.GasLocked};
-    RecordingPageHost host{app};
+    LoggerSession session;
+    RecordingPageHost host;
     RecordingDownloadHost window;
     QGroupBox downloadFrame;
     QGroupBox optionFrame;
     QLabel logTitle;
     QTextEdit log;
     DownloadPage page{&downloadFrame, &logTitle, &log};
-    DownloadController downloads{host, window, link, detector, page};
+    DownloadController downloads{host, app, session, window, link, detector, page};
     RecordingOptionHost optionHost{downloads};
-    OptionPage options{&optionFrame, host, optionHost, detector, link};
+    OptionPage options{&optionFrame, host, app, session, optionHost, detector, link};
     platform::ScopedMessageBoxHandler boxes{[](const platform::MsgRequest&) { return platform::MsgResult::Yes; }};
 };
 
@@ -85,12 +86,7 @@ private slots:
     // The Download page's "Instrument Information": afterwards the page rests on the read only when it was
     // whole and made in one connection; the Option page shows the values of such a read alone, and the next
     // Update writes a typed cell straight away, over a fresh read, or not at all.
-    void readPaths_data()
-    {
-        QTest::addColumn<int>("row");
-        for (int i = 0; i < readcases::Cases().size(); ++i)
-            QTest::newRow(readcases::Cases()[i].Name) << i;
-    }
+    void readPaths_data() { readcases::AddRows(); }
 
     void readPaths()
     {

@@ -31,13 +31,14 @@ struct Pages
     }();
     uclNvif link;
     LoggerDetector detector{link, app.GasLocked};
-    RecordingPageHost host{app};
+    LoggerSession session;
+    RecordingPageHost host;
     RecordingDataHost dataHost;
     RecordingBrowseHost browseHost;
     QGroupBox dataFrame;
     QGroupBox browseFrame;
-    DataPage data{&dataFrame, host, dataHost};
-    BrowsePage browse{&browseFrame, host, browseHost, detector};
+    DataPage data{&dataFrame, host, app, session, dataHost};
+    BrowsePage browse{&browseFrame, host, app, session, browseHost, detector};
     QList<platform::MsgRequest> boxes;
     platform::ScopedMessageBoxHandler handler{[this](const platform::MsgRequest& r) {
         boxes << r;
