@@ -150,17 +150,15 @@ public:
     void ShowBrowsePage() override;
     void ReturnToDataPage() override { cmdInst_Click(PageData); }
     QWidget* BrowseOpeningControl() override;
+    bool ReadInstrument() override;
+    bool HoldLinkCommands() override;
+    void ReleaseLinkCommands() override;
 
     // --- State others read ---
     uclNvif& uclOstrel() const { return *m_link; }
     // The connected detector's instrument, the read it rests on and the stored detector of a log.
     LoggerDetector& Detector() { return m_detector; }
     bool FirstActivation() const override { return m_firstActivation; }
-    bool ReadInstrument() override;
-    bool HoldLinkCommands() override;
-    void ReleaseLinkCommands() override;
-    // The Download page's identity box and the Instruments page as the connected detector is.
-    void ShowInstrument();
     const platform::LockFile& DatabaseLock() const { return m_lock; }
     // The visible page, -1 when none is.
     int VisiblePage() const;
@@ -222,10 +220,11 @@ private:
     // mode's frame high enough for its boxes (frmMainLayout.cpp).
     void FitDesignToFont();
 
-    // The Download page's identity box, the Instruments page and the Option page as the connected
-    // detector is (frmMainInstrument.cpp).
+    // The Download page's identity box and the Instruments page as the connected detector is
+    // (frmMainInstrument.cpp); ShowInstrument both, and the page repainted, when the detector model changed.
     void ShowInstrumentStatus();
     void ShowInstrumentInfo(const clsInstrument& instrument);
+    void ShowInstrument();
 
     // Link events and what the download controller asks of the window (frmMainLinkEvents.cpp).
     void ConnectLinkEvents();
