@@ -329,6 +329,14 @@ QString KindText(const clsInstrument& instrument, int channel)
     return (instrument.GasName(channel).trimmed() + QLatin1Char(' ') + instrument.GasUnit(channel).trimmed()).trimmed();
 }
 
+void SwitchLockedGasesOn(clsInstrument& instrument, std::span<const bool> locked)
+{
+    for (int g = 0; g < kGases && size_t(g) < locked.size(); ++g) {
+        if (!instrument.GasEnabled(g) && locked[size_t(g)])
+            instrument.setGasEnabled(g, true);
+    }
+}
+
 std::vector<GasKind> OfferedKinds(const GasTable& table, const clsInstrument* connected, int channel)
 {
     std::vector<GasKind> kinds;

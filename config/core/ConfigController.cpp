@@ -4,6 +4,7 @@
 
 #include "common/ClockSequence.h"
 #include "common/PowerOffSequence.h"
+#include "common/SettingRules.h"
 #include "config/core/ConfigContext.h"
 #include "config/core/ConfigSession.h"
 #include "config/core/InstrumentReport.h"
@@ -84,7 +85,7 @@ void ConfigController::OpenPage()
 
 void ConfigController::ShowChangedPage()
 {
-    SettingsPage::SwitchLockedGasesOn(m_app, m_detector);
+    SettingRules::SwitchLockedGasesOn(m_detector, m_app.GasLocked);
     m_host.ShowPage();
 }
 

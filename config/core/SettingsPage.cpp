@@ -96,14 +96,6 @@ std::optional<QString> ApplyValueEdit(clsInstrument& d, int gas, int col, const 
     return modGasCommon::FormatGasValue(Stored(d, gas, col), d.GasPoint(gas));
 }
 
-void SwitchLockedGasesOn(const ConfigContext& app, clsInstrument& d)
-{
-    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
-        if (!d.GasEnabled(g) && app.GasLocked[size_t(g)])
-            d.setGasEnabled(g, true);
-    }
-}
-
 void SwitchGasOff(clsInstrument& d, int gas, const std::array<bool, 4>& ticked)
 {
     if (gas < 0 || gas >= clsInstrument::kGasCount)

@@ -51,9 +51,6 @@ void KeepAutoCalValues(ConfigContext& app, const clsInstrument& detector);
 std::optional<QString> ApplyValueEdit(clsInstrument& detector, int gas, int col, const QString& text,
                                       QString* why = nullptr);
 
-// A locked gas (the settings' GasLocked) is always on: every locked gas that is off is switched on.
-void SwitchLockedGasesOn(const ConfigContext& app, clsInstrument& detector);
-
 // The user confirmed switching gas off: every gas on or off as its enable box shows (ticked), and the
 // gas's alarm points and auto-calibration value unset.
 void SwitchGasOff(clsInstrument& detector, int gas, const std::array<bool, 4>& ticked);

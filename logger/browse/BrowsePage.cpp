@@ -31,8 +31,9 @@
 
 using namespace platform::FormControls;
 
-BrowsePage::BrowsePage(QGroupBox* page, PageHost& host, BrowsePageHost& window)
-    : m_page(page), m_host(host), m_window(window), m_app(host.Context())
+BrowsePage::BrowsePage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session,
+                       BrowsePageHost& window, const LoggerDetector& detector)
+    : m_page(page), m_host(host), m_app(app), m_session(session), m_window(window), m_detector(detector)
 {
 
     // Neither view is chosen until the first opening selects the table.

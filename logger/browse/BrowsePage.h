@@ -21,7 +21,9 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QWidget;
+class LoggerDetector;
 class PageHost;
+class LoggerSession;
 class clsAlarm;
 class clsAlarmEvent;
 class clsHistory;
@@ -44,8 +46,6 @@ class Grid;
 class BrowsePageHost
 {
 public:
-    // The connected detector's instrument: its gases are the graph's boxes at an opening.
-    virtual clsInstrument& CurrentInstrument() = 0;
     // The Log Browse page becomes the one page shown.
     virtual void ShowBrowsePage() = 0;
     // The "Return" command: back to the Data page through its menu button.
@@ -61,8 +61,10 @@ class BrowsePage : public QObject
 {
     Q_OBJECT
 public:
-    // Builds the page's controls on page at their design places.
-    BrowsePage(QGroupBox* page, PageHost& host, BrowsePageHost& window);
+    // Builds the page's controls on page at their design places; the gases of detector (the connected
+    // detector's instrument) are the graph's boxes at an opening.
+    BrowsePage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session, BrowsePageHost& window,
+               const LoggerDetector& detector);
     ~BrowsePage() override;
 
     // Opens the log (Log_Head Types and SeqNo, as chosen on the data page) and shows the page.
@@ -152,8 +154,10 @@ private:
 
     QGroupBox* m_page;
     PageHost& m_host;
+    AppContext& m_app;
+    LoggerSession& m_session;
     BrowsePageHost& m_window;
-    const AppContext& m_app;
+    const LoggerDetector& m_detector;
     qint32 m_logType = 0;
     qint64 m_seqNo = 0;
     bool m_condensedView = false;

@@ -168,7 +168,7 @@ bool BrowsePage::BrowseSaveFile(bool tableView)
             return BrowseSaveDialog::WriteBitmap(path, mvkGraph->Picture(), error);
         const platform::WaitPointer wait(m_host.DialogParent());
         // The operation before the save comes back however the save ends.
-        const auto operation = m_host.Session().Enter(OperationState::FileSave);
+        const auto operation = m_session.Enter(OperationState::FileSave);
         frmUpload progress(OperationState::FileSave, m_app, m_host.DialogParent());
         progress.setWindowFlag(Qt::Window);
         progress.show();

@@ -16,6 +16,7 @@
 #include "logger/logs/clsTroubleEvent.h"
 #include "logger/browse/BrowseGraph.h"
 #include "logger/pagelogic/BrowseRows.h"
+#include "logger/pagelogic/LoggerDetector.h"
 #include "logger/browse/BrowseTables.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -129,7 +130,7 @@ void BrowsePage::OpenLogBrowse()
         page->hide();
 
         for (int g = 0; g < 4; ++g)
-            chkBrowse[size_t(g)]->setChecked(m_window.CurrentInstrument().GasEnabled(g));
+            chkBrowse[size_t(g)]->setChecked(m_detector.Current().GasEnabled(g));
 
         const qint32 kind = m_logType;
         auto caption = [&](int kindText) {

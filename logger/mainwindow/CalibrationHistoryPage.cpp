@@ -56,7 +56,8 @@ void FitLastColumn(platform::Grid& grid, const QString& longest)
 
 } // namespace
 
-CalibrationHistoryPage::CalibrationHistoryPage(QGroupBox* page, PageHost& host) : m_page(page), m_host(host)
+CalibrationHistoryPage::CalibrationHistoryPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session)
+    : m_page(page), m_host(host), m_app(app), m_session(session)
 {
 
     fraMenu41 = MakeFrame(page, "fraMenu41");
@@ -157,7 +158,7 @@ void CalibrationHistoryPage::ShowHistory(Kind kind)
 
     std::vector<LatestRow> rows;
     QString reason;
-    if (!ReadLatestRows(m_host.Context().DatabasePath, kind, rows, &reason)) {
+    if (!ReadLatestRows(m_app.DatabasePath, kind, rows, &reason)) {
         FitLastColumn(grid, {});
         grid.setRedraw(true);
         m_host.Form_Resize();
@@ -179,7 +180,7 @@ void CalibrationHistoryPage::ShowHistory(Kind kind)
         return;
     }
 
-    const DueRules rules{[this] { return m_host.Now(); }, m_host.Context().LimitDays};
+    const DueRules rules{[this] { return m_host.Now(); }, m_app.LimitDays};
     const int n = static_cast<int>(rows.size());
     int lastRow = 0;
     int lastColumn = 0;
@@ -354,12 +355,12 @@ void CalibrationHistoryPage::DeleteHistoryRow(Kind kind)
     platform::Grid& grid = calibration ? *vfgHistory : *vfgBumpHistory;
     if (grid.Row() <= 0)
         return;
-    m_host.Session().ClosePasswordGate();
+    m_session.ClosePasswordGate();
     {
-        frmPassword password(m_host.EditSettings(), m_host.Session(), m_host.DialogParent());
+        frmPassword password(m_app, m_session, m_host.DialogParent());
         password.exec();
     }
-    if (!m_host.Session().SpendPassword())
+    if (!m_session.SpendPassword())
         return;
     const QString title = modMain::GetMessage(calibration ? 5358 : 5383);
     const platform::MsgResult answer =
@@ -373,7 +374,7 @@ void CalibrationHistoryPage::DeleteHistoryRow(Kind kind)
     const QString serialNo = modMain::BlankToDashes(grid.TextMatrix(row, 1), modMain::kSerialNo);
     const QString userId = modMain::BlankToDashes(grid.TextMatrix(row, 2), modMain::kUserId);
     QString reason;
-    if (!HistoryLists::DeleteLatestRows(m_host.Context().DatabasePath, kind, serialNo, userId, &reason))
+    if (!HistoryLists::DeleteLatestRows(m_app.DatabasePath, kind, serialNo, userId, &reason))
         platform::MessageBoxes::Show(modMain::GetMessage(kDeleteFailedText, {reason}), title, platform::MsgIcon::Critical,
                                      platform::MsgButtons::Ok, m_host.DialogParent());
     ShowHistory(kind);

@@ -13,6 +13,8 @@ class QPoint;
 class QPushButton;
 class QRadioButton;
 class PageHost;
+class LoggerSession;
+struct AppContext;
 namespace platform {
 class Grid;
 }
@@ -25,7 +27,7 @@ class CalibrationHistoryPage : public QObject
     Q_OBJECT
 public:
     // Builds the page's controls on page at their design places.
-    CalibrationHistoryPage(QGroupBox* page, PageHost& host);
+    CalibrationHistoryPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session);
 
     // The two lists in the mode of their option buttons.
     void ShowCalHistory();
@@ -75,6 +77,8 @@ private:
 
     QGroupBox* m_page;
     PageHost& m_host;
+    AppContext& m_app;
+    LoggerSession& m_session;
     bool m_historyGridBusy = false;
     bool m_bumpHistoryEmpty = false;
 };

@@ -70,7 +70,8 @@ QString FolderHeaderOf(QChar letter)
 
 } // namespace
 
-DataPage::DataPage(QGroupBox* page, PageHost& host, DataPageHost& window) : m_page(page), m_host(host), m_window(window)
+DataPage::DataPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session, DataPageHost& window)
+    : m_page(page), m_host(host), m_app(app), m_session(session), m_window(window)
 {
     tvwLog = new QTreeWidget(page);
     tvwLog->setObjectName(QStringLiteral("tvwLog"));
@@ -229,17 +230,17 @@ void DataPage::BuildLogTree()
         root->setData(0, kKeyRole, LogTree::kRootKey);
         root->setIcon(0, DataPageIcons::Icon(QStringLiteral("Nivora")));
         // Before the database is open there is nothing to show yet.
-        if (!m_host.Context().DatabasePath.isEmpty()) {
+        if (!m_app.DatabasePath.isEmpty()) {
             QString error;
             LogTree::Model model;
             bool ok = false;
             {
-                platform::Db db(m_host.Context().DatabasePath);
+                platform::Db db(m_app.DatabasePath);
                 ok = db.isOpen();
                 if (!ok)
                     error = db.lastError();
                 else
-                    ok = LogTree::ReadModel(db, m_host.Context().DataSelect, m_host.Session().ModelSwitch,
+                    ok = LogTree::ReadModel(db, m_app.DataSelect, m_session.ModelSwitch,
                                             modMain::GetMessage(5107), model, &error);
             }
             if (!ok) {
@@ -305,7 +306,7 @@ void DataPage::SetListColumns(const QStringList& headers, const std::vector<doub
 void DataPage::ShowEmptyFolderDetail(const QString& key)
 {
     // The folder form of the detail grid; the key is a folder's, so no table is read.
-    ApplyDetailSheet(LogDetail::BuildLogDetail(key, {m_host.Context().DatabasePath, m_host.Context().DataFolder}), *vfgLog);
+    ApplyDetailSheet(LogDetail::BuildLogDetail(key, {m_app.DatabasePath, m_app.DataFolder}), *vfgLog);
     cmdDetail->setEnabled(false);
     cmdLogInst->setEnabled(false);
     m_host.Form_Resize();
@@ -345,7 +346,7 @@ void DataPage::ShowLogList(const QString& key)
         bool ok = true;
         bool any = false;
         if (filter.found) {
-            platform::Db db(m_host.Context().DatabasePath);
+            platform::Db db(m_app.DatabasePath);
             ok = db.isOpen() && LogTree::ReadLogs(db, filter, letter, rows, &error);
             if (!db.isOpen())
                 error = db.lastError();
@@ -420,8 +421,8 @@ std::optional<std::pair<qint32, qint64>> LogOf(const QString& key)
 void DataPage::chkLog_Click(int)
 {
     for (size_t k = 0; k < chkLog.size(); ++k)
-        m_host.EditSettings().DataSelect[k] = chkLog[k]->isChecked();
-    if (m_host.Context().DatabasePath.isEmpty())
+        m_app.DataSelect[k] = chkLog[k]->isChecked();
+    if (m_app.DatabasePath.isEmpty())
         return;
     for (QCheckBox* box : chkLog)
         box->setEnabled(false);
@@ -535,15 +536,15 @@ void DataPage::cmdLogInst_Click()
 
 void DataPage::mnuDelete_Click()
 {
-    m_host.Session().ClosePasswordGate();
+    m_session.ClosePasswordGate();
     {
-        frmPassword password(m_host.EditSettings(), m_host.Session(), m_host.DialogParent());
+        frmPassword password(m_app, m_session, m_host.DialogParent());
         if (m_passwordEntry)
             m_passwordEntry(password);
         else
             password.exec();
     }
-    if (!m_host.Session().SpendPassword())
+    if (!m_session.SpendPassword())
         return;
     const QString key = mnuDelete->data().toString();
     if (key.isEmpty())
@@ -561,7 +562,7 @@ void DataPage::mnuDelete_Click()
     if (letter == LogTypeLetter::kRoot) {
         if (!confirmed(5317, 5318))
             return;
-        if (!LogDeletion::DeleteAll(m_host.Context().DatabasePath, m_host.Context().DataFolder, &error)) {
+        if (!LogDeletion::DeleteAll(m_app.DatabasePath, m_app.DataFolder, &error)) {
             ShowDataPageError(::modMain::GetMessage(30341, {error}));
             return;
         }
@@ -587,7 +588,7 @@ void DataPage::mnuDelete_Click()
             }
         }
         QStringList refused;
-        if (!LogDeletion::DeleteFolder(m_host.Context().DatabasePath, m_host.Context().DataFolder, GetNodeWhere(key), &error, &refused)) {
+        if (!LogDeletion::DeleteFolder(m_app.DatabasePath, m_app.DataFolder, GetNodeWhere(key), &error, &refused)) {
             ShowDataPageError(::modMain::GetMessage(30341, {error}));
             return;
         }
@@ -620,7 +621,7 @@ void DataPage::mnuDelete_Click()
     if (!confirmed(5327, 5328, {item ? item->text(0) : QString()}))
         return;
     QStringList refused;
-    if (!LogDeletion::DeleteLog(m_host.Context().DatabasePath, m_host.Context().DataFolder, log->first, log->second, &error, &refused)) {
+    if (!LogDeletion::DeleteLog(m_app.DatabasePath, m_app.DataFolder, log->first, log->second, &error, &refused)) {
         ShowDataPageError(::modMain::GetMessage(30341, {error}));
         return;
     }
@@ -635,13 +636,13 @@ void DataPage::mnuDelete_Click()
 void DataPage::ShowDataSelect()
 {
     for (size_t k = 0; k < chkLog.size(); ++k)
-        chkLog[k]->setChecked(m_host.Context().DataSelect[k]);
+        chkLog[k]->setChecked(m_app.DataSelect[k]);
 }
 
 void DataPage::StoreDataSelect()
 {
     for (size_t k = 0; k < chkLog.size(); ++k)
-        m_host.EditSettings().DataSelect[k] = chkLog[k]->isChecked();
+        m_app.DataSelect[k] = chkLog[k]->isChecked();
 }
 
 void DataPage::Layout()

@@ -23,6 +23,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class PageHost;
+class LoggerSession;
+struct AppContext;
 class frmPassword;
 namespace platform {
 class Grid;
@@ -48,7 +50,7 @@ class DataPage : public QObject
     Q_OBJECT
 public:
     // Builds the page's controls on page at their design places.
-    DataPage(QGroupBox* page, PageHost& host, DataPageHost& window);
+    DataPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session, DataPageHost& window);
 
     // Rebuilds the tree from the database while LogTreeStale is set (a failure keeps it set), then repaints.
     void BuildLogTree();
@@ -139,6 +141,8 @@ private:
 
     QGroupBox* m_page;
     PageHost& m_host;
+    AppContext& m_app;
+    LoggerSession& m_session;
     DataPageHost& m_window;
     bool m_logTreeStale = true;
     qint32 m_selectedLogType = 0;

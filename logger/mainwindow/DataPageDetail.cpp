@@ -15,7 +15,7 @@
 
 void DataPage::ShowLogDetail(const QString& key)
 {
-    const DetailSheet sheet = LogDetail::BuildLogDetail(key, {m_host.Context().DatabasePath, m_host.Context().DataFolder});
+    const DetailSheet sheet = LogDetail::BuildLogDetail(key, {m_app.DatabasePath, m_app.DataFolder});
     if (sheet.Selects) {
         m_selectedLogType = sheet.Selects->LogType;
         m_selectedSeqNo = sheet.Selects->SeqNo;
@@ -36,12 +36,12 @@ void DataPage::ShowLogDetail(const QString& key)
 
 void DataPage::ReadAlarmPointValues(qint64 seqNo)
 {
-    platform::Db db(m_host.Context().DatabasePath);
+    platform::Db db(m_app.DatabasePath);
     std::array<float, 4> values{};
     QString error;
     QStringList refused;
     if (!db.isOpen()
-        || !LogDetail::ReadAlarmPointValues(seqNo, db, m_host.Context().DataFolder, values, &error, &refused))
+        || !LogDetail::ReadAlarmPointValues(seqNo, db, m_app.DataFolder, values, &error, &refused))
         values.fill(kNoValue);
     for (const QString& line : refused)
         m_window.AddLinkLog(line);

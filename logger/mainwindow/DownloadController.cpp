@@ -18,6 +18,7 @@
 #include "logger/mainwindow/DownloadPage.h"
 #include "logger/mainwindow/MessageLooks.h"
 #include "logger/pagekit/PageHost.h"
+#include "logger/pagelogic/LoggerDetector.h"
 #include "logger/pagelogic/SettingsRecord.h"
 #include "platform/BoundedWait.h"
 #include "platform/Db.h"
@@ -100,15 +101,16 @@ private:
 
 } // namespace
 
-DownloadController::DownloadController(PageHost& host, DownloadHost& window, uclNvif& link, clsInstrument& instrument,
-                                       DownloadPage& page)
-    : m_host(host), m_window(window), m_link(link), m_instrument(instrument), m_page(page)
+DownloadController::DownloadController(PageHost& host, AppContext& app, LoggerSession& session, DownloadHost& window,
+                                       uclNvif& link, LoggerDetector& detector, DownloadPage& page)
+    : m_host(host), m_app(app), m_session(session), m_window(window), m_link(link), m_detector(detector),
+      m_instrument(detector.Current()), m_page(page)
 {
     connect(&page, &DownloadPage::CommandClicked, this, &DownloadController::cmdDown_Click);
     connect(&page, &DownloadPage::ImportClicked, this, &DownloadController::cmdInportDat_Click);
     connect(&page, &DownloadPage::AutoBoxClicked, this, &DownloadController::chkAutoLoad_Click);
     connect(&page, &DownloadPage::SuffixEdited, this,
-            [this](const QString& suffix) { m_host.EditSettings().FactoryRecordSuffix = suffix; });
+            [this](const QString& suffix) { m_app.FactoryRecordSuffix = suffix; });
 }
 
 DownloadController::~DownloadController() = default;
@@ -149,7 +151,7 @@ bool DownloadController::Confirmed(int text, int title)
 
 void DownloadController::OpenUpload()
 {
-    m_upload = std::make_unique<frmUpload>(m_host.Session().Operation(), m_host.Context(), m_host.DialogParent());
+    m_upload = std::make_unique<frmUpload>(m_session.Operation(), m_app, m_host.DialogParent());
     m_upload->setLinkHooks({[this] { m_link.setCancel(true); }, [this](const QString& text) { m_link.AddLog(text); }});
     m_upload->show();
     m_uploadOpen = true;
@@ -177,7 +179,7 @@ bool DownloadController::UploadCanceled() const
 
 bool DownloadController::deviceUpdateLog(const clsInstrument& instrument, QString* reason)
 {
-    const AppContext& app = m_host.Context();
+    const AppContext& app = m_app;
     return SettingsRecord::Append(app.AppFolder, app.FactoryRecordSuffix, instrument, m_host.Now().toDateTime(),
                                   reason);
 }
@@ -186,7 +188,7 @@ QString DownloadController::SaveErrorLog()
 {
     QString reason;
     QString kept;
-    if (modMain::SaveErrorLog(m_host.Context().AppFolder, m_host.Now().toDateTime(), &kept, &reason))
+    if (modMain::SaveErrorLog(m_app.AppFolder, m_host.Now().toDateTime(), &kept, &reason))
         return kept;
     qWarning().noquote() << reason;
     m_window.AppendInfoLog(reason, kRed);
@@ -246,7 +248,7 @@ void DownloadController::cmdDown_Click(int index)
 
     switch (index) {
     case AllDownload: {
-        auto operation = m_host.Session().Enter(OperationState::AllDownload);
+        auto operation = m_session.Enter(OperationState::AllDownload);
         OpenUpload();
         m_upload->setWindowTitle(modMain::GetMessage(6056));
         m_link.AddLog(modMain::GetMessage(5554, {NowText()}));
@@ -279,7 +281,7 @@ void DownloadController::cmdDown_Click(int index)
         ReadUnderProgress();
         break;
     case LogData: {
-        auto operation = m_host.Session().Enter(OperationState::LogDownload);
+        auto operation = m_session.Enter(OperationState::LogDownload);
         OpenUpload();
         m_upload->setWindowTitle(modMain::GetMessage(6056));
         DownloadLogData();
@@ -409,14 +411,11 @@ bool DownloadController::DownloadInstrument()
     QElapsedTimer started;
     started.start();
 
+    const quint64 connection = m_link.ConnectionId();
     if (m_link.GetInstrument(&m_instrument)) {
         m_instrument.setCommFlags(-1);
-        const AppContext& app = m_host.Context();
-        for (int g = 0; g < 4; ++g) {
-            if (!m_instrument.GasEnabled(g) && app.GasLocked[size_t(g)])
-                m_instrument.setGasEnabled(g, true);
-        }
-        m_window.ShowReadInstrument();
+        const AppContext& app = m_app;
+        m_detector.ReadWhole(connection);
         const bool bumpRead = m_link.GetLatestBumpHistory(&m_instrument);
         QString notStored;
         if (m_link.GetLatestHistory(&m_instrument)) {
@@ -437,7 +436,7 @@ bool DownloadController::DownloadInstrument()
     }
 
     // Whatever the read reached now stands in the instrument: it stands for no detector.
-    m_window.ShowFailedRead();
+    m_detector.ReadFailed();
     if (m_link.Cancel()) {
         Log(5462, kRed);
         m_link.AddLog(modMain::GetMessage(5589, {NowText()}));
@@ -464,8 +463,8 @@ bool DownloadController::DownloadLogData()
     }
     Log(5465, kGreen);
     m_link.AddLog(modMain::GetMessage(5523, {NowText()}));
-    const AppContext& app = m_host.Context();
-    auto operation = m_host.Session().Enter(OperationState::LogDownload);
+    const AppContext& app = m_app;
+    auto operation = m_session.Enter(OperationState::LogDownload);
     if (!Upload())
         OpenUpload();
     m_upload->setWindowTitle(modMain::GetMessage(6056));
@@ -503,7 +502,7 @@ bool DownloadController::ImportLogs()
     hooks.InfoLog = [this](const QString& text, qint32 colour) { m_window.AppendInfoLog(text, colour); };
     hooks.TreeStale = [this] { m_window.MarkLogTreeStale(); };
     hooks.SaveErrorLog = [this] { return SaveErrorLog(); };
-    return Importers::clsLogImport(m_host.Context(), m_link, m_instrument, std::move(hooks)).ImportAll();
+    return Importers::clsLogImport(m_app, m_link, m_instrument, std::move(hooks)).ImportAll();
 }
 
 void DownloadController::cmdInportDat_Click()
@@ -520,7 +519,7 @@ void DownloadController::cmdInportDat_Click()
 
 void DownloadController::ShowAutoSettings()
 {
-    const AppContext& app = m_host.Context();
+    const AppContext& app = m_app;
     m_autoBoxesArmed = false;
     m_page.SetAutoBoxChecked(0, app.AutoLoadEnabled);
     m_page.SetAutoBoxChecked(1, app.AutoRemoveEnabled);
@@ -534,7 +533,7 @@ void DownloadController::chkAutoLoad_Click(int box)
     if (!m_autoBoxesArmed || box < 0 || box > 1)
         return;
     m_autoBoxesArmed = false;
-    Settings& app = m_host.EditSettings();
+    Settings& app = m_app;
     if (box == 0 && m_page.AutoBoxChecked(0)) {
         if (Confirmed(5303, 5304)) {
             app.AutoLoadEnabled = true;
@@ -572,12 +571,12 @@ void DownloadController::chkAutoLoad_Click(int box)
 
 bool DownloadController::WaitTwoSeconds()
 {
-    m_host.Session().TickCounter = 0;
+    m_session.TickCounter = 0;
     const qint64 start = m_waitClock->NowMs();
     platform::WaitFor(
         [&] {
             return m_closed ||
-                   (m_host.Session().TickCounter >= kWaitTicks && m_waitClock->NowMs() - start >= kWaitMs);
+                   (m_session.TickCounter >= kWaitTicks && m_waitClock->NowMs() - start >= kWaitMs);
         },
         kWaitBoundMs);
     return !m_closed;
@@ -590,12 +589,12 @@ void DownloadController::RunAutomaticMode()
         return;
     }
     m_commandRunning = true;
-    const AppContext& app = m_host.Context();
+    const AppContext& app = m_app;
     // The whole sequence waits at most once for another program's lock on the database.
     const platform::DbRun run(m_waitClock);
 
     m_page.DisableAutoBoxes();
-    auto operation = m_host.Session().Enter(OperationState::AutomaticSequence);
+    auto operation = m_session.Enter(OperationState::AutomaticSequence);
     OpenUpload();
     Log(5401, kBrown);
     m_link.AddLog(modMain::GetMessage(5501, {NowText()}));

@@ -15,12 +15,15 @@
 #include <memory>
 
 class DownloadPage;
+class LoggerDetector;
 class PageHost;
+struct AppContext;
 class clsInstrument;
 class frmUpload;
 
 // What the download controller asks of the window beyond the page host: the information log, the window's
-// buttons a command holds, and what the window does when a read, a download or a power-off has ended.
+// buttons a command holds, and what the window does when a download or a power-off has ended. What a read
+// leaves goes to the detector model, which tells the pages.
 class DownloadHost
 {
 public:
@@ -33,11 +36,6 @@ public:
     virtual void EnableOptionMenu() = 0;
     // The Exit button locked while the power-off runs, and given back.
     virtual void LockExit(bool locked) = 0;
-    // The instrument holds a whole read of the detector connected now: it stands for that detector, and
-    // the pages show it.
-    virtual void ShowReadInstrument() = 0;
-    // A read failed: what it left in the instrument stands for no detector, and the pages show that.
-    virtual void ShowFailedRead() = 0;
     // Logs were stored (or may have been): the log tree is read again when next shown.
     virtual void MarkLogTreeStale() = 0;
     // The detector acknowledged the power-off: the window goes back to its start-up state (its log emptied).
@@ -54,9 +52,9 @@ class DownloadController : public QObject, private CommandHost
     Q_OBJECT
 public:
     // host gives the context, the clock and the parent of dialogs; window hears what came of the commands;
-    // instrument is the connected detector's.
-    DownloadController(PageHost& host, DownloadHost& window, uclNvif& link, clsInstrument& instrument,
-                       DownloadPage& page);
+    // detector is the connected detector's instrument, which the reads fill.
+    DownloadController(PageHost& host, AppContext& app, LoggerSession& session, DownloadHost& window, uclNvif& link,
+                       LoggerDetector& detector, DownloadPage& page);
     ~DownloadController() override;
 
     // A command of the Download page by its button index (0 all, 1 instrument, 2 logs, 3 data clear,
@@ -134,8 +132,11 @@ private:
     void WriteEnded() override {}
 
     PageHost& m_host;
+    AppContext& m_app;
+    LoggerSession& m_session;
     DownloadHost& m_window;
     uclNvif& m_link;
+    LoggerDetector& m_detector;
     clsInstrument& m_instrument;
     DownloadPage& m_page;
     std::unique_ptr<frmUpload> m_upload;

@@ -51,8 +51,9 @@ void SetUpTable(platform::Grid& grid, const QString& title, const QList<int>& he
 
 } // namespace
 
-InstrumentsPage::InstrumentsPage(QGroupBox* page, PageHost& host, const clsInstrument& detector)
-    : m_page(page), m_detector(detector), m_host(host)
+InstrumentsPage::InstrumentsPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session,
+                                 const clsInstrument& detector)
+    : m_page(page), m_detector(detector), m_host(host), m_app(app), m_session(session)
 {
     fraInst = MakeFrame(page, "fraInst");
     Place(fraInst, 120, 240, 2715, 3615);
@@ -124,7 +125,7 @@ void InstrumentsPage::ApplyDueRule(platform::Grid& grid, int row, int column, Ol
 {
     const OleDate now = m_host.Now();
     const qint16 daysLeft = modMain::DueDaysLeft(date, limitDays, now);
-    switch (modMain::GetDueState(date, limitDays, m_host.Context().LimitDays, now)) {
+    switch (modMain::GetDueState(date, limitDays, m_app.LimitDays, now)) {
     case modMain::DueSoon:
         grid.setTextMatrix(row, column, modMain::GetMessage(5638, {daysLeft}));
         grid.setCellBackColor(row, column, kOrangeBack);
@@ -179,7 +180,7 @@ void InstrumentsPage::ShowInstrumentInfo(const clsInstrument& instrument, Mode m
     SetUpTable(*vfgBump, modMain::GetMessage(5684), {5631, 5685, 5682, 5681, 5686}, true);
     SetUpTable(*vfgInstSensor, modMain::GetMessage(5672), {5640, 5642, 5643, 5644, 5645}, false);
 
-    const clsInstrument& defaults = m_host.Context().DefaultSettings;
+    const clsInstrument& defaults = m_app.DefaultSettings;
     for (int g = 0; g < clsInstrument::kGasCount; ++g) {
         const int row = g + 2;
         if (mode == InstrumentMode::NotConnected) {

@@ -12,6 +12,8 @@ class QGroupBox;
 class QLabel;
 class QWidget;
 class PageHost;
+class LoggerSession;
+struct AppContext;
 class clsInstrument;
 namespace platform {
 class Grid;
@@ -39,7 +41,8 @@ public:
 
     // Builds the page's controls on page at their design places; detector is the connected detector's
     // instrument, whose bump-test support decides whether the bump table is laid out.
-    InstrumentsPage(QGroupBox* page, PageHost& host, const clsInstrument& detector);
+    InstrumentsPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session,
+                    const clsInstrument& detector);
 
     // Fills the identity and the three tables from the instrument in the mode.
     void ShowInstrumentInfo(const clsInstrument& instrument, Mode mode, const SpanRun& span);
@@ -63,5 +66,7 @@ private:
     QGroupBox* m_page;
     const clsInstrument& m_detector;
     PageHost& m_host;
+    AppContext& m_app;
+    LoggerSession& m_session;
     Mode m_mode = Mode::NotConnected;
 };

@@ -11,6 +11,7 @@
 #include "logger/core/LoggerSession.h"
 #include "logger/core/MainCaptions.h"
 #include "logger/core/modMain.h"
+#include "logger/pagelogic/LoggerDetector.h"
 #include "logger/pagelogic/MainLayout.h"
 #include "logger/pagelogic/OptionEdit.h"
 #include "logger/pagekit/PageHost.h"
@@ -25,12 +26,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 using namespace platform::FormControls;
 
-OptionPage::OptionPage(QGroupBox* page, PageHost& host, OptionPageHost& detector)
-    : m_page(page), m_host(host), m_detector(detector)
+OptionPage::OptionPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session,
+                       OptionPageHost& window, LoggerDetector& detector, uclNvif& link)
+    : m_page(page), m_host(host), m_app(app), m_session(session), m_window(window), m_detector(detector), m_link(link)
 {
+    // The page shows the connected detector's values again whenever they or the read they rest on change.
+    connect(&detector, &LoggerDetector::Changed, this, &OptionPage::ShowSettings);
     fraOption[0] = MakeFrame(page, "fraOption(0)");
     fraOptionCenter0 = MakePanel(fraOption[0], "fraOptionCenter0");
     Place(fraOptionCenter0, 0, 0, 2055, 3135);
@@ -139,17 +144,17 @@ void OptionPage::ShowSettings()
 {
     const bool shown = !m_page->isHidden();
     m_page->hide();
-    m_optionGridFilling = true;
+    const QScopedValueRollback<bool> filling(m_optionGridFilling, true);
 
     vfgOption->show();
     cmdOptionDisp[5]->hide();
     cmdOptionDisp[6]->hide();
     cmdOption[2]->hide();
-    const bool connected = m_detector.LinkConnected();
+    const bool connected = m_link.Connected();
     for (QPushButton* button : cmdOption)
         button->setEnabled(connected);
 
-    clsInstrument& instrument = m_detector.CurrentInstrument();
+    clsInstrument& instrument = m_detector.Current();
     const bool read = m_detector.DetectorRead();
 
     // The lists are set without their click handler: only the user's choice changes the instrument, so an
@@ -189,7 +194,7 @@ void OptionPage::ShowSettings()
     for (int g = 0; g < clsInstrument::kGasCount; ++g) {
         const int row = g + 2;
         if (!read) {
-            platform::FillGridRow(grid, row, 0, true, {DefaultCaption(m_host.Context().DefaultSettings, g), kDashes});
+            platform::FillGridRow(grid, row, 0, true, {DefaultCaption(m_app.DefaultSettings, g), kDashes});
             continue;
         }
         platform::FillGridRow(grid, row, 0, false,
@@ -212,23 +217,22 @@ void OptionPage::ShowSettings()
     grid.setCellAlignment(1, 1, grid.Rows() - 1, grid.Cols() - 1, Qt::AlignCenter);
 
     ShowCalibrationTable();
-    m_optionGridFilling = false;
     m_page->setVisible(shown);
 }
 
 bool OptionPage::CheckAlarmOrder(int channel)
 {
-    return OptionEdit::AlarmOrderOk(m_detector.CurrentInstrument(), channel);
+    return OptionEdit::AlarmOrderOk(m_detector.Current(), channel);
 }
 
 bool OptionPage::CheckAutoCalRange(int channel, float value)
 {
-    return OptionEdit::AutoCalInRange(m_detector.CurrentInstrument(), channel, value);
+    return OptionEdit::AutoCalInRange(m_detector.Current(), channel, value);
 }
 
 void OptionPage::MarkOptionErrors()
 {
-    clsInstrument& instrument = m_detector.CurrentInstrument();
+    clsInstrument& instrument = m_detector.Current();
     for (int c = 0; c < clsInstrument::kGasCount; ++c) {
         const int row = c + 2;
         const QColor order = CheckAlarmOrder(c) ? QColor() : kMarkRed;
@@ -247,7 +251,7 @@ void OptionPage::ShowCalibrationTable()
     grid.setRows(5);
     grid.setFixedRows(1);
     grid.setFixedCols(0);
-    const clsInstrument& instrument = m_detector.CurrentInstrument();
+    const clsInstrument& instrument = m_detector.Current();
     const bool read = m_detector.DetectorRead();
     for (int g = 0; g < clsInstrument::kGasCount; ++g) {
         const int row = g + 1;
@@ -261,7 +265,7 @@ void OptionPage::ShowCalibrationTable()
                 LockCell(grid, m_calibrationLocks, row, 1);
             grid.setTextMatrix(row, 2, OptionValue(instrument.AutoCalib(g), instrument, g));
         } else {
-            grid.setTextMatrix(row, 0, DefaultCaption(m_host.Context().DefaultSettings, g));
+            grid.setTextMatrix(row, 0, DefaultCaption(m_app.DefaultSettings, g));
             LockCell(grid, m_calibrationLocks, row, 1);
             LockCell(grid, m_calibrationLocks, row, 2);
             grid.setTextMatrix(row, 2, kDashes);
@@ -280,7 +284,7 @@ void OptionPage::cmbInterval_Click(int index)
     bool ok = false;
     const int seconds = cmbInterval->itemText(index).toInt(&ok);
     if (ok)
-        m_detector.CurrentInstrument().setIntervals(qint16(seconds));
+        m_detector.Current().setIntervals(qint16(seconds));
 }
 
 void OptionPage::vfgOption_BeforeEdit(int row, int column, bool& cancel)
@@ -306,7 +310,6 @@ void OptionPage::Reset()
     lblOption[5]->setProperty("Tag", modMain::GeneralDateText(m_host.Now().toDateTime()));
     fraOption[1]->show();
     fraOption[2]->hide();
-    m_optionGridFilling = false;
 }
 
 void OptionPage::OnConnect()
@@ -338,7 +341,7 @@ void OptionPage::ShowClocks(bool linkIdle)
     lblOption[5]->setProperty("Tag", tag);
     lblOption[5]->setText(shown);
     // The detector's clock: the PC's less the offset measured when the detector was read.
-    const OleDate detector(now.value() - m_detector.CurrentInstrument().SysDateOffset().value());
+    const OleDate detector(now.value() - m_detector.Current().SysDateOffset().value());
     lblOption[6]->setText(modMain::GeneralDateText(detector.toDateTime()));
 }
 
@@ -362,7 +365,7 @@ void OptionPage::setButtonColour(QPushButton* button, Colour colour)
 
 void OptionPage::ShowDisplaySettings()
 {
-    const AppContext& app = m_host.Context();
+    const AppContext& app = m_app;
     const QFont font = modMain::DisplayFontOf(app.DisplayFont, QApplication::font());
     cmdOptionDisp[0]->setFont(font);
     const QString name = app.DisplayFont.Name.isEmpty() ? QFontInfo(font).family() : app.DisplayFont.Name;
@@ -373,7 +376,7 @@ void OptionPage::ShowDisplaySettings()
 
 void OptionPage::StoreDisplaySettings()
 {
-    Settings& app = m_host.EditSettings();
+    Settings& app = m_app;
     const QFont font = cmdOptionDisp[0]->font();
     app.DisplayFont.Name = font.family();
     app.DisplayFont.Size = static_cast<float>(font.pointSizeF());
@@ -389,7 +392,7 @@ void OptionPage::StoreDisplaySettings()
 
 void OptionPage::LoadCaptions()
 {
-    const clsInstrument& defaults = m_host.Context().DefaultSettings;
+    const clsInstrument& defaults = m_app.DefaultSettings;
     // The graph-colour text has no place for the gas name, so all four read the same.
     for (int g = 0; g < 3; ++g)
         cmdOptionDisp[size_t(g + 1)]->setText(modMain::GetMessage(modMain::kGraphColorCaption, {defaults.GasName(g)}));

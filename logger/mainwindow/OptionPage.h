@@ -21,35 +21,28 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class LoggerDetector;
 class PageHost;
+class LoggerSession;
+struct AppContext;
 class clsInstrument;
 class frmUpload;
 namespace platform {
 class Grid;
 }
 
-// What the Option page asks of the window beyond the page host: the connected detector, the link its writes
-// go over and the information log they report to.
+// What the Option page asks of the window beyond the page host: the Download page's read, the window's
+// other link commands held while a write runs, and the information log the writes report to.
 class OptionPageHost
 {
 public:
-    // The connected detector's instrument.
-    virtual clsInstrument& CurrentInstrument() = 0;
-    // The instrument holds a read of the detector connected now, made in this connection.
-    virtual bool DetectorRead() = 0;
-    // Reads the connected detector into fresh under the Download page's progress window; the instrument
-    // stays as it was. False when the read failed.
-    virtual bool ReadDetector(clsInstrument& fresh) = 0;
-    // Which read the instrument rests on, and what the user typed since.
-    virtual PageSource& Source() = 0;
-    // The pages show the instrument again.
-    virtual void ShowInstrument() = 0;
+    // Reads the connected detector into its instrument under the Download page's progress window. False
+    // when the read failed or another command runs.
+    virtual bool ReadInstrument() = 0;
     // The window's other commands that talk to the detector held while a write runs, and given back; false
     // (nothing held) when one of them runs.
     virtual bool HoldLinkCommands() = 0;
     virtual void ReleaseLinkCommands() = 0;
-    virtual bool LinkConnected() const = 0;
-    virtual uclNvif& Link() = 0;
     // One line in the colour (as the settings hold colours) at the end of the information log.
     virtual void AppendInfoLog(const QString& text, qint32 colour) = 0;
 
@@ -64,8 +57,10 @@ public:
     // Colours as the settings hold them: red + 256 x green + 65536 x blue.
     using Colour = qint32;
 
-    // Builds the page's controls on page at their design places.
-    OptionPage(QGroupBox* page, PageHost& host, OptionPageHost& detector);
+    // Builds the page's controls on page at their design places; detector is the connected detector's
+    // instrument the page shows and edits, link the link its writes go over.
+    OptionPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session, OptionPageHost& window,
+               LoggerDetector& detector, uclNvif& link);
     ~OptionPage() override;
 
     // Identity mode, the clocks' tag at now: the page as the window starts.
@@ -158,7 +153,11 @@ private:
 
     QGroupBox* m_page;
     PageHost& m_host;
-    OptionPageHost& m_detector;
+    AppContext& m_app;
+    LoggerSession& m_session;
+    OptionPageHost& m_window;
+    LoggerDetector& m_detector;
+    uclNvif& m_link;
     bool m_optionGridFilling = false;
     std::unique_ptr<frmUpload> m_progress; // the progress window of a write
     bool m_holding = false;                // the window's other link commands are held for the write

@@ -13,6 +13,7 @@
 #include "logger/core/DueRules.h"
 #include "logger/core/LoggerSession.h"
 #include "logger/core/modMain.h"
+#include "logger/pagelogic/LoggerDetector.h"
 #include "logger/pagelogic/OptionEdit.h"
 #include "logger/pagekit/PageHost.h"
 #include "platform/widgets/FontColorDialogs.h"
@@ -25,6 +26,7 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include <memory>
 
@@ -84,7 +86,7 @@ void OptionPage::ConnectOptionCommands()
 
 void OptionPage::txtOption_Validate(int index)
 {
-    clsInstrument& instrument = m_detector.CurrentInstrument();
+    clsInstrument& instrument = m_detector.Current();
     const QString text = txtOption[size_t(index)]->text();
     switch (index) {
     case 0: instrument.setSerialNo(text); break;
@@ -98,18 +100,20 @@ void OptionPage::vfgOption_ValidateEdit(int row, int column, bool& cancel)
 {
     if (m_optionGridFilling)
         return;
-    m_optionGridFilling = true;
-    const int gas = row - OptionEdit::kFirstGasRow;
-    clsInstrument& instrument = m_detector.CurrentInstrument();
-    const OptionEdit::EditResult result = OptionEdit::ApplyOptionEdit(instrument, vfgOption->EditText(), column, gas);
-    if (result.accepted) {
-        OptionEdit::StoreOptionValue(instrument, column, gas, result.value);
-        vfgOption->setEditText(result.shownText);
-    } else {
-        cancel = true;
-        vfgOption->setEditRefusal(result.why);
+    {
+        const QScopedValueRollback<bool> storing(m_optionGridFilling, true);
+        const int gas = row - OptionEdit::kFirstGasRow;
+        clsInstrument& instrument = m_detector.Current();
+        const OptionEdit::EditResult result =
+            OptionEdit::ApplyOptionEdit(instrument, vfgOption->EditText(), column, gas);
+        if (result.accepted) {
+            OptionEdit::StoreOptionValue(instrument, column, gas, result.value);
+            vfgOption->setEditText(result.shownText);
+        } else {
+            cancel = true;
+            vfgOption->setEditRefusal(result.why);
+        }
     }
-    m_optionGridFilling = false;
     MarkOptionErrors();
 }
 
@@ -134,7 +138,7 @@ void OptionPage::cmdOption_Click(int index)
     cmdOption[0]->setEnabled(false);
     cmdOption[1]->setEnabled(false);
     const std::shared_ptr<void> unlock(nullptr, [this](void*) {
-        const bool connected = m_detector.LinkConnected();
+        const bool connected = m_link.Connected();
         cmdOption[0]->setEnabled(connected);
         cmdOption[1]->setEnabled(connected);
     });
@@ -148,12 +152,12 @@ void OptionPage::UpdateInstrument()
 {
     UpdateOptions options;
     options.FailedText = 5430;
-    UpdateSequence(m_detector.Link(), m_detector.Source(), *this, options).Run(m_detector.CurrentInstrument());
+    UpdateSequence(m_link, m_detector.Source(), *this, options).Run(m_detector.Current());
 }
 
 bool OptionPage::ReadDetector(clsInstrument& fresh)
 {
-    const bool read = m_detector.ReadDetector(fresh);
+    const bool read = m_detector.ReadAside(fresh, [this] { return m_window.ReadInstrument(); });
     // The pages' refill gave the commands back; the write is still to come.
     cmdOption[0]->setEnabled(false);
     cmdOption[1]->setEnabled(false);
@@ -162,7 +166,7 @@ bool OptionPage::ReadDetector(clsInstrument& fresh)
 
 void OptionPage::ShowPage()
 {
-    m_detector.ShowInstrument();
+    m_detector.Replaced();
     cmdOption[0]->setEnabled(false);
     cmdOption[1]->setEnabled(false);
 }
@@ -184,13 +188,13 @@ void OptionPage::Inform(const QString& text, const QString& title)
 
 void OptionPage::Log(const QString& text, Tone tone)
 {
-    m_detector.AppendInfoLog(text, tone == Tone::Progress ? kGreen : kRed);
+    m_window.AppendInfoLog(text, tone == Tone::Progress ? kGreen : kRed);
 }
 
 void OptionPage::OpenProgress()
 {
-    uclNvif& link = m_detector.Link();
-    m_progress = std::make_unique<frmUpload>(m_host.Session().Operation(), m_host.Context(), m_host.DialogParent());
+    uclNvif& link = m_link;
+    m_progress = std::make_unique<frmUpload>(m_session.Operation(), m_app, m_host.DialogParent());
     m_progress->setLinkHooks({[&link] { link.setCancel(true); }, [&link](const QString& line) { link.AddLog(line); }});
     m_progress->show();
     m_progress->setUploadText(modMain::GetMessage(6001));
@@ -200,7 +204,7 @@ void OptionPage::OpenProgress()
 
 void OptionPage::WriteStarted()
 {
-    m_holding = m_detector.HoldLinkCommands();
+    m_holding = m_window.HoldLinkCommands();
     OpenProgress();
 }
 
@@ -209,13 +213,13 @@ void OptionPage::WriteEnded()
     m_progress->close();
     m_progress.reset();
     if (m_holding)
-        m_detector.ReleaseLinkCommands();
+        m_window.ReleaseLinkCommands();
     m_holding = false;
 }
 
 void OptionPage::SetDetectorClock()
 {
-    ClockSequence(m_detector.Link(), *this, 5430).Run(m_detector.CurrentInstrument(), [this] { return m_host.Now(); });
+    ClockSequence(m_link, *this, 5430).Run(m_detector.Current(), [this] { return m_host.Now(); });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -226,11 +230,11 @@ void OptionPage::cmdOptionDisp_Click(int index)
     if (index == 0) {
         platform::FontChoice start;
         const QFont current = cmdOptionDisp[0]->font();
-        start.Name = m_host.Context().DisplayFont.Name.isEmpty() ? QFontInfo(current).family() : m_host.Context().DisplayFont.Name;
-        start.Size = m_host.Context().DisplayFont.Size > 0 ? m_host.Context().DisplayFont.Size : current.pointSizeF();
-        start.Bold = m_host.Context().DisplayFont.Bold;
-        start.Italic = m_host.Context().DisplayFont.Italic;
-        start.Underline = m_host.Context().DisplayFont.Underline;
+        start.Name = m_app.DisplayFont.Name.isEmpty() ? QFontInfo(current).family() : m_app.DisplayFont.Name;
+        start.Size = m_app.DisplayFont.Size > 0 ? m_app.DisplayFont.Size : current.pointSizeF();
+        start.Bold = m_app.DisplayFont.Bold;
+        start.Italic = m_app.DisplayFont.Italic;
+        start.Underline = m_app.DisplayFont.Underline;
         const platform::FontChoice chosen = platform::FontColorDialogs::ChooseFont(start, m_host.DialogParent());
         // Cancel (or the same choice) changes nothing.
         if (chosen == start)
@@ -244,11 +248,11 @@ void OptionPage::cmdOptionDisp_Click(int index)
         font.setUnderline(chosen.Underline);
         cmdOptionDisp[0]->setFont(font);
         cmdOptionDisp[0]->setText(QStringLiteral("%1(%2)").arg(chosen.Name, QString::number(chosen.Size)));
-        m_host.EditSettings().DisplayFont.Name = chosen.Name;
-        m_host.EditSettings().DisplayFont.Size = static_cast<float>(chosen.Size);
-        m_host.EditSettings().DisplayFont.Bold = chosen.Bold;
-        m_host.EditSettings().DisplayFont.Italic = chosen.Italic;
-        m_host.EditSettings().DisplayFont.Underline = chosen.Underline;
+        m_app.DisplayFont.Name = chosen.Name;
+        m_app.DisplayFont.Size = static_cast<float>(chosen.Size);
+        m_app.DisplayFont.Bold = chosen.Bold;
+        m_app.DisplayFont.Italic = chosen.Italic;
+        m_app.DisplayFont.Underline = chosen.Underline;
         return;
     }
     if (index < 1 || index > 4)
@@ -259,6 +263,6 @@ void OptionPage::cmdOptionDisp_Click(int index)
     if (colour == start)
         return;
     setButtonColour(button, colour);
-    m_host.EditSettings().GraphColors[size_t(index - 1)] = colour;
+    m_app.GraphColors[size_t(index - 1)] = colour;
     emit GraphColourChanged(index - 1, colour);
 }

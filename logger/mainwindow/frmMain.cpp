@@ -4,7 +4,6 @@
 #include "common/AppContext.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
-#include "logger/core/InstrumentDb.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/DownloadController.h"
 #include "logger/mainwindow/CalibrationHistoryPage.h"
@@ -37,7 +36,7 @@ constexpr int kDesignHeight = 9240;
 
 frmMain::frmMain(AppContext& app, LoggerSession& session, std::unique_ptr<uclNvif> link, QWidget* parent)
     : QMainWindow(parent), m_app(app), m_session(session), m_link(link ? std::move(link) : std::make_unique<uclNvif>()),
-      m_currentInstrument(std::make_unique<clsInstrument>())
+      m_detector(*m_link, m_app.GasLocked)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Nivora"));
@@ -58,15 +57,20 @@ frmMain::frmMain(AppContext& app, LoggerSession& session, std::unique_ptr<uclNvi
     BuildMenu();
     BuildInfoLog();
     m_download = std::make_unique<DownloadPage>(fraMenu[PageDownload], lblTitle0, rtbLog);
-    m_downloads = std::make_unique<DownloadController>(*this, *this, *m_link, *m_currentInstrument, *m_download);
-    m_instruments = std::make_unique<InstrumentsPage>(fraMenu[PageInstruments], *this, *m_currentInstrument);
-    m_data = std::make_unique<DataPage>(fraMenu[PageData], *this, *this);
-    m_browse = std::make_unique<BrowsePage>(fraMenu[PageBrowse], *this, *this);
+    m_downloads = std::make_unique<DownloadController>(*this, m_app, m_session, *this, *m_link, m_detector, *m_download);
+    m_instruments = std::make_unique<InstrumentsPage>(fraMenu[PageInstruments], *this, m_app, m_session,
+                                                      m_detector.Current());
+    m_data = std::make_unique<DataPage>(fraMenu[PageData], *this, m_app, m_session, *this);
+    m_browse = std::make_unique<BrowsePage>(fraMenu[PageBrowse], *this, m_app, m_session, *this, m_detector);
     // The data page's "View Data" opens its selection there.
     connect(m_data.get(), &DataPage::ViewDataRequested, m_browse.get(),
             [this](qint32 logType, qint64 seqNo) { m_browse->cmdDetail_Click(logType, seqNo); });
-    m_history = std::make_unique<CalibrationHistoryPage>(fraMenu[PageHistory], *this);
-    m_options = std::make_unique<OptionPage>(fraMenu[PageOption], *this, *this);
+    m_history = std::make_unique<CalibrationHistoryPage>(fraMenu[PageHistory], *this, m_app, m_session);
+    m_options = std::make_unique<OptionPage>(fraMenu[PageOption], *this, m_app, m_session, *this, m_detector,
+                                             *m_link);
+    // A read, a failed one or an Update changed the connected detector's instrument: the window's pages
+    // show it (the Option page listens itself).
+    connect(&m_detector, &LoggerDetector::Changed, this, &frmMain::ShowInstrument);
     // A graph on the window shows a new trace colour at once; a trace it does not hold is left alone.
     connect(m_options.get(), &OptionPage::GraphColourChanged, this, [this](int trace, OptionPage::Colour colour) {
         m_browse->SetTraceColour(trace, colour);
@@ -141,11 +145,6 @@ QWidget* frmMain::BrowseOpeningControl()
     return m_data->DetailControl();
 }
 
-Settings& frmMain::EditSettings()
-{
-    return m_app;
-}
-
 PrintService& frmMain::PrintServiceOf()
 {
     return m_printService ? *m_printService : m_windowPrint;
@@ -153,21 +152,14 @@ PrintService& frmMain::PrintServiceOf()
 
 void frmMain::ShowStoredInstrument(qint64 seqNo)
 {
-    if (!m_storedInstrument)
-        m_storedInstrument = std::make_unique<clsInstrument>();
-    InstrumentDb::LoadDatabase(*m_storedInstrument, seqNo, m_app.DatabasePath);
+    const clsInstrument& stored = m_detector.LoadStored(seqNo, m_app.DatabasePath);
     m_showingStoredInstrument = true;
-    ShowInstrumentInfo(*m_storedInstrument);
+    ShowInstrumentInfo(stored);
     for (QGroupBox* frame : fraMenu)
         frame->hide();
     fraMenu[PageInstruments]->show();
     Form_Resize();
     m_showingStoredInstrument = false;
-}
-
-bool frmMain::LinkConnected() const
-{
-    return m_link->Connected();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -23,7 +23,6 @@
 //                            timer's clocks
 #pragma once
 
-#include "common/PageSource.h"
 #include "instrument/OleDate.h"
 #include "link/uclNvif.h"
 #include "logger/browse/BrowsePage.h"
@@ -34,6 +33,7 @@
 #include "logger/mainwindow/DownloadPage.h"
 #include "logger/mainwindow/OptionPage.h"
 #include "logger/pagekit/PageHost.h"
+#include "logger/pagelogic/LoggerDetector.h"
 #include "logger/print/PrintRequest.h"
 #include "platform/LockFile.h"
 
@@ -144,36 +144,21 @@ public:
     // --- What the pages ask of the window ---
     QWidget* DialogParent() override { return this; }
     PrintService& PrintServiceOf() override;
-    bool LinkConnected() const override;
-    uclNvif& Link() override { return *m_link; }
     void SetMenuEnabled(bool enabled) override;
     void ShowStoredInstrument(qint64 seqNo) override;
     void AddLinkLog(const QString& line) override;
     void ShowBrowsePage() override;
     void ReturnToDataPage() override { cmdInst_Click(PageData); }
     QWidget* BrowseOpeningControl() override;
-
-    // --- State others read ---
-    const AppContext& Context() const override { return m_app; }
-    Settings& EditSettings() override;
-    LoggerSession& Session() const override { return m_session; }
-    uclNvif& uclOstrel() const { return *m_link; }
-    // The connected detector's instrument.
-    clsInstrument& CurrentInstrument() override { return *m_currentInstrument; }
-    bool FirstActivation() const override { return m_firstActivation; }
-    // The instrument holds a read of the detector connected now, made in this connection.
-    bool DetectorRead() override;
-    bool ReadDetector(clsInstrument& fresh) override;
+    bool ReadInstrument() override;
     bool HoldLinkCommands() override;
     void ReleaseLinkCommands() override;
-    // Which read the instrument rests on, and what the user typed since.
-    PageSource& Source() override { return m_source; }
-    // The Download page's identity box, the Instruments page and the Option page as the connected
-    // detector is.
-    void ShowInstrument() override;
-    // The instrument now holds a whole read of the detector connected now: it stands for that detector
-    // until the next connect or disconnect, and the pages show it.
-    void ShowReadInstrument() override;
+
+    // --- State others read ---
+    uclNvif& uclOstrel() const { return *m_link; }
+    // The connected detector's instrument, the read it rests on and the stored detector of a log.
+    LoggerDetector& Detector() { return m_detector; }
+    bool FirstActivation() const override { return m_firstActivation; }
     const platform::LockFile& DatabaseLock() const { return m_lock; }
     // The visible page, -1 when none is.
     int VisiblePage() const;
@@ -235,10 +220,11 @@ private:
     // mode's frame high enough for its boxes (frmMainLayout.cpp).
     void FitDesignToFont();
 
-    // The Download page's identity box, the Instruments page and the Option page as the connected
-    // detector is (frmMainInstrument.cpp).
+    // The Download page's identity box and the Instruments page as the connected detector is
+    // (frmMainInstrument.cpp); ShowInstrument both, and the page repainted, when the detector model changed.
     void ShowInstrumentStatus();
-    void ShowInstrumentInfo(clsInstrument& instrument);
+    void ShowInstrumentInfo(const clsInstrument& instrument);
+    void ShowInstrument();
 
     // Link events and what the download controller asks of the window (frmMainLinkEvents.cpp).
     void ConnectLinkEvents();
@@ -246,14 +232,13 @@ private:
     void RestoreOptionMenu() override;
     void EnableOptionMenu() override;
     void LockExit(bool locked) override;
-    void ShowFailedRead() override;
     void MarkLogTreeStale() override;
     void ReopenLinkPort() override;
 
     AppContext& m_app;
     LoggerSession& m_session;
     std::unique_ptr<uclNvif> m_link;
-    std::unique_ptr<clsInstrument> m_currentInstrument;
+    LoggerDetector m_detector;
     platform::LockFile m_lock;
     std::function<OleDate()> m_clock;
     PrintService* m_printService = nullptr;
@@ -264,8 +249,6 @@ private:
     bool m_unloaded = false;
     bool m_firstActivation = true;
     bool m_showingStoredInstrument = false;
-    std::unique_ptr<clsInstrument> m_storedInstrument;
-    PageSource m_source; // the read the connected detector's instrument rests on
 
     std::unique_ptr<DownloadPage> m_download;
     std::unique_ptr<InstrumentsPage> m_instruments;

@@ -11,31 +11,9 @@
 
 #include <algorithm>
 
-bool frmMain::DetectorRead()
+bool frmMain::ReadInstrument()
 {
-    // A read made before the last connect or disconnect may be another detector's.
-    return m_link->Connected() && m_source.ReadInConnection(m_link->ConnectionId());
-}
-
-void frmMain::ShowReadInstrument()
-{
-    m_source.Read(CurrentInstrument(), m_link->ConnectionId());
-    ShowInstrument();
-}
-
-bool frmMain::ReadDetector(clsInstrument& fresh)
-{
-    // The Download page's read fills the window's instrument; the Update that asked for it decides what the
-    // page becomes.
-    clsInstrument& instrument = CurrentInstrument();
-    const clsInstrument page = instrument;
-    const PageSource kept = m_source;
-    const bool read = m_downloads->ReadInstrument();
-    fresh = instrument;
-    instrument = page;
-    m_source = kept;
-    ShowInstrument();
-    return read;
+    return m_downloads->ReadInstrument();
 }
 
 bool frmMain::HoldLinkCommands()
@@ -52,8 +30,8 @@ void frmMain::ShowInstrumentStatus()
 {
     const bool shown = !fraMenu[PageDownload]->isHidden();
     fraMenu[PageDownload]->hide();
-    clsInstrument& instrument = CurrentInstrument();
-    const bool identity = DetectorRead() || m_showingStoredInstrument;
+    const clsInstrument& instrument = m_detector.Current();
+    const bool identity = m_detector.DetectorRead() || m_showingStoredInstrument;
     if (identity)
         m_download->ShowIdentity(instrument.SerialNo(), instrument.StationID(), instrument.UserID());
     else
@@ -70,18 +48,18 @@ void frmMain::ShowLinkDown()
     m_download->ShowIdentity(QString(), QString(), QString());
     // A stored log's instrument (sample data) stays; only the connected form gives way.
     if (m_instruments->ShownMode() == InstrumentsPage::Mode::Connected)
-        ShowInstrumentInfo(CurrentInstrument());
+        ShowInstrumentInfo(m_detector.Current());
     // The Option page shows a detector's values only while they stand for the one connected.
     m_options->ShowSettings();
 }
 
-void frmMain::ShowInstrumentInfo(clsInstrument& instrument)
+void frmMain::ShowInstrumentInfo(const clsInstrument& instrument)
 {
     using Mode = InstrumentsPage::Mode;
     Mode mode = Mode::Connected;
     if (m_showingStoredInstrument)
         mode = Mode::SampleData;
-    else if (!DetectorRead())
+    else if (!m_detector.DetectorRead())
         mode = Mode::NotConnected;
     // The logger runs no span calibration: no gas shows a span failure.
     m_instruments->ShowInstrumentInfo(instrument, mode, InstrumentsPage::SpanRun{});
@@ -91,7 +69,6 @@ void frmMain::ShowInstrument()
 {
     const int page = std::max(VisiblePage(), 0);
     ShowInstrumentStatus();
-    ShowInstrumentInfo(*m_currentInstrument);
-    m_options->ShowSettings();
+    ShowInstrumentInfo(m_detector.Current());
     fraMenu[size_t(page)]->update();
 }

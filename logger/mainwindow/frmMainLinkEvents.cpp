@@ -59,12 +59,6 @@ void frmMain::LockExit(bool locked)
     cmdInst[kExitButton]->setEnabled(!locked);
 }
 
-void frmMain::ShowFailedRead()
-{
-    m_source.Cleared(CurrentInstrument());
-    ShowInstrument();
-}
-
 void frmMain::MarkLogTreeStale()
 {
     m_data->setLogTreeStale(true);
@@ -98,7 +92,7 @@ void frmMain::uclOstrel_OnConnect()
     // Another detector may stand before the adapter now: the link counts a new connection, for which
     // nothing read before stands.
     if (m_instruments->ShownMode() == InstrumentsPage::Mode::Connected)
-        ShowInstrumentInfo(CurrentInstrument());
+        ShowInstrumentInfo(m_detector.Current());
     ShowInstrumentStatus();
     m_options->ShowSettings();
     AppendInfoLog(modMain::GetMessage(5432), kBlue);
@@ -180,5 +174,5 @@ void frmMain::tmrInter_Timer()
     if (fraMenu[PageOption]->isHidden())
         return;
     // The detector clock is known only from a read of the detector connected now.
-    m_options->ShowClocks(m_link->status() == uclNvif::StatusIdle || !DetectorRead());
+    m_options->ShowClocks(m_link->status() == uclNvif::StatusIdle || !m_detector.DetectorRead());
 }

@@ -46,7 +46,7 @@ void frmMain::cmdInst_Click(int index)
         m_link->setEnabled(true);
         break;
     case 1:
-        ShowInstrumentInfo(CurrentInstrument());
+        ShowInstrumentInfo(m_detector.Current());
         break;
     case 2:
         cmdInst[2]->setEnabled(false);
@@ -93,8 +93,7 @@ void frmMain::Form_Activate()
 
 void frmMain::RestartAfterPowerOff()
 {
-    CurrentInstrument().setCommFlags(0);
-    m_source.Cleared(CurrentInstrument());
+    m_detector.PoweredOff();
     SaveDisplaySettings();
     InitDefaults();
     ReadSettingsFile();

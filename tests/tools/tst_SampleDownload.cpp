@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(Rows(w, QStringLiteral("SELECT Gas1BumpDate FROM cLatestBumpHist")), QStringList{expected.BumpTests.last()});
 
         // The simulator's gases are the ones the logs were written with.
-        const clsInstrument& detector = w.window->CurrentInstrument();
+        const clsInstrument& detector = w.window->Detector().Current();
         for (int g = 0; g < kGasCount; ++g) {
             const Gas& gas = Gases()[static_cast<size_t>(g)];
             const double unit = std::pow(10.0, gas.Decimals);

@@ -1,5 +1,7 @@
 // The configuration program's commands without their window: a host that records what they ask of it, the
 // link on the detector simulator over a pseudo-terminal.
+#include "tests/common/ReadCases.h"
+#include "tests/common/UpdateCases.h"
 #include "tests/link/SimFixture.h"
 
 #include "common/PageSource.h"
@@ -225,6 +227,41 @@ private slots:
         QCOMPARE(t.host.holds, (QList<QPair<bool, bool>>{{true, false}, {false, false}}));
         QVERIFY(!t.controller.Busy());
         QCOMPARE(t.Sent().mid(readFrames.size()), readFrames);
+    }
+
+    // "Instrument Information": afterwards the page rests on the read only when it was whole and made in
+    // one connection; the next Update writes a typed cell straight away, or refuses a page that holds no
+    // settings.
+    void readPaths_data() { readcases::AddRows(); }
+
+    void readPaths()
+    {
+        QFETCH(int, row);
+        const readcases::Case& c = readcases::Cases()[row];
+        Rig t;
+        QVERIFY(t.Open(updatecases::kEveryDetector));
+        if (!c.Control.isEmpty())
+            QVERIFY(t.sim.Control(c.Control));
+        readcases::MeetAnotherAt(t.link, c.MeetAt);
+        const quint64 started = t.link.ConnectionId();
+
+        t.controller.InstrumentInformation(false);
+        QVERIFY(t.host.Texts().contains(Text(c.Control.isEmpty() ? 5415 : 5416)));
+        QCOMPARE(t.link.ConnectionId() != started, !c.MeetAt.isEmpty());
+        QCOMPARE(t.controller.DetectorRead(), c.Stands);
+        QCOMPARE(t.controller.Source().HasSettings(), c.Stands);
+        QCOMPARE(t.controller.Source().ReadConnection(),
+                 c.Stands ? std::optional<quint64>(t.link.ConnectionId()) : std::nullopt);
+
+        if (!c.Control.isEmpty())
+            QVERIFY(t.sim.Control(QStringLiteral("refuse none")));
+        t.controller.Detector().setWarning(readcases::kTypedGas, readcases::kTypedWarning);
+        const qsizetype before = t.Sent().size();
+        t.host.lines.clear();
+        t.controller.Update();
+        const QStringList sent = t.Sent().mid(before);
+        QVERIFY2(readcases::Sent(sent, c.Config), qPrintable(sent.join(u'|')));
+        QCOMPARE(t.host.Texts().contains(Text(5472)), c.Config == readcases::Next::Refused);
     }
 
     // Update on a page that does not rest on a read in this connection reads the detector first; when that

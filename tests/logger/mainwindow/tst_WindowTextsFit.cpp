@@ -54,7 +54,7 @@ void Connect(frmMain& w)
 {
     w.uclOstrel().setStatus(uclNvif::StatusReady);
     w.uclOstrel().setLinkMode(uclNvif::ModeCommand);
-    clsInstrument& instrument = w.CurrentInstrument();
+    clsInstrument& instrument = w.Detector().Current();
     instrument.setCommFlags(-1);
     instrument.setSerialNo(QStringLiteral("SN-0001"));
     const char* names[4] = {"CH4", "OXY", "H2S", "CO"};
@@ -77,7 +77,7 @@ void Connect(frmMain& w)
     }
     instrument.setCalLimit(90);
     instrument.setBumpLimit(30);
-    w.ShowReadInstrument();
+    w.Detector().ReadWhole(w.uclOstrel().ConnectionId());
 }
 
 // The latest calibration and bump test of one more detector, with identities of full length.
@@ -142,7 +142,7 @@ void tst_WindowTextsFit::pagesAtTheDesignSize()
     DataPageFixture db;
     MainWindowFixture f;
     frmMain& w = *f.window;
-    w.CurrentInstrument().setBumpSupported(bump);
+    w.Detector().Current().setBumpSupported(bump);
     w.setClock([] { return kNow; });
     QVERIFY(w.Form_Load());
     f.app.DatabasePath = db.DatabasePath;

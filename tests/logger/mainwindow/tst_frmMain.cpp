@@ -429,7 +429,7 @@ void tst_frmMain::restartAfterPowerOff()
     f.window->show();
     f.window->cmdInst_Click(4);
     f.window->AppendInfoLog(QStringLiteral("downloaded"), Settings::Rgb(0, 192, 0));
-    f.window->CurrentInstrument().setCommFlags(-1);
+    f.window->Detector().Current().setCommFlags(-1);
     f.window->Download().SetLamp(0, f.window->LampGrey);
     QFile::remove(f.Path(QStringLiteral("SerialLog.log")));
     f.irda->Close();
@@ -439,7 +439,7 @@ void tst_frmMain::restartAfterPowerOff()
 
     QVERIFY(f.window->rtbLog->toPlainText().isEmpty());
     QCOMPARE(f.window->VisiblePage(), int(frmMain::PageDownload));
-    QCOMPARE(f.window->CurrentInstrument().CommFlags(), qint16(0));
+    QCOMPARE(f.window->Detector().Current().CommFlags(), qint16(0));
     QCOMPARE(StatusLamp(*f.window, 0)->FillColor(), QColor(0, 255, 0));
     QVERIFY(!f.window->FirstActivation());
     QVERIFY(QString::fromUtf8(Content(f.Path(QStringLiteral("SerialLog.log")))).contains(QStringLiteral("Serial Port Standby. Date = ")));

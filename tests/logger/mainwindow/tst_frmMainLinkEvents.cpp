@@ -180,9 +180,9 @@ private slots:
         f.window->uclOstrel().setStatus(status);
         // A detector connected and read in this connection.
         f.window->uclOstrel().setLinkMode(uclNvif::ModeCommand);
-        f.window->CurrentInstrument().setSysDateOffset(OleDate(behindSeconds / 86400.0));
+        f.window->Detector().Current().setSysDateOffset(OleDate(behindSeconds / 86400.0));
         if (read)
-            f.window->ShowReadInstrument();
+            f.window->Detector().ReadWhole(f.window->uclOstrel().ConnectionId());
         f.window->Options().lblOption[5]->setText(QStringLiteral("before"));
         f.window->Options().lblOption[6]->setText(QStringLiteral("before"));
         f.session.TickCounter = 0;
@@ -277,7 +277,7 @@ private slots:
         QFETCH(int, command);
         QFETCH(int, question);
         Started f;
-        f.window->CurrentInstrument().setSysDateOffset(OleDate(3.0));
+        f.window->Detector().Current().setSysDateOffset(OleDate(3.0));
         f.SetDownEnabled({true, true, false, true, true, false});
         f.answer = MsgResult::No;
         QFile::remove(f.window->uclOstrel().LogPath());
@@ -337,7 +337,7 @@ private slots:
         QFETCH(double, offsetDays);
         QFETCH(bool, warned);
         Started f;
-        f.window->CurrentInstrument().setSysDateOffset(OleDate(offsetDays));
+        f.window->Detector().Current().setSysDateOffset(OleDate(offsetDays));
         f.window->Downloads().cmdDown_Click(1);
         QList<InfoLine> lines{Line(5417, kInfoRed)};
         if (warned)

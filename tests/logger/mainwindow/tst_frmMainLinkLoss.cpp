@@ -171,7 +171,7 @@ private slots:
         QGroupBox* instruments = w.window->fraMenu[frmMain::PageInstruments];
         OptionPage& options = w.window->Options();
         w.window->Downloads().cmdDown_Click(1);
-        QVERIFY(w.window->DetectorRead());
+        QVERIFY(w.window->Detector().DetectorRead());
         QCOMPARE(instruments->title(), modMain::GetMessage(5059));
         w.window->cmdInst_Click(4);
         QCOMPARE(options.txtOption[0]->text(), QStringLiteral("NV2403150001"));
@@ -191,7 +191,7 @@ private slots:
                                   QStringLiteral("set XZ USER-B")}));
         QVERIFY(w.Until([&] { return link.Connected() && DownButton(*w.window, 0)->isEnabled(); }, 10000));
         // Connected, but not read: no identity, no points, no detector clock.
-        QVERIFY(!w.window->DetectorRead());
+        QVERIFY(!w.window->Detector().DetectorRead());
         QCOMPARE(instruments->title(), modMain::GetMessage(5057));
         QVERIFY(options.txtOption[0]->text().isEmpty());
         QCOMPARE(grid->TextMatrix(4, 1), QStringLiteral("-----"));
@@ -218,7 +218,7 @@ private slots:
                  qPrintable(all));
         QCOMPARE(w.sim.Get(QStringLiteral("A2")), QStringLiteral("   60, 18.5, 20.0,*****"));
         // The pages now show B, read in this connection.
-        QVERIFY(w.window->DetectorRead());
+        QVERIFY(w.window->Detector().DetectorRead());
         QCOMPARE(instruments->title(), modMain::GetMessage(5059));
         QCOMPARE(options.txtOption[0]->text(), QStringLiteral("NV9999000002"));
         QCOMPARE(grid->TextMatrix(4, 1), QStringLiteral("12.5"));

@@ -115,7 +115,7 @@ struct SimWindow
         uclNvif& link = window->uclOstrel();
         if (!platform::WaitFor([&link] { return link.Connected(); }, 5000))
             return false;
-        clsInstrument& instrument = window->CurrentInstrument();
+        clsInstrument& instrument = window->Detector().Current();
         if (!link.GetInstrument(&instrument))
             return false;
         instrument.setCommFlags(-1);
@@ -125,7 +125,7 @@ struct SimWindow
         // tests read.
         if (!platform::WaitFor([this] { return DownButton(*window, 0)->isEnabled(); }, 5000))
             return false;
-        window->ShowReadInstrument();
+        window->Detector().ReadWhole(window->uclOstrel().ConnectionId());
         window->rtbLog->clear();
         Sent(); // what the connect and the read sent is not the commands'
         m_seen = sim.Received().size();
@@ -202,7 +202,7 @@ void tst_frmMainOptionCommands::updateRefusedByCheck()
     QFETCH(int, title);
     SimWindow f;
     QVERIFY2(f.Start(controls), "no window on the simulator");
-    clsInstrument& instrument = f.window->CurrentInstrument();
+    clsInstrument& instrument = f.window->Detector().Current();
     for (int g = 0; g < clsInstrument::kGasCount && disableAll; ++g)
         instrument.setGasEnabled(g, false);
     instrument.setIntervals(600); // something to write
@@ -237,7 +237,7 @@ void tst_frmMainOptionCommands::updateWritesEditedWarning()
     QCOMPARE(log[0].colour, kGreen);
     QCOMPARE(log[1].text, Message(5429).trimmed());
     QCOMPARE(log[1].colour, kGreen);
-    QVERIFY(!f.window->CurrentInstrument().Change_Warn(0));
+    QVERIFY(!f.window->Detector().Current().Change_Warn(0));
     QVERIFY(f.window->Options().cmdOption[0]->isEnabled() && f.window->Options().cmdOption[1]->isEnabled());
     QFile serialLog(f.window->uclOstrel().LogPath());
     QVERIFY(serialLog.open(QIODevice::ReadOnly));
@@ -250,13 +250,13 @@ void tst_frmMainOptionCommands::updateNotConfirmed()
     SimWindow f;
     QVERIFY2(f.Start(), "no window on the simulator");
     f.answer = platform::MsgResult::No;
-    f.window->CurrentInstrument().setIntervals(600);
+    f.window->Detector().Current().setIntervals(600);
     f.window->Options().cmdOption[0]->click();
     f.window->Options().cmdOption[1]->click();
     QCOMPARE(f.BoxTexts(), (QStringList{Message(5309), Message(5309)}));
     QVERIFY(f.Sent().isEmpty());
     QVERIFY(f.InfoLog().isEmpty());
-    QVERIFY(f.window->CurrentInstrument().Change_Interval());
+    QVERIFY(f.window->Detector().Current().Change_Interval());
 }
 
 void tst_frmMainOptionCommands::updateRefusedByDetector()
@@ -279,7 +279,7 @@ void tst_frmMainOptionCommands::updateRefusedByDetector()
     QCOMPARE(log[2].text, refused);
     QCOMPARE(log[2].colour, kRed);
     // The next "Update" writes it again.
-    QVERIFY(f.window->CurrentInstrument().Change_Warn(1));
+    QVERIFY(f.window->Detector().Current().Change_Warn(1));
     QVERIFY(f.window->Options().cmdOption[0]->isEnabled());
 }
 
@@ -304,7 +304,7 @@ void tst_frmMainOptionCommands::dateTimeSet()
 {
     SimWindow f;
     QVERIFY2(f.Start(), "no window on the simulator");
-    clsInstrument& instrument = f.window->CurrentInstrument();
+    clsInstrument& instrument = f.window->Detector().Current();
     instrument.setSysDateOffset(OleDate(0.25));
     f.window->Options().cmdOption[1]->click();
     QCOMPARE(f.BoxTexts(), (QStringList{Message(5309), Message(5311)}));
@@ -323,7 +323,7 @@ void tst_frmMainOptionCommands::dateTimeSetUnanswered()
     SimWindow f;
     QVERIFY2(f.Start(), "no window on the simulator");
     QVERIFY(f.sim.Control(QStringLiteral("silence on")));
-    clsInstrument& instrument = f.window->CurrentInstrument();
+    clsInstrument& instrument = f.window->Detector().Current();
     instrument.setSysDateOffset(OleDate(0.25));
     f.window->Options().cmdOption[1]->click();
     // A box says the detector did not answer, where the user is; the log says it too.
@@ -464,7 +464,7 @@ void tst_frmMainOptionCommands::openCellIsTakenFirst()
         QCOMPARE(f.boxes[0].title, Message(30906));
         QVERIFY(grid->IsEditing());
         QCOMPARE(grid->EditText(), typed);
-        QCOMPARE(f.window->CurrentInstrument().Warning(0), 10.0f);
+        QCOMPARE(f.window->Detector().Current().Warning(0), 10.0f);
         // Enter in the cell: the same rule, said beside it, and no box.
         f.boxes.clear();
         QTest::keyClick(editor, Qt::Key_Return);
@@ -497,7 +497,7 @@ void tst_frmMainOptionCommands::identityTyping()
     Started f;
     f.window->show();
     f.window->cmdInst_Click(4);
-    clsInstrument& instrument = f.window->CurrentInstrument();
+    clsInstrument& instrument = f.window->Detector().Current();
     instrument.ClearChangeFlags();
     QLineEdit* user = f.window->Options().txtOption[2];
     QSignalSpy beeps(user, &QLineEdit::inputRejected);
@@ -544,12 +544,12 @@ void tst_frmMainOptionCommands::identityTyping()
 void tst_frmMainOptionCommands::identityFocusOutMarksChanged()
 {
     Started f;
-    clsInstrument& instrument = f.window->CurrentInstrument();
+    clsInstrument& instrument = f.window->Detector().Current();
     instrument.setSerialNo(QStringLiteral("NV1"));
     instrument.setCommFlags(-1);
     f.window->uclOstrel().setStatus(uclNvif::StatusReady);
     f.window->uclOstrel().setLinkMode(uclNvif::ModeCommand);
-    f.window->ShowReadInstrument();
+    f.window->Detector().ReadWhole(f.window->uclOstrel().ConnectionId());
     f.window->cmdInst_Click(4);
     // The page's own fill marks nothing.
     instrument.ClearChangeFlags();
@@ -594,7 +594,7 @@ void tst_frmMainOptionCommands::gridEdit()
     QFETCH(float, stored);
     QFETCH(QColor, mark);
     Started f;
-    clsInstrument& instrument = f.window->CurrentInstrument();
+    clsInstrument& instrument = f.window->Detector().Current();
     f.window->uclOstrel().setStatus(uclNvif::StatusReady);
     f.window->uclOstrel().setLinkMode(uclNvif::ModeCommand);
     instrument.setCommFlags(-1);
@@ -616,7 +616,7 @@ void tst_frmMainOptionCommands::gridEdit()
     instrument.setAlarm(1, 18);
     instrument.setAutoCalib(1, 18);
     instrument.ClearChangeFlags();
-    f.window->ShowReadInstrument();
+    f.window->Detector().ReadWhole(f.window->uclOstrel().ConnectionId());
     f.window->show();
     f.window->cmdInst_Click(4);
     platform::Grid* grid = f.window->Options().vfgOption;

@@ -66,7 +66,7 @@ struct Started : MainWindowFixture
     {
         window->uclOstrel().setStatus(uclNvif::StatusReady);
         window->uclOstrel().setLinkMode(uclNvif::ModeCommand);
-        clsInstrument& instrument = window->CurrentInstrument();
+        clsInstrument& instrument = window->Detector().Current();
         instrument.setCommFlags(-1);
         instrument.setSerialNo(QStringLiteral("SN-0001"));
         instrument.setStationID(QStringLiteral("ST-7"));
@@ -96,7 +96,7 @@ struct Started : MainWindowFixture
         instrument.setAutoCalib(1, 12);
         instrument.setCalLimit(90);
         instrument.setBumpLimit(30);
-        window->ShowReadInstrument();
+        window->Detector().ReadWhole(window->uclOstrel().ConnectionId());
         return instrument;
     }
 
@@ -114,7 +114,7 @@ struct Started : MainWindowFixture
 void tst_frmMainPages::instrumentsNotConnected()
 {
     Started f;
-    f.window->CurrentInstrument().setSerialNo(QStringLiteral("OLD"));
+    f.window->Detector().Current().setSerialNo(QStringLiteral("OLD"));
     f.window->cmdInst_Click(1);
     QCOMPARE(f.window->fraMenu[frmMain::PageInstruments]->title(), QStringLiteral("Instrument Information [No connected]"));
     for (int k : {3, 4, 5, 7, 9})
@@ -237,7 +237,7 @@ void tst_frmMainPages::instrumentsSampleData()
 void tst_frmMainPages::optionNotRead()
 {
     Started f;
-    clsInstrument& instrument = f.window->CurrentInstrument();
+    clsInstrument& instrument = f.window->Detector().Current();
     instrument.setIntervals(60);
     instrument.ClearChangeFlags();
     f.window->cmdInst_Click(4);
@@ -357,7 +357,7 @@ void tst_frmMainPages::checkAlarmOrder()
     QFETCH(int, alarmO2);
     QFETCH(bool, ok);
     Started f;
-    clsInstrument& instrument = f.window->CurrentInstrument();
+    clsInstrument& instrument = f.window->Detector().Current();
     instrument.setWarning(channel, warning);
     instrument.setAlarm(channel, alarm);
     instrument.setAlarmO2(qint16(alarmO2));
@@ -393,7 +393,7 @@ void tst_frmMainPages::checkAutoCalRange()
     QFETCH(float, value);
     QFETCH(bool, ok);
     Started f;
-    clsInstrument& instrument = f.window->CurrentInstrument();
+    clsInstrument& instrument = f.window->Detector().Current();
     instrument.setGasName(channel, name);
     instrument.setWarning(channel, warning);
     QCOMPARE(f.window->Options().CheckAutoCalRange(channel, value), ok);
@@ -402,7 +402,7 @@ void tst_frmMainPages::checkAutoCalRange()
 void tst_frmMainPages::calibrationTable()
 {
     Started f;
-    f.window->CurrentInstrument().setGasEnabled(0, true);
+    f.window->Detector().Current().setGasEnabled(0, true);
     f.window->cmdInst_Click(4);
     const Grid* grid = f.window->Options().vfgCal;
     QCOMPARE(f.Row(grid, 0), (QStringList{"Gas", "Use", "Auto Cal.", "Current Reading"}));

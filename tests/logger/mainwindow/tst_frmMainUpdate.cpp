@@ -84,7 +84,7 @@ struct Rig
     {
         DownButton(*window, 1)->click();
         window->cmdInst_Click(4); // the Option menu button
-        return window->DetectorRead();
+        return window->Detector().DetectorRead();
     }
 
     bool Type(const updatecases::Cell& cell)
