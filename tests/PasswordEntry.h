@@ -1,7 +1,9 @@
 // The passwords a user may set in either program, and entering them into a password box as a user does.
 #pragma once
 
+#include <QByteArray>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -47,4 +49,17 @@ inline void EnterText(QLineEdit* box, const QString& text)
         else
             QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+// The password line of the settings file at path, as written.
+inline QByteArray PasswordLine(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "(no file)";
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("Nivora\t"))
+            return line;
+    }
+    return "(no password line)";
 }

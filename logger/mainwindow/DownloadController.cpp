@@ -179,8 +179,7 @@ bool DownloadController::UploadCanceled() const
 
 bool DownloadController::deviceUpdateLog(const clsInstrument& instrument, QString* reason)
 {
-    const AppContext& app = m_app;
-    return SettingsRecord::Append(app.AppFolder, app.FactoryRecordSuffix, instrument, m_host.Now().toDateTime(),
+    return SettingsRecord::Append(m_app.AppFolder, m_app.FactoryRecordSuffix, instrument, m_host.Now().toDateTime(),
                                   reason);
 }
 
@@ -414,14 +413,13 @@ bool DownloadController::DownloadInstrument()
     const quint64 connection = m_link.ConnectionId();
     if (m_link.GetInstrument(&m_instrument)) {
         m_instrument.setCommFlags(-1);
-        const AppContext& app = m_app;
         m_detector.ReadWhole(connection);
         const bool bumpRead = m_link.GetLatestBumpHistory(&m_instrument);
         QString notStored;
         if (m_link.GetLatestHistory(&m_instrument)) {
             // A bump test that could not be read leaves the stored one as it is, never blanks it.
             QString why;
-            if (!InstrumentDb::HistoryUpdate(m_instrument, app.DatabasePath, bumpRead, &why))
+            if (!InstrumentDb::HistoryUpdate(m_instrument, m_app.DatabasePath, bumpRead, &why))
                 notStored = modMain::GetMessage(kLatestNotStoredText, {why});
         }
         // The detector was read; a store that did not happen is told in red in place of "Complete".
@@ -463,7 +461,6 @@ bool DownloadController::DownloadLogData()
     }
     Log(5465, kGreen);
     m_link.AddLog(modMain::GetMessage(5523, {NowText()}));
-    const AppContext& app = m_app;
     auto operation = m_session.Enter(OperationState::LogDownload);
     if (!Upload())
         OpenUpload();
@@ -471,8 +468,8 @@ bool DownloadController::DownloadLogData()
 
     bool ok = false;
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        ok = app.CompletelyRead ? m_link.GetBinDump(app.DumpFilePath, 0, kLastBlock)
-                                : m_link.GetFastBinDump(app.DumpFilePath);
+        ok = m_app.CompletelyRead ? m_link.GetBinDump(m_app.DumpFilePath, 0, kLastBlock)
+                                  : m_link.GetFastBinDump(m_app.DumpFilePath);
         if (ok)
             break;
         if (m_link.Cancel() && !m_link.BinaryRetry())
@@ -519,11 +516,10 @@ void DownloadController::cmdInportDat_Click()
 
 void DownloadController::ShowAutoSettings()
 {
-    const AppContext& app = m_app;
     m_autoBoxesArmed = false;
-    m_page.SetAutoBoxChecked(0, app.AutoLoadEnabled);
-    m_page.SetAutoBoxChecked(1, app.AutoRemoveEnabled);
-    if (!app.AutoLoadEnabled)
+    m_page.SetAutoBoxChecked(0, m_app.AutoLoadEnabled);
+    m_page.SetAutoBoxChecked(1, m_app.AutoRemoveEnabled);
+    if (!m_app.AutoLoadEnabled)
         m_page.SetAutoBoxEnabled(1, false);
     m_autoBoxesArmed = true;
 }
@@ -533,36 +529,35 @@ void DownloadController::chkAutoLoad_Click(int box)
     if (!m_autoBoxesArmed || box < 0 || box > 1)
         return;
     m_autoBoxesArmed = false;
-    Settings& app = m_app;
     if (box == 0 && m_page.AutoBoxChecked(0)) {
         if (Confirmed(5303, 5304)) {
-            app.AutoLoadEnabled = true;
+            m_app.AutoLoadEnabled = true;
             m_page.SetAutoBoxEnabled(1, true);
         } else {
-            app.AutoLoadEnabled = false;
+            m_app.AutoLoadEnabled = false;
             m_page.SetAutoBoxEnabled(1, false);
             m_page.SetAutoBoxChecked(0, false);
         }
     } else if (box == 0) {
         if (Confirmed(5305, 5306)) {
-            app.AutoLoadEnabled = false;
-            app.AutoRemoveEnabled = false;
+            m_app.AutoLoadEnabled = false;
+            m_app.AutoRemoveEnabled = false;
             m_page.SetAutoBoxChecked(1, false);
             m_page.SetAutoBoxEnabled(1, false);
         } else {
-            app.AutoLoadEnabled = true;
+            m_app.AutoLoadEnabled = true;
             m_page.SetAutoBoxEnabled(1, true);
             m_page.SetAutoBoxChecked(0, true);
         }
     } else if (m_page.AutoBoxChecked(1)) {
         if (Confirmed(5333, 5334)) {
-            app.AutoRemoveEnabled = true;
+            m_app.AutoRemoveEnabled = true;
         } else {
-            app.AutoRemoveEnabled = false;
+            m_app.AutoRemoveEnabled = false;
             m_page.SetAutoBoxChecked(1, false);
         }
     } else {
-        app.AutoRemoveEnabled = false;
+        m_app.AutoRemoveEnabled = false;
     }
     m_autoBoxesArmed = true;
 }
@@ -589,7 +584,6 @@ void DownloadController::RunAutomaticMode()
         return;
     }
     m_commandRunning = true;
-    const AppContext& app = m_app;
     // The whole sequence waits at most once for another program's lock on the database.
     const platform::DbRun run(m_waitClock);
 
@@ -605,7 +599,7 @@ void DownloadController::RunAutomaticMode()
 
     // The detector's data is removed only when every record of it is stored here.
     int keptReason = 0; // why the detector keeps its data, repeated under the summary
-    if (ok && app.AutoRemoveEnabled) {
+    if (ok && m_app.AutoRemoveEnabled) {
         if (!WaitTwoSeconds()) {
             ok = false;
         } else if (m_link.BodyDataClear()) {
@@ -617,7 +611,7 @@ void DownloadController::RunAutomaticMode()
             keptReason = 5435;
             ok = false;
         }
-    } else if (app.AutoRemoveEnabled) {
+    } else if (m_app.AutoRemoveEnabled) {
         keptReason = kDataKept;
         m_link.AddLog(modMain::GetMessage(30353));
     }

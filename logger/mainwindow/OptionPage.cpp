@@ -365,26 +365,24 @@ void OptionPage::setButtonColour(QPushButton* button, Colour colour)
 
 void OptionPage::ShowDisplaySettings()
 {
-    const AppContext& app = m_app;
-    const QFont font = modMain::DisplayFontOf(app.DisplayFont, QApplication::font());
+    const QFont font = modMain::DisplayFontOf(m_app.DisplayFont, QApplication::font());
     cmdOptionDisp[0]->setFont(font);
-    const QString name = app.DisplayFont.Name.isEmpty() ? QFontInfo(font).family() : app.DisplayFont.Name;
-    cmdOptionDisp[0]->setText(QStringLiteral("%1(%2)").arg(name).arg(static_cast<double>(app.DisplayFont.Size)));
+    const QString name = m_app.DisplayFont.Name.isEmpty() ? QFontInfo(font).family() : m_app.DisplayFont.Name;
+    cmdOptionDisp[0]->setText(QStringLiteral("%1(%2)").arg(name).arg(static_cast<double>(m_app.DisplayFont.Size)));
     for (int g = 0; g < 4; ++g)
-        setButtonColour(cmdOptionDisp[size_t(g + 1)], app.GraphColors[size_t(g)]);
+        setButtonColour(cmdOptionDisp[size_t(g + 1)], m_app.GraphColors[size_t(g)]);
 }
 
 void OptionPage::StoreDisplaySettings()
 {
-    Settings& app = m_app;
     const QFont font = cmdOptionDisp[0]->font();
-    app.DisplayFont.Name = font.family();
-    app.DisplayFont.Size = static_cast<float>(font.pointSizeF());
-    app.DisplayFont.Bold = font.bold();
-    app.DisplayFont.Italic = font.italic();
-    app.DisplayFont.Underline = font.underline();
+    m_app.DisplayFont.Name = font.family();
+    m_app.DisplayFont.Size = static_cast<float>(font.pointSizeF());
+    m_app.DisplayFont.Bold = font.bold();
+    m_app.DisplayFont.Italic = font.italic();
+    m_app.DisplayFont.Underline = font.underline();
     for (int g = 0; g < 4; ++g)
-        app.GraphColors[size_t(g)] = ButtonColour(cmdOptionDisp[size_t(g + 1)]);
+        m_app.GraphColors[size_t(g)] = ButtonColour(cmdOptionDisp[size_t(g + 1)]);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -71,19 +71,6 @@ void DeleteClosedWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The password line of the settings file in folder.
-QByteArray PasswordLine(const QString& folder)
-{
-    QFile file(cm::SettingsFilePath(folder));
-    if (!file.open(QIODevice::ReadOnly))
-        return "(no file)";
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("Nivora\t"))
-            return line;
-    }
-    return "(no password line)";
-}
-
 // A gate as Main leaves it, over the given access code.
 struct Gate
 {
@@ -378,7 +365,7 @@ private slots:
         cm::SetStartUpValues(app);
         app.LoginPassword = password;
         QVERIFY(cm::WriteSettingsFile(dir.path(), app));
-        const QByteArray written = PasswordLine(dir.path());
+        const QByteArray written = PasswordLine(cm::SettingsFilePath(dir.path()));
 
         for (int run = 0; run < 2; ++run) {
             Gate g(cm::ReadLoginPassword(dir.path()));
@@ -398,7 +385,7 @@ private slots:
             QCOMPARE(cm::ReadSettingsFile(dir.path(), g.app, &told), cm::ReadResult::Read);
             QVERIFY(g.app.LoginPassword == password);
             QVERIFY(cm::WriteSettingsFile(dir.path(), g.app));
-            QCOMPARE(PasswordLine(dir.path()), written);
+            QCOMPARE(PasswordLine(cm::SettingsFilePath(dir.path())), written);
         }
     }
 

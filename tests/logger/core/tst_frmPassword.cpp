@@ -10,7 +10,6 @@
 #include "platform/widgets/MessageBoxes.h"
 #include "tests/PasswordEntry.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,23 +35,6 @@ private slots:
     void changedPasswordSurvivesRestart_data() { AddPasswordRows(); }
     void changedPasswordSurvivesRestart();
 };
-
-namespace {
-
-// The password line of the settings file in folder.
-QByteArray PasswordLine(const QString& folder)
-{
-    QFile file(modMain::SettingsFilePath(folder));
-    if (!file.open(QIODevice::ReadOnly))
-        return "(no file)";
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("Nivora\t"))
-            return line;
-    }
-    return "(no password line)";
-}
-
-} // namespace
 
 void tst_frmPassword::steps_data()
 {
@@ -248,7 +230,7 @@ void tst_frmPassword::changedPasswordSurvivesRestart()
         QVERIFY(first.LoginPassword == password);
     }
     QVERIFY(modMain::WriteSettingsFile(dir.path(), first)); // exit
-    const QByteArray written = PasswordLine(dir.path());
+    const QByteArray written = PasswordLine(modMain::SettingsFilePath(dir.path()));
 
     for (int run = 0; run < 2; ++run) {
         AppContext next;
@@ -268,7 +250,7 @@ void tst_frmPassword::changedPasswordSurvivesRestart()
         }
         QCOMPARE(shown, QStringList{modMain::GetMessage(7101)});
         QVERIFY(modMain::WriteSettingsFile(dir.path(), next));
-        QCOMPARE(PasswordLine(dir.path()), written);
+        QCOMPARE(PasswordLine(modMain::SettingsFilePath(dir.path())), written);
     }
 }
 

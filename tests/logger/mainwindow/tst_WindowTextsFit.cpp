@@ -122,6 +122,25 @@ void VerifyGrid(const platform::Grid* grid, bool allRows = true)
              qPrintable(grid->objectName() + QStringLiteral(": ") + hidden.join(QStringLiteral("; "))));
 }
 
+// Both histories in both languages: the columns "japanese" and "kind".
+void AddHistoryRows()
+{
+    QTest::addColumn<bool>("japanese");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("English, calibration history") << false << 3;
+    QTest::newRow("English, bump tests") << false << 10;
+    QTest::newRow("Japanese, calibration history") << true << 3;
+    QTest::newRow("Japanese, bump tests") << true << 10;
+}
+
+// The window in the row's language at its first size, shown.
+void ShowAtFirstSize(browsefixture::BrowseFixture& f, bool japanese)
+{
+    platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+    f.window->resize(819, 616);
+    f.window->show();
+}
+
 } // namespace
 
 void tst_WindowTextsFit::pagesAtTheDesignSize_data()
@@ -206,12 +225,7 @@ void tst_WindowTextsFit::pagesAtTheDesignSize()
 
 void tst_WindowTextsFit::browseHistoryTables_data()
 {
-    QTest::addColumn<bool>("japanese");
-    QTest::addColumn<int>("kind");
-    QTest::newRow("English, calibration history") << false << 3;
-    QTest::newRow("English, bump tests") << false << 10;
-    QTest::newRow("Japanese, calibration history") << true << 3;
-    QTest::newRow("Japanese, bump tests") << true << 10;
+    AddHistoryRows();
 }
 
 // A history's table has a column per gas headed by its name and range, "OXY(25.0VOL%)" the longest.
@@ -220,9 +234,7 @@ void tst_WindowTextsFit::browseHistoryTables()
     QFETCH(bool, japanese);
     QFETCH(int, kind);
     browsefixture::BrowseFixture f;
-    platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
-    f.window->resize(819, 616);
-    f.window->show();
+    ShowAtFirstSize(f, japanese);
     f.Open(kind, exportcases::Store(f, kind));
     const platform::Grid& table = f.Table();
     QVERIFY(table.isVisibleTo(f.window.get()));
@@ -233,12 +245,7 @@ void tst_WindowTextsFit::browseHistoryTables()
 
 void tst_WindowTextsFit::dataPageHistories_data()
 {
-    QTest::addColumn<bool>("japanese");
-    QTest::addColumn<int>("kind");
-    QTest::newRow("English, calibration history") << false << 3;
-    QTest::newRow("English, bump tests") << false << 10;
-    QTest::newRow("Japanese, calibration history") << true << 3;
-    QTest::newRow("Japanese, bump tests") << true << 10;
+    AddHistoryRows();
 }
 
 // A history on the Data page's detail grid: every column in view, the bump test's Judge the last of five,
@@ -248,9 +255,7 @@ void tst_WindowTextsFit::dataPageHistories()
     QFETCH(bool, japanese);
     QFETCH(int, kind);
     browsefixture::BrowseFixture f;
-    platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
-    f.window->resize(819, 616);
-    f.window->show();
+    ShowAtFirstSize(f, japanese);
     const qint64 seqNo = exportcases::Store(f, kind);
     f.window->cmdInst_Click(frmMain::PageData);
     f.window->Data().ShowLogDetail(QStringLiteral("%1 %2").arg(seqNo).arg(QChar(kind == 3 ? u'H' : u'b')));
@@ -277,9 +282,7 @@ void tst_WindowTextsFit::browseTrendTables()
     QFETCH(bool, japanese);
     QFETCH(int, kind);
     browsefixture::BrowseFixture f;
-    platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
-    f.window->resize(819, 616);
-    f.window->show();
+    ShowAtFirstSize(f, japanese);
     const GasListRecord wide = browsefixture::Gas("CO", "ppm", 1000, 1);
     qint64 seqNo = 0;
     if (kind == 1) {
