@@ -220,12 +220,16 @@ void uclNvif::OnReceived(const QByteArray& bytes, bool irda)
     m_linkGotReply = true;
     if (m_status != StatusBlock)
         m_receiveBuffer += bytes;
+    // Whether an exchange was under way when these bytes came (before a block they complete ends it).
+    const bool outstanding = Outstanding();
     // The IrDA socket hands over a block it has already collected: it is stored even when a cancel ends the wait.
     const bool blockStored = irda && m_status == StatusBlock;
     if (blockStored)
         WriteBlockBytes(bytes);
     if (m_cancel) {
-        m_status = StatusCancelled;
+        // A cancel ends an exchange under way; one that has ended keeps its ending.
+        if (outstanding)
+            m_status = StatusCancelled;
         m_receiveBuffer.clear();
     } else if (m_status == StatusBlock) {
         if (!blockStored)
@@ -266,6 +270,11 @@ void uclNvif::FramingLoop(bool irda)
         const qsizetype etb = m_receiveBuffer.indexOf(ETB);
         const qsizetype eot = m_receiveBuffer.indexOf(EOT);
         const qsizetype end = (etb < 0) ? eot : (eot < 0 ? etb : std::min(etb, eot));
+        // Only an exchange that still waits is answered or ended by what comes. Once it has ended (done,
+        // failed) whatever follows is logged and goes no further than the reply checking: it never
+        // changes the ending, and nothing is sent for it (no NAK, no ACK, no resend of a frame the
+        // detector may already have acted on).
+        const bool waiting = AwaitingReply();
         if (end < 0) {
             if (!m_receiveBuffer.contains(CR))
                 return;
@@ -275,6 +284,11 @@ void uclNvif::FramingLoop(bool irda)
                 return;
             // A CR outside any frame: a broken reply (to a quiet connect frame: nothing to resend).
             if (QuietAsking()) {
+                m_receiveBuffer.clear();
+                return;
+            }
+            if (!waiting) {
+                DropReceived(m_receiveBuffer, true);
                 m_receiveBuffer.clear();
                 return;
             }
@@ -299,7 +313,7 @@ void uclNvif::FramingLoop(bool irda)
         // A late reply of an earlier exchange must not end this one: the detector repeats the head it answers.
         if ((m_status == StatusRead || m_status == StatusWrite) && frame.size() >= 15 && ChecksumOk(frame) &&
             frame.mid(5, 4) != m_lastFrame.mid(5, 4)) {
-            m_log.Write(QStringLiteral("<<< Unexpected reply >>>"));
+            DropReceived(frame, false);
             continue;
         }
 
@@ -313,6 +327,16 @@ void uclNvif::FramingLoop(bool irda)
         // While the link asks quietly only a connect reply counts; it has put the link in command mode.
         if (QuietAsking())
             continue;
+        if (!waiting) {
+            // Checked and stored all the same (the detector's own span result, a connect reply after its
+            // attempt), but an ending stays as it is and nothing is answered. Only with no exchange
+            // behind it (idle, ready) does a good frame count as done.
+            if (!good)
+                DropReceived(frame, false);
+            else if (m_status == StatusIdle || m_status == StatusReady)
+                m_status = StatusDone;
+            continue;
+        }
         if (good) {
             if (terminator == ETB)
                 DataSend(BuildFrame(AckHead(m_lastFrame) + ACK, ETB), true); // drops the rest of the buffer
@@ -338,6 +362,18 @@ void uclNvif::FramingLoop(bool irda)
             DataSend(BuildFrame(AckHead(m_lastFrame) + NAK, ETB), false);
         }
     }
+}
+
+void uclNvif::DropReceived(const QByteArray& bytes, bool logBytes)
+{
+    if (logBytes)
+        m_log.Write(modMain::GetMessage(5549, {ShowControls(HidePassword(bytes))}));
+    m_log.Write(QStringLiteral("<<< Unexpected reply >>>"));
+}
+
+bool uclNvif::AwaitingReply() const
+{
+    return m_status == StatusListing || m_status == StatusRead || m_status == StatusWrite;
 }
 
 bool uclNvif::Outstanding() const

@@ -325,6 +325,10 @@ private:
     void OnReceived(const QByteArray& bytes, bool irda);
     void WriteBlockBytes(const QByteArray& bytes);
     void FramingLoop(bool irda);
+    // An exchange waits for a reply frame: a read, a write or a listing.
+    bool AwaitingReply() const;
+    // Received bytes no exchange waits for: logged (the bytes too when no frame line shows them) and dropped.
+    void DropReceived(const QByteArray& bytes, bool logBytes);
     void OnLineChanged(clsTransport::LineEvent event);
     void LineDropped();
     void StartConnectSequence();

@@ -255,9 +255,71 @@ private slots:
         QCOMPARE(rig.link->status(), int(uclNvif::StatusDone));
         QCOMPARE(readings.size(), 1);
 
-        // Outside a read or write, a bad frame is answered with NAK.
+        // After the exchange has ended a bad frame is logged and dropped: no NAK, no resend.
+        const qsizetype sent = rig.serial->Written.size();
         rig.serial->Inject(Corrupted(Reply("DN,R,1,2,3,4")));
-        QCOMPARE(rig.serial->Written.last(), BuildFrame(QByteArray("DN,R,") + NAK, ETB));
+        QCOMPARE(rig.serial->Written.size(), sent);
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusDone));
+    }
+
+    // The detector answers late: its reply to the first send comes once the link has resent, and the
+    // answer to the resend follows in the same receive event. The late reply ends the exchange; what
+    // follows is logged and dropped whether retries are left or not: no NAK, no resend, the ending kept.
+    void endedExchangeDropsWhatFollows_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<int>("sendStatus");
+        QTest::addColumn<QByteArray>("follow");
+        QTest::addColumn<int>("timeouts");
+        const QByteArray clock("HC,W,240315093000");
+        const struct
+        {
+            const char* name;
+            QByteArray command;
+            int sendStatus;
+            QByteArray sub;
+        } commands[] = {
+            {"read", "VP,R,", uclNvif::StatusRead, Reply(QByteArray("VP,R,") + SUB)},
+            {"write", clock, uclNvif::StatusWrite, Reply(QByteArray("HC,W,") + SUB)},
+        };
+        for (const auto& c : commands) {
+            const QByteArray late = c.sendStatus == uclNvif::StatusRead ? Reply("VP,R,123") : Reply(c.command);
+            const struct
+            {
+                const char* name;
+                QByteArray bytes;
+            } follows[] = {{"SUB", c.sub}, {"garbled", Corrupted(late)}, {"bare CR", "\r"}};
+            for (const auto& f : follows)
+                for (const int timeouts : {1, 3})
+                    QTest::addRow("%s, late reply then %s, %s", c.name, f.name,
+                                  timeouts < 3 ? "retries left" : "retries used up")
+                        << c.command << c.sendStatus << late + f.bytes << timeouts;
+        }
+    }
+    void endedExchangeDropsWhatFollows()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(int, sendStatus);
+        QFETCH(QByteArray, follow);
+        QFETCH(int, timeouts);
+        Rig rig; // Retry 3, Timeout 3 s: a resend every 31 ticks
+        rig.Connect();
+        QTimer::singleShot(0, rig.link.get(), [&] {
+            for (int tick = 0; tick < 31 * timeouts; ++tick)
+                rig.link->Tick();
+            rig.serial->Inject(follow);
+        });
+        uclNvif::CommandLock lock(*rig.link);
+        QCOMPARE(rig.link->Exchange(sendStatus, command), int(uclNvif::StatusDone));
+        QCOMPARE(rig.link->LastExchange().End, uclNvif::Ending::Done);
+        const QByteArrayList sent(timeouts + 1, BuildFrame(command, EOT));
+        QCOMPARE(rig.serial->Written, sent);
+        QCOMPARE(rig.Log().count(QStringLiteral("<<< Unexpected reply >>>")), 1);
+        // Nor does the tick send anything for it later.
+        for (int tick = 0; tick < 200; ++tick)
+            rig.link->Tick();
+        QCOMPARE(rig.serial->Written, sent);
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusDone));
     }
 
     void lineDropFailsTheWaitingRead()
@@ -534,6 +596,22 @@ private slots:
         // Once the retries are used up the tick makes it ready again; nothing more is sent.
         QCOMPARE(rig.TicksWhileStatus(uclNvif::StatusCancelled), 34);
         QCOMPARE(rig.link->status(), int(uclNvif::StatusReady));
+        QCOMPARE(rig.serial->Written.size(), 1);
+    }
+
+    void cancelAfterTheEndKeepsTheEnding()
+    {
+        // The reply is in; a cancel pressed in the same wait, and bytes after it, change nothing.
+        Rig rig;
+        rig.Connect();
+        QTimer::singleShot(0, rig.link.get(), [&rig] {
+            rig.serial->Inject(Reply("VP,R,123"));
+            rig.link->setCancel(true);
+            rig.serial->Inject(Reply("VP,R,123"));
+        });
+        uclNvif::CommandLock lock(*rig.link);
+        QCOMPARE(rig.link->Exchange(uclNvif::StatusRead, "VP,R,"), int(uclNvif::StatusDone));
+        QCOMPARE(rig.link->LastExchange().End, uclNvif::Ending::Done);
         QCOMPARE(rig.serial->Written.size(), 1);
     }
 

@@ -371,6 +371,55 @@ private slots:
         QVERIFY(rig.link.LastExchange().Number > before);
     }
 
+    // A slow line: the detector's answer to the first send comes after the resend, in one write with its
+    // answer to the resend, which refuses or is garbled. The late answer has done the command; what
+    // follows changes nothing and brings no NAK or resend, and the rows after it go out.
+    void lateAnswerThenAnother_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("controls");
+        QTest::addColumn<int>("retry");
+        QTest::addColumn<QStringList>("sent");
+        const QStringList clock{"HC,W,240615120000", "HC,W,240615120000"};
+        QTest::newRow("clock, late echo then SUB, no retry left")
+            << "clock" << QStringList{"late HC,W", "refuse write 2"} << 1 << clock;
+        QTest::newRow("clock, late echo then SUB, retries left")
+            << "clock" << QStringList{"late HC,W", "refuse write 2"} << 3 << clock;
+        QTest::newRow("settings write, late echo then SUB")
+            << "write" << QStringList{"late XP,W", "refuse write 2"} << 1
+            << QStringList{"XP,W,0078", "XP,W,0078", "DW,W,"};
+        QTest::newRow("read, late reply then garbled")
+            << "read" << QStringList{"late VP,R", "fault checksum 1"} << 1
+            << QStringList{"VP,R,", "VP,R,", "XZ,R,", "XS,R,", "IN,R,", "HN,R,"};
+    }
+    void lateAnswerThenAnother()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, controls);
+        QFETCH(int, retry);
+        QFETCH(QStringList, sent);
+        Rig rig;
+        QVERIFY(rig.Start());
+        rig.link.setRetry(static_cast<qint16>(retry));
+        for (const QString& control : controls)
+            QVERIFY(rig.sim.Control(control));
+        clsInstrument inst;
+        if (command == QLatin1String("clock")) {
+            QVERIFY(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0)));
+            QCOMPARE(rig.sim.Get(QStringLiteral("HC")), QStringLiteral("240615120000"));
+        } else if (command == QLatin1String("write")) {
+            inst.setIntervals(120);
+            QVERIFY(rig.link.SetInstrument(&inst));
+            QCOMPARE(rig.sim.Get(QStringLiteral("XP")), QStringLiteral("0078"));
+        } else {
+            QVERIFY(rig.link.GetRomNo(&inst));
+            QCOMPARE(inst.SerialNo(), QStringLiteral("NV2403150001"));
+        }
+        QCOMPARE(rig.link.LastExchange().End, uclNvif::Ending::Done);
+        QCOMPARE(rig.Sent(), sent);
+        QVERIFY(rig.Log().contains(QStringLiteral("<<< Unexpected reply >>>")));
+    }
+
     // The power-off too goes only to the detector it was asked for; the line stays as it is.
     void powerOffBoundToItsConnection()
     {

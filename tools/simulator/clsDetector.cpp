@@ -139,6 +139,12 @@ void clsDetector::SendReply(const QByteArray& frame)
     m_lastReply = frame;
     if (m_silence)
         return;
+    if (!m_lateHead.isEmpty() && frame.mid(5, 4) == m_lateHead) {
+        m_lateHead.clear();
+        m_held = frame;
+        Report(QStringLiteral("held ") + Printable(frame.mid(5, 4)));
+        return;
+    }
     if (m_dropCount != 0) {
         if (m_dropCount > 0)
             --m_dropCount;
@@ -153,7 +159,9 @@ void clsDetector::SendReply(const QByteArray& frame)
         const qsizetype at = out.size() - 2;
         out[at] = (out.at(at) == '0') ? '1' : '0';
     }
-    m_output.Send(out);
+    // A held reply goes out whole, right before this one.
+    m_output.Send(m_held + out);
+    m_held.clear();
 }
 
 bool clsDetector::Apply(const QString& line, QString* reason)
@@ -231,6 +239,18 @@ bool clsDetector::Apply(const QString& line, QString* reason)
         if (head.size() != 4 || head.at(2) != QLatin1Char(','))
             return fail(QStringLiteral("mute needs a head such as IN,W, or none"));
         m_muteHead = head.toLatin1();
+        return true;
+    }
+    if (verb == QLatin1String("late")) {
+        const QString head = words.value(1);
+        if (head == QLatin1String("none")) {
+            m_lateHead.clear();
+            m_held.clear();
+            return true;
+        }
+        if (head.size() != 4 || head.at(2) != QLatin1Char(','))
+            return fail(QStringLiteral("late needs a head such as HC,W, or none"));
+        m_lateHead = head.toLatin1();
         return true;
     }
     if (verb == QLatin1String("reply")) {

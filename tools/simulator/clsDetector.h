@@ -24,7 +24,9 @@ public:
     // "reply DN,R 1.0,2.0,3.0,4.0", "fault none", "off 5", "mute IN,W", "mute none", the flash lines of
     // clsFlash and the settings lines of clsInstrumentState). False with a reason for a line it does not
     // know. "mute <head>": from the first frame of that head on, the detector takes frames and answers
-    // none (as one taken out of the cradle mid-write), and reports "muted <head>" once.
+    // none (as one taken out of the cradle mid-write), and reports "muted <head>" once. "late <head>":
+    // the next reply of that head is held back and goes out in one write with the detector's next reply
+    // (as on a slow line: the answer to the first send comes with the answer to the resend); "late none".
     bool Apply(const QString& line, QString* reason);
 
 private:
@@ -60,6 +62,8 @@ private:
     bool m_silence = false;
     QByteArray m_muteHead; // "mute": the head that silences the detector; empty: none
     bool m_muted = false;
+    QByteArray m_lateHead; // "late": the head whose next reply is held back; empty: none
+    QByteArray m_held;     // the reply held back, sent before the next one
     // After a power-off the detector is off for the next m_offFrames frames: it answers none of them.
     int m_offFrames = 0;
     int m_offLeft = 0;
