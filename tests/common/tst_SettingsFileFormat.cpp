@@ -212,16 +212,16 @@ private slots:
             << QByteArray("Nivora\t!!!!\r\nRetry\t9999999\r\nNivora\tCEIEGEKE\r\n") << "ab"
             << QStringList{"30720,1,30714", "30720,2,30710"};
         QTest::newRow("empty") << QByteArray("Retry\t1\r\nNivora\t''\r\n") << builtIn << QStringList{"31000,2,30779"};
-        QTest::newRow("control character") << QByteArray("Nivora\tCE\x01IGEKE\r\n") << builtIn
-                                           << QStringList{"31000,1,30776"};
+        QTest::newRow("control character") << QByteArray("Retry\t1\r\nNivora\tCE\x01IGEKE\r\n") << builtIn
+                                           << QStringList{"31000,2,30776"};
         QTest::newRow("too many values") << QByteArray("Nivora") + QByteArray("\tCEIEGEKE").repeated(60) << builtIn
                                          << QStringList{"31000,1,30719"};
-        // "安全" scrambled twice holds U+00A0 and U+0096: text in a UTF-8 file; read a byte a character, U+0096
-        // is what garbage gives.
+        // "安全" scrambled twice holds U+00A0 and U+0096: text in a UTF-8 line; the same bytes one a character
+        // are no UTF-8, and the line is no text.
         QTest::newRow("kanji, UTF-8") << QByteArray("Nivora\tKEK\xC2\xA0MEK\xC2\x96\r\n") << QString::fromUtf8("安全")
                                       << QStringList{};
-        QTest::newRow("the same bytes a character each") << QByteArray("Nivora\tKEK\xA0MEK\x96\r\n") << builtIn
-                                                         << QStringList{"31000,1,30776"};
+        QTest::newRow("the same bytes a character each")
+            << QByteArray("Retry\t1\r\nNivora\tKEK\xA0MEK\x96\r\n") << builtIn << QStringList{"31000,2,30776"};
         QTest::newRow("no password line") << QByteArray("Retry\t1\r\n") << "before" << QStringList{};
     }
     void passwordLines()

@@ -496,8 +496,9 @@ private slots:
             << "4";
         QTest::newRow("LF only") << QByteArray("Timeout\t6\nRetry\t6\n") << "LinkTimeout"
                                  << "6";
-        QTest::newRow("single-byte file") << QByteArray("Font\t'Caf\xE9'\t9") << "FontName"
-                                          << "Caf\u00E9";
+        // A line that is not UTF-8 is skipped alone.
+        QTest::newRow("single-byte line") << QByteArray("Font\t'Arial'\t9\r\nFont\t'Caf\xE9'\t9") << "FontName"
+                                          << "Arial";
         QTest::newRow("utf-8 file") << QByteArray("Font\t'Caf\xC3\xA9'\t9") << "FontName"
                                     << "Caf\u00E9";
     }
