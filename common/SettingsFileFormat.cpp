@@ -120,9 +120,11 @@ bool IsTextLine(const QString& line)
 // page) is that line's fault only, never a reason to read the whole file another way.
 FileLine DecodeLine(QByteArrayView raw, bool first)
 {
-    // A byte-order mark is passed over at the start of the file only.
-    QStringDecoder utf8(QStringDecoder::Utf8, first ? QStringConverter::Flag::Default
-                                                    : QStringConverter::Flag::ConvertInitialBom);
+    // A byte-order mark is passed over at the start of the file only; a sequence cut off at the line's end is
+    // an error, not a wait for more bytes.
+    QStringDecoder utf8(QStringDecoder::Utf8, first ? QStringConverter::Flag::Stateless
+                                                    : QStringConverter::Flag::Stateless |
+                                                          QStringConverter::Flag::ConvertInitialBom);
     FileLine line;
     line.text = utf8(raw);
     if (utf8.hasError()) {
