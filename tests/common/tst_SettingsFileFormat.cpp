@@ -3,6 +3,7 @@
 
 #include "instrument/clsToken.h"
 #include "messages/Messages.h"
+#include "tests/common/ForeignBytes.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -44,22 +45,6 @@ QByteArray Utf16(const QString& text, bool littleEndian, bool mark)
         const char lo = static_cast<char>(c.unicode() & 0xFF);
         const char hi = static_cast<char>(c.unicode() >> 8);
         out.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
-    }
-    return out;
-}
-
-// Bytes as a program image or a compressed file holds them, with no NUL among them and CR and LF here and
-// there, so that they fall into lines.
-QByteArray BinaryWithoutNul()
-{
-    QByteArray out;
-    quint32 x = 2463534242u;
-    for (int i = 0; i < 2000; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        const char c = static_cast<char>(x % 255 + 1);
-        out.append(i % 75 == 74 ? '\n' : c);
     }
     return out;
 }
@@ -180,7 +165,7 @@ private slots:
         QTest::newRow("UTF-16 big-endian with its mark") << Utf16(kLines, false, true);
         QTest::newRow("UTF-16 without a mark") << Utf16(kLines, true, false);
         QTest::newRow("binary") << QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0", 10) + kLines.toLatin1();
-        QTest::newRow("binary without a NUL") << BinaryWithoutNul() + kLines.toLatin1();
+        QTest::newRow("binary without a NUL") << ForeignBytes::BinaryWithoutNul() + kLines.toLatin1();
         QTest::newRow("lines mostly in another encoding")
             << QByteArray("Station\t\xC4\xE9p\xF4t\r\nUser\t\xC9mile\r\nTimeout\t7\r\n; \xE9t\xE9\r\n");
     }
@@ -292,7 +277,7 @@ private slots:
     void foreignLineToldAlone_data()
     {
         QTest::addColumn<QByteArray>("foreign");
-        QTest::newRow("Latin-1 comment") << QByteArray("; caf\xE9");
+        QTest::newRow("Latin-1 comment") << ForeignBytes::kLatin1Comment;
         QTest::newRow("Latin-1 value") << QByteArray("Factory Record Suffix\tcaf\xE9");
         QTest::newRow("Shift-JIS value") << QByteArray("Factory Record Suffix\t\x88\xC0\x91\x53");
         QTest::newRow("cut UTF-8 sequence") << QByteArray("Retry\t9\xE5\xAE");
