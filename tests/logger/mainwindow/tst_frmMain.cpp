@@ -22,8 +22,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -59,6 +61,7 @@ private slots:
     void unreadablePasswordLineToldAtStart();
     void foreignLineCostsOnlyItselfAtStart();
     void binarySettingsFileKeptAtStart();
+    void suffixBoxTakesWhatReadsBack();
     void serialLogsAtStart_data();
     void serialLogsAtStart();
     void captions_data();
@@ -285,6 +288,36 @@ void tst_frmMain::binarySettingsFileKeptAtStart()
     QVERIFY(f.window->close());
     QCOMPARE(Content(kept), binary);
     QVERIFY(Content(ini).startsWith(";"));
+}
+
+// The suffix box takes a typed U+FFFD, which the settings file reads back, and refuses a pasted line break
+// with the rule told: the box shows the suffix again.
+void tst_frmMain::suffixBoxTakesWhatReadsBack()
+{
+    Fixture f;
+    QVERIFY(f.window->Form_Load());
+    auto* box = NamedControl<QLineEdit>(*f.window, QStringLiteral("txtSuffix"));
+    box->setFocus();
+    for (const QChar c : QStringLiteral("_\uFFFD"))
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(f.boxes.isEmpty());
+    QCOMPARE(f.app.FactoryRecordSuffix, QStringLiteral("_\uFFFD"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\nb"));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("a\nb"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes[0].text, modMain::GetMessage(31300));
+    QCOMPARE(box->text(), QStringLiteral("_\uFFFD"));
+    QCOMPARE(f.app.FactoryRecordSuffix, QStringLiteral("_\uFFFD"));
+
+    QVERIFY(f.window->close());
+    Settings next;
+    QVERIFY(modMain::ReadSettingsFile(f.dir.path(), next, QStringLiteral("EN")));
+    QCOMPARE(next.FactoryRecordSuffix, QStringLiteral("_\uFFFD"));
 }
 
 void tst_frmMain::serialLogsAtStart_data()
