@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QtDebug>
 
@@ -16,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace modMain {
 
@@ -86,8 +86,8 @@ constexpr int kPasswordLineSkippedText = 31000;
 // The password line's key, upper-cased: the detector's model name.
 constexpr char kPasswordKey[] = "NIVORA";
 
-// A settings file is single-byte or UTF-8 text: a NUL byte or a UTF-16 byte-order mark says it is neither
-// (a file saved as UTF-16, a binary file), and no line of it could be read.
+// A NUL byte or a UTF-16 byte-order mark says a file is no text of ours (a file saved as UTF-16, a binary
+// file): no line of it could be read.
 bool IsText(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
@@ -95,24 +95,83 @@ bool IsText(const QByteArray& bytes)
     return !bytes.contains('\0');
 }
 
-// The lines of a file, and whether they were UTF-8 (as this program writes them) or one character per byte.
-struct FileText
+// One line of a file: its text, and whether it is text the grammar can take. A line that is not UTF-8 keeps
+// its bytes one a character, only so that the password line is still known by its key.
+struct FileLine
 {
-    QStringList lines;
-    bool utf8 = true;
+    QString text;
+    bool isText = true;
 };
 
-// A line holding control characters other than TAB, or characters that stand for undecodable bytes, is
-// binary garbage, not a line of the grammar. DEL and the C1 controls are text in a UTF-8 file: the password
-// line's scrambling makes them of many kanji. Read one byte per character, they are what garbage gives.
-bool IsTextLine(const QString& line, bool utf8)
+struct FileText
 {
-    return std::none_of(line.cbegin(), line.cend(), [utf8](QChar c) {
-        if (utf8 && c.unicode() >= 0x7F && c.unicode() <= 0x9F)
-            return false;
-        return (c.category() == QChar::Other_Control && c != QLatin1Char('\t')) || c == QChar::ReplacementCharacter ||
-               c.isNonCharacter();
-    });
+    QList<FileLine> lines;
+};
+
+// A control character other than TAB is binary garbage, not a line of the grammar. DEL and the C1 controls
+// are text: the password line's scrambling makes them of many kanji.
+bool IsTextLine(const QString& line)
+{
+    return std::none_of(line.cbegin(), line.cend(),
+                        [](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\t'); });
+}
+
+// Each line is decoded alone: one line in another encoding (a comment added by hand in a single-byte code
+// page) is that line's fault only, never a reason to read the whole file another way.
+FileLine DecodeLine(QByteArrayView raw, bool first)
+{
+    // A byte-order mark is passed over at the start of the file only; a sequence cut off at the line's end is
+    // an error, not a wait for more bytes.
+    QStringDecoder utf8(QStringDecoder::Utf8, first ? QStringConverter::Flag::Stateless
+                                                    : QStringConverter::Flag::Stateless |
+                                                          QStringConverter::Flag::ConvertInitialBom);
+    FileLine line;
+    line.text = utf8(raw);
+    if (utf8.hasError()) {
+        line.text = QString::fromLatin1(raw);
+        line.isText = false;
+    } else {
+        line.isText = IsTextLine(line.text);
+    }
+    return line;
+}
+
+// The lines split at CR LF, CR or LF.
+FileText DecodeFile(const QByteArray& bytes)
+{
+    FileText file;
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && bytes.at(i) != '\r' && bytes.at(i) != '\n')
+            continue;
+        file.lines.push_back(DecodeLine(QByteArrayView(bytes).sliced(start, i - start), file.lines.empty()));
+        if (i + 1 < n && bytes.at(i) == '\r' && bytes.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    return file;
+}
+
+// The file's lines when it is text; nothing when it is not: a NUL or a UTF-16 mark, or binary data without
+// either, which shows as more lines that are no text than lines that are (empty lines not counted).
+std::optional<FileText> TextOf(const QByteArray& bytes)
+{
+    if (!IsText(bytes))
+        return std::nullopt;
+    FileText file = DecodeFile(bytes);
+    qsizetype filled = 0;
+    qsizetype garbage = 0;
+    for (const FileLine& line : file.lines) {
+        if (line.text.isEmpty())
+            continue;
+        ++filled;
+        if (!line.isText)
+            ++garbage;
+    }
+    if (garbage * 2 > filled)
+        return std::nullopt;
+    return file;
 }
 
 // The file's bytes; nothing when there is no file or it cannot be read (logged).
@@ -150,20 +209,6 @@ bool KeepAside(const QString& path, QString& told)
     return true;
 }
 
-FileText DecodeFile(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    FileText file;
-    QString text = utf8(bytes);
-    // A file from the older program is in a single-byte code page: keep every byte as a character.
-    if (utf8.hasError()) {
-        text = QString::fromLatin1(bytes);
-        file.utf8 = false;
-    }
-    file.lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    return file;
-}
-
 // The last password line of a file: its number and its password, or why it cannot be read.
 struct PasswordLine
 {
@@ -195,15 +240,15 @@ Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize
     };
     std::optional<PasswordLine> password;
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
-        const QString& line = file.lines.at(i);
-        const bool fits = tokens.setSource(line);
+        const FileLine& line = file.lines.at(i);
+        const bool fits = tokens.setSource(line.text);
         // Found by its key even when the line cannot be read, so that the user learns it was this line.
         const bool passwordLine = tokens.TokenCount() >= 2 && tokens.Tokens(0).toUpper() == QLatin1String(kPasswordKey);
         std::optional<LineReason> failure;
         // Each line is applied to a copy, so a line that fails half-way leaves nothing of itself behind.
         std::optional<Settings> work;
         std::optional<QString> read;
-        if (!IsTextLine(line, file.utf8)) {
+        if (!line.isText) {
             failure = kNotText;
         } else if (!fits) {
             failure = kTooManyValues;
@@ -421,7 +466,8 @@ std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, LineAppli
     const std::optional<QByteArray> bytes = ReadBytes(path);
     if (!bytes)
         return std::nullopt;
-    if (!IsText(*bytes)) {
+    const std::optional<FileText> file = TextOf(*bytes);
+    if (!file) {
         // Nothing of it can be read: it is kept aside under another name before defaults replace it.
         QString told;
         KeepAside(path, told);
@@ -429,7 +475,7 @@ std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, LineAppli
             skipped->append(told);
         return std::nullopt;
     }
-    const Applied applied = ApplyLines(path, DecodeFile(*bytes), tokenStoreSize, apply, builtInPassword, s);
+    const Applied applied = ApplyLines(path, *file, tokenStoreSize, apply, builtInPassword, s);
     for (const QString& told : applied.skipped)
         qWarning().noquote() << told;
     if (skipped)
@@ -440,12 +486,27 @@ std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, LineAppli
 std::optional<QString> FilePassword(const QString& path, int tokenStoreSize, const QString& builtInPassword)
 {
     const std::optional<QByteArray> bytes = ReadBytes(path);
-    if (!bytes || !IsText(*bytes))
+    const std::optional<FileText> file = bytes ? TextOf(*bytes) : std::nullopt;
+    if (!file)
         return std::nullopt;
     Settings scratch;
-    if (!ApplyLines(path, DecodeFile(*bytes), tokenStoreSize, ApplyNone, builtInPassword, scratch).passwordSet)
+    if (!ApplyLines(path, *file, tokenStoreSize, ApplyNone, builtInPassword, scratch).passwordSet)
         return std::nullopt;
     return scratch.LoginPassword;
+}
+
+bool ValueReadsBack(const QString& value)
+{
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
+            return false;
+        if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return false;
+    }
+    return true;
 }
 
 void SetUpTokenizer(clsToken& tokens)
@@ -702,7 +763,7 @@ QStringList PasswordLines(const QString& password)
 bool ReplaceFile(const QString& path, const QStringList& lines, QString* error)
 {
     // A file the reader could not take is never replaced before it is kept aside.
-    if (const std::optional<QByteArray> old = ReadBytes(path); old && !IsText(*old)) {
+    if (const std::optional<QByteArray> old = ReadBytes(path); old && !TextOf(*old)) {
         QString told;
         if (!KeepAside(path, told)) {
             if (error)

@@ -92,13 +92,14 @@ bool ApplyCommonLine(const QString& key, const LineValues& v, Settings& s);
 // A program's own keys; it hands the others to ApplyCommonLine.
 using LineApplier = void (*)(const QString& key, const LineValues& v, Settings& s);
 
-// Applies the file at path to s line by line, in file order (lines without a value are passed over). A line
-// that cannot be applied, binary garbage included, is skipped whole (nothing of it is kept) and reading
-// goes on; each skipped line is told by file, number and reason only (a line may hold the password), in
-// the user's language, on the console and in *skipped. A file that is no text at all (UTF-16, binary) is
-// moved aside to "<name>.unreadable" (or "-2", "-3" ...), told the same way, and nothing of it is read.
-// Of the password lines (the model name with a value) the last one counts: when it cannot be read, the
-// password is builtInPassword and its told line says so. Nothing when there is no file or it cannot be
+// Applies the file at path to s line by line, in file order (lines without a value are passed over). Each
+// line is decoded alone as UTF-8. A line that is not UTF-8, holds a control character other than TAB, or
+// cannot be applied is skipped whole (nothing of it is kept) and reading goes on; each skipped line is told
+// by file, number and reason only (a line may hold the password), in the user's language, on the console and
+// in *skipped. A file that is no text at all (UTF-16, a NUL byte, or binary data whose lines are mostly no
+// text) is moved aside to "<name>.unreadable" (or "-2", "-3" ...), told the same way, and nothing of it is
+// read. Of the password lines (the model name with a value) the last one counts: when it cannot be read,
+// the password is builtInPassword and its told line says so. Nothing when there is no file or it cannot be
 // read; otherwise whether every line was applied.
 std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, LineApplier apply,
                               const QString& builtInPassword, Settings& s, QStringList* skipped = nullptr);
@@ -106,6 +107,13 @@ std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, LineAppli
 // The password ApplyFile would set from the file, read the same way but telling nothing and moving
 // nothing aside; nothing when the file has no password line or cannot be read.
 std::optional<QString> FilePassword(const QString& path, int tokenStoreSize, const QString& builtInPassword);
+
+// Whether a text value (a suffix, a folder, a name) written to a settings file reads back as it is: false
+// for a line break or another control character but TAB, which would cut or spoil its line, and for a lone
+// surrogate, which has no UTF-8 form. U+FFFD and the noncharacters are text like any other. The boxes that
+// take such values refuse what fails it and tell kValueNotKeptText.
+bool ValueReadsBack(const QString& value);
+inline constexpr int kValueNotKeptText = 31300;
 
 // TAB separates, ";" starts a comment, "'" quotes.
 void SetUpTokenizer(clsToken& tokens);

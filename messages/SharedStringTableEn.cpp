@@ -192,6 +192,7 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30905, "~1 of ~2 is \"~3\", not a number"},
     {30906, "Value Refused"},
     {31000, "~1 line ~2 skipped: ~3. It is the password line, so the built-in password is in force from now on."},
+    {31300, "The text holds a line break or another control character, which the settings file cannot keep. It was not taken."},
 };
 // clang-format on
 } // namespace

@@ -5,6 +5,7 @@
 #include "common/ClockSequence.h"
 #include "common/PowerOffSequence.h"
 #include "common/SettingRules.h"
+#include "common/SettingsFileFormat.h"
 #include "config/core/ConfigContext.h"
 #include "config/core/ConfigSession.h"
 #include "config/core/InstrumentReport.h"
@@ -95,7 +96,8 @@ void ConfigController::InstrumentInformation(bool save)
         return;
     if (save) {
         // The suffix box's text is the suffix, also when the box still has the focus.
-        m_app.FactoryRecordSuffix = m_host.SuffixText();
+        if (!TakeSuffix())
+            return;
         if (!SettingsCsv::SuffixIsSafe(m_app.FactoryRecordSuffix)) {
             m_host.Refuse(modMain::GetMessage(5382), modMain::AppTitle());
             m_host.FocusSuffix();
@@ -223,11 +225,22 @@ void ConfigController::PowerOff()
     ClockCheck();
 }
 
+bool ConfigController::TakeSuffix()
+{
+    const QString suffix = m_host.SuffixText();
+    if (!::modMain::SettingsFormat::ValueReadsBack(suffix)) {
+        m_host.Refuse(modMain::GetMessage(::modMain::SettingsFormat::kValueNotKeptText), modMain::AppTitle());
+        m_host.FocusSuffix();
+        return false;
+    }
+    m_app.FactoryRecordSuffix = suffix;
+    return true;
+}
+
 void ConfigController::Update()
 {
-    if (RefuseWhileBusy())
+    if (RefuseWhileBusy() || !TakeSuffix())
         return;
-    m_app.FactoryRecordSuffix = m_host.SuffixText();
     UpdateOptions options;
     options.WriteEverySetting = true;
     options.NoSettingsText = 5472;

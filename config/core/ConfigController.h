@@ -128,6 +128,9 @@ public:
     bool Busy() const { return m_busy; }
     // A command asked for while another runs: refused, and the log says why.
     bool RefuseWhileBusy();
+    // The suffix box's text becomes the suffix when the settings file can keep it; otherwise it is refused,
+    // the rule told and the focus put on the box.
+    bool TakeSuffix();
 
     // What the program edits: the detector's settings as read, edited and written back, and the settings
     // of the master file loaded last.

@@ -1,6 +1,7 @@
 // Layout, captions, command enabling, the information log and the identity-field filters of the main window.
 #include "config/windows/frmMain.h"
 
+#include "common/SettingsFileFormat.h"
 #include "common/forms/frmHelpers.h"
 #include "config/core/CommandStates.h"
 #include "config/core/ConfigContext.h"
@@ -245,6 +246,12 @@ void frmMain::ResetSuffix()
 
 void frmMain::SuffixValidate()
 {
+    if (!::modMain::SettingsFormat::ValueReadsBack(txtSuffix->text())) {
+        // The box goes back first: the box shown below takes the focus and ends the editing again.
+        ResetSuffix();
+        Refuse(modMain::GetMessage(::modMain::SettingsFormat::kValueNotKeptText), modMain::AppTitle());
+        return;
+    }
     m_app.FactoryRecordSuffix = txtSuffix->text();
 }
 

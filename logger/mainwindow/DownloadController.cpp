@@ -6,6 +6,7 @@
 #include "common/AppContext.h"
 #include "common/PowerOffSequence.h"
 #include "common/SerialLogFiles.h"
+#include "common/SettingsFileFormat.h"
 #include "common/forms/UpdateBoxes.h"
 #include "common/forms/frmUpload.h"
 #include "instrument/clsInstrument.h"
@@ -109,11 +110,21 @@ DownloadController::DownloadController(PageHost& host, AppContext& app, LoggerSe
     connect(&page, &DownloadPage::CommandClicked, this, &DownloadController::cmdDown_Click);
     connect(&page, &DownloadPage::ImportClicked, this, &DownloadController::cmdInportDat_Click);
     connect(&page, &DownloadPage::AutoBoxClicked, this, &DownloadController::chkAutoLoad_Click);
-    connect(&page, &DownloadPage::SuffixEdited, this,
-            [this](const QString& suffix) { m_app.FactoryRecordSuffix = suffix; });
+    connect(&page, &DownloadPage::SuffixEdited, this, &DownloadController::TakeSuffix);
 }
 
 DownloadController::~DownloadController() = default;
+
+void DownloadController::TakeSuffix(const QString& suffix)
+{
+    if (!modMain::SettingsFormat::ValueReadsBack(suffix)) {
+        // The box goes back first: the box shown below takes the focus and ends the editing again.
+        m_page.ShowSuffix(m_app.FactoryRecordSuffix);
+        Refuse(modMain::GetMessage(modMain::SettingsFormat::kValueNotKeptText), modMain::GetMessage(30906));
+        return;
+    }
+    m_app.FactoryRecordSuffix = suffix;
+}
 
 void DownloadController::Log(int text, qint32 colour)
 {

@@ -120,6 +120,9 @@ private:
     // the window closed meanwhile.
     bool WaitTwoSeconds();
     bool Confirmed(int text, int title);
+    // The suffix box's text becomes the suffix when the settings file can keep it; otherwise the box shows
+    // the suffix again and the rule is told.
+    void TakeSuffix(const QString& suffix);
     void Log(int text, qint32 colour);
 
     // What Power Off shows (CommandHost): boxes over the window and information-log lines; it opens no

@@ -3,6 +3,7 @@
 
 #include "instrument/clsToken.h"
 #include "messages/Messages.h"
+#include "tests/common/ForeignBytes.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -164,6 +165,9 @@ private slots:
         QTest::newRow("UTF-16 big-endian with its mark") << Utf16(kLines, false, true);
         QTest::newRow("UTF-16 without a mark") << Utf16(kLines, true, false);
         QTest::newRow("binary") << QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0", 10) + kLines.toLatin1();
+        QTest::newRow("binary without a NUL") << ForeignBytes::BinaryWithoutNul() + kLines.toLatin1();
+        QTest::newRow("lines mostly in another encoding")
+            << QByteArray("Station\t\xC4\xE9p\xF4t\r\nUser\t\xC9mile\r\nTimeout\t7\r\n; \xE9t\xE9\r\n");
     }
     void fileNotTextKeptAside()
     {
@@ -212,16 +216,16 @@ private slots:
             << QByteArray("Nivora\t!!!!\r\nRetry\t9999999\r\nNivora\tCEIEGEKE\r\n") << "ab"
             << QStringList{"30720,1,30714", "30720,2,30710"};
         QTest::newRow("empty") << QByteArray("Retry\t1\r\nNivora\t''\r\n") << builtIn << QStringList{"31000,2,30779"};
-        QTest::newRow("control character") << QByteArray("Nivora\tCE\x01IGEKE\r\n") << builtIn
-                                           << QStringList{"31000,1,30776"};
+        QTest::newRow("control character") << QByteArray("Retry\t1\r\nNivora\tCE\x01IGEKE\r\n") << builtIn
+                                           << QStringList{"31000,2,30776"};
         QTest::newRow("too many values") << QByteArray("Nivora") + QByteArray("\tCEIEGEKE").repeated(60) << builtIn
                                          << QStringList{"31000,1,30719"};
-        // "安全" scrambled twice holds U+00A0 and U+0096: text in a UTF-8 file; read a byte a character, U+0096
-        // is what garbage gives.
+        // "安全" scrambled twice holds U+00A0 and U+0096: text in a UTF-8 line; the same bytes one a character
+        // are no UTF-8, and the line is no text.
         QTest::newRow("kanji, UTF-8") << QByteArray("Nivora\tKEK\xC2\xA0MEK\xC2\x96\r\n") << QString::fromUtf8("安全")
                                       << QStringList{};
-        QTest::newRow("the same bytes a character each") << QByteArray("Nivora\tKEK\xA0MEK\x96\r\n") << builtIn
-                                                         << QStringList{"31000,1,30776"};
+        QTest::newRow("the same bytes a character each")
+            << QByteArray("Retry\t1\r\nNivora\tKEK\xA0MEK\x96\r\n") << builtIn << QStringList{"31000,2,30776"};
         QTest::newRow("no password line") << QByteArray("Retry\t1\r\n") << "before" << QStringList{};
     }
     void passwordLines()
@@ -267,6 +271,104 @@ private slots:
         QCOMPARE(told, QStringList{modMain::GetMessage(30720, {path, 2, modMain::GetMessage(kNotText)})});
         QCOMPARE(s.ExecuteCount, 7);
         QCOMPARE(s.LinkRetry, qint16(5));
+    }
+    // A line in another encoding beside lines of this program's (UTF-8, non-ASCII) is skipped and told alone:
+    // the others, the password line among them, are read as they were written.
+    void foreignLineToldAlone_data()
+    {
+        QTest::addColumn<QByteArray>("foreign");
+        QTest::newRow("Latin-1 comment") << ForeignBytes::kLatin1Comment;
+        QTest::newRow("Latin-1 value") << QByteArray("Factory Record Suffix\tcaf\xE9");
+        QTest::newRow("Shift-JIS value") << QByteArray("Factory Record Suffix\t\x88\xC0\x91\x53");
+        QTest::newRow("cut UTF-8 sequence") << QByteArray("Retry\t9\xE5\xAE");
+        QTest::newRow("encoded surrogate") << QByteArray("Retry\t9\xED\xA0\x80");
+    }
+    void foreignLineToldAlone()
+    {
+        QFETCH(QByteArray, foreign);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Nivora.ini"));
+        const QString password = QString::fromUtf8("安全");
+        const QString suffix = QString::fromUtf8("_データ");
+        QStringList lines{KeyLine(QStringLiteral("Factory Record Suffix"), {TextValue(suffix)}),
+                          QStringLiteral("Retry\t5")};
+        lines << PasswordLines(password);
+        QVERIFY(Write(path, lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n" + foreign + "\r\n"));
+
+        for (const int size : {clsToken::kLoggerStoreSize, clsToken::kConfigStoreSize}) {
+            Settings s;
+            QStringList told;
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(" 4 ")));
+            QCOMPARE(ApplyFile(path, size, ApplyCommon, kBuiltIn, s, &told), std::optional<bool>(false));
+            QCOMPARE(told, QStringList{modMain::GetMessage(30720, {path, 4, modMain::GetMessage(kNotText)})});
+            QCOMPARE(s.LoginPassword, password);
+            QCOMPARE(s.FactoryRecordSuffix, suffix);
+            QCOMPARE(s.LinkRetry, qint16(5));
+            // The gate reads the same password.
+            QCOMPARE(FilePassword(path, size, kBuiltIn), std::optional<QString>(password));
+        }
+        QVERIFY(QFile::exists(path));
+    }
+
+    // What a text value may hold so that it reads back from the file; the writers' form of the value, read
+    // back, gives the value exactly when the rule lets it through.
+    void valueReadsBack_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("readsBack");
+        QTest::newRow("replacement character") << QStringLiteral("a\uFFFDb") << true;
+        QTest::newRow("noncharacter U+FFFE") << QStringLiteral("a\uFFFEb") << true;
+        QTest::newRow("noncharacter U+FDD0") << QStringLiteral("\uFDD0") << true;
+        QTest::newRow("noncharacter U+10FFFF") << QStringLiteral("x\U0010FFFF") << true;
+        QTest::newRow("kanji folder") << QString::fromUtf8("/srv/安全/データ") << true;
+        QTest::newRow("emoji") << QStringLiteral("\U0001F511") << true;
+        QTest::newRow("DEL and C1") << QStringLiteral("a\u007F\u0085b") << true;
+        QTest::newRow("TAB, quote and semicolon") << QStringLiteral("a\tb'c;d") << true;
+        QTest::newRow("blanks around") << QStringLiteral(" a ") << true;
+        QTest::newRow("line feed") << QStringLiteral("a\nb") << false;
+        QTest::newRow("carriage return") << QStringLiteral("a\rb") << false;
+        QTest::newRow("control character") << QStringLiteral("a\u0001b") << false;
+        QTest::newRow("escape") << QStringLiteral("\u001B[2J") << false;
+        QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) + QLatin1Char('a') << false;
+        QTest::newRow("lone low surrogate") << QString(QChar(0xDD11)) << false;
+    }
+    void valueReadsBack()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, readsBack);
+        QCOMPARE(ValueReadsBack(value), readsBack);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Nivora.ini"));
+        Settings written;
+        written.FactoryRecordSuffix = value;
+        QVERIFY(ReplaceFile(path, LinkLines(written), nullptr));
+        Settings s;
+        // A line the reader cannot take is told on the console; that is not what is looked at here.
+        ApplyFile(path, clsToken::kConfigStoreSize, ApplyCommon, kBuiltIn, s);
+        QCOMPARE(s.FactoryRecordSuffix == value, readsBack);
+    }
+
+    // The password is kept scrambled: every text reads back, whatever it holds.
+    void passwordReadsBack_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("replacement character") << QStringLiteral("a\uFFFDb");
+        QTest::newRow("noncharacters") << QStringLiteral("\uFFFE\uFFFF\uFDD0");
+        QTest::newRow("line break and control") << QStringLiteral("a\r\n\u0001");
+        QTest::newRow("lone surrogate") << QString(QChar(0xD83D)) + QLatin1Char('a');
+        QTest::newRow("kanji") << QString::fromUtf8("安全");
+    }
+    void passwordReadsBack()
+    {
+        QFETCH(QString, password);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Nivora.ini"));
+        QVERIFY(ReplaceFile(path, QStringList{QStringLiteral("Retry\t5")} << PasswordLines(password), nullptr));
+        Settings s;
+        QStringList told;
+        QCOMPARE(ApplyFile(path, clsToken::kLoggerStoreSize, ApplyCommon, kBuiltIn, s, &told), std::optional<bool>(true));
+        QVERIFY(s.LoginPassword == password);
+        QCOMPARE(told, QStringList());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "config/core/SettingsFile.h"
 #include "config/core/StringTable.h"
 #include "platform/StringTable.h"
+#include "tests/common/ForeignBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -472,6 +473,8 @@ private slots:
         QTest::newRow("an apostrophe") << "O'B" << "Factory Record Suffix\t'O''B'";
         QTest::newRow("apostrophes at both ends") << "'x'" << "Factory Record Suffix\t'''x'''";
         QTest::newRow("blanks, kanji, both") << QString::fromUtf8(" 工場 ;'1") << QString::fromUtf8("Factory Record Suffix\t' 工場 ;''1'");
+        QTest::newRow("replacement character") << "_\uFFFD" << "Factory Record Suffix\t_\uFFFD";
+        QTest::newRow("noncharacters") << "\uFDD0x\uFFFE" << "Factory Record Suffix\t\uFDD0x\uFFFE";
     }
     void textValuesReadBack()
     {
@@ -557,15 +560,58 @@ private slots:
         }
     }
 
-    // A file saved as UTF-16 cannot be read at all: it is told by name and kept aside, and the file written
-    // at exit takes its place.
-    void utf16FileKeptAside()
+    // A file this program wrote, with a line in another encoding added: that line is skipped and told alone;
+    // the access code, the suffix and every other line are read, by the gate too, and written back.
+    void foreignLineToldAlone()
     {
         QTemporaryDir dir;
+        ConfigContext original;
+        StartUp(original, dir.path());
+        original.LoginPassword = QString::fromUtf8("安全");
+        original.FactoryRecordSuffix = QString::fromUtf8("_データ");
+        original.LinkRetry = 7;
+        QVERIFY(cm::WriteSettingsFile(dir.path(), original, kClock));
+        const QByteArray written = FileBytes(dir.path());
+        QVERIFY(WriteFile(dir.path(), written + ForeignBytes::kLatin1Comment + "\r\n"));
+        const qsizetype foreignLine = written.count('\n') + 1;
+
+        QCOMPARE(cm::ReadLoginPassword(dir.path()), original.LoginPassword);
+        ConfigContext read;
+        StartUp(read, dir.path());
+        QStringList told;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(" line %1 skipped: ").arg(foreignLine)));
+        QCOMPARE(cm::ReadSettingsFile(dir.path(), read, &told), cm::ReadResult::Skipped);
+        const QString path = cm::SettingsFilePath(dir.path());
+        QCOMPARE(told, QStringList{::modMain::GetMessage(30720, {path, foreignLine, ::modMain::GetMessage(30776)})});
+        QCOMPARE(read.LoginPassword, original.LoginPassword);
+        QCOMPARE(read.FactoryRecordSuffix, original.FactoryRecordSuffix);
+        QCOMPARE(read.LinkRetry, qint16(7));
+
+        QVERIFY(cm::WriteSettingsFile(dir.path(), read, kClock));
+        ConfigContext again;
+        StartUp(again, dir.path());
+        QCOMPARE(cm::ReadSettingsFile(dir.path(), again), cm::ReadResult::Read);
+        QCOMPARE(again.LoginPassword, original.LoginPassword);
+        QCOMPARE(again.FactoryRecordSuffix, original.FactoryRecordSuffix);
+    }
+
+    // A file that is no text (saved as UTF-16, binary data without a NUL) cannot be read at all: it is told by
+    // name and kept aside, the gate takes the built-in code, and the file written at exit takes its place.
+    void fileNotTextKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
         QByteArray utf16("\xFF\xFE");
         for (const char c : QByteArray("Retry\t7\r\n"))
             utf16.append(c).append('\0');
-        QVERIFY(WriteFile(dir.path(), utf16));
+        QTest::newRow("UTF-16") << utf16;
+        QTest::newRow("binary without a NUL") << ForeignBytes::BinaryWithoutNul() + "\r\nRetry\t7\r\n";
+    }
+    void fileNotTextKeptAside()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        QVERIFY(WriteFile(dir.path(), bytes));
+        QCOMPARE(cm::ReadLoginPassword(dir.path()), QStringLiteral("8163"));
         ConfigContext s;
         StartUp(s, dir.path());
         QStringList told;
@@ -578,7 +624,7 @@ private slots:
         QVERIFY(cm::WriteSettingsFile(dir.path(), s, kClock));
         QFile keptFile(kept);
         QVERIFY(keptFile.open(QIODevice::ReadOnly));
-        QCOMPARE(keptFile.readAll(), utf16);
+        QCOMPARE(keptFile.readAll(), bytes);
         QVERIFY(FileBytes(dir.path()).startsWith(";"));
     }
 
@@ -677,6 +723,11 @@ private slots:
         // As the earlier build wrote it: scrambled twice, the kanji give an NBSP and a C1 control.
         QTest::newRow("the line an earlier build wrote for a kanji code")
             << QByteArray("Nivora\tKEK\xC2\xA0MEK\xC2\x96\r\n") << QString::fromUtf8("安全");
+        QTest::newRow("a kanji code beside a line in another encoding")
+            << QByteArray("Nivora\tKEK\xC2\xA0MEK\xC2\x96\r\n") + ForeignBytes::kLatin1Comment + "\r\n"
+            << QString::fromUtf8("安全");
+        QTest::newRow("a code beside a line in another encoding")
+            << ForeignBytes::kLatin1Comment + "\r\nNivora\tCEIEGEKE\r\n" << "ab";
     }
 
     // The gate and the settings reader take the same line.

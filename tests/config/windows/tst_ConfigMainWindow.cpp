@@ -22,6 +22,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -410,6 +411,76 @@ private slots:
         const QList<QByteArray> lines = csv.readAll().split('\n');
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines[1].contains(",NV2403150001,DUMMY-0001,STATION-7,USER-A,"));
+    }
+
+    // The suffix box takes what the settings file reads back (U+FFFD typed, a noncharacter from the input
+    // method) and refuses, with the rule told, what it cannot keep (a line break or a control character
+    // pasted): the box shows the suffix again and the suffix stays.
+    void suffixBoxTakesWhatReadsBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("how"); // 0 typed, 1 from the input method, 2 pasted
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("replacement character typed") << QStringLiteral("_\uFFFD") << 0 << true;
+        QTest::newRow("noncharacter from the input method") << QStringLiteral("\uFDD0\uFFFE") << 1 << true;
+        QTest::newRow("kanji from the input method") << QString::fromUtf8("_工場") << 1 << true;
+        QTest::newRow("line break pasted") << QStringLiteral("a\nb") << 2 << false;
+        QTest::newRow("control character pasted") << QStringLiteral("a\u0001") << 2 << false;
+    }
+    void suffixBoxTakesWhatReadsBack()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, how);
+        QFETCH(bool, taken);
+        Window t;
+        QVERIFY(t.Open(true));
+        t.app.FactoryRecordSuffix = QStringLiteral("_old");
+        auto* box = t.w->findChild<QLineEdit*>(QStringLiteral("txtSuffix"));
+        box->setText(t.app.FactoryRecordSuffix);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        if (how == 0) {
+            // Keys whose text no ASCII key gives, as a keyboard layout sends them.
+            for (const QChar c : text)
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        } else if (how == 1) {
+            QInputMethodEvent commit(QString(), {});
+            commit.setCommitString(text);
+            QApplication::sendEvent(box, &commit);
+        } else {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCOMPARE(box->text(), text);
+        QTest::keyClick(box, Qt::Key_Return);
+        if (!taken) {
+            QCOMPARE(t.boxes.size(), 1);
+            QCOMPARE(t.boxes[0].text, Text(31300));
+            QCOMPARE(box->text(), QStringLiteral("_old"));
+            QCOMPARE(t.app.FactoryRecordSuffix, QStringLiteral("_old"));
+            return;
+        }
+        QVERIFY(t.boxes.isEmpty());
+        QCOMPARE(t.app.FactoryRecordSuffix, text);
+        // Written at exit and read at the next start.
+        QVERIFY(config::modMain::WriteSettingsFile(t.dir.path(), t.app));
+        ConfigContext next;
+        QCOMPARE(config::modMain::ReadSettingsFile(t.dir.path(), next), config::modMain::ReadResult::Read);
+        QCOMPARE(next.FactoryRecordSuffix, text);
+    }
+
+    // Get & Save takes the box's text while the box still has the focus: a text the settings file cannot
+    // keep is refused there too, and nothing is asked of the detector.
+    void getAndSaveRefusesASuffixTheFileCannotKeep()
+    {
+        Window t;
+        QVERIFY(t.Open(true));
+        t.w->findChild<QLineEdit*>(QStringLiteral("txtSuffix"))->setText(QString(QChar(0xD800)));
+        t.w->cmdDown_Click(5);
+        QCOMPARE(t.boxes.size(), 1);
+        QCOMPARE(t.boxes[0].text, Text(31300));
+        QVERIFY(t.Sent().isEmpty());
+        QCOMPARE(t.app.FactoryRecordSuffix, QString());
     }
 
     void getAndSaveRefusesABadSuffix()

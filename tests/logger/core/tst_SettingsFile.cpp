@@ -5,6 +5,7 @@
 #include "common/SettingsFileFormat.h"
 #include "instrument/modGasCommon.h"
 #include "logger/core/modMain.h"
+#include "tests/common/ForeignBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -326,12 +327,15 @@ private slots:
         QTest::newRow("a \";\"") << "/srv/a;b";
         QTest::newRow("an apostrophe") << "/home/o'brien";
         QTest::newRow("both, a TAB and blanks") << " /x';'\t'' ";
+        QTest::newRow("replacement character") << "/srv/\uFFFD";
+        QTest::newRow("noncharacters") << QString::fromUtf8("/srv/データ\uFDD0\uFFFE") + QChar(0xDBFF) + QChar(0xDFFF);
     }
     void textValuesReadBack()
     {
         QFETCH(QString, text);
         Settings s = StartUp();
         s.DataLocation = text;
+        s.FactoryRecordSuffix = text;
         s.DefaultSettings.setGasName(2, text);
         QTemporaryDir dir;
         QVERIFY(WriteSettingsFile(dir.path(), s));
@@ -340,7 +344,44 @@ private slots:
         QVERIFY(ReadSettingsFile(dir.path(), back, kEnglish, &told));
         QCOMPARE(told, QStringList());
         QCOMPARE(back.DataLocation, text);
+        QCOMPARE(back.FactoryRecordSuffix, text);
         QCOMPARE(back.DefaultSettings.GasName(2), text);
+    }
+
+    // The program's own file with a line in another encoding added: that line is skipped and told alone; the
+    // password and the data location are read, and written back at exit as they were.
+    void foreignLineToldAlone()
+    {
+        QTemporaryDir dir;
+        Settings original = StartUp();
+        original.LoginPassword = QString::fromUtf8("安全");
+        original.DataLocation = QString::fromUtf8("/srv/nivora/データ");
+        original.FactoryRecordSuffix = QString::fromUtf8("_工場");
+        QVERIFY(WriteSettingsFile(dir.path(), original));
+        QFile file(modMain::SettingsFilePath(dir.path()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        file.close();
+        QVERIFY(WriteFile(dir.path(), written + ForeignBytes::kLatin1Comment + "\r\n"));
+        const qsizetype foreignLine = written.count('\n') + 1;
+
+        Settings read = StartUp();
+        QStringList told;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(" line %1 skipped: ").arg(foreignLine)));
+        QVERIFY(ReadSettingsFile(dir.path(), read, kEnglish, &told));
+        const QString path = modMain::SettingsFilePath(dir.path());
+        QCOMPARE(told, QStringList{modMain::GetMessage(30720, {path, foreignLine, modMain::GetMessage(30776)})});
+        QCOMPARE(read.LoginPassword, original.LoginPassword);
+        QCOMPARE(read.DataLocation, original.DataLocation);
+        QCOMPARE(read.FactoryRecordSuffix, original.FactoryRecordSuffix);
+
+        QVERIFY(WriteSettingsFile(dir.path(), read));
+        Settings again = StartUp(QStringLiteral("/elsewhere"));
+        told.clear();
+        QVERIFY(ReadSettingsFile(dir.path(), again, kEnglish, &told));
+        QCOMPARE(told, QStringList());
+        QCOMPARE(again.LoginPassword, original.LoginPassword);
+        QCOMPARE(again.DataLocation, original.DataLocation);
     }
 
     void noFileKeepsStartUpValues()
@@ -373,15 +414,22 @@ private slots:
         QVERIFY(!conversion.ConvertUnits); // conversion always starts switched off
     }
 
-    // A file saved as UTF-16 cannot be read at all: it is told by name and kept aside, and the defaults
-    // written at exit take its place.
-    void utf16FileKeptAside()
+    // A file that is no text (saved as UTF-16, binary data without a NUL) cannot be read at all: it is told
+    // by name and kept aside, and the defaults written at exit take its place.
+    void fileNotTextKeptAside_data()
     {
-        QTemporaryDir dir;
+        QTest::addColumn<QByteArray>("bytes");
         QByteArray utf16("\xFF\xFE");
         for (const char c : QByteArray("Timeout\t7\r\n"))
             utf16.append(c).append('\0');
-        QVERIFY(WriteFile(dir.path(), utf16));
+        QTest::newRow("UTF-16") << utf16;
+        QTest::newRow("binary without a NUL") << ForeignBytes::BinaryWithoutNul() + "\r\nTimeout\t7\r\n";
+    }
+    void fileNotTextKeptAside()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        QVERIFY(WriteFile(dir.path(), bytes));
         Settings s = StartUp();
         QStringList told;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Nivora.ini")));
@@ -393,7 +441,7 @@ private slots:
         QVERIFY(WriteSettingsFile(dir.path(), s));
         QFile keptFile(kept);
         QVERIFY(keptFile.open(QIODevice::ReadOnly));
-        QCOMPARE(keptFile.readAll(), utf16);
+        QCOMPARE(keptFile.readAll(), bytes);
         Settings next = StartUp();
         QVERIFY(ReadSettingsFile(dir.path(), next, kEnglish));
         QCOMPARE(next.ExecuteCount, 1);
@@ -496,8 +544,9 @@ private slots:
             << "4";
         QTest::newRow("LF only") << QByteArray("Timeout\t6\nRetry\t6\n") << "LinkTimeout"
                                  << "6";
-        QTest::newRow("single-byte file") << QByteArray("Font\t'Caf\xE9'\t9") << "FontName"
-                                          << "Caf\u00E9";
+        // A line that is not UTF-8 is skipped alone.
+        QTest::newRow("single-byte line") << QByteArray("Font\t'Arial'\t9\r\nFont\t'Caf\xE9'\t9") << "FontName"
+                                          << "Arial";
         QTest::newRow("utf-8 file") << QByteArray("Font\t'Caf\xC3\xA9'\t9") << "FontName"
                                     << "Caf\u00E9";
     }

@@ -17,12 +17,15 @@
 #include "platform/widgets/LampShape.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"
+#include "tests/common/ForeignBytes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -56,6 +59,9 @@ private slots:
     void staleLockRewritten();
     void missingDataLocation();
     void unreadablePasswordLineToldAtStart();
+    void foreignLineCostsOnlyItselfAtStart();
+    void binarySettingsFileKeptAtStart();
+    void suffixBoxTakesWhatReadsBack();
     void serialLogsAtStart_data();
     void serialLogsAtStart();
     void captions_data();
@@ -230,6 +236,88 @@ void tst_frmMain::unreadablePasswordLineToldAtStart()
         modMain::GetMessage(31000, {modMain::SettingsFilePath(f.dir.path()), 2, modMain::GetMessage(30714)});
     const QString log = f.window->rtbLog->toPlainText();
     QVERIFY2(log.contains(told), qPrintable(log));
+}
+
+// The program's own file with a line in another encoding added: the password and the data location are
+// read, the database opens in the data location, only that line is told, and the exit writes both back.
+void tst_frmMain::foreignLineCostsOnlyItselfAtStart()
+{
+    Fixture f;
+    const QString location = f.Path(QString::fromUtf8("データ"));
+    QVERIFY(QDir().mkpath(location));
+    const QString password = QString::fromUtf8("安全");
+    f.WriteSettings([&](Settings& s) {
+        s.LoginPassword = password;
+        s.DataLocation = location;
+    });
+    const QString ini = modMain::SettingsFilePath(f.dir.path());
+    const QByteArray bytes = Content(ini);
+    const qsizetype foreignLine = bytes.count('\n') + 1;
+    WriteFile(ini, bytes + ForeignBytes::kLatin1Comment + "\r\n");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(" line %1 skipped: ").arg(foreignLine)));
+    QVERIFY(f.window->Form_Load());
+    QCOMPARE(f.app.LoginPassword, password);
+    QCOMPARE(f.app.DatabasePath, QDir(location).filePath(QStringLiteral("Nivora.mdb")));
+    QVERIFY(!QFileInfo::exists(f.Path(QStringLiteral("Nivora.mdb"))));
+    const QString log = f.window->rtbLog->toPlainText();
+    QVERIFY2(log.contains(modMain::GetMessage(30720, {ini, foreignLine, modMain::GetMessage(30776)})), qPrintable(log));
+
+    f.answer = platform::MsgResult::Yes;
+    QVERIFY(f.window->close());
+    Settings next;
+    QStringList told;
+    QVERIFY(modMain::ReadSettingsFile(f.dir.path(), next, QStringLiteral("EN"), &told));
+    QCOMPARE(told, QStringList());
+    QCOMPARE(next.LoginPassword, password);
+    QCOMPARE(next.DataLocation, location);
+}
+
+// Binary data without a NUL in the settings file's place is kept aside at start, told, and never written over.
+void tst_frmMain::binarySettingsFileKeptAtStart()
+{
+    Fixture f;
+    const QByteArray binary = ForeignBytes::BinaryWithoutNul();
+    const QString ini = modMain::SettingsFilePath(f.dir.path());
+    WriteFile(ini, binary);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be read as text")));
+    QVERIFY(f.window->Form_Load());
+    const QString kept = ini + QStringLiteral(".unreadable");
+    const QString log = f.window->rtbLog->toPlainText();
+    QVERIFY2(log.contains(modMain::GetMessage(30774, {ini, kept})), qPrintable(log));
+    f.answer = platform::MsgResult::Yes;
+    QVERIFY(f.window->close());
+    QCOMPARE(Content(kept), binary);
+    QVERIFY(Content(ini).startsWith(";"));
+}
+
+// The suffix box takes a typed U+FFFD, which the settings file reads back, and refuses a pasted line break
+// with the rule told: the box shows the suffix again.
+void tst_frmMain::suffixBoxTakesWhatReadsBack()
+{
+    Fixture f;
+    QVERIFY(f.window->Form_Load());
+    auto* box = NamedControl<QLineEdit>(*f.window, QStringLiteral("txtSuffix"));
+    box->setFocus();
+    for (const QChar c : QStringLiteral("_\uFFFD"))
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(f.boxes.isEmpty());
+    QCOMPARE(f.app.FactoryRecordSuffix, QStringLiteral("_\uFFFD"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\nb"));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("a\nb"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes[0].text, modMain::GetMessage(31300));
+    QCOMPARE(box->text(), QStringLiteral("_\uFFFD"));
+    QCOMPARE(f.app.FactoryRecordSuffix, QStringLiteral("_\uFFFD"));
+
+    QVERIFY(f.window->close());
+    Settings next;
+    QVERIFY(modMain::ReadSettingsFile(f.dir.path(), next, QStringLiteral("EN")));
+    QCOMPARE(next.FactoryRecordSuffix, QStringLiteral("_\uFFFD"));
 }
 
 void tst_frmMain::serialLogsAtStart_data()
