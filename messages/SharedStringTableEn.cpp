@@ -192,6 +192,8 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30905, "~1 of ~2 is \"~3\", not a number"},
     {30906, "Value Refused"},
     {31000, "~1 line ~2 skipped: ~3. It is the password line, so the built-in password is in force from now on."},
+    {31400, "Warning ~1 of ~3 lies above its alarm ~2; the warning may not lie above the alarm"},
+    {31401, "Warning ~1 of ~3 lies below its alarm ~2; with the OXY alarm type L-LL the warning may not lie below the alarm"},
 };
 // clang-format on
 } // namespace
