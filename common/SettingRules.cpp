@@ -278,8 +278,7 @@ QString FaultText(const Fault& f)
     case Failure::AlarmOrder:
         // Warning above alarm breaks the usual order; below it, the falling order of oxygen's L-LL type.
         return ::modMain::GetMessage(f.Low > f.Value ? 31400 : 31401,
-                                     {gasNumber(f.Low), gasNumber(f.Value), f.GasCaption, ValueCaption("Warning"),
-                                      ValueCaption("Alarm")});
+                                     {gasNumber(f.Low), gasNumber(f.Value), f.GasCaption});
     case Failure::AutoCal:
         return ::modMain::GetMessage(30903, {gasNumber(f.Value), f.GasCaption, gasNumber(f.Low)});
     }
