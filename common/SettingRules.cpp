@@ -48,13 +48,30 @@ QString ValueCaption(const char* name)
     return ::modMain::GetMessage(SettingItems::ValueNamed(name).Compare.Caption);
 }
 
-// Whether the page would keep the value as it stands: it rounds a typed value to the gas's step. A
-// hundredth of a step is single-precision noise (0.9 / 0.1 is not quite 9), not a finer value.
+// Whether the value is a whole number of the gas's steps. Judged on the quotient in double precision: a
+// value and a step held as singles are each off by half a unit in their last place, so 0.9 / 0.1 lies some
+// ten-millionths from 9 and is on the step, while 10.004 / 0.5 is not.
 bool OnStep(float value, float step)
 {
     if (!(step > 0.0f))
-        return true; // no step to round to
-    return std::abs(modGasCommon::RoundToStep(value, step) - value) <= step / 100.0f;
+        return true; // no step to judge by
+    const double quotient = double(value) / double(step);
+    if (!std::isfinite(quotient))
+        return true;
+    return std::abs(quotient - std::nearbyint(quotient)) <= std::max(1.0, std::abs(quotient)) * 1e-6;
+}
+
+// Sets the gas's value of a point item (Warning, Alarm, Stel, Twa, AutoCalib).
+void SetPoint(clsInstrument& in, int gas, SettingItem item, float value)
+{
+    switch (item) {
+    case SettingItem::Warning: in.setWarning(gas, value); break;
+    case SettingItem::Alarm: in.setAlarm(gas, value); break;
+    case SettingItem::Stel: in.setStel(gas, value); break;
+    case SettingItem::Twa: in.setTwa(gas, value); break;
+    case SettingItem::AutoCalib: in.setAutoCalib(gas, value); break;
+    default: break;
+    }
 }
 
 bool Holds(std::span<const SettingItem> items, SettingItem item)
@@ -151,7 +168,6 @@ PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, 
 {
     if (gas < 0 || gas >= kGases)
         return {};
-    const bool autoCal = item == SettingItem::AutoCalib;
     const char* name = SettingItems::Of(item).Parts().front().Name;
     const QString caption = modGasCommon::GasCaption(instrument, gas, true);
     const int decimals = instrument.GasPoint(gas);
@@ -164,16 +180,21 @@ PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, 
         const auto v = static_cast<float>(number);
         if (number < 0.0)
             return refuse(::modMain::GetMessage(30904, {ValueCaption(name), caption, GasNumber(v, decimals)}));
+        // The cell takes a value as typed or not at all: the scale and the step hold for a gas switched off
+        // too, since its values are written with the others.
         if (v > instrument.GasFullScale(gas)) {
             return refuse(FaultText({Failure::AboveScale, item, name, gas, v, 0, instrument.GasFullScale(gas), caption,
                                      decimals}));
         }
-        if (autoCal && !AutoCalInRange(instrument, gas, v)) {
-            const float reference = AutoCalReference(instrument, gas);
-            return refuse(FaultText({Failure::AutoCal, item, name, gas, v, reference, reference, caption, decimals}));
-        }
-        const float stored = modGasCommon::RoundToStep(v, instrument.GasDesit(gas));
-        return {true, stored, modGasCommon::FormatGasValue(stored, decimals), {}};
+        if (!OnStep(v, instrument.GasDesit(gas)))
+            return refuse(FaultText({Failure::Step, item, name, gas, v, 0, instrument.GasDesit(gas), caption, decimals}));
+        // The rest are the checks every value of the item passes (the order of warning and alarm, the
+        // auto-calibration value), judged on the page as it would stand.
+        clsInstrument laid = instrument;
+        SetPoint(laid, gas, item, v);
+        if (const std::optional<Fault> fault = CheckAt(laid, item, gas))
+            return refuse(FaultText(*fault));
+        return {true, v, modGasCommon::FormatGasValue(v, decimals), {}};
     }
     if (t.contains(QLatin1String("--")))
         return Unset();
@@ -255,7 +276,9 @@ QString FaultText(const Fault& f)
         return ::modMain::GetMessage(30901,
                                      {ValueCaption(f.Name), f.GasCaption, gasNumber(f.Value), gasNumber(f.High)});
     case Failure::AlarmOrder:
-        return ::modMain::GetMessage(30902, {gasNumber(f.Low), gasNumber(f.Value), f.GasCaption});
+        // Warning above alarm breaks the usual order; below it, the falling order of oxygen's L-LL type.
+        return ::modMain::GetMessage(f.Low > f.Value ? 31400 : 31401,
+                                     {gasNumber(f.Low), gasNumber(f.Value), f.GasCaption});
     case Failure::AutoCal:
         return ::modMain::GetMessage(30903, {gasNumber(f.Value), f.GasCaption, gasNumber(f.Low)});
     }

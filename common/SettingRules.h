@@ -38,8 +38,10 @@ struct PointEdit
     QString Why;           // refused: the rule the text breaks, in the interface language
 };
 // A blank text, or one holding "--", unsets the value; a number (written with ".") from 0 to the gas's
-// full scale, and for an auto-calibration value one that suits the gas, is rounded to the gas's step and
-// shown with its decimals. Anything else is refused. item: Warning, Alarm, Stel, Twa or AutoCalib.
+// full scale, on the gas's step, that passes the item's checks at the gas with the page as it would stand
+// (CheckAt: warning and alarm in order, an auto-calibration value that suits the gas) is taken as typed and
+// shown with the gas's decimals. Anything else is refused with the rule it breaks: nothing is rounded or
+// put back. item: Warning, Alarm, Stel, Twa or AutoCalib.
 PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, const QString& text);
 
 // The identity boxes: serial number (box 0, 20 characters), station ID and user ID (boxes 1 and 2, 16).
@@ -63,8 +65,8 @@ enum class Failure
     Identity,    // a user or station ID with characters or a length the detector does not take
     Password,    // a password that is not four digits, or none while the password is switched on
     AboveScale,  // a gas value above the gas's full scale (Limit)
-    Step,        // a gas value finer than the gas's step (High: the step), which the page would round
-    AlarmOrder,  // warning and alarm points of a gas out of order
+    Step,        // a gas value finer than the gas's step (High: the step)
+    AlarmOrder,  // warning and alarm points of a gas out of order (Low: the warning, Value: the alarm)
     AutoCal,     // an auto-calibration value that does not suit its gas (Limit: the reference point)
 };
 

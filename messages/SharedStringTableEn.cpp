@@ -193,6 +193,8 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30906, "Value Refused"},
     {31000, "~1 line ~2 skipped: ~3. It is the password line, so the built-in password is in force from now on."},
     {31300, "The text holds a line break or another control character, which the settings file cannot keep. It was not taken."},
+    {31400, "Warning ~1 of ~3 lies above its alarm ~2; the warning may not lie above the alarm"},
+    {31401, "Warning ~1 of ~3 lies below its alarm ~2; with the OXY alarm type L-LL the warning may not lie below the alarm"},
 };
 // clang-format on
 } // namespace

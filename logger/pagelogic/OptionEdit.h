@@ -44,10 +44,10 @@ struct EditResult
     QString why;           // refused: the rule the text breaks, in the interface language
 };
 
-// The rule of a committed edit of the cell (column, gas): an empty text or one holding "--" clears the
-// item (-101, shown "-----"); a number from 0 to the gas's full scale (for Auto Cal. also in range) is
-// rounded to the gas's resolution step and shown with its decimals; anything else, and any cell outside
-// the value block, is refused.
+// The rule of a committed edit of the cell (column, gas), SettingRules::EditPoint: an empty text or one
+// holding "--" clears the item (-101, shown "-----"); a number from 0 to the gas's full scale, on its step,
+// in order with the gas's other point and (Auto Cal.) suiting the gas is taken as typed and shown with its
+// decimals; anything else, and any cell outside the value block, is refused with the rule it breaks.
 EditResult ApplyOptionEdit(const clsInstrument& instrument, const QString& text, int column, int gas);
 
 // The item of a value column for a gas, read and written through the instrument's accessors (the

@@ -209,43 +209,70 @@ private slots:
     void editPoint_data()
     {
         QTest::addColumn<int>("gas");
-        QTest::addColumn<bool>("autoCal");
+        QTest::addColumn<int>("item");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<float>("value");
         QTest::addColumn<QString>("shown"); // refused: why
-        QTest::newRow("on the step") << 0 << false << "25" << true << 25.0f << "25";
-        QTest::newRow("to the nearer step") << 0 << false << "28" << true << 30.0f << "30";
-        QTest::newRow("with the gas's decimals") << 1 << false << " 18.04 " << true << 18.0f << "18.0";
-        QTest::newRow("full scale") << 0 << false << "100" << true << 100.0f << "100";
-        QTest::newRow("above full scale") << 0 << false << "100.1" << false << 0.0f
+        const int warning = int(SettingItem::Warning);
+        const int alarm = int(SettingItem::Alarm);
+        const int stel = int(SettingItem::Stel);
+        const int autoCal = int(SettingItem::AutoCalib);
+        QTest::newRow("on the step") << 0 << warning << "25" << true << 25.0f << "25";
+        QTest::newRow("with the gas's decimals") << 1 << warning << " 19 " << true << 19.0f << "19.0";
+        QTest::newRow("on the step, held as a single") << 1 << warning << "19.9" << true << 19.9f << "19.9";
+        QTest::newRow("full scale") << 2 << warning << "100" << true << 100.0f << "100.0";
+        QTest::newRow("above full scale") << 0 << warning << "100.1" << false << 0.0f
                                           << "Warning of CO(100ppm) is 100.1, above its full scale 100";
-        QTest::newRow("above full scale, with decimals") << 1 << false << "999" << false << 0.0f
+        QTest::newRow("above full scale, with decimals") << 1 << warning << "999" << false << 0.0f
                                                          << "Warning of OXY(25.0%) is 999.0, above its full scale 25.0";
-        QTest::newRow("negative") << 0 << false << "-5" << false << 0.0f << "Warning of CO(100ppm) is -5, below 0";
-        QTest::newRow("comma as the point") << 1 << false << "18,5" << false << 0.0f
+        // Nothing is rounded: a value finer than the step is refused, a hair finer too.
+        QTest::newRow("finer than the step") << 0 << warning << "28" << false << 0.0f
+                                             << "Warning of CO(100ppm) is 28, finer than its step 5";
+        QTest::newRow("a hair finer than the step") << 0 << warning << "25.001" << false << 0.0f
+                                                    << "Warning of CO(100ppm) is 25.001, finer than its step 5";
+        QTest::newRow("finer than the step, with decimals") << 1 << warning << " 18.04 " << false << 0.0f
+                                                            << "Warning of OXY(25.0%) is 18.04, finer than its step 0.1";
+        QTest::newRow("finer than the step, a gas switched off") << 2 << stel << "10.25" << false << 0.0f
+                                                                 << "STEL of H2S(100.0ppm) is 10.25, finer than its step 0.1";
+        QTest::newRow("negative") << 0 << warning << "-5" << false << 0.0f << "Warning of CO(100ppm) is -5, below 0";
+        QTest::newRow("comma as the point") << 1 << warning << "18,5" << false << 0.0f
                                             << "Warning of OXY(25.0%) is \"18,5\", not a number";
-        QTest::newRow("letters") << 0 << false << "ten" << false << 0.0f
+        QTest::newRow("letters") << 0 << warning << "ten" << false << 0.0f
                                  << "Warning of CO(100ppm) is \"ten\", not a number";
-        QTest::newRow("blank unsets") << 0 << false << "  " << true << -101.0f << "-----";
-        QTest::newRow("dashes unset") << 1 << true << "-----" << true << -101.0f << "-----";
+        QTest::newRow("blank unsets") << 0 << warning << "  " << true << -101.0f << "-----";
+        QTest::newRow("dashes unset") << 1 << autoCal << "-----" << true << -101.0f << "-----";
+        // The order of warning and alarm, judged with the typed value in place.
+        QTest::newRow("warning above the alarm") << 0 << warning << "45" << false << 0.0f
+                                                 << "Warning 45 of CO(100ppm) lies above its alarm 40; the warning may "
+                                                    "not lie above the alarm";
+        QTest::newRow("alarm below the warning") << 0 << alarm << "15" << false << 0.0f
+                                                 << "Warning 20 of CO(100ppm) lies above its alarm 15; the warning may "
+                                                    "not lie above the alarm";
+        QTest::newRow("alarm at the warning") << 0 << alarm << "20" << true << 20.0f << "20";
+        QTest::newRow("oxygen warning below its alarm") << 1 << warning << "17.5" << false << 0.0f
+                                                        << "Warning 17.5 of OXY(25.0%) lies below its alarm 18.0; with "
+                                                           "the OXY alarm type L-LL the warning may not lie below the alarm";
+        // The auto-calibration value, and a warning that would leave it below the warning point.
         QTest::newRow("auto-cal below the warning")
-            << 0 << true << "15" << false << 0.0f
+            << 0 << autoCal << "15" << false << 0.0f
             << "The auto-calibration value 15 of CO(100ppm) does not suit the gas (its warning point is 20)";
-        QTest::newRow("the same as a point") << 0 << false << "15" << true << 15.0f << "15";
-        QTest::newRow("OXY auto-cal below the warning") << 1 << true << "18" << true << 18.0f << "18.0";
-        QTest::newRow("no gas 5") << 4 << false << "5" << false << 0.0f << "";
+        QTest::newRow("warning above the auto-cal")
+            << 3 << warning << "60" << false << 0.0f
+            << "The auto-calibration value 50 of CH4(100%LEL) does not suit the gas (its warning point is 60)";
+        QTest::newRow("the same as a point") << 0 << warning << "15" << true << 15.0f << "15";
+        QTest::newRow("OXY auto-cal below the warning") << 1 << autoCal << "18" << true << 18.0f << "18.0";
+        QTest::newRow("no gas 5") << 4 << warning << "5" << false << 0.0f << "";
     }
     void editPoint()
     {
         QFETCH(int, gas);
-        QFETCH(bool, autoCal);
+        QFETCH(int, item);
         QFETCH(QString, text);
         QFETCH(bool, accepted);
         QFETCH(float, value);
         QFETCH(QString, shown);
-        const SettingRules::PointEdit edit =
-            SettingRules::EditPoint(Instrument(), gas, autoCal ? SettingItem::AutoCalib : SettingItem::Warning, text);
+        const SettingRules::PointEdit edit = SettingRules::EditPoint(Instrument(), gas, SettingItem(item), text);
         QCOMPARE(edit.Accepted, accepted);
         if (!accepted) {
             QCOMPARE(edit.Why, shown);
@@ -432,8 +459,15 @@ private slots:
                                                           << "Alarm of CO(100ppm) is 42, finer than its step 5";
         QTest::newRow("a fraction the decimals would hide") << QStringList{"Alarm(0)=42.5"} << false
                                                             << "Alarm of CO(100ppm) is 42.5, finer than its step 5";
-        QTest::newRow("out of order") << QStringList{"Alarm(1)=19.8"} << false
-                                      << "Warning 19.5 and alarm 19.8 of OXY(25.0%) are out of order";
+        QTest::newRow("out of order") << QStringList{"Alarm(0)=15"} << false
+                                      << "Warning 20 of CO(100ppm) lies above its alarm 15; the warning may not lie "
+                                         "above the alarm";
+        QTest::newRow("out of the falling order") << QStringList{"Alarm(1)=19.8"} << false
+                                                  << "Warning 19.5 of OXY(25.0%) lies below its alarm 19.8; with the "
+                                                     "OXY alarm type L-LL the warning may not lie below the alarm";
+        QTest::newRow("out of order, Japanese") << QStringList{"Alarm(0)=15"} << true
+                                                << QStringLiteral("CO(100ppm)のワーニング20がアラーム15を超えています。"
+                                                                  "ワーニングはアラーム以下にしてください");
         QTest::newRow("auto-cal") << QStringList{"AutoCalib(1)=20"} << false
                                   << "The auto-calibration value 20.0 of OXY(25.0%) does not suit the gas (its "
                                      "warning point is 19.5)";

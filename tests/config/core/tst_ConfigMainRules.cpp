@@ -221,7 +221,9 @@ private slots:
         QTest::addColumn<bool>("taken");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<float>("stored");
-        QTest::newRow("rounded to the step") << 2 << int(P::ColWarning) << "12.37" << true << "12.5" << 12.5f;
+        QTest::newRow("on the step") << 2 << int(P::ColWarning) << "12.5" << true << "12.5" << 12.5f;
+        QTest::newRow("finer than the step") << 2 << int(P::ColWarning) << "12.37" << false << "" << 10.0f;
+        QTest::newRow("warning above the alarm") << 2 << int(P::ColWarning) << "60" << false << "" << 10.0f;
         QTest::newRow("whole number, decimals shown") << 2 << int(P::ColAlarm) << "30" << true << "30.0" << 30.0f;
         QTest::newRow("full scale") << 3 << int(P::ColStel) << "500" << true << "500" << 500.0f;
         QTest::newRow("zero") << 2 << int(P::ColTwa) << "0" << true << "0.0" << 0.0f;

@@ -314,12 +314,12 @@ private slots:
         QTest::newRow("CO alarm above its full scale") << with("A2,W,   50, 18.0,*****,  900,") << 20
                                                        << "Alarm of CO (500ppm) is 900, above its full scale 500";
         QTest::newRow("warning above its alarm") << with("A1,W,   60, 19.5,*****,   25,") << 20
-                                                 << "Warning 60 and alarm 50 of CH4(100%LEL) are out of order";
+                                                 << "Warning 60 of CH4(100%LEL) lies above its alarm 50";
         // Out of order, the warning's line is named, also where the alarm's line comes after it.
         QTest::newRow("warning above the alarm of the next line")
             << Replaced(kValid, "A1,W,   60, 19.5,*****,   25,") << 10
-            << "Warning 60 and alarm 50 of CH4(100%LEL) are out of order";
-        // The page would round 10.25 to the step; a file is used as it stands or refused.
+            << "Warning 60 of CH4(100%LEL) lies above its alarm 50";
+        // The page refuses 10.25 typed; a file is used as it stands or refused.
         QTest::newRow("a warning finer than the step")
             << Replaced(Replaced(kValid, kHalfSteps), "A1,W,10.25, 19.5,*****,   25,") << 10
             << "Warning of CH4(100.0%LEL) is 10.25, finer than its step 0.5";

@@ -27,10 +27,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+#include <QToolTip>
 
 using config::ConfigContext;
 using config::frmMain;
@@ -306,27 +308,43 @@ private slots:
         QCOMPARE(t.Grid().TextMatrix(3, 0), chosen ? QStringLiteral("OXY(40.0VOL%)") : QStringLiteral("----(---)"));
     }
 
-    void editedValueIsStoredRounded()
+    void editedValueIsStoredAsTyped()
     {
         Window t;
         QVERIFY(t.Open(false));
-        config::modMain::SetGasDefaults(t.w->Detector(), t.app.GasTable, 2, 0);
+        clsInstrument& d = t.w->Detector();
+        config::modMain::SetGasDefaults(d, t.app.GasTable, 2, 0);
         t.w->ShowSettings();
         platform::Grid& grid = t.Grid();
         grid.setRow(4);
         grid.setCol(P::ColWarning);
         QVERIFY(grid.EditCell());
-        grid.setEditText(QStringLiteral("35"));
+        grid.setEditText(QStringLiteral("12.5"));
         QVERIFY(grid.FinishEditing());
-        // Above the alarm level: taken, shown red.
-        QCOMPARE(t.w->Detector().Warning(2), 35.0f);
-        QCOMPARE(grid.TextMatrix(4, P::ColWarning), QStringLiteral("35.0"));
+        QCOMPARE(d.Warning(2), 12.5f);
+        QCOMPARE(grid.TextMatrix(4, P::ColWarning), QStringLiteral("12.5"));
+        // Above the alarm level: refused, the editor open with the text, nothing stored.
+        QVERIFY(grid.EditCell());
+        grid.setEditText(QStringLiteral("35"));
+        QVERIFY(!grid.FinishEditing());
+        QVERIFY(grid.IsEditing());
+        QCOMPARE(grid.EditText(), QStringLiteral("35"));
+        grid.CancelEditing();
+        QCOMPARE(d.Warning(2), 12.5f);
+        // A pair that came out of order is shown red; a warning typed in order mends it.
+        d.setWarning(2, 35.0f);
+        t.w->ShowSettings();
         QCOMPARE(grid.CellBackColor(4, P::ColWarning), QColor(255, 0, 0));
+        QVERIFY(grid.EditCell());
+        grid.setEditText(QStringLiteral("15"));
+        QVERIFY(grid.FinishEditing());
+        QCOMPARE(d.Warning(2), 15.0f);
+        QCOMPARE(grid.CellBackColor(4, P::ColWarning), QColor());
         QVERIFY(grid.EditCell());
         grid.setEditText(QStringLiteral("abc"));
         QVERIFY(!grid.FinishEditing());
         grid.CancelEditing();
-        QCOMPARE(t.w->Detector().Warning(2), 35.0f);
+        QCOMPARE(d.Warning(2), 15.0f);
         // STEL and TWA of the first two gases cannot be edited.
         grid.setRow(3);
         grid.setCol(P::ColStel);
@@ -784,27 +802,53 @@ private slots:
     }
 
     // A cell typed and a command pressed while its editor is still open: the command takes the typed value;
-    // a text the cell refuses stops the command, the editor still open with it, and a box names the rule it
-    // breaks as the cell said it when left.
+    // a value the cell cannot take (not a number, above the full scale, finer than the step, a warning above
+    // its alarm) stops Update and Store alike: a box names the rule, the editor stays open with the text,
+    // nothing reaches the detector or a file. The cell says the same rule beside it when it is left, with
+    // Return or for another cell, and no box is shown then.
     void openCellIsTakenFirst_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("button");
-        QTest::addColumn<bool>("click"); // clicked, or pressed with the focus left in the editor
+        QTest::addColumn<QString>("how"); // "clicked", "pressed" (the focus left in the editor), "Return" or
+                                          // "another cell" first, then clicked
+        QTest::addColumn<bool>("japanese");
         QTest::addColumn<QString>("frame"); // empty: nothing is written
         QTest::addColumn<QString>("refusal"); // %1: the gas as the page names it
         const QString update = QStringLiteral("cmdOption(0)");
         const QString store = QStringLiteral("cmdExportSetting");
-        for (const bool click : {true, false}) {
-            const char* how = click ? "clicked" : "pressed";
-            QTest::addRow("12.5, Update %s", how) << "12.5" << update << click << "A1,W,   10, 19.5, 12.5,   25"
+        for (const char* how : {"clicked", "pressed"}) {
+            QTest::addRow("12.5, Update %s", how) << "12.5" << update << how << false << "A1,W,   10, 19.5, 12.5,   25"
                                                   << QString();
-            QTest::addRow("abc, Update %s", how) << "abc" << update << click << QString()
+            QTest::addRow("abc, Update %s", how) << "abc" << update << how << false << QString()
                                                  << "Warning of %1 is \"abc\", not a number";
-            QTest::addRow("999, Update %s", how) << "999" << update << click << QString()
-                                                 << "Warning of %1 is 999.0, above its full scale 100.0";
-            QTest::addRow("999, Store %s", how) << "999" << store << click << QString()
-                                                << "Warning of %1 is 999.0, above its full scale 100.0";
+        }
+        struct Case
+        {
+            const char* name;
+            const char* typed;
+            QString refusal;
+            QString japanese;
+        };
+        // H2S(100.0ppm): step 0.1, warning 10.0, alarm 15.0.
+        const Case cases[] = {
+            {"finer than the step", "10.25", QStringLiteral("Warning of %1 is 10.25, finer than its step 0.1"),
+             QStringLiteral("%1 のﾜｰﾆﾝｸﾞが 10.25 で、ステップ 0.1 より細かい値です")},
+            {"above the full scale", "999", QStringLiteral("Warning of %1 is 999.0, above its full scale 100.0"),
+             QStringLiteral("%1 のﾜｰﾆﾝｸﾞが 999.0 で、フルスケール 100.0 を超えています")},
+            {"above the alarm", "60",
+             QStringLiteral("Warning 60.0 of %1 lies above its alarm 15.0; the warning may not lie above the alarm"),
+             QStringLiteral("%1のワーニング60.0がアラーム15.0を超えています。ワーニングはアラーム以下にしてください")},
+        };
+        for (const Case& c : cases) {
+            for (const auto& [button, command] : {std::pair{update, "Update"}, std::pair{store, "Store"}}) {
+                for (const char* how : {"clicked", "pressed", "Return", "another cell"}) {
+                    QTest::addRow("%s, %s %s", c.name, command, how)
+                        << c.typed << button << how << false << QString() << c.refusal;
+                }
+                QTest::addRow("%s, %s, Japanese", c.name, command)
+                    << c.typed << button << "clicked" << true << QString() << c.japanese;
+            }
         }
     }
 
@@ -812,42 +856,66 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, button);
-        QFETCH(bool, click);
+        QFETCH(QString, how);
+        QFETCH(bool, japanese);
         QFETCH(QString, frame);
         QFETCH(QString, refusal);
         Window t;
         QVERIFY(t.Open(true, kWritable));
         t.w->cmdDown_Click(1);
+        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+        const auto english = qScopeGuard([] { platform::SetLanguage(platform::Language::English); });
         const qsizetype reads = t.Sent().size();
         t.boxes.clear();
-        QLineEdit* editor = t.TypeIntoCell(P::kFirstGasRow + 2, P::ColWarning, typed);
+        const int row = P::kFirstGasRow + 2;
+        QLineEdit* editor = t.TypeIntoCell(row, P::ColWarning, typed);
         QVERIFY(editor);
         QCOMPARE(editor->text(), typed);
+        const QString caption = t.Grid().TextMatrix(row, P::ColGas);
+        const QString why = refusal.isEmpty() ? QString() : refusal.arg(caption);
+        const QString path = t.dir.filePath(QStringLiteral("stored.seq"));
         int dialogs = 0;
-        platform::ScopedFileDialogHandler files([&dialogs](const platform::FileDialogRequest&) {
+        platform::ScopedFileDialogHandler files([&dialogs, &path](const platform::FileDialogRequest&) {
             ++dialogs;
-            return QString();
+            return path;
         });
+        if (how == QLatin1String("Return") || how == QLatin1String("another cell")) {
+            if (how == QLatin1String("Return")) {
+                QTest::keyClick(editor, Qt::Key_Return);
+            } else {
+                QTableView* view = t.Grid().View();
+                const QRect other = view->visualRect(t.Grid().Model()->index(row + 1, P::ColWarning));
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, other.center());
+            }
+            // Said beside the cell, which stays open with the text; no box, nothing stored.
+            QVERIFY(t.Grid().IsEditing());
+            QCOMPARE(t.Grid().EditText(), typed);
+            QCOMPARE(QToolTip::text(), why);
+            QVERIFY(t.boxes.isEmpty());
+            QCOMPARE(t.w->Detector().Warning(2), 10.0f);
+        }
         QPushButton* pressed = t.Button(button);
-        if (click)
-            QTest::mouseClick(pressed, Qt::LeftButton);
-        else
+        if (how == QLatin1String("pressed"))
             pressed->click();
+        else
+            QTest::mouseClick(pressed, Qt::LeftButton);
         if (frame.isEmpty()) {
-            // One box, the rule; nothing written, no file asked for.
+            // One box, the rule; nothing written, no file asked for or stored, no success told.
             QCOMPARE(t.boxes.size(), 1);
-            QCOMPARE(t.boxes[0].text, refusal.arg(t.Grid().TextMatrix(P::kFirstGasRow + 2, P::ColGas)));
+            QCOMPARE(t.boxes[0].text, why);
             QCOMPARE(t.boxes[0].icon, platform::MsgIcon::Critical);
             QCOMPARE(t.boxes[0].title, Text(30906));
             QCOMPARE(dialogs, 0);
-            QVERIFY(t.Sent().mid(reads).isEmpty());
+            QVERIFY(!QFile::exists(path));
+            QVERIFY2(t.Sent().mid(reads).isEmpty(), qPrintable(t.Sent().mid(reads).join(u'|')));
+            QVERIFY(!LogLines(*t.w).contains(Text(5429).trimmed()));
             QVERIFY(t.Grid().IsEditing());
             QCOMPARE(t.Grid().EditText(), typed);
             QCOMPARE(t.w->Detector().Warning(2), 10.0f);
             return;
         }
         QVERIFY2(t.Sent().mid(reads).contains(frame), qPrintable(t.Sent().mid(reads).join(u'|')));
-        QCOMPARE(t.Grid().TextMatrix(P::kFirstGasRow + 2, P::ColWarning), typed);
+        QCOMPARE(t.Grid().TextMatrix(row, P::ColWarning), typed);
         QCOMPARE(t.boxes.last().text, Text(5311));
     }
 

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTextBlock>
@@ -413,33 +414,66 @@ void tst_frmMainOptionCommands::typedIdentityReachesTheDetector()
     QCOMPARE(f.BoxTexts(), (QStringList{Message(5309), Message(5311)}));
 }
 
-// A cell typed and "Update" pressed while its editor is still open: the command takes the typed value; a
-// text the cell refuses stops it, the editor still open with the text, and a box names the rule it breaks as
-// the cell said it when left.
+// A cell typed and "Update" or "Date/Time Set" pressed while its editor is still open: the command takes the
+// typed value; a value the cell cannot take (not a number, above the full scale, finer than the step, a
+// warning above its alarm) stops either: a box names the rule, the editor stays open with the text, nothing
+// reaches the detector and no success is told. The cell says the same rule beside it when it is left, with
+// Return or for another cell, and no box is shown then.
 void tst_frmMainOptionCommands::openCellIsTakenFirst_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("click");
+    QTest::addColumn<int>("command"); // 0 "Update", 1 "Date/Time Set"
+    QTest::addColumn<QString>("how"); // "clicked", "pressed" (the focus left in the editor), "Return" or
+                                      // "another cell" first, then clicked
+    QTest::addColumn<bool>("japanese");
     QTest::addColumn<QStringList>("sent");
     QTest::addColumn<QString>("refusal"); // %1: the gas as the page names it
-    for (const bool click : {true, false}) {
-        const char* how = click ? "clicked" : "pressed";
-        QTest::addRow("20, %s", how) << "20" << click << QStringList{"A1,W,   20, 19.5, 10.0,   25", "DW,W,"}
-                                     << QString();
-        QTest::addRow("abc, %s", how) << "abc" << click << QStringList{} << "Warning of %1 is \"abc\", not a number";
-        QTest::addRow("999, %s", how) << "999" << click << QStringList{}
-                                      << "Warning of %1 is 999, above its full scale 100";
+    for (const char* how : {"clicked", "pressed"}) {
+        QTest::addRow("20, %s", how) << "20" << 0 << how << false
+                                     << QStringList{"A1,W,   20, 19.5, 10.0,   25", "DW,W,"} << QString();
+        QTest::addRow("abc, %s", how) << "abc" << 0 << how << false << QStringList{}
+                                      << "Warning of %1 is \"abc\", not a number";
+    }
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+        QString refusal;
+        QString japanese;
+    };
+    // HC(100%LEL): step 1, no decimals, warning 10, alarm 50.
+    const Case cases[] = {
+        {"finer than the step", "10.5", QStringLiteral("Warning of %1 is 10.5, finer than its step 1"),
+         QStringLiteral("%1 の注意が 10.5 で、ステップ 1 より細かい値です")},
+        {"above the full scale", "999", QStringLiteral("Warning of %1 is 999, above its full scale 100"),
+         QStringLiteral("%1 の注意が 999 で、フルスケール 100 を超えています")},
+        {"above the alarm", "60",
+         QStringLiteral("Warning 60 of %1 lies above its alarm 50; the warning may not lie above the alarm"),
+         QStringLiteral("%1のワーニング60がアラーム50を超えています。ワーニングはアラーム以下にしてください")},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [command, name] : {std::pair{0, "Update"}, std::pair{1, "Date/Time Set"}}) {
+            for (const char* how : {"clicked", "pressed", "Return", "another cell"})
+                QTest::addRow("%s, %s %s", c.name, name, how)
+                    << c.typed << command << how << false << QStringList{} << c.refusal;
+            QTest::addRow("%s, %s, Japanese", c.name, name)
+                << c.typed << command << "clicked" << true << QStringList{} << c.japanese;
+        }
     }
 }
 
 void tst_frmMainOptionCommands::openCellIsTakenFirst()
 {
     QFETCH(QString, typed);
-    QFETCH(bool, click);
+    QFETCH(int, command);
+    QFETCH(QString, how);
+    QFETCH(bool, japanese);
     QFETCH(QStringList, sent);
     QFETCH(QString, refusal);
     SimWindow f;
     QVERIFY2(f.Start(), "no window on the simulator");
+    platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+    const auto english = qScopeGuard([] { platform::SetLanguage(platform::Language::English); });
     QApplication::setActiveWindow(f.window.get());
     platform::Grid* grid = f.window->Options().vfgOption;
     // The cell made current, its first key opens the editor, the rest goes into the editor.
@@ -455,16 +489,36 @@ void tst_frmMainOptionCommands::openCellIsTakenFirst()
     }
     QVERIFY(editor);
     QTest::keyClicks(editor, typed.mid(1));
-    PressUpdate(f, click);
+    const QString why = refusal.isEmpty() ? QString() : refusal.arg(grid->TextMatrix(2, 0));
+    if (how == QLatin1String("Return") || how == QLatin1String("another cell")) {
+        if (how == QLatin1String("Return")) {
+            QTest::keyClick(editor, Qt::Key_Return);
+        } else {
+            QTableView* view = grid->View();
+            const QRect other = view->visualRect(grid->Model()->index(3, 1));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, other.center());
+        }
+        // Said beside the cell, which stays open with the text; no box, nothing stored.
+        QVERIFY(grid->IsEditing());
+        QCOMPARE(grid->EditText(), typed);
+        QCOMPARE(QToolTip::text(), why);
+        QVERIFY(f.boxes.isEmpty());
+        QCOMPARE(f.window->Detector().Current().Warning(0), 10.0f);
+    }
+    QPushButton* button = f.window->Options().cmdOption[size_t(command)];
+    if (how == QLatin1String("pressed"))
+        button->click();
+    else
+        QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(f.Sent(), sent);
     if (sent.isEmpty()) {
-        const QString why = refusal.arg(grid->TextMatrix(2, 0));
         QCOMPARE(f.BoxTexts(), QStringList{why});
         QCOMPARE(f.boxes[0].icon, MsgIcon::Critical);
         QCOMPARE(f.boxes[0].title, Message(30906));
         QVERIFY(grid->IsEditing());
         QCOMPARE(grid->EditText(), typed);
         QCOMPARE(f.window->Detector().Current().Warning(0), 10.0f);
+        QVERIFY(f.InfoLog().isEmpty());
         // Enter in the cell: the same rule, said beside it, and no box.
         f.boxes.clear();
         QTest::keyClick(editor, Qt::Key_Return);
@@ -574,9 +628,15 @@ void tst_frmMainOptionCommands::gridEdit_data()
     QTest::addColumn<float>("stored");
     QTest::addColumn<QColor>("mark");
     const QColor red(255, 0, 0);
-    // Gas 1 (row 2): full scale 100, warning 10, alarm 20, Auto Cal. 50. Gas 2 (row 3): oxygen.
+    // Gas 1 (row 2): full scale 100, step 1, warning 10, alarm 20, Auto Cal. 50. Gas 2 (row 3): oxygen.
     QTest::newRow("warning within the order") << 2 << 1 << "15" << true << "15" << 15.0f << QColor();
-    QTest::newRow("warning above the alarm: kept, marked") << 2 << 1 << "30" << true << "30" << 30.0f << red;
+    QTest::newRow("warning above the alarm: editor stays") << 2 << 1 << "30" << false << "" << 10.0f << QColor();
+    QTest::newRow("finer than the step: editor stays") << 2 << 1 << "15.5" << false << "" << 10.0f << QColor();
+    QTest::newRow("alarm below the warning: editor stays") << 2 << 2 << "5" << false << "" << 20.0f << QColor();
+    // Gas 4 (row 5) came with its warning 30 above its alarm 20: marked until the pair is in order.
+    QTest::newRow("a pair that came out of order") << 5 << 3 << "100" << true << "100" << 100.0f << red;
+    QTest::newRow("warning typed in order mends it") << 5 << 1 << "15" << true << "15" << 15.0f << QColor();
+    QTest::newRow("alarm cleared mends it") << 5 << 2 << "--" << true << "-----" << -101.0f << QColor();
     QTest::newRow("cleared") << 2 << 2 << "" << true << "-----" << -101.0f << QColor();
     QTest::newRow("above full scale: editor stays") << 2 << 1 << "150" << false << "" << 10.0f << QColor();
     QTest::newRow("letters: editor stays") << 2 << 1 << "abc" << false << "" << 10.0f << QColor();
@@ -615,6 +675,7 @@ void tst_frmMainOptionCommands::gridEdit()
     instrument.setWarning(1, 19.5f);
     instrument.setAlarm(1, 18);
     instrument.setAutoCalib(1, 18);
+    instrument.setWarning(3, 30);
     instrument.ClearChangeFlags();
     f.window->Detector().ReadWhole(f.window->uclOstrel().ConnectionId());
     f.window->show();

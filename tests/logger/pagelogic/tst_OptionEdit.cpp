@@ -55,13 +55,17 @@ void tst_OptionEdit::applyOptionEdit_data()
     QTest::addColumn<QString>("shown");
     using namespace OptionEdit;
     QTest::newRow("25 on step 5") << "25" << int(ColWarning) << 0 << true << 25.0f << "25";
-    QTest::newRow("27 rounds down") << "27" << int(ColAlarm) << 0 << true << 25.0f << "25";
-    QTest::newRow("28 rounds up") << "28" << int(ColStel) << 0 << true << 30.0f << "30";
-    QTest::newRow("a half goes to the even step") << "22.5" << int(ColTwa) << 0 << true << 20.0f << "20";
+    // Nothing is rounded to the step: a value off it is refused.
+    QTest::newRow("27 is off step 5") << "27" << int(ColAlarm) << 0 << false << 0.0f << "";
+    QTest::newRow("28 is off step 5") << "28" << int(ColStel) << 0 << false << 0.0f << "";
+    QTest::newRow("a half step") << "22.5" << int(ColTwa) << 0 << false << 0.0f << "";
     QTest::newRow("blanks around a number") << " 40 " << int(ColWarning) << 0 << true << 40.0f << "40";
     QTest::newRow("full scale itself") << "100" << int(ColWarning) << 0 << true << 100.0f << "100";
     QTest::newRow("0") << "0" << int(ColWarning) << 0 << true << 0.0f << "0";
-    QTest::newRow("decimals of the gas") << "18.04" << int(ColAlarm) << 1 << true << 18.0f << "18.0";
+    QTest::newRow("decimals of the gas") << "18" << int(ColStel) << 1 << true << 18.0f << "18.0";
+    QTest::newRow("finer than the gas's step") << "18.04" << int(ColStel) << 1 << false << 0.0f << "";
+    QTest::newRow("alarm below the warning") << "15" << int(ColAlarm) << 0 << false << 0.0f << "";
+    QTest::newRow("alarm above the warning") << "25" << int(ColAlarm) << 0 << true << 25.0f << "25";
     QTest::newRow("above full scale") << "150" << int(ColWarning) << 0 << false << 0.0f << "";
     QTest::newRow("negative") << "-1" << int(ColWarning) << 0 << false << 0.0f << "";
     QTest::newRow("letters") << "abc" << int(ColWarning) << 0 << false << 0.0f << "";
