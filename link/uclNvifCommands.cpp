@@ -440,6 +440,9 @@ bool uclNvif::ZeroCal(const QString& gasFlags, std::optional<quint64> connection
             break;
         }
     }
+    // One end line for a zero that failed, however it failed.
+    if (!m_commandOk)
+        m_log.Write(modMain::GetMessage(5516, {clsSerialLog::NowText()}));
     return m_commandOk;
 }
 
