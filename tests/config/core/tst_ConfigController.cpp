@@ -276,8 +276,9 @@ private slots:
         QTest::addColumn<QString>("told");    // how the box that tells the stop begins
         const QString stopped = Text(30800, {Text(30835, {QStringLiteral("\x01")})}).section(QLatin1Char('\x01'), 0, 0);
         QTest::newRow("the read is refused") << QStringLiteral("refuse GJ,R") << QString() << Text(5416) << stopped;
-        const QString notOffered = Text(30800, {Text(30751, {1, QStringLiteral("XYZ %LEL"), QStringLiteral("\x01")})})
-                                       .section(QLatin1Char('\x01'), 0, 0);
+        const QString notOffered =
+            Text(30800, {Text(31500, {QStringLiteral("XYZ(100%LEL)"), 1, QStringLiteral("\x01")})})
+                .section(QLatin1Char('\x01'), 0, 0);
         QTest::newRow("a gas the detector does not offer")
             << QString() << QStringLiteral("XYZ") << notOffered << notOffered;
     }
