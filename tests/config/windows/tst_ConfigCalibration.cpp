@@ -259,6 +259,8 @@ private slots:
             QVERIFY(!c.CalibResultReady());
             QVERIFY(t.boxes.isEmpty());
             QVERIFY(t.w->InfoLogText().contains(Text(5413)));
+            // One end line, as for a zero refused at its start.
+            QCOMPARE(t.SerialLog().count(QStringLiteral("---Calibration Upload Failed---")), 1);
             QVERIFY(t.w->Link().RunDensty());
         }));
     }
