@@ -217,7 +217,10 @@ void ConfigController::PowerOff()
         m_host.OpenLinkPort();
     };
     program.GiveBack = [&guard](PowerOffSequence::Result) { guard.reset(); };
-    if (PowerOffSequence(m_link, *this, 5409).Run(program) == PowerOffSequence::Result::Declined)
+    using Result = PowerOffSequence::Result;
+    const Result result = PowerOffSequence(m_link, *this, 5409).Run(program);
+    // Declined, or refused by a detector that stays as it was: nothing more is told.
+    if (result == Result::Declined || result == Result::Refused)
         return;
     ClockCheck();
 }

@@ -331,10 +331,12 @@ void DownloadController::cmdDown_Click(int index)
             m_window.RestoreOptionMenu();
             m_window.LockExit(false);
         };
-        if (PowerOffSequence(m_link, *this, 5408).Run(program) == Result::Declined) {
+        const Result result = PowerOffSequence(m_link, *this, 5408).Run(program);
+        if (result == Result::Declined)
             RestoreDownloadButtons();
+        // Declined, or refused by a detector that stays as it was: nothing more is told.
+        if (result == Result::Declined || result == Result::Refused)
             return;
-        }
         break;
     }
     case GetAndSave:

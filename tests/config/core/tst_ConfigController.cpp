@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 using config::ConfigController;
@@ -446,10 +447,12 @@ private slots:
     {
         QFETCH(QString, control);
         Rig t;
-        QVERIFY(t.Open({control}));
+        // A detector clock days off the PC's: the refusal alone is told all the same.
+        QVERIFY(t.Open({control, QStringLiteral("set HC 240301101500")}));
         t.link.setPowerOffTicks(1);
         t.controller.InstrumentInformation(false);
         QVERIFY(t.controller.DetectorRead());
+        QVERIFY(std::abs(t.controller.Detector().SysDateOffset().value()) > 1.0);
         const clsInstrument before = t.controller.Detector();
         const quint64 connection = t.link.ConnectionId();
         const int shown = t.host.pageShown;

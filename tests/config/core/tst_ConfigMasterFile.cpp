@@ -374,7 +374,7 @@ private slots:
                                                  << false << QString();
         QTest::newRow("CO on the H2S channel") << "CH4   100    1%LEL," + oxy + "CO    500    1ppm ,CO    500    1ppm ,"
                                                << false
-                                               << "CO(500ppm) on channel 3 is of a kind this channel does not carry "
+                                               << "CO (500ppm) on channel 3 is of a kind this channel does not carry "
                                                   "(it carries H2S ppm, TOX ppm)";
         QTest::newRow("CO kept where the detector carries it")
             << "CH4   100    1%LEL," + oxy + "CO    500    1ppm ,CO    500    1ppm ," << true << QString();
