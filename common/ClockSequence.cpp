@@ -32,10 +32,7 @@ bool ClockSequence::Run(clsInstrument& page, const std::function<OleDate()>& now
         m_link.AddLog(modMain::GetMessage(
             5537, {clsSerialLog::NowText(), clsSerialLog::ElapsedText(start.secsTo(QDateTime::currentDateTime()))}));
     } else {
-        m_host.Log(modMain::GetMessage(m_failedText), CommandHost::Tone::Failure);
-        why = CommandStops::CommandText(CommandStops::Command::Clock, m_link.LastExchange());
-        if (!why.isEmpty())
-            m_host.Log(why, CommandHost::Tone::Failure);
+        why = CommandStops::LogStop(m_host, CommandStops::Command::Clock, m_link.LastExchange(), m_failedText);
         m_link.AddLog(modMain::GetMessage(5538, {clsSerialLog::NowText()}));
     }
     m_host.WriteEnded();
@@ -43,6 +40,6 @@ bool ClockSequence::Run(clsInstrument& page, const std::function<OleDate()>& now
     if (set)
         m_host.Inform(modMain::GetMessage(5311), modMain::GetMessage(5312));
     else
-        m_host.Refuse(why.isEmpty() ? modMain::GetMessage(m_failedText).trimmed() : why, modMain::GetMessage(5312));
+        m_host.Refuse(why, modMain::GetMessage(5312));
     return set;
 }

@@ -153,4 +153,15 @@ void Tell(CommandHost& host, const QString& text, const QString& title)
     host.Refuse(text, title);
 }
 
+QString LogStop(CommandHost& host, Command command, const uclNvif::ExchangeReport& report, int failedText)
+{
+    const QString failed = failedText != 0 ? StopMessage(failedText) : QString();
+    if (!failed.isEmpty())
+        host.Log(failed, CommandHost::Tone::Failure);
+    const QString why = CommandText(command, report);
+    if (!why.isEmpty())
+        host.Log(why, CommandHost::Tone::Failure);
+    return why.isEmpty() ? failed.trimmed() : why;
+}
+
 } // namespace CommandStops

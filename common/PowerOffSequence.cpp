@@ -10,40 +10,43 @@ PowerOffSequence::PowerOffSequence(uclNvif& link, CommandHost& host, int failedT
 {
 }
 
-bool PowerOffSequence::Ask()
+PowerOffSequence::Result PowerOffSequence::Run(const Program& program)
 {
-    m_connection = m_link.ConnectionId();
-    return m_host.Ask(modMain::GetMessage(5347), modMain::GetMessage(5348));
-}
+    // The detector connected at the question is the one Power Off is for.
+    const quint64 connection = m_link.ConnectionId();
+    if (!m_host.Ask(modMain::GetMessage(5347), modMain::GetMessage(5348)))
+        return Result::Declined;
+    if (program.Hold)
+        program.Hold();
 
-PowerOffSequence::Result PowerOffSequence::SwitchOff(const std::function<void(bool)>& afterwards)
-{
+    // Before the first frame.
+    Result result = Result::NotConnected;
+    QString stop;
     if (!m_link.Connected()) {
         m_host.Log(modMain::GetMessage(5409), CommandHost::Tone::Failure);
-        return Result::NotConnected;
+    } else {
+        m_host.Log(modMain::GetMessage(5406), CommandHost::Tone::Progress);
+        const bool acknowledged = m_link.BodyPowerOff(connection);
+        const uclNvif::ExchangeReport report = m_link.LastExchange();
+        const bool sent = report.End != uclNvif::Ending::NotSent;
+        const bool refused = report.End == uclNvif::Ending::Refused;
+        if (sent && !refused && program.Released)
+            program.Released(acknowledged);
+        if (acknowledged) {
+            m_host.Log(modMain::GetMessage(5407), CommandHost::Tone::Progress);
+            result = Result::Off;
+        } else {
+            // A refusal is told as such alone: the detector answered, and is still on.
+            const bool unconfirmed = sent && !refused;
+            stop =
+                CommandStops::LogStop(m_host, CommandStops::Command::PowerOff, report, unconfirmed ? m_failedText : 0);
+            result = refused ? Result::Refused : sent ? Result::NotOff : Result::NotSent;
+        }
     }
-    m_host.Log(modMain::GetMessage(5406), CommandHost::Tone::Progress);
-    const bool acknowledged = m_link.BodyPowerOff(m_connection);
-    const uclNvif::ExchangeReport report = m_link.LastExchange();
-    const bool sent = report.End != uclNvif::Ending::NotSent;
-    if (sent && afterwards)
-        afterwards(acknowledged);
-    if (acknowledged) {
-        m_host.Log(modMain::GetMessage(5407), CommandHost::Tone::Progress);
-        return Result::Off;
-    }
-    if (sent)
-        m_host.Log(modMain::GetMessage(m_failedText), CommandHost::Tone::Failure);
-    const QString why = CommandStops::CommandText(CommandStops::Command::PowerOff, report);
-    m_stop = why.isEmpty() ? modMain::GetMessage(m_failedText).trimmed() : why;
-    if (!why.isEmpty())
-        m_host.Log(why, CommandHost::Tone::Failure);
-    return sent ? Result::NotOff : Result::NotSent;
-}
 
-void PowerOffSequence::ShowStop()
-{
-    if (!m_stop.isEmpty())
-        m_host.Refuse(m_stop, modMain::GetMessage(5348));
-    m_stop.clear();
+    if (program.GiveBack)
+        program.GiveBack(result);
+    if (!stop.isEmpty())
+        m_host.Refuse(stop, modMain::GetMessage(5348));
+    return result;
 }

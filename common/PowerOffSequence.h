@@ -5,9 +5,6 @@
 
 #include "common/CommandHost.h"
 
-#include <QString>
-#include <QtGlobal>
-
 #include <functional>
 
 class uclNvif;
@@ -15,30 +12,37 @@ class uclNvif;
 class PowerOffSequence
 {
 public:
-    // failedText: the program's information-log line of a power-off the detector did not take.
-    PowerOffSequence(uclNvif& link, CommandHost& host, int failedText);
-
-    // The question; the detector connected now is the one Power Off is for. True for Yes.
-    bool Ask();
-
     enum class Result
     {
+        Declined,     // No to the question: nothing done
         NotConnected, // no detector: nothing sent
         Off,          // the detector took the power-off
-        NotOff,       // refused, unanswered, or the detector went before it answered
+        NotOff,       // unanswered, or the detector went before it answered: it may still be on
+        Refused,      // the detector said no: it is still on, still connected
         NotSent,      // the detector of the question is gone: nothing sent to the one connected now
     };
-    // After Ask: the power-off and its lines. afterwards(acknowledged) runs once the frame went out (the port
-    // is released then), before the outcome's lines, so that a program that starts afresh keeps them.
-    Result SwitchOff(const std::function<void(bool acknowledged)>& afterwards);
-    // After SwitchOff, once the program's commands are given back: the box of a power-off that did not
-    // happen, with the reason its last line gave.
-    void ShowStop();
+
+    // What the program does around the power-off, each step in its place.
+    struct Program
+    {
+        // After Yes, before the first frame: the program's other commands wait from here.
+        std::function<void()> Hold;
+        // The frame went out and the detector took it or may have (the port is released): the program starts
+        // afresh or looks for the detector again. Runs before the outcome's lines, so that a fresh start keeps
+        // them; not for a detector that refused, which stays as it was.
+        std::function<void(bool acknowledged)> Released;
+        // The program's commands given back; the box of a power-off that did not happen follows.
+        std::function<void(Result)> GiveBack;
+    };
+
+    // failedText: the program's information-log line of a power-off the detector did not confirm.
+    PowerOffSequence(uclNvif& link, CommandHost& host, int failedText);
+
+    // Runs Power Off from its question to its box.
+    Result Run(const Program& program);
 
 private:
     uclNvif& m_link;
     CommandHost& m_host;
     int m_failedText;
-    quint64 m_connection = 0;
-    QString m_stop; // the reason of a power-off that did not happen
 };

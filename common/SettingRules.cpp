@@ -308,7 +308,9 @@ QString NotOfferedText(const clsInstrument& instrument, const GasTable& table, c
     QStringList offered;
     for (const GasKind& k : OfferedKinds(table, connected, channel))
         offered << (k.Unit.isEmpty() ? k.Name : k.Name + QLatin1Char(' ') + k.Unit);
-    return ::modMain::GetMessage(30751, {channel + 1, KindText(instrument, channel), offered.join(::modMain::GetMessage(30762))});
+    // The gas as the page names it, with its full scale and decimals; what the channel offers are kinds.
+    return ::modMain::GetMessage(31500, {modGasCommon::GasCaption(instrument, channel, true), channel + 1,
+                                         offered.join(::modMain::GetMessage(30762))});
 }
 
 GasTable OfferedTable(const GasTable& table, const clsInstrument* connected, int channel)

@@ -121,7 +121,7 @@ std::vector<GasKind> OfferedKinds(const GasTable& table, const clsInstrument* co
 // are offered. A disabled gas changes no kind.
 int FirstGasNotOffered(const clsInstrument& instrument, const GasTable& table, const clsInstrument* connected);
 
-// Why the gas on channel of instrument may not stand there: its kind and the kinds the channel offers.
+// Why the gas on channel of instrument may not stand there: the gas by its caption and the kinds the channel offers.
 QString NotOfferedText(const clsInstrument& instrument, const GasTable& table, const clsInstrument* connected,
                        int channel);
 

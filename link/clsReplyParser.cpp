@@ -26,6 +26,12 @@ const QString kFormatError = QStringLiteral("<<< Format error >>>");
 const QString kResponseError = QStringLiteral("<<< Response error >>>");
 constexpr int kGasCount = clsInstrument::kGasCount;
 
+// The first data character of a reply by which the detector says no: SUB or NAK.
+bool IsRefusal(char indicator)
+{
+    return indicator == modLinkFrame::SUB || indicator == modLinkFrame::NAK;
+}
+
 // --- Field encodings ---
 
 // Digits with an optional sign, decimal point and exponent; blanks around allowed.
@@ -472,8 +478,8 @@ bool clsReplyParser::ParseReply(uclNvif& link, QByteArray& frame)
 
     switch (entry->Rule) {
     case ReplyRule::Always:
-        // A write the detector answers with SUB was refused, whatever the table otherwise accepts.
-        if (entry->Kind == ReplyKind::Write && reply.Indicator == modLinkFrame::SUB) {
+        // A write the detector answers with SUB or NAK was refused, whatever the table otherwise accepts.
+        if (entry->Kind == ReplyKind::Write && IsRefusal(reply.Indicator)) {
             link.SetSerialLog(kResponseError);
             return false;
         }
@@ -565,6 +571,12 @@ bool clsReplyParser::ApplyLayout(uclNvif& link, const LinkCommandEntry& entry, c
     switch (entry.Layout) {
     case L::ZeroResult: {
         const QString result = field0.trimmed();
+        // NAK: the detector refused the query; no result stands, whatever follows it.
+        if (reply.Indicator == modLinkFrame::NAK) {
+            m_zeroResult.clear();
+            link.SetSerialLog(kResponseError);
+            return false;
+        }
         if (result.size() == 4) {
             m_zeroResult = result;
             return true;
@@ -578,13 +590,14 @@ bool clsReplyParser::ApplyLayout(uclNvif& link, const LinkCommandEntry& entry, c
         return false;
     }
     case L::SpanResult: {
-        // A span start the detector answers with SUB was refused: no span is done, and no result stands.
-        if (entry.Kind == ReplyKind::Write && reply.Indicator == modLinkFrame::SUB) {
+        const QString result = field0.trimmed();
+        // A span start whose reply carries the results stands only with the four results the detector
+        // computed: SUB, NAK, an empty or a short field is a span not done, and no gas has a verdict.
+        if (entry.Kind == ReplyKind::Write && (IsRefusal(reply.Indicator) || result.size() != 4)) {
             m_spanResult.clear();
             link.SetSerialLog(kResponseError);
             return false;
         }
-        const QString result = field0.trimmed();
         m_spanResult = result.size() == 4 ? result : QString();
         return true;
     }

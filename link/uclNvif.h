@@ -461,6 +461,7 @@ public:
     bool BodyDataClear();
     // Switches the detector off and releases the port; True when the detector acknowledged. Bound to the
     // given connection (see WriteBinding): once that has ended nothing is sent and the port stays as it is.
+    // A detector that refuses stays connected, the port open.
     bool BodyPowerOff(std::optional<quint64> connection = std::nullopt);
     // Sets the detector's clock (years 2000 to 2099; the detector holds two digits).
     // Bound to the given connection (see WriteBinding); without one, to the connection the call starts in.

@@ -342,8 +342,9 @@ bool uclNvif::BodyPowerOff(std::optional<quint64> connection)
     m_cancel = false;
     m_log.Write(modMain::GetMessage(5506));
     const bool acknowledged = Exchange(StatusWrite, "RO,W,") == StatusDone;
-    // Meant for a detector that is gone: the one on the line now keeps its power and its port.
-    if (m_lastExchange.End == Ending::NotSent) {
+    // Meant for a detector that is gone: the one on the line now keeps its power and its port. A detector
+    // that refused is still on and still answering: the link stays with it.
+    if (m_lastExchange.End == Ending::NotSent || m_lastExchange.End == Ending::Refused) {
         m_log.Write(modMain::GetMessage(5508));
         m_commandOk = false;
         return false;
@@ -440,6 +441,9 @@ bool uclNvif::ZeroCal(const QString& gasFlags, std::optional<quint64> connection
             break;
         }
     }
+    // One end line for a zero that failed, however it failed.
+    if (!m_commandOk)
+        m_log.Write(modMain::GetMessage(5516, {clsSerialLog::NowText()}));
     return m_commandOk;
 }
 

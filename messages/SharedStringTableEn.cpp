@@ -134,7 +134,7 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30778, "The print folder ~1 cannot be used: ~2"},
     {30779, "the password is empty"},
     {30955, "The lock file ~1 is a link, a folder, a device or a file with other names, not a lock file of this program; it is left as it is and nothing is written through it. Remove it, then start the program again."},
-    {30751, "gas ~1 is \"~2\", a kind channel ~1 does not carry (it carries ~3); the gas types of a detector change only through the gas choice on the page"},
+    {31500, "~1 on channel ~2 is of a kind this channel does not carry (it carries ~3); the gas types of a detector change only through the gas choice on the page"},
     {30753, "~1 is ~2; it must lie between ~3 and ~4"},
     {30754, "~1 is ~2, an interval the page does not offer"},
     {30755, "~1 is refused: the detector takes letters A-Z, digits, blanks, \"*\" and \"-\", at most ~2 characters"},

@@ -198,30 +198,32 @@ void ConfigController::PowerOff()
 {
     if (RefuseWhileBusy())
         return;
-    PowerOffSequence off(m_link, *this, 5409);
-    if (!off.Ask())
+    std::unique_ptr<BusyGuard> guard;
+    PowerOffSequence::Program program;
+    program.Hold = [this, &guard] { guard = std::make_unique<BusyGuard>(*this, true); };
+    program.Released = [this](bool) {
+        // The program starts afresh, as at its load, whatever the detector said: the settings file keeps
+        // the window as it is and is read again over the start-up defaults, the page opens blank. The
+        // fresh start empties the log; the outcome follows at its top.
+        m_detector.setCommFlags(0);
+        m_detector.setImportFlag(false);
+        m_detector.ClearDatas();
+        m_source.Cleared(m_detector);
+        m_host.SaveSettings();
+        modMain::InitDefaults(m_app);
+        m_host.ResetWindow();
+        ReadSettingsFile();
+        m_host.ApplySettings();
+        OpenPage();
+        m_host.ShowPage();
+        m_host.OpenLinkPort();
+    };
+    program.GiveBack = [&guard](PowerOffSequence::Result) { guard.reset(); };
+    using Result = PowerOffSequence::Result;
+    const Result result = PowerOffSequence(m_link, *this, 5409).Run(program);
+    // Declined, or refused by a detector that stays as it was: nothing more is told.
+    if (result == Result::Declined || result == Result::Refused)
         return;
-    {
-        BusyGuard guard(*this, true);
-        off.SwitchOff([this](bool) {
-            // The program starts afresh, as at its load, whatever the detector said: the settings file keeps
-            // the window as it is and is read again over the start-up defaults, the page opens blank. The
-            // fresh start empties the log; the outcome follows at its top.
-            m_detector.setCommFlags(0);
-            m_detector.setImportFlag(false);
-            m_detector.ClearDatas();
-            m_source.Cleared(m_detector);
-            m_host.SaveSettings();
-            modMain::InitDefaults(m_app);
-            m_host.ResetWindow();
-            ReadSettingsFile();
-            m_host.ApplySettings();
-            OpenPage();
-            m_host.ShowPage();
-            m_host.OpenLinkPort();
-        });
-    }
-    off.ShowStop();
     ClockCheck();
 }
 

@@ -50,8 +50,8 @@ ConfigController::CalibrationResult ConfigController::Zero()
         for (int gas = 0; gas < clsInstrument::kGasCount; ++gas)
             result.Passed[size_t(gas)] = m_link.ZeroStatus(gas);
     } else {
+        // The link ends the serial log's part of it.
         m_host.AddInfo(modMain::GetMessage(5413), InfoLine::Failure);
-        m_link.AddLog(modMain::GetMessage(5516, {clsSerialLog::NowText()}));
         NoteStop(result, CommandStops::Command::Zero);
     }
     m_link.setRunDensty(true);

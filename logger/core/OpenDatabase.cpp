@@ -99,34 +99,15 @@ OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock)
         return EndWith(GetMessage(kUnwritableText, {location, why}));
     const QDir dir(location);
     app.DataFolder = dir.filePath(QString::fromLatin1(kTrendFolderName));
-    // One level only: the data location itself must exist.
-    if (!QFileInfo(app.DataFolder).isDir() && !dir.mkdir(QString::fromLatin1(kTrendFolderName))) {
-        qWarning().noquote() << QStringLiteral("The folder %1 cannot be created.").arg(app.DataFolder);
-        return EndWith(unusable);
-    }
     app.DatabasePath = dir.filePath(QString::fromLatin1(kDatabaseFileName));
     QString reason;
-    const QFileInfo database(app.DatabasePath);
+    QFileInfo database(app.DatabasePath);
     // A folder (or a device, a pipe) of that name is no database: no log could be stored in it.
     if (database.exists() && !database.isFile())
         return EndWith(GetMessage(kNotAFileText, {app.DatabasePath}));
-    // An empty file holds no log: it is taken as a new database (SQLite would see no tables in it), once
-    // any journal beside it (or beside no file) is kept aside and the user told.
-    const bool fresh = !database.exists() || database.size() == 0;
-    QString notice;
-    if (fresh) {
-        QStringList kept;
-        if (!KeepJournalsAside(app.DatabasePath, kept, reason))
-            return EndWith(reason);
-        if (!kept.isEmpty())
-            notice = GetMessage(kJournalKeptText, {app.DatabasePath, kept.join(QStringLiteral(", "))});
-    }
-    if (fresh && !CreateDatabase(app.DatabasePath, &reason)) {
-        qWarning().noquote() << reason;
-        return EndWith(unusable);
-    }
 
-    // The lock: tested before anything of the file is changed, so a holder's lines stay as they are.
+    // The lock first: a start that may not go on makes nothing (no folder, no database) and a holder's
+    // lines stay as they are.
     const platform::LockFile::Result taken = lock.Acquire(
         LockFilePath(app.DatabasePath), {platform::LockFile::HostName(), platform::LockFile::LoginName()});
     // A link, a folder or a device in its place is neither followed nor written: the message names it.
@@ -141,6 +122,34 @@ OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock)
         qWarning().noquote() << lock.LastError();
         const QStringList holder = lock.HolderLines();
         return EndWith(GetMessage(300, {holder.value(0), holder.value(1)}));
+    }
+    // Ended before the database is open: the lock goes with its file, as at a clean end.
+    const auto endLocked = [&lock](const QString& message) {
+        lock.Release();
+        return EndWith(message);
+    };
+
+    // As it stands now that the lock is ours.
+    database.refresh();
+    // One level only: the data location itself must exist.
+    if (!QFileInfo(app.DataFolder).isDir() && !dir.mkdir(QString::fromLatin1(kTrendFolderName))) {
+        qWarning().noquote() << QStringLiteral("The folder %1 cannot be created.").arg(app.DataFolder);
+        return endLocked(unusable);
+    }
+    // An empty file holds no log: it is taken as a new database (SQLite would see no tables in it), once
+    // any journal beside it (or beside no file) is kept aside and the user told.
+    const bool fresh = !database.exists() || database.size() == 0;
+    QString notice;
+    if (fresh) {
+        QStringList kept;
+        if (!KeepJournalsAside(app.DatabasePath, kept, reason))
+            return endLocked(reason);
+        if (!kept.isEmpty())
+            notice = GetMessage(kJournalKeptText, {app.DatabasePath, kept.join(QStringLiteral(", "))});
+    }
+    if (fresh && !CreateDatabase(app.DatabasePath, &reason)) {
+        qWarning().noquote() << reason;
+        return endLocked(unusable);
     }
 
     // One wait at most for another program's lock over the whole start.

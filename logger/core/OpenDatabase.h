@@ -30,18 +30,18 @@ struct OpenDatabaseResult
 // The lock file beside a database path: the path less its last four characters, then ".LCK".
 QString LockFilePath(const QString& databasePath);
 
-// Sets DataFolder (DataLocation\Data, created when missing) and DatabasePath (DataLocation\Nivora.mdb,
-// created when missing), takes the lock file with this machine's host name and the user's login name,
-// and upgrades the database. A data location that cannot be used ends the program with text 301, one that
-// cannot be written with the folder and the system's reason; a lock held by another run ends it with text
-// 300 naming the holder, whose file is left as it is; a lock file that is a link, a folder, a device or a
-// file with other names ends it naming that file, which is neither followed nor written; a database path
-// that is a folder (or anything but a file) ends it naming that path. An empty database file is made anew,
-// once a journal beside it is kept aside under another name (the user is told). When the last run did not
-// end cleanly (its lock file was left behind), when a read of the start (the pending removals) met damage,
-// or when the upgrade fails, SQLite's quick check runs before anything is written: a damaged file ends the
-// program with a message naming it, and nothing is written to it. The whole start waits at most once for
-// another program's lock; a lock outlasting it ends the program with the message naming the database.
+// Sets DataFolder (DataLocation\Data) and DatabasePath (DataLocation\Nivora.mdb), takes the lock file with this
+// machine's host name and the user's login name, then creates the folder and the database where missing (a start
+// refused by the lock makes neither), and upgrades the database. A data location that cannot be used ends the program
+// with text 301, one that cannot be written with the folder and the system's reason; a lock held by another run ends it
+// with text 300 naming the holder, whose file is left as it is; a lock file that is a link, a folder, a device or a
+// file with other names ends it naming that file, which is neither followed nor written; a database path that is a
+// folder (or anything but a file) ends it naming that path. An empty database file is made anew, once a journal beside
+// it is kept aside under another name (the user is told). When the last run did not end cleanly (its lock file was left
+// behind), when a read of the start (the pending removals) met damage, or when the upgrade fails, SQLite's quick check
+// runs before anything is written: a damaged file ends the program with a message naming it, and nothing is written to
+// it. The whole start waits at most once for another program's lock; a lock outlasting it ends the program with the
+// message naming the database.
 OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock);
 
 } // namespace modMain

@@ -321,13 +321,10 @@ void DownloadController::cmdDown_Click(int index)
         RestoreDownloadButtons();
         break;
     case PowerOff: {
-        PowerOffSequence off(m_link, *this, 5408);
-        if (!off.Ask()) {
-            RestoreDownloadButtons();
-            return;
-        }
-        m_window.LockExit(true);
-        const PowerOffSequence::Result result = off.SwitchOff([this](bool acknowledged) {
+        using Result = PowerOffSequence::Result;
+        PowerOffSequence::Program program;
+        program.Hold = [this] { m_window.LockExit(true); };
+        program.Released = [this](bool acknowledged) {
             if (acknowledged) {
                 // The download buttons stay disabled until the next detector connects.
                 m_window.RestartAfterPowerOff();
@@ -337,13 +334,20 @@ void DownloadController::cmdDown_Click(int index)
                 RestoreDownloadButtons();
                 m_window.ReopenLinkPort();
             }
-        });
-        // Nothing was sent: the detector connected now keeps its power and the buttons their state.
-        if (result == PowerOffSequence::Result::NotConnected || result == PowerOffSequence::Result::NotSent)
+        };
+        program.GiveBack = [this](Result result) {
+            // Nothing was sent, or the detector refused: it keeps its power and the buttons their state.
+            if (result == Result::NotConnected || result == Result::NotSent || result == Result::Refused)
+                RestoreDownloadButtons();
+            m_window.RestoreOptionMenu();
+            m_window.LockExit(false);
+        };
+        const Result result = PowerOffSequence(m_link, *this, 5408).Run(program);
+        if (result == Result::Declined)
             RestoreDownloadButtons();
-        m_window.RestoreOptionMenu();
-        m_window.LockExit(false);
-        off.ShowStop();
+        // Declined, or refused by a detector that stays as it was: nothing more is told.
+        if (result == Result::Declined || result == Result::Refused)
+            return;
         break;
     }
     case GetAndSave:

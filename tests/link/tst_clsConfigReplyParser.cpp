@@ -43,13 +43,10 @@ private slots:
             QTest::newRow(name) << text << setup << good << changes;
         };
 
-        // The span command's reply carries the result; it is never refused.
+        // The span command's reply carries the four results (the replies without them: spanStartWithoutResults).
         row("S1,W 0000", "S1,W,0000", true, "SpanResult=0000");
         row("S1,W 0100", "S1,W,0100", true, "SpanResult=0100");
         row("S1,W blanks around", "S1,W, 0010 ", true, "SpanResult=0010");
-        row("S1,W 3 characters", "S1,W,000", true, "SpanResult=");
-        row("S1,W 5 characters", "S1,W,00000", true, "SpanResult=");
-        row("S1,W no field, ACK only", "S1,W," + kAck, true, "SpanResult=");
 
         // The calibration-limit display: its first character decides, as the other switches read.
         row("SD,R 1", "SD,R,1", true, "DispCalLimit=1;Change_DispCalLimit=0");
@@ -126,6 +123,31 @@ private slots:
         QCOMPARE(Sorted(Changes(before, Snapshot(rig.instrument, parser, *rig.link))), Sorted(changes));
         // Every row of this parser decides without a line of its own.
         QCOMPARE(rig.LogLines(), QStringList());
+    }
+
+    // A span command's reply without the four results the detector computed is a span refused: no result
+    // stands (not even one left from before), and the serial log has the response error.
+    void spanStartWithoutResults_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("NAK") << QByteArray("S1,W,\x15");
+        QTest::newRow("SUB") << QByteArray("S1,W,\x1a");
+        QTest::newRow("no field, ACK only") << QByteArray("S1,W," + kAck);
+        QTest::newRow("3 characters") << QByteArray("S1,W,000");
+        QTest::newRow("5 characters") << QByteArray("S1,W,00000");
+        QTest::newRow("NAK before four characters") << QByteArray("S1,W,\x15" "0000");
+    }
+    void spanStartWithoutResults()
+    {
+        QFETCH(QByteArray, text);
+        ParserRig rig;
+        clsConfigReplyParser parser;
+        parser.setSpanResult(QStringLiteral("1111"));
+        rig.ClearLog();
+        QByteArray frame = BuildFrame(text, EOT);
+        QVERIFY(!parser.ParseReply(*rig.link, frame));
+        QCOMPARE(parser.SpanResult(), QString());
+        QCOMPARE(rig.LogLines(), QStringList{QStringLiteral("<<< Response error >>>")});
     }
 
     void tableHoldsItsHeads()

@@ -624,25 +624,37 @@ private slots:
             QVERIFY(!rig.link.SpanStatus(gas));
     }
 
+    // The port is released for a detector that took the power-off or may have (no answer); one that refused
+    // is still on and answering: the link stays connected to it.
     void powerOff_data()
     {
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("acknowledged") << false;
-        QTest::newRow("refused") << true;
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("acknowledged");
+        QTest::addColumn<bool>("released");
+        QTest::newRow("acknowledged") << QString() << true << true;
+        QTest::newRow("unanswered") << "mute RO,W" << false << true;
+        QTest::newRow("refused with SUB") << "refuse RO,W" << false << false;
+        QTest::newRow("refused with NAK") << "refuse RO,W nak" << false << false;
     }
     void powerOff()
     {
-        QFETCH(bool, refused);
+        QFETCH(QString, control);
+        QFETCH(bool, acknowledged);
+        QFETCH(bool, released);
         Rig rig;
         QVERIFY(rig.Start());
-        if (refused)
-            QVERIFY(rig.sim.Control(QStringLiteral("refuse RO,W")));
+        if (!control.isEmpty())
+            QVERIFY(rig.sim.Control(control));
         rig.link.setPowerOffTicks(2);
-        QCOMPARE(rig.link.BodyPowerOff(), !refused);
-        QVERIFY(!rig.link.PortOpen());
-        QVERIFY(!rig.link.Connected());
-        QCOMPARE(rig.link.status(), int(uclNvif::StatusIdle));
-        QVERIFY(rig.Log().contains(MessageLead(refused ? 5508 : 5507)));
+        const quint64 connection = rig.link.ConnectionId();
+        QCOMPARE(rig.link.BodyPowerOff(), acknowledged);
+        QCOMPARE(rig.link.PortOpen(), !released);
+        QCOMPARE(rig.link.Connected(), !released);
+        if (released)
+            QCOMPARE(rig.link.status(), int(uclNvif::StatusIdle));
+        else
+            QCOMPARE(rig.link.ConnectionId(), connection);
+        QVERIFY(rig.Log().contains(MessageLead(acknowledged ? 5507 : 5508)));
     }
 
     void initialSettings_data()

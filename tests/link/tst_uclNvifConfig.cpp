@@ -339,9 +339,11 @@ private slots:
         QTest::addColumn<QString>("passed");
         QTest::newRow("all passed") << "result S1 0000" << true << "1111";
         QTest::newRow("gas 2 failed") << "result S1 0100" << true << "1011";
-        QTest::newRow("no result") << "result S1 none" << true << "0000";
-        // SUB: the detector did no span, and no gas has a result.
-        QTest::newRow("refused") << "refuse S1,W" << false << "0000";
+        // No four results the detector computed: it did no span, and no gas has a result.
+        QTest::newRow("no result") << "result S1 none" << false << "0000";
+        QTest::newRow("three characters") << "result S1 010" << false << "0000";
+        QTest::newRow("SUB") << "refuse S1,W" << false << "0000";
+        QTest::newRow("NAK") << "refuse S1,W nak" << false << "0000";
     }
     void spanResultComesWithTheSpanReply()
     {

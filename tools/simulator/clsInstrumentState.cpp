@@ -12,6 +12,7 @@ namespace {
 
 constexpr char kAck = modSimFrame::kAck;
 constexpr char kSub = 0x1A;
+constexpr char kNak = modSimFrame::kNak;
 
 // One 18-character gas definition: name and a blank, full scale (5), step (5), unit (4).
 QByteArray GasDefinition(const char* name, const char* fullScale, const char* step, const char* unit)
@@ -188,7 +189,7 @@ std::optional<QByteArray> clsInstrumentState::AnswerAction(const QByteArray& hea
     const QByteArray sub(1, kSub);
     if (refused) {
         // A refused zero query carries neither a result nor SUB.
-        return Reply(head, head == "SZ,C" ? ack : sub);
+        return Reply(head, head == "SZ,C" ? ack : m_nakRefusals.contains(head) ? QByteArray(1, kNak) : sub);
     }
     if (head == "XC,W") {
         m_clearLeft = m_clearBusy;
@@ -261,6 +262,7 @@ bool clsInstrumentState::Apply(const QStringList& words, const QString& line, QS
             if (verb == QLatin1String("refuse")) {
                 m_writesBeforeRefusal = 0;
                 m_refusedWrite.clear();
+                m_nakRefusals.clear();
             }
             return true;
         }
@@ -274,14 +276,22 @@ bool clsInstrumentState::Apply(const QStringList& words, const QString& line, QS
         }
         if (head.size() != 4 || head.at(2) != ',')
             return fail(verb + QStringLiteral(" needs a head such as XS,W"));
+        QStringList rest = words.mid(2);
+        const bool nak = verb == QLatin1String("refuse") && !rest.isEmpty() && rest.last() == QLatin1String("nak");
+        if (nak)
+            rest.removeLast();
         int count = -1;
-        if (words.size() > 2) {
+        if (!rest.isEmpty()) {
             bool ok = false;
-            count = words[2].toInt(&ok);
-            if (!ok || count <= 0)
+            count = rest.first().toInt(&ok);
+            if (!ok || count <= 0 || rest.size() > 1)
                 return fail(QStringLiteral("count must be a positive whole number"));
         }
         counts[head] = count;
+        if (nak)
+            m_nakRefusals.insert(head);
+        else if (verb == QLatin1String("refuse"))
+            m_nakRefusals.remove(head);
         return true;
     }
     if (verb == QLatin1String("busy")) {

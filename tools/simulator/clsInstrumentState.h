@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -21,9 +22,10 @@ public:
     // Applies a control line of this class:
     //   set <code> <value>        the value a read of <code> ("XZ") answers, as written after the code
     //   get <code>                prints "value <code> <value>" (what the detector now holds)
-    //   refuse <head> [count]     refuses <head> ("XS,W"): a read answers SUB without fields, an echo
+    //   refuse <head> [count] [nak]  refuses <head> ("XS,W"): a read answers SUB without fields, an echo
     //                             write keeps its value and echoes the old one, a clock write echoes
-    //                             the old clock, every other write or query answers SUB
+    //                             the old clock, every other write or query answers SUB; an action
+    //                             (RO,W, S1,W, SZ,W ...) refused with "nak" answers NAK instead
     //   refuse write <n>          answers the n-th write frame from now on (",W" of any head), and every
     //                             later write of its head, with SUB
     //   refuse none
@@ -64,6 +66,7 @@ private:
 
     QHash<QByteArray, QByteArray> m_values; // by code: the text a read answers with
     QHash<QByteArray, int> m_refusals;      // by head: answers still to refuse; -1 every one
+    QSet<QByteArray> m_nakRefusals;         // heads of actions refused with NAK rather than SUB
     QHash<QByteArray, int> m_keeps;         // by head: four-value writes still to keep; -1 every one
     int m_writesBeforeRefusal = 0;          // write frames still to pass before the refused one; 0: none
     QByteArray m_refusedWrite;              // the head of the write refused by its place

@@ -18,11 +18,13 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 using config::ConfigController;
@@ -275,8 +277,9 @@ private slots:
         QTest::addColumn<QString>("told");    // how the box that tells the stop begins
         const QString stopped = Text(30800, {Text(30835, {QStringLiteral("\x01")})}).section(QLatin1Char('\x01'), 0, 0);
         QTest::newRow("the read is refused") << QStringLiteral("refuse GJ,R") << QString() << Text(5416) << stopped;
-        const QString notOffered = Text(30800, {Text(30751, {1, QStringLiteral("XYZ %LEL"), QStringLiteral("\x01")})})
-                                       .section(QLatin1Char('\x01'), 0, 0);
+        const QString notOffered =
+            Text(30800, {Text(31500, {QStringLiteral("XYZ(100%LEL)"), 1, QStringLiteral("\x01")})})
+                .section(QLatin1Char('\x01'), 0, 0);
         QTest::newRow("a gas the detector does not offer")
             << QString() << QStringLiteral("XYZ") << notOffered << notOffered;
     }
@@ -383,6 +386,91 @@ private slots:
         const QString shown =
             R::ResultText(gases, Flags(selection), result.Passed, R::Availability(gases), t.session.LiveGasValues());
         QCOMPARE(shown, text);
+    }
+
+    // A span stands only with the four results the detector computed, carried in the span command's reply.
+    // A reply without them (NAK, SUB, an empty or a short field) is a span refused and not done: no gas has
+    // a verdict, the red lines say so in the user's language, and no newest calibration record is asked for.
+    void spanReplies_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("japanese");
+        QTest::addColumn<QString>("passed"); // empty: refused
+        QTest::newRow("result") << "result S1 0100" << false << "1011";
+        QTest::newRow("NAK") << "refuse S1,W nak" << false << "";
+        QTest::newRow("NAK, Japanese") << "refuse S1,W nak" << true << "";
+        QTest::newRow("SUB") << "refuse S1,W" << false << "";
+        QTest::newRow("empty") << "result S1 none" << false << "";
+        QTest::newRow("three characters") << "result S1 010" << false << "";
+    }
+    void spanReplies()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, japanese);
+        QFETCH(QString, passed);
+        Rig t;
+        QVERIFY(t.Open({control}));
+        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+        const auto english = qScopeGuard([] { platform::SetLanguage(platform::Language::English); });
+        const ConfigController::CalibrationResult result = t.controller.Span(Flags(QStringLiteral("1111")));
+        const QStringList sent = t.Sent();
+        QVERIFY2(sent.contains(QStringLiteral("S1,W,1111")), qPrintable(sent.join(u'|')));
+        if (!passed.isEmpty()) {
+            QVERIFY(result.Done);
+            QCOMPARE(result.Passed, Flags(passed));
+            QVERIFY(result.Stop.isEmpty());
+            QVERIFY(t.host.lines.isEmpty());
+            QVERIFY(sent.lastIndexOf(QStringLiteral("SO,R,")) > sent.indexOf(QStringLiteral("S1,W,1111")));
+            return;
+        }
+        QVERIFY(!result.Done);
+        QCOMPARE(result.Passed, Flags(QStringLiteral("0000")));
+        const QString why = Text(30834, {Text(30817, {Text(30823), QStringLiteral("S1,W")}), Text(30829)});
+        QCOMPARE(result.Stop, why);
+        QCOMPARE(t.host.lines,
+                 (QList<QPair<QString, InfoLine>>{{Text(5413), InfoLine::Failure}, {why, InfoLine::Failure}}));
+        if (japanese)
+            QVERIFY2(why.startsWith(QStringLiteral("本体がスパン校正 (S1,W) を受け付けませんでした。")), qPrintable(why));
+        QVERIFY2(!sent.contains(QStringLiteral("SO,R,")), qPrintable(sent.join(u'|')));
+        QCOMPARE(t.SerialLog().count(QStringLiteral("---Calibration Upload Failed---")), 1);
+    }
+
+    // A Power Off the detector refuses (with SUB or NAK) leaves it connected and the page as it was: only the
+    // refusal is told, in the log and its box; the program does not start afresh.
+    void powerOffRefused_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("SUB") << "refuse RO,W";
+        QTest::newRow("NAK") << "refuse RO,W nak";
+    }
+    void powerOffRefused()
+    {
+        QFETCH(QString, control);
+        Rig t;
+        // A detector clock days off the PC's: the refusal alone is told all the same.
+        QVERIFY(t.Open({control, QStringLiteral("set HC 240301101500")}));
+        t.link.setPowerOffTicks(1);
+        t.controller.InstrumentInformation(false);
+        QVERIFY(t.controller.DetectorRead());
+        QVERIFY(std::abs(t.controller.Detector().SysDateOffset().value()) > 1.0);
+        const clsInstrument before = t.controller.Detector();
+        const quint64 connection = t.link.ConnectionId();
+        const int shown = t.host.pageShown;
+        t.host.lines.clear();
+        t.host.boxes.clear();
+        t.host.holds.clear();
+        t.controller.PowerOff();
+        const QString why = Text(30834, {Text(30817, {Text(30822), QStringLiteral("RO,W")}), Text(30827)});
+        QCOMPARE(t.host.lines, (QList<QPair<QString, InfoLine>>{{Text(5406), InfoLine::Progress},
+                                                                 {why, InfoLine::Failure}}));
+        QCOMPARE(t.host.boxes.size(), 2);
+        QCOMPARE(t.host.boxes[1].text, why);
+        QVERIFY(t.link.Connected());
+        QCOMPARE(t.link.ConnectionId(), connection);
+        QVERIFY(t.controller.DetectorRead());
+        QVERIFY(SamePage(t.controller.Detector(), before));
+        QCOMPARE(t.host.pageShown, shown);
+        QCOMPARE(t.host.holds, (QList<QPair<bool, bool>>{{true, true}, {false, true}}));
     }
 
     // A span the detector does not answer is a failure: the information log says so and why, the serial log

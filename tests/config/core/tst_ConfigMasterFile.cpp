@@ -373,13 +373,15 @@ private slots:
         QTest::newRow("HC on the first channel") << "HC    100    1%LEL," + oxy + "TOX 100.0  0.5ppm ,CO    500    1ppm ,"
                                                  << false << QString();
         QTest::newRow("CO on the H2S channel") << "CH4   100    1%LEL," + oxy + "CO    500    1ppm ,CO    500    1ppm ,"
-                                               << false << "gas 3 is \"CO ppm\", a kind channel 3 does not carry (it carries H2S ppm, TOX ppm)";
+                                               << false
+                                               << "CO (500ppm) on channel 3 is of a kind this channel does not carry "
+                                                  "(it carries H2S ppm, TOX ppm)";
         QTest::newRow("CO kept where the detector carries it")
             << "CH4   100    1%LEL," + oxy + "CO    500    1ppm ,CO    500    1ppm ," << true << QString();
         QTest::newRow("a gas no table knows") << "XYZ   100    1%LEL," + oxy + "******************,CO    500    1ppm ,"
-                                              << true << "gas 1 is \"XYZ %LEL\"";
+                                              << true << "XYZ(100%LEL) on channel 1 is of a kind";
         QTest::newRow("another unit") << "CH4   100    1ppm ," + oxy + "******************,CO    500    1ppm ," << false
-                                      << "gas 1 is \"CH4 ppm\"";
+                                      << "CH4(100ppm) on channel 1 is of a kind";
     }
 
     void gasKinds()

@@ -1,5 +1,8 @@
 // The configuration program's string tables: every number its code asks for is in both languages with
-// the same markers, its title is its own, and its texts take precedence over the shared ones.
+// the same markers, its title is its own, its texts take precedence over the shared ones, and the names
+// its Japanese texts insert stand without blanks around them.
+#include "tests/common/NamedTexts.h"
+
 #include "config/core/modMain.h"
 #include "config/core/StringTable.h"
 #include "messages/SharedStringTable.h"
@@ -115,6 +118,18 @@ private slots:
         config::UseStringTables();
         platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
         QCOMPARE(platform::StringTableText(number), text);
+    }
+
+    // The texts that name a setting or a command, with this program's names: in Japanese no blank stands
+    // between an inserted name and the Japanese text around it.
+    void noBlankAroundNamesInJapanese()
+    {
+        config::UseStringTables();
+        platform::SetLanguage(platform::Language::Japanese);
+        int named = 0;
+        const QStringList faults = namedtexts::BlanksAroundNames(config::ConfigStringTableJa(), &named);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QVERIFY2(named > int(SettingItems::All().size()) * 4, qPrintable(QString::number(named)));
     }
 
     // The logger's own texts are not this program's.

@@ -242,7 +242,7 @@ private slots:
             QCOMPARE(t.boxes[0].text, why);
             QCOMPARE(t.boxes[0].icon, platform::MsgIcon::Critical);
             QVERIFY(t.w->InfoLogText().contains(why));
-            QCOMPARE(t.SerialLog().count(QStringLiteral("---Calibration Upload Failed---")), 2);
+            QCOMPARE(t.SerialLog().count(QStringLiteral("---Calibration Upload Failed---")), 1);
             QVERIFY(t.w->InfoLogText().contains(Text(5413)));
             QVERIFY(t.w->findChild<QTextEdit*>()->toHtml().contains(QStringLiteral("#ff0000")));
             QVERIFY(t.w->Link().RunDensty());
@@ -259,6 +259,8 @@ private slots:
             QVERIFY(!c.CalibResultReady());
             QVERIFY(t.boxes.isEmpty());
             QVERIFY(t.w->InfoLogText().contains(Text(5413)));
+            // One end line, as for a zero refused at its start.
+            QCOMPARE(t.SerialLog().count(QStringLiteral("---Calibration Upload Failed---")), 1);
             QVERIFY(t.w->Link().RunDensty());
         }));
     }

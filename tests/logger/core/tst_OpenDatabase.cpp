@@ -237,6 +237,44 @@ private slots:
         QCOMPARE(Hash(database), hash);
     }
 
+    // A lock file that refuses the start, in a location without a database yet: the start ends at the lock
+    // and makes nothing, neither the folder of the trend files nor the database.
+    void lockRefusedMakesNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("held by another run") << QStringLiteral("held");
+        QTest::newRow("a link") << QStringLiteral("link");
+        QTest::newRow("a folder") << QStringLiteral("folder");
+    }
+    void lockRefusedMakesNothing()
+    {
+        QFETCH(QString, how);
+        const QString location = m_dir.filePath(QStringLiteral("refused-") + how);
+        QVERIFY(QDir().mkpath(location));
+        const QString database = QDir(location).filePath(QStringLiteral("Nivora.mdb"));
+        const QString lockPath = modMain::LockFilePath(database);
+        platform::LockFile other;
+        if (how == QLatin1String("held"))
+            QCOMPARE(other.Acquire(lockPath, {QStringLiteral("HOST"), QStringLiteral("USER")}),
+                     platform::LockFile::Result::Acquired);
+        else if (how == QLatin1String("link"))
+            QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("nowhere.txt")), lockPath));
+        else
+            QVERIFY(QDir().mkpath(lockPath));
+        const auto listing = [&location] {
+            return QDir(location).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        };
+        const QStringList before = listing();
+        AppContext app = Context(location);
+        platform::LockFile lock;
+        const modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(app, lock);
+        QCOMPARE(result.outcome, Outcome::EndProgram);
+        if (how == QLatin1String("held"))
+            QCOMPARE(result.Message, modMain::GetMessage(300, {QStringLiteral("HOST"), QStringLiteral("USER")}));
+        QVERIFY(!lock.IsHeld());
+        QCOMPARE(listing(), before);
+    }
+
     // Another program holds an exclusive lock on the database over the whole start, with marks of pending
     // removals for the start to read: the start waits once, ends with one message naming the database, and
     // changes nothing.

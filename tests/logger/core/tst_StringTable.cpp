@@ -1,4 +1,7 @@
-// The logger's English and Japanese string tables and the choice of table by language.
+// The logger's English and Japanese string tables, the choice of table by language, and the names its Japanese
+// texts insert, which stand without blanks around them.
+#include "tests/common/NamedTexts.h"
+
 #include "logger/core/StringTable.h"
 #include "logger/core/modMain.h"
 #include "messages/SharedStringTable.h"
@@ -65,6 +68,9 @@ private slots:
     void languageForLocale();
     void systemLanguageFromEnvironment();
     void missingNumber();
+    void noBlankAroundNamesInJapanese();
+    void commandTexts_data();
+    void commandTexts();
     void probeSystemLanguage();
 };
 
@@ -106,7 +112,7 @@ void tst_StringTable::numbers()
     for (const auto& entry : enMap)
         QVERIFY2(jaMap.count(entry.first), qPrintable(QString::number(entry.first)));
     QCOMPARE(enMap.begin()->first, 99);
-    QCOMPARE(enMap.rbegin()->first, 31401);
+    QCOMPARE(enMap.rbegin()->first, 31500);
 }
 
 // A unit of seconds reads as the configuration program writes it in Japanese: "(秒)" in captions, "~1秒"
@@ -238,6 +244,45 @@ void tst_StringTable::missingNumber()
     platform::SetLanguage(platform::Language::English);
     QTest::ignoreMessage(QtWarningMsg, "String table (English): no text 9100");
     QCOMPARE(modMain::GetMessage(9100), QString());
+}
+
+// The texts that name a setting or a command, with the logger's names: in Japanese no blank stands between
+// an inserted name and the Japanese text around it.
+void tst_StringTable::noBlankAroundNamesInJapanese()
+{
+    modMain::UseLoggerStringTable();
+    platform::SetLanguage(platform::Language::Japanese);
+    int named = 0;
+    const QStringList faults = namedtexts::BlanksAroundNames(modMain::LoggerStringTableJa(), &named);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    // The walk met the names: every item's refusals name it.
+    QVERIFY2(named > int(SettingItems::All().size()) * 4, qPrintable(QString::number(named)));
+}
+
+// Texts a user met, word for word.
+void tst_StringTable::commandTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    using Ending = uclNvif::Ending;
+    modMain::UseLoggerStringTable();
+    platform::SetLanguage(platform::Language::Japanese);
+    uclNvif::WriteReport refused;
+    refused.Stopped = SettingItem::Warning;
+    refused.End = Ending::Refused;
+    QTest::newRow("warning refused") << CommandStops::WriteText(refused)
+                                     << QStringLiteral("本体が注意 (A1,W) を受け付けませんでした。何も書き込んでいません。");
+    QTest::newRow("power off refused")
+        << CommandStops::CommandText(CommandStops::Command::PowerOff, {"RO,W", Ending::Refused, 1})
+        << QStringLiteral("本体が電源オフ (RO,W) を受け付けませんでした。本体の電源は入ったままです。");
+    platform::SetLanguage(std::nullopt);
+}
+
+void tst_StringTable::commandTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(text, expected);
 }
 
 void tst_StringTable::probeSystemLanguage()

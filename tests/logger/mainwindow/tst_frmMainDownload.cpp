@@ -452,18 +452,22 @@ private slots:
 
     void powerOff_data()
     {
-        QTest::addColumn<bool>("acknowledged");
-        QTest::newRow("acknowledged") << true;
-        QTest::newRow("refused") << false;
+        QTest::addColumn<QString>("control"); // empty: acknowledged
+        QTest::newRow("acknowledged") << QString();
+        QTest::newRow("refused with SUB") << QStringLiteral("refuse RO,W");
+        QTest::newRow("refused with NAK") << QStringLiteral("refuse RO,W nak");
     }
     void powerOff()
     {
-        QFETCH(bool, acknowledged);
+        QFETCH(QString, control);
+        const bool acknowledged = control.isEmpty();
         SimWindow w;
-        QVERIFY(w.Start(DownloadImage{}.Build(), acknowledged ? QStringList{} : QStringList{"refuse RO,W"}));
+        QVERIFY(w.Start(DownloadImage{}.Build(), acknowledged ? QStringList{} : QStringList{control}));
         w.serial->OffAfterPowerOff = acknowledged;
         QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
         const QList<bool> before = DownEnabled(w);
+        const bool optionsBefore = w.window->Options().cmdOption[0]->isEnabled();
+        const quint64 connection = w.window->uclOstrel().ConnectionId();
         w.window->Downloads().cmdDown_Click(4);
 
         QCOMPARE(w.boxes[0].text, modMain::GetMessage(5347));
@@ -475,18 +479,21 @@ private slots:
             QCOMPARE(DownEnabled(w), QList<bool>(6, false));
             return;
         }
-        // Refused: a box says so where the user is, and the log says it too.
+        // Refused: a box says so where the user is, and the log says it too, with nothing else: the detector
+        // answered and is still on.
         const QString why = modMain::GetMessage(
             30834, {modMain::GetMessage(30817, {modMain::GetMessage(30822), QStringLiteral("RO,W")}),
                     modMain::GetMessage(30827)});
         QCOMPARE(w.boxes.size(), 2);
         QCOMPARE(w.boxes[1].text, why);
         QCOMPARE(w.boxes[1].icon, platform::MsgIcon::Critical);
-        QCOMPARE(InfoLines(w.window->rtbLog), (QList<InfoLine>{Line(5432, kInfoBlue), Line(5406, kInfoGreen),
-                                                                Line(5408, kInfoRed), InfoLine{why, kInfoRed}}));
+        QCOMPARE(InfoLines(w.window->rtbLog),
+                 (QList<InfoLine>{Line(5432, kInfoBlue), Line(5406, kInfoGreen), InfoLine{why, kInfoRed}}));
+        // The link stayed with the detector all along, and the page as it was.
+        QVERIFY(w.window->uclOstrel().Connected());
+        QCOMPARE(w.window->uclOstrel().ConnectionId(), connection);
         QCOMPARE(DownEnabled(w), before);
-        // The port is open again and meets the detector that is still on.
-        QVERIFY(w.Until([&] { return w.window->uclOstrel().Connected(); }, 10000));
+        QCOMPARE(w.window->Options().cmdOption[0]->isEnabled(), optionsBefore);
     }
 
     void dataClearRefused()
