@@ -1,5 +1,8 @@
-// The Data and Log Browse pages without the main window, on a stored database: what they ask of the window
-// through their hosts, and the connected detector's gases the Log Browse page starts its graph with.
+// The logger's pages without the main window. The Data and Log Browse pages on a stored database: what they
+// ask of the window through their hosts, and the connected detector's gases the Log Browse page starts its
+// graph with. Every page and the download controller on the simulator: a read and a power-off reach the
+// pages through the detector model alone.
+#include "tests/logger/mainwindow/PagesRig.h"
 #include "tests/logger/mainwindow/RecordingHosts.h"
 #include "tests/logger/pagelogic/DataPageFixture.h"
 
@@ -12,9 +15,13 @@
 #include "platform/StringTable.h"
 #include "platform/widgets/MessageBoxes.h"
 
+#include "platform/widgets/LampShape.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -37,8 +44,8 @@ struct Pages
     RecordingBrowseHost browseHost;
     QGroupBox dataFrame;
     QGroupBox browseFrame;
-    DataPage data{&dataFrame, host, app, session, dataHost};
-    BrowsePage browse{&browseFrame, host, app, session, browseHost, detector};
+    DataPage data{&dataFrame, host, app, session, dataHost, link};
+    BrowsePage browse{&browseFrame, host, app, session, browseHost, detector, *data.DetailControl()};
     QList<platform::MsgRequest> boxes;
     platform::ScopedMessageBoxHandler handler{[this](const platform::MsgRequest& r) {
         boxes << r;
@@ -93,6 +100,65 @@ private slots:
         p.browse.cmdBrowse[4]->click();
         QCOMPARE(p.browseHost.returned, 1);
         QCOMPARE(p.browseHost.shown, 1);
+    }
+
+    // A read fills the Download page's identity, the Instruments page and the Option page through the model
+    // alone. A power-off the detector takes clears the model, which tells the same pages, before the window
+    // is asked to start afresh; one it does not answer leaves the window alone, and the controller opens the
+    // port again and lights its lamp.
+    void readAndPowerOffReachThePages_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("the detector takes the power-off") << true;
+        QTest::newRow("the detector does not answer it") << false;
+    }
+
+    void readAndPowerOffReachThePages()
+    {
+        QFETCH(bool, answered);
+        PagesRig t;
+        QVERIFY(t.Open());
+        t.link.setPowerOffTicks(1);
+        QLabel* serial = t.DownloadControl<QLabel>(QStringLiteral("lblStatus(5)"));
+        platform::LampShape* portLamp = t.DownloadControl<platform::LampShape>(QStringLiteral("shpStatus(0)"));
+        QVERIFY(serial && portLamp);
+
+        t.downloads.cmdDown_Click(1);
+        const QString serialNo = t.detector.Current().SerialNo();
+        QVERIFY(t.detector.DetectorRead() && !serialNo.isEmpty());
+        QCOMPARE(serial->text(), serialNo);
+        QCOMPARE(t.instruments.ShownMode(), InstrumentsPage::Mode::Connected);
+        QCOMPARE(t.instruments.lblInst[3]->text(), serialNo);
+        QCOMPARE(t.options.txtOption[0]->text(), serialNo);
+
+        if (!answered)
+            QVERIFY(t.d.a.Control(QStringLiteral("mute RO,W")));
+        t.page.SetLamp(0, DownloadPage::kLampGrey);
+        t.window.calls.clear();
+        // What the window had been asked when the model told its change.
+        QList<QStringList> toldAfter;
+        QObject::connect(&t.detector, &LoggerDetector::Changed, &t.detector,
+                         [&] { toldAfter << t.window.calls; });
+        t.downloads.cmdDown_Click(4);
+
+        if (answered) {
+            QCOMPARE(toldAfter, (QList<QStringList>{{QStringLiteral("LockOptionMenu"), QStringLiteral("LockExit 1")}}));
+            QCOMPARE(t.window.calls.count(QStringLiteral("RestartAfterPowerOff")), 1);
+            QVERIFY(!t.detector.DetectorRead());
+            QCOMPARE(t.detector.Current().CommFlags(), qint16(0));
+            QCOMPARE(serial->text(), QString());
+            QCOMPARE(t.instruments.ShownMode(), InstrumentsPage::Mode::NotConnected);
+            QCOMPARE(t.instruments.lblInst[3]->text(), QString());
+            QCOMPARE(t.options.txtOption[0]->text(), QString());
+            // The port stays released until the window's fresh start opens it.
+            QVERIFY(!t.link.PortOpen());
+        } else {
+            QVERIFY(toldAfter.isEmpty());
+            QCOMPARE(t.window.calls.count(QStringLiteral("RestartAfterPowerOff")), 0);
+            QVERIFY(t.link.PortOpen());
+            QCOMPARE(portLamp->FillColor(), QColor(0, 255, 0));
+        }
+        QCOMPARE(t.window.calls.last(), QStringLiteral("LockExit 0"));
     }
 };
 
