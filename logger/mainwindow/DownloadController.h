@@ -1,6 +1,8 @@
 // The Download page's work with a connected detector: the download commands, the memory-image download
-// and the six imports, the progress window, the automatic-mode boxes and the automatic sequence on
-// connect. The page's buttons drive it; it tells the window what came of them through DownloadHost.
+// and the six imports, the progress window, the automatic-mode boxes, the automatic sequence on connect,
+// the link port's opening and the detector's identity on the page. The page's buttons drive it; what a read
+// or a power-off leaves goes to the detector model, and it asks the window only what a window does through
+// DownloadHost.
 #pragma once
 
 #include "common/CommandHost.h"
@@ -50,10 +52,10 @@ class DownloadController : public QObject, private CommandHost
 {
     Q_OBJECT
 public:
-    // host gives the parent of dialogs; window hears what came of the commands; detector is the connected
-    // detector's model, which the reads fill and the power-off clears; page is the Download page the
-    // commands come from and the identity is shown on; data is the Data page whose log tree stored logs
-    // make stale.
+    // host gives the clock and the parent of dialogs; app the settings and paths; window hears what came of
+    // the commands; detector is the connected detector's model, which the reads fill and the power-off
+    // clears; page is the Download page the commands come from and the identity is shown on; data is the
+    // Data page whose log tree stored logs make stale.
     DownloadController(PageHost& host, AppContext& app, LoggerSession& session, DownloadHost& window, uclNvif& link,
                        LoggerDetector& detector, DownloadPage& page, DataPage& data);
     ~DownloadController() override;
