@@ -18,7 +18,7 @@
 //   frmMainCaptions.cpp      captions from the string table
 //   frmMainLayout.cpp        layout of the window and every page (rules in MainLayout.h)
 //   frmMainInfoLog.cpp       information log
-//   frmMainInstrument.cpp    the pages when the link goes down, and a stored detector on the Instruments page
+//   frmMainInstrument.cpp    the pages when the link goes down
 //   frmMainLinkEvents.cpp    link events, what the download controller asks of the window, and the main
 //                            timer's clocks
 //
