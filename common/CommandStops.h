@@ -24,6 +24,9 @@ enum class Command
 // Empty when the write went through, or when this side could not send it (the serial log holds why).
 QString WriteText(const uclNvif::WriteReport& report);
 
+// The settings a write's detector acknowledged, as the texts list them: "Warning (A1,W), Alarm (A2,W)".
+QString WrittenList(const uclNvif::WriteReport& report);
+
 // A command that did not end well, and what that means for the detector. Empty when it did, when this side
 // could not send it, or when the user cancelled it.
 QString CommandText(Command command, const uclNvif::ExchangeReport& report);

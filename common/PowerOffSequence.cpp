@@ -2,6 +2,7 @@
 #include "common/PowerOffSequence.h"
 
 #include "common/CommandStops.h"
+#include "common/DetectorIdentity.h"
 #include "link/uclNvif.h"
 #include "messages/Messages.h"
 
@@ -21,6 +22,15 @@ PowerOffSequence::Result PowerOffSequence::SwitchOff(const std::function<void(bo
     if (!m_link.Connected()) {
         m_host.Log(modMain::GetMessage(5409), CommandHost::Tone::Failure);
         return Result::NotConnected;
+    }
+    // Only to the detector the page was read from. The detector is off afterwards: the one frame follows
+    // the check at once, and nothing can be asked at its end.
+    if (const DetectorCheck::WriteStart target =
+            DetectorCheck::BeforeWrite(m_link, m_host.ReadFrom(), modMain::GetMessage(30822), m_connection);
+        !target.Go()) {
+        m_stop = target.Stop;
+        m_host.Log(m_stop, CommandHost::Tone::Failure);
+        return Result::NotSent;
     }
     m_host.Log(modMain::GetMessage(5406), CommandHost::Tone::Progress);
     const bool acknowledged = m_link.BodyPowerOff(m_connection);

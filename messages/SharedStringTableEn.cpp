@@ -192,6 +192,20 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30905, "~1 of ~2 is \"~3\", not a number"},
     {30906, "Value Refused"},
     {31000, "~1 line ~2 skipped: ~3. It is the password line, so the built-in password is in force from now on."},
+    {31100, "ROM number"},
+    {31101, "Program check sum"},
+    {31102, "A/D converter values"},
+    {31103, "Latest calibration"},
+    {31104, "Latest bump test"},
+    {31105, "Setting"},
+    {31110, "The detector changed during the read: it was the detector of ~1 at the start and of ~2 at the end. What was read stands for neither detector; none of it is shown or stored. Read the detector again."},
+    {31111, "Whether the same detector was there at the end of the read is not known: ~1 What was read stands for no detector; none of it is shown or stored."},
+    {31112, "serial number ~1"},
+    {31113, "no serial number, station ~1, user ~2"},
+    {31120, "~1: nothing was sent. The detector connected now (~2) is not the one read (~3). Read the detector, then try again."},
+    {31121, "~1: nothing was sent. Which detector is connected is not known: ~2"},
+    {31122, "~1: the detector changed during it. It began on the detector read (~2); the detector of ~3 is connected at its end. ~4 may have reached either detector; nothing is known to be done. Check both detectors."},
+    {31123, "~1: whether the detector stayed the same during it is not known: ~2 ~3 may have reached another detector than the one read (~4); nothing is known to be done."},
 };
 // clang-format on
 } // namespace

@@ -99,6 +99,21 @@ public:
     }
     int CountReceived(const QString& text) const { return static_cast<int>(Received().count(text)); }
 
+    // Command frame texts the detector A or B received ("detector" control lines swap them behind the open
+    // terminal; A is in the cradle first).
+    QStringList ReceivedBy(QChar detector) const
+    {
+        QStringList texts;
+        QChar in = u'A';
+        for (const QString& line : m_lines) {
+            if (line.startsWith(QLatin1String("swapped ")))
+                in = line.at(8);
+            else if (in == detector && line.startsWith(QLatin1String("rx ")))
+                texts.append(line.mid(3));
+        }
+        return texts;
+    }
+
     // What the detector now holds for a setting ("XZ"), from its "get" control line; a null text when the
     // simulator does not know the setting.
     QString Get(const QString& code)
