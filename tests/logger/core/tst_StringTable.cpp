@@ -87,8 +87,8 @@ void tst_StringTable::numbers()
 {
     const std::size_t enSize = modMain::LoggerStringTableEn().size() + messages::SharedStringTableEn().size();
     const std::size_t jaSize = modMain::LoggerStringTableJa().size() + messages::SharedStringTableJa().size();
-    QCOMPARE(enSize, std::size_t(785));
-    QCOMPARE(jaSize, std::size_t(786));
+    QCOMPARE(enSize, std::size_t(799));
+    QCOMPARE(jaSize, std::size_t(800));
     const Table enMap = loggerTexts(platform::Language::English);
     const Table jaMap = loggerTexts(platform::Language::Japanese);
     QCOMPARE(enMap.size(), enSize); // no number twice, neither in one table nor in both
@@ -106,7 +106,7 @@ void tst_StringTable::numbers()
     for (const auto& entry : enMap)
         QVERIFY2(jaMap.count(entry.first), qPrintable(QString::number(entry.first)));
     QCOMPARE(enMap.begin()->first, 99);
-    QCOMPARE(enMap.rbegin()->first, 31000);
+    QCOMPARE(enMap.rbegin()->first, 31123);
 }
 
 // A unit of seconds reads as the configuration program writes it in Japanese: "(秒)" in captions, "~1秒"
