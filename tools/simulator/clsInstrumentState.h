@@ -15,6 +15,9 @@ class clsInstrumentState
 public:
     // Starts with a detector of four gases (HC, OXY, H2S, CO) and plain settings.
     clsInstrumentState();
+    // Detector B: the same gases, with another serial number, station, user and alarm points, and its own
+    // latest calibration and bump test.
+    static clsInstrumentState OtherDetector();
 
     // The reply bytes for a command of this class ("XZ,W" and its arguments); nothing for another head.
     std::optional<QByteArray> Answer(const QByteArray& head, const QByteArray& arguments);
