@@ -79,5 +79,5 @@ private:
     int m_zeroLeft = 0;
     QByteArray m_zeroResult = "0000";
     QByteArray m_spanResult; // empty: no span result is sent
-    QByteArray m_spanStartResult; // empty: the span start is answered with ACK
+    QByteArray m_spanStartResult = "0000"; // the span start's result, as the zero's; empty: ACK alone
 };
