@@ -2,6 +2,7 @@
 #include "common/ClockSequence.h"
 
 #include "common/CommandStops.h"
+#include "common/DetectorIdentity.h"
 #include "instrument/clsInstrument.h"
 #include "link/clsSerialLog.h"
 #include "link/uclNvif.h"
@@ -20,11 +21,22 @@ bool ClockSequence::Run(clsInstrument& page, const std::function<OleDate()>& now
     const quint64 connection = m_link.ConnectionId();
     if (!m_host.Ask(modMain::GetMessage(5309), modMain::GetMessage(5310)))
         return false;
+    const QString command = modMain::GetMessage(30821);
+    const DetectorCheck::WriteStart target =
+        DetectorCheck::ConfirmBeforeWrite(m_link, m_host, m_host.ReadFrom(), command, connection, modMain::GetMessage(5312));
+    if (!target.Go())
+        return false;
     const QDateTime start = QDateTime::currentDateTime();
     m_host.WriteStarted();
     m_host.Log(modMain::GetMessage(5428), CommandHost::Tone::Progress);
-    const bool set = m_link.SetDateTime(now ? now() : OleDate::now(), connection);
+    bool set = m_link.SetDateTime(now ? now() : OleDate::now(), connection);
     QString why;
+    // A detector swapped between the check and the clock, with the port kept, is found here.
+    if (set) {
+        why = DetectorCheck::AfterWrite(m_link, target.OnLine, command,
+                                        modMain::GetMessage(30810, {command, QStringLiteral("HC,W")}), connection);
+        set = why.isEmpty();
+    }
     if (set) {
         // Only a clock the detector took makes the detector's clock show the PC's.
         page.setSysDateOffset(OleDate(0.0));
@@ -32,7 +44,7 @@ bool ClockSequence::Run(clsInstrument& page, const std::function<OleDate()>& now
         m_link.AddLog(modMain::GetMessage(
             5537, {clsSerialLog::NowText(), clsSerialLog::ElapsedText(start.secsTo(QDateTime::currentDateTime()))}));
     } else {
-        why = CommandStops::LogStop(m_host, CommandStops::Command::Clock, m_link.LastExchange(), m_failedText);
+        why = CommandStops::LogStop(m_host, CommandStops::Command::Clock, m_link.LastExchange(), m_failedText, why);
         m_link.AddLog(modMain::GetMessage(5538, {clsSerialLog::NowText()}));
     }
     m_host.WriteEnded();

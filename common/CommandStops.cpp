@@ -33,8 +33,22 @@ QString ItemHead(SettingItem item)
     return QLatin1String(SettingItems::Of(item).Command) + QStringLiteral(",W");
 }
 
-// A read as the user knows it: the setting it reads with its frame head, "Warning (A1,R)"; a read of no
-// setting by its head alone.
+// The reads of what the detector reports beside its settings, by the caption the texts give them.
+struct ReadCaption
+{
+    const char* Code;
+    int Caption;
+};
+constexpr ReadCaption kReadCaptions[] = {
+    {"HC", 30821}, // date and time
+    {"VP", 31100}, // ROM number
+    {"VS", 31101}, // program check sum
+    {"HA", 31102}, // A/D converter values
+    {"SO", 31103}, // latest calibration
+    {"BO", 31104}, // latest bump test
+};
+
+// A read as the user knows it: what it reads with its frame head, "Warning (A1,R)"; never a head alone.
 QString ReadName(const QByteArray& head)
 {
     const QByteArray code = head.left(2);
@@ -42,9 +56,11 @@ QString ReadName(const QByteArray& head)
         if (code == SettingItems::Of(item).Command)
             return StopMessage(30810, {ItemCaption(item), HeadText(head)});
     }
-    if (code == "HC")
-        return StopMessage(30810, {StopMessage(30821), HeadText(head)});
-    return HeadText(head);
+    for (const ReadCaption& read : kReadCaptions) {
+        if (code == read.Code)
+            return StopMessage(30810, {StopMessage(read.Caption), HeadText(head)});
+    }
+    return StopMessage(30810, {StopMessage(31105), HeadText(head)});
 }
 
 int CommandCaption(Command command)
@@ -72,12 +88,18 @@ int Consequence(Command command, bool refused)
 
 } // namespace
 
-QString WriteText(const uclNvif::WriteReport& report)
+QString WrittenList(const uclNvif::WriteReport& report)
 {
     QStringList written;
     for (const SettingItem item : report.Written)
         written << StopMessage(30810, {ItemCaption(item), ItemHead(item)});
-    const QString list = written.join(StopMessage(30762));
+    return written.join(StopMessage(30762));
+}
+
+QString WriteText(const uclNvif::WriteReport& report)
+{
+    const QString list = WrittenList(report);
+    const bool first = report.Written.empty();
     if (report.Closing) {
         switch (report.End) {
         case Ending::Refused: return StopMessage(30763, {list});
@@ -91,7 +113,6 @@ QString WriteText(const uclNvif::WriteReport& report)
         return {};
     const QString caption = ItemCaption(*report.Stopped);
     const QString head = ItemHead(*report.Stopped);
-    const bool first = written.isEmpty();
     switch (report.End) {
     case Ending::Refused:
         return first ? StopMessage(30761, {caption, head}) : StopMessage(30760, {caption, head, list});
@@ -153,12 +174,13 @@ void Tell(CommandHost& host, const QString& text, const QString& title)
     host.Refuse(text, title);
 }
 
-QString LogStop(CommandHost& host, Command command, const uclNvif::ExchangeReport& report, int failedText)
+QString LogStop(CommandHost& host, Command command, const uclNvif::ExchangeReport& report, int failedText,
+                const QString& found)
 {
     const QString failed = failedText != 0 ? StopMessage(failedText) : QString();
     if (!failed.isEmpty())
         host.Log(failed, CommandHost::Tone::Failure);
-    const QString why = CommandText(command, report);
+    const QString why = found.isEmpty() ? CommandText(command, report) : found;
     if (!why.isEmpty())
         host.Log(why, CommandHost::Tone::Failure);
     return why.isEmpty() ? failed.trimmed() : why;

@@ -24,6 +24,9 @@ enum class Command
 // Empty when the write went through, or when this side could not send it (the serial log holds why).
 QString WriteText(const uclNvif::WriteReport& report);
 
+// The settings a write's detector acknowledged, as the texts list them: "Warning (A1,W), Alarm (A2,W)".
+QString WrittenList(const uclNvif::WriteReport& report);
+
 // A command that did not end well, and what that means for the detector. Empty when it did, when this side
 // could not send it, or when the user cancelled it.
 QString CommandText(Command command, const uclNvif::ExchangeReport& report);
@@ -38,7 +41,9 @@ void Tell(CommandHost& host, const QString& text, const QString& title);
 
 // The red lines of a command of one frame that did not end well: the program's failure line (failedText; 0
 // for none), then why (CommandText). Returns what its box says once the program's commands are given back:
-// why, or the failure line where why is not known; empty when neither is.
-QString LogStop(CommandHost& host, Command command, const uclNvif::ExchangeReport& report, int failedText);
+// why, or the failure line where why is not known; empty when neither is. A why found before the frame's
+// report (found) is told in its place.
+QString LogStop(CommandHost& host, Command command, const uclNvif::ExchangeReport& report, int failedText,
+                const QString& found = {});
 
 } // namespace CommandStops

@@ -99,6 +99,13 @@ const clsInstrument* PageSource::DetectorIn(quint64 connection) const
     return m_readIn == connection && m_read ? &*m_read : nullptr;
 }
 
+std::optional<DetectorIdentity> PageSource::ReadIdentity() const
+{
+    if (!m_read)
+        return std::nullopt;
+    return DetectorIdentity::Of(*m_read);
+}
+
 void PageSource::Imported(const clsInstrument& before, const clsInstrument& page, const std::vector<SettingItem>& held)
 {
     // What the user changed on a page worth keeping stays the user's, unless the file sets it.

@@ -4,6 +4,7 @@
 // the size of a cell.
 #pragma once
 
+#include "common/DetectorIdentity.h"
 #include "instrument/SettingItems.h"
 #include "instrument/clsInstrument.h"
 
@@ -70,6 +71,9 @@ public:
     // nothing when the page does not rest on a read in connection.
     const clsInstrument* DetectorIn(quint64 connection) const;
     bool MasterImported() const { return !m_master.empty(); }
+    // The detector the read the page rests on came from, with what it took since (a serial number written
+    // to it is its own now), in whichever connection; none when the page rests on no read.
+    std::optional<DetectorIdentity> ReadIdentity() const;
 
     // The cells Update lays over a fresh read: the master file's and every cell the user changed on page
     // since it was filled.

@@ -2,6 +2,7 @@
 #include "common/PowerOffSequence.h"
 
 #include "common/CommandStops.h"
+#include "common/DetectorIdentity.h"
 #include "link/uclNvif.h"
 #include "messages/Messages.h"
 
@@ -24,6 +25,14 @@ PowerOffSequence::Result PowerOffSequence::Run(const Program& program)
     QString stop;
     if (!m_link.Connected()) {
         m_host.Log(modMain::GetMessage(5409), CommandHost::Tone::Failure);
+    } else if (const DetectorCheck::WriteStart target =
+                   DetectorCheck::BeforeWrite(m_link, m_host.ReadFrom(), modMain::GetMessage(30822), connection);
+               !target.Go()) {
+        // Only to the detector the page was read from. The detector is off afterwards: the one frame follows
+        // the check at once, and nothing can be asked at its end.
+        stop = target.Stop;
+        m_host.Log(stop, CommandHost::Tone::Failure);
+        result = Result::NotSent;
     } else {
         m_host.Log(modMain::GetMessage(5406), CommandHost::Tone::Progress);
         const bool acknowledged = m_link.BodyPowerOff(connection);

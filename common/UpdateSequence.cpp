@@ -2,6 +2,7 @@
 #include "common/UpdateSequence.h"
 
 #include "common/CommandStops.h"
+#include "common/DetectorIdentity.h"
 #include "common/SettingRules.h"
 #include "instrument/SettingItems.h"
 #include "instrument/clsInstrument.h"
@@ -242,17 +243,31 @@ UpdateSequence::Result UpdateSequence::Run(clsInstrument& page)
     }
     if (!m_host.Ask(Text(5309), Text(5310)))
         return Result::Stopped;
+    // The write goes only to the detector the page was read from, made sure of on the wire now.
+    if (!DetectorCheck::ConfirmBeforeWrite(m_link, m_host, m_source.ReadIdentity(), Text(5310), connection, Text(5310))
+             .Go())
+        return Result::Stopped;
 
     // The write goes only to the detector of that read: the link refuses every frame once it is gone.
     m_host.WriteStarted();
     m_host.Log(Text(5428), UpdateHost::Tone::Progress);
     const uclNvif::WriteOutcome outcome = m_link.SetInstrumentOutcome(&page, connection);
-    const uclNvif::WriteReport& report = m_link.LastWrite();
+    const uclNvif::WriteReport report = m_link.LastWrite();
     m_source.Written(page, report.Written);
+    // A detector swapped between two frames of the write, with the port kept, is found at its end.
+    QString swapped;
+    if (!report.Written.empty())
+        swapped = DetectorCheck::AfterWrite(m_link, m_source.ReadIdentity(), Text(5310),
+                                            CommandStops::WrittenList(report), connection);
     QString refused;
-    if (outcome == uclNvif::WriteOutcome::Failed) {
+    if (outcome == uclNvif::WriteOutcome::Failed || !swapped.isEmpty()) {
         m_host.Log(Text(m_options.FailedText), UpdateHost::Tone::Failure);
         refused = CommandStops::WriteText(report);
+        if (!swapped.isEmpty()) {
+            refused = refused.isEmpty() ? swapped : refused + QLatin1Char('\n') + swapped;
+            // The page no longer stands for the detector connected now.
+            m_source.Cleared(page);
+        }
         if (!refused.isEmpty())
             m_host.Log(refused, UpdateHost::Tone::Failure);
     } else {
@@ -261,6 +276,11 @@ UpdateSequence::Result UpdateSequence::Run(clsInstrument& page)
         m_host.Log(Text(5429), UpdateHost::Tone::Progress);
     }
     m_host.WriteEnded();
+    if (!swapped.isEmpty()) {
+        m_host.ShowPage();
+        m_host.Refuse(refused, Text(5312));
+        return Result::Failed;
+    }
     switch (outcome) {
     case uclNvif::WriteOutcome::Written:
         m_host.Inform(Text(5311), Text(5312));

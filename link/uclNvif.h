@@ -440,6 +440,8 @@ public:
     // The latest calibration (SO,R) and bump test (BO,R) of gases 1 to 4.
     bool GetLatestHistory(clsInstrument* instrument);
     bool GetLatestBumpHistory(clsInstrument* instrument);
+    // The detector's serial number alone (IN,R), the shortest read that says which detector is on the line.
+    bool GetSerialNo(clsInstrument* instrument);
     // How a settings write ended: every flagged setting written and closed, no setting flagged (nothing
     // sent), or a write refused, unanswered or not started.
     enum class WriteOutcome

@@ -184,6 +184,19 @@ bool uclNvif::GetLatestBumpHistory(clsInstrument* instrument)
     return GetLatest(instrument, "BO,R,");
 }
 
+bool uclNvif::GetSerialNo(clsInstrument* instrument)
+{
+    if (!instrument)
+        return false;
+    CommandLock lock(*this);
+    if (!lock.Acquired())
+        return false;
+    if (ReadAndWait("IN,R,", *instrument))
+        return true;
+    m_status = StatusReady;
+    return false;
+}
+
 // --- Settings write ---
 
 bool uclNvif::SetInstrument(clsInstrument* instrument)

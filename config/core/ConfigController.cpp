@@ -3,6 +3,7 @@
 #include "config/core/ConfigController.h"
 
 #include "common/ClockSequence.h"
+#include "common/DetectorIdentity.h"
 #include "common/PowerOffSequence.h"
 #include "common/SettingRules.h"
 #include "common/SettingsFileFormat.h"
@@ -130,16 +131,13 @@ bool ConfigController::PageShowsSettings() const
 bool ConfigController::DownloadInstrument()
 {
     clsInstrument& d = m_detector;
-    const quint64 connection = m_link.ConnectionId();
-    // The read replaces whatever a master file put on the page.
-    if (ReadInto(d, [this] { ShowChangedPage(); })) {
-        // A read that spans a reconnect may hold two detectors' values: it stands for neither.
-        if (m_link.ConnectionId() == connection)
-            m_source.Read(d, connection);
-        else
-            m_source.Cleared(d);
+    // The read replaces whatever a master file put on the page; it stands for the detector read (ReadInto
+    // keeps nothing of a read that does not).
+    if (ReadInto(d, [this, &d] {
+            m_source.Read(d, m_link.ConnectionId());
+            ShowChangedPage();
+        }))
         return true;
-    }
     // The object now holds part of a read: Update must wait for a whole one (or a fresh import).
     m_source.Cleared(d);
     m_host.EnableCommands();
@@ -156,13 +154,24 @@ bool ConfigController::ReadInto(clsInstrument& d, const std::function<void()>& s
     m_host.AddInfo(modMain::GetMessage(5414), InfoLine::Progress);
     m_link.AddLog(modMain::GetMessage(5517, {clsSerialLog::NowText()}));
     const QDateTime start = QDateTime::currentDateTime();
+    const DetectorCheck::ReadStart begun = DetectorCheck::StartRead(m_link);
     if (m_link.GetInstrument(&d)) {
+        m_link.GetLatestHistory(&d);
+        m_link.GetLatestBumpHistory(&d);
+        // Nothing the read gave is shown or kept unless one detector gave all of it.
+        const DetectorCheck::ReadVerdict verdict = DetectorCheck::EndRead(m_link, begun, d);
+        if (!verdict.Stands()) {
+            m_host.AddInfo(modMain::GetMessage(5416), InfoLine::Failure);
+            m_host.AddInfo(verdict.Text, InfoLine::Failure);
+            m_link.AddLog(verdict.Text);
+            m_link.AddLog(modMain::GetMessage(5520));
+            m_link.AddLog(modMain::GetMessage(5521, {clsSerialLog::NowText(), Elapsed(start)}));
+            return false;
+        }
         d.setCommFlags(-1);
         d.setImportFlag(false);
         if (settingsRead)
             settingsRead();
-        m_link.GetLatestHistory(&d);
-        m_link.GetLatestBumpHistory(&d);
         ShowAdcValues(d);
         m_host.AddInfo(modMain::GetMessage(5415), InfoLine::Progress);
         m_link.AddLog(modMain::GetMessage(5519, {clsSerialLog::NowText(), Elapsed(start)}));
@@ -298,6 +307,11 @@ void ConfigController::WriteEnded()
 {
     HideProgress();
     m_writeHold.reset();
+}
+
+std::optional<DetectorIdentity> ConfigController::ReadFrom() const
+{
+    return m_source.ReadIdentity();
 }
 
 void ConfigController::Written(const clsInstrument& page)

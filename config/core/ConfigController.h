@@ -163,6 +163,13 @@ private:
     void ShowChangedPage();
     // A calibration that was not done: why, into the result and the information log.
     void NoteStop(CalibrationResult& result, CommandStops::Command command);
+    // A calibration goes only to the detector the page was read from: false (result tells why nothing was
+    // sent) when another is on the line; target is what the detector said. After it, a detector found
+    // swapped undoes Done.
+    bool ConfirmCalibration(CalibrationResult& result, const QString& command, quint64 connection,
+                            std::optional<DetectorIdentity>& target);
+    void CheckAfterCalibration(CalibrationResult& result, const std::optional<DetectorIdentity>& target,
+                               quint64 connection, const QString& command, const QString& head);
 
     // What Update shows (UpdateHost): the fresh read under the progress window, the page, boxes, log lines,
     // the write under the progress window with the commands held, and the settings record of a write.
@@ -174,6 +181,7 @@ private:
     void Log(const QString& text, Tone tone) override;
     void WriteStarted() override;
     void WriteEnded() override;
+    std::optional<DetectorIdentity> ReadFrom() const override;
     void Written(const clsInstrument& page) override;
 
     // The progress window of a command.

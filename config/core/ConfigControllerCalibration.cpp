@@ -2,6 +2,7 @@
 #include "config/core/ConfigController.h"
 
 #include "common/CommandStops.h"
+#include "common/DetectorIdentity.h"
 #include "config/core/ConfigSession.h"
 #include "config/core/modMain.h"
 #include "instrument/clsInstrument.h"
@@ -38,18 +39,53 @@ void ConfigController::ReadCalibrationGases(clsInstrument& gases)
     m_link.GetAutoCalDensty(&gases);
 }
 
+bool ConfigController::ConfirmCalibration(CalibrationResult& result, const QString& command, quint64 connection,
+                                          std::optional<DetectorIdentity>& target)
+{
+    // Only to the detector the page was read from, made sure of on the wire right before the first frame.
+    const DetectorCheck::WriteStart start =
+        DetectorCheck::BeforeWrite(m_link, m_source.ReadIdentity(), command, connection);
+    target = start.OnLine;
+    if (start.Go())
+        return true;
+    result.Stop = start.Stop;
+    m_host.AddInfo(result.Stop, InfoLine::Failure);
+    return false;
+}
+
+void ConfigController::CheckAfterCalibration(CalibrationResult& result, const std::optional<DetectorIdentity>& target,
+                                             quint64 connection, const QString& command, const QString& head)
+{
+    result.Stop =
+        DetectorCheck::AfterWrite(m_link, target, command, modMain::GetMessage(30810, {command, head}), connection);
+    if (result.Stop.isEmpty())
+        return;
+    // Which detector calibrated is not known: no result is claimed.
+    result.Done = false;
+    m_host.AddInfo(result.Stop, InfoLine::Failure);
+}
+
 ConfigController::CalibrationResult ConfigController::Zero()
 {
     const auto operation = m_session.Enter(OperationState::ZeroCalibration);
     CalibrationResult result;
     // The readings stand still while the detector calibrates.
     m_link.setRunDensty(false);
+    const QString command = modMain::GetMessage(30824);
+    const quint64 connection = m_calibrationConnection.value_or(m_link.ConnectionId());
+    std::optional<DetectorIdentity> target;
+    if (!ConfirmCalibration(result, command, connection, target)) {
+        m_link.setRunDensty(true);
+        return result;
+    }
     // Every gas is zeroed, whatever the selection. The link gives up at its completion bound.
-    result.Done = m_link.ZeroCal(QStringLiteral("1111"), m_calibrationConnection.value_or(m_link.ConnectionId()));
+    result.Done = m_link.ZeroCal(QStringLiteral("1111"), connection);
+    if (result.Done)
+        CheckAfterCalibration(result, target, connection, command, QStringLiteral("SZ,W"));
     if (result.Done) {
         for (int gas = 0; gas < clsInstrument::kGasCount; ++gas)
             result.Passed[size_t(gas)] = m_link.ZeroStatus(gas);
-    } else {
+    } else if (result.Stop.isEmpty()) {
         // The link ends the serial log's part of it.
         m_host.AddInfo(modMain::GetMessage(5413), InfoLine::Failure);
         NoteStop(result, CommandStops::Command::Zero);
@@ -64,19 +100,28 @@ ConfigController::CalibrationResult ConfigController::Span(const CalibrationRule
     CalibrationResult result;
     m_link.setRunDensty(false);
     m_link.AddLog(modMain::GetMessage(5515, {clsSerialLog::NowText()}));
+    const QString command = modMain::GetMessage(30823);
     const quint64 connection = m_calibrationConnection.value_or(m_link.ConnectionId());
+    std::optional<DetectorIdentity> target;
+    if (!ConfirmCalibration(result, command, connection, target)) {
+        m_link.setRunDensty(true);
+        return result;
+    }
     result.Done = m_link.SpanCal(CalibrationRules::Flags(selection), connection);
     const uclNvif::Ending end = m_link.LastExchange().End;
+    if (result.Done)
+        CheckAfterCalibration(result, target, connection, command, QStringLiteral("S1,W"));
     if (result.Done) {
         for (int gas = 0; gas < clsInstrument::kGasCount; ++gas)
             result.Passed[size_t(gas)] = m_link.SpanStatus(gas);
-    } else {
+    } else if (result.Stop.isEmpty()) {
         m_host.AddInfo(modMain::GetMessage(5413), InfoLine::Failure);
         NoteStop(result, CommandStops::Command::Span);
     }
     // The detector's newest calibration record, for the settings record and the page: of a span that may
     // have been done (not one refused or never sent), and never into a page read from another detector.
-    const bool mayBeDone = end == uclNvif::Ending::Done || end == uclNvif::Ending::Unanswered;
+    const bool mayBeDone =
+        (end == uclNvif::Ending::Done && result.Stop.isEmpty()) || end == uclNvif::Ending::Unanswered;
     const std::optional<quint64> pageRead = m_source.ReadConnection();
     if (mayBeDone && m_link.ConnectionId() == connection && (!pageRead || *pageRead == connection))
         m_link.GetLatestHistory(&m_detector);

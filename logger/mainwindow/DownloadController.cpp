@@ -4,6 +4,7 @@
 #include "logger/mainwindow/DownloadController.h"
 
 #include "common/AppContext.h"
+#include "common/DetectorIdentity.h"
 #include "common/PowerOffSequence.h"
 #include "common/SerialLogFiles.h"
 #include "common/SettingsFileFormat.h"
@@ -182,6 +183,11 @@ bool DownloadController::Confirmed(int text, int title)
     return platform::MessageBoxes::Show(modMain::GetMessage(text), modMain::GetMessage(title),
                                         platform::MsgIcon::Question, platform::MsgButtons::YesNo,
                                         m_host.DialogParent()) == platform::MsgResult::Yes;
+}
+
+std::optional<DetectorIdentity> DownloadController::ReadFrom() const
+{
+    return m_detector.Source().ReadIdentity();
 }
 
 // --- Progress window ---
@@ -452,13 +458,25 @@ bool DownloadController::DownloadInstrument()
     QElapsedTimer started;
     started.start();
 
-    const quint64 connection = m_link.ConnectionId();
+    const DetectorCheck::ReadStart start = DetectorCheck::StartRead(m_link);
     if (m_link.GetInstrument(&m_instrument)) {
-        m_instrument.setCommFlags(-1);
-        m_detector.ReadWhole(connection);
         const bool bumpRead = m_link.GetLatestBumpHistory(&m_instrument);
+        const bool calibRead = m_link.GetLatestHistory(&m_instrument);
+        // Nothing the read gave is shown or stored unless one detector gave all of it.
+        const DetectorCheck::ReadVerdict verdict = DetectorCheck::EndRead(m_link, start, m_instrument);
+        if (!verdict.Stands()) {
+            m_detector.ReadFailed();
+            Log(5416, kRed);
+            m_window.AppendInfoLog(verdict.Text, kRed);
+            m_link.AddLog(verdict.Text);
+            m_link.AddLog(modMain::GetMessage(5520));
+            m_link.AddLog(modMain::GetMessage(5521, {NowText(), Elapsed(started)}));
+            return false;
+        }
+        m_instrument.setCommFlags(-1);
+        m_detector.ReadWhole(start.Connection);
         QString notStored;
-        if (m_link.GetLatestHistory(&m_instrument)) {
+        if (calibRead) {
             // A bump test that could not be read leaves the stored one as it is, never blanks it.
             QString why;
             if (!InstrumentDb::HistoryUpdate(m_instrument, m_app.DatabasePath, bumpRead, &why))

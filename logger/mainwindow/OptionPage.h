@@ -142,6 +142,7 @@ private:
     void Log(const QString& text, Tone tone) override;
     void WriteStarted() override;
     void WriteEnded() override;
+    std::optional<DetectorIdentity> ReadFrom() const override;
     void Written(const clsInstrument&) override {}
     void OpenProgress();
 

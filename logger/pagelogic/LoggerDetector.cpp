@@ -13,13 +13,10 @@ bool LoggerDetector::DetectorRead() const
     return m_link.Connected() && m_source.ReadInConnection(m_link.ConnectionId());
 }
 
-void LoggerDetector::ReadWhole(quint64 startedIn)
+void LoggerDetector::ReadWhole(quint64 connection)
 {
     SettingRules::SwitchLockedGasesOn(m_current, m_locked);
-    if (m_link.ConnectionId() == startedIn)
-        m_source.Read(m_current, startedIn);
-    else
-        m_source.Cleared(m_current);
+    m_source.Read(m_current, connection);
     emit Changed();
 }
 

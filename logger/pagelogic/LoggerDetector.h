@@ -31,10 +31,9 @@ public:
     // before the last connect or disconnect may be another detector's.
     bool DetectorRead() const;
 
-    // A read that started in connection startedIn filled the instrument whole: the locked gases are
-    // switched on, and it stands for the detector connected now unless the link met another meanwhile
-    // (then it may hold two detectors' values and stands for neither).
-    void ReadWhole(quint64 startedIn);
+    // A read made in connection filled the instrument whole and stands for the detector connected now
+    // (DetectorCheck::EndRead said so): the locked gases are switched on, and the page rests on it.
+    void ReadWhole(quint64 connection);
     // A read failed: what it left in the instrument stands for no detector.
     void ReadFailed();
     // Runs read, which fills the instrument, and gives fresh what it left there; the instrument and what

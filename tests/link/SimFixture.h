@@ -99,6 +99,34 @@ public:
     }
     int CountReceived(const QString& text) const { return static_cast<int>(Received().count(text)); }
 
+    // The frames without the serial-number reads that make sure of the detector right before and after a
+    // read or a write (an "IN,R," that is not the settings read's own, which follows "XS,R,").
+    static QStringList WithoutIdentityChecks(const QStringList& frames)
+    {
+        QStringList kept;
+        for (qsizetype i = 0; i < frames.size(); ++i) {
+            if (frames[i] == QLatin1String("IN,R,") && (i == 0 || frames[i - 1] != QLatin1String("XS,R,")))
+                continue;
+            kept << frames[i];
+        }
+        return kept;
+    }
+
+    // Command frame texts the detector A or B received ("detector" control lines swap them behind the open
+    // terminal; A is in the cradle first).
+    QStringList ReceivedBy(QChar detector) const
+    {
+        QStringList texts;
+        QChar in = u'A';
+        for (const QString& line : m_lines) {
+            if (line.startsWith(QLatin1String("swapped ")))
+                in = line.at(8);
+            else if (in == detector && line.startsWith(QLatin1String("rx ")))
+                texts.append(line.mid(3));
+        }
+        return texts;
+    }
+
     // What the detector now holds for a setting ("XZ"), from its "get" control line; a null text when the
     // simulator does not know the setting.
     QString Get(const QString& code)

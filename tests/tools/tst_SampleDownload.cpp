@@ -142,7 +142,7 @@ private slots:
                  (QStringList{"1", "2", "3", "5", "6", "7", "10"}));
 
         // One detector: the one read, whose latest calibration and bump test are those of its history.
-        const Identity id = DetectorIdentity();
+        const Identity id = modSampleDetector::DetectorIdentity();
         QCOMPARE(Rows(w, QStringLiteral("SELECT DISTINCT SerialNo, StationID, UserID FROM Log_Head")),
                  QStringList{QString::fromLatin1(id.SerialNo + '|' + id.StationId + '|' + id.UserId)});
         QCOMPARE(Rows(w, QStringLiteral("SELECT Gas1CalDate FROM cLatestHist")), QStringList{expected.Calibrations.last()});

@@ -60,8 +60,18 @@ void clsDetector::OnBytes(const QByteArray& bytes)
             Report(QStringLiteral("rx-bad ") + Printable(frame));
             continue;
         }
+        // "at <head>": the frame of that head already finds the other detector.
+        if (m_swapTo >= 0 && !m_swapAt.isEmpty() && in.Text.startsWith(m_swapAt))
+            SwapTo(m_swapTo);
+        if (m_emptyLeft > 0) {
+            --m_emptyLeft;
+            Report(QStringLiteral("empty ") + Printable(in.Text));
+            continue;
+        }
         Report(QStringLiteral("rx ") + Printable(in.Text));
         OnFrame(in);
+        if (m_swapTo >= 0 && m_swapAt.isEmpty() && --m_swapAfter <= 0)
+            SwapTo(m_swapTo);
     }
     // A line that never ends is noise.
     if (m_buffer.size() > 65536)
@@ -125,13 +135,24 @@ void clsDetector::Answer(const QByteArray& head, const QByteArray& arguments)
             return;
         }
     }
-    if (const auto reply = m_state.Answer(head, arguments)) {
+    if (const auto reply = m_states[m_in].Answer(head, arguments)) {
         m_chain.clear();
         SendReply(*reply);
         return;
     }
     // A command the detector does not know gets no answer.
     Report(QStringLiteral("unknown ") + Printable(head));
+}
+
+void clsDetector::SwapTo(int index)
+{
+    m_in = index;
+    m_swapTo = -1;
+    m_swapAt.clear();
+    m_chain.clear();
+    m_lastReply.clear();
+    m_emptyLeft = m_emptyFrames;
+    Report(QStringLiteral("swapped ") + QLatin1Char(index == 0 ? 'A' : 'B'));
 }
 
 void clsDetector::SendReply(const QByteArray& frame)
@@ -180,10 +201,39 @@ bool clsDetector::Apply(const QString& line, QString* reason)
     if (flashLine)
         return flashApplied;
     bool stateLine = false;
-    const bool stateApplied = m_state.Apply(words, line, reason, &stateLine);
+    const bool stateApplied = m_states[m_in].Apply(words, line, reason, &stateLine);
     if (stateLine)
         return stateApplied;
 
+    if (verb == QLatin1String("detector")) {
+        const QString which = words.value(1);
+        if (which != QLatin1String("A") && which != QLatin1String("B"))
+            return fail(QStringLiteral("detector needs A or B"));
+        int after = 0;
+        int gap = 0;
+        QByteArray at;
+        for (int i = 2; i < words.size(); i += 2) {
+            if (words[i] == QLatin1String("at") && words.value(i + 1).size() == 4) {
+                at = words[i + 1].toLatin1();
+                continue;
+            }
+            bool ok = false;
+            const int n = words.value(i + 1).toInt(&ok);
+            if (!ok || n < 0 || (words[i] != QLatin1String("after") && words[i] != QLatin1String("gap")))
+                return fail(QStringLiteral("detector takes after <frames>, at <head> and gap <frames>"));
+            (words[i] == QLatin1String("after") ? after : gap) = n;
+        }
+        m_emptyFrames = gap;
+        const int index = which == QLatin1String("A") ? 0 : 1;
+        if (after == 0 && at.isEmpty()) {
+            SwapTo(index);
+        } else {
+            m_swapTo = index;
+            m_swapAfter = after;
+            m_swapAt = at;
+        }
+        return true;
+    }
     if (verb == QLatin1String("fault")) {
         if (words.size() < 2)
             return fail(QStringLiteral("fault needs checksum, drop or none"));

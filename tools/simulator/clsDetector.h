@@ -27,6 +27,11 @@ public:
     // none (as one taken out of the cradle mid-write), and reports "muted <head>" once. "late <head>":
     // the next reply of that head is held back and goes out in one write with the detector's next reply
     // (as on a slow line: the answer to the first send comes with the answer to the resend); "late none".
+    // "detector A|B [after <n>|at <head>] [gap <m>]": the other detector takes the cradle behind the same
+    // open terminal, once n more frames have come, or for the first frame of head (neither: at once), and
+    // the m frames after the change find an empty cradle (each reported "empty <frame>"); the change is
+    // reported "swapped <A|B>". The settings lines act
+    // on the detector in the cradle; the flash memory and the faults belong to the cradle.
     bool Apply(const QString& line, QString* reason);
 
 private:
@@ -49,6 +54,8 @@ private:
     void Answer(const QByteArray& head, const QByteArray& arguments);
     // Sends one reply frame through the faults: silence, drop, corrupted checksum.
     void SendReply(const QByteArray& frame);
+    // The detector of index takes the cradle.
+    void SwapTo(int index);
 
     clsPty& m_pty;
     clsOutput& m_output;
@@ -57,7 +64,14 @@ private:
     QList<QByteArray> m_chain; // further frames of a reply, each sent on the PC's ACK
     QHash<QByteArray, QByteArray> m_fields;
     clsFlash m_flash;
-    clsInstrumentState m_state; // settings, clock, calibration, data clear, power-off
+    // Detectors A and B (settings, clock, calibration, data clear, power-off); m_in is in the cradle.
+    clsInstrumentState m_states[2] = {clsInstrumentState(), clsInstrumentState::OtherDetector()};
+    int m_in = 0;
+    int m_swapTo = -1;   // the detector a pending change brings in; -1: none
+    int m_swapAfter = 0; // frames still to come before it
+    QByteArray m_swapAt; // or the head of the first frame it takes
+    int m_emptyLeft = 0; // frames that find the cradle empty
+    int m_emptyFrames = 0;
 
     bool m_silence = false;
     QByteArray m_muteHead; // "mute": the head that silences the detector; empty: none

@@ -104,6 +104,22 @@ clsInstrumentState::clsInstrumentState()
     };
 }
 
+clsInstrumentState clsInstrumentState::OtherDetector()
+{
+    clsInstrumentState b;
+    b.m_values["IN"] = "NV2403150002";
+    b.m_values["HN"] = "DUMMY-0002";
+    b.m_values["XS"] = "STATION-9";
+    b.m_values["XZ"] = "USER-B";
+    b.m_values["A1"] = "   20, 19.0, 15.0,   30";
+    b.m_values["A2"] = "   60, 18.5, 20.0,   60";
+    b.m_values["SO"] = Latest("240305111500", "0.0", "50.0") + ',' + Latest("240305111500", "20.9", "20.9") + ',' +
+                       Latest("240305111500", "0.0", "25.0") + ',' + Latest("240305111500", "0", "50");
+    b.m_values["BO"] = Latest("240312090000", "49", "50") + ',' + Latest("240312090000", "20.9", "20.9") + ',' +
+                       Latest("240312090000", "25.0", "25.0") + ',' + Latest("240312090000", "50", "50");
+    return b;
+}
+
 bool clsInstrumentState::TakeCount(QHash<QByteArray, int>& counts, const QByteArray& head)
 {
     const auto it = counts.find(head);

@@ -15,6 +15,9 @@ class clsInstrumentState
 public:
     // Starts with a detector of four gases (HC, OXY, H2S, CO) and plain settings.
     clsInstrumentState();
+    // Detector B: the same gases, with another serial number, station, user and alarm points, and its own
+    // latest calibration and bump test.
+    static clsInstrumentState OtherDetector();
 
     // The reply bytes for a command of this class ("XZ,W" and its arguments); nothing for another head.
     std::optional<QByteArray> Answer(const QByteArray& head, const QByteArray& arguments);
@@ -76,5 +79,5 @@ private:
     int m_zeroLeft = 0;
     QByteArray m_zeroResult = "0000";
     QByteArray m_spanResult; // empty: no span result is sent
-    QByteArray m_spanStartResult; // empty: the span start is answered with ACK
+    QByteArray m_spanStartResult = "0000"; // the span start's result, as the zero's; empty: ACK alone
 };

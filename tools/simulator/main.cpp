@@ -23,7 +23,11 @@ int main(int argc, char* argv[])
         "listing <bytes> [first page], set <code> <value>, get <code>, refuse <head> [count] [nak]|write <n>|none, "
         "off <frames> (frames a power-off leaves unanswered), mute <head>|none (no answer from that frame on), "
         "late <head>|none (its next reply goes out with the next one), "
-        "keep <head> [count]|none, busy XC|SZ <n>, result SZ|S1|S2 <four>|none, quit."));
+        "keep <head> [count]|none, busy XC|SZ <n>, result SZ|S1|S2 <four>|none, "
+        "detector A|B [after <frames>|at <head>] [gap <frames>] (the other detector, with another serial number, "
+        "station, user and alarm points, takes the cradle behind the same open terminal, at once, once that many "
+        "more frames have come, or for the first frame of that head; the gap's frames find the cradle empty), "
+        "quit."));
     parser.addHelpOption();
     const QCommandLineOption fault(QStringLiteral("fault"),
                                    QStringLiteral("Start with a fault: checksum or drop, optionally :count."),

@@ -1,6 +1,7 @@
 // The configuration program's commands without their window: a host that records what they ask of it, the
 // link on the detector simulator over a pseudo-terminal.
 #include "tests/common/ReadCases.h"
+#include "tests/common/SwapCases.h"
 #include "tests/common/UpdateCases.h"
 #include "tests/link/SimFixture.h"
 
@@ -16,6 +17,7 @@
 #include "link/modLinkPort.h"
 #include "link/uclNvif.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -62,6 +64,8 @@ public:
     bool Ask(const QString& text, const QString& title) override
     {
         boxes << Box{Box::Question, text, title};
+        if (onQuestion)
+            onQuestion();
         return true;
     }
     void Inform(const QString& text, const QString& title) override { boxes << Box{Box::Completion, text, title}; }
@@ -106,6 +110,8 @@ public:
     int pageShown = 0;
     // What the user does in the calibration window while it is open.
     std::function<void()> calibrationWindow;
+    // What the user does while a question is open.
+    std::function<void()> onQuestion;
 };
 
 // A controller with its link connected to the simulator, as the window sets them up.
@@ -248,7 +254,8 @@ private slots:
         const quint64 started = t.link.ConnectionId();
 
         t.controller.InstrumentInformation(false);
-        QVERIFY(t.host.Texts().contains(Text(c.Control.isEmpty() ? 5415 : 5416)));
+        // A read that met another detector stands for neither: it is no "Complete" either.
+        QVERIFY(t.host.Texts().contains(Text(c.Control.isEmpty() && c.MeetAt.isEmpty() ? 5415 : 5416)));
         QCOMPARE(t.link.ConnectionId() != started, !c.MeetAt.isEmpty());
         QCOMPARE(t.controller.DetectorRead(), c.Stands);
         QCOMPARE(t.controller.Source().HasSettings(), c.Stands);
@@ -476,11 +483,126 @@ private slots:
     // A span the detector does not answer is a failure: the information log says so and why, the serial log
     // has its start, the newest calibration record is asked for all the same (the span may have been done),
     // and no gas passed.
+    // Detector B takes A's place behind the open terminal: a read it spans stands for neither detector and
+    // leaves nothing shown or kept; a command whose page was read from A sends nothing to B, or says what may
+    // have reached which detector when B came between two of its frames.
+    void swaps_data() { swapcases::AddRows(); }
+
+    void swaps()
+    {
+        QFETCH(int, row);
+        const swapcases::Case& c = swapcases::Cases()[row];
+        using swapcases::Command;
+        Rig t;
+        // One resend, so that a frame that found the cradle empty is sent again to the detector put in.
+        t.link.setRetry(1);
+        QVERIFY(t.Open(updatecases::kEveryDetector));
+        if (c.What == Command::Read) {
+            QVERIFY(t.sim.Control(c.Swap));
+            t.controller.InstrumentInformation(true);
+            const QStringList texts = t.host.Texts();
+            QVERIFY(!texts.contains(Text(5415)));
+            QVERIFY(texts.contains(Text(5416)));
+            QVERIFY2(std::any_of(t.host.lines.begin(), t.host.lines.end(),
+                                 [&](const QPair<QString, InfoLine>& l) {
+                                     return l.second == InfoLine::Failure && updatecases::Says(l.first, c.Told);
+                                 }),
+                     qPrintable(texts.join(u'|')));
+            QVERIFY(!t.controller.DetectorRead());
+            QVERIFY(!t.controller.Source().HasSettings());
+            // Information Get & Save keeps no settings record of it.
+            QVERIFY(QDir(t.dir.path()).entryList({QStringLiteral("*.csv")}, QDir::Files).isEmpty());
+            QCOMPARE(swapcases::Reads(t.sim, u'A').value(0), QStringLiteral("IN,R,"));
+            QCOMPARE(swapcases::Reads(t.sim, u'B').value(swapcases::Reads(t.sim, u'B').size() - 1),
+                     QStringLiteral("IN,R,"));
+            QVERIFY(t.host.boxes.isEmpty());
+            return;
+        }
+
+        t.controller.InstrumentInformation(false);
+        QVERIFY(t.controller.DetectorRead());
+        if (c.What == Command::Update)
+            t.controller.Detector().setWarning(swapcases::kTypedGas, swapcases::kTypedWarning);
+        const clsInstrument before = t.controller.Detector();
+        if (c.AtQuestion)
+            t.host.onQuestion = [&] { QVERIFY(t.sim.Control(c.Swap)); };
+        else
+            QVERIFY(t.sim.Control(c.Swap));
+        t.host.lines.clear();
+        t.host.boxes.clear();
+        switch (c.What) {
+        case Command::Update: t.controller.Update(); break;
+        case Command::Clock: t.controller.DateTimeSet(); break;
+        case Command::PowerOff: t.controller.PowerOff(); break;
+        case Command::Read: break;
+        }
+        const QStringList toA = swapcases::WriteHeads(t.sim, u'A');
+        QVERIFY2(swapcases::WritesMatch(toA, c.ToAConfig, c.ToAConfig.isEmpty()), qPrintable(toA.join(u'|')));
+        QCOMPARE(swapcases::WriteHeads(t.sim, u'B'), c.ToB);
+        // The box says it, and so does a red line where the user is.
+        QVERIFY(!t.host.boxes.isEmpty());
+        const Box& box = t.host.boxes.last();
+        QCOMPARE(box.kind, Box::Refusal);
+        QVERIFY2(updatecases::Says(box.text, c.Told), qPrintable(box.text));
+        QVERIFY(std::any_of(t.host.lines.begin(), t.host.lines.end(), [&](const QPair<QString, InfoLine>& l) {
+            return l.second == InfoLine::Failure && updatecases::Says(l.first, c.Told);
+        }));
+        QVERIFY(std::none_of(t.host.boxes.begin(), t.host.boxes.end(),
+                             [](const Box& b) { return b.kind == Box::Completion; }));
+        // The page still holds A's read with what was typed, and the settings record nothing.
+        QCOMPARE(t.controller.Detector().SerialNo(), swapcases::kSerialA);
+        QCOMPARE(t.controller.Detector().Warning(swapcases::kTypedGas), before.Warning(swapcases::kTypedGas));
+        QVERIFY(QDir(t.dir.path()).entryList({QStringLiteral("*.csv")}, QDir::Files).isEmpty());
+    }
+
+    // Zero and span go only to the detector the page was read from: with B in A's place behind the open
+    // terminal nothing is sent and the calibration window is told why; B coming in at the span's frame is
+    // found at its end, and no result is claimed.
+    void calibrationSwaps_data()
+    {
+        QTest::addColumn<bool>("zero");
+        QTest::addColumn<QString>("swap");
+        QTest::addColumn<QString>("toB");
+        QTest::addColumn<int>("told");
+        QTest::newRow("zero, B in before") << true << QStringLiteral("detector B") << QString() << 31120;
+        QTest::newRow("span, B in before") << false << QStringLiteral("detector B") << QString() << 31120;
+        QTest::newRow("zero, B at its frame") << true << QStringLiteral("detector B at SZ,W") << QStringLiteral("SZ,W")
+                                              << 31122;
+        QTest::newRow("span, B at its frame") << false << QStringLiteral("detector B at S1,W")
+                                              << QStringLiteral("S1,W") << 31122;
+    }
+
+    void calibrationSwaps()
+    {
+        QFETCH(bool, zero);
+        QFETCH(QString, swap);
+        QFETCH(QString, toB);
+        QFETCH(int, told);
+        Rig t;
+        QVERIFY(t.Open(updatecases::kEveryDetector));
+        t.controller.InstrumentInformation(false);
+        QVERIFY(t.controller.DetectorRead());
+        const clsInstrument before = t.controller.Detector();
+        QVERIFY(t.sim.Control(swap));
+        t.host.lines.clear();
+        const ConfigController::CalibrationResult result =
+            zero ? t.controller.Zero() : t.controller.Span(Flags(QStringLiteral("1111")));
+        QVERIFY(!result.Done);
+        QCOMPARE(result.Passed, Flags(QStringLiteral("0000")));
+        QVERIFY2(updatecases::Says(result.Stop, told), qPrintable(result.Stop));
+        QCOMPARE(t.host.lines.last(), qMakePair(result.Stop, InfoLine::Failure));
+        QCOMPARE(swapcases::WriteHeads(t.sim, u'A'), QStringList());
+        QCOMPARE(swapcases::WriteHeads(t.sim, u'B'), toB.isEmpty() ? QStringList() : QStringList{toB});
+        // B's calibration record never reaches the page read from A.
+        QCOMPARE(t.controller.Detector().CalibDate(0), before.CalibDate(0));
+    }
+
     void spanNotCompletedIsAFailure()
     {
         Rig t;
         QVERIFY(t.Open());
-        QVERIFY(t.sim.Control(QStringLiteral("silence on")));
+        // The detector stops answering at the span itself, after it said which detector it is.
+        QVERIFY(t.sim.Control(QStringLiteral("mute S1,W")));
         const ConfigController::CalibrationResult result = t.controller.Span(Flags(QStringLiteral("1111")));
         QVERIFY(!result.Done);
         QCOMPARE(result.Passed, Flags(QStringLiteral("0000")));

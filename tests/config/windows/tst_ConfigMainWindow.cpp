@@ -97,7 +97,7 @@ struct Window
         sim.Get(QStringLiteral("VP"));
         QStringList sent = sim.Received();
         sent.removeAll(QStringLiteral("RC,R,"));
-        return sent;
+        return SimFixture::WithoutIdentityChecks(sent);
     }
 
     QString SerialLog() const

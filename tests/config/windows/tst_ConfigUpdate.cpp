@@ -4,6 +4,7 @@
 // that offers the detector's own gas, a range change, and the commands held while a write runs; and the
 // commands stopped on their way to the detector (tests/common/StoppedCases.h), which the logger walks too.
 #include "tests/common/StoppedCases.h"
+#include "tests/common/SwapCases.h"
 #include "tests/common/UpdateCases.h"
 #include "tests/link/SimFixture.h"
 
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -337,6 +339,70 @@ private slots:
             const QString lead = Text(c.SerialEnd, {QStringLiteral("\x01")}).section(QLatin1Char('\x01'), 0, 0);
             QVERIFY2(t.SerialLog().contains(lead), qPrintable(t.SerialLog()));
         }
+    }
+
+    // Detector B takes A's place behind the open terminal, as the user meets it in the window: clicked
+    // commands, a typed cell; the read it spans says so in red and leaves no "Complete"; a command sends
+    // nothing to B, or says what may have reached which detector.
+    void swaps_data() { swapcases::AddRows(); }
+
+    void swaps()
+    {
+        using swapcases::Command;
+        QFETCH(int, row);
+        const swapcases::Case& c = swapcases::Cases()[row];
+        Rig t;
+        QVERIFY(t.Open());
+        uclNvif& link = t.w->Link();
+        link.setPowerOffTicks(1);
+        link.setRetry(1);
+        SimFixture& sim = t.d.a;
+        const auto click = [&t](const char* name) {
+            QApplication::setActiveWindow(t.w.get());
+            QPushButton* button = t.w->findChild<QPushButton*>(QLatin1String(name));
+            QVERIFY(button && button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+        if (c.What == Command::Read) {
+            QVERIFY(sim.Control(c.Swap));
+            click("cmdDown(1)");
+            const QString log = t.LogLines().join(u'\n');
+            QVERIFY2(!log.contains(Text(5415).trimmed()), qPrintable(log));
+            QVERIFY2(Says(log, c.Told), qPrintable(log));
+            QVERIFY(!t.w->DetectorRead());
+            QVERIFY(t.boxes.isEmpty());
+            return;
+        }
+        click("cmdDown(1)");
+        QVERIFY(t.w->DetectorRead());
+        if (c.What == Command::Update)
+            QVERIFY(t.Type({swapcases::kTypedGas, QStringLiteral("Warning"), QStringLiteral("11.0")}));
+        bool swapped = false;
+        if (c.AtQuestion) {
+            t.onBox = [&](const MsgRequest& r) {
+                if (!swapped && r.buttons == platform::MsgButtons::YesNo)
+                    swapped = sim.Control(c.Swap);
+            };
+        } else {
+            swapped = sim.Control(c.Swap);
+        }
+        t.boxes.clear();
+        switch (c.What) {
+        case Command::Update: click("cmdOption(0)"); break;
+        case Command::Clock: click("cmdOption(1)"); break;
+        case Command::PowerOff: click("cmdDown(4)"); break;
+        case Command::Read: break;
+        }
+        QVERIFY(swapped);
+        const QStringList toA = swapcases::WriteHeads(sim, u'A');
+        QVERIFY2(swapcases::WritesMatch(toA, c.ToAConfig, c.ToAConfig.isEmpty()), qPrintable(toA.join(u'|')));
+        QCOMPARE(swapcases::WriteHeads(sim, u'B'), c.ToB);
+        QVERIFY(!t.boxes.isEmpty());
+        const QString told = t.boxes.last().text;
+        QVERIFY2(Says(told, c.Told), qPrintable(told));
+        QCOMPARE(t.boxes.last().icon, platform::MsgIcon::Critical);
+        QVERIFY2(t.LogLines().join(u'\n').contains(told), qPrintable(t.LogLines().join(u'\n')));
+        QVERIFY(!t.BoxTexts().contains(Text(5311)));
     }
 
     // A gas switched off on A's page: on B with the same gas Update asks first (No writes nothing); on B

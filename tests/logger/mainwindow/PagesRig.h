@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 
+#include <functional>
+
 struct PagesRig
 {
     PagesRig()
@@ -80,5 +82,13 @@ struct PagesRig
     InstrumentsPage instruments{&instrumentsFrame, host, app, session, detector};
     OptionPage options{&optionFrame, host, app, session, optionHost, detector, link, downloads};
     BrowsePage browse{&browseFrame, host, app, session, browseHost, detector, *data.DetailControl()};
-    platform::ScopedMessageBoxHandler boxes{[](const platform::MsgRequest&) { return platform::MsgResult::Yes; }};
+    // Every box is kept; a question runs onQuestion (the user's hand in the cradle) and is answered Yes.
+    QList<platform::MsgRequest> shown;
+    std::function<void()> onQuestion;
+    platform::ScopedMessageBoxHandler boxes{[this](const platform::MsgRequest& box) {
+        shown << box;
+        if (box.buttons == platform::MsgButtons::YesNo && onQuestion)
+            onQuestion();
+        return platform::MsgResult::Yes;
+    }};
 };

@@ -2,18 +2,49 @@
 // on the connected detector's model, hosts that record what they ask of the window, the link on the
 // detector simulator over a pseudo-terminal. The read paths walk the table both programs share.
 #include "tests/common/ReadCases.h"
+#include "tests/common/SwapCases.h"
 #include "tests/common/UpdateCases.h"
 #include "tests/logger/mainwindow/PagesRig.h"
 
 #include "instrument/clsInstrument.h"
 #include "logger/core/modMain.h"
+#include "logger/mainwindow/MessageLooks.h"
+#include "platform/Db.h"
 #include "platform/StringTable.h"
 
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QTest>
+
+#include <algorithm>
 
 using readcases::Next;
 using updatecases::TwoDetectors;
+
+namespace {
+
+// The serial numbers the latest calibration rows are stored under.
+QStringList LatestSerials(const QString& databasePath)
+{
+    platform::Db db(databasePath);
+    QSqlQuery q = db.newQuery();
+    QStringList serials;
+    if (db.exec(q, QStringLiteral("SELECT SerialNo FROM cLatestHist"))) {
+        while (q.next())
+            serials << q.value(0).toString();
+    }
+    return serials;
+}
+
+// Whether a line of the log in red says the text.
+bool SaidInRed(const QList<QPair<QString, qint32>>& lines, int number)
+{
+    return std::any_of(lines.begin(), lines.end(), [number](const QPair<QString, qint32>& line) {
+        return line.second == MessageLooks::kRed && updatecases::Says(line.first, number);
+    });
+}
+
+} // namespace
 
 class tst_DetectorReads : public QObject
 {
@@ -39,7 +70,8 @@ private slots:
         const quint64 started = t.link.ConnectionId();
 
         t.downloads.cmdDown_Click(1);
-        const bool whole = c.Control.isEmpty();
+        // A read that met another detector stands for neither: it is no "Complete" either.
+        const bool whole = c.Control.isEmpty() && c.MeetAt.isEmpty();
         QVERIFY(t.window.Texts().contains(modMain::GetMessage(whole ? 5415 : 5416)));
         QCOMPARE(t.window.calls,
                  (QStringList{QStringLiteral("LockOptionMenu"),
@@ -70,6 +102,72 @@ private slots:
         QCOMPARE(t.window.calls.mid(calls), held);
         // What the page rests on after the write: the read it was written over, in this connection.
         QVERIFY(t.detector.DetectorRead());
+    }
+
+    // Detector B takes A's place behind the open terminal: a read it spans stands for neither detector and
+    // leaves nothing shown or stored; a command whose page was read from A sends nothing to B, or says
+    // what may have reached which detector when B came between two of its frames.
+    void swaps_data() { swapcases::AddRows(); }
+
+    void swaps()
+    {
+        QFETCH(int, row);
+        const swapcases::Case& c = swapcases::Cases()[row];
+        using swapcases::Command;
+        PagesRig t;
+        QVERIFY(t.Open());
+        SimFixture& sim = t.d.a;
+        if (c.What == Command::Read) {
+            QVERIFY(sim.Control(c.Swap));
+            t.downloads.cmdDown_Click(1);
+            const QStringList texts = t.window.Texts();
+            QVERIFY(!texts.contains(modMain::GetMessage(5415)));
+            QVERIFY(texts.contains(modMain::GetMessage(5416)));
+            QVERIFY2(SaidInRed(t.window.lines, c.Told), qPrintable(texts.join(u'|')));
+            QVERIFY(!t.detector.DetectorRead());
+            QVERIFY(!t.detector.Source().HasSettings());
+            QCOMPARE(t.options.txtOption[0]->text(), QString());
+            QCOMPARE(LatestSerials(t.app.DatabasePath), QStringList());
+            // A gave the start, B the end: the serial number read right before and right after the read.
+            QCOMPARE(swapcases::Reads(sim, u'A').value(0), QStringLiteral("IN,R,"));
+            QCOMPARE(swapcases::Reads(sim, u'B').value(swapcases::Reads(sim, u'B').size() - 1), QStringLiteral("IN,R,"));
+            QVERIFY(t.shown.isEmpty());
+            return;
+        }
+
+        t.downloads.cmdDown_Click(1);
+        QVERIFY(t.detector.DetectorRead());
+        QCOMPARE(LatestSerials(t.app.DatabasePath), QStringList{swapcases::kSerialA});
+        if (c.What == Command::Update)
+            t.detector.Current().setWarning(swapcases::kTypedGas, swapcases::kTypedWarning);
+        const clsInstrument before = t.detector.Current();
+        if (c.AtQuestion)
+            t.onQuestion = [&] { QVERIFY(sim.Control(c.Swap)); };
+        else
+            QVERIFY(sim.Control(c.Swap));
+        t.window.lines.clear();
+        switch (c.What) {
+        case Command::Update: t.options.cmdOption_Click(0); break;
+        case Command::Clock: t.options.cmdOption_Click(1); break;
+        case Command::PowerOff: t.downloads.cmdDown_Click(4); break;
+        case Command::Read: break;
+        }
+        QCOMPARE(swapcases::WriteHeads(sim, u'A'), c.ToALogger);
+        QCOMPARE(swapcases::WriteHeads(sim, u'B'), c.ToB);
+        // The box says it, and so does a red line where the user is.
+        QVERIFY(!t.shown.isEmpty());
+        const platform::MsgRequest& box = t.shown.last();
+        QCOMPARE(box.icon, platform::MsgIcon::Critical);
+        QVERIFY2(updatecases::Says(box.text, c.Told), qPrintable(box.text));
+        const auto& lines = c.What == Command::PowerOff ? t.window.lines : t.optionHost.lines;
+        QVERIFY(SaidInRed(lines, c.Told));
+        QVERIFY(std::none_of(t.shown.begin(), t.shown.end(), [](const platform::MsgRequest& b) {
+            return b.text == modMain::GetMessage(5311);
+        }));
+        // The page still holds A's read with what was typed; nothing of B was stored.
+        QCOMPARE(t.detector.Current().SerialNo(), swapcases::kSerialA);
+        QCOMPARE(t.detector.Current().Warning(swapcases::kTypedGas), before.Warning(swapcases::kTypedGas));
+        QCOMPARE(LatestSerials(t.app.DatabasePath), QStringList{swapcases::kSerialA});
     }
 };
 

@@ -137,7 +137,7 @@ struct SimWindow
     QStringList Sent()
     {
         sim.Get(QStringLiteral("VP")); // a barrier: the simulator reports in order
-        return sim.Received().mid(m_seen);
+        return SimFixture::WithoutIdentityChecks(sim.Received().mid(m_seen));
     }
 
     QList<Line> InfoLog() const
@@ -323,7 +323,8 @@ void tst_frmMainOptionCommands::dateTimeSetUnanswered()
 {
     SimWindow f;
     QVERIFY2(f.Start(), "no window on the simulator");
-    QVERIFY(f.sim.Control(QStringLiteral("silence on")));
+    // The detector stops answering at the clock itself, after it said which detector it is.
+    QVERIFY(f.sim.Control(QStringLiteral("mute HC,W")));
     clsInstrument& instrument = f.window->Detector().Current();
     instrument.setSysDateOffset(OleDate(0.25));
     f.window->Options().cmdOption[1]->click();

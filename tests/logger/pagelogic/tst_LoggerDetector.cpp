@@ -24,8 +24,9 @@ class tst_LoggerDetector : public QObject
     Q_OBJECT
 
 private slots:
-    // A whole read stands for the detector until the link meets another; one that spans a new connection,
-    // and one that failed, stand for none. Each change is told once.
+    // A whole read stands for the detector until the link meets another; one taken in an earlier connection
+    // (whether a read stands at all is DetectorCheck's), and one that failed, stand for none. Each change is
+    // told once.
     void readStandsInItsConnection()
     {
         uclNvif link;
@@ -43,7 +44,7 @@ private slots:
         const quint64 started = link.ConnectionId();
         Reconnect(link);
         d.ReadWhole(started);
-        QVERIFY(!d.DetectorRead() && !d.Source().HasSettings());
+        QVERIFY(!d.DetectorRead());
 
         d.ReadWhole(link.ConnectionId());
         d.ReadFailed();

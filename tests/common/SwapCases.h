@@ -1,0 +1,115 @@
+// Detector A swapped for detector B behind the same open terminal (the simulator's "detector" control, as a
+// relay or an infrared adapter that stays on its cable): no port loss, so only what the detector says it is
+// can tell. Both programs' read and stopped-command tests walk this one table; each row says which write
+// frames each detector received, whether the read stands, and the text the user got.
+#pragma once
+
+#include "tests/common/UpdateCases.h"
+#include "tests/link/SimFixture.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+namespace swapcases {
+
+enum class Command
+{
+    Read,     // Instrument Information, swapped during it
+    Update,   // A read, H2S warning typed, then Update
+    Clock,    // A read, then Date/Time Set
+    PowerOff, // A read, then Power Off
+};
+
+struct Case
+{
+    const char* Name = "";
+    Command What = Command::Read;
+    QString Swap;            // the simulator control that brings B in
+    bool AtQuestion = false; // given while the command's question is open; else right before the command
+    // Heads of the write frames each detector received from the command (repeats as one); the configuration
+    // program writes every setting, so for it A's list names heads that must be there.
+    QStringList ToALogger, ToAConfig, ToB;
+    int Told = 0; // the text the user got: the red line of a read, the box and the red line of a command
+};
+
+// Both detectors, as the simulator gives them.
+inline const QString kSerialA = QStringLiteral("NV2403150001");
+inline const QString kSerialB = QStringLiteral("NV2403150002");
+// The cell typed on A's page before Update: gas 3's warning point.
+inline constexpr int kTypedGas = 2;
+inline constexpr float kTypedWarning = 11.0f;
+
+inline const QList<Case>& Cases()
+{
+    static const QList<Case> cases = [] {
+        const auto heads = [](std::initializer_list<const char*> list) {
+            QStringList out;
+            for (const char* h : list)
+                out << QLatin1String(h);
+            return out;
+        };
+        QList<Case> c;
+        c << Case{"during the settings read", Command::Read, QStringLiteral("detector B after 10"), false, {}, {}, {},
+                  31110};
+        c << Case{"at the histories, BO,R", Command::Read, QStringLiteral("detector B at BO,R"), false, {}, {}, {}, 31110};
+        c << Case{"at the histories, SO,R", Command::Read, QStringLiteral("detector B at SO,R"), false, {}, {}, {}, 31110};
+        c << Case{"during the settings read, a frame to an empty cradle", Command::Read,
+                  QStringLiteral("detector B after 10 gap 1"), false, {}, {}, {}, 31110};
+        c << Case{"between the read and Update", Command::Update, QStringLiteral("detector B"), false, {}, {}, {}, 31120};
+        c << Case{"at the Update question", Command::Update, QStringLiteral("detector B"), true, {}, {}, {}, 31120};
+        c << Case{"between two frames of Update's write", Command::Update, QStringLiteral("detector B at DW,W"), false,
+                  heads({"A1,W"}), heads({"A1,W"}), heads({"DW,W"}), 31122};
+        c << Case{"at the Date/Time Set question", Command::Clock, QStringLiteral("detector B"), true, {}, {}, {}, 31120};
+        c << Case{"between the check and the clock", Command::Clock, QStringLiteral("detector B at HC,W"), false, {}, {},
+                  heads({"HC,W"}), 31122};
+        c << Case{"at the Power Off question", Command::PowerOff, QStringLiteral("detector B"), true, {}, {}, {}, 31120};
+        return c;
+    }();
+    return cases;
+}
+
+inline void AddRows()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < Cases().size(); ++i)
+        QTest::newRow(Cases()[i].Name) << i;
+}
+
+// The frames the detector received while it was in the cradle, without the link's connect checks.
+inline QStringList Reads(SimFixture& sim, QChar detector)
+{
+    sim.Get(QStringLiteral("VP")); // a barrier: the simulator reports in order
+    QStringList frames = sim.ReceivedBy(detector);
+    frames.removeAll(QStringLiteral("RC,R,"));
+    return frames;
+}
+
+// Write frames the detector received while it was in the cradle, heads of repeats as one.
+inline QStringList WriteHeads(SimFixture& sim, QChar detector)
+{
+    sim.Get(QStringLiteral("VP")); // a barrier: the simulator reports in order
+    QStringList heads;
+    for (const QString& f : updatecases::Writes(sim.ReceivedBy(detector))) {
+        const QString head = f.left(4);
+        if (heads.isEmpty() || heads.last() != head)
+            heads << head;
+    }
+    return heads;
+}
+
+// The program's write frames as the row asks: exactly for B and the logger's A; those named, and no
+// closing frame, for the configuration program's A.
+inline bool WritesMatch(const QStringList& got, const QStringList& want, bool exact)
+{
+    if (exact)
+        return got == want;
+    for (const QString& h : want) {
+        if (!got.contains(h))
+            return false;
+    }
+    return !got.contains(QStringLiteral("DW,W"));
+}
+
+} // namespace swapcases

@@ -1,0 +1,202 @@
+// Which detector a read and a write stand for, over the real link and the detector simulator, whose "detector"
+// control swaps A for B behind the open terminal; and the stop texts, which name what a read reads.
+#include "tests/common/UpdateCases.h"
+#include "tests/link/SimFixture.h"
+
+#include "common/CommandStops.h"
+#include "common/DetectorIdentity.h"
+#include "instrument/clsInstrument.h"
+#include "link/uclNvif.h"
+#include "messages/Messages.h"
+
+#include <QTest>
+
+using DetectorCheck::ReadEnd;
+
+namespace {
+
+QString Text(int number, const QVariantList& args = {})
+{
+    return modMain::GetMessage(number, args);
+}
+
+// A detector whose serial number is blank, as the detector's blank field is held.
+const QString kNoSerial = QStringLiteral("set IN --------------------");
+
+// When the rig acts during a read.
+enum class During
+{
+    Nothing,
+    Reconnect, // the link meets another detector at the bump-test read
+    Silence,   // the detector stops answering once the read is in
+};
+
+} // namespace
+
+class tst_DetectorIdentity : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A serial number alone names a detector; without one, the identity fields a read holds.
+    void identityOf()
+    {
+        clsInstrument a;
+        a.setSerialNo(QStringLiteral("NV1"));
+        a.setUserID(QStringLiteral("USER-A"));
+        clsInstrument b = a;
+        b.setUserID(QStringLiteral("USER-B"));
+        QCOMPARE(DetectorIdentity::Of(a), DetectorIdentity::Of(b));
+        QCOMPARE(DetectorIdentity::Of(a).Text(), Text(31112, {QStringLiteral("NV1")}));
+
+        a.setSerialNo(QString());
+        b.setSerialNo(QStringLiteral("   "));
+        QVERIFY(!DetectorIdentity::Of(a).HasSerial());
+        QVERIFY(DetectorIdentity::Of(a) != DetectorIdentity::Of(b));
+        b.setUserID(QStringLiteral("USER-A"));
+        QCOMPARE(DetectorIdentity::Of(a), DetectorIdentity::Of(b));
+        b.setDummySerial(QStringLiteral("S-2"));
+        QVERIFY(DetectorIdentity::Of(a) != DetectorIdentity::Of(b));
+    }
+
+    // A stopped read names what it reads beside its frame head, never the head alone.
+    void readStopNamesTheSetting_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        for (const char* command : uclNvif::ReadCommandList()) {
+            if (*command)
+                QTest::newRow(command) << QByteArray(command).left(4);
+        }
+        QTest::newRow("SO,R") << QByteArrayLiteral("SO,R");
+        QTest::newRow("BO,R") << QByteArrayLiteral("BO,R");
+        QTest::newRow("a head of no table") << QByteArrayLiteral("ZZ,R");
+    }
+    void readStopNamesTheSetting()
+    {
+        QFETCH(QByteArray, head);
+        const QString name = QString::fromLatin1(head);
+        for (const uclNvif::Ending end : {uclNvif::Ending::Refused, uclNvif::Ending::Unanswered}) {
+            const QString text = CommandStops::ReadText({head, end, 1}, true, false);
+            QVERIFY2(text.contains(QLatin1Char('(') + name + QLatin1Char(')')), qPrintable(text));
+            QVERIFY2(text != Text(end == uclNvif::Ending::Refused ? 30835 : 30836, {name}), qPrintable(text));
+        }
+    }
+
+    // A read stands only when the detector says the same at its end as at its start and in the read, in
+    // one connection: one frame before the read and one after it.
+    void endRead_data()
+    {
+        QTest::addColumn<QStringList>("controls"); // on the simulator before the read
+        QTest::addColumn<During>("during");
+        QTest::addColumn<ReadEnd>("end");
+        QTest::addColumn<int>("told");
+        QTest::newRow("one detector") << QStringList{} << During::Nothing << ReadEnd::Stands << 0;
+        QTest::newRow("B after ten frames") << QStringList{QStringLiteral("detector B after 10")} << During::Nothing
+                                            << ReadEnd::Changed << 31110;
+        QTest::newRow("B after the first frame")
+            << QStringList{QStringLiteral("detector B after 1")} << During::Nothing << ReadEnd::Changed << 31110;
+        QTest::newRow("B at the bump test") << QStringList{QStringLiteral("detector B at BO,R")} << During::Nothing
+                                            << ReadEnd::Changed << 31110;
+        QTest::newRow("B at the last frame") << QStringList{QStringLiteral("detector B after 34")} << During::Nothing
+                                             << ReadEnd::Changed << 31110;
+        // Neither has a serial number: B's user tells it from A.
+        QTest::newRow("B without a serial number")
+            << QStringList{QStringLiteral("detector B"), kNoSerial, QStringLiteral("detector A"),
+                           kNoSerial, QStringLiteral("detector B after 10")}
+            << During::Nothing << ReadEnd::Changed << 31110;
+        QTest::newRow("one detector without a serial number")
+            << QStringList{kNoSerial} << During::Nothing << ReadEnd::Stands << 0;
+        QTest::newRow("a reconnect") << QStringList{} << During::Reconnect << ReadEnd::ConnectionEnded << 30837;
+        QTest::newRow("no answer at the end") << QStringList{} << During::Silence << ReadEnd::NotKnown << 31111;
+    }
+    void endRead()
+    {
+        QFETCH(QStringList, controls);
+        QFETCH(During, during);
+        QFETCH(ReadEnd, end);
+        QFETCH(int, told);
+        SimRig rig;
+        QVERIFY2(rig.Start({}, 1), qPrintable(rig.Failure()));
+        for (const QString& c : controls)
+            QVERIFY(rig.sim.Control(c));
+        if (during == During::Reconnect) {
+            QObject::connect(&rig.link, &uclNvif::StsTransmit, &rig.link, [&rig] {
+                if (rig.link.LastFrame().contains("BO,R") && rig.link.LinkMode() == uclNvif::ModeCommand) {
+                    rig.link.setLinkMode(uclNvif::ModeConnecting);
+                    rig.link.setLinkMode(uclNvif::ModeCommand);
+                }
+            });
+        }
+        clsInstrument read;
+        const DetectorCheck::ReadStart start = DetectorCheck::StartRead(rig.link);
+        QVERIFY(rig.link.GetInstrument(&read));
+        rig.link.GetLatestBumpHistory(&read);
+        rig.link.GetLatestHistory(&read);
+        if (during == During::Silence)
+            QVERIFY(rig.sim.Control(QStringLiteral("silence on")));
+        const DetectorCheck::ReadVerdict verdict = DetectorCheck::EndRead(rig.link, start, read);
+        QCOMPARE(verdict.End, end);
+        QCOMPARE(verdict.Stands(), told == 0);
+        if (told != 0)
+            QVERIFY2(updatecases::Says(verdict.Text, told), qPrintable(verdict.Text));
+        if (end == ReadEnd::Stands) {
+            // The serial number once before the read and once after it; without one, the identity reads.
+            rig.sim.Get(QStringLiteral("VP"));
+            QStringList frames = rig.sim.Received();
+            frames.removeAll(QStringLiteral("RC,R,"));
+            QCOMPARE(frames.first(), QStringLiteral("IN,R,"));
+            const int extra = read.SerialNo().startsWith(u'-') ? 5 : 1;
+            QCOMPARE(frames.size(), 1 + 31 + 2 + extra);
+            QCOMPARE(frames.last(), QString::fromLatin1(extra == 1 ? "IN,R," : "HN,R,"));
+        }
+    }
+
+    // Right before a write: one "IN,R" makes sure the detector on the line is the one read; nothing is asked
+    // once the write's connection has ended (the link then sends none of its frames).
+    void beforeWrite_data()
+    {
+        QTest::addColumn<QString>("control");  // on the simulator before the check
+        QTest::addColumn<bool>("readA");       // the page was read from A (else from no detector)
+        QTest::addColumn<bool>("otherConnection");
+        QTest::addColumn<int>("told");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("A, read from A") << QString() << true << false << 0 << 1;
+        QTest::newRow("A, read from none") << QString() << false << false << 0 << 1;
+        QTest::newRow("B, read from A") << QStringLiteral("detector B") << true << false << 31120 << 1;
+        QTest::newRow("B, read from none") << QStringLiteral("detector B") << false << false << 0 << 1;
+        QTest::newRow("no answer") << QStringLiteral("silence on") << true << false << 31121 << 1;
+        QTest::newRow("the write's connection ended") << QStringLiteral("detector B") << true << true << 0 << 0;
+    }
+    void beforeWrite()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, readA);
+        QFETCH(bool, otherConnection);
+        QFETCH(int, told);
+        QFETCH(int, frames);
+        SimRig rig;
+        QVERIFY2(rig.Start({}, 0), qPrintable(rig.Failure()));
+        DetectorIdentity a;
+        a.SerialNo = QStringLiteral("NV2403150001");
+        if (!control.isEmpty())
+            QVERIFY(rig.sim.Control(control));
+        rig.sim.Get(QStringLiteral("VP"));
+        const qsizetype before = rig.sim.Received().size();
+        const quint64 connection = rig.link.ConnectionId() + (otherConnection ? 1 : 0);
+        const DetectorCheck::WriteStart start =
+            DetectorCheck::BeforeWrite(rig.link, readA ? std::optional(a) : std::nullopt, QStringLiteral("Update"),
+                                       connection);
+        QCOMPARE(start.Go(), told == 0);
+        if (told != 0)
+            QVERIFY2(updatecases::Says(start.Stop, told), qPrintable(start.Stop));
+        if (told == 0 && frames == 1)
+            QVERIFY(start.OnLine.has_value());
+        rig.sim.Get(QStringLiteral("VP"));
+        QStringList sent = rig.sim.Received().mid(before);
+        sent.removeAll(QStringLiteral("RC,R,"));
+        QCOMPARE(sent, frames == 1 ? QStringList{QStringLiteral("IN,R,")} : QStringList{});
+    }
+};
+
+QTEST_MAIN(tst_DetectorIdentity)
+#include "tst_DetectorIdentity.moc"
