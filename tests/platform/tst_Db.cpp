@@ -110,7 +110,7 @@ private slots:
         Db db(m_path);
         QVERIFY(db.exec(QStringLiteral("INSERT INTO T (SeqNo, Txt, Num, Whole) VALUES (?, ?, ?, ?)"),
                         {qint64(7), txt, num, whole}));
-        QSqlQuery q = db.newQuery();
+        platform::DbQuery q = db.newQuery();
         QVERIFY(db.exec(q, QStringLiteral("SELECT Txt, Num, Whole, typeof(Txt), typeof(Whole) FROM T WHERE SeqNo = ?"),
                         {7}));
         QVERIFY(q.next());
@@ -295,7 +295,8 @@ private slots:
             QCOMPARE(f.write(QByteArray(32, '\x5A')), qint64(32));
         }
         QStringList told;
-        Db::SetDamageListener([&told](const QString& path, const QString&) { told << path; });
+        auto listening =
+            std::make_unique<platform::DbDamageListening>([&told](const QString& path, const QString&) { told << path; });
         const QByteArray before = Bytes(m_path);
         {
             Db db(m_path);
@@ -315,7 +316,7 @@ private slots:
             QVERIFY(!tx.isActive());
             QCOMPARE(db.lastErrorKind(), Db::ErrorKind::Damaged);
         }
-        Db::SetDamageListener(nullptr);
+        listening.reset();
         QCOMPARE(told, QStringList{m_path});
         QCOMPARE(Bytes(m_path), before);
     }

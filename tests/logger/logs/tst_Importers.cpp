@@ -227,7 +227,7 @@ private slots:
         Rig rig(DownloadImage{}.Build());
         {
             platform::Db db(rig.f.ctx->DatabasePath);
-            QSqlQuery q = db.newQuery();
+            platform::DbQuery q = db.newQuery();
             QVERIFY(db.exec(q, QStringLiteral("DROP TABLE Power_Event")));
         }
         Importers::clsLogImport import = rig.Import();

@@ -39,7 +39,7 @@ QStringList Numbers(const QList<int>& numbers)
 QStringList Column(const SimWindow& w, const QString& sql)
 {
     platform::Db db(w.app.DatabasePath);
-    QSqlQuery q = db.newQuery();
+    platform::DbQuery q = db.newQuery();
     QStringList out;
     if (!db.exec(q, sql, {}))
         return {QStringLiteral("query failed")};
