@@ -149,6 +149,9 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
     const platform::DbRun run;
     if (run.Refused())
         return Refused(databasePath, error);
+    // A deletion stopped after its commit before: its files go first, and damage among its marks is met
+    // before anything is deleted.
+    modMain::RemovePendingRemovals(databasePath, dataFolder);
     // Only the trend files in two-digit year folders and their month folders (two digits, or one from a
     // folder id such as "7/23"); anything else the user keeps there stays.
     const QRegularExpression twoDigits(QStringLiteral("^\\d\\d$"));
