@@ -2,6 +2,7 @@
 // against the detector simulator serving a memory image built in code.
 #include "common/forms/frmUpload.h"
 #include "instrument/clsInstrument.h"
+#include "logger/core/frmPassword.h"
 #include "logger/mainwindow/MenuButton.h"
 #include "platform/Db.h"
 #include "platform/StringTable.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -230,6 +232,58 @@ private slots:
 
         QCOMPARE(waited, (QList<long>{ticks, ticks}));
         QCOMPARE(Column(w, QStringLiteral("SELECT Types FROM Log_Head ORDER BY SeqNo")), kAllTypes);
+        QCOMPARE(InfoLines(w.window->rtbLog), QList<InfoLine>{Line(5410, kInfoDarkGreen)});
+    }
+
+    // A Delete asked on the Data page while the automatic sequence waits its two seconds before the removal
+    // is no part of the download: it is refused before any password is asked, saying why, and the download
+    // keeps its stored logs, its removal and its success.
+    void deleteDuringTheTwoSecondWaitIsRefused()
+    {
+        SimWindow w;
+        QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("silence on")}, [](Settings& s) {
+            s.AutoLoadEnabled = true;
+            s.AutoRemoveEnabled = true;
+            s.LinkDelay = 1;
+        }));
+        SteppedClock clock;
+        w.window->Downloads().setWaitClock(clock);
+        int passwordShown = 0;
+        w.window->Data().setPasswordEntry([&](frmPassword& dialog) {
+            ++passwordShown;
+            dialog.findChild<QLineEdit*>(QStringLiteral("txtPass"))->setText(w.app.LoginPassword);
+            dialog.Continue();
+        });
+        QTimer& timer = w.window->tmrInter;
+        bool asked = false;
+        qint64 storedWhenAsked = -1;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            clock.now += kTickMs;
+            if (w.session.TickCounter != 1 || w.IndexOf("EP,R,") < 0)
+                return;
+            // The wait's first tick: the rest of its ticks come at once.
+            timer.setInterval(1);
+            if (asked)
+                return;
+            asked = true;
+            storedWhenAsked = Rows(w, QStringLiteral("Log_Head"));
+            w.window->Data().mnuDelete->setData(QStringLiteral("0 #"));
+            w.window->Data().mnuDelete_Click();
+        });
+        w.serial->OnWrite = [&](const QByteArray& command) {
+            if (command.startsWith("XC,W,") || command.startsWith("RO,W,"))
+                timer.setInterval(kTickMs);
+        };
+        QVERIFY(w.sim.Control(QStringLiteral("silence off")));
+        QVERIFY(w.Until([&] { return w.Sent("RO,W,") > 0 && !w.window->Downloads().CommandRunning(); }));
+
+        QVERIFY(asked);
+        QCOMPARE(passwordShown, 0);
+        QCOMPARE(w.boxes.size(), 1);
+        QCOMPARE(w.boxes[0].text, modMain::GetMessage(30341, {platform::Db::BusyMessage(w.app.DatabasePath)}));
+        QCOMPARE(storedWhenAsked, qint64(kAllTypes.size()));
+        QCOMPARE(Column(w, QStringLiteral("SELECT Types FROM Log_Head ORDER BY SeqNo")), kAllTypes);
+        QCOMPARE(w.Sent("XC,W,"), 1);
         QCOMPARE(InfoLines(w.window->rtbLog), QList<InfoLine>{Line(5410, kInfoDarkGreen)});
     }
 
