@@ -197,14 +197,16 @@ public:
     DbRun(const DbRun&) = delete;
     DbRun& operator=(const DbRun&) = delete;
 
-    // InUse or Damaged once a statement of the run failed for it; None while none did.
+    // InUse or Damaged once a statement of the run failed for it, Busy for a refused run; None while none
+    // did.
     Db::ErrorKind StopKind() const { return Root().m_stopKind; }
     // That failure's sentence, naming the database.
     const QString& StopReason() const { return Root().m_stopReason; }
     // Whether the bounded wait for another program's lock ran out in this run.
     bool WaitSpent() const { return Root().m_waitSpent; }
 
-    // Entered while another command's run waits: this command may do no database work until it ended.
+    // Entered while another command's run waits: this command may do no database work until that one
+    // ended (every connection it opens fails as busy).
     bool Refused() const { return Root().m_refused; }
 
     // The run the code running now belongs to, or nothing (none lives, or the code runs from an event
