@@ -106,7 +106,7 @@ void tst_StringTable::numbers()
     for (const auto& entry : enMap)
         QVERIFY2(jaMap.count(entry.first), qPrintable(QString::number(entry.first)));
     QCOMPARE(enMap.begin()->first, 99);
-    QCOMPARE(enMap.rbegin()->first, 31000);
+    QCOMPARE(enMap.rbegin()->first, 31200);
 }
 
 // A unit of seconds reads as the configuration program writes it in Japanese: "(秒)" in captions, "~1秒"
