@@ -82,6 +82,20 @@ public:
     qint64 now = 0;
 };
 
+// A wait clock that moves only when the test moves it and posts an action at its first reading.
+class PostingClock final : public platform::WaitClock
+{
+public:
+    qint64 NowMs() override
+    {
+        if (action)
+            QTimer::singleShot(0, std::exchange(action, nullptr));
+        return now;
+    }
+    qint64 now = 0;
+    std::function<void()> action;
+};
+
 QByteArray Bytes(const QString& path)
 {
     QFile f(path);
@@ -246,8 +260,6 @@ private slots:
             s.AutoRemoveEnabled = true;
             s.LinkDelay = 1;
         }));
-        SteppedClock clock;
-        w.window->Downloads().setWaitClock(clock);
         int passwordShown = 0;
         w.window->Data().setPasswordEntry([&](frmPassword& dialog) {
             ++passwordShown;
@@ -257,18 +269,21 @@ private slots:
         QTimer& timer = w.window->tmrInter;
         bool asked = false;
         qint64 storedWhenAsked = -1;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            clock.now += kTickMs;
-            if (w.session.TickCounter != 1 || w.IndexOf("EP,R,") < 0)
-                return;
-            // The wait's first tick: the rest of its ticks come at once.
-            timer.setInterval(1);
-            if (asked)
-                return;
+        // The first reading of the wait clock begins the first wait: the Delete is posted then, and handled
+        // among the events the wait lets run.
+        PostingClock clock;
+        clock.action = [&] {
             asked = true;
             storedWhenAsked = Rows(w, QStringLiteral("Log_Head"));
             w.window->Data().mnuDelete->setData(QStringLiteral("0 #"));
             w.window->Data().mnuDelete_Click();
+        };
+        w.window->Downloads().setWaitClock(clock);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            clock.now += kTickMs;
+            // A wait's first tick: the rest of its ticks come at once.
+            if (asked && w.session.TickCounter == 1)
+                timer.setInterval(1);
         });
         w.serial->OnWrite = [&](const QByteArray& command) {
             if (command.startsWith("XC,W,") || command.startsWith("RO,W,"))
