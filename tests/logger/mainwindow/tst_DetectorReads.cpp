@@ -27,7 +27,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -93,12 +92,14 @@ struct Rig
 QStringList LatestSerials(const QString& databasePath)
 {
     platform::Db db(databasePath);
-    QSqlQuery q = db.newQuery();
+    platform::DbQuery q = db.newQuery();
     QStringList serials;
     if (db.exec(q, QStringLiteral("SELECT SerialNo FROM cLatestHist"))) {
         while (q.next())
             serials << q.value(0).toString();
     }
+    if (q.failed())
+        serials << QStringLiteral("(the read failed)");
     return serials;
 }
 
