@@ -6,7 +6,6 @@
 #include "logger/logs/clsInterval.h"
 #include "platform/Db.h"
 
-#include <QSqlQuery>
 #include <QString>
 
 #include <vector>
@@ -24,7 +23,7 @@ struct Decoded
 // The events of interval trend seqNo with the head row's date baseDate, up to the table's event rows.
 inline bool ReadEvents(platform::Db& db, qint64 seqNo, const QString& baseDate, std::vector<Decoded>& events)
 {
-    QSqlQuery q = db.newQuery();
+    platform::DbQuery q = db.newQuery();
     if (!db.exec(q,
                  QStringLiteral("SELECT SeqNo, Datetimes, Gas1Event, Gas2Event, Gas3Event, Gas4Event FROM "
                                 "Interval_Event WHERE RelNo = ? AND BaseDate = ? ORDER BY SeqNo"),
@@ -37,7 +36,7 @@ inline bool ReadEvents(platform::Db& db, qint64 seqNo, const QString& baseDate, 
             e.values[g] = q.value(2 + g).toFloat();
         events.push_back(e);
     }
-    return true;
+    return !q.failed();
 }
 
 } // namespace PlainRead

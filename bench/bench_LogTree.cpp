@@ -16,7 +16,6 @@
 #include <QHash>
 #include <QIcon>
 #include <QPixmap>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -43,7 +42,7 @@ struct Store
         modMain::UpgradeDatabase(path, &error);
         platform::Db db(path);
         platform::DbTransaction transaction(db);
-        QSqlQuery insert = db.newQuery();
+        platform::DbQuery insert = db.newQuery();
         db.prepare(insert, QStringLiteral("INSERT INTO Log_Head (SeqNo, Types, SerialNo, StationID, UserID, FolderID, "
                                           "Names) VALUES (?, ?, ?, ?, ?, ?, ?)"));
         for (int i = 0; i < kLogs; ++i) {
@@ -92,7 +91,7 @@ void BareRebuild(QTreeWidget& tree, const Shape& shape, const QIcon& folder)
     tree.clear();
     {
         platform::Db db(TheStore().path);
-        QSqlQuery q = db.newQuery();
+        platform::DbQuery q = db.newQuery();
         db.exec(q, QStringLiteral("SELECT DISTINCT SerialNo, StationID, UserID, FolderID, Types FROM Log_Head"));
         int rows = 0;
         while (q.next()) {

@@ -28,7 +28,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -148,7 +147,7 @@ struct PlainOpen
     bool Run(const QString& databasePath, qint64 seqNo, const QString& trendPath, const platform::Grid& shown)
     {
         platform::Db db(databasePath);
-        QSqlQuery head = db.newQuery();
+        platform::DbQuery head = db.newQuery();
         if (!db.exec(head, QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo = ?"), {seqNo}) || !head.next())
             return false;
         const QString baseDate = head.value(QStringLiteral("Dates")).toString();

@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
@@ -33,7 +32,7 @@ bool StoreDetectors(const QString& path)
 {
     platform::Db db(path);
     platform::DbTransaction tx(db);
-    QSqlQuery q = db.newQuery();
+    platform::DbQuery q = db.newQuery();
     QStringList columns{"SeqNo", "SerialNo", "UserID", "StationID", "WriteDates", "CalLimit"};
     for (int g = 1; g <= 4; ++g) {
         for (const char* c : {"Name", "Enable", "CalDate", "Point", "Before", "After", "AutoCal"})
@@ -72,8 +71,7 @@ struct BareRow
 void BareFill(const QString& path, platform::Grid& grid)
 {
     platform::Db db(path);
-    QSqlQuery q = db.newQuery();
-    q.setForwardOnly(true);
+    platform::DbQuery q = db.newQuery();
     db.exec(q, QStringLiteral("Select * From cLatestHist Order By WriteDates DESC;"));
     const QSqlRecord columns = q.record();
     const int serial = columns.indexOf(QStringLiteral("SerialNo"));

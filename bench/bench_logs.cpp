@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -136,7 +135,7 @@ bool baselineImport(const AppContext& ctx, const clsInterval& stored)
 {
     platform::Db db(ctx.DatabasePath);
     platform::DbTransaction tx(db);
-    QSqlQuery head = db.newQuery();
+    platform::DbQuery head = db.newQuery();
     QStringList marks;
     const QStringList columns = LogHeadRow::InsertColumns(LogHeadRow::RowClass::IntervalTrend);
     marks.fill(QStringLiteral("?"), columns.size());
@@ -147,7 +146,7 @@ bool baselineImport(const AppContext& ctx, const clsInterval& stored)
                               .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))))
         || !db.execPrepared(head, row))
         return false;
-    QSqlQuery events = db.newQuery();
+    platform::DbQuery events = db.newQuery();
     if (!db.prepare(events, QStringLiteral("INSERT INTO Interval_Event (SeqNo, RelNo, Datetimes, BaseDate, Gas1Event, "
                                            "Gas2Event, Gas3Event, Gas4Event) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
         return false;
@@ -279,7 +278,7 @@ struct PlainReload
     bool Run(const QString& databasePath, qint64 seqNo, const QString& path, bool condensed)
     {
         platform::Db db(databasePath);
-        QSqlQuery head = db.newQuery();
+        platform::DbQuery head = db.newQuery();
         if (!db.exec(head, QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo = ?"), {seqNo}) || !head.next())
             return false;
         const QString baseDate = head.value(QStringLiteral("Dates")).toString();

@@ -21,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -47,8 +46,8 @@ bool MakeLargeDatabase(const QString& path)
     }
     platform::Db db(path);
     platform::DbTransaction tx(db);
-    QSqlQuery head = db.newQuery();
-    QSqlQuery data = db.newQuery();
+    platform::DbQuery head = db.newQuery();
+    platform::DbQuery data = db.newQuery();
     if (!db.prepare(head, QStringLiteral("INSERT INTO Log_Head (SeqNo, Names, UserID, StationID, SerialNo, Types, "
                                          "LogNo, Dcount, FolderID, Dates, Last, Interval, Gas1Name, Gas1Full, "
                                          "Gas2Name, Gas2Full, Gas3Name, Gas3Full, Gas4Name, Gas4Full) "
@@ -224,7 +223,7 @@ struct MarksFixture
         }
         platform::Db db(database);
         platform::DbTransaction tx(db);
-        QSqlQuery head = db.newQuery();
+        platform::DbQuery head = db.newQuery();
         made = db.prepare(head, QStringLiteral("INSERT INTO Log_Head (SeqNo, Names, UserID, StationID, SerialNo, Types, "
                                                "FolderID) VALUES (?, ?, 'USER', 'ST', 'A0001', 1, ?)"));
         for (int i = 0; made && i < kMarks; ++i) {
@@ -255,7 +254,7 @@ struct MarksFixture
     {
         platform::Db db(database);
         platform::DbTransaction tx(db);
-        QSqlQuery insert = db.newQuery();
+        platform::DbQuery insert = db.newQuery();
         bool ok = db.exec(QStringLiteral("DELETE FROM PendingRemoval"))
                   && db.prepare(insert, QStringLiteral("INSERT INTO PendingRemoval (SeqNo, Entry, Device, Inode, Size, "
                                                        "Modified, Changed) VALUES (?, ?, ?, ?, ?, ?, ?)"));

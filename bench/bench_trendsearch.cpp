@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -40,7 +39,7 @@ struct Rig
             return false;
         platform::Db db(path);
         platform::DbTransaction t(db);
-        QSqlQuery q = db.newQuery();
+        platform::DbQuery q = db.newQuery();
         if (!db.prepare(q, QStringLiteral("INSERT INTO Log_Head (SeqNo, Types, Names, SerialNo, Dates) VALUES (?, ?, 'x', ?, ?)")))
             return false;
         for (int k = 0; k < kLogs; ++k) {
@@ -63,7 +62,7 @@ qint64 SameQueryOwnConnection()
     platform::Db db(g_rig->path);
     const QString lower = At(qint64(kLogs / 2) * 600 - 40).toIsoText();
     const QString upper = At(qint64(kLogs / 2) * 600 + 35).toIsoText();
-    QSqlQuery q = db.newQuery();
+    platform::DbQuery q = db.newQuery();
     if (!db.exec(q, QStringLiteral("SELECT SeqNo, Dates FROM Log_Head WHERE Types = 2 AND SerialNo = ? AND SeqNo <> ? "
                                    "AND Dates >= ? AND Dates <= ? ORDER BY Dates, SeqNo"),
                  {Serial(0), 1, lower, upper}))
@@ -71,7 +70,7 @@ qint64 SameQueryOwnConnection()
     qint64 n = 0;
     while (q.next())
         n = q.value(0).toLongLong();
-    return n;
+    return q.failed() ? -1 : n;
 }
 
 // One search from a click against the bare query with its own connection, in turns.

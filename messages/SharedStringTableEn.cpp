@@ -133,6 +133,7 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30777, "~1 is not a regular file (a device, a pipe or a folder); it is left as it is."},
     {30778, "The print folder ~1 cannot be used: ~2"},
     {30779, "the password is empty"},
+    {31200, "The database ~1 is in use by another command of this program (a download or a deletion) until it ends; nothing is written to it meanwhile. Try again when that command has ended."},
     {30955, "The lock file ~1 is a link, a folder, a device or a file with other names, not a lock file of this program; it is left as it is and nothing is written through it. Remove it, then start the program again."},
     {31500, "~1 on channel ~2 is of a kind this channel does not carry (it carries ~3); the gas types of a detector change only through the gas choice on the page"},
     {30753, "~1 is ~2; it must lie between ~3 and ~4"},

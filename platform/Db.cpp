@@ -9,10 +9,12 @@
 #include <QHash>
 #include <QSqlError>
 #include <QStringList>
+#include <QThread>
 #include <QtDebug>
 
 #include <atomic>
 #include <charconv>
+#include <vector>
 
 namespace platform {
 
@@ -87,13 +89,15 @@ bool IsDamage(const QSqlError& error)
 
 constexpr int kInUseText = 30770;
 constexpr int kDamagedText = 30771;
+constexpr int kBusyText = 31200;
 
 // The files found damaged in this program run, by their absolute path, with SQLite's words; kept for the
 // whole run because a file once found damaged may still take writes on pages no check reached.
 struct DamageBook
 {
     QHash<QString, QString> words;
-    Db::DamageListener listener;
+    std::vector<std::pair<quint64, DbDamageListening::Listener>> listeners;
+    quint64 lastId = 0;
 };
 
 DamageBook& Damage()
@@ -113,32 +117,57 @@ QString Found(const QString& words)
     return words.isNull() ? QString(0, QChar()) : words;
 }
 
+// The innermost run living now.
 DbRun* g_run = nullptr;
+
+// How deep in nested event loops the code running now is: the waits that let events run, and modal
+// dialogs. Code deeper than a run's own depth runs from an event, not from the run's command.
+int EventDepth()
+{
+    return EventNesting() + QThread::currentThread()->loopLevel();
+}
 
 } // namespace
 
-DbRun::DbRun(WaitClock* clock) : m_joined(g_run)
+DbRun::DbRun(WaitClock* clock) : m_outer(g_run), m_depth(EventDepth())
 {
-    if (m_joined)
+    g_run = this;
+    // The command's own code entered this run: it joins the command's run.
+    if (m_outer && m_outer->m_depth == m_depth) {
+        m_joined = &m_outer->Root();
         return;
+    }
     if (clock) {
         m_clock = clock;
     } else {
         m_ownClock = std::make_unique<SteadyClock>();
         m_clock = m_ownClock.get();
     }
-    g_run = this;
+    // Entered from an event while another command's run waits: never joined, never run alongside.
+    if (m_outer && Busy()) {
+        m_refused = true;
+        m_stopKind = Db::ErrorKind::Busy;
+    }
 }
 
 DbRun::~DbRun()
 {
-    if (!m_joined)
-        g_run = nullptr;
+    g_run = m_outer;
 }
 
 DbRun* DbRun::Current()
 {
-    return g_run;
+    return g_run && g_run->m_depth == EventDepth() ? g_run : nullptr;
+}
+
+bool DbRun::Busy()
+{
+    const int depth = EventDepth();
+    for (const DbRun* run = g_run; run; run = run->m_outer) {
+        if (!run->m_refused && run->m_depth < depth)
+            return true;
+    }
+    return false;
 }
 
 void DbRun::Stop(Db::ErrorKind kind, const QString& reason)
@@ -157,19 +186,31 @@ QString Db::DamageFound(const QString& path)
     return found == book.words.constEnd() ? QString() : Found(*found);
 }
 
-void Db::SetDamageListener(DamageListener listener)
+DbDamageListening::DbDamageListening(Listener listener) : m_id(++Damage().lastId)
 {
-    Damage().listener = std::move(listener);
+    Damage().listeners.emplace_back(m_id, std::move(listener));
+}
+
+DbDamageListening::~DbDamageListening()
+{
+    auto& listeners = Damage().listeners;
+    std::erase_if(listeners, [this](const auto& entry) { return entry.first == m_id; });
 }
 
 Db::Db(const QString& path, OpenMode mode, WaitClock* clock)
     : m_path(path), m_connectionName(NextConnectionName()), m_clock(clock)
 {
-    if (!m_clock && DbRun::Current())
-        m_clock = &DbRun::Current()->Clock();
+    DbRun* run = DbRun::Current();
+    if (!m_clock && run)
+        m_clock = &run->Clock();
     if (!m_clock) {
         m_ownClock = std::make_unique<SteadyClock>();
         m_clock = m_ownClock.get();
+    }
+    // A command refused while another command's run waits does no database work at all.
+    if (run && run->Refused()) {
+        failBusy();
+        return;
     }
     if (mode == OpenMode::ExistingOnly && !QFileInfo(path).isFile()) {
         fail(StringTableMessage(30390, {path}), QString());
@@ -177,18 +218,20 @@ Db::Db(const QString& path, OpenMode mode, WaitClock* clock)
     }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
-    // A file found damaged is only read from now on: SQLite itself refuses any write to it.
+    // A file found damaged is only read from now on: SQLite itself refuses any write to it. So is every
+    // file while another command's run waits: what an event starts then may read, never write.
     m_damageWords = DamageFound(path);
     m_readOnly = !m_damageWords.isNull();
+    m_busy = !run && DbRun::Busy();
     // SQLite itself never waits: every wait for another program's lock is ours, bounded the same way
     // whichever lock it is.
-    m_db.setConnectOptions(m_readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=0;QSQLITE_OPEN_READONLY")
-                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+    m_db.setConnectOptions(m_readOnly || m_busy ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=0;QSQLITE_OPEN_READONLY")
+                                                : QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
     if (!m_db.open()) {
         fail(StringTableMessage(30391, {path}), m_db.lastError());
         return;
     }
-    if (m_readOnly) {
+    if (m_readOnly || m_busy) {
         m_open = true;
         return;
     }
@@ -232,6 +275,18 @@ QString Db::DamagedMessage(const QString& path)
     return StringTableMessage(kDamagedText, {path});
 }
 
+QString Db::BusyMessage(const QString& path)
+{
+    return StringTableMessage(kBusyText, {path});
+}
+
+bool Db::failBusy()
+{
+    fail(BusyMessage(m_path), QString());
+    m_lastErrorKind = ErrorKind::Busy;
+    return false;
+}
+
 bool Db::fail(const QString& what, const QString& detail)
 {
     m_lastError = detail.isEmpty() ? what : what + QLatin1Char(' ') + detail;
@@ -259,7 +314,15 @@ bool Db::fail(const QString& what, const QSqlError& error)
     // A write refused on a file only read because it is damaged fails for that damage.
     if (m_readOnly && PrimaryCode(error) == kSqliteReadOnly)
         return failDamaged(m_damageWords);
+    if (m_busy && PrimaryCode(error) == kSqliteReadOnly)
+        return failBusy();
     return fail(what, error.text());
+}
+
+void Db::failStep(const QSqlQuery& query)
+{
+    // The rows of a read cannot be waited for halfway: whatever stopped them is this statement's failure.
+    fail(StringTableMessage(30395, {query.lastQuery()}), query.lastError());
 }
 
 bool Db::failDamaged(const QString& words)
@@ -280,8 +343,12 @@ void Db::refuseForDamage(const QString& words)
     if (book.words.contains(key))
         return;
     book.words.insert(key, Found(words));
-    if (book.listener)
-        book.listener(m_path, words);
+    // A copy: a listener may end its own or another's hearing.
+    const auto listeners = book.listeners;
+    for (const auto& [id, listener] : listeners) {
+        if (listener)
+            listener(m_path, words);
+    }
 }
 
 bool Db::failNotOpen()
@@ -317,24 +384,40 @@ bool Db::retryWhileBusy(const std::function<bool(QSqlError&)>& step, QSqlError& 
     }
 }
 
-QSqlQuery Db::newQuery() const
+DbQuery Db::newQuery()
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    return q;
+    return DbQuery(*this, std::move(q));
 }
 
-bool Db::exec(QSqlQuery& query, const QString& sql, const QVariantList& values)
+bool DbQuery::next()
+{
+    if (m_failed)
+        return false;
+    if (m_query.next())
+        return true;
+    // False at the last row and on an error alike: the error is the Db's before the loop ends.
+    if (m_query.lastError().isValid()) {
+        m_failed = true;
+        m_db->failStep(m_query);
+    }
+    return false;
+}
+
+bool Db::exec(DbQuery& query, const QString& sql, const QVariantList& values)
 {
     return prepare(query, sql) && execPrepared(query, values);
 }
 
-bool Db::prepare(QSqlQuery& query, const QString& sql)
+bool Db::prepare(DbQuery& dbQuery, const QString& sql)
 {
+    dbQuery.m_failed = true;
     if (!m_open)
         return failNotOpen();
     if (metDamage())
         return failDamaged(m_damageWords);
+    QSqlQuery& query = dbQuery.m_query;
     QSqlError error;
     const bool prepared = attempt(
         [&](QSqlError& e) {
@@ -346,13 +429,16 @@ bool Db::prepare(QSqlQuery& query, const QString& sql)
         error);
     if (!prepared)
         return fail(StringTableMessage(30394, {sql}), error);
+    dbQuery.m_failed = false;
     return true;
 }
 
-bool Db::execPrepared(QSqlQuery& query, const QVariantList& values)
+bool Db::execPrepared(DbQuery& dbQuery, const QVariantList& values)
 {
+    dbQuery.m_failed = true;
     if (metDamage())
         return failDamaged(m_damageWords);
+    QSqlQuery& query = dbQuery.m_query;
     // Only the statement is logged on failure, never its values (they may hold personal data).
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(static_cast<int>(i), Bindable(values.at(i)));
@@ -367,6 +453,7 @@ bool Db::execPrepared(QSqlQuery& query, const QVariantList& values)
         error);
     if (!ran)
         return fail(StringTableMessage(30395, {query.lastQuery()}), error);
+    dbQuery.m_failed = false;
     m_lastError.clear();
     m_lastEngineText.clear();
     m_lastErrorKind = ErrorKind::None;
@@ -381,19 +468,18 @@ bool Db::attempt(const std::function<bool(QSqlError&)>& step, QSqlError& error)
 
 bool Db::exec(const QString& sql, const QVariantList& values)
 {
-    QSqlQuery q = newQuery();
+    DbQuery q = newQuery();
     return exec(q, sql, values);
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& values, bool* ok)
 {
-    QSqlQuery q = newQuery();
+    DbQuery q = newQuery();
     const bool ran = exec(q, sql, values);
+    const QVariant value = ran && q.next() ? q.value(0) : QVariant();
     if (ok)
-        *ok = ran;
-    if (ran && q.next())
-        return q.value(0);
-    return QVariant();
+        *ok = ran && !q.failed();
+    return value;
 }
 
 bool Db::transactionStatement(const char* sql, int failureText, bool retry)
@@ -417,6 +503,8 @@ bool Db::beginTransaction()
 {
     if (!m_open)
         return failNotOpen();
+    if (m_busy)
+        return failBusy();
     // Nothing is written to a damaged file: its transactions fail before they begin.
     if (!m_damageWords.isNull())
         return failDamaged(m_damageWords);
@@ -466,7 +554,8 @@ std::optional<bool> Db::quickCheck(QString* findings)
     const bool ran = attempt(
         [&](QSqlError& e) {
             found.clear();
-            QSqlQuery q = newQuery();
+            QSqlQuery q(m_db);
+            q.setForwardOnly(true);
             if (!q.exec(sql)) {
                 e = q.lastError();
                 return false;

@@ -3,6 +3,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -15,7 +16,50 @@ class QSqlError;
 
 namespace platform {
 
+class Db;
 class WaitClock;
+
+// The rows of one statement on a Db, forward only. The one way to step rows: a step that meets an error
+// (damage, another program's lock, anything else) is handed to the Db at once, which keeps the reason,
+// remembers damage for the run and tells it, as for an error of the statement itself; the loop then ends
+// as at the last row, and failed() tells the two apart.
+class DbQuery
+{
+public:
+    // The next row; false after the last row and when the step failed.
+    bool next();
+    // Whether the statement or a step of its rows failed (the Db's lastError says why); false at the clean
+    // end of the rows and before the statement ran.
+    bool failed() const { return m_failed; }
+    QVariant value(int column) const { return m_query.value(column); }
+    QVariant value(const QString& name) const { return m_query.value(name); }
+    QSqlRecord record() const { return m_query.record(); }
+    // Lets go of the rows not read (the statement's read lock with them); the query can run again.
+    void finish() { m_query.finish(); }
+
+private:
+    friend class Db;
+    DbQuery(Db& db, QSqlQuery query) : m_db(&db), m_query(std::move(query)) {}
+
+    Db* m_db;
+    QSqlQuery m_query;
+    bool m_failed = false;
+};
+
+// Hears the damage found in any database while it lives (once per file, when first found); its end ends
+// the hearing, so a window that registers one is never called after it closed.
+class DbDamageListening
+{
+public:
+    using Listener = std::function<void(const QString& path, const QString& words)>;
+    explicit DbDamageListening(Listener listener);
+    ~DbDamageListening();
+    DbDamageListening(const DbDamageListening&) = delete;
+    DbDamageListening& operator=(const DbDamageListening&) = delete;
+
+private:
+    quint64 m_id;
+};
 
 // Opens its own uniquely named connection and removes it again on destruction, so every operation
 // stands alone. Queries made on it must be destroyed before it (declare the Db first).
@@ -25,8 +69,11 @@ class WaitClock;
 // of a transaction (which takes the write lock at once) and its commit are tried again for one bounded
 // time, whichever lock that is; after it they fail saying the database is in use by another program.
 // Inside a DbRun that bounded time is spent once: after it ran out, the run's statements are tried once.
-// A file SQLite found damaged (at any statement of any connection) is written no more in this program run:
-// later connections to it only read, and every write, transaction and upgrade on it fails as damaged.
+// A file SQLite found damaged (at any statement or any row of any connection) is written no more in this
+// program run: later connections to it only read, and every write, transaction and upgrade on it fails as
+// damaged.
+// While a command's run (DbRun) waits in a nested event loop, work started from an event is another
+// command's: it never joins that run, and it writes nothing (its transactions fail as busy).
 class Db
 {
 public:
@@ -46,6 +93,7 @@ public:
         None,
         InUse,   // another program held its lock for the whole wait
         Damaged, // SQLite finds the file malformed or no database at all
+        Busy,    // another command of this program has the database until it ends
         Other,
     };
 
@@ -66,25 +114,24 @@ public:
     static QString InUseMessage(const QString& path);
     // The sentence a failure for damage begins with (SQLite's words follow it).
     static QString DamagedMessage(const QString& path);
+    // The sentence a write fails with while another command of this program has the database.
+    static QString BusyMessage(const QString& path);
     // SQLite's words for the damage found in the file at path during this program run; a null text while
     // none was found.
     static QString DamageFound(const QString& path);
-    // Told once per file, when damage is first found in it (the window says so where the user looks).
-    using DamageListener = std::function<void(const QString& path, const QString& words)>;
-    static void SetDamageListener(DamageListener listener);
 
     // Prepares sql, binds values in order and runs it; the rows stay in query (forward only).
-    bool exec(QSqlQuery& query, const QString& sql, const QVariantList& values = {});
+    bool exec(DbQuery& query, const QString& sql, const QVariantList& values = {});
     // The same for a statement whose rows are not needed.
     bool exec(const QString& sql, const QVariantList& values = {});
     // For many rows of one statement: prepare once, then run it with each row's values in order.
-    bool prepare(QSqlQuery& query, const QString& sql);
-    bool execPrepared(QSqlQuery& query, const QVariantList& values);
+    bool prepare(DbQuery& query, const QString& sql);
+    bool execPrepared(DbQuery& query, const QVariantList& values);
     // The first column of the first row; an invalid QVariant when there is no row or on failure (*ok false
     // only on failure).
     QVariant scalar(const QString& sql, const QVariantList& values = {}, bool* ok = nullptr);
-    // A query on this connection, for exec(QSqlQuery&, ...).
-    QSqlQuery newQuery() const;
+    // A query on this connection, for exec(DbQuery&, ...).
+    DbQuery newQuery();
 
     bool beginTransaction();
     bool commit();
@@ -99,6 +146,10 @@ public:
     std::optional<bool> quickCheck(QString* findings = nullptr);
 
 private:
+    friend class DbQuery;
+    // A step of query's rows failed: kept, and damage remembered and told, as for a failed statement.
+    void failStep(const QSqlQuery& query);
+    bool failBusy();
     bool fail(const QString& what, const QString& detail);
     bool fail(const QString& what, const QSqlError& error);
     bool failNotOpen();
@@ -126,12 +177,17 @@ private:
     ErrorKind m_lastErrorKind = ErrorKind::None;
     std::unique_ptr<WaitClock> m_ownClock;
     WaitClock* m_clock = nullptr;
+    bool m_busy = false; // opened while another command's run waits: it only reads
 };
 
 // One start, one deletion or one download run, over every connection opened while it lives: once another
 // program's lock has outlasted one bounded wait, no statement of the run waits for it again, and the
-// first failure that stops the run's stores (the database in use or damaged) is kept. A run entered while
-// another lives joins it. Single-threaded: the window's thread alone opens connections.
+// first failure that stops the run's stores (the database in use or damaged) is kept. Single-threaded: the
+// window's thread alone opens connections.
+// A run belongs to the code that entered it: a run entered by that code while it lives joins it, but a run
+// entered from an event handled while it waits (a link wait, a timer wait, a page's events) is another
+// command's and is refused (Refused(), Busy) while the first lives; a connection opened from such an event
+// without a run of its own stands alone and writes nothing.
 class DbRun
 {
 public:
@@ -141,15 +197,24 @@ public:
     DbRun(const DbRun&) = delete;
     DbRun& operator=(const DbRun&) = delete;
 
-    // InUse or Damaged once a statement of the run failed for it; None while none did.
+    // InUse or Damaged once a statement of the run failed for it, Busy for a refused run; None while none
+    // did.
     Db::ErrorKind StopKind() const { return Root().m_stopKind; }
     // That failure's sentence, naming the database.
     const QString& StopReason() const { return Root().m_stopReason; }
     // Whether the bounded wait for another program's lock ran out in this run.
     bool WaitSpent() const { return Root().m_waitSpent; }
 
-    // The run open now, or nothing.
+    // Entered while another command's run waits: this command may do no database work until that one
+    // ended (every connection it opens fails as busy).
+    bool Refused() const { return Root().m_refused; }
+
+    // The run the code running now belongs to, or nothing (none lives, or the code runs from an event
+    // handled while the run waits).
     static DbRun* Current();
+    // Whether a command's run lives that the code running now does not belong to (it waits in a nested
+    // event loop below it): database work started now is refused (Db::BusyMessage says why).
+    static bool Busy();
 
 private:
     friend class Db;
@@ -159,6 +224,9 @@ private:
     void Stop(Db::ErrorKind kind, const QString& reason);
 
     DbRun* m_joined = nullptr;
+    DbRun* m_outer = nullptr; // the run that was innermost when this one began
+    int m_depth = 0;          // the event nesting this run was entered at
+    bool m_refused = false;
     std::unique_ptr<WaitClock> m_ownClock;
     WaitClock* m_clock = nullptr;
     bool m_waitSpent = false;

@@ -12,7 +12,6 @@
 #include "platform/Db.h"
 #include "platform/widgets/Grid.h"
 
-#include <QSqlQuery>
 
 #include <memory>
 
@@ -485,16 +484,18 @@ bool EventData(Grid& data, Grid& summary, const QString& databasePath, qint32 ki
     QVariant headDate;
     {
         platform::Db db(databasePath);
-        QSqlQuery head = db.newQuery();
+        platform::DbQuery head = db.newQuery();
         ok = db.isOpen() && db.exec(head, QStringLiteral("SELECT SeqNo, SerialNo, UserID, Dates FROM Log_Head WHERE SeqNo = ?"),
                                     {seqNo});
-        if (ok && head.next()) {
+        const bool found = ok && head.next();
+        ok = ok && !head.failed();
+        if (found) {
             headFound = true;
             serial = head.value(1).toString();
             user = head.value(2).toString();
             headDate = head.value(3);
             const qint64 key = head.value(0).toLongLong();
-            QSqlQuery q = db.newQuery();
+            platform::DbQuery q = db.newQuery();
             ok = db.exec(q,
                          QStringLiteral("SELECT Dates, %1 FROM %2 WHERE RelNo = ? %3")
                              .arg(QLatin1String(layout.columns), QLatin1String(layout.table), QLatin1String(kNewestFirst)),
@@ -522,6 +523,7 @@ bool EventData(Grid& data, Grid& summary, const QString& databasePath, qint32 ki
                 }
                 lines.push_back(std::move(line));
             }
+            ok = ok && !q.failed();
         }
     }
 

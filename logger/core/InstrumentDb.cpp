@@ -8,7 +8,6 @@
 #include "platform/Db.h"
 
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QtDebug>
@@ -151,7 +150,7 @@ void LoadDatabase(clsInstrument& instrument, qint64 SeqNo, const QString& databa
     if (!QFileInfo(databasePath).isFile())
         return;
     platform::Db db(databasePath);
-    QSqlQuery q = db.newQuery();
+    platform::DbQuery q = db.newQuery();
     if (!db.exec(q, QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo = ?"), {SeqNo}) || !q.next())
         return;
     const QSqlRecord r = q.record();

@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QtDebug>
 
 #include <optional>
@@ -81,8 +79,7 @@ bool StoredTrendFiles::Read(platform::Db& db, const QString& dataFolder, QString
     m_paths.clear();
     m_rowFiles.clear();
     m_files.reset();
-    QSqlQuery q = db.newQuery();
-    q.setForwardOnly(true);
+    platform::DbQuery q = db.newQuery();
     if (!db.exec(q, QStringLiteral("SELECT FolderID, Names FROM Log_Head WHERE Types IN (1, 2)"))) {
         if (error)
             *error = db.lastError();
@@ -105,6 +102,12 @@ bool StoredTrendFiles::Read(platform::Db& db, const QString& dataFolder, QString
         if (const QString& canonical = Canonical(*folder); !canonical.isEmpty() && canonical != *folder)
             m_paths.insert(canonical + name);
         m_rowFiles << path;
+    }
+    // Rows read in part name only some of the files: the whole read fails.
+    if (q.failed()) {
+        if (error)
+            *error = db.lastError();
+        return false;
     }
     return true;
 }
@@ -158,7 +161,7 @@ bool MarkPendingRemovals(platform::Db& db, const QString& dataFolder, const QStr
         return true;
     if (!AddPendingRemovalTable(db, error))
         return false;
-    QSqlQuery insert = db.newQuery();
+    platform::DbQuery insert = db.newQuery();
     const QString sql = QStringLiteral("INSERT INTO %1 (SeqNo, Entry, Device, Inode, Size, Modified, Changed) "
                                        "VALUES (?, ?, ?, ?, ?, ?, ?)")
                             .arg(QLatin1String(kPendingRemovalTable));
@@ -213,7 +216,7 @@ QStringList RemovePendingRemovals(const QString& databasePath, const QString& da
     };
     std::vector<Mark> marks;
     {
-        QSqlQuery q = db.newQuery();
+        platform::DbQuery q = db.newQuery();
         if (!db.exec(q, QStringLiteral("SELECT SeqNo, Entry, Device, Inode, Size, Modified, %1 FROM %2 ORDER BY SeqNo")
                             .arg(changedKnown ? QStringLiteral("Changed") : QStringLiteral("NULL"), table)))
             return removed; // not judged: the marks stay
@@ -225,7 +228,7 @@ QStringList RemovePendingRemovals(const QString& databasePath, const QString& da
                                                            q.value(6).toLongLong()};
             marks.push_back(std::move(mark));
         }
-        if (q.lastError().isValid())
+        if (q.failed())
             return removed; // read only in part: not judged either
     }
     if (marks.empty())
@@ -280,7 +283,7 @@ QStringList RemovePendingRemovals(const QString& databasePath, const QString& da
     }
     // The marks read, less the kept ones, go by ranges of SeqNo: a few statements however many marks.
     platform::DbTransaction tx(db);
-    QSqlQuery drop = db.newQuery();
+    platform::DbQuery drop = db.newQuery();
     bool ok = tx.isActive()
               && db.prepare(drop, QStringLiteral("DELETE FROM %1 WHERE SeqNo >= ? AND SeqNo <= ?").arg(table));
     qint64 from = marks.front().seqNo;

@@ -29,17 +29,17 @@ bool DetailRows::Start(QString* error)
 
 bool DetailRows::Add(const QVariantList& values, QString* error)
 {
-    if (!m_insertReady) {
+    if (!m_insert) {
         QStringList marks;
         marks.fill(QStringLiteral("?"), m_columns.size() + 2);
-        m_insert = m_db.newQuery();
-        if (!m_db.prepare(m_insert, QStringLiteral("INSERT INTO %1 (SeqNo, RelNo, %2) VALUES (%3)")
-                                        .arg(m_table, m_columns.join(QStringLiteral(", ")),
-                                             marks.join(QStringLiteral(", ")))))
+        platform::DbQuery insert = m_db.newQuery();
+        if (!m_db.prepare(insert, QStringLiteral("INSERT INTO %1 (SeqNo, RelNo, %2) VALUES (%3)")
+                                      .arg(m_table, m_columns.join(QStringLiteral(", ")),
+                                           marks.join(QStringLiteral(", ")))))
             return failWith(error, m_db.lastError());
-        m_insertReady = true;
+        m_insert = std::move(insert);
     }
-    if (!m_db.execPrepared(m_insert, QVariantList{m_next, m_relNo} + values))
+    if (!m_db.execPrepared(*m_insert, QVariantList{m_next, m_relNo} + values))
         return failWith(error, m_db.lastError());
     ++m_next;
     return true;
@@ -47,18 +47,18 @@ bool DetailRows::Add(const QVariantList& values, QString* error)
 
 bool DetailRows::AddNew(const QVariantList& keys, const QVariantList& values, QString* error)
 {
-    if (!m_existsReady) {
+    if (!m_exists) {
         QString where = QStringLiteral("RelNo = ?");
         for (const QString& c : m_keyColumns)
             where += QStringLiteral(" AND %1 = ?").arg(c);
-        m_exists = m_db.newQuery();
-        if (!m_db.prepare(m_exists, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m_table, where)))
+        platform::DbQuery exists = m_db.newQuery();
+        if (!m_db.prepare(exists, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m_table, where)))
             return failWith(error, m_db.lastError());
-        m_existsReady = true;
+        m_exists = std::move(exists);
     }
-    if (!m_db.execPrepared(m_exists, QVariantList{m_relNo} + keys) || !m_exists.next())
+    if (!m_db.execPrepared(*m_exists, QVariantList{m_relNo} + keys) || !m_exists->next())
         return failWith(error, m_db.lastError());
-    const bool stored = m_exists.value(0).toLongLong() > 0;
-    m_exists.finish();
+    const bool stored = m_exists->value(0).toLongLong() > 0;
+    m_exists->finish();
     return stored || Add(values, error);
 }

@@ -1,14 +1,13 @@
 // New rows of a detail table (events, histories, trend samples) under one Log_Head row.
 #pragma once
 
-#include <QSqlQuery>
+#include "platform/Db.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
-namespace platform {
-class Db;
-}
+#include <optional>
 
 // The order in which every view of a log (the data page, the browse page, the export and the paper) lists
 // its event and history rows: newest first, and of one second the row stored last first, as the dates
@@ -39,8 +38,6 @@ private:
     QStringList m_columns;
     QStringList m_keyColumns;
     qint64 m_next = -1;
-    QSqlQuery m_exists;
-    QSqlQuery m_insert;
-    bool m_existsReady = false;
-    bool m_insertReady = false;
+    std::optional<platform::DbQuery> m_exists; // prepared at the first row that needs it
+    std::optional<platform::DbQuery> m_insert;
 };

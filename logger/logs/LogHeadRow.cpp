@@ -6,7 +6,6 @@
 #include "logger/core/modMain.h"
 #include "platform/Db.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 
@@ -162,7 +161,7 @@ OleDate dateOr(const QVariant& v, OleDate fallback)
 
 QString textOr(const QVariant& v, const QString& fallback) { return v.isNull() ? fallback : v.toString(); }
 
-void readHead(const QSqlQuery& q, RowClass cls, LogHeader& h, qint32* types)
+void readHead(const platform::DbQuery& q, RowClass cls, LogHeader& h, qint32* types)
 {
     const auto col = [&](const char* n) { return q.value(QLatin1String(n)); };
     const auto reads = [&](const char* n) { return readsHead(cls, QLatin1String(n)); };
@@ -185,7 +184,7 @@ void readHead(const QSqlQuery& q, RowClass cls, LogHeader& h, qint32* types)
             h.Ranges[static_cast<size_t>(k)] = wholeOr<qint32>(col(kHeadColumns[14 + k]), kNoValue);
 }
 
-void readGas(const QSqlQuery& q, RowClass cls, int gas, GasListRecord& g)
+void readGas(const platform::DbQuery& q, RowClass cls, int gas, GasListRecord& g)
 {
     for (const GasColumn& c : kGasColumns) {
         if (!readsGas(cls, c.kind))
@@ -276,11 +275,11 @@ bool Read(platform::Db& db, qint64 seqNo, RowClass cls, LogHeader& header, std::
 {
     if (found)
         *found = false;
-    QSqlQuery q = db.newQuery();
+    platform::DbQuery q = db.newQuery();
     if (!db.exec(q, QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo = ?"), {seqNo}))
         return failWith(error, db.lastError());
     if (!q.next())
-        return true;
+        return !q.failed() || failWith(error, db.lastError());
     if (found)
         *found = true;
     readHead(q, cls, header, types);

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <limits>
@@ -61,7 +60,7 @@ bool NamedByStoredLog(platform::Db& db, const QString& dataFolder, const QString
 bool DropLogsWithoutWholeFile(platform::Db& db, const Log& log, bool& whole, QStringList& notes, QString* error)
 {
     whole = false;
-    QSqlQuery q = db.newQuery();
+    platform::DbQuery q = db.newQuery();
     if (!db.exec(q,
                  QStringLiteral("SELECT SeqNo, FolderID, Names, Dcount FROM Log_Head WHERE Dates = ? AND UserID = ? "
                                 "AND SerialNo = ? AND StationID = ? AND Types = ?"),
@@ -91,6 +90,8 @@ bool DropLogsWithoutWholeFile(platform::Db& db, const Log& log, bool& whole, QSt
         broken << q.value(0).toLongLong();
         brokenFiles << std::pair{names, path};
     }
+    if (q.failed())
+        return fail(error, db.lastError());
     q.finish();
     for (qint64 seqNo : broken) {
         if (!db.exec(QStringLiteral("DELETE FROM Log_Head WHERE SeqNo = ?"), {seqNo}))

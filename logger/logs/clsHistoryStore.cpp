@@ -9,7 +9,6 @@
 #include "platform/Db.h"
 
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QStringList>
 
 namespace {
@@ -139,7 +138,7 @@ bool clsHistory::ReLoad()
         if (bump)
             columns << QStringLiteral("Gas%1Judge").arg(g);
     }
-    QSqlQuery q = db.newQuery();
+    platform::DbQuery q = db.newQuery();
     // The newest rows when more are stored than the record holds.
     if (!db.exec(q,
                  QStringLiteral("SELECT %1 FROM %2 WHERE RelNo = ? %3 LIMIT %4")
@@ -169,6 +168,8 @@ bool clsHistory::ReLoad()
         }
         ++n;
     }
+    if (q.failed())
+        return Fail(db.lastError());
     // A header without rows shows none, never the rows of the history loaded before.
     if (n > 0 || found)
         m_DataCount = n;

@@ -12,7 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 
 namespace {
 
@@ -143,7 +142,7 @@ bool clsInterval::ReLoad()
         m_ValueCount = k;
     }
 
-    QSqlQuery q = db.newQuery();
+    platform::DbQuery q = db.newQuery();
     if (!db.exec(q,
                  QStringLiteral("SELECT SeqNo, Datetimes, Gas1Event, Gas2Event, Gas3Event, Gas4Event FROM Interval_Event "
                                 "WHERE RelNo = ? AND BaseDate = ? ORDER BY SeqNo"),
@@ -162,6 +161,8 @@ bool clsInterval::ReLoad()
         }
         ++j;
     }
+    if (q.failed())
+        return Fail(db.lastError());
     if (j > 0)
         m_EventCount = j;
     return true;

@@ -5,6 +5,7 @@
 
 #include "instrument/modBinaryDump.h"
 #include "logger/logs/TrendFileStage.h"
+#include "platform/BoundedWait.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -71,7 +72,7 @@ private:
             m_readFailed = true;
         // The window stays alive while a large image is read.
         if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
+            platform::RunPendingEvents();
         return more;
     }
 

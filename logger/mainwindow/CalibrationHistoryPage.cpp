@@ -11,6 +11,7 @@
 #include "logger/pagekit/PageHost.h"
 #include "logger/pagekit/PagePlacing.h"
 #include "logger/print/PrintRequest.h"
+#include "platform/Db.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -355,6 +356,13 @@ void CalibrationHistoryPage::DeleteHistoryRow(Kind kind)
     platform::Grid& grid = calibration ? *vfgHistory : *vfgBumpHistory;
     if (grid.Row() <= 0)
         return;
+    // Asked from an event while a download runs: refused before any question (the deletion would be).
+    if (platform::DbRun::Busy()) {
+        platform::MessageBoxes::Show(modMain::GetMessage(kDeleteFailedText, {platform::Db::BusyMessage(m_app.DatabasePath)}),
+                                     modMain::GetMessage(calibration ? 5358 : 5383), platform::MsgIcon::Critical,
+                                     platform::MsgButtons::Ok, m_host.DialogParent());
+        return;
+    }
     m_session.ClosePasswordGate();
     {
         frmPassword password(m_app, m_session, m_host.DialogParent());

@@ -538,6 +538,12 @@ void DataPage::cmdLogInst_Click()
 
 void DataPage::mnuDelete_Click()
 {
+    // Asked from an event while a download runs: refused before any question, as the deletion itself
+    // would refuse it.
+    if (platform::DbRun::Busy()) {
+        ShowDataPageError(::modMain::GetMessage(30341, {platform::Db::BusyMessage(m_app.DatabasePath)}));
+        return;
+    }
     m_session.ClosePasswordGate();
     {
         frmPassword password(m_app, m_session, m_host.DialogParent());

@@ -80,7 +80,7 @@ frmMain::frmMain(AppContext& app, LoggerSession& session, std::unique_ptr<uclNvi
     ConnectLinkEvents();
     // Damage met by any statement, of a command or of a page being filled, is told where the downloads
     // are told, once: from then on nothing is written to that file in this run.
-    platform::Db::SetDamageListener([this](const QString& path, const QString& words) {
+    m_damageHeard = std::make_unique<platform::DbDamageListening>([this](const QString& path, const QString& words) {
         AppendInfoLog(modMain::GetMessage(kDamageFoundText, {path, words}), MessageLooks::kRed);
     });
 
@@ -89,7 +89,8 @@ frmMain::frmMain(AppContext& app, LoggerSession& session, std::unique_ptr<uclNvi
 
 frmMain::~frmMain()
 {
-    platform::Db::SetDamageListener(nullptr);
+    // Heard no more before anything of the window goes.
+    m_damageHeard.reset();
     tmrInter.stop();
     if (m_link)
         m_link->setTimerEnabled(false);

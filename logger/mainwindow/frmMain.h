@@ -39,6 +39,7 @@
 #include "logger/pagekit/PageHost.h"
 #include "logger/pagelogic/LoggerDetector.h"
 #include "logger/print/PrintRequest.h"
+#include "platform/Db.h"
 #include "platform/LockFile.h"
 
 #include <QMainWindow>
@@ -241,4 +242,6 @@ private:
     // The enabled state of cmdInst(4) the controller's lock kept.
     bool m_keptOptionButton = false;
     QStringList m_unboundCaptions;
+    // Damage found in a database is told in this window's log while the window lives.
+    std::unique_ptr<platform::DbDamageListening> m_damageHeard;
 };

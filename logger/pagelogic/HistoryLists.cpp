@@ -9,7 +9,6 @@
 #include "platform/Db.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 
@@ -128,8 +127,7 @@ bool ReadLatestRows(const QString& databasePath, Kind kind, std::vector<LatestRo
     platform::Db db(databasePath);
     if (!db.isOpen())
         return Fail(reason, db.lastError());
-    QSqlQuery q = db.newQuery();
-    q.setForwardOnly(true);
+    platform::DbQuery q = db.newQuery();
     if (!db.exec(q, QStringLiteral("Select * From %1 Order By WriteDates DESC;").arg(table)))
         return Fail(reason, db.lastError());
 
@@ -192,8 +190,8 @@ bool ReadLatestRows(const QString& databasePath, Kind kind, std::vector<LatestRo
         }
         rows.push_back(std::move(row));
     }
-    if (q.lastError().isValid())
-        return Fail(reason, ::modMain::GetMessage(30355, {table, q.lastError().text()}));
+    if (q.failed())
+        return Fail(reason, ::modMain::GetMessage(30355, {table, db.lastEngineText()}));
     return true;
 }
 

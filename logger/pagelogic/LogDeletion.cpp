@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlQuery>
 
 #include <span>
 
@@ -68,6 +67,14 @@ bool Fail(platform::Db& db, QString* error)
     return false;
 }
 
+// Asked while another command's run waits (a download's): nothing is read, written or removed.
+bool Refused(const QString& databasePath, QString* error)
+{
+    if (error)
+        *error = platform::Db::BusyMessage(databasePath);
+    return false;
+}
+
 // Runs deletions (false on a failure they have reported) in one transaction of the database, closed before
 // any trend file is touched. The trend files the deletions leave for removal (they fill removals) are marked
 // in the same transaction, so a deletion that does not commit marks nothing and one stopped after its commit
@@ -103,14 +110,13 @@ struct TrendFile
 bool ReadTrendFiles(platform::Db& db, const QString& where, const QVariantList& values, std::vector<TrendFile>& files,
                     QString* error)
 {
-    QSqlQuery q = db.newQuery();
-    q.setForwardOnly(true);
+    platform::DbQuery q = db.newQuery();
     if (!db.exec(q, QStringLiteral("SELECT FolderID, Names FROM Log_Head WHERE (%1) AND Types IN (1, 2)").arg(where),
                  values))
         return Fail(db, error);
     while (q.next())
         files.push_back({q.value(0).toString(), q.value(1).toString()});
-    return true;
+    return !q.failed() || Fail(db, error);
 }
 
 // The files of the deleted rows that may go, read in the deletion's transaction after the rows went: a file
@@ -141,6 +147,11 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
 {
     // One wait at most for another program's lock, whatever the deletion runs.
     const platform::DbRun run;
+    if (run.Refused())
+        return Refused(databasePath, error);
+    // A deletion stopped after its commit before: its files go first, and damage among its marks is met
+    // before anything is deleted.
+    modMain::RemovePendingRemovals(databasePath, dataFolder);
     // Only the trend files in two-digit year folders and their month folders (two digits, or one from a
     // folder id such as "7/23"); anything else the user keeps there stays.
     const QRegularExpression twoDigits(QStringLiteral("^\\d\\d$"));
@@ -204,6 +215,8 @@ bool DeleteFolder(const QString& databasePath, const QString& dataFolder, const 
     if (!filter.found || filter.sql.isEmpty())
         return true;
     const platform::DbRun run;
+    if (run.Refused())
+        return Refused(databasePath, error);
     // A deletion stopped after its commit before: its files go first.
     modMain::RemovePendingRemovals(databasePath, dataFolder);
     QStringList removals;
@@ -236,6 +249,8 @@ bool DeleteLog(const QString& databasePath, const QString& dataFolder, qint32 lo
                QStringList* refused)
 {
     const platform::DbRun run;
+    if (run.Refused())
+        return Refused(databasePath, error);
     modMain::RemovePendingRemovals(databasePath, dataFolder);
     QStringList removals;
     QStringList refusals;

@@ -16,7 +16,9 @@ namespace LogDeletion {
 // start or deletion (modMain::RemovePendingRemovals); a different file put at a marked name stays. A trend file
 // that a row left in Log_Head still leads to (another FolderID spelling, a link) is never removed.
 // The tables of the latest calibration and bump test are never touched. A deletion waits at most once for
-// another program's lock (a platform::DbRun), and nothing is written to a database found damaged.
+// another program's lock (a platform::DbRun), and nothing is written to a database found damaged. A deletion
+// asked while another command of this program runs (from an event handled while a download waits) is
+// refused whole, saying so.
 
 // Empties Log_Head and every detail table, then removes each trend log's file (however its FolderID is
 // written, as long as it leads inside DataFolder) and the trend files (".Dat") of DataFolder's year and

@@ -10,7 +10,6 @@
 #include "logger/pagelogic/LogTypeLetter.h"
 #include "platform/Db.h"
 
-#include <QSqlQuery>
 
 namespace LogDetail {
 
@@ -67,13 +66,17 @@ QString GeneralDate(OleDate date)
 bool ReadHead(platform::Db& db, qint64 seqNo, const QString& columns, std::optional<StoredRow>& head, QString* error)
 {
     head.reset();
-    QSqlQuery q = db.newQuery();
+    platform::DbQuery q = db.newQuery();
     if (!db.exec(q, QStringLiteral("SELECT %1 FROM Log_Head WHERE SeqNo = ?").arg(columns), {seqNo})) {
         *error = db.lastError();
         return false;
     }
     if (q.next())
         head.emplace(q.record());
+    if (q.failed()) {
+        *error = db.lastError();
+        return false;
+    }
     return true;
 }
 
@@ -115,7 +118,7 @@ void Folder(DetailSheet& sheet)
 
 // The row count of a log's records, and the newest `limit` of them, newest first.
 bool ReadRecords(platform::Db& db, const QString& table, const QString& columns, qint64 relNo, int limit, qint64& count,
-                 QSqlQuery& rows, QString* error)
+                 platform::DbQuery& rows, QString* error)
 {
     bool ok = false;
     count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RelNo = ?").arg(table), {relNo}, &ok).toLongLong();
@@ -187,7 +190,7 @@ bool ShowEvents(DetailSheet& sheet, QChar letter, std::optional<qint64> seqNo, p
     if (head) {
         const qint64 relNo = qint64(head->Number(QStringLiteral("SeqNo")));
         qint64 count = 0;
-        QSqlQuery rows = db.newQuery();
+        platform::DbQuery rows = db.newQuery();
         const int shown = kEventsShownWhole + 1;
         if (!ReadRecords(db, QString::fromLatin1(layout.table), QString::fromLatin1(layout.columns), relNo, shown,
                          count, rows, error))
@@ -198,6 +201,10 @@ bool ShowEvents(DetailSheet& sheet, QChar letter, std::optional<qint64> seqNo, p
             const int records = whole ? int(count) : kEventsShownNewest;
             for (int i = 0; i < records && rows.next(); ++i)
                 sheet.FillRow(i + 1, 0, false, EventCells(letter, StoredRow(rows.record())));
+            if (rows.failed()) {
+                *error = db.lastError();
+                return false;
+            }
             if (!whole) {
                 const QString n = QString::number(count);
                 if (letter == u'V' || letter == u'W')
@@ -284,7 +291,7 @@ bool ShowHistory(DetailSheet& sheet, bool bump, std::optional<qint64> seqNo, pla
         }
         const qint64 relNo = qint64(head->Number(QStringLiteral("SeqNo")));
         qint64 count = 0;
-        QSqlQuery rows = db.newQuery();
+        platform::DbQuery rows = db.newQuery();
         if (!ReadRecords(db, QString::fromLatin1(bump ? "Bump" : "cHistory"), HistoryColumns(bump), relNo,
                          kHistoriesShown, count, rows, error))
             return false;
@@ -310,6 +317,10 @@ bool ShowHistory(DetailSheet& sheet, bool bump, std::optional<qint64> seqNo, pla
                         cells << Judgement(before, rows.record().value(GasColumn(g, "Judge")));
                     sheet.FillRow(row, 0, false, cells);
                 }
+            }
+            if (rows.failed()) {
+                *error = db.lastError();
+                return false;
             }
             if (count > kHistoriesShown)
                 sheet.FillRow(

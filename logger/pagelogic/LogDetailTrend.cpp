@@ -8,7 +8,6 @@
 #include "platform/Db.h"
 
 #include <QFile>
-#include <QSqlQuery>
 
 namespace LogDetail {
 

@@ -13,7 +13,6 @@
 #include "platform/Db.h"
 
 #include <QIODevice>
-#include <QSqlQuery>
 #include <QStringList>
 
 #include <utility>
@@ -314,14 +313,14 @@ bool Events(Lines& out, const Source& source, QString& error)
         error = db.lastError();
         return false;
     }
-    QSqlQuery head = db.newQuery();
+    platform::DbQuery head = db.newQuery();
     if (!db.exec(head, QStringLiteral("SELECT SeqNo, SerialNo, StationID, UserID, Dates FROM Log_Head WHERE SeqNo = ?"),
                  {source.SeqNo})) {
         error = db.lastError();
         return false;
     }
     if (!head.next()) {
-        error = ::modMain::GetMessage(30357);
+        error = head.failed() ? db.lastError() : ::modMain::GetMessage(30357);
         return false;
     }
     const qint64 key = head.value(0).toLongLong();
@@ -334,7 +333,7 @@ bool Events(Lines& out, const Source& source, QString& error)
     out.Add(QStringList{GetMessage(5620), GetMessage(5621)} + layout.labels);
     head.finish();
 
-    QSqlQuery rows = db.newQuery();
+    platform::DbQuery rows = db.newQuery();
     if (!db.exec(rows,
                  QStringLiteral("SELECT Dates, %1 FROM %2 WHERE RelNo = ? %3")
                      .arg(QLatin1String(layout.columns), QLatin1String(layout.table), QLatin1String(kNewestFirst)),
@@ -357,6 +356,10 @@ bool Events(Lines& out, const Source& source, QString& error)
                 fields << v.toString();
         }
         out.Add(fields);
+    }
+    if (rows.failed()) {
+        error = db.lastError();
+        return false;
     }
     return true;
 }

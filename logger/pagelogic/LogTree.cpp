@@ -6,7 +6,6 @@
 #include "logger/pagelogic/LogTypeLetter.h"
 #include "platform/Db.h"
 
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <functional>
@@ -213,8 +212,7 @@ Model BuildModel(const std::vector<HeadGroup>& groups, const Boxes& boxes, bool 
 bool ReadModel(platform::Db& db, const Boxes& boxes, bool modelSwitch, const QString& rootText, Model& model,
                QString* error)
 {
-    QSqlQuery q = db.newQuery();
-    q.setForwardOnly(true);
+    platform::DbQuery q = db.newQuery();
     if (!db.exec(q, QStringLiteral("SELECT DISTINCT SerialNo, StationID, UserID, FolderID, Types FROM Log_Head"))) {
         if (error)
             *error = db.lastError();
@@ -229,6 +227,11 @@ bool ReadModel(platform::Db& db, const Boxes& boxes, bool modelSwitch, const QSt
         g.FolderID = q.value(3);
         g.Types = q.value(4).toInt();
         groups.push_back(std::move(g));
+    }
+    if (q.failed()) {
+        if (error)
+            *error = db.lastError();
+        return false;
     }
     model = BuildModel(groups, boxes, modelSwitch, rootText);
     return true;
@@ -257,8 +260,7 @@ bool ReadLogs(platform::Db& db, const NodeFilter& filter, QChar folderLetter, st
     rows.clear();
     if (!filter.found)
         return true;
-    QSqlQuery q = db.newQuery();
-    q.setForwardOnly(true);
+    platform::DbQuery q = db.newQuery();
     const QString sql = QStringLiteral("SELECT SeqNo, Types, Names, SerialNo, StationID, UserID, Dates, Sampling "
                                        "FROM Log_Head WHERE %1 ORDER BY SeqNo")
                             .arg(filter.sql);
@@ -283,6 +285,11 @@ bool ReadLogs(platform::Db& db, const NodeFilter& filter, QChar folderLetter, st
         const OleDate date = OleDate::fromIsoText(q.value(6).toString(), &ok);
         r.Dates = ok ? date : OleDate::noDate();
         rows.push_back(std::move(r));
+    }
+    if (q.failed()) {
+        if (error)
+            *error = db.lastError();
+        return false;
     }
     return true;
 }

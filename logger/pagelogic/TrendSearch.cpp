@@ -2,7 +2,6 @@
 
 #include "platform/Db.h"
 
-#include <QSqlQuery>
 
 #include <cstdlib>
 
@@ -49,7 +48,7 @@ qint64 FindAlarmTrendNear(const QString& databasePath, const std::array<qint16, 
     platform::Db db(databasePath);
     if (!db.isOpen())
         return -1;
-    QSqlQuery query = db.newQuery();
+    platform::DbQuery query = db.newQuery();
     if (!db.exec(query,
                  QStringLiteral("SELECT SeqNo, Dates FROM Log_Head WHERE Types = 2 AND SerialNo = ? AND SeqNo <> ? "
                                 "AND Dates >= ? AND Dates <= ? ORDER BY Dates, SeqNo"),
@@ -69,7 +68,8 @@ qint64 FindAlarmTrendNear(const QString& databasePath, const std::array<qint16, 
             result = query.value(0).toLongLong();
         }
     }
-    return result;
+    // A read cut short found no nearest log: a nearer one may lie beyond.
+    return query.failed() ? -1 : result;
 }
 
 } // namespace TrendSearch

@@ -10,7 +10,6 @@
 #include "logger/print/PrintTarget.h"
 #include "platform/Db.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 #include <vector>
@@ -60,7 +59,7 @@ QString DateText(const QVariant& v)
 }
 
 // The cells after "No" and "Date/Time" of one stored row of the kind.
-QStringList KindCells(qint32 kind, const QSqlQuery& q)
+QStringList KindCells(qint32 kind, const platform::DbQuery& q)
 {
     switch (kind) {
     case PrintKind::AlarmEvents:
@@ -120,18 +119,21 @@ void frmPrint::PrintEventReport(PrintTarget& target)
         platform::Db db(m_ctx.DatabasePath);
         if (!db.isOpen())
             throw PrintFailure{db.lastError()};
-        QSqlQuery head = db.newQuery();
+        platform::DbQuery head = db.newQuery();
         if (!db.exec(head,
                      QStringLiteral("SELECT SeqNo, SerialNo, StationID, UserID, Dates FROM Log_Head WHERE SeqNo = ?"),
                      {SeqNo()}))
             throw PrintFailure{db.lastError()};
-        if (!head.next())
+        if (!head.next()) {
+            if (head.failed())
+                throw PrintFailure{db.lastError()};
             throw PrintFailure{::modMain::GetMessage(30363, {SeqNo()}), frmPrint::kDataNotFoundText};
+        }
         const qint64 relNo = head.value(0).toLongLong();
         identity = {Text(head.value(1)), Text(head.value(2)), Text(head.value(3)), DateText(head.value(4))};
         head.finish();
 
-        QSqlQuery detail = db.newQuery();
+        platform::DbQuery detail = db.newQuery();
         // Rows of one moment come newest-stored first, as the dates alone cannot order them.
         const QString sql = QStringLiteral("SELECT Dates, %1 FROM %2 WHERE RelNo = ? %3")
                                 .arg(QString::fromLatin1(table->columns), QString::fromLatin1(table->table),
@@ -143,6 +145,8 @@ void frmPrint::PrintEventReport(PrintTarget& target)
             cells << KindCells(kind, detail);
             rows.push_back(cells);
         }
+        if (detail.failed())
+            throw PrintFailure{db.lastError()};
     }
 
     // Identity block.

@@ -2,12 +2,14 @@
 #include "platform/Db.h"
 
 #include "platform/BoundedWait.h"
+#include "tests/DamagedLeaf.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <limits>
@@ -110,7 +112,7 @@ private slots:
         Db db(m_path);
         QVERIFY(db.exec(QStringLiteral("INSERT INTO T (SeqNo, Txt, Num, Whole) VALUES (?, ?, ?, ?)"),
                         {qint64(7), txt, num, whole}));
-        QSqlQuery q = db.newQuery();
+        platform::DbQuery q = db.newQuery();
         QVERIFY(db.exec(q, QStringLiteral("SELECT Txt, Num, Whole, typeof(Txt), typeof(Whole) FROM T WHERE SeqNo = ?"),
                         {7}));
         QVERIFY(q.next());
@@ -295,7 +297,8 @@ private slots:
             QCOMPARE(f.write(QByteArray(32, '\x5A')), qint64(32));
         }
         QStringList told;
-        Db::SetDamageListener([&told](const QString& path, const QString&) { told << path; });
+        auto listening =
+            std::make_unique<platform::DbDamageListening>([&told](const QString& path, const QString&) { told << path; });
         const QByteArray before = Bytes(m_path);
         {
             Db db(m_path);
@@ -315,9 +318,118 @@ private slots:
             QVERIFY(!tx.isActive());
             QCOMPARE(db.lastErrorKind(), Db::ErrorKind::Damaged);
         }
-        Db::SetDamageListener(nullptr);
+        listening.reset();
         QCOMPARE(told, QStringList{m_path});
         QCOMPARE(Bytes(m_path), before);
+    }
+
+    // Damage met at a later row of a read, where the rows seem to end, is the statement's failure as at
+    // the first: the query says it failed, the damage is remembered and told once to every hearing still
+    // registered (not to one that ended), and the connection and every later one write nothing. A read that
+    // ends early by its own choice (a scalar) is no failure.
+    void damageAtALaterRowIsTheStatements_data()
+    {
+        QTest::addColumn<int>("leaf");
+        QTest::newRow("second leaf") << 1;
+        QTest::newRow("last leaf") << -1;
+    }
+    void damageAtALaterRowIsTheStatements()
+    {
+        QFETCH(int, leaf);
+        {
+            Db db(m_path);
+            DbTransaction tx(db);
+            for (int i = 1; i <= 600; ++i)
+                QVERIFY(db.exec(QStringLiteral("INSERT INTO T (SeqNo, Txt) VALUES (?, ?)"), {i, QString(40, u'x')}));
+            QVERIFY(tx.commit());
+        }
+        QVERIFY(DamagedLeaf::Leaves(m_path, QStringLiteral("T")).size() >= 4);
+        QVERIFY(DamagedLeaf::Damage(m_path, QStringLiteral("T"), leaf));
+        QStringList told;
+        QStringList toldEnded;
+        const platform::DbDamageListening hearing([&told](const QString& path, const QString&) { told << path; });
+        {
+            const platform::DbDamageListening ended([&toldEnded](const QString& path, const QString&) { toldEnded << path; });
+        }
+        const QByteArray before = Bytes(m_path);
+        {
+            Db db(m_path);
+            QCOMPARE(db.scalar(QStringLiteral("SELECT Txt FROM T ORDER BY SeqNo")).toString(), QString(40, u'x'));
+            QVERIFY(db.lastError().isEmpty());
+            platform::DbQuery q = db.newQuery();
+            QVERIFY(db.exec(q, QStringLiteral("SELECT SeqNo FROM T ORDER BY SeqNo")));
+            int rows = 0;
+            while (q.next())
+                ++rows;
+            QVERIFY(rows < 600);
+            QVERIFY(q.failed());
+            QVERIFY(!q.next());
+            QCOMPARE(db.lastErrorKind(), Db::ErrorKind::Damaged);
+            QVERIFY2(db.lastError().startsWith(Db::DamagedMessage(m_path)), qPrintable(db.lastError()));
+            QVERIFY(!db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (1000)")));
+            QCOMPARE(db.lastErrorKind(), Db::ErrorKind::Damaged);
+        }
+        QVERIFY(!Db::DamageFound(m_path).isNull());
+        {
+            Db db(m_path);
+            DbTransaction tx(db);
+            QVERIFY(!tx.isActive());
+            QCOMPARE(db.lastErrorKind(), Db::ErrorKind::Damaged);
+        }
+        QCOMPARE(told, QStringList{m_path});
+        QVERIFY(toldEnded.isEmpty());
+        QCOMPARE(Bytes(m_path), before);
+    }
+
+    // A run belongs to the code that entered it. From an event handled while it waits (a nested event loop
+    // of the one wait helper), no run is current: a run entered there is refused and opens nothing, a
+    // connection without a run reads but writes nothing, both saying the database is busy, and neither
+    // spends the first run's wait nor sets its stop. Once the wait returned, the first run's code joins it
+    // again and writes.
+    void runBelongsToTheCodeThatEnteredIt()
+    {
+        TickClock clock;
+        const QByteArray before = Bytes(m_path);
+        const platform::DbRun run(&clock);
+        QVERIFY(!platform::DbRun::Busy());
+        QCOMPARE(platform::DbRun::Current(), &run);
+        bool handled = false;
+        QTimer::singleShot(0, [&] {
+            handled = true;
+            QVERIFY(platform::DbRun::Busy());
+            QVERIFY(!platform::DbRun::Current());
+            {
+                const platform::DbRun other;
+                QVERIFY(other.Refused());
+                QCOMPARE(other.StopKind(), Db::ErrorKind::Busy);
+                Db db(m_path);
+                QVERIFY(!db.isOpen());
+                QCOMPARE(db.lastErrorKind(), Db::ErrorKind::Busy);
+                QCOMPARE(db.lastError(), Db::BusyMessage(m_path));
+            }
+            Db db(m_path);
+            QVERIFY(db.isOpen());
+            bool ok = false;
+            QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T"), {}, &ok).toInt(), 0);
+            QVERIFY(ok);
+            QVERIFY(!db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (1)")));
+            QCOMPARE(db.lastErrorKind(), Db::ErrorKind::Busy);
+            DbTransaction tx(db);
+            QVERIFY(!tx.isActive());
+            QCOMPARE(db.lastError(), Db::BusyMessage(m_path));
+        });
+        QVERIFY(platform::WaitFor([&] { return handled; }, 5000));
+        QCOMPARE(Bytes(m_path), before);
+        QCOMPARE(run.StopKind(), Db::ErrorKind::None);
+        QVERIFY(!run.WaitSpent());
+        QCOMPARE(clock.ticks, 0);
+        QVERIFY(!platform::DbRun::Busy());
+        {
+            const platform::DbRun joined;
+            QVERIFY(!joined.Refused());
+            Db db(m_path);
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (1)")));
+        }
     }
 
     // A run waits once for another program's lock: once that wait ran out, every later statement of the

@@ -29,7 +29,7 @@ QString Text(const QDateTime& when)
 QStringList Rows(const SimWindow& w, const QString& sql)
 {
     platform::Db db(w.app.DatabasePath);
-    QSqlQuery q = db.newQuery();
+    platform::DbQuery q = db.newQuery();
     QStringList out;
     if (!db.exec(q, sql, {}))
         return {QStringLiteral("query failed: ") + sql};

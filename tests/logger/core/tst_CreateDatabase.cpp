@@ -33,7 +33,7 @@ QStringList Columns(const char* fixed, const char* gasBlock = "", int gases = 4)
 QStringList ActualColumns(platform::Db& db, const QString& table)
 {
     QStringList out;
-    QSqlQuery q = db.newQuery();
+    platform::DbQuery q = db.newQuery();
     if (!db.exec(q, QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table}))
         return out;
     while (q.next())
@@ -44,7 +44,7 @@ QStringList ActualColumns(platform::Db& db, const QString& table)
 QStringList Tables(platform::Db& db)
 {
     QStringList out;
-    QSqlQuery q = db.newQuery();
+    platform::DbQuery q = db.newQuery();
     db.exec(q, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name COLLATE NOCASE"));
     while (q.next())
         out << q.value(0).toString();

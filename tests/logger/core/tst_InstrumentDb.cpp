@@ -46,7 +46,7 @@ void Fill(clsInstrument& inst, const QString& user, const QString& station, cons
 QStringList Rows(const QString& path, const QString& table)
 {
     platform::Db db(path);
-    QSqlQuery q = db.newQuery();
+    platform::DbQuery q = db.newQuery();
     QStringList rows;
     if (!db.exec(q, QStringLiteral("SELECT * FROM %1 ORDER BY SeqNo").arg(table)))
         return {QStringLiteral("query failed")};

@@ -41,7 +41,7 @@ struct LogsFixture
                        const QVariantList& values = {}) const
     {
         platform::Db db(ctx->DatabasePath);
-        QSqlQuery q = db.newQuery();
+        platform::DbQuery q = db.newQuery();
         QStringList out;
         const QString sql = QStringLiteral("SELECT %1 FROM %2 %3 ORDER BY SeqNo").arg(column, table, where);
         if (!db.exec(q, sql, values))

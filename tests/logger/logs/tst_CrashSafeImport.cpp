@@ -119,14 +119,14 @@ struct Location
     {
         Snapshot s;
         platform::Db db(Database());
-        QSqlQuery tables = db.newQuery();
+        platform::DbQuery tables = db.newQuery();
         db.exec(tables, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
         QStringList names;
         while (tables.next())
             names << tables.value(0).toString();
         tables.finish();
         for (const QString& t : names) {
-            QSqlQuery q = db.newQuery();
+            platform::DbQuery q = db.newQuery();
             db.exec(q, QStringLiteral("SELECT * FROM %1 ORDER BY SeqNo").arg(t));
             while (q.next()) {
                 QStringList cells{t};
@@ -169,7 +169,7 @@ struct Location
         if (!QFileInfo::exists(Database()))
             return out;
         platform::Db db(Database());
-        QSqlQuery q = db.newQuery();
+        platform::DbQuery q = db.newQuery();
         db.exec(q, QStringLiteral("SELECT SeqNo, FolderID, Names, Dcount, Types FROM Log_Head WHERE Types IN (1, 2)"));
         while (q.next()) {
             const qint64 seqNo = q.value(0).toLongLong();

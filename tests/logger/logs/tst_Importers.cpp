@@ -8,6 +8,7 @@
 #include "logger/logs/Importers.h"
 #include "platform/Db.h"
 #include "platform/StringTable.h"
+#include "tests/DamagedLeaf.h"
 #include "tests/StepClock.h"
 #include "tests/link/FakeLinkRig.h"
 
@@ -227,7 +228,7 @@ private slots:
         Rig rig(DownloadImage{}.Build());
         {
             platform::Db db(rig.f.ctx->DatabasePath);
-            QSqlQuery q = db.newQuery();
+            platform::DbQuery q = db.newQuery();
             QVERIFY(db.exec(q, QStringLiteral("DROP TABLE Power_Event")));
         }
         Importers::clsLogImport import = rig.Import();
@@ -331,16 +332,35 @@ private slots:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<bool>("foundBefore");
-        QTest::newRow("met by the first store") << QStringLiteral("Log_Head") << false;
-        QTest::newRow("found before the import") << QStringLiteral("cLatestHist") << true;
+        QTest::addColumn<int>("leaf"); // -2: the table's first page; else a leaf of many, from 0 (-1 the last)
+        QTest::newRow("met by the first store") << QStringLiteral("Log_Head") << false << -2;
+        QTest::newRow("found before the import") << QStringLiteral("cLatestHist") << true << -2;
+        QTest::newRow("second leaf, met by the first store") << QStringLiteral("Log_Head") << false << 1;
+        QTest::newRow("last leaf, met by the first store") << QStringLiteral("Log_Head") << false << -1;
     }
     void damagedDatabaseStoresNothing()
     {
         QFETCH(QString, table);
         QFETCH(bool, foundBefore);
+        QFETCH(int, leaf);
         Rig rig(DownloadImage{}.Build());
         const QString database = rig.f.ctx->DatabasePath;
-        QVERIFY(DamageTable(database, table));
+        if (leaf == -2) {
+            QVERIFY(DamageTable(database, table));
+        } else {
+            // Logs of another detector stored before, over several leaves.
+            {
+                platform::Db db(database);
+                platform::DbTransaction tx(db);
+                for (int i = 1; i <= 60; ++i)
+                    QVERIFY(db.exec(QStringLiteral("INSERT INTO Log_Head (SeqNo, Types, Names, SerialNo, Dates) "
+                                                   "VALUES (?, 5, ?, ?, '2020-01-01 00:00:00')"),
+                                    {i, QString(40, u'n'), QString(20, u's')}));
+                QVERIFY(tx.commit());
+            }
+            QVERIFY(DamagedLeaf::Leaves(database, table).size() >= 3);
+            QVERIFY(DamagedLeaf::Damage(database, table, leaf));
+        }
         if (foundBefore) {
             platform::Db db(database);
             QVERIFY(!db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).isValid());

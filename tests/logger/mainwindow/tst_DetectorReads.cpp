@@ -13,7 +13,6 @@
 #include "platform/StringTable.h"
 
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
@@ -27,12 +26,14 @@ namespace {
 QStringList LatestSerials(const QString& databasePath)
 {
     platform::Db db(databasePath);
-    QSqlQuery q = db.newQuery();
+    platform::DbQuery q = db.newQuery();
     QStringList serials;
     if (db.exec(q, QStringLiteral("SELECT SerialNo FROM cLatestHist"))) {
         while (q.next())
             serials << q.value(0).toString();
     }
+    if (q.failed())
+        serials << QStringLiteral("(the read failed)");
     return serials;
 }
 

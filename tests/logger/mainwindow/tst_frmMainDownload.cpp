@@ -2,6 +2,7 @@
 // against the detector simulator serving a memory image built in code.
 #include "common/forms/frmUpload.h"
 #include "instrument/clsInstrument.h"
+#include "logger/core/frmPassword.h"
 #include "logger/mainwindow/MenuButton.h"
 #include "platform/Db.h"
 #include "platform/StringTable.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -39,7 +41,7 @@ QStringList Numbers(const QList<int>& numbers)
 QStringList Column(const SimWindow& w, const QString& sql)
 {
     platform::Db db(w.app.DatabasePath);
-    QSqlQuery q = db.newQuery();
+    platform::DbQuery q = db.newQuery();
     QStringList out;
     if (!db.exec(q, sql, {}))
         return {QStringLiteral("query failed")};
@@ -78,6 +80,20 @@ class SteppedClock final : public platform::WaitClock
 public:
     qint64 NowMs() override { return now; }
     qint64 now = 0;
+};
+
+// A wait clock that moves only when the test moves it and posts an action at its first reading.
+class PostingClock final : public platform::WaitClock
+{
+public:
+    qint64 NowMs() override
+    {
+        if (action)
+            QTimer::singleShot(0, std::exchange(action, nullptr));
+        return now;
+    }
+    qint64 now = 0;
+    std::function<void()> action;
 };
 
 QByteArray Bytes(const QString& path)
@@ -230,6 +246,59 @@ private slots:
 
         QCOMPARE(waited, (QList<long>{ticks, ticks}));
         QCOMPARE(Column(w, QStringLiteral("SELECT Types FROM Log_Head ORDER BY SeqNo")), kAllTypes);
+        QCOMPARE(InfoLines(w.window->rtbLog), QList<InfoLine>{Line(5410, kInfoDarkGreen)});
+    }
+
+    // A Delete asked on the Data page while the automatic sequence waits its two seconds before the removal
+    // is no part of the download: it is refused before any password is asked, saying why, and the download
+    // keeps its stored logs, its removal and its success.
+    void deleteDuringTheTwoSecondWaitIsRefused()
+    {
+        SimWindow w;
+        QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("silence on")}, [](Settings& s) {
+            s.AutoLoadEnabled = true;
+            s.AutoRemoveEnabled = true;
+            s.LinkDelay = 1;
+        }));
+        int passwordShown = 0;
+        w.window->Data().setPasswordEntry([&](frmPassword& dialog) {
+            ++passwordShown;
+            dialog.findChild<QLineEdit*>(QStringLiteral("txtPass"))->setText(w.app.LoginPassword);
+            dialog.Continue();
+        });
+        QTimer& timer = w.window->tmrInter;
+        bool asked = false;
+        qint64 storedWhenAsked = -1;
+        // The first reading of the wait clock begins the first wait: the Delete is posted then, and handled
+        // among the events the wait lets run.
+        PostingClock clock;
+        clock.action = [&] {
+            asked = true;
+            storedWhenAsked = Rows(w, QStringLiteral("Log_Head"));
+            w.window->Data().mnuDelete->setData(QStringLiteral("0 #"));
+            w.window->Data().mnuDelete_Click();
+        };
+        w.window->Downloads().setWaitClock(clock);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            clock.now += kTickMs;
+            // A wait's first tick: the rest of its ticks come at once.
+            if (asked && w.session.TickCounter == 1)
+                timer.setInterval(1);
+        });
+        w.serial->OnWrite = [&](const QByteArray& command) {
+            if (command.startsWith("XC,W,") || command.startsWith("RO,W,"))
+                timer.setInterval(kTickMs);
+        };
+        QVERIFY(w.sim.Control(QStringLiteral("silence off")));
+        QVERIFY(w.Until([&] { return w.Sent("RO,W,") > 0 && !w.window->Downloads().CommandRunning(); }));
+
+        QVERIFY(asked);
+        QCOMPARE(passwordShown, 0);
+        QCOMPARE(w.boxes.size(), 1);
+        QCOMPARE(w.boxes[0].text, modMain::GetMessage(30341, {platform::Db::BusyMessage(w.app.DatabasePath)}));
+        QCOMPARE(storedWhenAsked, qint64(kAllTypes.size()));
+        QCOMPARE(Column(w, QStringLiteral("SELECT Types FROM Log_Head ORDER BY SeqNo")), kAllTypes);
+        QCOMPARE(w.Sent("XC,W,"), 1);
         QCOMPARE(InfoLines(w.window->rtbLog), QList<InfoLine>{Line(5410, kInfoDarkGreen)});
     }
 

@@ -2,10 +2,15 @@
 // deletion stopped dead after its commit has its files removed at the next start or deletion, and one that
 // did not commit, or a file that is not the one marked, removes nothing.
 #include "LogDbFixture.h"
+#include "common/AppContext.h"
+#include "logger/core/OpenDatabase.h"
 #include "logger/core/StoredTrendFiles.h"
 #include "logger/core/StrayFiles.h"
 #include "logger/pagelogic/LogDeletion.h"
+#include "logger/pagelogic/LogTree.h"
+#include "platform/LockFile.h"
 #include "platform/SafeFile.h"
+#include "tests/DamagedLeaf.h"
 #include "tests/StepClock.h"
 
 #include <QCoreApplication>
@@ -92,6 +97,49 @@ QProcess::ExitStatus DeleteInChild(const LogDbFixture& f, const QString& crashAt
         return QProcess::NormalExit;
     child.waitForFinished(120000);
     return child.exitStatus();
+}
+
+// A small store left by a clean end: 60 interval trends in two months with their files, 400 Interval_Data
+// rows under the first, 400 marks of files gone and, last, one mark of a file still there that no row leads
+// to. Each of the three tables spans several leaves.
+struct SmallStore
+{
+    LogDbFixture f;
+    QStringList files; // the trend files of the rows
+    QString marked;
+
+    SmallStore()
+    {
+        for (int i = 1; i <= 60; ++i) {
+            const QString folderId = i <= 30 ? QStringLiteral("05/24") : QStringLiteral("06/24");
+            files << f.WriteTrendFile(folderId, QStringLiteral("iv%1").arg(i), 1, {});
+        }
+        marked = f.WriteTrendFile(QStringLiteral("07/24"), QStringLiteral("left"), 1, {});
+        platform::Db db(f.DatabasePath);
+        platform::DbTransaction tx(db);
+        for (int i = 1; i <= 60; ++i) {
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO Log_Head (SeqNo, Types, FolderID, Names, Dcount, UserID, "
+                                           "StationID, SerialNo, Dates) VALUES (?, 1, ?, ?, 1, ?, ?, ?, ?)"),
+                            {i, i <= 30 ? QStringLiteral("05/24") : QStringLiteral("06/24"), QStringLiteral("iv%1").arg(i),
+                             QString(20, u'u'), QString(20, u's'), QString(20, u'n'),
+                             QStringLiteral("2024-05-01 10:00:00")}));
+        }
+        for (int i = 1; i <= 400; ++i)
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO Interval_Data (SeqNo, RelNo, Datetimes) VALUES (?, 1, ?)"),
+                            {i, QStringLiteral("2024-05-01 10:00:00")}));
+        for (int i = 1; i <= 400; ++i)
+            Mark(db, i, QStringLiteral("24/05/gone-%1.Dat").arg(i), {1, i, 3, 4, 5});
+        const std::optional<platform::SafeFile::FileIdentity> id = platform::SafeFile::RegularFileIdentity(marked);
+        QVERIFY(id);
+        Mark(db, 401, QStringLiteral("24/07/left.Dat"), *id);
+        QVERIFY(tx.commit());
+    }
+};
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -459,6 +507,102 @@ private slots:
         QVERIFY2(LogDeletion::DeleteLog(f.DatabasePath, f.DataFolder, 1, seqNo, &why), qPrintable(why));
         QVERIFY(!QFileInfo::exists(file));
         QCOMPARE(Marks(f), 0);
+    }
+
+    // Damage met at any row of any read is met as at the first: with a later leaf of Log_Head, of the pending
+    // removals or of a detail table overwritten in a store a clean run left, the start, each deletion and
+    // the Data page's tree either never reach that leaf and do their work, or meet it: then from the moment
+    // it is told (once) the file stays byte for byte, every trend file stays, no success is claimed, and a
+    // deletion after it is refused too. (A deletion first finishes the removals a stopped one owes; with the
+    // damage in a detail table, that removal meets none.)
+    void damageAtALaterRowStopsTheWork_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("leaf"); // counted from 0 in key order; -1 the last
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<bool>("met");
+        const struct
+        {
+            const char* name;
+            const char* table;
+            int leaf;
+            const char* unmetBy; // the works that never read that leaf
+        } leaves[] = {
+            {"Log_Head second leaf", "Log_Head", 1, ""},
+            {"Log_Head last leaf", "Log_Head", -1, ""},
+            {"PendingRemoval second leaf", "PendingRemoval", 1, "tree"},
+            {"PendingRemoval last leaf", "PendingRemoval", -1, "tree"},
+            {"Interval_Data second leaf", "Interval_Data", 1, "start tree"},
+        };
+        for (const auto& l : leaves) {
+            for (const char* work : {"start", "log", "folder", "all", "tree"}) {
+                const bool met = !QString::fromLatin1(l.unmetBy).split(u' ').contains(QLatin1String(work));
+                QTest::addRow("%s, %s", l.name, work)
+                    << QString::fromLatin1(l.table) << l.leaf << QString::fromLatin1(work) << met;
+            }
+        }
+    }
+    void damageAtALaterRowStopsTheWork()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, leaf);
+        QFETCH(QString, work);
+        QFETCH(bool, met);
+        SmallStore store;
+        LogDbFixture& f = store.f;
+        QVERIFY(f.ok);
+        QVERIFY(DamagedLeaf::Leaves(f.DatabasePath, table).size() >= 3);
+        QVERIFY(DamagedLeaf::Damage(f.DatabasePath, table, leaf));
+        QStringList told;
+        QByteArray before; // the file when the damage was first met
+        const platform::DbDamageListening listening([&](const QString& path, const QString&) {
+            told << path;
+            before = Bytes(path);
+        });
+
+        bool done = false;
+        QString why;
+        if (work == QLatin1String("start")) {
+            AppContext app;
+            app.AppFolder = f.dir.path();
+            app.DataLocation = f.dir.path();
+            platform::LockFile lock;
+            const modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(app, lock);
+            done = result.outcome == modMain::OpenDatabaseResult::Outcome::Opened;
+            why = result.Message;
+            if (done)
+                QVERIFY(lock.Release());
+        } else if (work == QLatin1String("log")) {
+            done = LogDeletion::DeleteLog(f.DatabasePath, f.DataFolder, 1, 1, &why);
+        } else if (work == QLatin1String("folder")) {
+            done = LogDeletion::DeleteFolder(f.DatabasePath, f.DataFolder,
+                                             {QStringLiteral("FolderID IS ?"), {QStringLiteral("05/24")}, true}, &why);
+        } else if (work == QLatin1String("all")) {
+            done = LogDeletion::DeleteAll(f.DatabasePath, f.DataFolder, &why);
+        } else {
+            platform::Db db(f.DatabasePath);
+            LogTree::Model model;
+            done = LogTree::ReadModel(db, {false, false, false}, false, QStringLiteral("root"), model, &why);
+        }
+        if (!met) {
+            QVERIFY2(done, qPrintable(why));
+            QVERIFY(platform::Db::DamageFound(f.DatabasePath).isNull());
+            QVERIFY(told.isEmpty());
+            return;
+        }
+        QVERIFY(!done);
+        QVERIFY2(why.contains(QStringLiteral("%1 is damaged").arg(f.DatabasePath)), qPrintable(why));
+        QVERIFY(!platform::Db::DamageFound(f.DatabasePath).isNull());
+        QCOMPARE(told, QStringList{f.DatabasePath});
+        QCOMPARE(Bytes(f.DatabasePath), before);
+        for (const QString& file : std::as_const(store.files))
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        if (table != QLatin1String("Interval_Data"))
+            QVERIFY(QFileInfo::exists(store.marked));
+        // Refused for the rest of the run, whatever it tries.
+        QVERIFY(!LogDeletion::DeleteAll(f.DatabasePath, f.DataFolder, &why));
+        QCOMPARE(Bytes(f.DatabasePath), before);
+        QCOMPARE(told.size(), 1);
     }
 
     // Another program holds an exclusive lock on the database over a deletion, with marks for the deletion
