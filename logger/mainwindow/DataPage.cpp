@@ -667,11 +667,8 @@ void DataPage::Layout()
     Place(vfgLog, l.Detail);
     Place(cmdDetail, l.View);
     PagePlacing::SetWidths(vfgLog, l.DetailWidths);
-    // Rows are lowered to show all of a short sheet, so no scroll bar takes width from the columns; and
-    // again once the columns have said whether a heading takes two lines.
-    vfgLog->FitRowsToView();
-    vfgLog->FitColumnsToText();
-    vfgLog->FitRowsToView();
+    // Rows are lowered to show all of a short sheet, so no scroll bar takes width from the columns.
+    vfgLog->FitToView();
     // The list's columns were shared out over the width it had when it was filled; in its new width the
     // columns with room to spare give it up, so the list scrolls sideways only when its texts need it.
     platform::FitListColumnsToText(lvwLog);
