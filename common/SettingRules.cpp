@@ -29,7 +29,7 @@ constexpr qint16 kIntervals[] = {10, 20, 30, 60, 180, 300, 600};
 
 PointEdit Unset()
 {
-    return {true, kNoValue, QString::fromLatin1(kUnsetText), {}};
+    return {true, kNoValue, kNoValueShownText, {}};
 }
 
 // A gas's value with the gas's decimals, as the page shows it, or with the digits it holds where those

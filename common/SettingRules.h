@@ -18,8 +18,6 @@ class GasTable;
 
 namespace SettingRules {
 
-inline constexpr char kUnsetText[] = "-----";
-
 // True when the gas's warning and alarm points are in order or one of them is unset. Oxygen (gas 1) with
 // the "L-LL" alarm type (AlarmO2 not 0) alarms below its warning point, every other gas above it.
 bool AlarmOrderOk(const clsInstrument& instrument, int gas);
