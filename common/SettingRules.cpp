@@ -337,6 +337,11 @@ void SwitchLockedGasesOn(clsInstrument& instrument, std::span<const bool> locked
     }
 }
 
+bool MaySwitchOff(std::span<const bool> locked, int channel)
+{
+    return channel < 0 || size_t(channel) >= locked.size() || !locked[size_t(channel)];
+}
+
 std::vector<GasKind> OfferedKinds(const GasTable& table, const clsInstrument* connected, int channel)
 {
     std::vector<GasKind> kinds;

@@ -130,7 +130,9 @@ GasTable OfferedTable(const GasTable& table, const clsInstrument* connected, int
 // The kind of the gas on channel, as the page names it ("CO ppm"); empty for a channel switched off.
 QString KindText(const clsInstrument& instrument, int channel);
 
-// A locked gas (the settings' GasLocked, by channel) is always on: every locked gas that is off is switched on.
+// A locked gas (the settings' GasLocked, by channel) is always on: every locked gas that is off is switched on,
+// and the user may switch the gas on a channel off only when it is not locked.
 void SwitchLockedGasesOn(clsInstrument& instrument, std::span<const bool> locked);
+bool MaySwitchOff(std::span<const bool> locked, int channel);
 
 } // namespace SettingRules
