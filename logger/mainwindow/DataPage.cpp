@@ -7,7 +7,7 @@
 #include "instrument/clsInstrument.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/LoggerSession.h"
-#include "logger/core/frmPassword.h"
+#include "logger/dialogs/frmPassword.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/DataPageIcons.h"
 #include "logger/mainwindow/DetailSheetGrid.h"

@@ -5,6 +5,7 @@
 #include "tests/common/SwapCases.h"
 #include "tests/common/UpdateCases.h"
 #include "tests/link/SimFixture.h"
+#include "tests/logger/browse/PageHosts.h"
 #include "tests/logger/mainwindow/RecordingHosts.h"
 
 #include "common/AppContext.h"
