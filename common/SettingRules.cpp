@@ -29,7 +29,7 @@ constexpr qint16 kIntervals[] = {10, 20, 30, 60, 180, 300, 600};
 
 PointEdit Unset()
 {
-    return {true, kNoValue, QString::fromLatin1(kUnsetText), {}};
+    return {true, kNoValue, kNoValueShownText, {}};
 }
 
 // A gas's value with the gas's decimals, as the page shows it, or with the digits it holds where those
@@ -360,6 +360,11 @@ void SwitchLockedGasesOn(clsInstrument& instrument, std::span<const bool> locked
         if (!instrument.GasEnabled(g) && locked[size_t(g)])
             instrument.setGasEnabled(g, true);
     }
+}
+
+bool MaySwitchOff(std::span<const bool> locked, int channel)
+{
+    return channel < 0 || size_t(channel) >= locked.size() || !locked[size_t(channel)];
 }
 
 std::vector<GasKind> OfferedKinds(const GasTable& table, const clsInstrument* connected, int channel)

@@ -18,8 +18,6 @@ class GasTable;
 
 namespace SettingRules {
 
-inline constexpr char kUnsetText[] = "-----";
-
 // True when the gas's warning and alarm points are in order or one of them is unset. Oxygen (gas 1) with
 // the "L-LL" alarm type (AlarmO2 not 0) alarms below its warning point, every other gas above it.
 bool AlarmOrderOk(const clsInstrument& instrument, int gas);
@@ -134,7 +132,9 @@ GasTable OfferedTable(const GasTable& table, const clsInstrument* connected, int
 // The kind of the gas on channel, as the page names it ("CO ppm"); empty for a channel switched off.
 QString KindText(const clsInstrument& instrument, int channel);
 
-// A locked gas (the settings' GasLocked, by channel) is always on: every locked gas that is off is switched on.
+// A locked gas (the settings' GasLocked, by channel) is always on: every locked gas that is off is switched on,
+// and the user may switch the gas on a channel off only when it is not locked.
 void SwitchLockedGasesOn(clsInstrument& instrument, std::span<const bool> locked);
+bool MaySwitchOff(std::span<const bool> locked, int channel);
 
 } // namespace SettingRules

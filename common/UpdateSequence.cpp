@@ -4,6 +4,7 @@
 #include "common/CommandStops.h"
 #include "common/DetectorIdentity.h"
 #include "common/SettingRules.h"
+#include "instrument/NoValue.h"
 #include "instrument/SettingItems.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
@@ -26,7 +27,7 @@ QString Caption(SettingItem item)
 // A gas kind as a message names it; a channel switched off as the page shows an unset value.
 QString OrNone(const QString& kind)
 {
-    return kind.isEmpty() ? QString::fromLatin1(SettingRules::kUnsetText) : kind;
+    return kind.isEmpty() ? kNoValueShownText : kind;
 }
 
 QString KindOrNone(const clsInstrument& instrument, int channel)

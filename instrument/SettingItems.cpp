@@ -1,6 +1,8 @@
 // The detector's settable items: the table, and what its walkers need of a value.
 #include "instrument/SettingItems.h"
 
+#include "instrument/NoValue.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <stdexcept>
@@ -433,7 +435,6 @@ std::vector<RecordColumn> RecordColumns(bool perGas, I::Variant program)
 
 namespace {
 
-const QString kNone = QStringLiteral("-----");
 // Captions of the columns that no setting fills: the two clocks, and each gas's latest calibration and
 // latest bump test.
 constexpr int kClockCaptions[] = {5212, 5213};
@@ -471,7 +472,7 @@ QStringList RecordHeader(const RecordLayout& layout, const RecordStyle& style)
 QStringList RecordFields(const RecordLayout& layout, const RecordStyle& style, const I& in, const QDateTime& now,
                          bool bumpSupported)
 {
-    const auto bump = [bumpSupported](bool gated, const QString& text) { return gated && !bumpSupported ? kNone : text; };
+    const auto bump = [bumpSupported](bool gated, const QString& text) { return gated && !bumpSupported ? kNoValueShownText : text; };
     // Both clocks from the one reading, so the two columns differ by the offset alone.
     const OleDate pc = OleDate::fromDateTime(now);
     const OleDate detector(pc.value() - in.SysDateOffset().value());
@@ -486,7 +487,7 @@ QStringList RecordFields(const RecordLayout& layout, const RecordStyle& style, c
     for (int g = 0; g < kGases; ++g) {
         if (!in.GasEnabled(g)) {
             for (size_t k = 0; k < gasColumns.size() + history; ++k)
-                f << kNone;
+                f << kNoValueShownText;
             continue;
         }
         for (const RecordColumn& c : gasColumns)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the two programs as the start commands do (optimised, with the benchmarks) and every test
-# (Debug, AddressSanitizer + UndefinedBehaviorSanitizer), warnings as errors, then runs every test through CTest.
+# (Debug, AddressSanitizer + UndefinedBehaviorSanitizer), warnings as errors, checks that every library file
+# compiles alone, then runs every test through CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export NIVORA_WERROR=ON
@@ -10,5 +11,7 @@ JOBS="${NIVORA_JOBS:-$(nproc)}"
 # under the sanitizers, and it shows two files' private names that would meet in some grouping.
 NIVORA_BUILD_DIR=build/check NIVORA_BENCH=ON bash scripts/build.sh programs
 NIVORA_UNITY_BATCH=0 bash scripts/build.sh test
+# The unity build compiles no file alone: a syntax-only pass over every library file checks each does.
+cmake -DBUILD=build/test -DJOBS="$JOBS" -P tests/CheckAlone.cmake
 cd build/test
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$JOBS" --timeout 300

@@ -1,6 +1,6 @@
-# The layering check refuses what tests/Layers.txt forbids the configuration program's core (a Qt widget
-# header by its name or under its module's folder, our window layers) and takes the same includes in its
-# windows. Each case is a tree of one file beside a copy of Layers.txt, checked by CheckLayers.cmake.
+# The layering check refuses what tests/Layers.txt forbids either program's core (a Qt widget header by its
+# name or under its module's folder, our window layers) and takes the same includes in its windows and
+# dialogs. Each case is a tree of one file beside a copy of Layers.txt, checked by CheckLayers.cmake.
 # Run as: cmake -DROOT=<source folder> -DWORK=<scratch folder> -DQT_HEADERS=<folder holding QtWidgets/>
 #         -P CheckLayersRefusals.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -17,7 +17,12 @@ set(cases
   "config/core|#include <QRectF>|taken"
   "config/windows|#include <QWidget>|taken"
   "config/windows|#include \"platform/widgets/Grid.h\"|taken"
-  "config/windows|#include \"config/core/ConfigController.h\"|taken")
+  "config/windows|#include \"config/core/ConfigController.h\"|taken"
+  "logger/core|#include <QDialog>|refused"
+  "logger/core|#include \"common/forms/frmHelpers.h\"|refused"
+  "logger/core|#include <QSqlQuery>|taken"
+  "logger/dialogs|#include <QDialog>|taken"
+  "logger/dialogs|#include \"logger/core/modMain.h\"|taken")
 set(failures 0)
 set(n 0)
 foreach(c IN LISTS cases)

@@ -85,6 +85,31 @@ void ConfigController::OpenPage()
     m_link.setStatus(uclNvif::StatusDone);
 }
 
+std::optional<QString> ConfigController::ApplyValueEdit(int gas, int col, const QString& text, QString* why)
+{
+    return SettingsPage::ApplyValueEdit(m_detector, gas, col, text, why);
+}
+
+bool ConfigController::StoreIdentity(int index, const QString& text)
+{
+    return SettingsPage::StoreIdentity(m_detector, index, text);
+}
+
+void ConfigController::SwitchGasOff(int gas, const std::array<bool, 4>& ticked)
+{
+    SettingsPage::SwitchGasOff(m_detector, gas, ticked);
+}
+
+void ConfigController::SwitchGasOn(int gas, const GasTableRow& row)
+{
+    SettingsPage::SwitchGasOn(m_app, m_detector, gas, row);
+}
+
+bool ConfigController::MaySwitchGasOff(int gas) const
+{
+    return SettingRules::MaySwitchOff(m_app.GasLocked, gas);
+}
+
 void ConfigController::ShowChangedPage()
 {
     SettingRules::SwitchLockedGasesOn(m_detector, m_app.GasLocked);

@@ -15,11 +15,13 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class uclNvif;
+struct GasTableRow;
 
 namespace config {
 
@@ -136,6 +138,15 @@ public:
     // of the master file loaded last.
     clsInstrument& Detector() { return m_detector; }
     const clsInstrument& Detector() const { return m_detector; }
+
+    // The page's edits of the detector's settings, by the settings page's rules (SettingsPage).
+    void SetInterval(qint16 seconds) { m_detector.setIntervals(seconds); }
+    std::optional<QString> ApplyValueEdit(int gas, int col, const QString& text, QString* why);
+    bool StoreIdentity(int index, const QString& text);
+    void SwitchGasOff(int gas, const std::array<bool, 4>& ticked);
+    void SwitchGasOn(int gas, const GasTableRow& row);
+    // Whether the user may switch the gas off: a locked gas stays on.
+    bool MaySwitchGasOff(int gas) const;
     const clsInstrument& Master() const { return m_master; }
     // Where the page's values came from.
     const PageSource& Source() const { return m_source; }

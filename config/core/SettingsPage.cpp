@@ -80,7 +80,7 @@ std::optional<QString> ApplyValueEdit(clsInstrument& d, int gas, int col, const 
     if (!IsValueColumn(col)) {
         // Another column keeps a number or a text with "--" as typed, and takes a blank one as "-----".
         if (text.trimmed().isEmpty())
-            return QString::fromLatin1(SettingRules::kUnsetText);
+            return kNoValueShownText;
         double number = 0;
         if (modGasCommon::ParseDecimal(text, number) || text.contains(QLatin1String("--")))
             return text;

@@ -300,9 +300,9 @@ void frmMain::cmdFactorySetting_Click()
     if (m_controller->RefuseWhileBusy() || !CommitEdits())
         return;
     {
-        // The dialog edits the object itself; nothing goes to the detector before Update.
+        // The dialog edits the controller's object itself; nothing goes to the detector before Update.
         frmFsDialog dialog(m_app, this);
-        dialog.setInstrument(&Detector());
+        dialog.setInstrument(&m_controller->Detector());
         dialog.exec();
     }
     ShowSettings();

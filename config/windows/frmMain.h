@@ -55,8 +55,10 @@ public:
     ~frmMain() override;
 
     uclNvif& Link() const { return *m_link; }
-    // What the page shows and edits, and the master file loaded last (the controller's).
-    clsInstrument& Detector() const { return m_controller->Detector(); }
+    // What the page shows, and the master file loaded last (the controller's, which takes the page's edits).
+    const clsInstrument& Detector() const { return m_controller->Detector(); }
+    // The controller the window drives: its commands and what they edit.
+    ConfigController& Controller() { return *m_controller; }
     const clsInstrument& Master() const { return m_controller->Master(); }
 
     // Activation: the first one after the load opens the settings page for editing (ConfigController::OpenPage,

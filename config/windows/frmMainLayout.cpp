@@ -280,11 +280,10 @@ void frmMain::IdValidate(int index)
     if (!m_idEdited[size_t(index)])
         return;
     m_idEdited[size_t(index)] = false;
-    clsInstrument& d = Detector();
-    if (SettingsPage::StoreIdentity(d, index, box->text()))
+    if (m_controller->StoreIdentity(index, box->text()))
         return;
     SayIdRefused(index, box->text());
-    box->setText(SettingsPage::IdentityText(d, index));
+    box->setText(SettingsPage::IdentityText(Detector(), index));
 }
 
 } // namespace config

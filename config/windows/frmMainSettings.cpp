@@ -60,7 +60,7 @@ void frmMain::SetUpGrid()
 
 void frmMain::cmbInterval_Click()
 {
-    Detector().setIntervals(cmbInterval->currentText().toShort());
+    m_controller->SetInterval(cmbInterval->currentText().toShort());
 }
 
 void frmMain::ShowSettings()
@@ -73,7 +73,7 @@ void frmMain::FillPage()
 {
     const QScopedValueRollback<bool> filling(m_gridUpdating, true);
     EnableCommands();
-    clsInstrument& d = Detector();
+    const clsInstrument& d = Detector();
     const bool settings = P::ShowsSettings(m_link->status(), d);
     platform::Grid& grid = *vfgOption;
     grid.setRedraw(false);
@@ -145,7 +145,7 @@ void frmMain::FillPage()
                                  value(d.AutoCalib(g))});
             grid.setCellChecked(row, P::ColEnable,
                                 d.GasEnabled(g) ? platform::GridCheck::Checked : platform::GridCheck::Unchecked);
-            if (m_app.GasLocked[size_t(g)])
+            if (!m_controller->MaySwitchGasOff(g))
                 grid.setCellBackColor(row, P::ColEnable, readOnly);
         }
         // Oxygen and the combustible gas have no STEL or TWA.
@@ -199,7 +199,7 @@ void frmMain::OnValidateEdit(int row, int col, bool& cancel)
         const QScopedValueRollback<bool> storing(m_gridUpdating, true);
         QString why;
         const std::optional<QString> text =
-            P::ApplyValueEdit(Detector(), row - P::kFirstGasRow, col, vfgOption->EditText(), &why);
+            m_controller->ApplyValueEdit(row - P::kFirstGasRow, col, vfgOption->EditText(), &why);
         if (text) {
             vfgOption->setEditText(*text);
         } else {
@@ -221,12 +221,11 @@ void frmMain::OnAfterEdit(int row, int col)
     }
     const QScopedValueRollback<bool> answering(m_gridUpdating, true);
     const int g = row - P::kFirstGasRow;
-    clsInstrument& d = Detector();
     const auto setBox = [&](bool checked) {
         vfgOption->setCellChecked(row, col, checked ? platform::GridCheck::Checked : platform::GridCheck::Unchecked);
     };
     if (g >= 0 && g < clsInstrument::kGasCount) {
-        if (m_app.GasLocked[size_t(g)]) {
+        if (!m_controller->MaySwitchGasOff(g)) {
             platform::MessageBoxes::Show(modMain::GetMessage(5331), modMain::GetMessage(5332),
                                          platform::MsgIcon::Information, platform::MsgButtons::Ok, this);
             setBox(true);
@@ -237,7 +236,7 @@ void frmMain::OnAfterEdit(int row, int col)
                 std::array<bool, 4> ticked{};
                 for (int h = 0; h < clsInstrument::kGasCount; ++h)
                     ticked[size_t(h)] = vfgOption->CellChecked(OptionRowOf(h), col) == platform::GridCheck::Checked;
-                P::SwitchGasOff(d, g, ticked);
+                m_controller->SwitchGasOff(g, ticked);
                 ShowSettings();
             } else {
                 setBox(true);
@@ -247,7 +246,7 @@ void frmMain::OnAfterEdit(int row, int col)
             const GasTable offered =
                 SettingRules::OfferedTable(m_app.GasTable, m_controller->Source().DetectorIn(m_link->ConnectionId()), g);
             if (const std::optional<int> variant = ChooseGas(g, offered))
-                P::SwitchGasOn(m_app, d, g, offered.Row(g, *variant));
+                m_controller->SwitchGasOn(g, offered.Row(g, *variant));
             else
                 setBox(false);
             ShowSettings();

@@ -186,7 +186,8 @@ void BrowsePage::LoadCaptions()
 
 void BrowsePage::FitDesignToFont()
 {
-    std::vector<QWidget*> boxes{optBrowse[0], optBrowse[1], chkEvent, chkOutline};
+    // The zoom list too: its text needs more height in some fonts than the design gave it.
+    std::vector<QWidget*> boxes{optBrowse[0], optBrowse[1], chkEvent, chkOutline, cmbBrowse};
     boxes.insert(boxes.end(), chkBrowse.begin(), chkBrowse.end());
     for (QWidget* box : boxes) {
         const TwipsRect place = PlaceOf(box);

@@ -24,7 +24,6 @@ using modMain::GetMessage;
 
 const Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 const Qt::Alignment kCentre = Qt::AlignCenter;
-const QString kDashes = QStringLiteral("-----");
 const QString kStars = QStringLiteral("*****");
 
 QColor Colour(qint32 rgb)
@@ -133,7 +132,7 @@ void LevelRows(Grid& grid, int first, const GasListRecord* gases, const Conversi
         const GasListRecord& gas = gases[g];
         const modGasCommon::GasConversion* conv = Gas1(convert, g);
         const int col = g + 1;
-        auto value = [&](float v) { return gas.Enable ? GasText(v, gas.Point, conv) : kDashes; };
+        auto value = [&](float v) { return gas.Enable ? GasText(v, gas.Point, conv) : kNoValueShownText; };
         grid.setTextMatrix(first, col, value(gas.Warning));
         grid.setTextMatrix(first + 1, col, value(gas.Alarm));
         grid.setTextMatrix(first + 2, col, g < 2 ? kStars : value(gas.Stel));
@@ -199,7 +198,7 @@ struct IntervalRowFormatter
 // A cell's text is a word (a status or stars), not a number or the dashes of no value.
 bool IsWord(const QString& text, bool number)
 {
-    return !number && text.trimmed() != kDashes;
+    return !number && text.trimmed() != kNoValueShownText;
 }
 
 void StartData(Grid& grid, int cols, int rows)
@@ -259,7 +258,7 @@ void IntervalSummary(Grid& summary, const clsInterval& log, const Conversion& co
         const bool shown = gas.Max != kNoValue;
         const modGasCommon::GasConversion* conv = Gas1(convert, g);
         const int col = g + 1;
-        auto value = [&](const QString& text) { return shown ? text : kDashes; };
+        auto value = [&](const QString& text) { return shown ? text : kNoValueShownText; };
         summary.setTextMatrix(9, col, value(BoundedText(gas.Avr, gas.Point, gas.Full, conv)));
         summary.setTextMatrix(10, col, value(BoundedText(gas.Max, gas.Point, gas.Full, conv)));
         summary.setTextMatrix(11, col, value(modMain::FormatMaxDate(gas.Max, gas.MaxDate)));
@@ -427,7 +426,7 @@ void BumpData(Grid& data, const clsHistory& log)
             result << GasText(log.Before(g, i), point);
             concentration << GasText(log.After(g, i), point);
             const int j = qRound(log.Judge(g, i));
-            judge << (j == 2 ? QStringLiteral("PASS") : j == 1 ? QStringLiteral("FAIL") : kDashes);
+            judge << (j == 2 ? QStringLiteral("PASS") : j == 1 ? QStringLiteral("FAIL") : kNoValueShownText);
             numbers[size_t(3 * i)][size_t(g)] = modGasCommon::ShowsNumber(log.Before(g, i));
             numbers[size_t(3 * i + 1)][size_t(g)] = modGasCommon::ShowsNumber(log.After(g, i));
         }

@@ -5,7 +5,7 @@
 #include "common/AppContext.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/LoggerSession.h"
-#include "logger/core/frmPassword.h"
+#include "logger/dialogs/frmPassword.h"
 #include "logger/core/modMain.h"
 #include "logger/pagelogic/HistoryLists.h"
 #include "logger/pagekit/PageHost.h"

@@ -8,7 +8,7 @@
 #include "link/uclNvif.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/LoggerSession.h"
-#include "logger/core/frmPassword.h"
+#include "logger/dialogs/frmPassword.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/DataPageIcons.h"
 #include "logger/mainwindow/DetailSheetGrid.h"
@@ -669,11 +669,8 @@ void DataPage::Layout()
     Place(vfgLog, l.Detail);
     Place(cmdDetail, l.View);
     PagePlacing::SetWidths(vfgLog, l.DetailWidths);
-    // Rows are lowered to show all of a short sheet, so no scroll bar takes width from the columns; and
-    // again once the columns have said whether a heading takes two lines.
-    vfgLog->FitRowsToView();
-    vfgLog->FitColumnsToText();
-    vfgLog->FitRowsToView();
+    // Rows are lowered to show all of a short sheet, so no scroll bar takes width from the columns.
+    vfgLog->FitToView();
     // The list's columns were shared out over the width it had when it was filled; in its new width the
     // columns with room to spare give it up, so the list scrolls sideways only when its texts need it.
     platform::FitListColumnsToText(lvwLog);

@@ -115,13 +115,9 @@ void InstrumentsPage::Layout()
     Place(vfgInstSensor, l.Sensor);
     PagePlacing::SetWidths(vfgInstSensor, l.SensorWidths);
     // Gas names with their range are long: a column that would cut one borrows from the others. With the
-    // bump table beside it each table has half the height: its rows are lowered to show all four gases,
-    // and again once the columns have said whether a heading takes two lines.
-    for (platform::Grid* grid : {vfgInst, vfgBump, vfgInstSensor}) {
-        grid->FitRowsToView();
-        grid->FitColumnsToText();
-        grid->FitRowsToView();
-    }
+    // bump table beside it each table has half the height: its rows are lowered to show all four gases.
+    for (platform::Grid* grid : {vfgInst, vfgBump, vfgInstSensor})
+        grid->FitToView();
 }
 
 void InstrumentsPage::ApplyDueRule(platform::Grid& grid, int row, int column, OleDate date, int limitDays)

@@ -5,6 +5,7 @@
 #include "common/AppContext.h"
 #include "common/forms/frmUpload.h"
 #include "common/forms/frmHelpers.h"
+#include "instrument/NoValue.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
 #include "logger/core/DueRules.h"
@@ -118,7 +119,6 @@ OptionPage::OptionPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerS
 
 namespace {
 
-const QString kDashes = QStringLiteral("-----");
 const QColor kMarkRed(255, 0, 0);
 
 QString OptionValue(float value, const clsInstrument& instrument, int gas)
@@ -195,7 +195,7 @@ void OptionPage::ShowSettings()
     for (int g = 0; g < clsInstrument::kGasCount; ++g) {
         const int row = g + 2;
         if (!read) {
-            platform::FillGridRow(grid, row, 0, true, {DefaultCaption(m_app.DefaultSettings, g), kDashes});
+            platform::FillGridRow(grid, row, 0, true, {DefaultCaption(m_app.DefaultSettings, g), kNoValueShownText});
             continue;
         }
         platform::FillGridRow(grid, row, 0, false,
@@ -269,7 +269,7 @@ void OptionPage::ShowCalibrationTable()
             grid.setTextMatrix(row, 0, DefaultCaption(m_app.DefaultSettings, g));
             LockCell(grid, m_calibrationLocks, row, 1);
             LockCell(grid, m_calibrationLocks, row, 2);
-            grid.setTextMatrix(row, 2, kDashes);
+            grid.setTextMatrix(row, 2, kNoValueShownText);
         }
     }
     grid.setFormatString(modMain::GetMessage(5656));

@@ -2,6 +2,7 @@
 #include "logger/pagelogic/LogDetail.h"
 #include "messages/Messages.h"
 
+#include "instrument/NoValue.h"
 #include "instrument/modGasCommon.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/modMain.h"
@@ -165,7 +166,7 @@ QStringList EventCells(QChar letter, const StoredRow& r)
     case u'Q': {
         // Written as the print writes it: the digits of the stored single, the system's decimal separator.
         const QString fullScale = r.IsNull(QStringLiteral("FullScale"))
-                                      ? kDashes
+                                      ? kNoValueShownText
                                       : modGasCommon::FormatNumber(r.Number(QStringLiteral("FullScale")), QString());
         return {date, r.Text(QStringLiteral("SensorNo")), r.Text(QStringLiteral("GasName")), fullScale};
     }
@@ -250,14 +251,14 @@ QString HistoryColumns(bool bump)
 QString Judgement(float before, const QVariant& judge)
 {
     if (before == float(modGasCommon::NoData) || judge.isNull())
-        return kDashes;
+        return kNoValueShownText;
     switch (judge.toInt()) {
     case 2:
         return QStringLiteral("PASS");
     case 1:
         return QStringLiteral("FAIL");
     default:
-        return kDashes;
+        return kNoValueShownText;
     }
 }
 
@@ -306,7 +307,7 @@ bool ShowHistory(DetailSheet& sheet, bool bump, std::optional<qint64> seqNo, pla
                     QStringList cells{g == 1 ? GeneralDate(r.Date(QStringLiteral("Dates"))) : QString(),
                                       captions[g - 1]};
                     if (captions[g - 1] == QStringLiteral("----(---)")) {
-                        sheet.FillRow(row, 0, true, cells << kDashes);
+                        sheet.FillRow(row, 0, true, cells << kNoValueShownText);
                         continue;
                     }
                     const float before = float(r.Number(GasColumn(g, "Before")));

@@ -20,7 +20,6 @@ namespace LogDetail::detail {
 // The alignments the displays use, and the cell of a value that is not there.
 constexpr auto kLeft = DetailSheet::kLeft;
 constexpr auto kCentre = DetailSheet::kCentre;
-inline const QString kDashes = QStringLiteral("-----");
 
 // One stored row. A Null reads as: text empty, number -101, date the no-date value, decimals 0, flag off.
 class StoredRow

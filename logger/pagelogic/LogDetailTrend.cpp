@@ -1,4 +1,5 @@
 // The property sheets of interval and alarm trends, and the readings at an alarm trend's alarm moment.
+#include "instrument/NoValue.h"
 #include "instrument/modGasCommon.h"
 #include "instrument/modTrendFile.h"
 #include "logger/core/modMain.h"
@@ -44,20 +45,20 @@ struct TrendGas
     QString Reading(float value) const
     {
         if (!Enabled())
-            return kDashes;
+            return kNoValueShownText;
         return modGasCommon::FormatOverValue(value, Decimals(), FullScale());
     }
     QString Level(const char* part) const
     {
-        return Enabled() ? modGasCommon::FormatGasValue(Value(part), Decimals()) : kDashes;
+        return Enabled() ? modGasCommon::FormatGasValue(Value(part), Decimals()) : kNoValueShownText;
     }
     QString MaxTime() const
     {
-        return Enabled() ? modMain::FormatMaxDate(Value("Max"), head.Date(GasColumn(gas, "MaxDate"))) : kDashes;
+        return Enabled() ? modMain::FormatMaxDate(Value("Max"), head.Date(GasColumn(gas, "MaxDate"))) : kNoValueShownText;
     }
     QString MinTime() const
     {
-        return Enabled() ? modMain::FormatMinDate(Value("Min"), head.Date(GasColumn(gas, "MinDate"))) : kDashes;
+        return Enabled() ? modMain::FormatMinDate(Value("Min"), head.Date(GasColumn(gas, "MinDate"))) : kNoValueShownText;
     }
 };
 

@@ -23,7 +23,6 @@ namespace {
 
 using modMain::GetMessage;
 
-const QString kDashes = QStringLiteral("-----");
 const QString kStars = QStringLiteral("*****");
 const QString kLineEnd = QStringLiteral("\r\n");
 
@@ -36,7 +35,7 @@ QString Date(OleDate d)
 QString ExtremeDate(float value, OleDate date)
 {
     if (value == -118.0f)
-        return kDashes;
+        return kNoValueShownText;
     if (date.dayNumber() == OleDate::noDate().dayNumber() && date.secondOfDay() == 0)
         return kStars;
     return date.toDateTime().toString(QStringLiteral("MM/dd HH:mm:ss"));
@@ -52,7 +51,7 @@ QString Reading(float value, int decimals)
 QString Bounded(float value, const GasListRecord& gas)
 {
     if (gas.Full == kNoValue)
-        return kDashes;
+        return kNoValueShownText;
     const QString text = Reading(value, gas.Point);
     if (!modGasCommon::ShowsNumber(value))
         return text;
@@ -113,7 +112,7 @@ QStringList ShortTermFields(const GasListRecord& gas, int g)
 {
     if (g < 2)
         return {kStars, kStars};
-    auto field = [&](float v) { return !gas.Enable || v == -121.0f ? kDashes : Reading(v, gas.Point); };
+    auto field = [&](float v) { return !gas.Enable || v == -121.0f ? kNoValueShownText : Reading(v, gas.Point); };
     return {field(gas.Stel), field(gas.Twa)};
 }
 
@@ -159,7 +158,7 @@ void Interval(Lines& out, clsInterval& log, const Options& options)
                    << Reading(gas.Alarm, gas.Point);
         } else {
             for (int k = 0; k < 7; ++k)
-                fields << kDashes;
+                fields << kNoValueShownText;
         }
         out.Add(fields + ShortTermFields(gas, g));
     }
@@ -214,7 +213,7 @@ void Alarm(Lines& out, const clsAlarm& log, bool detailWindow)
             if (gas.Enable)
                 fields << Reading(gas.Warning, gas.Point) << Reading(gas.Alarm, gas.Point);
             else
-                fields << kDashes << kDashes;
+                fields << kNoValueShownText << kNoValueShownText;
             out.Add(fields + ShortTermFields(gas, g));
         }
     }
@@ -266,7 +265,7 @@ void Bump(Lines& out, const clsHistory& log)
             result << Bounded(log.Before(g, i), log.Gas(g));
             concentration << Bounded(log.After(g, i), log.Gas(g));
             const float j = log.Judge(g, i);
-            judge << (j == 2.0f ? QStringLiteral("PASS") : j == 1.0f ? QStringLiteral("FAIL") : kDashes);
+            judge << (j == 2.0f ? QStringLiteral("PASS") : j == 1.0f ? QStringLiteral("FAIL") : kNoValueShownText);
         }
         out.Add(result);
         out.Add(concentration);

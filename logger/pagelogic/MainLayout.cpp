@@ -210,21 +210,30 @@ BrowseLayout LayOutBrowsePage(const BrowseInput& in)
     l.Condensed = At(Right(l.EventOnly) + 120, 240, in.Condensed);
 
     const double rowBottom = Bottom(l.TableOption);
+    // The graph ends 800 above the page's bottom, higher where the two rows under it need more room
+    // (a taller font): they stay inside the page's frame line.
+    double firstRow = 0;
+    for (size_t k = 0; k < 4; ++k)
+        firstRow = std::max(firstRow, in.Boxes[k].height());
+    double secondRow = std::max(in.ZoomLabel.height(), in.Zoom.height());
+    for (size_t k = 4; k < 7; ++k)
+        secondRow = std::max(secondRow, in.Boxes[k].height());
+    const double underGraph = std::max(800.0, 120 + firstRow + secondRow + kPageFrameLine);
     l.SummaryPlaced = in.SummaryVisible;
     if (in.SummaryVisible) {
         l.Summary = Rect(120, rowBottom + 120, pw - 240, 0.3 * ph);
         l.Table = Rect(120, Bottom(l.Summary) + 120, pw - 240, ph - Bottom(l.Summary) - 240);
-        l.Graph = Rect(120, l.Table.top(), l.Table.width(), ph - Bottom(l.Summary) - 920);
+        l.Graph = Rect(120, l.Table.top(), l.Table.width(), ph - Bottom(l.Summary) - (underGraph + 120));
     } else {
         l.Table = Rect(120, rowBottom + 120, pw - 240, ph - rowBottom - 240);
-        l.Graph = Rect(120, l.Table.top(), l.Table.width(), ph - rowBottom - 920);
+        l.Graph = Rect(120, l.Table.top(), l.Table.width(), ph - rowBottom - (underGraph + 120));
     }
 
     // Two rows under the graph: the gas boxes, then zoom and the other boxes.
     const double quarters[4] = {120, pw / 4, pw / 2, pw * 3 / 4};
     for (size_t k = 0; k < 4; ++k)
         l.Boxes[k] = At(quarters[k], Bottom(l.Graph) + 120, in.Boxes[k]);
-    const double firstRowBottom = Bottom(l.Boxes[0]);
+    const double firstRowBottom = Bottom(l.Graph) + 120 + firstRow;
     l.ZoomLabel = At(120, firstRowBottom, in.ZoomLabel);
     l.Zoom = At(Right(l.ZoomLabel) + 240, firstRowBottom, in.Zoom);
     for (size_t k = 4; k < 7; ++k)

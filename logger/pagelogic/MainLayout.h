@@ -21,6 +21,9 @@ using ColumnWidths = std::vector<std::pair<int, int>>;
 inline constexpr double kMinOuterWidth = 11640;
 inline constexpr double kMinOuterHeight = 8250;
 
+// What a page's frame line takes at its bottom (twips): controls end above it.
+inline constexpr double kPageFrameLine = 30;
+
 // The outer size raised to the minimum.
 QSizeF ClampOuterSize(const QSizeF& outer);
 

@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -680,10 +681,7 @@ void Grid::FitColumnsToText(int measuredRows)
     }
     // The width in view: the frame and, when the rows need one, the vertical scroll bar are not.
     int room = m_view->width() - 2 * m_view->frameWidth();
-    int rows = 0;
-    for (int r = 0; r < Rows(); ++r)
-        rows += m_view->rowHeight(r);
-    if (rows > m_view->height() - 2 * m_view->frameWidth())
+    if (RowsOverflow())
         room -= m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
     room = std::max(0, room);
     std::vector<int> widths = FitWidths(have, need, room);
@@ -708,6 +706,27 @@ void Grid::FitColumnsToText(int measuredRows)
     }
 }
 
+bool Grid::RowsOverflow() const
+{
+    int rows = 0;
+    for (int r = 0; r < Rows(); ++r)
+        rows += m_view->rowHeight(r);
+    return rows > m_view->height() - 2 * m_view->frameWidth();
+}
+
+void Grid::FitToView(int measuredRows)
+{
+    // Rows lowered first, so that a short sheet keeps the width a scroll bar would take.
+    FitRowsToView();
+    const bool overflowed = RowsOverflow();
+    FitColumnsToText(measuredRows);
+    FitRowsToView();
+    if (RowsOverflow() && !overflowed) {
+        FitColumnsToText(measuredRows);
+        FitRowsToView();
+    }
+}
+
 void Grid::setWrapHeadings(bool wrap)
 {
     m_wrapHeadings = wrap;
@@ -726,11 +745,32 @@ int Grid::TextLines(int row, int col) const
     // The text's room: the cell less the grid line and the margins.
     const int room = width - 1 - 2 * TextMargin();
     const QString text = TextMatrix(row, col);
-    const QFontMetrics metrics(m_view->font());
-    if (text.isEmpty() || metrics.horizontalAdvance(text) <= room)
+    if (text.isEmpty() || QFontMetrics(m_view->font()).horizontalAdvance(text) <= room)
         return 1;
-    const QRect wrapped = metrics.boundingRect(QRect(0, 0, std::max(1, room), 1 << 20), Qt::TextWordWrap, text);
-    return std::max(1, int(std::lround(double(wrapped.height()) / metrics.lineSpacing())));
+    // Broken as the style breaks it when it draws the cell.
+    QTextLayout layout(text, m_view->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, room));
+        ++lines;
+    }
+    layout.endLayout();
+    return std::max(1, lines);
+}
+
+int Grid::TextLineHeight() const
+{
+    // The style stacks a cell's lines by their layout's height, which is the font's height before rounding,
+    // rounded up: with some fonts a pixel more than QFontMetrics::height() says.
+    QTextLayout layout(QStringLiteral("W"), m_view->font());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return std::max(QFontMetrics(m_view->font()).height(), int(std::ceil(line.height())));
 }
 
 void Grid::SetRowPixels(int row, int px)
@@ -745,7 +785,10 @@ void Grid::FitRowsToView()
     const int rows = Rows();
     if (rows == 0)
         return;
-    const int oneLine = QFontMetrics(m_view->font()).height() + 2;
+    // A line and the grid line under it; the two pixels of a one-line row stay where the font's rounded
+    // height had them.
+    const int lineHeight = TextLineHeight();
+    const int oneLine = std::max(QFontMetrics(m_view->font()).height() + 2, lineHeight + 1);
     // A heading row is as high as the lines its texts take; raised so, it gets its height back once they
     // take one line again.
     std::vector<int> least(size_t(rows), oneLine);
@@ -756,7 +799,7 @@ void Grid::FitRowsToView()
                 lines = std::max(lines, TextLines(r, c));
             const auto raised = m_wrapRaised.find(r);
             if (lines > 1) {
-                least[size_t(r)] = lines * (oneLine - 2) + 2;
+                least[size_t(r)] = std::max(lines * (oneLine - 2) + 2, lines * lineHeight + 1);
                 if (m_view->rowHeight(r) < least[size_t(r)]) {
                     m_wrapRaised.emplace(r, m_view->rowHeight(r));
                     SetRowPixels(r, least[size_t(r)]);

@@ -90,6 +90,11 @@ public:
     void setWrapHeadings(bool wrap);
     // The lines the cell's text takes at its column's width: 1, or more for a heading that wraps.
     int TextLines(int row, int col) const;
+    // Rows, columns and heading lines fitted together (FitRowsToView, FitColumnsToText, FitRowsToView): a
+    // heading raised for its second line that leaves the rows higher than the view brings the vertical
+    // scroll bar, and the columns are then fitted again into the width the bar leaves, so that no text is
+    // cut and the grid does not scroll sideways for the bar's sake. measuredRows as FitColumnsToText takes it.
+    void FitToView(int measuredRows = -1);
     // The last column stretches over the room the others leave; its own width is then its least.
     bool ExtendLastCol() const;
     void setExtendLastCol(bool extend);
@@ -207,6 +212,10 @@ private:
     int ColumnTextNeed(int col, bool headingsOnTwoLines, int measuredRows = -1) const;
     // The text's margin on either side inside a cell.
     int TextMargin() const;
+    // The pixels one line of a cell's text takes as the style stacks them.
+    int TextLineHeight() const;
+    // True when the rows together are higher than the view shows (the view then has its vertical bar).
+    bool RowsOverflow() const;
     void SetRowPixels(int row, int px);
     bool ToggleCheck(int row, int col);
     bool CommitEditor(QWidget* editor);

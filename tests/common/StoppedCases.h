@@ -1,14 +1,20 @@
 // Commands stopped on their way to the detector, as a user meets them in either program, over the rig of two
 // detectors behind one port name (UpdateCases.h): Update, Date/Time Set, Power Off and Span, each stopped by a
 // swap at its question, by the detector going after it took a frame and before it answered, by a refusal,
-// by no answer, or by a fresh read that fails. Both programs' tests walk this one table; each row says which
-// write frames reach each detector and what the box and the information log say. Update stopped by a swap
-// at its question or by a refusal are rows of UpdateCases.h.
+// by no answer, or by a fresh read that fails. Both programs' tests walk this one table with one walker
+// (Walk); each row says which write frames reach each detector and what the box and the information log say.
+// Update stopped by a swap at its question or by a refusal are rows of UpdateCases.h.
 #pragma once
+
+#include "link/uclNvif.h"
+#include "tests/common/UpdateCases.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTest>
+
+#include <functional>
 
 namespace stoppedcases {
 
@@ -119,5 +125,88 @@ inline QStringList Heads(const QStringList& frames)
     }
     return heads;
 }
+
+// Rows for a test's data: one a case, its index in the column "row"; the logger's test leaves out the
+// commands the logger does not have.
+inline void AddRows(bool loggerOnly)
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < Cases().size(); ++i) {
+        if (!loggerOnly || Cases()[i].Logger)
+            QTest::newRow(Cases()[i].Name) << i;
+    }
+}
+
+// One row walked on a program's rig, which has read detector A. The program's test types, runs the command
+// and answers its boxes; the walk stops the command as the row says and checks what reached each detector
+// and what the box says. A check that fails ends the test function with the test failed.
+class Walk
+{
+public:
+    // swapToB puts B in A's place before the command, with the given controls on B, and returns once the
+    // program is ready for the command again.
+    Walk(const Case& c, uclNvif& link, updatecases::TwoDetectors& d, std::function<bool(const QStringList&)> swapToB)
+        : m_c(c), m_link(link), m_d(d), m_swapToB(std::move(swapToB))
+    {
+    }
+
+    // Readies the stop before the command: B already in A's place and refusing the fresh read, A's control,
+    // or B put in A's place once A has taken the frame. False when the rig could not be readied.
+    bool Arrange()
+    {
+        if (m_c.How == Stop::FreshReadFails && !m_swapToB({QStringLiteral("refuse ") + m_c.Frame}))
+            return false;
+        if (const QString control = ControlOnA(m_c); !control.isEmpty() && !m_d.a.Control(control))
+            return false;
+        if (m_c.How == Stop::Pulled) {
+            m_d.a.setOnLine([this](const QString& line) {
+                if (!m_swapped && line == QLatin1String("muted ") + m_c.Frame)
+                    m_swapped = m_d.PullAForB(m_link, {});
+            });
+        }
+        return true;
+    }
+
+    // The message number of the question the command asks before it writes (Span has its window instead).
+    int Question() const { return m_c.What == Command::PowerOff ? 5347 : 5309; }
+    // The command's question (Span: its calibration window) is open: B takes A's place, once, if the row
+    // stops it there.
+    void AtQuestion()
+    {
+        if (m_c.How == Stop::SwapAtQuestion && !m_swapped)
+            m_swapped = m_d.SwapToB(m_link, {});
+    }
+
+    // After the command: B took A's place as the row says and received nothing of the command; A received
+    // the write frames toA (heads, repeats as one).
+    void CheckWrites(const QStringList& toA)
+    {
+        if (m_c.How == Stop::SwapAtQuestion || m_c.How == Stop::Pulled)
+            QVERIFY(m_swapped);
+        // B, met after the command, received nothing of it.
+        if (m_c.How == Stop::Pulled)
+            QVERIFY(m_d.AwaitB(m_link));
+        QCOMPARE(Heads(m_d.WritesToA()), toA);
+        const bool withB =
+            m_c.How == Stop::SwapAtQuestion || m_c.How == Stop::Pulled || m_c.How == Stop::FreshReadFails;
+        if (withB)
+            QCOMPARE(updatecases::Writes(updatecases::TwoDetectors::Sent(m_d.b)), QStringList{});
+    }
+
+    // The box's text told says each of the texts and names the frame that stopped the command.
+    void CheckTold(const QString& told, const QList<int>& texts)
+    {
+        for (const int n : texts)
+            QVERIFY2(updatecases::Says(told, n), qPrintable(QStringLiteral("%1 not in: %2").arg(n).arg(told)));
+        QVERIFY2(told.contains(m_c.Frame), qPrintable(told));
+    }
+
+private:
+    const Case& m_c;
+    uclNvif& m_link;
+    updatecases::TwoDetectors& m_d;
+    std::function<bool(const QStringList&)> m_swapToB;
+    bool m_swapped = false;
+};
 
 } // namespace stoppedcases

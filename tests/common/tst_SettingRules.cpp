@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <array>
+
 using SettingRules::Failure;
 
 namespace {
@@ -636,6 +638,21 @@ private slots:
                 QCOMPARE(offered.Row(c, k).Name, table.Row(c, k).Name);
                 QCOMPARE(offered.Row(c, k).Enabled, table.Row(c, k).Enabled);
             }
+        }
+    }
+
+    // A locked gas is switched on wherever it is off and may not be switched off; the others are left as
+    // they are and may be.
+    void lockedGases()
+    {
+        clsInstrument detector;
+        for (int g = 0; g < clsInstrument::kGasCount; ++g)
+            detector.setGasEnabled(g, false);
+        const std::array<bool, 5> locked{false, true, false, true, false};
+        SettingRules::SwitchLockedGasesOn(detector, locked);
+        for (int g = 0; g < clsInstrument::kGasCount; ++g) {
+            QCOMPARE(detector.GasEnabled(g), locked[size_t(g)]);
+            QCOMPARE(SettingRules::MaySwitchOff(locked, g), !locked[size_t(g)]);
         }
     }
 };

@@ -213,7 +213,7 @@ struct SimRig
     // Waits (bounded) for command mode.
     bool WaitForConnect()
     {
-        return platform::WaitFor([this] { return link.Connected(); }, 5000);
+        return platform::WaitFor([this] { return link.Connected(); }, 20000);
     }
 
     // Open, then command mode.

@@ -11,8 +11,8 @@
 
 namespace modDumpWriter {
 
-// A raw 16-bit value that stands for "no value" (an alarm point a gas does not have).
-inline constexpr quint16 kNoValue = 0xFFFF;
+// The raw 16-bit word of a log header's alarm point that the gas does not have (erased flash).
+inline constexpr quint16 kRawPointUnset = 0xFFFF;
 
 // An image of erased flash.
 QByteArray BlankImage();
@@ -29,10 +29,10 @@ struct GasBlock
     quint16 Step = 0;
     int Decimals = 0;
     int UnitCode = 0; // 0 VOL%, 1 %LEL, 2 ppm, 3 ppb
-    quint16 Warning = kNoValue;
-    quint16 Alarm = kNoValue;
-    quint16 Stel = kNoValue;
-    quint16 Twa = kNoValue;
+    quint16 Warning = kRawPointUnset;
+    quint16 Alarm = kRawPointUnset;
+    quint16 Stel = kRawPointUnset;
+    quint16 Twa = kRawPointUnset;
     quint16 Ratio = 0;
 };
 

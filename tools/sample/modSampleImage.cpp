@@ -19,7 +19,7 @@ constexpr int kMaxRun = 255; // samples one run record can count
 
 quint16 RawPoint(int raw)
 {
-    return raw < 0 ? W::kNoValue : static_cast<quint16>(raw);
+    return raw < 0 ? W::kRawPointUnset : static_cast<quint16>(raw);
 }
 
 W::Header HeaderOf(int logNo, int interval, const QDateTime& start)

@@ -181,7 +181,7 @@ private slots:
     {
         Window t;
         QVERIFY(t.Open(false));
-        clsInstrument& d = t.w->Detector();
+        const clsInstrument& d = t.w->Detector();
         QVERIFY(d.ImportFlag());
         QVERIFY(d.Change_UserID() && d.Change_Warn(0));
         QVERIFY(!t.w->Master().ImportFlag());
@@ -227,7 +227,7 @@ private slots:
     {
         Window t;
         QVERIFY(t.Open(false));
-        t.w->Detector().setIntervals(120);
+        t.w->Controller().Detector().setIntervals(120);
         t.w->ShowSettings();
         QCOMPARE(t.w->findChild<QComboBox*>(QStringLiteral("cmbInterval"))->currentText(), QStringLiteral("300"));
         QCOMPARE(t.w->Detector().Intervals(), qint16(300));
@@ -237,7 +237,7 @@ private slots:
     {
         Window t;
         QVERIFY(t.Open(false));
-        config::modMain::SetGasDefaults(t.w->Detector(), t.app.GasTable, 0, 0);
+        config::modMain::SetGasDefaults(t.w->Controller().Detector(), t.app.GasTable, 0, 0);
         t.app.GasLocked[0] = true;
         t.w->ShowSettings();
         // The box of a locked gas is read-only; a toggle that gets there anyway is turned back.
@@ -262,7 +262,7 @@ private slots:
         QFETCH(bool, yes);
         Window t(yes ? MsgResult::Yes : MsgResult::No);
         QVERIFY(t.Open(false));
-        config::modMain::SetGasDefaults(t.w->Detector(), t.app.GasTable, 3, 0);
+        config::modMain::SetGasDefaults(t.w->Controller().Detector(), t.app.GasTable, 3, 0);
         t.w->ShowSettings();
         t.ToggleGas(3);
         QCOMPARE(t.boxes.size(), 1);
@@ -287,7 +287,7 @@ private slots:
         QFETCH(bool, chosen);
         Window t;
         QVERIFY(t.Open(false));
-        clsInstrument& d = t.w->Detector();
+        clsInstrument& d = t.w->Controller().Detector();
         d.setAlarmO2(1);
         t.w->ShowSettings();
         QVERIFY(!d.GasEnabled(1));
@@ -312,7 +312,7 @@ private slots:
     {
         Window t;
         QVERIFY(t.Open(false));
-        clsInstrument& d = t.w->Detector();
+        clsInstrument& d = t.w->Controller().Detector();
         config::modMain::SetGasDefaults(d, t.app.GasTable, 2, 0);
         t.w->ShowSettings();
         platform::Grid& grid = t.Grid();
@@ -1015,7 +1015,7 @@ private slots:
     {
         Window t;
         QVERIFY(t.Open(false));
-        clsInstrument& d = t.w->Detector();
+        clsInstrument& d = t.w->Controller().Detector();
         d.ClearChangeFlags();
         auto* button = t.w->findChild<QPushButton*>(QStringLiteral("cmdFactorySetting"));
         QVERIFY(button && button->isVisible() && button->isEnabled());
@@ -1053,7 +1053,7 @@ private slots:
             QVERIFY(source.Open(true, kWritable));
             source.w->cmdDown_Click(1);
             QVERIFY(source.w->DetectorRead());
-            source.w->Detector().setUserID(QStringLiteral("MASTER-U"));
+            source.w->Controller().Detector().setUserID(QStringLiteral("MASTER-U"));
             QVERIFY(config::MasterFile::WriteSettingFile(source.w->Detector(), master, false));
         }
         Window t;
@@ -1131,7 +1131,7 @@ private slots:
         QVERIFY(t.Open(true, kWritable, port));
         t.w->cmdDown_Click(1);
         QVERIFY(t.w->DetectorRead());
-        t.w->Detector().setStationID(QStringLiteral("EDITED"));
+        t.w->Controller().Detector().setStationID(QStringLiteral("EDITED"));
 
         SimFixture other;
         QVERIFY(other.Start());
@@ -1249,7 +1249,7 @@ private slots:
         QVERIFY(t.Open(true, kWritable));
         t.w->cmdDown_Click(1);
         const qsizetype reads = t.Sent().size();
-        t.w->Detector().setGasName(0, QStringLiteral("LONG"));
+        t.w->Controller().Detector().setGasName(0, QStringLiteral("LONG"));
         t.w->cmdOption_Click(0);
         QCOMPARE(t.Sent().size(), reads);
         const QStringList lines = LogLines(*t.w);

@@ -209,7 +209,7 @@ private slots:
     void exportWritesThePageOrSaysWhy()
     {
         Window t;
-        config::modMain::SetGasDefaults(t.w->Detector(), t.app.GasTable, 0, 0);
+        config::modMain::SetGasDefaults(t.w->Controller().Detector(), t.app.GasTable, 0, 0);
         t.answer = t.dir.filePath(QStringLiteral("out.seq"));
         t.w->cmdExportSetting_Click();
         QVERIFY(ReadAll(t.answer).startsWith("XZ,W,----------------,\r\nXS,W,"));

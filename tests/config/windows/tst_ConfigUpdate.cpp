@@ -264,12 +264,7 @@ private slots:
         }
     }
 
-    void stoppedCommands_data()
-    {
-        QTest::addColumn<int>("row");
-        for (int i = 0; i < stoppedcases::Cases().size(); ++i)
-            QTest::newRow(stoppedcases::Cases()[i].Name) << i;
-    }
+    void stoppedCommands_data() { stoppedcases::AddRows(false); }
 
     void stoppedCommands()
     {
@@ -283,23 +278,12 @@ private slots:
         QVERIFY(t.Read());
         if (c.What == Command::Update)
             t.TypeSerial(kTypedSerial);
-        const bool withB = c.How == Stop::SwapAtQuestion || c.How == Stop::Pulled || c.How == Stop::FreshReadFails;
-        if (c.How == Stop::FreshReadFails)
-            QVERIFY(t.SwapToB({QStringLiteral("refuse ") + c.Frame}));
-        if (const QString control = ControlOnA(c); !control.isEmpty())
-            QVERIFY(t.d.a.Control(control));
-        bool swapped = false;
-        if (c.How == Stop::Pulled) {
-            t.d.a.setOnLine([&](const QString& line) {
-                if (!swapped && line == QLatin1String("muted ") + c.Frame)
-                    swapped = t.d.PullAForB(link, {});
-            });
-        }
-        const int question = c.What == Command::PowerOff ? 5347 : 5309;
+        Walk walk(c, link, t.d, [&t](const QStringList& controls) { return t.SwapToB(controls); });
+        QVERIFY(walk.Arrange());
         if (c.How == Stop::SwapAtQuestion && c.What != Command::Span) {
             t.onBox = [&](const MsgRequest& r) {
-                if (!swapped && r.text == Text(question))
-                    swapped = t.SwapToB({});
+                if (r.text == Text(walk.Question()))
+                    walk.AtQuestion();
             };
         }
         t.boxes.clear();
@@ -309,8 +293,7 @@ private slots:
         case Command::PowerOff: t.w->cmdDown_Click(4); break;
         case Command::Span:
             t.InCalibration([&](config::frmCalibration& window) {
-                if (c.How == Stop::SwapAtQuestion)
-                    swapped = t.SwapToB({});
+                walk.AtQuestion();
                 t.boxes.clear();
                 window.cmdCal_Click(1);
                 // No verdict per gas: only the reason.
@@ -318,27 +301,18 @@ private slots:
             });
             break;
         }
-        if (c.How == Stop::SwapAtQuestion || c.How == Stop::Pulled)
-            QVERIFY(swapped);
-        // B, met after the command, received nothing of it.
-        if (c.How == Stop::Pulled)
-            QVERIFY(t.d.AwaitB(link));
-
-        QCOMPARE(Heads(t.d.WritesToA()), c.ToAConfig);
-        if (withB)
-            QCOMPARE(Writes(TwoDetectors::Sent(t.d.b)), QStringList{});
+        walk.CheckWrites(c.ToAConfig);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!t.boxes.isEmpty());
         const QString told = t.boxes.last().text;
-        for (const int n : c.ToldConfig.isEmpty() ? c.Told : c.ToldConfig)
-            QVERIFY2(Says(told, n), qPrintable(QStringLiteral("%1 not in: %2").arg(n).arg(told)));
-        // The box names the frame that stopped the command.
-        QVERIFY2(told.contains(c.Frame), qPrintable(told));
+        walk.CheckTold(told, c.ToldConfig.isEmpty() ? c.Told : c.ToldConfig);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(t.boxes.last().icon, platform::MsgIcon::Critical);
         QVERIFY2(t.LogLines().join(u'\n').contains(told), qPrintable(t.LogLines().join(u'\n')));
-        if (c.SerialEnd != 0) {
-            const QString lead = Text(c.SerialEnd, {QStringLiteral("\x01")}).section(QLatin1Char('\x01'), 0, 0);
-            QVERIFY2(t.SerialLog().contains(lead), qPrintable(t.SerialLog()));
-        }
+        if (c.SerialEnd != 0)
+            QVERIFY2(t.SerialLog().contains(Lead(c.SerialEnd)), qPrintable(t.SerialLog()));
     }
 
     // Detector B takes A's place behind the open terminal, as the user meets it in the window: clicked

@@ -85,9 +85,10 @@ struct BrowseFixture : MainWindowFixture
 {
     clsInstrument instrument;
 
-    BrowseFixture()
+    // The window starts in the language given: its captions are read at the start.
+    explicit BrowseFixture(platform::Language language = platform::Language::English)
     {
-        platform::SetLanguage(platform::Language::English);
+        platform::SetLanguage(language);
         [this] { QVERIFY(window->Form_Load()); }();
         instrument.setRomNumber(1);
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/common/UpdateCases.h"
+#include "tests/logger/browse/PageHosts.h"
 #include "tests/logger/mainwindow/RecordingHosts.h"
 
 #include "common/AppContext.h"

@@ -1,43 +1,22 @@
-// Doubles of what the logger's pages and the download controller ask of the main window: each records the
-// calls a test looks at and answers the rest as the window would, so that a page or the controller runs
-// without the window.
+// Doubles of what the download controller and the window's own pages ask of the main window: each records
+// the calls a test looks at and answers the rest as the window would, so that a page or the controller runs
+// without the window. The doubles of the page host and the Log Browse page's host lie in
+// tests/logger/browse/PageHosts.h.
 #pragma once
 
 #include "common/AppContext.h"
-#include "instrument/OleDate.h"
 #include "link/uclNvif.h"
-#include "logger/browse/BrowsePage.h"
 #include "logger/core/LoggerSession.h"
 #include "logger/mainwindow/DataPage.h"
 #include "logger/mainwindow/DownloadController.h"
 #include "logger/mainwindow/OptionPage.h"
-#include "logger/pagekit/PageHost.h"
-#include "logger/print/PrintRequest.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 #include <functional>
-
-// A fixed clock; dialogs over a window of its own; layouts counted and print requests kept.
-class RecordingPageHost final : public PageHost, public PrintService
-{
-public:
-    OleDate Now() const override { return now; }
-    bool FirstActivation() const override { return false; }
-    void Form_Resize() override { ++layouts; }
-    QWidget* DialogParent() override { return &window; }
-    PrintService& PrintServiceOf() override { return *this; }
-    void GoPrinter(const PrintRequest& request) override { prints << request; }
-
-    OleDate now = OleDate::fromParts(2026, 4, 1, 9, 0);
-    QWidget window;
-    int layouts = 0;
-    QList<PrintRequest> prints;
-};
 
 // The information log's lines with their colours, and the window's buttons and pages as the controller
 // asks for them.
@@ -80,14 +59,4 @@ public:
 
     QList<bool> menu;
     QList<qint64> stored;
-};
-
-class RecordingBrowseHost final : public BrowsePageHost
-{
-public:
-    void ShowBrowsePage() override { ++shown; }
-    void ReturnToDataPage() override { ++returned; }
-
-    int shown = 0;
-    int returned = 0;
 };

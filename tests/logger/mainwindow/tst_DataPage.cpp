@@ -3,7 +3,7 @@
 #include "tests/logger/pagelogic/DataPageFixture.h"
 #include "MainWindowFixture.h"
 
-#include "logger/core/frmPassword.h"
+#include "logger/dialogs/frmPassword.h"
 #include "logger/pagelogic/LogTypeLetter.h"
 #include "logger/mainwindow/MenuButton.h"
 #include "platform/StringTable.h"

@@ -1,7 +1,7 @@
 // The Calibration History page on a real database: both lists in their three modes with due colours and
 // texts, empty tables, mode switching, the pop-up menu, deletion behind the password, and the selection.
 #include "logger/core/DueRules.h"
-#include "logger/core/frmPassword.h"
+#include "logger/dialogs/frmPassword.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/CalibrationHistoryPage.h"
 #include "logger/pagelogic/HistoryLists.h"

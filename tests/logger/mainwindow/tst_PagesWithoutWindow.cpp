@@ -1,27 +1,21 @@
-// The logger's pages without the main window. The Data and Log Browse pages on a stored database: what they
-// ask of the window through their hosts, and the connected detector's gases the Log Browse page starts its
-// graph with. Every page and the download controller on the simulator: a read and a power-off reach the
-// pages through the detector model alone.
+// The logger's pages without the main window. The Data page on a stored database: what it asks of the window
+// through its host (the Log Browse page's counterpart lies with the page's tests). Every page and the
+// download controller on the simulator: a read and a power-off reach the pages through the detector model
+// alone.
+#include "tests/logger/browse/PageHosts.h"
 #include "tests/logger/mainwindow/PagesRig.h"
 #include "tests/logger/mainwindow/RecordingHosts.h"
 #include "tests/logger/pagelogic/DataPageFixture.h"
 
 #include "common/AppContext.h"
-#include "instrument/clsInstrument.h"
-#include "link/uclNvif.h"
-#include "logger/browse/BrowsePage.h"
 #include "logger/mainwindow/DataPage.h"
-#include "logger/pagelogic/LoggerDetector.h"
 #include "platform/StringTable.h"
-#include "platform/widgets/MessageBoxes.h"
-
 #include "platform/widgets/LampShape.h"
+#include "platform/widgets/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -36,16 +30,12 @@ struct Pages
         a.DataFolder = db.DataFolder;
         return a;
     }();
-    uclNvif link;
-    LoggerDetector detector{link, app.GasLocked};
     LoggerSession session;
     RecordingPageHost host;
     RecordingDataHost dataHost;
-    RecordingBrowseHost browseHost;
     QGroupBox dataFrame;
-    QGroupBox browseFrame;
+    uclNvif link;
     DataPage data{&dataFrame, host, app, session, dataHost, link};
-    BrowsePage browse{&browseFrame, host, app, session, browseHost, detector, *data.DetailControl()};
     QList<platform::MsgRequest> boxes;
     platform::ScopedMessageBoxHandler handler{[this](const platform::MsgRequest& r) {
         boxes << r;
@@ -81,25 +71,6 @@ private slots:
         p.data.setSelectedLog(1, 12);
         p.data.cmdLogInst_Click();
         QCOMPARE(p.dataHost.stored, QList<qint64>{12});
-    }
-
-    // Opening a log shows the Log Browse page through the window, its graph boxes set as the connected
-    // detector's gases are; "Return" goes back through the window.
-    void browsePageAsksTheWindow()
-    {
-        Pages p;
-        for (int g = 0; g < clsInstrument::kGasCount; ++g)
-            p.detector.Current().setGasEnabled(g, g != 1);
-        p.browse.cmdDetail_Click(1, 11);
-        QVERIFY2(p.boxes.isEmpty(), qPrintable(p.boxes.isEmpty() ? QString() : p.boxes[0].text));
-        QCOMPARE(p.browseHost.shown, 1);
-        QVERIFY(p.host.layouts > 0);
-        for (int g = 0; g < clsInstrument::kGasCount; ++g)
-            QCOMPARE(p.browse.chkBrowse[size_t(g)]->isChecked(), g != 1);
-
-        p.browse.cmdBrowse[4]->click();
-        QCOMPARE(p.browseHost.returned, 1);
-        QCOMPARE(p.browseHost.shown, 1);
     }
 
     // A read fills the Download page's identity, the Instruments page and the Option page through the model

@@ -1,7 +1,9 @@
 // The main window at its design size, in both languages: the grids of the Instruments, Data, Calibration
 // History and Option pages show every cell text whole and every row without a scroll bar, the data list's
 // columns cut none of their texts, the Data page's history sheets show every column, and the Log Browse
-// page's tables and summaries show their gas captions whole.
+// page's tables and summaries show their gas captions whole. At the smallest size the window allows, in
+// an English, a German and a Japanese locale (each with its system's fonts), the Data page's sheets and Log
+// Browse's tables still show every text whole, and its graph view's controls stay inside the page.
 #include "tests/logger/pagelogic/DataPageFixture.h"
 #include "ExportCases.h"
 #include "MainWindowFixture.h"
@@ -11,13 +13,16 @@
 #include "logger/mainwindow/CalibrationHistoryPage.h"
 #include "logger/pagelogic/HistoryLists.h"
 #include "logger/mainwindow/InstrumentsPage.h"
+#include "logger/pagelogic/MainLayout.h"
 #include "platform/Db.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/Grid.h"
+#include "platform/widgets/Twips.h"
 #include "tests/CommaLocaleRun.h"
 #include "tests/platform/widgets/TextsFit.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -43,6 +48,11 @@ private slots:
     void browseTrendTables();
     void commaLocale();
     void commaLocaleTookEffect();
+    void smallestSizeInLocales_data();
+    void smallestSizeInLocales();
+    void localeTookEffect();
+    void smallestSize_data();
+    void smallestSize();
 };
 
 namespace {
@@ -316,6 +326,121 @@ void tst_WindowTextsFit::commaLocaleTookEffect()
     if (!commarun::Active())
         QSKIP("only in the comma run");
     QVERIFY(commarun::SystemWritesComma());
+}
+
+void tst_WindowTextsFit::smallestSizeInLocales_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("English") << QStringLiteral("en_US.UTF-8");
+    QTest::newRow("German") << QStringLiteral("de_DE.UTF-8");
+    QTest::newRow("Japanese") << QStringLiteral("ja_JP.UTF-8");
+}
+
+void tst_WindowTextsFit::smallestSizeInLocales()
+{
+    if (commarun::Active() || !commarun::RunLocale().isEmpty())
+        QSKIP("this is a run in one locale");
+    QFETCH(QString, locale);
+    QVERIFY(commarun::RerunIn(locale, {QStringLiteral("localeTookEffect"), QStringLiteral("smallestSize")}));
+}
+
+void tst_WindowTextsFit::localeTookEffect()
+{
+    if (commarun::RunLocale().isEmpty())
+        QSKIP("only in a locale run");
+    QVERIFY2(commarun::RunLocaleTookEffect(), qPrintable(QLocale::system().name()));
+}
+
+void tst_WindowTextsFit::smallestSize_data()
+{
+    QTest::addColumn<QString>("view"); // "data" (the Data page's sheet), "browse" (table), "graph"
+    QTest::addColumn<int>("kind");
+    const std::pair<int, const char*> kinds[] = {{1, "interval trend"},  {2, "alarm trend"},    {3, "calibration history"},
+                                                 {10, "bump tests"},     {5, "alarm events"},   {6, "trouble events"},
+                                                 {7, "power events"},    {8, "sensor history"}};
+    for (const auto& [kind, name] : kinds)
+        QTest::addRow("Data page, %s", name) << QStringLiteral("data") << kind;
+    for (const auto& [kind, name] : kinds)
+        QTest::addRow("Log Browse, %s", name) << QStringLiteral("browse") << kind;
+    QTest::newRow("Log Browse, alarm trend graph") << QStringLiteral("graph") << 2;
+}
+
+// Made as small as the window lets a user make it, in the run's locale (Japanese texts in a Japanese one):
+// every heading and cell text whole, no sideways scroll bar where there was none at the design size, and
+// every control of the page inside its frame.
+void tst_WindowTextsFit::smallestSize()
+{
+    if (commarun::RunLocale().isEmpty())
+        QSKIP("runs in each locale's run");
+    QFETCH(QString, view);
+    QFETCH(int, kind);
+    const bool japanese = commarun::RunLocale().startsWith(QLatin1String("ja"));
+    browsefixture::BrowseFixture f(japanese ? platform::Language::Japanese : platform::Language::English);
+    frmMain& w = *f.window;
+    const qint64 seqNo = view == QLatin1String("graph") ? f.Store(browsefixture::AlarmSpec{}) : exportcases::Store(f, kind);
+    QVERIFY(seqNo > 0);
+    w.resize(819, 616);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    std::vector<const platform::Grid*> grids;
+    const QWidget* page = nullptr;
+    if (view == QLatin1String("data")) {
+        const char letters[11] = {0, 'G', 'K', 'H', 0, 'V', 'W', 'P', 'Q', 0, 'b'};
+        w.cmdInst_Click(frmMain::PageData);
+        w.Data().ShowLogDetail(QStringLiteral("%1 %2").arg(seqNo).arg(QChar(letters[kind])));
+        QVERIFY(w.Data().vfgLog->Rows() > 1);
+        grids = {w.Data().vfgLog};
+        page = w.Data().vfgLog->parentWidget();
+    } else {
+        f.Open(kind, seqNo);
+        BrowsePage& browse = w.Browse();
+        if (view == QLatin1String("graph")) {
+            QVERIFY(browse.optBrowse[1]->isEnabled());
+            browse.optBrowse[1]->setChecked(true);
+            QVERIFY(f.Graph().isVisibleTo(&w));
+            QVERIFY(browse.cmbBrowse->isVisibleTo(&w));
+        } else {
+            grids = {&f.Table()};
+            if (kind <= 2) {
+                browse.cmdBrowse_Click(3); // Summary
+                grids.push_back(&f.Summary());
+            }
+        }
+        page = f.Table().parentWidget();
+    }
+    textsfit::Settle();
+    std::vector<bool> sideways;
+    for (const platform::Grid* grid : grids)
+        sideways.push_back(grid->View()->horizontalScrollBar()->isVisible());
+
+    w.resize(1, 1);
+    textsfit::Settle();
+    // The smallest size is the outer one: the window system's frame counts.
+    QCOMPARE(w.frameGeometry().size(), QSize(platform::TwipsToPixelsX(MainLayout::kMinOuterWidth),
+                             platform::TwipsToPixelsY(MainLayout::kMinOuterHeight)));
+    for (size_t k = 0; k < grids.size(); ++k) {
+        QVERIFY(grids[k]->isVisibleTo(&w));
+        // Long sheets and tables scroll down; their texts are measured.
+        VerifyGrid(grids[k], false);
+        QVERIFY2(sideways[k] || !grids[k]->View()->horizontalScrollBar()->isVisible(),
+                 qPrintable(grids[k]->objectName() + QStringLiteral(": scrolls sideways")));
+    }
+    const QRect inside = page->contentsRect();
+    for (const QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisibleTo(page))
+            QVERIFY2(inside.contains(control->geometry()),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 leaves the page's %6,%7 %8x%9")
+                                    .arg(control->objectName())
+                                    .arg(control->x())
+                                    .arg(control->y())
+                                    .arg(control->width())
+                                    .arg(control->height())
+                                    .arg(inside.x())
+                                    .arg(inside.y())
+                                    .arg(inside.width())
+                                    .arg(inside.height())));
+    }
 }
 
 QTEST_MAIN(tst_WindowTextsFit)

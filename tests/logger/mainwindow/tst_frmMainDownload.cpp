@@ -2,7 +2,7 @@
 // against the detector simulator serving a memory image built in code.
 #include "common/forms/frmUpload.h"
 #include "instrument/clsInstrument.h"
-#include "logger/core/frmPassword.h"
+#include "logger/dialogs/frmPassword.h"
 #include "logger/mainwindow/MenuButton.h"
 #include "platform/Db.h"
 #include "platform/StringTable.h"

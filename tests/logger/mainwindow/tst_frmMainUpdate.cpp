@@ -211,14 +211,7 @@ private slots:
         }
     }
 
-    void stoppedCommands_data()
-    {
-        QTest::addColumn<int>("row");
-        for (int i = 0; i < stoppedcases::Cases().size(); ++i) {
-            if (stoppedcases::Cases()[i].Logger)
-                QTest::newRow(stoppedcases::Cases()[i].Name) << i;
-        }
-    }
+    void stoppedCommands_data() { stoppedcases::AddRows(true); }
 
     void stoppedCommands()
     {
@@ -232,23 +225,12 @@ private slots:
         QVERIFY(t.Read());
         if (c.What == Command::Update)
             t.TypeSerial(kTypedSerial);
-        const bool withB = c.How == Stop::SwapAtQuestion || c.How == Stop::Pulled || c.How == Stop::FreshReadFails;
-        if (c.How == Stop::FreshReadFails)
-            QVERIFY(t.SwapToB({QStringLiteral("refuse ") + c.Frame}));
-        if (const QString control = ControlOnA(c); !control.isEmpty())
-            QVERIFY(t.d.a.Control(control));
-        bool swapped = false;
-        if (c.How == Stop::Pulled) {
-            t.d.a.setOnLine([&](const QString& line) {
-                if (!swapped && line == QLatin1String("muted ") + c.Frame)
-                    swapped = t.d.PullAForB(link, {});
-            });
-        }
-        const int question = c.What == Command::PowerOff ? 5347 : 5309;
+        Walk walk(c, link, t.d, [&t](const QStringList& controls) { return t.SwapToB(controls); });
+        QVERIFY(walk.Arrange());
         if (c.How == Stop::SwapAtQuestion) {
             t.onBox = [&](const MsgRequest& r) {
-                if (!swapped && r.text == Text(question))
-                    swapped = t.d.SwapToB(link, {});
+                if (r.text == Text(walk.Question()))
+                    walk.AtQuestion();
             };
         }
         t.boxes.clear();
@@ -258,20 +240,13 @@ private slots:
         case Command::PowerOff: DownButton(*t.window, 4)->click(); break;
         case Command::Span: QFAIL("the logger offers no span calibration");
         }
-        if (c.How == Stop::SwapAtQuestion || c.How == Stop::Pulled)
-            QVERIFY(swapped);
-        // B, met after the command, received nothing of it.
-        if (c.How == Stop::Pulled)
-            QVERIFY(t.d.AwaitB(link));
-
-        QCOMPARE(Heads(t.d.WritesToA()), c.ToALogger);
-        if (withB)
-            QCOMPARE(Writes(TwoDetectors::Sent(t.d.b)), QStringList{});
+        walk.CheckWrites(c.ToALogger);
+        if (QTest::currentTestFailed())
+            return;
         const QString told = t.boxes.isEmpty() ? QString() : t.boxes.last().text;
-        for (const int n : c.Told)
-            QVERIFY2(Says(told, n), qPrintable(QStringLiteral("%1 not in: %2").arg(n).arg(told)));
-        // The box names the frame that stopped the command.
-        QVERIFY2(told.contains(c.Frame), qPrintable(told));
+        walk.CheckTold(told, c.Told);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(t.boxes.last().icon, platform::MsgIcon::Critical);
         QVERIFY2(t.InfoLog().contains(told), qPrintable(t.InfoLog()));
         if (c.SerialEnd != 0)

@@ -24,6 +24,8 @@ private slots:
     void dataColumns_data();
     void dataColumns();
     void browsePage();
+    void browseGraphRowsInsideThePage_data();
+    void browseGraphRowsInsideThePage();
     void browseColumns_data();
     void browseColumns();
     void historyPage();
@@ -254,6 +256,47 @@ void tst_MainLayout::browsePage()
     QCOMPARE(l.Summary, Rect(120, 612, 10080, 0.3 * 7820));
     QCOMPARE(l.Table.top(), Bottom(l.Summary) + 120);
     QCOMPARE(Bottom(l.Graph), 7820 - 800.0);
+}
+
+void tst_MainLayout::browseGraphRowsInsideThePage_data()
+{
+    QTest::addColumn<double>("boxHeight");
+    QTest::addColumn<double>("zoomHeight");
+    QTest::addColumn<bool>("summary");
+    QTest::newRow("design's heights") << 300.0 << 345.0 << false;
+    QTest::newRow("design's heights, summary") << 300.0 << 345.0 << true;
+    QTest::newRow("taller font") << 360.0 << 390.0 << false;
+    QTest::newRow("taller font, summary") << 360.0 << 390.0 << true;
+    QTest::newRow("tall second row only") << 300.0 << 480.0 << false;
+}
+
+// The two rows under the graph (gas boxes; zoom and the other boxes) end inside the page's frame line: the
+// graph ends 800 above the page's bottom as designed, higher where taller rows need it.
+void tst_MainLayout::browseGraphRowsInsideThePage()
+{
+    QFETCH(double, boxHeight);
+    QFETCH(double, zoomHeight);
+    QFETCH(bool, summary);
+    BrowseInput in;
+    in.Page = kPage;
+    in.TableView = false;
+    in.GraphView = true;
+    in.SummaryVisible = summary;
+    in.Boxes.fill(QSizeF(1000, boxHeight));
+    in.ZoomLabel = QSizeF(400, 270);
+    in.Zoom = QSizeF(1452, zoomHeight);
+    const BrowseLayout l = LayOutBrowsePage(in);
+    const double rows = 120 + boxHeight + std::max(zoomHeight, boxHeight) + kPageFrameLine;
+    QCOMPARE(Bottom(l.Graph), 7820 - std::max(800.0, rows));
+    double lowest = 0;
+    for (const Rect& r : l.Boxes)
+        lowest = std::max(lowest, Bottom(r));
+    lowest = std::max({lowest, Bottom(l.Zoom), Bottom(l.ZoomLabel)});
+    QVERIFY(lowest <= 7820 - kPageFrameLine);
+    // The second row starts under the first, the zoom list under no box.
+    QCOMPARE(l.Zoom.top(), Bottom(l.Boxes[0]));
+    QCOMPARE(l.Boxes[4].top(), l.Zoom.top());
+    QVERIFY(l.Graph.height() > 0);
 }
 
 void tst_MainLayout::browseColumns_data()

@@ -39,7 +39,9 @@ private slots:
     void columnsFitTheirMeasuredRows();
     void rowsFitTheView_data();
     void rowsFitTheView();
+    void headingsWrapWhereTextsCannotStandSideBySide_data();
     void headingsWrapWhereTextsCannotStandSideBySide();
+    void headingLinesThatBringTheScrollBarLeaveNoTextCut();
 };
 
 namespace {
@@ -522,12 +524,21 @@ void tst_Grid::rowsFitTheView()
     QVERIFY(grid.View()->rowHeight(4) > QFontMetrics(grid.View()->font()).height());
 }
 
+void tst_Grid::headingsWrapWhereTextsCannotStandSideBySide_data()
+{
+    rowsFitTheView_data();
+}
+
 // A heading of several words takes two lines only while the columns cannot show every text on one line
-// side by side; its row is as high as its lines, and gets its height back when the room returns.
+// side by side; its row is as high as its lines, and gets its height back when the room returns. A font
+// whose lines the style stacks a pixel higher than its rounded height (Japanese) shows both lines too.
 void tst_Grid::headingsWrapWhereTextsCannotStandSideBySide()
 {
+    QFETCH(QString, font);
     ShownGrid shown(3, 3);
     Grid& grid = shown.grid;
+    if (!font.isEmpty())
+        grid.View()->setFont(QFont(font, 9));
     grid.setFixedRows(1);
     grid.setWrapHeadings(true);
     const QStringList headings{QStringLiteral("Gas"), QStringLiteral("Bump Test Due(Days)"),
@@ -541,9 +552,7 @@ void tst_Grid::headingsWrapWhereTextsCannotStandSideBySide()
     const auto fit = [&grid](int width) {
         grid.resize(width, 300);
         textsfit::Settle();
-        grid.FitRowsToView();
-        grid.FitColumnsToText();
-        grid.FitRowsToView();
+        grid.FitToView();
         textsfit::Settle();
     };
     const int oneLine = grid.TextWidthNeeded(0) + grid.TextWidthNeeded(1) + grid.TextWidthNeeded(2);
@@ -562,6 +571,50 @@ void tst_Grid::headingsWrapWhereTextsCannotStandSideBySide()
     for (int c = 0; c < 3; ++c)
         QCOMPARE(grid.TextLines(0, c), 1);
     QCOMPARE(grid.View()->rowHeight(0), rowBefore);
+    QVERIFY2(textsfit::CutCells(grid).isEmpty(), qPrintable(textsfit::CutCells(grid).join(QStringLiteral("; "))));
+}
+
+// Rows that fit the view while the headings take one line, and a width that makes a heading take two: the
+// raised heading row brings the vertical scroll bar, and the columns share what the bar leaves, every text
+// whole and no sideways scrolling.
+void tst_Grid::headingLinesThatBringTheScrollBarLeaveNoTextCut()
+{
+    ShownGrid shown(7, 3);
+    Grid& grid = shown.grid;
+    grid.setFixedRows(1);
+    grid.setWrapHeadings(true);
+    const QStringList headings{QStringLiteral("Gas"), QStringLiteral("Bump Test Due(Days)"),
+                               QStringLiteral("Test Result")};
+    const QStringList values{QStringLiteral("OXY(25.0VOL%)"), QStringLiteral("27"), QStringLiteral("PASS")};
+    for (int c = 0; c < 3; ++c) {
+        grid.setTextMatrix(0, c, headings[c]);
+        for (int r = 1; r < 7; ++r)
+            grid.setTextMatrix(r, c, values[c]);
+    }
+    const int frame = 2 * grid.View()->frameWidth();
+    // Rows as low as their text lets them be.
+    grid.resize(400, 40);
+    textsfit::Settle();
+    grid.FitRowsToView();
+    const int oneLine = grid.View()->rowHeight(1);
+    const int oneLineWidth = grid.TextWidthNeeded(0) + grid.TextWidthNeeded(1) + grid.TextWidthNeeded(2);
+
+    // The layout shares the whole width out, as a page's rule does: the headings fit on one line, the gas
+    // column is short of its text.
+    grid.resize(oneLineWidth - 20 + frame, 7 * oneLine + frame);
+    for (int c = 1; c < 3; ++c)
+        grid.setColWidth(c, platform::PixelsToTwipsX(grid.TextWidthNeeded(c) + 1));
+    grid.setColWidth(0, platform::PixelsToTwipsX(oneLineWidth - 20 - grid.View()->columnWidth(1) - grid.View()->columnWidth(2)));
+    textsfit::Settle();
+    grid.FitToView();
+    textsfit::Settle();
+    QCOMPARE(grid.TextLines(0, 1), 2);
+    QVERIFY(grid.View()->verticalScrollBar()->isVisible());
+    QVERIFY(!grid.View()->horizontalScrollBar()->isVisible());
+    int widths = 0;
+    for (int c = 0; c < 3; ++c)
+        widths += grid.View()->columnWidth(c);
+    QVERIFY(widths <= grid.View()->viewport()->width());
     QVERIFY2(textsfit::CutCells(grid).isEmpty(), qPrintable(textsfit::CutCells(grid).join(QStringLiteral("; "))));
 }
 

@@ -1,5 +1,5 @@
 // Password dialog: Continue compares with the user password, the second button walks the change steps.
-#include "logger/core/frmPassword.h"
+#include "logger/dialogs/frmPassword.h"
 
 #include "common/Settings.h"
 #include "common/forms/frmHelpers.h"

@@ -4,7 +4,7 @@
 #include "common/BuiltInPasswords.h"
 #include "logger/core/LoggerSession.h"
 #include "logger/core/SettingsFile.h"
-#include "logger/core/frmPassword.h"
+#include "logger/dialogs/frmPassword.h"
 #include "logger/core/modMain.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/MessageBoxes.h"

@@ -2,7 +2,7 @@
 // of changed items only.
 #include "instrument/clsInstrument.h"
 #include "logger/core/SettingsFile.h"
-#include "logger/core/frmFsDialog.h"
+#include "logger/dialogs/frmFsDialog.h"
 #include "logger/core/modMain.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/Grid.h"

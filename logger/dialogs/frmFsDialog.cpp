@@ -1,5 +1,5 @@
 // Factory-settings dialog.
-#include "logger/core/frmFsDialog.h"
+#include "logger/dialogs/frmFsDialog.h"
 
 #include "common/forms/frmHelpers.h"
 #include "instrument/SettingItems.h"
