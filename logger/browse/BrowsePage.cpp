@@ -32,8 +32,9 @@
 using namespace platform::FormControls;
 
 BrowsePage::BrowsePage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session,
-                       BrowsePageHost& window, const LoggerDetector& detector)
-    : m_page(page), m_host(host), m_app(app), m_session(session), m_window(window), m_detector(detector)
+                       BrowsePageHost& window, const LoggerDetector& detector, QWidget& opening)
+    : m_page(page), m_host(host), m_app(app), m_session(session), m_window(window), m_detector(detector),
+      m_opening(opening)
 {
 
     // Neither view is chosen until the first opening selects the table.

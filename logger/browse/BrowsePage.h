@@ -50,8 +50,6 @@ public:
     virtual void ShowBrowsePage() = 0;
     // The "Return" command: back to the Data page through its menu button.
     virtual void ReturnToDataPage() = 0;
-    // The control that opens a log here from elsewhere; refused while a save runs.
-    virtual QWidget* BrowseOpeningControl() = 0;
 
 protected:
     ~BrowsePageHost() = default;
@@ -62,9 +60,10 @@ class BrowsePage : public QObject
     Q_OBJECT
 public:
     // Builds the page's controls on page at their design places; the gases of detector (the connected
-    // detector's instrument) are the graph's boxes at an opening.
+    // detector's instrument) are the graph's boxes at an opening; opening is the control that opens a log
+    // here from elsewhere, disabled while a save runs.
     BrowsePage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session, BrowsePageHost& window,
-               const LoggerDetector& detector);
+               const LoggerDetector& detector, QWidget& opening);
     ~BrowsePage() override;
 
     // Opens the log (Log_Head Types and SeqNo, as chosen on the data page) and shows the page.
@@ -158,6 +157,7 @@ private:
     LoggerSession& m_session;
     BrowsePageHost& m_window;
     const LoggerDetector& m_detector;
+    QWidget& m_opening;
     qint32 m_logType = 0;
     qint64 m_seqNo = 0;
     bool m_condensedView = false;

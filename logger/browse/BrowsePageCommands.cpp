@@ -161,7 +161,7 @@ bool BrowsePage::BrowseSaveFile(bool tableView)
     const LogTextExport::Source source = BrowseExportSource();
     QString error;
     const bool written = [&] {
-        const BusyScope busy(m_browseBusy, m_page, m_window.BrowseOpeningControl());
+        const BusyScope busy(m_browseBusy, m_page, &m_opening);
         if (m_browseSaveHook)
             m_browseSaveHook();
         if (!tableView)

@@ -5,6 +5,7 @@
 
 #include "common/AppContext.h"
 #include "instrument/clsInstrument.h"
+#include "link/uclNvif.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/LoggerSession.h"
 #include "logger/dialogs/frmPassword.h"
@@ -70,8 +71,9 @@ QString FolderHeaderOf(QChar letter)
 
 } // namespace
 
-DataPage::DataPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session, DataPageHost& window)
-    : m_page(page), m_host(host), m_app(app), m_session(session), m_window(window)
+DataPage::DataPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session, DataPageHost& window,
+                   const uclNvif& link)
+    : m_page(page), m_host(host), m_app(app), m_session(session), m_window(window), m_link(link)
 {
     tvwLog = new QTreeWidget(page);
     tvwLog->setObjectName(QStringLiteral("tvwLog"));
@@ -599,7 +601,7 @@ void DataPage::mnuDelete_Click()
             return;
         }
         for (const QString& line : refused)
-            m_window.AddLinkLog(line);
+            m_link.AddLog(line);
         m_logTreeStale = true;
         BuildLogTree();
         QTreeWidgetItem* standing = nullptr;
@@ -632,7 +634,7 @@ void DataPage::mnuDelete_Click()
         return;
     }
     for (const QString& line : refused)
-        m_window.AddLinkLog(line);
+        m_link.AddLog(line);
     delete LogListItem(key);
     lvwLog->viewport()->update();
 }

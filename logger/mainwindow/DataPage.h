@@ -23,6 +23,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class PageHost;
+class uclNvif;
 class LoggerSession;
 struct AppContext;
 class frmPassword;
@@ -38,8 +39,6 @@ public:
     virtual void SetMenuEnabled(bool enabled) = 0;
     // The stored detector of the log on the Instruments page.
     virtual void ShowStoredInstrument(qint64 seqNo) = 0;
-    // A line in the serial log.
-    virtual void AddLinkLog(const QString& line) = 0;
 
 protected:
     ~DataPageHost() = default;
@@ -49,8 +48,10 @@ class DataPage : public QObject
 {
     Q_OBJECT
 public:
-    // Builds the page's controls on page at their design places.
-    DataPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session, DataPageHost& window);
+    // Builds the page's controls on page at their design places; the files a deletion or a detail could not
+    // use are told in link's serial log.
+    DataPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session, DataPageHost& window,
+             const uclNvif& link);
 
     // Rebuilds the tree from the database while LogTreeStale is set (a failure keeps it set), then repaints.
     void BuildLogTree();
@@ -144,6 +145,7 @@ private:
     AppContext& m_app;
     LoggerSession& m_session;
     DataPageHost& m_window;
+    const uclNvif& m_link;
     bool m_logTreeStale = true;
     qint32 m_selectedLogType = 0;
     qint64 m_selectedSeqNo = 0;

@@ -3,6 +3,7 @@
 
 #include "common/AppContext.h"
 #include "instrument/NoValue.h"
+#include "link/uclNvif.h"
 #include "logger/mainwindow/DetailSheetGrid.h"
 #include "logger/mainwindow/MessageLooks.h"
 #include "logger/pagelogic/LogDetail.h"
@@ -23,7 +24,7 @@ void DataPage::ShowLogDetail(const QString& key)
     if (sheet.AlarmPoints)
         AlarmPointValues = *sheet.AlarmPoints;
     for (const QString& line : sheet.Refused)
-        m_window.AddLinkLog(line);
+        m_link.AddLog(line);
     ApplyDetailSheet(sheet, *vfgLog);
     cmdDetail->setEnabled(sheet.DetailEnabled);
     cmdLogInst->setEnabled(sheet.DetailEnabled);
@@ -44,6 +45,6 @@ void DataPage::ReadAlarmPointValues(qint64 seqNo)
         || !LogDetail::ReadAlarmPointValues(seqNo, db, m_app.DataFolder, values, &error, &refused))
         values.fill(kNoValue);
     for (const QString& line : refused)
-        m_window.AddLinkLog(line);
+        m_link.AddLog(line);
     AlarmPointValues = values;
 }

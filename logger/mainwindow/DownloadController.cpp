@@ -16,7 +16,10 @@
 #include "logger/core/InstrumentDb.h"
 #include "logger/core/LoggerSession.h"
 #include "logger/core/modMain.h"
+#include "link/modAddLib.h"
+#include "link/modLinkPort.h"
 #include "logger/logs/Importers.h"
+#include "logger/mainwindow/DataPage.h"
 #include "logger/mainwindow/DownloadPage.h"
 #include "logger/mainwindow/MessageLooks.h"
 #include "logger/pagekit/PageHost.h"
@@ -104,10 +107,12 @@ private:
 } // namespace
 
 DownloadController::DownloadController(PageHost& host, AppContext& app, LoggerSession& session, DownloadHost& window,
-                                       uclNvif& link, LoggerDetector& detector, DownloadPage& page)
+                                       uclNvif& link, LoggerDetector& detector, DownloadPage& page, DataPage& data)
     : m_host(host), m_app(app), m_session(session), m_window(window), m_link(link), m_detector(detector),
-      m_instrument(detector.Current()), m_page(page)
+      m_instrument(detector.Current()), m_page(page), m_data(data)
 {
+    // A read, a failed one, an Update or a power-off changed the connected detector: its identity follows.
+    connect(&detector, &LoggerDetector::Changed, this, &DownloadController::ShowInstrumentStatus);
     connect(&page, &DownloadPage::CommandClicked, this, &DownloadController::cmdDown_Click);
     connect(&page, &DownloadPage::ImportClicked, this, &DownloadController::cmdInportDat_Click);
     connect(&page, &DownloadPage::AutoBoxClicked, this, &DownloadController::chkAutoLoad_Click);
@@ -115,6 +120,27 @@ DownloadController::DownloadController(PageHost& host, AppContext& app, LoggerSe
 }
 
 DownloadController::~DownloadController() = default;
+
+void DownloadController::ShowInstrumentStatus()
+{
+    if (m_detector.DetectorRead())
+        m_page.ShowStatus(m_instrument.SerialNo(), m_instrument.StationID(), m_instrument.UserID(),
+                          m_app.FactoryRecordSuffix);
+    else
+        m_page.ShowStatus(QString(), QString(), QString(), m_app.FactoryRecordSuffix);
+}
+
+bool DownloadController::OpenLinkPort()
+{
+    const bool usb = modLinkPort::OpenLinkPort(m_link, [this](const QString& text, const QString& title) {
+        platform::MessageBoxes::Show(text, title, platform::MsgIcon::Critical, platform::MsgButtons::Ok,
+                                     m_host.DialogParent());
+    });
+    m_app.UsbComPort = m_link.UsbComPort();
+    m_app.UsbLineSettings = modAddLib::UsbLineSettings();
+    m_page.ShowPortLamp(m_link.PortOpen());
+    return usb;
+}
 
 void DownloadController::TakeSuffix(const QString& suffix)
 {
@@ -239,7 +265,7 @@ void DownloadController::UnlockAfterInstrumentDownload()
 void DownloadController::AbortAllDownload(LoggerSession::OperationScope& operation)
 {
     m_link.AddLog(modMain::GetMessage(5555, {NowText()}));
-    m_window.MarkLogTreeStale();
+    m_data.setLogTreeStale(true);
     CloseUpload();
     operation.Finish();
     RestoreDownloadButtons();
@@ -284,7 +310,7 @@ void DownloadController::cmdDown_Click(int index)
             if (ok) {
                 UnlockAfterInstrumentDownload();
                 m_link.AddLog(modMain::GetMessage(5555, {NowText()}));
-                m_window.MarkLogTreeStale();
+                m_data.setLogTreeStale(true);
             } else {
                 RestoreDownloadButtons();
             }
@@ -333,12 +359,13 @@ void DownloadController::cmdDown_Click(int index)
         program.Released = [this](bool acknowledged) {
             if (acknowledged) {
                 // The download buttons stay disabled until the next detector connects.
+                m_detector.PoweredOff();
                 m_window.RestartAfterPowerOff();
             } else {
                 // Not acknowledged: the detector may still be on. The port the power-off released is opened
                 // again so that the link can meet it.
                 RestoreDownloadButtons();
-                m_window.ReopenLinkPort();
+                OpenLinkPort();
             }
         };
         program.GiveBack = [this](Result result) {
@@ -530,7 +557,7 @@ bool DownloadController::ImportLogs()
 {
     Importers::Hooks hooks;
     hooks.InfoLog = [this](const QString& text, qint32 colour) { m_window.AppendInfoLog(text, colour); };
-    hooks.TreeStale = [this] { m_window.MarkLogTreeStale(); };
+    hooks.TreeStale = [this] { m_data.setLogTreeStale(true); };
     hooks.SaveErrorLog = [this] { return SaveErrorLog(); };
     return Importers::clsLogImport(m_app, m_link, m_instrument, std::move(hooks)).ImportAll();
 }
@@ -654,11 +681,12 @@ void DownloadController::RunAutomaticMode()
     // Power-off whatever happened, unless the window closed meanwhile.
     if (WaitTwoSeconds()) {
         if (m_link.BodyPowerOff()) {
+            m_detector.PoweredOff();
             m_window.RestartAfterPowerOff();
         } else {
             // Not acknowledged: the port the power-off released is opened again for the next detector.
             Log(5408, kRed);
-            m_window.ReopenLinkPort();
+            OpenLinkPort();
             ok = false;
         }
     } else {
@@ -676,7 +704,7 @@ void DownloadController::RunAutomaticMode()
             Log(keptReason, kRed);
     }
 
-    m_window.MarkLogTreeStale();
+    m_data.setLogTreeStale(true);
     m_page.EnableAutoBoxes();
     CloseUpload();
     operation.Finish();

@@ -1,6 +1,8 @@
 // The Download page's work with a connected detector: the download commands, the memory-image download
-// and the six imports, the progress window, the automatic-mode boxes and the automatic sequence on
-// connect. The page's buttons drive it; it tells the window what came of them through DownloadHost.
+// and the six imports, the progress window, the automatic-mode boxes, the automatic sequence on connect,
+// the link port's opening and the detector's identity on the page. The page's buttons drive it; what a read
+// or a power-off leaves goes to the detector model, and it asks the window only what a window does through
+// DownloadHost.
 #pragma once
 
 #include "common/CommandHost.h"
@@ -14,6 +16,7 @@
 
 #include <memory>
 
+class DataPage;
 class DownloadPage;
 class LoggerDetector;
 class PageHost;
@@ -22,8 +25,9 @@ class clsInstrument;
 class frmUpload;
 
 // What the download controller asks of the window beyond the page host: the information log, the window's
-// buttons a command holds, and what the window does when a download or a power-off has ended. What a read
-// leaves goes to the detector model, which tells the pages.
+// buttons a command holds, and the window's fresh start after a power-off. What a read or a power-off leaves
+// goes to the detector model, which tells the pages; stored logs mark the Data page's tree, and the link's
+// port is opened again here.
 class DownloadHost
 {
 public:
@@ -36,12 +40,9 @@ public:
     virtual void EnableOptionMenu() = 0;
     // The Exit button locked while the power-off runs, and given back.
     virtual void LockExit(bool locked) = 0;
-    // Logs were stored (or may have been): the log tree is read again when next shown.
-    virtual void MarkLogTreeStale() = 0;
-    // The detector acknowledged the power-off: the window goes back to its start-up state (its log emptied).
+    // The detector acknowledged the power-off (the model has been told): the window goes back to its
+    // start-up state (its log emptied).
     virtual void RestartAfterPowerOff() = 0;
-    // The power-off was not acknowledged: the port it released is opened again.
-    virtual void ReopenLinkPort() = 0;
 
 protected:
     ~DownloadHost() = default;
@@ -51,10 +52,12 @@ class DownloadController : public QObject, private CommandHost
 {
     Q_OBJECT
 public:
-    // host gives the context, the clock and the parent of dialogs; window hears what came of the commands;
-    // detector is the connected detector's instrument, which the reads fill.
+    // host gives the clock and the parent of dialogs; app the settings and paths; window hears what came of
+    // the commands; detector is the connected detector's model, which the reads fill and the power-off
+    // clears; page is the Download page the commands come from and the identity is shown on; data is the
+    // Data page whose log tree stored logs make stale.
     DownloadController(PageHost& host, AppContext& app, LoggerSession& session, DownloadHost& window, uclNvif& link,
-                       LoggerDetector& detector, DownloadPage& page);
+                       LoggerDetector& detector, DownloadPage& page, DataPage& data);
     ~DownloadController() override;
 
     // A command of the Download page by its button index (0 all, 1 instrument, 2 logs, 3 data clear,
@@ -68,6 +71,12 @@ public:
 
     // The automatic-mode boxes from the settings; the user's clicks on them ask from now on.
     void ShowAutoSettings();
+    // The connected detector's identity (while a read of it stands) and the settings record's suffix on the
+    // Download page; also whenever the detector model changes.
+    void ShowInstrumentStatus();
+    // Opens the link's port (a box over the window when the converter cannot be chosen), keeps the port
+    // chosen in the settings and shows the port lamp. True when the USB converter was chosen.
+    bool OpenLinkPort();
     // The link went down: from now on the boxes change only their check marks.
     void LinkLost() { m_autoBoxesArmed = false; }
     // The window closed: the automatic sequence's waits end at once.
@@ -143,6 +152,7 @@ private:
     LoggerDetector& m_detector;
     clsInstrument& m_instrument;
     DownloadPage& m_page;
+    DataPage& m_data;
     std::unique_ptr<frmUpload> m_upload;
     bool m_uploadOpen = false;
     bool m_commandRunning = false;

@@ -2,6 +2,7 @@
 // commands.
 #include "logger/mainwindow/DownloadPage.h"
 
+#include "logger/core/modMain.h"
 #include "logger/pagelogic/MainLayout.h"
 #include "logger/pagekit/PagePlacing.h"
 #include "platform/widgets/FormControls.h"
@@ -173,6 +174,17 @@ void DownloadPage::ShowIdentity(const QString& serialNo, const QString& stationI
     lblStatus[7]->setText(userId);
 }
 
+void DownloadPage::ShowStatus(const QString& serialNo, const QString& stationId, const QString& userId,
+                              const QString& suffix)
+{
+    const bool shown = !m_page->isHidden();
+    m_page->hide();
+    ShowIdentity(serialNo, stationId, userId);
+    m_page->setVisible(shown);
+    ShowSettingsRecordCommand(shown);
+    ShowSuffix(suffix);
+}
+
 void DownloadPage::HideCalibrationLamps()
 {
     for (QWidget* w : {static_cast<QWidget*>(shpStatus[2]), static_cast<QWidget*>(shpStatus[3]),
@@ -180,9 +192,11 @@ void DownloadPage::HideCalibrationLamps()
         w->hide();
 }
 
-void DownloadPage::ShowPortCaption(const QString& text)
+void DownloadPage::ShowPortLamp(bool open)
 {
+    SetLamp(0, open ? kLampGreen : kLampGrey);
     QLabel* caption = lblStatus[size_t(kLampCaption[0])];
+    const QString text = modMain::GetMessage(open ? kPortCaption : kNoPortCaption);
     if (caption->text() == text)
         return;
     caption->setText(text);

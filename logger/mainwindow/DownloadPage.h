@@ -2,6 +2,8 @@
 // commands. The information log lies on the page too, but the window keeps it: the page only places it.
 #pragma once
 
+#include "common/Settings.h"
+
 #include <QObject>
 #include <QtGlobal>
 
@@ -31,6 +33,13 @@ public:
         qint32 Fill = 0;
         qint32 Border = 0;
     };
+    // A lamp lit, out, and showing a fault.
+    static constexpr LampColours kLampGreen{Settings::Rgb(0, 255, 0), Settings::Rgb(0, 192, 0)};
+    static constexpr LampColours kLampGrey{Settings::Rgb(160, 160, 160), Settings::Rgb(128, 128, 128)};
+    static constexpr LampColours kLampRed{Settings::Rgb(254, 0, 0), Settings::Rgb(192, 0, 0)};
+    // The "Serial Port" lamp's caption while the port is open, and while there is none.
+    static constexpr int kPortCaption = 5022;
+    static constexpr int kNoPortCaption = 30203;
 
     // Builds the page's controls on page at their design places; logTitle and log are the window's
     // information log with its heading, already on the page.
@@ -46,10 +55,14 @@ public:
 
     // The connected detector's identity; empty texts clear it.
     void ShowIdentity(const QString& serialNo, const QString& stationId, const QString& userId);
+    // The identity as ShowIdentity, the settings record's suffix, and "Get && Save" shown while the page is.
+    void ShowStatus(const QString& serialNo, const QString& stationId, const QString& userId,
+                    const QString& suffix);
     // Hides the calibration unit's and gas's lamps with their captions.
     void HideCalibrationLamps();
-    // The serial-port lamp's caption; the lamps after it move when its width changes.
-    void ShowPortCaption(const QString& text);
+    // The "Serial Port" lamp lit while the port is open, out (its caption saying so) while there is none;
+    // the lamps after it move when the caption's width changes.
+    void ShowPortLamp(bool open);
     // Every command and both automatic-mode boxes disabled, the commands' enabled states kept; RestoreCommands gives
     // the commands those states back and the boxes as EnableAutoBoxes leaves them.
     void LockCommands();

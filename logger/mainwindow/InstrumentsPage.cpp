@@ -10,6 +10,7 @@
 #include "logger/core/modMain.h"
 #include "logger/pagekit/PageHost.h"
 #include "logger/pagekit/PagePlacing.h"
+#include "logger/pagelogic/LoggerDetector.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
 
@@ -52,9 +53,11 @@ void SetUpTable(platform::Grid& grid, const QString& title, const QList<int>& he
 } // namespace
 
 InstrumentsPage::InstrumentsPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session,
-                                 const clsInstrument& detector)
+                                 const LoggerDetector& detector)
     : m_page(page), m_detector(detector), m_host(host), m_app(app), m_session(session)
 {
+    // A read, a failed one, an Update or a power-off changed the connected detector: the page shows it.
+    connect(&detector, &LoggerDetector::Changed, this, &InstrumentsPage::ShowDetector);
     fraInst = MakeFrame(page, "fraInst");
     Place(fraInst, 120, 240, 2715, 3615);
     fraInstCeneter = MakePanel(fraInst, "fraInstCeneter");
@@ -94,7 +97,7 @@ void InstrumentsPage::Layout()
     MainLayout::InstrumentsInput in;
     in.Page = SizeOf(m_page);
     in.IdentityPanel = SizeOf(fraInstCeneter);
-    in.BumpSupported = m_detector.BumpSupported();
+    in.BumpSupported = m_detector.Current().BumpSupported();
     in.Language = modMain::GetMessage(101);
     in.CalibrationColumns = vfgInst->Cols();
     in.BumpWidthNow = SizeOf(vfgBump).width();
@@ -145,6 +148,17 @@ bool InstrumentsPage::SpanFailed(const clsInstrument& instrument, int gas, const
     const double now = m_host.Now().value();
     const double date = instrument.CalibDate(gas).value();
     return !(date > now - 2.0 / 24.0 && date <= now);
+}
+
+void InstrumentsPage::ShowDetector()
+{
+    ShowInstrumentInfo(m_detector.Current(), m_detector.DetectorRead() ? Mode::Connected : Mode::NotConnected,
+                       SpanRun{});
+}
+
+void InstrumentsPage::ShowStored(const clsInstrument& stored)
+{
+    ShowInstrumentInfo(stored, Mode::SampleData, SpanRun{});
 }
 
 void InstrumentsPage::ShowInstrumentInfo(const clsInstrument& instrument, Mode mode, const SpanRun& span)

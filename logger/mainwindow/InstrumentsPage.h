@@ -11,6 +11,7 @@
 class QGroupBox;
 class QLabel;
 class QWidget;
+class LoggerDetector;
 class PageHost;
 class LoggerSession;
 struct AppContext;
@@ -39,13 +40,19 @@ public:
         std::array<float, 5> FailBefore{};
     };
 
-    // Builds the page's controls on page at their design places; detector is the connected detector's
-    // instrument, whose bump-test support decides whether the bump table is laid out.
+    // Builds the page's controls on page at their design places; detector is the connected detector's model,
+    // whose bump-test support decides whether the bump table is laid out. The page shows the connected
+    // detector again whenever the model changes.
     InstrumentsPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session,
-                    const clsInstrument& detector);
+                    const LoggerDetector& detector);
 
     // Fills the identity and the three tables from the instrument in the mode.
     void ShowInstrumentInfo(const clsInstrument& instrument, Mode mode, const SpanRun& span);
+    // The connected detector's instrument: connected while a read of the detector connected now stands.
+    // The logger runs no span calibration: no gas shows a span failure.
+    void ShowDetector();
+    // A stored detector, as sample data.
+    void ShowStored(const clsInstrument& stored);
     // The mode of the last fill.
     Mode ShownMode() const { return m_mode; }
     // Places the controls by the layout's rules for the page's size.
@@ -64,7 +71,7 @@ private:
     bool SpanFailed(const clsInstrument& instrument, int gas, const SpanRun& span) const;
 
     QGroupBox* m_page;
-    const clsInstrument& m_detector;
+    const LoggerDetector& m_detector;
     PageHost& m_host;
     AppContext& m_app;
     LoggerSession& m_session;

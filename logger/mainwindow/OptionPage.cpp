@@ -32,8 +32,9 @@
 using namespace platform::FormControls;
 
 OptionPage::OptionPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session,
-                       OptionPageHost& window, LoggerDetector& detector, uclNvif& link)
-    : m_page(page), m_host(host), m_app(app), m_session(session), m_window(window), m_detector(detector), m_link(link)
+                       OptionPageHost& window, LoggerDetector& detector, uclNvif& link, DownloadController& downloads)
+    : m_page(page), m_host(host), m_app(app), m_session(session), m_window(window), m_detector(detector), m_link(link),
+      m_downloads(downloads)
 {
     // The page shows the connected detector's values again whenever they or the read they rest on change.
     connect(&detector, &LoggerDetector::Changed, this, &OptionPage::ShowSettings);

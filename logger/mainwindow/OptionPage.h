@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class DownloadController;
 class LoggerDetector;
 class PageHost;
 class LoggerSession;
@@ -31,18 +32,10 @@ namespace platform {
 class Grid;
 }
 
-// What the Option page asks of the window beyond the page host: the Download page's read, the window's
-// other link commands held while a write runs, and the information log the writes report to.
+// What the Option page asks of the window beyond the page host: the information log the writes report to.
 class OptionPageHost
 {
 public:
-    // Reads the connected detector into its instrument under the Download page's progress window. False
-    // when the read failed or another command runs.
-    virtual bool ReadInstrument() = 0;
-    // The window's other commands that talk to the detector held while a write runs, and given back; false
-    // (nothing held) when one of them runs.
-    virtual bool HoldLinkCommands() = 0;
-    virtual void ReleaseLinkCommands() = 0;
     // One line in the colour (as the settings hold colours) at the end of the information log.
     virtual void AppendInfoLog(const QString& text, qint32 colour) = 0;
 
@@ -58,9 +51,10 @@ public:
     using Colour = qint32;
 
     // Builds the page's controls on page at their design places; detector is the connected detector's
-    // instrument the page shows and edits, link the link its writes go over.
+    // model the page shows and edits, link the link its writes go over; downloads reads the detector for
+    // an Update under the Download page's progress window and holds the Download commands while a write runs.
     OptionPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session, OptionPageHost& window,
-               LoggerDetector& detector, uclNvif& link);
+               LoggerDetector& detector, uclNvif& link, DownloadController& downloads);
     ~OptionPage() override;
 
     // Identity mode, the clocks' tag at now: the page as the window starts.
@@ -159,9 +153,10 @@ private:
     OptionPageHost& m_window;
     LoggerDetector& m_detector;
     uclNvif& m_link;
+    DownloadController& m_downloads;
     bool m_optionGridFilling = false;
     std::unique_ptr<frmUpload> m_progress; // the progress window of a write
-    bool m_holding = false;                // the window's other link commands are held for the write
+    bool m_holding = false;                // the Download commands are held for the write
     // Cells no edit may change, by grid; their colour only shows it.
     CellSet m_optionLocks;
     CellSet m_calibrationLocks;

@@ -13,6 +13,7 @@
 #include "logger/core/DueRules.h"
 #include "logger/core/LoggerSession.h"
 #include "logger/core/modMain.h"
+#include "logger/mainwindow/DownloadController.h"
 #include "logger/pagelogic/LoggerDetector.h"
 #include "logger/pagelogic/OptionEdit.h"
 #include "logger/pagekit/PageHost.h"
@@ -157,7 +158,7 @@ void OptionPage::UpdateInstrument()
 
 bool OptionPage::ReadDetector(clsInstrument& fresh)
 {
-    const bool read = m_detector.ReadAside(fresh, [this] { return m_window.ReadInstrument(); });
+    const bool read = m_detector.ReadAside(fresh, [this] { return m_downloads.ReadInstrument(); });
     // The pages' refill gave the commands back; the write is still to come.
     cmdOption[0]->setEnabled(false);
     cmdOption[1]->setEnabled(false);
@@ -204,7 +205,7 @@ void OptionPage::OpenProgress()
 
 void OptionPage::WriteStarted()
 {
-    m_holding = m_window.HoldLinkCommands();
+    m_holding = m_downloads.Hold();
     OpenProgress();
 }
 
@@ -213,7 +214,7 @@ void OptionPage::WriteEnded()
     m_progress->close();
     m_progress.reset();
     if (m_holding)
-        m_window.ReleaseLinkCommands();
+        m_downloads.Release();
     m_holding = false;
 }
 

@@ -56,21 +56,20 @@ frmMain::frmMain(AppContext& app, LoggerSession& session, std::unique_ptr<uclNvi
 
     BuildMenu();
     BuildInfoLog();
+    // Each page and the controller get what they work on and listen to the detector model themselves.
     m_download = std::make_unique<DownloadPage>(fraMenu[PageDownload], lblTitle0, rtbLog);
-    m_downloads = std::make_unique<DownloadController>(*this, m_app, m_session, *this, *m_link, m_detector, *m_download);
-    m_instruments = std::make_unique<InstrumentsPage>(fraMenu[PageInstruments], *this, m_app, m_session,
-                                                      m_detector.Current());
-    m_data = std::make_unique<DataPage>(fraMenu[PageData], *this, m_app, m_session, *this);
-    m_browse = std::make_unique<BrowsePage>(fraMenu[PageBrowse], *this, m_app, m_session, *this, m_detector);
+    m_data = std::make_unique<DataPage>(fraMenu[PageData], *this, m_app, m_session, *this, *m_link);
+    m_downloads = std::make_unique<DownloadController>(*this, m_app, m_session, *this, *m_link, m_detector,
+                                                       *m_download, *m_data);
+    m_instruments = std::make_unique<InstrumentsPage>(fraMenu[PageInstruments], *this, m_app, m_session, m_detector);
+    m_browse = std::make_unique<BrowsePage>(fraMenu[PageBrowse], *this, m_app, m_session, *this, m_detector,
+                                            *m_data->DetailControl());
     // The data page's "View Data" opens its selection there.
     connect(m_data.get(), &DataPage::ViewDataRequested, m_browse.get(),
             [this](qint32 logType, qint64 seqNo) { m_browse->cmdDetail_Click(logType, seqNo); });
     m_history = std::make_unique<CalibrationHistoryPage>(fraMenu[PageHistory], *this, m_app, m_session);
     m_options = std::make_unique<OptionPage>(fraMenu[PageOption], *this, m_app, m_session, *this, m_detector,
-                                             *m_link);
-    // A read, a failed one or an Update changed the connected detector's instrument: the window's pages
-    // show it (the Option page listens itself).
-    connect(&m_detector, &LoggerDetector::Changed, this, &frmMain::ShowInstrument);
+                                             *m_link, *m_downloads);
     // A graph on the window shows a new trace colour at once; a trace it does not hold is left alone.
     connect(m_options.get(), &OptionPage::GraphColourChanged, this, [this](int trace, OptionPage::Colour colour) {
         m_browse->SetTraceColour(trace, colour);
@@ -129,21 +128,11 @@ void frmMain::SetMenuEnabled(bool enabled)
         button->setEnabled(enabled);
 }
 
-void frmMain::AddLinkLog(const QString& line)
-{
-    m_link->AddLog(line);
-}
-
 void frmMain::ShowBrowsePage()
 {
     for (QGroupBox* frame : fraMenu)
         frame->hide();
     fraMenu[PageBrowse]->show();
-}
-
-QWidget* frmMain::BrowseOpeningControl()
-{
-    return m_data->DetailControl();
 }
 
 PrintService& frmMain::PrintServiceOf()
@@ -153,14 +142,11 @@ PrintService& frmMain::PrintServiceOf()
 
 void frmMain::ShowStoredInstrument(qint64 seqNo)
 {
-    const clsInstrument& stored = m_detector.LoadStored(seqNo, m_app.DatabasePath);
-    m_showingStoredInstrument = true;
-    ShowInstrumentInfo(stored);
+    m_instruments->ShowStored(m_detector.LoadStored(seqNo, m_app.DatabasePath));
     for (QGroupBox* frame : fraMenu)
         frame->hide();
     fraMenu[PageInstruments]->show();
     Form_Resize();
-    m_showingStoredInstrument = false;
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

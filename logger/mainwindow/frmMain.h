@@ -18,9 +18,13 @@
 //   frmMainCaptions.cpp      captions from the string table
 //   frmMainLayout.cpp        layout of the window and every page (rules in MainLayout.h)
 //   frmMainInfoLog.cpp       information log
-//   frmMainInstrument.cpp    the connected detector's identity and the Instruments page's mode
+//   frmMainInstrument.cpp    the pages when the link goes down
 //   frmMainLinkEvents.cpp    link events, what the download controller asks of the window, and the main
 //                            timer's clocks
+//
+// The pages and the controller are given at construction what they work on (the detector model, the link,
+// the controller, the Data page) and listen to the model themselves; the window is asked only for what a
+// window does: boxes' parent, layout, the information log, menu locks, showing a page, prints.
 #pragma once
 
 #include "instrument/OleDate.h"
@@ -80,7 +84,6 @@ public:
 
     // Colours as the settings hold them: red + 256 x green + 65536 x blue.
     using Colour = qint32;
-    using LampColours = DownloadPage::LampColours;
 
     // The window with the settings and paths it runs on and the run state it keeps; link is the link
     // control to use (the machine's own serial port and IrDA socket when none is given).
@@ -116,9 +119,6 @@ public:
 
     // The information-log line of a close refused while an operation runs.
     static constexpr int kCloseRefusedText = 30202;
-    // The "Serial Port" lamp's caption while the port is open, and while there is none.
-    static constexpr int kPortCaption = 5022;
-    static constexpr int kNoPortCaption = 30203;
 
     // --- Link events and the main timer (frmMainLinkEvents.cpp) ---
     void uclOstrel_OnConnect();
@@ -147,13 +147,8 @@ public:
     PrintService& PrintServiceOf() override;
     void SetMenuEnabled(bool enabled) override;
     void ShowStoredInstrument(qint64 seqNo) override;
-    void AddLinkLog(const QString& line) override;
     void ShowBrowsePage() override;
     void ReturnToDataPage() override { cmdInst_Click(PageData); }
-    QWidget* BrowseOpeningControl() override;
-    bool ReadInstrument() override;
-    bool HoldLinkCommands() override;
-    void ReleaseLinkCommands() override;
 
     // --- State others read ---
     uclNvif& uclOstrel() const { return *m_link; }
@@ -169,8 +164,6 @@ public:
     // "now" of the due rules and the clock labels; tests fix it.
     void setClock(std::function<OleDate()> clock) { m_clock = std::move(clock); }
     OleDate Now() const override { return m_clock ? m_clock() : OleDate::now(); }
-
-    LampColours LampGreen, LampGrey, LampRed; // lamp colours
 
     // The window's own controls; the pages own theirs.
     QWidget* m_client = nullptr; // the client area all pages lie on
@@ -197,9 +190,6 @@ private:
     // Reads Nivora.ini; each line it skipped, and a file it had to move aside, goes to the information log.
     void ReadSettingsFile();
     bool OpenDatabase();
-    bool OpenLinkPort();
-    // The "Serial Port" lamp lit while the port is open, out (its caption saying so) while there is none.
-    void ShowPortLamp();
     // The link is down: every command that needs a detector disabled (also once a running command
     // restores its buttons), the Instruments page and the identity in their not-connected form.
     void ShowLinkDown();
@@ -221,20 +211,12 @@ private:
     // mode's frame high enough for its boxes (frmMainLayout.cpp).
     void FitDesignToFont();
 
-    // The Download page's identity box and the Instruments page as the connected detector is
-    // (frmMainInstrument.cpp); ShowInstrument both, and the page repainted, when the detector model changed.
-    void ShowInstrumentStatus();
-    void ShowInstrumentInfo(const clsInstrument& instrument);
-    void ShowInstrument();
-
     // Link events and what the download controller asks of the window (frmMainLinkEvents.cpp).
     void ConnectLinkEvents();
     void LockOptionMenu() override;
     void RestoreOptionMenu() override;
     void EnableOptionMenu() override;
     void LockExit(bool locked) override;
-    void MarkLogTreeStale() override;
-    void ReopenLinkPort() override;
 
     AppContext& m_app;
     LoggerSession& m_session;
@@ -249,7 +231,6 @@ private:
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_firstActivation = true;
-    bool m_showingStoredInstrument = false;
 
     std::unique_ptr<DownloadPage> m_download;
     std::unique_ptr<InstrumentsPage> m_instruments;

@@ -6,7 +6,6 @@
 #include "common/AppContext.h"
 #include "common/forms/frmUpload.h"
 #include "instrument/clsInstrument.h"
-#include "link/modAddLib.h"
 #include "link/uclNvif.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/DownloadController.h"
@@ -59,16 +58,6 @@ void frmMain::LockExit(bool locked)
     cmdInst[kExitButton]->setEnabled(!locked);
 }
 
-void frmMain::MarkLogTreeStale()
-{
-    m_data->setLogTreeStale(true);
-}
-
-void frmMain::ReopenLinkPort()
-{
-    OpenLinkPort();
-}
-
 void frmMain::ConnectLinkEvents()
 {
     uclNvif* link = m_link.get();
@@ -92,12 +81,12 @@ void frmMain::uclOstrel_OnConnect()
     // Another detector may stand before the adapter now: the link counts a new connection, for which
     // nothing read before stands.
     if (m_instruments->ShownMode() == InstrumentsPage::Mode::Connected)
-        ShowInstrumentInfo(m_detector.Current());
-    ShowInstrumentStatus();
+        m_instruments->ShowDetector();
+    m_downloads->ShowInstrumentStatus();
     m_options->ShowSettings();
     AppendInfoLog(modMain::GetMessage(5432), kBlue);
-    m_download->SetLamp(kPortLamp, LampGreen);
-    m_download->SetLamp(kConnectedLamp, LampGreen);
+    m_download->SetLamp(kPortLamp, DownloadPage::kLampGreen);
+    m_download->SetLamp(kConnectedLamp, DownloadPage::kLampGreen);
     if (m_app.AutoLoadEnabled) {
         m_downloads->RunAutomaticMode();
     } else {
@@ -138,8 +127,8 @@ void frmMain::uclOstrel_DumpMessage(const QString& text)
 void frmMain::uclOstrel_OnDisconnect()
 {
     // A dropped line leaves the port open; a lost port is closed already.
-    ShowPortLamp();
-    m_download->SetLamp(kConnectedLamp, LampGrey);
+    m_download->ShowPortLamp(m_link->PortOpen());
+    m_download->SetLamp(kConnectedLamp, DownloadPage::kLampGrey);
     ShowLinkDown();
     // From now on the automatic-mode boxes change only their check marks.
     m_downloads->LinkLost();
@@ -152,19 +141,19 @@ void frmMain::uclOstrel_IrDAError(qint16 errorNumber)
         return;
     const QString text = modMain::GetMessage(5371);
     AppendInfoLog(text, kRed);
-    m_download->SetLamp(kPortLamp, LampRed);
-    m_download->SetLamp(kConnectedLamp, LampGrey);
+    m_download->SetLamp(kPortLamp, DownloadPage::kLampRed);
+    m_download->SetLamp(kConnectedLamp, DownloadPage::kLampGrey);
     platform::MessageBoxes::Show(text, modMain::GetMessage(5372), platform::MsgIcon::Critical, platform::MsgButtons::Ok,
                                  this);
 }
 
 void frmMain::uclOstrel_PortStateChanged(bool open)
 {
-    ShowPortLamp();
+    m_download->ShowPortLamp(m_link->PortOpen());
     // The link may have chosen a converter plugged in after the start.
     m_app.UsbComPort = m_link->UsbComPort();
     if (!open)
-        m_download->SetLamp(kConnectedLamp, LampGrey);
+        m_download->SetLamp(kConnectedLamp, DownloadPage::kLampGrey);
 }
 
 void frmMain::tmrInter_Timer()

@@ -9,6 +9,7 @@
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/CalibrationHistoryPage.h"
 #include "logger/mainwindow/DownloadController.h"
+#include "logger/mainwindow/InstrumentsPage.h"
 #include "logger/mainwindow/MenuButton.h"
 #include "logger/mainwindow/MessageLooks.h"
 #include "platform/Db.h"
@@ -42,11 +43,11 @@ void frmMain::cmdInst_Click(int index)
     }
     switch (index) {
     case 0:
-        ShowInstrumentStatus();
+        m_downloads->ShowInstrumentStatus();
         m_link->setEnabled(true);
         break;
     case 1:
-        ShowInstrumentInfo(m_detector.Current());
+        m_instruments->ShowDetector();
         break;
     case 2:
         cmdInst[2]->setEnabled(false);
@@ -93,18 +94,17 @@ void frmMain::Form_Activate()
 
 void frmMain::RestartAfterPowerOff()
 {
-    m_detector.PoweredOff();
     SaveDisplaySettings();
     InitDefaults();
     ReadSettingsFile();
     ApplyDisplaySettingsToButtons();
     ApplyDisplayFont();
     FitDesignToFont();
-    ShowInstrumentStatus();
+    m_downloads->ShowInstrumentStatus();
     m_firstActivation = true;
     m_download->EnableAutoBoxes();
     Form_Activate();
-    OpenLinkPort();
+    m_downloads->OpenLinkPort();
 }
 
 bool frmMain::CloseRefused() const

@@ -7,8 +7,6 @@
 #include "common/AppContext.h"
 #include "common/SerialLogFiles.h"
 #include "common/forms/frmHelpers.h"
-#include "link/modAddLib.h"
-#include "link/modLinkPort.h"
 #include "link/uclNvif.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/OpenDatabase.h"
@@ -85,7 +83,7 @@ bool frmMain::Form_Load()
         m_link->setSerialComm(false);
         m_link->setLogFolder(m_app.AppFolder);
     });
-    Guarded("link port", [this] { OpenLinkPort(); });
+    Guarded("link port", [this] { m_downloads->OpenLinkPort(); });
     Guarded("window size", [this] { ApplyWindowSize(); });
     m_options->Reset();
     if (m_app.SerialLogEnabled)
@@ -102,19 +100,14 @@ void frmMain::InitDefaults()
     Guarded("settings defaults", [this] { modMain::InitDefaults(m_app); });
     ApplyDisplaySettingsToButtons();
     tmrInter.start();
-    using S = Settings;
-    LampGreen = {S::Rgb(0, 255, 0), S::Rgb(0, 192, 0)};
-    LampGrey = {S::Rgb(160, 160, 160), S::Rgb(128, 128, 128)};
-    LampRed = {S::Rgb(254, 0, 0), S::Rgb(192, 0, 0)};
-    m_download->SetLamp(0, LampGreen);
+    m_download->SetLamp(0, DownloadPage::kLampGreen);
     for (int k = 1; k < DownloadPage::kLamps; ++k)
-        m_download->SetLamp(k, LampGrey);
+        m_download->SetLamp(k, DownloadPage::kLampGrey);
     rtbLog->clear();
     m_options->OnDisconnect();
     m_download->HideCalibrationLamps();
     m_data->setLogTreeStale(true);
     m_history->SelectFirstModes();
-    m_showingStoredInstrument = false;
     m_download->ShowImportCommand(m_session.DebugMode);
 }
 
@@ -137,25 +130,6 @@ bool frmMain::OpenDatabase()
         result.outcome == Outcome::OpenedWithNotice ? platform::MsgIcon::Warning : platform::MsgIcon::Critical;
     platform::MessageBoxes::Show(result.Message, kBoxTitle, icon, platform::MsgButtons::Ok, this);
     return result.outcome != Outcome::EndProgram;
-}
-
-bool frmMain::OpenLinkPort()
-{
-    const bool usb = modLinkPort::OpenLinkPort(*m_link, [this](const QString& text, const QString& title) {
-        platform::MessageBoxes::Show(text, title, platform::MsgIcon::Critical, platform::MsgButtons::Ok, this);
-    });
-    m_app.UsbComPort = m_link->UsbComPort();
-    m_app.UsbLineSettings = modAddLib::UsbLineSettings();
-    ShowPortLamp();
-    return usb;
-}
-
-void frmMain::ShowPortLamp()
-{
-    const bool open = m_link->PortOpen();
-    m_download->SetLamp(0, open ? LampGreen : LampGrey);
-    // The caption says why the lamp is out: there is no port (the link keeps looking for it).
-    m_download->ShowPortCaption(modMain::GetMessage(open ? kPortCaption : kNoPortCaption));
 }
 
 void frmMain::SetAutoLoadBoxes()

@@ -1,6 +1,8 @@
-// What a page of the main window may ask of the window around it: the clock of the due rules, a new layout
-// after its contents changed, and where its dialogs and print requests go. The settings and paths, the
-// logger's run state and the connected detector are given to a page at construction.
+// What a page of the main window (and the download controller) may ask of the window around it: the clock of
+// the due rules, whether the window has been shown yet, a new layout after its contents changed, and where
+// its dialogs and print requests go. What a page works on (the settings and paths, the logger's run state,
+// the detector model, the link, another page or the controller) it is given at construction; a page that
+// shows the connected detector listens to the model's signal itself.
 #pragma once
 
 #include "instrument/OleDate.h"

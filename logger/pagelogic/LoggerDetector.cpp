@@ -42,6 +42,7 @@ void LoggerDetector::PoweredOff()
 {
     m_current.setCommFlags(0);
     m_source.Cleared(m_current);
+    emit Changed();
 }
 
 const clsInstrument& LoggerDetector::LoadStored(qint64 seqNo, const QString& databasePath)

@@ -1,6 +1,7 @@
 // The logger's detector as its pages see it: the connected detector's instrument with the read it rests on,
 // the stored detector a log names, and the gases the settings lock on. The download controller reads into
-// it; the window and the pages show it when it tells them it changed.
+// it and clears it at a power-off; the pages and the Download page's identity show it again when it tells
+// them it changed.
 #pragma once
 
 #include "common/PageSource.h"
@@ -40,7 +41,7 @@ public:
     bool ReadAside(clsInstrument& fresh, const std::function<bool()>& read);
     // The instrument was changed outside a read (an Update laid a fresh read over it).
     void Replaced() { emit Changed(); }
-    // The detector went off: nothing read stands, and nothing is sent again; the window starts afresh.
+    // The detector went off: nothing read stands, and nothing is sent again.
     void PoweredOff();
 
     // The detector stored for the log of seqNo, for the Instruments page.

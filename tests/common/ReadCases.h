@@ -40,6 +40,9 @@ inline const QList<Case>& Cases()
     static const QList<Case> cases{
         {"a whole read", {}, {}, true, Next::Write, Next::Write},
         // Both half-way, once the gases are known: a cell typed for them suits the detector read afresh.
+        // The two programs differ here: the logger's Update writes only the cells typed, laid over a
+        // fresh read; the configuration program's writes every setting of its page, so a page that no whole
+        // read or master file filled is refused.
         {"the detector refuses the read", QStringLiteral("refuse A1,R"), {}, false, Next::ReadThenWrite,
          Next::Refused},
         {"another detector met during the read", {}, QByteArrayLiteral("A1,R"), false, Next::ReadThenWrite,

@@ -32,9 +32,7 @@ class RecordingBrowseHost final : public BrowsePageHost
 public:
     void ShowBrowsePage() override { ++shown; }
     void ReturnToDataPage() override { ++returned; }
-    QWidget* BrowseOpeningControl() override { return opening; }
 
     int shown = 0;
     int returned = 0;
-    QWidget* opening = nullptr;
 };

@@ -32,7 +32,8 @@ struct Page
     RecordingPageHost host;
     RecordingBrowseHost browseHost;
     QGroupBox browseFrame;
-    BrowsePage browse{&browseFrame, host, app, session, browseHost, connected.detector};
+    QWidget opening; // the Data page's "View Data" in the window
+    BrowsePage browse{&browseFrame, host, app, session, browseHost, connected.detector, opening};
     QList<platform::MsgRequest> boxes;
     platform::ScopedMessageBoxHandler handler{[this](const platform::MsgRequest& r) {
         boxes << r;

@@ -28,9 +28,7 @@ public:
     void RestoreOptionMenu() override { calls << QStringLiteral("RestoreOptionMenu"); }
     void EnableOptionMenu() override { calls << QStringLiteral("EnableOptionMenu"); }
     void LockExit(bool locked) override { calls << QStringLiteral("LockExit %1").arg(locked); }
-    void MarkLogTreeStale() override { calls << QStringLiteral("MarkLogTreeStale"); }
     void RestartAfterPowerOff() override { calls << QStringLiteral("RestartAfterPowerOff"); }
-    void ReopenLinkPort() override { calls << QStringLiteral("ReopenLinkPort"); }
 
     QStringList Texts() const
     {
@@ -44,35 +42,13 @@ public:
     QStringList calls;
 };
 
-// The Option page's reads and holds go to the download controller, as the window sends them.
+// The information log's lines of the Option page's writes.
 class RecordingOptionHost final : public OptionPageHost
 {
 public:
-    explicit RecordingOptionHost(DownloadController& downloads) : m_downloads(downloads) {}
-
-    bool ReadInstrument() override
-    {
-        ++reads;
-        return m_downloads.ReadInstrument();
-    }
-    bool HoldLinkCommands() override
-    {
-        holds << true;
-        return m_downloads.Hold();
-    }
-    void ReleaseLinkCommands() override
-    {
-        holds << false;
-        m_downloads.Release();
-    }
     void AppendInfoLog(const QString& text, qint32 colour) override { lines << qMakePair(text, colour); }
 
-    int reads = 0;
-    QList<bool> holds;
     QList<QPair<QString, qint32>> lines;
-
-private:
-    DownloadController& m_downloads;
 };
 
 class RecordingDataHost final : public DataPageHost
@@ -80,9 +56,7 @@ class RecordingDataHost final : public DataPageHost
 public:
     void SetMenuEnabled(bool enabled) override { menu << enabled; }
     void ShowStoredInstrument(qint64 seqNo) override { stored << seqNo; }
-    void AddLinkLog(const QString& line) override { linkLog << line; }
 
     QList<bool> menu;
     QList<qint64> stored;
-    QStringList linkLog;
 };

@@ -4,90 +4,23 @@
 #include "tests/common/ReadCases.h"
 #include "tests/common/SwapCases.h"
 #include "tests/common/UpdateCases.h"
-#include "tests/link/SimFixture.h"
-#include "tests/logger/browse/PageHosts.h"
-#include "tests/logger/mainwindow/RecordingHosts.h"
+#include "tests/logger/mainwindow/PagesRig.h"
 
-#include "common/AppContext.h"
 #include "instrument/clsInstrument.h"
-#include "link/modAddLib.h"
-#include "link/modLinkPort.h"
-#include "link/uclNvif.h"
-#include "logger/core/CreateDatabase.h"
 #include "logger/core/modMain.h"
-#include "logger/mainwindow/DownloadController.h"
-#include "logger/mainwindow/DownloadPage.h"
 #include "logger/mainwindow/MessageLooks.h"
-#include "logger/mainwindow/OptionPage.h"
-#include "logger/pagelogic/LoggerDetector.h"
-#include "platform/BoundedWait.h"
 #include "platform/Db.h"
 #include "platform/StringTable.h"
-#include "platform/widgets/MessageBoxes.h"
 
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTextEdit>
 
 #include <algorithm>
-#include <functional>
 
 using readcases::Next;
 using updatecases::TwoDetectors;
 
 namespace {
-
-// The controller and the Option page as the window builds them, on detector A behind a port name.
-struct Rig
-{
-    Rig()
-    {
-        app.AppFolder = dir.path();
-        app.DatabasePath = dir.filePath(QStringLiteral("Nivora.mdb"));
-        link.setTimeout(1);
-        link.setRetry(1);
-        link.setSerialComm(false);
-        link.setLogFolder(dir.path());
-    }
-    ~Rig() { qunsetenv(modAddLib::SerialPortVariable); }
-
-    bool Open()
-    {
-        if (!modMain::CreateDatabase(app.DatabasePath) || !d.StartA({}))
-            return false;
-        qputenv(modAddLib::SerialPortVariable, d.port.toLocal8Bit());
-        return modLinkPort::OpenLinkPort(link, {}) && platform::WaitFor([this] { return link.Connected(); }, 10000);
-    }
-
-    QTemporaryDir dir;
-    AppContext app;
-    TwoDetectors d;
-    uclNvif link;
-    LoggerDetector detector{link, app.GasLocked};
-    LoggerSession session;
-    RecordingPageHost host;
-    RecordingDownloadHost window;
-    QGroupBox downloadFrame;
-    QGroupBox optionFrame;
-    QLabel logTitle;
-    QTextEdit log;
-    DownloadPage page{&downloadFrame, &logTitle, &log};
-    DownloadController downloads{host, app, session, window, link, detector, page};
-    RecordingOptionHost optionHost{downloads};
-    OptionPage options{&optionFrame, host, app, session, optionHost, detector, link};
-    // Every box is kept; a question runs onQuestion (the user's hand in the cradle) and is answered Yes.
-    QList<platform::MsgRequest> shown;
-    std::function<void()> onQuestion;
-    platform::ScopedMessageBoxHandler boxes{[this](const platform::MsgRequest& box) {
-        shown << box;
-        if (box.buttons == platform::MsgButtons::YesNo && onQuestion)
-            onQuestion();
-        return platform::MsgResult::Yes;
-    }};
-};
 
 // The serial numbers the latest calibration rows are stored under.
 QStringList LatestSerials(const QString& databasePath)
@@ -130,7 +63,7 @@ private slots:
     {
         QFETCH(int, row);
         const readcases::Case& c = readcases::Cases()[row];
-        Rig t;
+        PagesRig t;
         QVERIFY(t.Open());
         if (!c.Control.isEmpty())
             QVERIFY(t.d.a.Control(c.Control));
@@ -157,12 +90,17 @@ private slots:
             QVERIFY(t.d.a.Control(QStringLiteral("refuse none")));
         t.detector.Current().setWarning(readcases::kTypedGas, readcases::kTypedWarning);
         const qsizetype before = TwoDetectors::Sent(t.d.a).size();
+        const qsizetype calls = t.window.calls.size();
         t.options.cmdOption_Click(0);
         const QStringList sent = TwoDetectors::Sent(t.d.a).mid(before);
         QVERIFY2(readcases::Sent(sent, c.Logger), qPrintable(sent.join(u'|')));
-        QCOMPARE(t.optionHost.reads, c.Logger == Next::ReadThenWrite ? 1 : 0);
-        // The write held the Download commands and gave them back.
-        QCOMPARE(t.optionHost.holds, (QList<bool>{true, false}));
+        // A fresh read is the Download page's read, which locks the Option menu and opens it after a whole
+        // read; the write held the Download commands and gave them back.
+        QStringList held;
+        if (c.Logger == Next::ReadThenWrite)
+            held << QStringLiteral("LockOptionMenu") << QStringLiteral("EnableOptionMenu");
+        held << QStringLiteral("LockOptionMenu") << QStringLiteral("RestoreOptionMenu");
+        QCOMPARE(t.window.calls.mid(calls), held);
         // What the page rests on after the write: the read it was written over, in this connection.
         QVERIFY(t.detector.DetectorRead());
     }
@@ -177,7 +115,7 @@ private slots:
         QFETCH(int, row);
         const swapcases::Case& c = swapcases::Cases()[row];
         using swapcases::Command;
-        Rig t;
+        PagesRig t;
         QVERIFY(t.Open());
         SimFixture& sim = t.d.a;
         if (c.What == Command::Read) {

@@ -518,11 +518,13 @@ void tst_frmMain::restartAfterPowerOff()
     f.window->cmdInst_Click(4);
     f.window->AppendInfoLog(QStringLiteral("downloaded"), Settings::Rgb(0, 192, 0));
     f.window->Detector().Current().setCommFlags(-1);
-    f.window->Download().SetLamp(0, f.window->LampGrey);
+    f.window->Download().SetLamp(0, DownloadPage::kLampGrey);
     QFile::remove(f.Path(QStringLiteral("SerialLog.log")));
     f.irda->Close();
     const qint32 before = f.ExecuteCountInFile();
 
+    // As the download controller does after an acknowledged power-off: the model first, then the window.
+    f.window->Detector().PoweredOff();
     f.window->RestartAfterPowerOff();
 
     QVERIFY(f.window->rtbLog->toPlainText().isEmpty());

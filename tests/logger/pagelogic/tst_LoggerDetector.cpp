@@ -96,6 +96,22 @@ private slots:
                                       d.Current().GasEnabled(3)}),
                  (std::array<bool, 4>{true, false, true, true}));
     }
+
+    // A detector switched off leaves nothing read standing and nothing to send, told once like a read.
+    void powerOffIsTold()
+    {
+        uclNvif link;
+        Reconnect(link);
+        AppContext app;
+        LoggerDetector d(link, app.GasLocked);
+        d.Current().setCommFlags(-1);
+        d.ReadWhole(link.ConnectionId());
+        QSignalSpy changed(&d, &LoggerDetector::Changed);
+        d.PoweredOff();
+        QVERIFY(!d.DetectorRead() && !d.Source().HasSettings());
+        QCOMPARE(d.Current().CommFlags(), qint16(0));
+        QCOMPARE(changed.count(), 1);
+    }
 };
 
 QTEST_MAIN(tst_LoggerDetector)
