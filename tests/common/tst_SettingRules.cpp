@@ -474,7 +474,7 @@ private slots:
                                   << "The auto-calibration value 20.0 of OXY(25.0%) does not suit the gas (its "
                                      "warning point is 19.5)";
         QTest::newRow("Japanese") << QStringList{"Warning(1)=30"} << true
-                                  << QStringLiteral("OXY(25.0%) の注意が 30.0 で、フルスケール 25.0 を超えています");
+                                  << QStringLiteral("OXY(25.0%)の注意が30.0で、フルスケール25.0を超えています");
     }
     void faultText()
     {

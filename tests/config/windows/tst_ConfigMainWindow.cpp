@@ -833,9 +833,9 @@ private slots:
         // H2S(100.0ppm): step 0.1, warning 10.0, alarm 15.0.
         const Case cases[] = {
             {"finer than the step", "10.25", QStringLiteral("Warning of %1 is 10.25, finer than its step 0.1"),
-             QStringLiteral("%1 のﾜｰﾆﾝｸﾞが 10.25 で、ステップ 0.1 より細かい値です")},
+             QStringLiteral("%1のﾜｰﾆﾝｸﾞが10.25で、ステップ0.1より細かい値です")},
             {"above the full scale", "999", QStringLiteral("Warning of %1 is 999.0, above its full scale 100.0"),
-             QStringLiteral("%1 のﾜｰﾆﾝｸﾞが 999.0 で、フルスケール 100.0 を超えています")},
+             QStringLiteral("%1のﾜｰﾆﾝｸﾞが999.0で、フルスケール100.0を超えています")},
             {"above the alarm", "60",
              QStringLiteral("Warning 60.0 of %1 lies above its alarm 15.0; the warning may not lie above the alarm"),
              QStringLiteral("%1のワーニング60.0がアラーム15.0を超えています。ワーニングはアラーム以下にしてください")},

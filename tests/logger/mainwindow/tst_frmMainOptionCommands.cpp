@@ -445,9 +445,9 @@ void tst_frmMainOptionCommands::openCellIsTakenFirst_data()
     // HC(100%LEL): step 1, no decimals, warning 10, alarm 50.
     const Case cases[] = {
         {"finer than the step", "10.5", QStringLiteral("Warning of %1 is 10.5, finer than its step 1"),
-         QStringLiteral("%1 の注意が 10.5 で、ステップ 1 より細かい値です")},
+         QStringLiteral("%1の注意が10.5で、ステップ1より細かい値です")},
         {"above the full scale", "999", QStringLiteral("Warning of %1 is 999, above its full scale 100"),
-         QStringLiteral("%1 の注意が 999 で、フルスケール 100 を超えています")},
+         QStringLiteral("%1の注意が999で、フルスケール100を超えています")},
         {"above the alarm", "60",
          QStringLiteral("Warning 60 of %1 lies above its alarm 50; the warning may not lie above the alarm"),
          QStringLiteral("%1のワーニング60がアラーム50を超えています。ワーニングはアラーム以下にしてください")},
