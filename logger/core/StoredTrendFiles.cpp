@@ -27,21 +27,17 @@ QString CleanAbsolute(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-// An entry as a deletion writes it: "yy/mm/name.Dat", no part that leads up or elsewhere.
+// An entry as a deletion writes it: "yy/mm/name.Dat", the year and month folders as a folder id leads to
+// them, no part that leads up or elsewhere.
 bool ProperEntry(QStringView entry)
 {
-    // A two-digit year; a month of two digits, or of one from a folder id such as "7/23"; a name.
     const qsizetype month = entry.indexOf(u'/');
     const qsizetype name = entry.indexOf(u'/', month + 1);
-    if (month != 2 || name < 0 || entry.indexOf(u'/', name + 1) >= 0 || entry.contains(u'\\')
-        || entry.contains(u':'))
+    if (month < 0 || name < 0 || entry.indexOf(u'/', name + 1) >= 0 || entry.contains(u'\\') || entry.contains(u':'))
         return false;
-    const QStringView year = entry.first(2);
-    const QStringView monthPart = entry.sliced(3, name - 3);
     const QStringView file = entry.sliced(name + 1);
-    if (year == u".." || monthPart.isEmpty() || monthPart.size() > 2 || monthPart == u"." || monthPart == u"..")
-        return false;
-    return file.endsWith(u".Dat") && file.size() > 4;
+    return IsTrendFolderPart(entry.first(month)) && IsTrendFolderPart(entry.sliced(month + 1, name - month - 1))
+           && file.endsWith(u".Dat") && file.size() > 4;
 }
 
 // The device and inode of the file path leads to, links followed.
@@ -61,6 +57,12 @@ void FolderIdParts(const QString& folderId, QString& year, QString& month)
     month = folderId.left(2);
     if (folderId.size() == 4 && !month.at(1).isLetterOrNumber())
         month.truncate(1);
+}
+
+bool IsTrendFolderPart(QStringView part)
+{
+    return !part.isEmpty() && part.size() <= 2 && part != u"." && part != u".." && !part.contains(u'/')
+           && !part.contains(u'\\') && !part.contains(u':');
 }
 
 QString TrendFolderOf(const QString& dataFolder, const QString& folderId)
@@ -175,8 +177,10 @@ bool MarkPendingRemovals(platform::Db& db, const QString& dataFolder, const QStr
     QSet<QString> marked;
     for (const QString& file : files) {
         const QString entry = root.relativeFilePath(CleanAbsolute(file));
+        if (!ProperEntry(entry) || marked.contains(entry))
+            continue;
         const std::optional<platform::SafeFile::FileIdentity> id = platform::SafeFile::RegularFileIdentity(file);
-        if (!ProperEntry(entry) || !id || marked.contains(entry))
+        if (!id)
             continue;
         marked.insert(entry);
         if (!db.execPrepared(insert,

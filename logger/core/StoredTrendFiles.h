@@ -18,6 +18,11 @@ namespace modMain {
 // when the second separates it from the year ("7/23" is July 2023 as "07/23" is).
 void FolderIdParts(const QString& folderId, QString& year, QString& month);
 
+// Whether a year or a month part is one a folder id may lead to: one or two characters (a folder id of
+// one character, "1", leads to Data/1/1), no "." or "..", no separator. Every rule that proves a trend
+// file's place (the readers', the marks of pending removals) takes its folders by this one.
+bool IsTrendFolderPart(QStringView part);
+
 // The trend file of a log: dataFolder/yy/mm/clean name + ".Dat", the year and month taken from its folder id
 // (so "07/23" and "07-23" lead to one folder).
 QString TrendFolderOf(const QString& dataFolder, const QString& folderId);

@@ -1,6 +1,7 @@
 // Deletion of stored logs: set-based row deletions in one transaction, trend files after the commit.
 #include "logger/pagelogic/LogDeletion.h"
 
+#include "instrument/modTrendFile.h"
 #include "logger/core/StoredTrendFiles.h"
 #include "logger/core/StrayFiles.h"
 #include "logger/logs/DumpHeader.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -113,6 +115,33 @@ bool ReadTrendFiles(platform::Db& db, const QString& where, const QVariantList& 
     return true;
 }
 
+// The place of each row's file, its month folder proved once for every row of its FolderID: the folders
+// are few, the rows many. A file there is then judged itself where it is marked (a regular file only,
+// never a link).
+class TrendFilePlaces
+{
+public:
+    explicit TrendFilePlaces(const QString& dataFolder) : m_dataFolder(dataFolder) {}
+
+    // The file's path, or empty with the refusal when the row's parts lead out of the data folder.
+    QString Of(const TrendFile& f, QString& refusal)
+    {
+        auto folder = m_folders.constFind(f.folderId);
+        if (folder == m_folders.constEnd())
+            folder = m_folders.insert(f.folderId, DumpHeader::StoredTrendFolder(m_dataFolder, f.folderId));
+        const QString name = modTrendFile::CleanFileName(f.names);
+        if (!folder->isEmpty() && !name.isEmpty())
+            return *folder + u'/' + name + QLatin1String(".Dat");
+        // Named as every reader names it.
+        DumpHeader::StoredTrendFilePath(m_dataFolder, f.folderId, f.names, &refusal);
+        return QString();
+    }
+
+private:
+    QString m_dataFolder;
+    QHash<QString, QString> m_folders; // FolderID -> its month folder, proved; empty when refused
+};
+
 // The files of the deleted rows that may go, read in the deletion's transaction after the rows went: a file
 // another stored row still leads to (by another FolderID spelling, or through a link) stays, and a row whose
 // parts lead out of the data folder removes nothing through them; it is named in refused.
@@ -122,12 +151,14 @@ bool RemovableTrendFiles(platform::Db& db, const QString& dataFolder, const std:
     if (!named.Read(db, dataFolder, error))
         return false;
     QSet<QString> seen(removable.cbegin(), removable.cend());
+    TrendFilePlaces places(dataFolder);
     for (const TrendFile& f : files) {
         QString refusal;
-        const QString path = DumpHeader::StoredTrendFilePath(dataFolder, f.folderId, f.names, &refusal);
-        if (path.isEmpty())
-            refused << refusal;
-        else if (QFileInfo::exists(path) && !named.Names(path) && !seen.contains(path)) {
+        const QString path = places.Of(f, refusal);
+        if (path.isEmpty()) {
+            if (!refusal.isEmpty())
+                refused << refusal;
+        } else if (!seen.contains(path) && QFileInfo::exists(path) && !named.Names(path)) {
             seen.insert(path);
             removable << path;
         }
@@ -141,14 +172,16 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
 {
     // One wait at most for another program's lock, whatever the deletion runs.
     const platform::DbRun run;
+    const QString root = dataFolder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
     // Only the trend files in two-digit year folders and their month folders (two digits, or one from a
     // folder id such as "7/23"); anything else the user keeps there stays.
     const QRegularExpression twoDigits(QStringLiteral("^\\d\\d$"));
     const QRegularExpression monthDigits(QStringLiteral("^\\d\\d?$"));
-    // Visits the month folders of the two-digit year folders; tidy takes out the year folders left empty.
+    // Visits the month folders of the two-digit year folders (clean paths); tidy takes out the year folders
+    // left empty.
     const auto forEachMonth = [&](bool tidy, const auto& visit) {
-        QDir data(dataFolder);
-        if (dataFolder.isEmpty() || !data.exists())
+        QDir data(root);
+        if (root.isEmpty() || !data.exists())
             return;
         for (const QString& year : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
             if (!twoDigits.match(year).hasMatch())
@@ -162,36 +195,68 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
         }
     };
     QStringList removals;
+    QSet<QString> others; // the month folders of rows' files the sweep does not visit
     const bool deleted = InOneTransaction(databasePath, dataFolder, removals, error, [&](platform::Db& db) {
-        // Each row's own file too, wherever its FolderID leads inside the data folder.
-        std::vector<TrendFile> files;
-        if (!ReadTrendFiles(db, QStringLiteral("1 = 1"), {}, files, error))
-            return false;
+        // Every trend file of the swept month folders, and each row's own file wherever else its FolderID
+        // leads inside the data folder: a swept folder (a folder, no link, in a year folder that is none
+        // either) needs no proof, and its rows not even their names.
+        QSet<QString> swept;
+        forEachMonth(false, [&](const QDir& yearDir, const QString& month) {
+            const QDir monthDir(yearDir.filePath(month));
+            swept.insert(monthDir.path());
+            for (const QString& file : monthDir.entryList({QStringLiteral("*.Dat")}, QDir::Files | QDir::Hidden))
+                removals << monthDir.filePath(file);
+        });
+        QSqlQuery q = db.newQuery();
+        q.setForwardOnly(true);
+        if (!db.exec(q, QStringLiteral("SELECT DISTINCT FolderID FROM Log_Head WHERE Types IN (1, 2)")))
+            return Fail(db, error);
+        QSet<QString> unswept;
+        while (q.next()) {
+            const QString folderId = q.value(0).toString();
+            if (!swept.contains(QDir::cleanPath(modMain::TrendFolderOf(root, folderId))))
+                unswept.insert(folderId);
+        }
+        if (!unswept.isEmpty()) {
+            std::vector<TrendFile> files;
+            if (!ReadTrendFiles(db, QStringLiteral("1 = 1"), {}, files, error))
+                return false;
+            TrendFilePlaces places(dataFolder);
+            for (const TrendFile& f : files) {
+                QString refusal;
+                if (!unswept.contains(f.folderId))
+                    continue;
+                if (const QString path = places.Of(f, refusal); !path.isEmpty()) {
+                    removals << path;
+                    others.insert(QFileInfo(path).path());
+                }
+            }
+        }
+        q = QSqlQuery();
         if (!db.exec(QStringLiteral("DELETE FROM Log_Head")))
             return Fail(db, error);
         for (const char* table : kDetailTables) {
             if (!db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))))
                 return Fail(db, error);
         }
-        modMain::StoredTrendFiles none;
-        QStringList refused;
-        if (!RemovableTrendFiles(db, dataFolder, files, none, removals, refused, error))
-            return false;
-        forEachMonth(false, [&](const QDir& yearDir, const QString& month) {
-            const QDir monthDir(yearDir.filePath(month));
-            for (const QString& file : monthDir.entryList({QStringLiteral("*.Dat")}, QDir::Files | QDir::Hidden))
-                removals << monthDir.filePath(file);
-        });
         return true;
     });
     if (!deleted)
         return false;
     // The marked files, then what a stopped import left beside the trend files and the database, so the
-    // month folders left empty can go too.
+    // month folders left empty can go too, and the other rows' month and year folders left empty as well.
     modMain::RemoveStrayFiles(QFileInfo(databasePath).absolutePath(), dataFolder);
     forEachMonth(true, [&](QDir& yearDir, const QString& month) {
         yearDir.rmdir(month); // only when it is empty now
     });
+    QDir data(root);
+    for (const QString& month : std::as_const(others)) {
+        // A month folder proved inside the data folder, two levels below it as named; rmdir takes only an
+        // empty folder and never follows a link at its own name.
+        const QString year = QFileInfo(month).path();
+        if (QFileInfo(year).path() == root && data.rmdir(month))
+            data.rmdir(year);
+    }
     // Made again as any new folder is, flushed into its parent; a failure is left as before.
     if (!dataFolder.isEmpty())
         DumpHeader::MakeFolder(dataFolder);

@@ -143,37 +143,56 @@ private slots:
         QCOMPARE(Marks(f), 0);
     }
 
-    // A folder id with a one-digit month ("7/23") is a folder id, not a path outside the data folder: the
-    // log's file is found and removed with it by Delete Log, Delete Folder and Delete All alike.
-    void oneDigitMonthFolderId_data()
+    // Every folder id whose file the Data page reads leads the deletion to that file: one with a one-digit
+    // month ("7/23"), one of a single character ("1" leads to Data/1/1, "0" and "9" likewise), a negative
+    // one, leading zeros, a very large one. Delete Log, Delete Folder and Delete All remove it with its row
+    // and claim nothing more; a deletion stopped after its commit has it removed at the next start; Delete
+    // All leaves no folder behind.
+    void everyFolderIdTheDataPageReads_data()
     {
+        QTest::addColumn<QString>("folderId");
         QTest::addColumn<QString>("scope");
-        QTest::newRow("log") << QStringLiteral("log");
-        QTest::newRow("folder") << QStringLiteral("folder");
-        QTest::newRow("all") << QStringLiteral("all");
+        for (const char* folderId : {"7/23", "1", "0", "9", "-1", "01", "001", "12345678901"}) {
+            for (const char* scope : {"log", "folder", "all", "stopped"})
+                QTest::addRow("%s, %s", folderId, scope) << QString::fromLatin1(folderId) << QString::fromLatin1(scope);
+        }
     }
-    void oneDigitMonthFolderId()
+    void everyFolderIdTheDataPageReads()
     {
+        QFETCH(QString, folderId);
         QFETCH(QString, scope);
         LogDbFixture f;
         QVERIFY(f.ok);
-        const QString file = f.WriteTrendFile(QStringLiteral("7/23"), kNames, 1, {});
-        QVERIFY(QFileInfo::exists(f.DataFolder + QStringLiteral("/23/7/iv05140000_A1234.Dat")));
-        const qint64 seqNo = AddTrendRow(f, QStringLiteral("7/23"));
+        const QString file = f.WriteTrendFile(folderId, kNames, 1, {});
+        QVERIFY(QFileInfo::exists(file));
+        QCOMPARE(DumpHeader::StoredTrendFilePath(f.DataFolder, folderId, kNames), QFileInfo(file).absoluteFilePath());
+        const qint64 seqNo = AddTrendRow(f, folderId);
         QString why;
         QStringList refused;
         bool done = false;
-        if (scope == QLatin1String("log"))
+        if (scope == QLatin1String("log")) {
             done = LogDeletion::DeleteLog(f.DatabasePath, f.DataFolder, 1, seqNo, &why, &refused);
-        else if (scope == QLatin1String("folder"))
-            done = LogDeletion::DeleteFolder(f.DatabasePath, f.DataFolder, {QStringLiteral("SeqNo = ?"), {seqNo}, true},
-                                             &why, &refused);
-        else
+        } else if (scope == QLatin1String("folder")) {
+            done = LogDeletion::DeleteFolder(f.DatabasePath, f.DataFolder,
+                                             {QStringLiteral("FolderID = ?"), {folderId}, true}, &why, &refused);
+        } else if (scope == QLatin1String("all")) {
             done = LogDeletion::DeleteAll(f.DatabasePath, f.DataFolder, &why);
+        } else {
+            QCOMPARE(DeleteInChild(f, QStringLiteral("deletion-after-commit")), QProcess::CrashExit);
+            QCOMPARE(Marks(f), 1);
+            QVERIFY(QFileInfo::exists(file));
+            Start(f);
+            done = true;
+        }
         QVERIFY2(done, qPrintable(why));
         QCOMPARE(refused, QStringList());
         QVERIFY(!QFileInfo::exists(file));
         QCOMPARE(Marks(f), 0);
+        platform::Db db(f.DatabasePath);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Log_Head")).toInt(), 0);
+        if (scope == QLatin1String("all"))
+            QCOMPARE(QDir(f.DataFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList());
     }
 
     // A deletion stopped dead after its commit leaves its file only until the next start or deletion; one
