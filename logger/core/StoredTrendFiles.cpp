@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QtDebug>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -80,8 +81,9 @@ QString TrendFilePathOf(const QString& dataFolder, const QString& folderId, cons
 
 bool StoredTrendFiles::Read(platform::Db& db, const QString& dataFolder, QString* error)
 {
-    m_paths.clear();
-    m_rowFiles.clear();
+    m_placeFolders.clear();
+    m_names.clear();
+    m_places.clear();
     m_files.reset();
     QSqlQuery q = db.newQuery();
     q.setForwardOnly(true);
@@ -91,48 +93,59 @@ bool StoredTrendFiles::Read(platform::Db& db, const QString& dataFolder, QString
         return false;
     }
     const QString root = CleanAbsolute(dataFolder);
-    QHash<QString, QString> folderOf; // a FolderID -> its month folder, clean
+    QHash<QString, int> placeOf; // a FolderID -> the place its folder leads to
     while (q.next()) {
         const QString names = q.value(1).toString();
         if (names.trimmed().isEmpty())
             continue;
         const QString folderId = q.value(0).toString();
-        auto folder = folderOf.constFind(folderId);
-        if (folder == folderOf.constEnd())
-            folder = folderOf.insert(folderId, QDir::cleanPath(TrendFolderOf(root, folderId)));
-        // A clean name holds no "/" and is no "." or "..": the path needs no cleaning past its folder.
-        const QString name = u'/' + modTrendFile::CleanFileName(names) + QLatin1String(".Dat");
-        const QString path = *folder + name;
-        m_paths.insert(path);
-        if (const QString& canonical = Canonical(*folder); !canonical.isEmpty() && canonical != *folder)
-            m_paths.insert(canonical + name);
-        m_rowFiles << path;
+        auto place = placeOf.constFind(folderId);
+        if (place == placeOf.constEnd()) {
+            // A FolderID seen first: its folder, and the place that folder leads to, once.
+            const QString named = QDir::cleanPath(TrendFolderOf(root, folderId));
+            int found = m_places.value(named, -1);
+            if (found < 0) {
+                const QString canonical = Canonical(named);
+                const QString& key = canonical.isEmpty() ? named : canonical;
+                found = m_places.value(key, -1);
+                if (found < 0) {
+                    found = int(m_names.size());
+                    m_placeFolders << key;
+                    m_names.emplace_back();
+                    m_places.insert(key, found);
+                }
+                m_places.insert(named, found);
+            }
+            place = placeOf.insert(folderId, found);
+        }
+        // A clean name holds no "/" and is no "." or "..": it names a file of the folder itself.
+        m_names[size_t(*place)].insert(modTrendFile::CleanFileName(names));
     }
     return true;
 }
 
 bool StoredTrendFiles::Names(const QString& path) const
 {
-    if (NamedByName(CleanAbsolute(path)))
+    const QString clean = CleanAbsolute(path);
+    const qsizetype slash = clean.lastIndexOf(u'/');
+    if (NamesAt(PlaceOf(clean.left(slash)), QStringView(clean).sliced(slash + 1)))
         return true;
     const std::optional<QPair<qint64, qint64>> file = FileAt(path);
     return file && IsStoredFile(file->first, file->second);
 }
 
-bool StoredTrendFiles::Names(const QString& cleanPath, qint64 device, qint64 inode) const
+int StoredTrendFiles::PlaceOf(const QString& cleanFolder) const
 {
-    return NamedByName(cleanPath) || IsStoredFile(device, inode);
+    if (const int place = m_places.value(cleanFolder, -1); place >= 0)
+        return place;
+    // The file need not be there yet: its folder's links are followed, once per folder.
+    const QString& canonical = Canonical(cleanFolder);
+    return canonical.isEmpty() || canonical == cleanFolder ? -1 : m_places.value(canonical, -1);
 }
 
-bool StoredTrendFiles::NamedByName(const QString& cleanPath) const
+bool StoredTrendFiles::NamesAt(int place, QStringView fileName) const
 {
-    if (m_paths.contains(cleanPath))
-        return true;
-    // The file need not be there yet: its folder's links are followed, once per folder.
-    const qsizetype slash = cleanPath.lastIndexOf(u'/');
-    const QString folder = cleanPath.left(slash);
-    const QString& canonical = Canonical(folder);
-    return !canonical.isEmpty() && canonical != folder && m_paths.contains(canonical + cleanPath.mid(slash));
+    return place >= 0 && fileName.endsWith(u".Dat") && m_names[size_t(place)].contains(fileName.chopped(4).toString());
 }
 
 const QString& StoredTrendFiles::Canonical(const QString& folder) const
@@ -147,9 +160,12 @@ bool StoredTrendFiles::IsStoredFile(qint64 device, qint64 inode) const
 {
     if (!m_files) {
         m_files.emplace();
-        for (const QString& path : m_rowFiles)
-            if (const std::optional<QPair<qint64, qint64>> file = FileAt(path))
-                m_files->insert(*file);
+        for (size_t place = 0; place < m_names.size(); ++place) {
+            const QString folder = m_placeFolders.at(qsizetype(place)) + u'/';
+            for (const QString& name : m_names[place])
+                if (const std::optional<QPair<qint64, qint64>> file = FileAt(folder + name + QLatin1String(".Dat")))
+                    m_files->insert(*file);
+        }
     }
     return m_files->contains({device, inode});
 }
@@ -218,6 +234,7 @@ QStringList RemovePendingRemovals(const QString& databasePath, const QString& da
     std::vector<Mark> marks;
     {
         QSqlQuery q = db.newQuery();
+        q.setForwardOnly(true);
         if (!db.exec(q, QStringLiteral("SELECT SeqNo, Entry, Device, Inode, Size, Modified, %1 FROM %2 ORDER BY SeqNo")
                             .arg(changedKnown ? QStringLiteral("Changed") : QStringLiteral("NULL"), table)))
             return removed; // not judged: the marks stay
@@ -239,62 +256,109 @@ QStringList RemovePendingRemovals(const QString& databasePath, const QString& da
         return removed;
     const QString base = CleanAbsolute(dataFolder) + u'/';
     StoredTrendFiles read;
-    QHash<QString, bool> inside; // a month folder as named -> whether it lies in the data folder
-    QSet<QString> flush;
-    std::vector<qint64> kept; // marks of files that would not go: tried again next time
-    for (const Mark& mark : marks) {
-        // A mark that cannot tell its file, or names no month folder's file: nothing is removed for it.
-        if (!mark.id || !ProperEntry(mark.entry))
-            continue;
-        const QString path = base + mark.entry;
-        const QString folder = path.left(path.lastIndexOf(u'/'));
-        auto in = inside.constFind(folder);
-        if (in == inside.constEnd()) {
-            const QString canonical = QFileInfo(folder).canonicalFilePath();
-            in = inside.insert(folder, !canonical.isEmpty() && canonical.startsWith(root + u'/'));
-        }
-        if (!*in)
-            continue; // not ours to remove: it stays
-        // The one look at the file: gone, or another file (or no regular file) at its name, leaves nothing
-        // to remove for it.
-        std::optional<platform::SafeFile::FileIdentity> now = platform::SafeFile::RegularFileIdentity(path);
-        if (!now || *now != *mark.id)
-            continue;
-        if (!named) {
-            // Read once, when the first marked file is found still there, and that file looked at again.
-            if (!read.Read(db, dataFolder))
-                return removed;
-            named = &read;
-            now = platform::SafeFile::RegularFileIdentity(path);
-            if (!now || *now != *mark.id)
+    // The marks by their month folder ("yy/mm"), each folder opened and judged once, then its marks in
+    // order: the folder lies in the data folder (its links followed) and which names stored logs lead to
+    // in it are asked once, and each file is looked at by its name in the folder held open.
+    struct Folder
+    {
+        qsizetype keySize; // "yy/mm"
+        std::vector<const Mark*> marks;
+    };
+    std::vector<Folder> folders;
+    {
+        // A year and a month part hold one or two characters each (ProperEntry): the four make the key.
+        const auto keyOf = [](QStringView part) {
+            const qsizetype slash = part.indexOf(u'/');
+            const auto unit = [&](qsizetype i) { return i < part.size() && i != slash ? quint64(part[i].unicode()) : 0; };
+            return unit(0) << 48 | unit(1) << 32 | unit(slash + 1) << 16 | unit(slash + 2);
+        };
+        QHash<quint64, size_t> folderOf;
+        for (const Mark& mark : marks) {
+            // A mark that cannot tell its file, or names no month folder's file: nothing is removed for it.
+            if (!mark.id || !ProperEntry(mark.entry))
                 continue;
-        }
-        if (named->Names(path, now->device, now->inode))
-            continue; // a stored log still leads to it: it stays
-        if (QFile::remove(path)) {
-            removed << path;
-            flush.insert(folder);
-        } else if (platform::SafeFile::RegularFileIdentity(path)) {
-            kept.push_back(mark.seqNo);
+            const qsizetype keySize = mark.entry.lastIndexOf(u'/');
+            auto folder = folderOf.constFind(keyOf(QStringView(mark.entry).first(keySize)));
+            if (folder == folderOf.constEnd()) {
+                folder = folderOf.insert(keyOf(QStringView(mark.entry).first(keySize)), folders.size());
+                folders.push_back({keySize, {}});
+            }
+            folders[*folder].marks.push_back(&mark);
         }
     }
-    for (const QString& folder : std::as_const(flush)) {
+    std::vector<qint64> kept; // marks of files that would not go: tried again next time
+    for (const Folder& folder : folders) {
+        const QString path = base + folder.marks.front()->entry.left(folder.keySize);
+        const platform::SafeFile::OpenFolder open(path);
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (!open.IsOpen() || canonical.isEmpty() || !canonical.startsWith(root + u'/') || !open.Is(canonical))
+            continue; // not ours to remove: its files stay
+        int place = -1;
+        bool placeKnown = false;
+        bool flush = false;
+        for (const Mark* mark : folder.marks) {
+            const QStringView name = QStringView(mark->entry).sliced(folder.keySize + 1);
+            // The one look at the file: gone, or another file (or no regular file) at its name, leaves
+            // nothing to remove for it.
+            std::optional<platform::SafeFile::FileIdentity> now = open.RegularFileIdentity(name);
+            if (!now || *now != *mark->id)
+                continue;
+            if (!named) {
+                // Read once, when the first marked file is found still there, and that file looked at again.
+                if (!read.Read(db, dataFolder))
+                    return removed;
+                named = &read;
+                now = open.RegularFileIdentity(name);
+                if (!now || *now != *mark->id)
+                    continue;
+            }
+            if (!placeKnown) {
+                place = named->PlaceOf(path);
+                placeKnown = true;
+            }
+            if (named->NamesAt(place, name) || named->IsStoredFile(now->device, now->inode))
+                continue; // a stored log still leads to it: it stays
+            if (open.Remove(name)) {
+                removed << base + mark->entry;
+                flush = true;
+            } else if (open.RegularFileIdentity(name)) {
+                kept.push_back(mark->seqNo);
+            }
+        }
         QString ignored;
-        platform::SafeFile::FlushFolder(folder, ignored);
+        if (flush)
+            open.Flush(ignored);
     }
-    // The marks read, less the kept ones, go by ranges of SeqNo: a few statements however many marks.
+    std::sort(kept.begin(), kept.end());
     platform::DbTransaction tx(db);
-    QSqlQuery drop = db.newQuery();
-    bool ok = tx.isActive()
-              && db.prepare(drop, QStringLiteral("DELETE FROM %1 WHERE SeqNo >= ? AND SeqNo <= ?").arg(table));
-    qint64 from = marks.front().seqNo;
-    for (const qint64 stays : kept) {
-        if (ok && stays > from)
-            ok = db.execPrepared(drop, {from, stays - 1});
-        from = stays + 1;
+    bool ok = tx.isActive();
+    bool ranges = true;
+    if (ok && kept.empty()) {
+        // Every mark read is taken and the table holds no other (a new mark takes MAX(SeqNo) + 1): it is
+        // emptied at once, which costs nothing per mark.
+        const bool onlyThese =
+            db.scalar(QStringLiteral("SELECT COUNT(*) = ? AND MIN(SeqNo) = ? AND MAX(SeqNo) = ? FROM %1").arg(table),
+                      {qint64(marks.size()), marks.front().seqNo, marks.back().seqNo}, &ok)
+                .toInt()
+            == 1;
+        if (ok && onlyThese) {
+            ok = db.exec(QStringLiteral("DELETE FROM %1").arg(table));
+            ranges = false;
+        }
     }
-    if (ok && from <= marks.back().seqNo)
-        ok = db.execPrepared(drop, {from, marks.back().seqNo});
+    if (ok && ranges) {
+        // The marks read, less the kept ones, go by ranges of SeqNo: a few statements however many marks.
+        QSqlQuery drop = db.newQuery();
+        ok = db.prepare(drop, QStringLiteral("DELETE FROM %1 WHERE SeqNo >= ? AND SeqNo <= ?").arg(table));
+        qint64 from = marks.front().seqNo;
+        for (const qint64 stays : kept) {
+            if (ok && stays > from)
+                ok = db.execPrepared(drop, {from, stays - 1});
+            from = stays + 1;
+        }
+        if (ok && from <= marks.back().seqNo)
+            ok = db.execPrepared(drop, {from, marks.back().seqNo});
+    }
     if (ok)
         tx.commit();
     return removed;

@@ -173,58 +173,68 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
     // One wait at most for another program's lock, whatever the deletion runs.
     const platform::DbRun run;
     const QString root = dataFolder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
-    // Only the trend files in two-digit year folders and their month folders (two digits, or one from a
-    // folder id such as "7/23"); anything else the user keeps there stays.
-    const QRegularExpression twoDigits(QStringLiteral("^\\d\\d$"));
-    const QRegularExpression monthDigits(QStringLiteral("^\\d\\d?$"));
-    // Visits the month folders of the two-digit year folders (clean paths); tidy takes out the year folders
-    // left empty.
-    const auto forEachMonth = [&](bool tidy, const auto& visit) {
-        QDir data(root);
-        if (root.isEmpty() || !data.exists())
-            return;
-        for (const QString& year : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-            if (!twoDigits.match(year).hasMatch())
-                continue;
-            QDir yearDir(data.filePath(year));
-            for (const QString& month : yearDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
-                if (monthDigits.match(month).hasMatch())
-                    visit(yearDir, month);
-            if (tidy)
-                data.rmdir(year); // only when it is empty now
-        }
+    // The sweep takes the trend files of the two-digit year folders' month folders (two digits, or one from a
+    // folder id such as "7/23"), each a folder and no link; anything else the user keeps there stays.
+    struct Sweep
+    {
+        QStringList years;
+        QStringList months;
+        bool others = false; // a folder or a link besides them, which a row's FolderID may lead to
     };
+    const auto survey = [&root] {
+        static const QRegularExpression twoDigits(QStringLiteral("^\\d\\d$"));
+        static const QRegularExpression monthDigits(QStringLiteral("^\\d\\d?$"));
+        constexpr QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+        Sweep sweep;
+        if (root.isEmpty())
+            return sweep;
+        for (const QFileInfo& year : QDir(root).entryInfoList(all)) {
+            if (!year.isSymLink() && !year.isDir())
+                continue; // a file leads no row anywhere
+            if (year.isSymLink() || !twoDigits.match(year.fileName()).hasMatch()) {
+                sweep.others = true;
+                continue;
+            }
+            sweep.years << year.filePath();
+            for (const QFileInfo& month : QDir(year.filePath()).entryInfoList(all)) {
+                if (!month.isSymLink() && !month.isDir())
+                    continue;
+                if (month.isSymLink() || !monthDigits.match(month.fileName()).hasMatch())
+                    sweep.others = true;
+                else
+                    sweep.months << month.filePath();
+            }
+        }
+        return sweep;
+    };
+    Sweep swept;
     QStringList removals;
     QSet<QString> others; // the month folders of rows' files the sweep does not visit
     const bool deleted = InOneTransaction(databasePath, dataFolder, removals, error, [&](platform::Db& db) {
-        // Every trend file of the swept month folders, and each row's own file wherever else its FolderID
-        // leads inside the data folder: a swept folder (a folder, no link, in a year folder that is none
-        // either) needs no proof, and its rows not even their names.
-        QSet<QString> swept;
-        forEachMonth(false, [&](const QDir& yearDir, const QString& month) {
-            const QDir monthDir(yearDir.filePath(month));
-            swept.insert(monthDir.path());
+        // Every trend file of the swept month folders as they are at the commit, and each row's own file
+        // wherever else its FolderID leads inside the data folder. A row of a swept folder needs no look;
+        // when the data folder holds no other folder or link, no row's file can lie elsewhere and no row
+        // is read. Else each other month folder is proved once for all its rows.
+        swept = survey();
+        for (const QString& month : std::as_const(swept.months)) {
+            const QDir monthDir(month);
             for (const QString& file : monthDir.entryList({QStringLiteral("*.Dat")}, QDir::Files | QDir::Hidden))
                 removals << monthDir.filePath(file);
-        });
-        QSqlQuery q = db.newQuery();
-        q.setForwardOnly(true);
-        if (!db.exec(q, QStringLiteral("SELECT DISTINCT FolderID FROM Log_Head WHERE Types IN (1, 2)")))
-            return Fail(db, error);
-        QSet<QString> unswept;
-        while (q.next()) {
-            const QString folderId = q.value(0).toString();
-            if (!swept.contains(QDir::cleanPath(modMain::TrendFolderOf(root, folderId))))
-                unswept.insert(folderId);
         }
-        if (!unswept.isEmpty()) {
+        if (swept.others) {
+            const QSet<QString> sweptMonths(swept.months.cbegin(), swept.months.cend());
             std::vector<TrendFile> files;
             if (!ReadTrendFiles(db, QStringLiteral("1 = 1"), {}, files, error))
                 return false;
             TrendFilePlaces places(dataFolder);
+            QHash<QString, bool> sweptFolderId;
             for (const TrendFile& f : files) {
+                auto sweptOne = sweptFolderId.constFind(f.folderId);
+                if (sweptOne == sweptFolderId.constEnd())
+                    sweptOne = sweptFolderId.insert(
+                        f.folderId, sweptMonths.contains(QDir::cleanPath(modMain::TrendFolderOf(root, f.folderId))));
                 QString refusal;
-                if (!unswept.contains(f.folderId))
+                if (*sweptOne)
                     continue;
                 if (const QString path = places.Of(f, refusal); !path.isEmpty()) {
                     removals << path;
@@ -232,7 +242,6 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
                 }
             }
         }
-        q = QSqlQuery();
         if (!db.exec(QStringLiteral("DELETE FROM Log_Head")))
             return Fail(db, error);
         for (const char* table : kDetailTables) {
@@ -244,15 +253,16 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
     if (!deleted)
         return false;
     // The marked files, then what a stopped import left beside the trend files and the database, so the
-    // month folders left empty can go too, and the other rows' month and year folders left empty as well.
+    // month and year folders left empty can go too, the other rows' ones as well. rmdir takes only an empty
+    // folder and never follows a link at its own name.
     modMain::RemoveStrayFiles(QFileInfo(databasePath).absolutePath(), dataFolder);
-    forEachMonth(true, [&](QDir& yearDir, const QString& month) {
-        yearDir.rmdir(month); // only when it is empty now
-    });
     QDir data(root);
+    for (const QString& month : std::as_const(swept.months))
+        data.rmdir(month);
+    for (const QString& year : std::as_const(swept.years))
+        data.rmdir(year);
     for (const QString& month : std::as_const(others)) {
-        // A month folder proved inside the data folder, two levels below it as named; rmdir takes only an
-        // empty folder and never follows a link at its own name.
+        // A month folder proved inside the data folder, two levels below it as named.
         const QString year = QFileInfo(month).path();
         if (QFileInfo(year).path() == root && data.rmdir(month))
             data.rmdir(year);

@@ -195,6 +195,60 @@ private slots:
                      QStringList());
     }
 
+    // A row whose year or month folder is a link out of the data folder leads no deletion there: the file
+    // outside stays, Delete Log names the row, and Delete All empties the tables all the same.
+    void noDeletionFollowsALinkOutside_data()
+    {
+        QTest::addColumn<QString>("folderId");
+        QTest::addColumn<QString>("link");  // below the data folder, leading to the folder outside
+        QTest::addColumn<QString>("scope");
+        for (const char* scope : {"log", "all"}) {
+            QTest::addRow("year folder, %s", scope) << QStringLiteral("03/10") << QStringLiteral("10/03") << scope;
+            QTest::addRow("one-character folder id, %s", scope) << QStringLiteral("1") << QStringLiteral("1/1") << scope;
+            QTest::addRow("month folder, %s", scope) << QStringLiteral("04/10") << QStringLiteral("10/04") << scope;
+        }
+    }
+    void noDeletionFollowsALinkOutside()
+    {
+        QFETCH(QString, folderId);
+        QFETCH(QString, link);
+        QFETCH(QString, scope);
+        LogDbFixture f;
+        QVERIFY(f.ok);
+        const QString outside = f.dir.filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().mkpath(outside));
+        const QString victim = outside + u'/' + kNames + QStringLiteral(".Dat");
+        {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("mine");
+        }
+        // The year folder itself is the link, or the month folder inside a year folder of its own.
+        const QString year = link.section(u'/', 0, 0);
+        if (link.endsWith(QStringLiteral("/04"))) {
+            QVERIFY(QDir(f.DataFolder).mkdir(year));
+            QVERIFY(QFile::link(outside, f.DataFolder + u'/' + link));
+        } else {
+            const QString up = f.dir.filePath(QStringLiteral("up"));
+            QVERIFY(QDir().mkpath(up));
+            QVERIFY(QFile::link(outside, up + u'/' + link.section(u'/', 1, 1)));
+            QVERIFY(QFile::link(up, f.DataFolder + u'/' + year));
+        }
+        QVERIFY(QFileInfo::exists(f.DataFolder + u'/' + link + u'/' + kNames + QStringLiteral(".Dat")));
+        const qint64 seqNo = AddTrendRow(f, folderId);
+        QString why;
+        QStringList refused;
+        const bool done = scope == QLatin1String("log")
+                              ? LogDeletion::DeleteLog(f.DatabasePath, f.DataFolder, 1, seqNo, &why, &refused)
+                              : LogDeletion::DeleteAll(f.DatabasePath, f.DataFolder, &why);
+        QVERIFY2(done, qPrintable(why));
+        QCOMPARE(Content(victim), QByteArray("mine"));
+        QCOMPARE(refused.size(), scope == QLatin1String("log") ? 1 : 0);
+        QCOMPARE(Marks(f), 0);
+        platform::Db db(f.DatabasePath);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Log_Head")).toInt(), 0);
+    }
+
     // A deletion stopped dead after its commit leaves its file only until the next start or deletion; one
     // stopped before its commit keeps its row, and with it its file, for good.
     void stoppedDeletionIsFinishedLater_data()
