@@ -186,8 +186,10 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
         static const QRegularExpression monthDigits(QStringLiteral("^\\d\\d?$"));
         constexpr QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
         Sweep sweep;
-        if (root.isEmpty())
+        if (root.isEmpty() || !QFileInfo::exists(root))
             return sweep;
+        // A folder that cannot be listed may still hold files its rows reach by name.
+        sweep.others = !QDir(root).isReadable();
         for (const QFileInfo& year : QDir(root).entryInfoList(all)) {
             if (!year.isSymLink() && !year.isDir())
                 continue; // a file leads no row anywhere
@@ -196,10 +198,11 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
                 continue;
             }
             sweep.years << year.filePath();
+            sweep.others = sweep.others || !year.isReadable();
             for (const QFileInfo& month : QDir(year.filePath()).entryInfoList(all)) {
                 if (!month.isSymLink() && !month.isDir())
                     continue;
-                if (month.isSymLink() || !monthDigits.match(month.fileName()).hasMatch())
+                if (month.isSymLink() || !monthDigits.match(month.fileName()).hasMatch() || !month.isReadable())
                     sweep.others = true;
                 else
                     sweep.months << month.filePath();
