@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,15 @@ namespace bench {
 inline double Seconds(const QElapsedTimer& t)
 {
     return static_cast<double>(t.nsecsElapsed()) * 1e-9;
+}
+
+// The seconds of CPU time this process has used so far: a figure load on a shared machine disturbs less
+// than the wall clock.
+inline double CpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // One turn of both sides, the two taking turns at going first so that neither always pays for what the

@@ -6,6 +6,7 @@
 // file left behind) the whole file is checked, and that cost is reported too. And the start over 80,000
 // marks of pending removals (below).
 #include "bench/BenchRatio.h"
+#include "bench/LargeLogDatabase.h"
 #include "common/AppContext.h"
 #include "logger/core/CreateDatabase.h"
 #include "logger/core/OpenDatabase.h"
@@ -27,56 +28,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <sys/stat.h>
 
 namespace {
-
-constexpr int kLogs = 169111;
-constexpr qint64 kDetailRows = 3200000;
-
-// Log_Head rows of interval trends, each with its share of Interval_Data rows.
-bool MakeLargeDatabase(const QString& path)
-{
-    QString why;
-    if (!modMain::CreateDatabase(path, &why) || !modMain::UpgradeDatabase(path, &why)) {
-        std::fprintf(stderr, "%s\n", qPrintable(why));
-        return false;
-    }
-    platform::Db db(path);
-    platform::DbTransaction tx(db);
-    platform::DbQuery head = db.newQuery();
-    platform::DbQuery data = db.newQuery();
-    if (!db.prepare(head, QStringLiteral("INSERT INTO Log_Head (SeqNo, Names, UserID, StationID, SerialNo, Types, "
-                                         "LogNo, Dcount, FolderID, Dates, Last, Interval, Gas1Name, Gas1Full, "
-                                         "Gas2Name, Gas2Full, Gas3Name, Gas3Full, Gas4Name, Gas4Full) "
-                                         "VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, 60, 'CH4', 100, 'OXY', 25, "
-                                         "'H2S', 30, 'CO', 500)"))
-        || !db.prepare(data, QStringLiteral("INSERT INTO Interval_Data (SeqNo, RelNo, Datetimes, EvtTime, Gas1Value, "
-                                            "Gas2Value, Gas3Value, Gas4Value, Gas1cnt, Gas2cnt, Gas3cnt, Gas4cnt) "
-                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, 1, 1, 1)")))
-        return false;
-    const QDateTime start(QDate(2014, 1, 1), QTime(8, 0));
-    qint64 row = 0;
-    for (int log = 1; log <= kLogs; ++log) {
-        const QDateTime begins = start.addSecs(qint64(log) * 1860);
-        const QString serial = QStringLiteral("A%1").arg(log % 10, 4, 10, QLatin1Char('0'));
-        const QString date = begins.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        const qint64 rows = kDetailRows * log / kLogs - kDetailRows * (log - 1) / kLogs;
-        if (!db.execPrepared(head, {log, QStringLiteral("iv%1_%2").arg(begins.toString(QStringLiteral("ddHHmmss")), serial),
-                                    QStringLiteral("USER%1").arg(log % 10), QStringLiteral("ST%1").arg(log % 3), serial,
-                                    log % 256, rows, begins.toString(QStringLiteral("MM/yy")), date,
-                                    begins.addSecs(rows * 60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}))
-            return false;
-        for (qint64 i = 0; i < rows; ++i) {
-            const QString at = begins.addSecs(i * 60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            if (!db.execPrepared(data, {++row, log, at, at, 1.5 + double(i % 7), 20.9, double(i % 3), 2.0 * double(i % 5)}))
-                return false;
-        }
-    }
-    return tx.commit();
-}
 
 AppContext Context(const QString& location)
 {
@@ -131,9 +88,9 @@ struct Fixture
         QElapsedTimer t;
         t.start();
         made = QDir(dir.path()).mkdir(QString::fromLatin1(modMain::kTrendFolderName))
-               && MakeLargeDatabase(dir.filePath(QString::fromLatin1(modMain::kDatabaseFileName)));
-        std::printf("database of %d logs and %lld rows: %.0f MB, made in %.1f s\n", kLogs,
-                    static_cast<long long>(kDetailRows),
+               && bench::MakeLargeLogDatabase(dir.filePath(QString::fromLatin1(modMain::kDatabaseFileName)));
+        std::printf("database of %d logs and %lld rows: %.0f MB, made in %.1f s\n", bench::kLargeLogs,
+                    static_cast<long long>(bench::kLargeDetailRows),
                     double(QFileInfo(dir.filePath(QString::fromLatin1(modMain::kDatabaseFileName))).size()) / 1e6,
                     bench::Seconds(t));
         std::fflush(stdout);
@@ -192,25 +149,29 @@ BENCHMARK(BM_StartAfterUncleanEnd)->Iterations(5)->UseRealTime()->Unit(benchmark
 
 // --- Pending removals ---
 // 80,000 marks of trend files a deletion still owes removing, left by a deletion stopped after its commit
-// or written by hand: of files long gone, or of files that stored logs still lead to (each is looked at and
-// stays, the stored logs' rows read once). The start takes all of them within a second. The baseline makes
-// the same looks at the files outside the project: one lstat of each marked file.
+// or written by hand, in the three states a user's data folder may be in: the files gone from month folders
+// that are still there (other logs' files beside them), the month folders gone too, and the files kept
+// because stored logs still lead to them (each is looked at and stays, the stored logs' rows read once).
+// The start takes all of them within a second. The baseline makes the same looks at the files outside the
+// project: one lstat of each marked file.
 
 constexpr int kMarks = 80000;
 constexpr int kMonths = 120; // ten years of month folders
+
+enum class MarkedFiles { GoneFromTheirFolders, GoneWithTheirFolders, KeptForStoredLogs };
 
 struct MarksFixture
 {
     QTemporaryDir dir;
     QString database;
     QString data;
-    bool stored = false;
+    MarkedFiles kind;
     bool made = false;
     QStringList entries; // "yy/mm/name.Dat", one per mark
     std::vector<QByteArray> paths;
     std::vector<platform::SafeFile::FileIdentity> ids;
 
-    explicit MarksFixture(bool withStoredLogs) : stored(withStoredLogs)
+    explicit MarksFixture(MarkedFiles files) : kind(files)
     {
         database = dir.filePath(QString::fromLatin1(modMain::kDatabaseFileName));
         data = dir.filePath(QString::fromLatin1(modMain::kTrendFolderName));
@@ -221,6 +182,7 @@ struct MarksFixture
             std::fprintf(stderr, "%s\n", qPrintable(why));
             return;
         }
+        const bool kept = kind == MarkedFiles::KeptForStoredLogs;
         platform::Db db(database);
         platform::DbTransaction tx(db);
         platform::DbQuery head = db.newQuery();
@@ -236,8 +198,14 @@ struct MarksFixture
             const QString path = QDir(data).filePath(entry);
             paths.push_back(QFile::encodeName(path));
             platform::SafeFile::FileIdentity id{1, qint64(i) + 1, 24, 1, 1};
-            if (stored) {
+            if (kind != MarkedFiles::GoneWithTheirFolders)
                 QDir().mkpath(QFileInfo(path).path());
+            if (kind == MarkedFiles::GoneFromTheirFolders) {
+                // The logs that stay keep their files beside the names marked.
+                QFile other(QFileInfo(path).path() + QStringLiteral("/iv%1_A0002.Dat").arg(i, 8, 10, QLatin1Char('0')));
+                made = other.open(QIODevice::WriteOnly);
+            }
+            if (kept) {
                 QFile file(path);
                 made = file.open(QIODevice::WriteOnly) && file.write(QByteArray(24, '\0')) == 24;
                 file.close();
@@ -280,18 +248,20 @@ struct MarksFixture
     }
 };
 
-void RunMarks(benchmark::State& state, bool stored, const char* name)
+void RunMarks(benchmark::State& state, MarkedFiles kind, const char* name)
 {
-    static MarksFixture* fixtures[2] = {nullptr, nullptr};
-    MarksFixture*& f = fixtures[stored ? 1 : 0];
+    // Made once for all runs of a kind, and taken away with its folder at the end.
+    static std::unique_ptr<MarksFixture> fixtures[3];
+    std::unique_ptr<MarksFixture>& f = fixtures[int(kind)];
     if (!f)
-        f = new MarksFixture(stored);
+        f = std::make_unique<MarksFixture>(kind);
     if (!f->made) {
         state.SkipWithError("marks not made");
         return;
     }
     bench::RatioSeries ratios;
     std::vector<double> starts;
+    std::vector<double> cpu;
     int turn = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -307,10 +277,12 @@ void RunMarks(benchmark::State& state, bool stored, const char* name)
                 // The whole start, and within it the step that takes the marks.
                 AppContext app = Context(f->dir.path());
                 platform::LockFile lock;
+                const double cpuAt = bench::CpuSeconds();
                 QElapsedTimer t;
                 t.start();
                 const modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(app, lock);
                 start = bench::Seconds(t);
+                cpu.push_back(bench::CpuSeconds() - cpuAt);
                 if (result.outcome != modMain::OpenDatabaseResult::Outcome::Opened)
                     std::fprintf(stderr, "start refused: %s\n", qPrintable(result.Message));
                 lock.Release();
@@ -328,24 +300,41 @@ void RunMarks(benchmark::State& state, bool stored, const char* name)
     const double median = starts[starts.size() / 2];
     state.counters["start_ms_min"] = starts.front() * 1e3;
     state.counters["start_ms_median"] = median * 1e3;
-    std::printf("%s: the start with %d marks takes %.1f ms (min), %.1f ms (median)\n", name, kMarks,
-                starts.front() * 1e3, median * 1e3);
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["start_cpu_ms_median"] = cpu[cpu.size() / 2] * 1e3;
+    std::printf("%s: the start with %d marks takes %.1f ms (min), %.1f ms (median), %.1f ms of CPU (median)\n",
+                name, kMarks, starts.front() * 1e3, median * 1e3, cpu[cpu.size() / 2] * 1e3);
     std::fflush(stdout);
+    // Each file the marks name is still there afterwards exactly when a stored log leads to it.
+    const bool kept = kind == MarkedFiles::KeptForStoredLogs;
+    for (const QByteArray& path : f->paths) {
+        struct stat st{};
+        if ((::lstat(path.constData(), &st) == 0) != kept) {
+            state.SkipWithError("a marked file was not judged as its state asks");
+            break;
+        }
+    }
     if (median > 1.0)
         state.SkipWithError("the start takes more than a second over its marks");
 }
 
-void BM_PendingRemovalsOfFilesGone(benchmark::State& state)
+void BM_PendingRemovalsOfFilesGoneFromTheirFolders(benchmark::State& state)
 {
-    RunMarks(state, false, "marks_gone_ratio");
+    RunMarks(state, MarkedFiles::GoneFromTheirFolders, "marks_folders_present_ratio");
 }
-BENCHMARK(BM_PendingRemovalsOfFilesGone)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PendingRemovalsOfFilesGoneFromTheirFolders)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_PendingRemovalsOfStoredFiles(benchmark::State& state)
+void BM_PendingRemovalsOfFilesGoneWithTheirFolders(benchmark::State& state)
 {
-    RunMarks(state, true, "marks_stored_ratio");
+    RunMarks(state, MarkedFiles::GoneWithTheirFolders, "marks_folders_gone_ratio");
 }
-BENCHMARK(BM_PendingRemovalsOfStoredFiles)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PendingRemovalsOfFilesGoneWithTheirFolders)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_PendingRemovalsOfFilesKept(benchmark::State& state)
+{
+    RunMarks(state, MarkedFiles::KeptForStoredLogs, "marks_kept_ratio");
+}
+BENCHMARK(BM_PendingRemovalsOfFilesKept)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

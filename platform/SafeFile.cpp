@@ -5,6 +5,8 @@
 #include "platform/StringTable.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -12,9 +14,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #if defined(Q_OS_UNIX)
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,6 +169,110 @@ std::optional<FileIdentity> RegularFileIdentity(const QString& path)
     return FileIdentity{0, 0, info.size(), info.lastModified().toMSecsSinceEpoch() * 1000000,
                         info.metadataChangeTime().toMSecsSinceEpoch() * 1000000};
 #endif
+}
+
+OpenFolder::OpenFolder(const QString& path) : m_path(path)
+{
+#if defined(Q_OS_UNIX)
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#else
+    m_fd = QFileInfo(path).isDir() ? 0 : -1;
+#endif
+}
+
+OpenFolder::~OpenFolder()
+{
+#if defined(Q_OS_UNIX)
+    if (m_fd >= 0)
+        ::close(m_fd);
+#endif
+}
+
+bool OpenFolder::IsOpen() const
+{
+    return m_fd >= 0;
+}
+
+bool OpenFolder::Is(const QString& path) const
+{
+#if defined(Q_OS_UNIX)
+    struct stat held{};
+    struct stat named{};
+    return m_fd >= 0 && ::fstat(m_fd, &held) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0
+           && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+#else
+    return m_fd >= 0 && QFileInfo(path).canonicalFilePath() == QFileInfo(m_path).canonicalFilePath();
+#endif
+}
+
+std::optional<FileIdentity> OpenFolder::RegularFileIdentity(QStringView name) const
+{
+#if defined(Q_OS_UNIX)
+    struct stat st{};
+    if (m_fd < 0 || ::fstatat(m_fd, name.toUtf8().constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+        || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileIdentity{qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size),
+                        qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec),
+                        qint64(st.st_ctim.tv_sec) * 1000000000 + qint64(st.st_ctim.tv_nsec)};
+#else
+    return m_fd >= 0 ? SafeFile::RegularFileIdentity(m_path + u'/' + name.toString()) : std::nullopt;
+#endif
+}
+
+bool OpenFolder::Remove(QStringView name) const
+{
+#if defined(Q_OS_UNIX)
+    return m_fd >= 0 && ::unlinkat(m_fd, name.toUtf8().constData(), 0) == 0;
+#else
+    return m_fd >= 0 && QFile::remove(m_path + u'/' + name.toString());
+#endif
+}
+
+bool OpenFolder::Flush(QString& error) const
+{
+#if defined(Q_OS_UNIX)
+    if (m_fd >= 0 && !SyncDescriptor(m_fd)) {
+        error = StringTableMessage(30387, {StringTableMessage(30388, {m_path}), SystemError(errno)});
+        return false;
+    }
+    return true;
+#else
+    return FlushFolder(m_path, error);
+#endif
+}
+
+QStringList NamesLike(const QString& folder, QLatin1StringView prefix, QLatin1StringView suffix)
+{
+    QStringList names;
+#if defined(Q_OS_UNIX)
+    // Compared as bytes: the names are UTF-8 and both ends ASCII.
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (entry->d_type == DT_DIR || !name.starts_with(std::string_view(prefix.data(), size_t(prefix.size())))
+            || !name.ends_with(std::string_view(suffix.data(), size_t(suffix.size()))))
+            continue;
+        // A link, or a name the listing does not type, is judged by what it leads to, as a folder listing is.
+        struct stat st{};
+        if ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+            && ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
+            continue;
+        if (name != "." && name != "..")
+            names << QFile::decodeName(entry->d_name);
+    }
+    ::closedir(dir);
+#else
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        if (const QString name = it.fileName(); name.startsWith(prefix) && name.endsWith(suffix))
+            names << name;
+    }
+#endif
+    return names;
 }
 
 bool RemoveIfSame(const QString& path, const FileIdentity& identity)

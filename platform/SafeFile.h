@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -64,6 +65,36 @@ std::optional<FileIdentity> RegularFileIdentity(const QString& path);
 
 // Removes the file at path only while it is the regular file of that identity. True when it was removed.
 bool RemoveIfSame(const QString& path, const FileIdentity& identity);
+
+// A folder held open to look at and remove many of its files by name: the path to it is walked once, and
+// what is put at its name afterwards is not this folder.
+class OpenFolder
+{
+public:
+    explicit OpenFolder(const QString& path);
+    ~OpenFolder();
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+
+    bool IsOpen() const;
+    // Whether the folder at path (its links followed) is this very folder.
+    bool Is(const QString& path) const;
+    // The identity of the regular file of that name in the folder, as RegularFileIdentity gives it.
+    std::optional<FileIdentity> RegularFileIdentity(QStringView name) const;
+    // Removes the entry of that name (no folder) from the folder. True when it was removed.
+    bool Remove(QStringView name) const;
+    // Flushes the folder's entries to disk, as FlushFolder.
+    bool Flush(QString& error) const;
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
+// The names of the entries of folder that are no folder (files, links to files, pipes, links leading
+// nowhere) and begin with prefix and end with suffix, read straight from its listing: a month folder holds
+// thousands of trend files, and a stray of ours is told by the ends of its name.
+QStringList NamesLike(const QString& folder, QLatin1StringView prefix, QLatin1StringView suffix);
 
 // Flushes a written file's bytes to disk.
 bool FlushFile(const QString& path, QString& error);

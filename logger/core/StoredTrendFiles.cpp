@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -25,21 +26,17 @@ QString CleanAbsolute(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-// An entry as a deletion writes it: "yy/mm/name.Dat", no part that leads up or elsewhere.
+// An entry as a deletion writes it: "yy/mm/name.Dat", the year and month folders as a folder id leads to
+// them, no part that leads up or elsewhere.
 bool ProperEntry(QStringView entry)
 {
-    // A two-digit year; a month of two digits, or of one from a folder id such as "7/23"; a name.
     const qsizetype month = entry.indexOf(u'/');
     const qsizetype name = entry.indexOf(u'/', month + 1);
-    if (month != 2 || name < 0 || entry.indexOf(u'/', name + 1) >= 0 || entry.contains(u'\\')
-        || entry.contains(u':'))
+    if (month < 0 || name < 0 || entry.indexOf(u'/', name + 1) >= 0 || entry.contains(u'\\') || entry.contains(u':'))
         return false;
-    const QStringView year = entry.first(2);
-    const QStringView monthPart = entry.sliced(3, name - 3);
     const QStringView file = entry.sliced(name + 1);
-    if (year == u".." || monthPart.isEmpty() || monthPart.size() > 2 || monthPart == u"." || monthPart == u"..")
-        return false;
-    return file.endsWith(u".Dat") && file.size() > 4;
+    return IsTrendFolderPart(entry.first(month)) && IsTrendFolderPart(entry.sliced(month + 1, name - month - 1))
+           && file.endsWith(u".Dat") && file.size() > 4;
 }
 
 // The device and inode of the file path leads to, links followed.
@@ -61,6 +58,12 @@ void FolderIdParts(const QString& folderId, QString& year, QString& month)
         month.truncate(1);
 }
 
+bool IsTrendFolderPart(QStringView part)
+{
+    return !part.isEmpty() && part.size() <= 2 && part != u"." && part != u".." && !part.contains(u'/')
+           && !part.contains(u'\\') && !part.contains(u':');
+}
+
 QString TrendFolderOf(const QString& dataFolder, const QString& folderId)
 {
     QString year;
@@ -76,8 +79,9 @@ QString TrendFilePathOf(const QString& dataFolder, const QString& folderId, cons
 
 bool StoredTrendFiles::Read(platform::Db& db, const QString& dataFolder, QString* error)
 {
-    m_paths.clear();
-    m_rowFiles.clear();
+    m_placeFolders.clear();
+    m_names.clear();
+    m_places.clear();
     m_files.reset();
     platform::DbQuery q = db.newQuery();
     if (!db.exec(q, QStringLiteral("SELECT FolderID, Names FROM Log_Head WHERE Types IN (1, 2)"))) {
@@ -86,22 +90,33 @@ bool StoredTrendFiles::Read(platform::Db& db, const QString& dataFolder, QString
         return false;
     }
     const QString root = CleanAbsolute(dataFolder);
-    QHash<QString, QString> folderOf; // a FolderID -> its month folder, clean
+    QHash<QString, int> placeOf; // a FolderID -> the place its folder leads to
     while (q.next()) {
         const QString names = q.value(1).toString();
         if (names.trimmed().isEmpty())
             continue;
         const QString folderId = q.value(0).toString();
-        auto folder = folderOf.constFind(folderId);
-        if (folder == folderOf.constEnd())
-            folder = folderOf.insert(folderId, QDir::cleanPath(TrendFolderOf(root, folderId)));
-        // A clean name holds no "/" and is no "." or "..": the path needs no cleaning past its folder.
-        const QString name = u'/' + modTrendFile::CleanFileName(names) + QLatin1String(".Dat");
-        const QString path = *folder + name;
-        m_paths.insert(path);
-        if (const QString& canonical = Canonical(*folder); !canonical.isEmpty() && canonical != *folder)
-            m_paths.insert(canonical + name);
-        m_rowFiles << path;
+        auto place = placeOf.constFind(folderId);
+        if (place == placeOf.constEnd()) {
+            // A FolderID seen first: its folder, and the place that folder leads to, once.
+            const QString named = QDir::cleanPath(TrendFolderOf(root, folderId));
+            int found = m_places.value(named, -1);
+            if (found < 0) {
+                const QString canonical = Canonical(named);
+                const QString& key = canonical.isEmpty() ? named : canonical;
+                found = m_places.value(key, -1);
+                if (found < 0) {
+                    found = int(m_names.size());
+                    m_placeFolders << key;
+                    m_names.emplace_back();
+                    m_places.insert(key, found);
+                }
+                m_places.insert(named, found);
+            }
+            place = placeOf.insert(folderId, found);
+        }
+        // A clean name holds no "/" and is no "." or "..": it names a file of the folder itself.
+        m_names[size_t(*place)].insert(modTrendFile::CleanFileName(names));
     }
     // Rows read in part name only some of the files: the whole read fails.
     if (q.failed()) {
@@ -114,26 +129,26 @@ bool StoredTrendFiles::Read(platform::Db& db, const QString& dataFolder, QString
 
 bool StoredTrendFiles::Names(const QString& path) const
 {
-    if (NamedByName(CleanAbsolute(path)))
+    const QString clean = CleanAbsolute(path);
+    const qsizetype slash = clean.lastIndexOf(u'/');
+    if (NamesAt(PlaceOf(clean.left(slash)), QStringView(clean).sliced(slash + 1)))
         return true;
     const std::optional<QPair<qint64, qint64>> file = FileAt(path);
     return file && IsStoredFile(file->first, file->second);
 }
 
-bool StoredTrendFiles::Names(const QString& cleanPath, qint64 device, qint64 inode) const
+int StoredTrendFiles::PlaceOf(const QString& cleanFolder) const
 {
-    return NamedByName(cleanPath) || IsStoredFile(device, inode);
+    if (const int place = m_places.value(cleanFolder, -1); place >= 0)
+        return place;
+    // The file need not be there yet: its folder's links are followed, once per folder.
+    const QString& canonical = Canonical(cleanFolder);
+    return canonical.isEmpty() || canonical == cleanFolder ? -1 : m_places.value(canonical, -1);
 }
 
-bool StoredTrendFiles::NamedByName(const QString& cleanPath) const
+bool StoredTrendFiles::NamesAt(int place, QStringView fileName) const
 {
-    if (m_paths.contains(cleanPath))
-        return true;
-    // The file need not be there yet: its folder's links are followed, once per folder.
-    const qsizetype slash = cleanPath.lastIndexOf(u'/');
-    const QString folder = cleanPath.left(slash);
-    const QString& canonical = Canonical(folder);
-    return !canonical.isEmpty() && canonical != folder && m_paths.contains(canonical + cleanPath.mid(slash));
+    return place >= 0 && fileName.endsWith(u".Dat") && m_names[size_t(place)].contains(fileName.chopped(4).toString());
 }
 
 const QString& StoredTrendFiles::Canonical(const QString& folder) const
@@ -148,9 +163,12 @@ bool StoredTrendFiles::IsStoredFile(qint64 device, qint64 inode) const
 {
     if (!m_files) {
         m_files.emplace();
-        for (const QString& path : m_rowFiles)
-            if (const std::optional<QPair<qint64, qint64>> file = FileAt(path))
-                m_files->insert(*file);
+        for (size_t place = 0; place < m_names.size(); ++place) {
+            const QString folder = m_placeFolders.at(qsizetype(place)) + u'/';
+            for (const QString& name : m_names[place])
+                if (const std::optional<QPair<qint64, qint64>> file = FileAt(folder + name + QLatin1String(".Dat")))
+                    m_files->insert(*file);
+        }
     }
     return m_files->contains({device, inode});
 }
@@ -178,8 +196,10 @@ bool MarkPendingRemovals(platform::Db& db, const QString& dataFolder, const QStr
     QSet<QString> marked;
     for (const QString& file : files) {
         const QString entry = root.relativeFilePath(CleanAbsolute(file));
+        if (!ProperEntry(entry) || marked.contains(entry))
+            continue;
         const std::optional<platform::SafeFile::FileIdentity> id = platform::SafeFile::RegularFileIdentity(file);
-        if (!ProperEntry(entry) || !id || marked.contains(entry))
+        if (!id)
             continue;
         marked.insert(entry);
         if (!db.execPrepared(insert,
@@ -238,62 +258,109 @@ QStringList RemovePendingRemovals(const QString& databasePath, const QString& da
         return removed;
     const QString base = CleanAbsolute(dataFolder) + u'/';
     StoredTrendFiles read;
-    QHash<QString, bool> inside; // a month folder as named -> whether it lies in the data folder
-    QSet<QString> flush;
-    std::vector<qint64> kept; // marks of files that would not go: tried again next time
-    for (const Mark& mark : marks) {
-        // A mark that cannot tell its file, or names no month folder's file: nothing is removed for it.
-        if (!mark.id || !ProperEntry(mark.entry))
-            continue;
-        const QString path = base + mark.entry;
-        const QString folder = path.left(path.lastIndexOf(u'/'));
-        auto in = inside.constFind(folder);
-        if (in == inside.constEnd()) {
-            const QString canonical = QFileInfo(folder).canonicalFilePath();
-            in = inside.insert(folder, !canonical.isEmpty() && canonical.startsWith(root + u'/'));
-        }
-        if (!*in)
-            continue; // not ours to remove: it stays
-        // The one look at the file: gone, or another file (or no regular file) at its name, leaves nothing
-        // to remove for it.
-        std::optional<platform::SafeFile::FileIdentity> now = platform::SafeFile::RegularFileIdentity(path);
-        if (!now || *now != *mark.id)
-            continue;
-        if (!named) {
-            // Read once, when the first marked file is found still there, and that file looked at again.
-            if (!read.Read(db, dataFolder))
-                return removed;
-            named = &read;
-            now = platform::SafeFile::RegularFileIdentity(path);
-            if (!now || *now != *mark.id)
+    // The marks by their month folder ("yy/mm"), each folder opened and judged once, then its marks in
+    // order: the folder lies in the data folder (its links followed) and which names stored logs lead to
+    // in it are asked once, and each file is looked at by its name in the folder held open.
+    struct Folder
+    {
+        qsizetype keySize; // "yy/mm"
+        std::vector<const Mark*> marks;
+    };
+    std::vector<Folder> folders;
+    {
+        // A year and a month part hold one or two characters each (ProperEntry): the four make the key.
+        const auto keyOf = [](QStringView part) {
+            const qsizetype slash = part.indexOf(u'/');
+            const auto unit = [&](qsizetype i) { return i < part.size() && i != slash ? quint64(part[i].unicode()) : 0; };
+            return unit(0) << 48 | unit(1) << 32 | unit(slash + 1) << 16 | unit(slash + 2);
+        };
+        QHash<quint64, size_t> folderOf;
+        for (const Mark& mark : marks) {
+            // A mark that cannot tell its file, or names no month folder's file: nothing is removed for it.
+            if (!mark.id || !ProperEntry(mark.entry))
                 continue;
-        }
-        if (named->Names(path, now->device, now->inode))
-            continue; // a stored log still leads to it: it stays
-        if (QFile::remove(path)) {
-            removed << path;
-            flush.insert(folder);
-        } else if (platform::SafeFile::RegularFileIdentity(path)) {
-            kept.push_back(mark.seqNo);
+            const qsizetype keySize = mark.entry.lastIndexOf(u'/');
+            auto folder = folderOf.constFind(keyOf(QStringView(mark.entry).first(keySize)));
+            if (folder == folderOf.constEnd()) {
+                folder = folderOf.insert(keyOf(QStringView(mark.entry).first(keySize)), folders.size());
+                folders.push_back({keySize, {}});
+            }
+            folders[*folder].marks.push_back(&mark);
         }
     }
-    for (const QString& folder : std::as_const(flush)) {
+    std::vector<qint64> kept; // marks of files that would not go: tried again next time
+    for (const Folder& folder : folders) {
+        const QString path = base + folder.marks.front()->entry.left(folder.keySize);
+        const platform::SafeFile::OpenFolder open(path);
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (!open.IsOpen() || canonical.isEmpty() || !canonical.startsWith(root + u'/') || !open.Is(canonical))
+            continue; // not ours to remove: its files stay
+        int place = -1;
+        bool placeKnown = false;
+        bool flush = false;
+        for (const Mark* mark : folder.marks) {
+            const QStringView name = QStringView(mark->entry).sliced(folder.keySize + 1);
+            // The one look at the file: gone, or another file (or no regular file) at its name, leaves
+            // nothing to remove for it.
+            std::optional<platform::SafeFile::FileIdentity> now = open.RegularFileIdentity(name);
+            if (!now || *now != *mark->id)
+                continue;
+            if (!named) {
+                // Read once, when the first marked file is found still there, and that file looked at again.
+                if (!read.Read(db, dataFolder))
+                    return removed;
+                named = &read;
+                now = open.RegularFileIdentity(name);
+                if (!now || *now != *mark->id)
+                    continue;
+            }
+            if (!placeKnown) {
+                place = named->PlaceOf(path);
+                placeKnown = true;
+            }
+            if (named->NamesAt(place, name) || named->IsStoredFile(now->device, now->inode))
+                continue; // a stored log still leads to it: it stays
+            if (open.Remove(name)) {
+                removed << base + mark->entry;
+                flush = true;
+            } else if (open.RegularFileIdentity(name)) {
+                kept.push_back(mark->seqNo);
+            }
+        }
         QString ignored;
-        platform::SafeFile::FlushFolder(folder, ignored);
+        if (flush)
+            open.Flush(ignored);
     }
-    // The marks read, less the kept ones, go by ranges of SeqNo: a few statements however many marks.
+    std::sort(kept.begin(), kept.end());
     platform::DbTransaction tx(db);
-    platform::DbQuery drop = db.newQuery();
-    bool ok = tx.isActive()
-              && db.prepare(drop, QStringLiteral("DELETE FROM %1 WHERE SeqNo >= ? AND SeqNo <= ?").arg(table));
-    qint64 from = marks.front().seqNo;
-    for (const qint64 stays : kept) {
-        if (ok && stays > from)
-            ok = db.execPrepared(drop, {from, stays - 1});
-        from = stays + 1;
+    bool ok = tx.isActive();
+    bool ranges = true;
+    if (ok && kept.empty()) {
+        // Every mark read is taken and the table holds no other (a new mark takes MAX(SeqNo) + 1): it is
+        // emptied at once, which costs nothing per mark.
+        const bool onlyThese =
+            db.scalar(QStringLiteral("SELECT COUNT(*) = ? AND MIN(SeqNo) = ? AND MAX(SeqNo) = ? FROM %1").arg(table),
+                      {qint64(marks.size()), marks.front().seqNo, marks.back().seqNo}, &ok)
+                .toInt()
+            == 1;
+        if (ok && onlyThese) {
+            ok = db.exec(QStringLiteral("DELETE FROM %1").arg(table));
+            ranges = false;
+        }
     }
-    if (ok && from <= marks.back().seqNo)
-        ok = db.execPrepared(drop, {from, marks.back().seqNo});
+    if (ok && ranges) {
+        // The marks read, less the kept ones, go by ranges of SeqNo: a few statements however many marks.
+        platform::DbQuery drop = db.newQuery();
+        ok = db.prepare(drop, QStringLiteral("DELETE FROM %1 WHERE SeqNo >= ? AND SeqNo <= ?").arg(table));
+        qint64 from = marks.front().seqNo;
+        for (const qint64 stays : kept) {
+            if (ok && stays > from)
+                ok = db.execPrepared(drop, {from, stays - 1});
+            from = stays + 1;
+        }
+        if (ok && from <= marks.back().seqNo)
+            ok = db.execPrepared(drop, {from, marks.back().seqNo});
+    }
     if (ok)
         tx.commit();
     return removed;

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace platform {
 class Db;
@@ -18,6 +19,11 @@ namespace modMain {
 // when the second separates it from the year ("7/23" is July 2023 as "07/23" is).
 void FolderIdParts(const QString& folderId, QString& year, QString& month);
 
+// Whether a year or a month part is one a folder id may lead to: one or two characters (a folder id of
+// one character, "1", leads to Data/1/1), no "." or "..", no separator. Every rule that proves a trend
+// file's place (the readers', the marks of pending removals) takes its folders by this one.
+bool IsTrendFolderPart(QStringView part);
+
 // The trend file of a log: dataFolder/yy/mm/clean name + ".Dat", the year and month taken from its folder id
 // (so "07/23" and "07-23" lead to one folder).
 QString TrendFolderOf(const QString& dataFolder, const QString& folderId);
@@ -26,6 +32,8 @@ QString TrendFilePathOf(const QString& dataFolder, const QString& folderId, cons
 // The files every stored trend log (Types 1 and 2, with a name) leads to: a file is one of them when it is
 // reached by the same name (in its folder, the folder's links followed; the file need not be there yet), or
 // is the same file (device and inode, links followed), however a row writes its FolderID.
+// Each row folder's links are followed once, and the rows' names are kept by the place they lead to, so a
+// file is judged by its folder, found once, and its name.
 class StoredTrendFiles
 {
 public:
@@ -33,20 +41,23 @@ public:
     bool Read(platform::Db& db, const QString& dataFolder, QString* error = nullptr);
     // Whether a stored log leads to the file at path.
     bool Names(const QString& path) const;
-    // The same for the file at a clean absolute path whose device and inode are known already.
-    bool Names(const QString& cleanPath, qint64 device, qint64 inode) const;
+    // The place stored logs lead to at a clean absolute folder (as named, or with its links followed), for
+    // NamesAt; -1 when none leads there.
+    int PlaceOf(const QString& cleanFolder) const;
+    // Whether a stored log leads to the file of that name at the place.
+    bool NamesAt(int place, QStringView fileName) const;
+    // Whether a stored log's file is the file of that device and inode: each stored log's file is looked
+    // at once, the first time it is asked.
+    bool IsStoredFile(qint64 device, qint64 inode) const;
 
 private:
-    // Whether a stored log leads to the clean absolute path by its name: as named, or in its folder with
-    // the folder's links followed.
-    bool NamedByName(const QString& cleanPath) const;
     // A clean absolute folder with its links followed, looked up once; empty when it is not there.
     const QString& Canonical(const QString& folder) const;
-    // Whether a stored log's file is the file of that device and inode: each stored log's file is looked
-    // at once, the first time a file is not found by its name.
-    bool IsStoredFile(qint64 device, qint64 inode) const;
-    QSet<QString> m_paths;
-    QStringList m_rowFiles;
+    // The places the rows lead to: each a folder with its links followed (as named when it is not there)
+    // and the names of the files the rows lead to in it.
+    QStringList m_placeFolders;
+    std::vector<QSet<QString>> m_names; // clean names, without ".Dat"
+    QHash<QString, int> m_places; // a row folder as named, and with its links followed -> its place
     mutable std::optional<QSet<QPair<qint64, qint64>>> m_files;
     mutable QHash<QString, QString> m_folders; // a folder as named -> with its links followed
 };

@@ -13,14 +13,15 @@ namespace modMain {
 
 namespace {
 
-// Removes the files of folder whose names match pattern whole; adds them to removed. Only the names that
-// match the wildcard are looked at: a month folder holds many trend files, none of which is a stray.
-void RemoveMatching(const QString& folder, const QString& wildcard, const QRegularExpression& pattern,
-                    QStringList& removed)
+// Removes the files of folder whose names begin and end as a stray's must and match pattern whole; adds
+// them to removed. A month folder holds many trend files, none of which is a stray: only the names with
+// the stray's ends are looked at.
+void RemoveMatching(const QString& folder, QLatin1StringView prefix, QLatin1StringView suffix,
+                    const QRegularExpression& pattern, QStringList& removed)
 {
     const QDir dir(folder);
     bool any = false;
-    for (const QString& name : dir.entryList({wildcard}, QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& name : platform::SafeFile::NamesLike(folder, prefix, suffix)) {
         if (!pattern.match(name).hasMatch())
             continue;
         const QString path = dir.filePath(name);
@@ -46,7 +47,7 @@ QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFol
     // A month folder of one digit too: a folder id such as "7/23" leads to Data/23/7.
     static const QRegularExpression monthDigits(QStringLiteral("^\\d\\d?$"));
     if (!dataLocation.isEmpty())
-        RemoveMatching(dataLocation, QStringLiteral("Nivora-new-*"), database, removed);
+        RemoveMatching(dataLocation, QLatin1StringView("Nivora-new-"), {}, database, removed);
     if (dataFolder.isEmpty())
         return removed;
     // The trend files a deletion stopped after its commit still owed.
@@ -60,7 +61,7 @@ QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFol
         const QDir yearDir(data.filePath(year));
         for (const QString& month : yearDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
             if (monthDigits.match(month).hasMatch())
-                RemoveMatching(yearDir.filePath(month), QStringLiteral("*.part"), staged, removed);
+                RemoveMatching(yearDir.filePath(month), {}, QLatin1StringView(".part"), staged, removed);
     }
     return removed;
 }

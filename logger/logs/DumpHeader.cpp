@@ -237,27 +237,50 @@ bool LiesInside(const QString& folder, const QString& path)
     return resolved.startsWith(root.endsWith(u'/') ? root : root + u'/') && resolved.size() > root.size();
 }
 
-QString StoredTrendFilePath(const QString& dataFolder, const QString& folderId, const QString& names,
-                            QString* refusal)
+namespace {
+
+// The clean month folder a folder id names below root, links not followed; empty when its parts are no
+// year and month folder.
+QString NamedTrendFolder(const QString& root, const QString& folderId)
 {
-    const auto safePart = [](const QString& part) {
-        return !part.isEmpty() && part != QLatin1String(".") && part != QLatin1String("..") &&
-               !part.contains(u'/') && !part.contains(u'\\') && !part.contains(u':');
-    };
-    const QString root = QDir::cleanPath(QDir(dataFolder).absolutePath());
-    QString path;
     QString year;
     QString month;
     modMain::FolderIdParts(folderId, year, month);
-    if (!dataFolder.isEmpty() && safePart(year) && safePart(month))
-        path = QDir::cleanPath(QDir(root).absoluteFilePath(TrendFilePath(root, folderId, names)));
+    if (root.isEmpty() || !modMain::IsTrendFolderPart(year) || !modMain::IsTrendFolderPart(month))
+        return QString();
+    const QString folder = QDir::cleanPath(TrendFolder(root, folderId));
+    return folder.startsWith(root + u'/') ? folder : QString();
+}
+
+QString CleanRoot(const QString& dataFolder)
+{
+    return dataFolder.isEmpty() ? QString() : QDir::cleanPath(QDir(dataFolder).absolutePath());
+}
+
+} // namespace
+
+QString StoredTrendFilePath(const QString& dataFolder, const QString& folderId, const QString& names,
+                            QString* refusal)
+{
+    const QString root = CleanRoot(dataFolder);
+    const QString folder = NamedTrendFolder(root, folderId);
+    const QString name = modTrendFile::CleanFileName(names);
     // Its name alone is not enough: a year or month folder, or the file, may be a link to elsewhere.
-    if (!path.isEmpty() && path.startsWith(root + u'/') && !modTrendFile::CleanFileName(names).isEmpty()
-        && LiesInside(root, path))
-        return path;
+    if (!folder.isEmpty() && !name.isEmpty()) {
+        const QString path = folder + u'/' + name + QLatin1String(".Dat");
+        if (LiesInside(root, path))
+            return path;
+    }
     if (refusal)
         *refusal = ::modMain::GetMessage(30671, {names, folderId, dataFolder});
     return QString();
+}
+
+QString StoredTrendFolder(const QString& dataFolder, const QString& folderId)
+{
+    const QString root = CleanRoot(dataFolder);
+    const QString folder = NamedTrendFolder(root, folderId);
+    return !folder.isEmpty() && LiesInside(root, folder) ? folder : QString();
 }
 
 bool MakeFolder(const QString& folder, QString* error)

@@ -62,6 +62,10 @@ QString TrendFilePath(const QString& dataFolder, const QString& folderId, const 
 // Such a row is neither read nor deleted through. The path is given as named (links not replaced).
 QString StoredTrendFilePath(const QString& dataFolder, const QString& folderId, const QString& names,
                             QString* refusal = nullptr);
+// The month folder a stored log's FolderID leads to, proved as StoredTrendFilePath proves a file's place
+// (clean, as named), or empty when it would lead out of the data folder. One proof serves every row of
+// that FolderID; whoever then opens or removes a file in it still judges the file itself (a link).
+QString StoredTrendFolder(const QString& dataFolder, const QString& folderId);
 // The absolute path with every link followed as far as the path exists, the parts below that added as
 // they stand; empty when a link in it leads nowhere.
 QString ResolvedPath(const QString& path);

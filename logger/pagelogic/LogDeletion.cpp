@@ -1,6 +1,7 @@
 // Deletion of stored logs: set-based row deletions in one transaction, trend files after the commit.
 #include "logger/pagelogic/LogDeletion.h"
 
+#include "instrument/modTrendFile.h"
 #include "logger/core/StoredTrendFiles.h"
 #include "logger/core/StrayFiles.h"
 #include "logger/logs/DumpHeader.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -119,6 +121,33 @@ bool ReadTrendFiles(platform::Db& db, const QString& where, const QVariantList& 
     return !q.failed() || Fail(db, error);
 }
 
+// The place of each row's file, its month folder proved once for every row of its FolderID: the folders
+// are few, the rows many. A file there is then judged itself where it is marked (a regular file only,
+// never a link).
+class TrendFilePlaces
+{
+public:
+    explicit TrendFilePlaces(const QString& dataFolder) : m_dataFolder(dataFolder) {}
+
+    // The file's path, or empty with the refusal when the row's parts lead out of the data folder.
+    QString Of(const TrendFile& f, QString& refusal)
+    {
+        auto folder = m_folders.constFind(f.folderId);
+        if (folder == m_folders.constEnd())
+            folder = m_folders.insert(f.folderId, DumpHeader::StoredTrendFolder(m_dataFolder, f.folderId));
+        const QString name = modTrendFile::CleanFileName(f.names);
+        if (!folder->isEmpty() && !name.isEmpty())
+            return *folder + u'/' + name + QLatin1String(".Dat");
+        // Named as every reader names it.
+        DumpHeader::StoredTrendFilePath(m_dataFolder, f.folderId, f.names, &refusal);
+        return QString();
+    }
+
+private:
+    QString m_dataFolder;
+    QHash<QString, QString> m_folders; // FolderID -> its month folder, proved; empty when refused
+};
+
 // The files of the deleted rows that may go, read in the deletion's transaction after the rows went: a file
 // another stored row still leads to (by another FolderID spelling, or through a link) stays, and a row whose
 // parts lead out of the data folder removes nothing through them; it is named in refused.
@@ -128,12 +157,14 @@ bool RemovableTrendFiles(platform::Db& db, const QString& dataFolder, const std:
     if (!named.Read(db, dataFolder, error))
         return false;
     QSet<QString> seen(removable.cbegin(), removable.cend());
+    TrendFilePlaces places(dataFolder);
     for (const TrendFile& f : files) {
         QString refusal;
-        const QString path = DumpHeader::StoredTrendFilePath(dataFolder, f.folderId, f.names, &refusal);
-        if (path.isEmpty())
-            refused << refusal;
-        else if (QFileInfo::exists(path) && !named.Names(path) && !seen.contains(path)) {
+        const QString path = places.Of(f, refusal);
+        if (path.isEmpty()) {
+            if (!refusal.isEmpty())
+                refused << refusal;
+        } else if (!seen.contains(path) && QFileInfo::exists(path) && !named.Names(path)) {
             seen.insert(path);
             removable << path;
         }
@@ -152,57 +183,104 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
     // A deletion stopped after its commit before: its files go first, and damage among its marks is met
     // before anything is deleted.
     modMain::RemovePendingRemovals(databasePath, dataFolder);
-    // Only the trend files in two-digit year folders and their month folders (two digits, or one from a
-    // folder id such as "7/23"); anything else the user keeps there stays.
-    const QRegularExpression twoDigits(QStringLiteral("^\\d\\d$"));
-    const QRegularExpression monthDigits(QStringLiteral("^\\d\\d?$"));
-    // Visits the month folders of the two-digit year folders; tidy takes out the year folders left empty.
-    const auto forEachMonth = [&](bool tidy, const auto& visit) {
-        QDir data(dataFolder);
-        if (dataFolder.isEmpty() || !data.exists())
-            return;
-        for (const QString& year : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-            if (!twoDigits.match(year).hasMatch())
-                continue;
-            QDir yearDir(data.filePath(year));
-            for (const QString& month : yearDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
-                if (monthDigits.match(month).hasMatch())
-                    visit(yearDir, month);
-            if (tidy)
-                data.rmdir(year); // only when it is empty now
-        }
+    const QString root = dataFolder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
+    // The sweep takes the trend files of the two-digit year folders' month folders (two digits, or one from a
+    // folder id such as "7/23"), each a folder and no link; anything else the user keeps there stays.
+    struct Sweep
+    {
+        QStringList years;
+        QStringList months;
+        bool others = false; // a folder or a link besides them, which a row's FolderID may lead to
     };
+    const auto survey = [&root] {
+        static const QRegularExpression twoDigits(QStringLiteral("^\\d\\d$"));
+        static const QRegularExpression monthDigits(QStringLiteral("^\\d\\d?$"));
+        constexpr QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+        Sweep sweep;
+        if (root.isEmpty() || !QFileInfo::exists(root))
+            return sweep;
+        // A folder that cannot be listed may still hold files its rows reach by name.
+        sweep.others = !QDir(root).isReadable();
+        for (const QFileInfo& year : QDir(root).entryInfoList(all)) {
+            if (!year.isSymLink() && !year.isDir())
+                continue; // a file leads no row anywhere
+            if (year.isSymLink() || !twoDigits.match(year.fileName()).hasMatch()) {
+                sweep.others = true;
+                continue;
+            }
+            sweep.years << year.filePath();
+            sweep.others = sweep.others || !year.isReadable();
+            for (const QFileInfo& month : QDir(year.filePath()).entryInfoList(all)) {
+                if (!month.isSymLink() && !month.isDir())
+                    continue;
+                if (month.isSymLink() || !monthDigits.match(month.fileName()).hasMatch() || !month.isReadable())
+                    sweep.others = true;
+                else
+                    sweep.months << month.filePath();
+            }
+        }
+        return sweep;
+    };
+    Sweep swept;
     QStringList removals;
+    QSet<QString> others; // the month folders of rows' files the sweep does not visit
     const bool deleted = InOneTransaction(databasePath, dataFolder, removals, error, [&](platform::Db& db) {
-        // Each row's own file too, wherever its FolderID leads inside the data folder.
-        std::vector<TrendFile> files;
-        if (!ReadTrendFiles(db, QStringLiteral("1 = 1"), {}, files, error))
-            return false;
+        // Every trend file of the swept month folders as they are at the commit, and each row's own file
+        // wherever else its FolderID leads inside the data folder. A row of a swept folder needs no look;
+        // when the data folder holds no other folder or link, no row's file can lie elsewhere and no row
+        // is read. Else each other month folder is proved once for all its rows.
+        swept = survey();
+        for (const QString& month : std::as_const(swept.months)) {
+            const QDir monthDir(month);
+            for (const QString& file : monthDir.entryList({QStringLiteral("*.Dat")}, QDir::Files | QDir::Hidden))
+                removals << monthDir.filePath(file);
+        }
+        if (swept.others) {
+            const QSet<QString> sweptMonths(swept.months.cbegin(), swept.months.cend());
+            std::vector<TrendFile> files;
+            if (!ReadTrendFiles(db, QStringLiteral("1 = 1"), {}, files, error))
+                return false;
+            TrendFilePlaces places(dataFolder);
+            QHash<QString, bool> sweptFolderId;
+            for (const TrendFile& f : files) {
+                auto sweptOne = sweptFolderId.constFind(f.folderId);
+                if (sweptOne == sweptFolderId.constEnd())
+                    sweptOne = sweptFolderId.insert(
+                        f.folderId, sweptMonths.contains(QDir::cleanPath(modMain::TrendFolderOf(root, f.folderId))));
+                QString refusal;
+                if (*sweptOne)
+                    continue;
+                if (const QString path = places.Of(f, refusal); !path.isEmpty()) {
+                    removals << path;
+                    others.insert(QFileInfo(path).path());
+                }
+            }
+        }
         if (!db.exec(QStringLiteral("DELETE FROM Log_Head")))
             return Fail(db, error);
         for (const char* table : kDetailTables) {
             if (!db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))))
                 return Fail(db, error);
         }
-        modMain::StoredTrendFiles none;
-        QStringList refused;
-        if (!RemovableTrendFiles(db, dataFolder, files, none, removals, refused, error))
-            return false;
-        forEachMonth(false, [&](const QDir& yearDir, const QString& month) {
-            const QDir monthDir(yearDir.filePath(month));
-            for (const QString& file : monthDir.entryList({QStringLiteral("*.Dat")}, QDir::Files | QDir::Hidden))
-                removals << monthDir.filePath(file);
-        });
         return true;
     });
     if (!deleted)
         return false;
     // The marked files, then what a stopped import left beside the trend files and the database, so the
-    // month folders left empty can go too.
+    // month and year folders left empty can go too, the other rows' ones as well. rmdir takes only an empty
+    // folder and never follows a link at its own name.
     modMain::RemoveStrayFiles(QFileInfo(databasePath).absolutePath(), dataFolder);
-    forEachMonth(true, [&](QDir& yearDir, const QString& month) {
-        yearDir.rmdir(month); // only when it is empty now
-    });
+    QDir data(root);
+    for (const QString& month : std::as_const(swept.months))
+        data.rmdir(month);
+    for (const QString& year : std::as_const(swept.years))
+        data.rmdir(year);
+    for (const QString& month : std::as_const(others)) {
+        // A month folder proved inside the data folder, two levels below it as named.
+        const QString year = QFileInfo(month).path();
+        if (QFileInfo(year).path() == root && data.rmdir(month))
+            data.rmdir(year);
+    }
     // Made again as any new folder is, flushed into its parent; a failure is left as before.
     if (!dataFolder.isEmpty())
         DumpHeader::MakeFolder(dataFolder);

@@ -21,10 +21,11 @@ namespace LogDeletion {
 // refused whole, saying so.
 
 // Empties Log_Head and every detail table, then removes each trend log's file (however its FolderID is
-// written, as long as it leads inside DataFolder) and the trend files (".Dat") of DataFolder's year and
-// month folders (a month of one digit too) as they were at the commit (other files stay) with what a
-// stopped import left (staged trend files, unfinished new databases), and makes DataFolder again when it is
-// missing.
+// written, "1" leading to Data/1/1 too, as long as it leads inside DataFolder) and the trend files (".Dat")
+// of DataFolder's year and month folders (a month of one digit too) as they were at the commit (other files
+// stay) with what a stopped import left (staged trend files, unfinished new databases), takes out the
+// folders left empty, and makes DataFolder again when it is missing. Each FolderID's month folder is
+// proved once, not each row's file; a swept month folder needs no proof.
 bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* error);
 
 // Every log the filter selects, with the detail rows of every kind whose RelNo is one of theirs and the

@@ -158,6 +158,65 @@ private slots:
             QCOMPARE(QFileInfo(target).isFile(), false);
         }
     }
+
+    // A folder held open is the one looked at and removed from: a link to another folder put at its name
+    // afterwards is not it, and nothing through that link is touched.
+    void openFolderStaysTheFolderOpened()
+    {
+        QTemporaryDir dir;
+        const QString month = dir.filePath(QStringLiteral("03"));
+        const QString other = dir.filePath(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(month) && QDir().mkpath(other));
+        QVERIFY(Write(month + QStringLiteral("/a.Dat"), "ours"));
+        QVERIFY(Write(other + QStringLiteral("/a.Dat"), "theirs"));
+        const platform::SafeFile::OpenFolder open(month);
+        QVERIFY(open.IsOpen());
+        QVERIFY(open.Is(month));
+        const std::optional<platform::SafeFile::FileIdentity> ours =
+            platform::SafeFile::RegularFileIdentity(month + QStringLiteral("/a.Dat"));
+        QVERIFY(ours);
+        QCOMPARE(open.RegularFileIdentity(u"a.Dat"), ours);
+        QVERIFY(!open.RegularFileIdentity(u"gone.Dat"));
+
+        const QString moved = dir.filePath(QStringLiteral("moved"));
+        QVERIFY(QDir().rename(month, moved));
+        QVERIFY(QFile::link(other, month));
+        QVERIFY(!open.Is(month));
+        QVERIFY(open.Is(moved));
+        QCOMPARE(open.RegularFileIdentity(u"a.Dat"), ours);
+        QVERIFY(open.Remove(u"a.Dat"));
+        QVERIFY(!QFile::exists(moved + QStringLiteral("/a.Dat")));
+        QCOMPARE(Read(other + QStringLiteral("/a.Dat")), QByteArray("theirs"));
+        QString error;
+        QVERIFY2(open.Flush(error), qPrintable(error));
+        QVERIFY(!platform::SafeFile::OpenFolder(dir.filePath(QStringLiteral("none"))).IsOpen());
+    }
+
+    // The names of a folder's entries with the ends asked: files, hidden ones, pipes and links to files or
+    // to nothing, but no folder and no link to one.
+    void namesLike()
+    {
+        QTemporaryDir dir;
+        const QString at = dir.path() + u'/';
+        QVERIFY(Write(at + QStringLiteral("a.Dat.Ab12Cd.part"), ""));
+        QVERIFY(Write(at + QStringLiteral(".hidden.part"), ""));
+        QVERIFY(Write(at + QStringLiteral("a.Dat"), ""));
+        QVERIFY(Write(at + QStringLiteral("a.PART"), ""));
+        QCOMPARE(::mkfifo(QFile::encodeName(at + QStringLiteral("pipe.part")).constData(), 0600), 0);
+        QVERIFY(QFile::link(at + QStringLiteral("a.Dat"), at + QStringLiteral("file-link.part")));
+        QVERIFY(QFile::link(at + QStringLiteral("nowhere"), at + QStringLiteral("broken.part")));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.part")));
+        QVERIFY(QFile::link(at + QStringLiteral("folder.part"), at + QStringLiteral("folder-link.part")));
+        QVERIFY(Write(at + QStringLiteral("Nivora-new-Ab12Cd.tmp"), ""));
+        QStringList parts = platform::SafeFile::NamesLike(dir.path(), {}, QLatin1StringView(".part"));
+        parts.sort();
+        QCOMPARE(parts, QStringList({QStringLiteral(".hidden.part"), QStringLiteral("a.Dat.Ab12Cd.part"),
+                                     QStringLiteral("broken.part"), QStringLiteral("file-link.part"),
+                                     QStringLiteral("pipe.part")}));
+        QCOMPARE(platform::SafeFile::NamesLike(dir.path(), QLatin1StringView("Nivora-new-"), {}),
+                 QStringList{QStringLiteral("Nivora-new-Ab12Cd.tmp")});
+        QCOMPARE(platform::SafeFile::NamesLike(dir.filePath(QStringLiteral("none")), {}, {}), QStringList());
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_SafeFile)

@@ -191,37 +191,110 @@ private slots:
         QCOMPARE(Marks(f), 0);
     }
 
-    // A folder id with a one-digit month ("7/23") is a folder id, not a path outside the data folder: the
-    // log's file is found and removed with it by Delete Log, Delete Folder and Delete All alike.
-    void oneDigitMonthFolderId_data()
+    // Every folder id whose file the Data page reads leads the deletion to that file: one with a one-digit
+    // month ("7/23"), one of a single character ("1" leads to Data/1/1, "0" and "9" likewise), a negative
+    // one, leading zeros, a very large one. Delete Log, Delete Folder and Delete All remove it with its row
+    // and claim nothing more; a deletion stopped after its commit has it removed at the next start; Delete
+    // All leaves no folder behind.
+    void everyFolderIdTheDataPageReads_data()
     {
+        QTest::addColumn<QString>("folderId");
         QTest::addColumn<QString>("scope");
-        QTest::newRow("log") << QStringLiteral("log");
-        QTest::newRow("folder") << QStringLiteral("folder");
-        QTest::newRow("all") << QStringLiteral("all");
+        for (const char* folderId : {"7/23", "1", "0", "9", "-1", "01", "001", "12345678901"}) {
+            for (const char* scope : {"log", "folder", "all", "stopped"})
+                QTest::addRow("%s, %s", folderId, scope) << QString::fromLatin1(folderId) << QString::fromLatin1(scope);
+        }
     }
-    void oneDigitMonthFolderId()
+    void everyFolderIdTheDataPageReads()
     {
+        QFETCH(QString, folderId);
         QFETCH(QString, scope);
         LogDbFixture f;
         QVERIFY(f.ok);
-        const QString file = f.WriteTrendFile(QStringLiteral("7/23"), kNames, 1, {});
-        QVERIFY(QFileInfo::exists(f.DataFolder + QStringLiteral("/23/7/iv05140000_A1234.Dat")));
-        const qint64 seqNo = AddTrendRow(f, QStringLiteral("7/23"));
+        const QString file = f.WriteTrendFile(folderId, kNames, 1, {});
+        QVERIFY(QFileInfo::exists(file));
+        QCOMPARE(DumpHeader::StoredTrendFilePath(f.DataFolder, folderId, kNames), QFileInfo(file).absoluteFilePath());
+        const qint64 seqNo = AddTrendRow(f, folderId);
         QString why;
         QStringList refused;
         bool done = false;
-        if (scope == QLatin1String("log"))
+        if (scope == QLatin1String("log")) {
             done = LogDeletion::DeleteLog(f.DatabasePath, f.DataFolder, 1, seqNo, &why, &refused);
-        else if (scope == QLatin1String("folder"))
-            done = LogDeletion::DeleteFolder(f.DatabasePath, f.DataFolder, {QStringLiteral("SeqNo = ?"), {seqNo}, true},
-                                             &why, &refused);
-        else
+        } else if (scope == QLatin1String("folder")) {
+            done = LogDeletion::DeleteFolder(f.DatabasePath, f.DataFolder,
+                                             {QStringLiteral("FolderID = ?"), {folderId}, true}, &why, &refused);
+        } else if (scope == QLatin1String("all")) {
             done = LogDeletion::DeleteAll(f.DatabasePath, f.DataFolder, &why);
+        } else {
+            QCOMPARE(DeleteInChild(f, QStringLiteral("deletion-after-commit")), QProcess::CrashExit);
+            QCOMPARE(Marks(f), 1);
+            QVERIFY(QFileInfo::exists(file));
+            Start(f);
+            done = true;
+        }
         QVERIFY2(done, qPrintable(why));
         QCOMPARE(refused, QStringList());
         QVERIFY(!QFileInfo::exists(file));
         QCOMPARE(Marks(f), 0);
+        platform::Db db(f.DatabasePath);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Log_Head")).toInt(), 0);
+        if (scope == QLatin1String("all"))
+            QCOMPARE(QDir(f.DataFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList());
+    }
+
+    // A row whose year or month folder is a link out of the data folder leads no deletion there: the file
+    // outside stays, Delete Log names the row, and Delete All empties the tables all the same.
+    void noDeletionFollowsALinkOutside_data()
+    {
+        QTest::addColumn<QString>("folderId");
+        QTest::addColumn<QString>("link");  // below the data folder, leading to the folder outside
+        QTest::addColumn<QString>("scope");
+        for (const char* scope : {"log", "all"}) {
+            QTest::addRow("year folder, %s", scope) << QStringLiteral("03/10") << QStringLiteral("10/03") << scope;
+            QTest::addRow("one-character folder id, %s", scope) << QStringLiteral("1") << QStringLiteral("1/1") << scope;
+            QTest::addRow("month folder, %s", scope) << QStringLiteral("04/10") << QStringLiteral("10/04") << scope;
+        }
+    }
+    void noDeletionFollowsALinkOutside()
+    {
+        QFETCH(QString, folderId);
+        QFETCH(QString, link);
+        QFETCH(QString, scope);
+        LogDbFixture f;
+        QVERIFY(f.ok);
+        const QString outside = f.dir.filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().mkpath(outside));
+        const QString victim = outside + u'/' + kNames + QStringLiteral(".Dat");
+        {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("mine");
+        }
+        // The year folder itself is the link, or the month folder inside a year folder of its own.
+        const QString year = link.section(u'/', 0, 0);
+        if (link.endsWith(QStringLiteral("/04"))) {
+            QVERIFY(QDir(f.DataFolder).mkdir(year));
+            QVERIFY(QFile::link(outside, f.DataFolder + u'/' + link));
+        } else {
+            const QString up = f.dir.filePath(QStringLiteral("up"));
+            QVERIFY(QDir().mkpath(up));
+            QVERIFY(QFile::link(outside, up + u'/' + link.section(u'/', 1, 1)));
+            QVERIFY(QFile::link(up, f.DataFolder + u'/' + year));
+        }
+        QVERIFY(QFileInfo::exists(f.DataFolder + u'/' + link + u'/' + kNames + QStringLiteral(".Dat")));
+        const qint64 seqNo = AddTrendRow(f, folderId);
+        QString why;
+        QStringList refused;
+        const bool done = scope == QLatin1String("log")
+                              ? LogDeletion::DeleteLog(f.DatabasePath, f.DataFolder, 1, seqNo, &why, &refused)
+                              : LogDeletion::DeleteAll(f.DatabasePath, f.DataFolder, &why);
+        QVERIFY2(done, qPrintable(why));
+        QCOMPARE(Content(victim), QByteArray("mine"));
+        QCOMPARE(refused.size(), scope == QLatin1String("log") ? 1 : 0);
+        QCOMPARE(Marks(f), 0);
+        platform::Db db(f.DatabasePath);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Log_Head")).toInt(), 0);
     }
 
     // A deletion stopped dead after its commit leaves its file only until the next start or deletion; one
