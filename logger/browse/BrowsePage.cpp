@@ -189,11 +189,8 @@ void BrowsePage::FitDesignToFont()
     // The zoom list too: its text needs more height in some fonts than the design gave it.
     std::vector<QWidget*> boxes{optBrowse[0], optBrowse[1], chkEvent, chkOutline, cmbBrowse};
     boxes.insert(boxes.end(), chkBrowse.begin(), chkBrowse.end());
-    for (QWidget* box : boxes) {
-        const TwipsRect place = PlaceOf(box);
-        Place(box, place.left(), place.top(), std::max(place.width(), double(platform::PixelsToTwipsX(box->sizeHint().width()))),
-              std::max(place.height(), double(platform::PixelsToTwipsY(box->sizeHint().height()))));
-    }
+    for (QWidget* box : boxes)
+        GrowToText(box);
 }
 
 void BrowsePage::Layout()

@@ -36,6 +36,9 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <initializer_list>
+
 using modMain::GetMessage;
 using namespace platform::FormControls;
 
@@ -154,6 +157,12 @@ void frmIntermittence::Form_Load()
     }
 
     LoadCaptions();
+    // The options, boxes and zoom list as large as their texts need in the window's font, at least as
+    // designed.
+    for (QWidget* control : std::initializer_list<QWidget*>{optBrowse[0], optBrowse[1], chkEvent, cmbBrowse})
+        GrowToText(control);
+    for (QCheckBox* box : chkBrowse)
+        GrowToText(box);
 
     vfgBrowse->setVisible(m_page.TableSelected);
     mvkGraph->setVisible(m_page.GraphSelected);
@@ -304,8 +313,10 @@ void frmIntermittence::Form_Resize()
     in.TableOption = SizeOf(optBrowse[0]);
     in.GraphOption = SizeOf(optBrowse[1]);
     in.EventOnly = SizeOf(chkEvent);
-    in.BoxHeight = SizeOf(chkBrowse[0]).height();
+    for (const QCheckBox* box : chkBrowse)
+        in.BoxHeight = std::max(in.BoxHeight, SizeOf(box).height());
     in.ZoomLabelWidth = SizeOf(lblTitle1).width();
+    in.ZoomHeight = std::max(SizeOf(lblTitle1).height(), SizeOf(cmbBrowse).height());
     in.SummaryColumns = vfgSummary->Cols();
     const IntermittenceLayout::Layout l = IntermittenceLayout::LayOut(in);
 

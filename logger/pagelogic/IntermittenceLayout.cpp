@@ -1,5 +1,8 @@
 #include "logger/pagelogic/IntermittenceLayout.h"
 
+#include "logger/pagelogic/MainLayout.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace IntermittenceLayout {
@@ -29,15 +32,18 @@ Layout LayOut(const Input& in)
 
     const double below = option0.bottom() + 120;
     const double width = fw - 240;
+    // The graph's rows under it stay inside the frame line as the Log Browse page's do.
+    const double underGraph =
+        MainLayout::RoomUnderGraph(in.BoxHeight, std::max(in.BoxHeight, in.ZoomHeight)) + 120;
     if (in.SummaryShown) {
         l.Summary = Rect(120, below, width, 0.3 * fh);
         const double top = l.Summary.bottom() + 120;
         l.Table = Rect(120, top, width, fh - below - l.Summary.height() - 240);
-        l.Graph = Rect(120, top, width, fh - below - l.Summary.height() - 920);
+        l.Graph = Rect(120, top, width, fh - below - l.Summary.height() - underGraph);
     } else {
-        // Bottoms 120 (grid) and 800 (graph) above the frame's.
+        // Bottoms 120 (grid) and 800 (graph, more with taller rows under it) above the frame's.
         l.Table = Rect(120, below, width, fh - option0.bottom() - 240);
-        l.Graph = Rect(120, below, width, fh - option0.bottom() - 920);
+        l.Graph = Rect(120, below, width, fh - option0.bottom() - underGraph);
     }
 
     const double r1 = l.Graph.bottom() + 120;

@@ -32,8 +32,9 @@ struct Input
     QSizeF TableOption;        // optBrowse(0), kept
     QSizeF GraphOption;        // optBrowse(1), kept
     QSizeF EventOnly;          // chkEvent, kept (never shown; its height is the buttons')
-    double BoxHeight = 0;      // chkBrowse(0)
+    double BoxHeight = 0;      // chkBrowse(0..6), the tallest
     double ZoomLabelWidth = 0; // lblTitle(1)
+    double ZoomHeight = 0;     // lblTitle(1) and cmbBrowse, the taller
     int SummaryColumns = 0;
 };
 

@@ -43,6 +43,11 @@ QSizeF ClampOuterSize(const QSizeF& outer)
             outer.height() < kMinOuterHeight ? kMinOuterHeight : outer.height()};
 }
 
+double RoomUnderGraph(double firstRow, double secondRow)
+{
+    return std::max(800.0, 120 + firstRow + secondRow + kPageFrameLine);
+}
+
 int ColumnWidth(double twips)
 {
     return static_cast<int>(std::nearbyint(twips));
@@ -218,7 +223,7 @@ BrowseLayout LayOutBrowsePage(const BrowseInput& in)
     double secondRow = std::max(in.ZoomLabel.height(), in.Zoom.height());
     for (size_t k = 4; k < 7; ++k)
         secondRow = std::max(secondRow, in.Boxes[k].height());
-    const double underGraph = std::max(800.0, 120 + firstRow + secondRow + kPageFrameLine);
+    const double underGraph = RoomUnderGraph(firstRow, secondRow);
     l.SummaryPlaced = in.SummaryVisible;
     if (in.SummaryVisible) {
         l.Summary = Rect(120, rowBottom + 120, pw - 240, 0.3 * ph);

@@ -24,6 +24,11 @@ inline constexpr double kMinOuterHeight = 8250;
 // What a page's frame line takes at its bottom (twips): controls end above it.
 inline constexpr double kPageFrameLine = 30;
 
+// The room a trend graph leaves under it (twips) for its two rows of controls (the gas boxes; zoom and the
+// other boxes), given each row's height: 800 as designed, more where the rows need it to end inside the
+// frame line.
+double RoomUnderGraph(double firstRow, double secondRow);
+
 // The outer size raised to the minimum.
 QSizeF ClampOuterSize(const QSizeF& outer);
 

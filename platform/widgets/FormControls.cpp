@@ -3,6 +3,7 @@
 
 #include "platform/widgets/Twips.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::FormControls {
@@ -39,6 +40,14 @@ void Move(QWidget* control, double left, double top)
 QSizeF SizeOf(const QWidget* control)
 {
     return PlaceOf(control).size();
+}
+
+void GrowToText(QWidget* control)
+{
+    const TwipsRect place = PlaceOf(control);
+    const QSize needed = control->sizeHint();
+    Place(control, place.left(), place.top(), std::max(place.width(), double(PixelsToTwipsX(needed.width()))),
+          std::max(place.height(), double(PixelsToTwipsY(needed.height()))));
 }
 
 TwipsRect PlaceOf(const QWidget* control)

@@ -22,6 +22,8 @@ void Move(QWidget* control, double left, double top);
 TwipsRect PlaceOf(const QWidget* control);
 // The size part of PlaceOf.
 QSizeF SizeOf(const QWidget* control);
+// Grows a control to the size its text needs in its font where the design gave it less; never shrinks it.
+void GrowToText(QWidget* control);
 // Places a control by a position and a size in twips, each converted on its own: the dialogs laid out so,
 // whose pixel geometry their tests know.
 void PlaceTwips(QWidget* control, double left, double top, double width, double height);

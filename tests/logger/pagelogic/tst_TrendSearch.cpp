@@ -2,11 +2,14 @@
 // detail window's layout.
 #include "logger/core/CreateDatabase.h"
 #include "logger/pagelogic/IntermittenceLayout.h"
+#include "logger/pagelogic/MainLayout.h"
 #include "logger/pagelogic/TrendSearch.h"
 #include "platform/Db.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using TrendSearch::Trigger;
 
@@ -153,6 +156,46 @@ private slots:
         QVERIFY(l.SummaryWidths.empty());
         QVERIFY(!l.HideBoxes);
         QVERIFY(l.ZoomShown);
+    }
+
+    void layoutRowsInsideTheFrame_data()
+    {
+        QTest::addColumn<double>("boxHeight");
+        QTest::addColumn<double>("zoomHeight");
+        QTest::addColumn<bool>("summary");
+        QTest::newRow("design's heights") << 252.0 << 345.0 << false;
+        QTest::newRow("taller font") << 360.0 << 390.0 << false;
+        QTest::newRow("taller font, summary") << 360.0 << 390.0 << true;
+    }
+
+    // At the smallest size, the two rows under the graph (gas boxes; zoom and the other boxes) end inside
+    // the frame line: the graph ends 800 above the frame's bottom as designed, higher where taller rows
+    // need it.
+    void layoutRowsInsideTheFrame()
+    {
+        QFETCH(double, boxHeight);
+        QFETCH(double, zoomHeight);
+        QFETCH(bool, summary);
+        IntermittenceLayout::Input in;
+        // The smallest outer size less a window frame of 4 pixels.
+        in.Client = QSizeF(IntermittenceLayout::kMinOuterWidth - 60, IntermittenceLayout::kMinOuterHeight - 60);
+        in.GraphView = true;
+        in.SummaryShown = summary;
+        in.TableOption = QSizeF(855, boxHeight);
+        in.GraphOption = QSizeF(855, boxHeight);
+        in.EventOnly = QSizeF(1215, boxHeight);
+        in.BoxHeight = boxHeight;
+        in.ZoomLabelWidth = 360;
+        in.ZoomHeight = zoomHeight;
+        const IntermittenceLayout::Layout l = IntermittenceLayout::LayOut(in);
+        const double frameBottom = l.Frame.height();
+        const double rows = 120 + boxHeight + std::max(boxHeight, zoomHeight) + MainLayout::kPageFrameLine;
+        QCOMPARE(l.Graph.bottom(), frameBottom - std::max(800.0, rows));
+        QCOMPARE(l.Boxes[0].y(), l.Graph.bottom() + 120);
+        QCOMPARE(l.Zoom.y(), l.Boxes[0].y() + boxHeight);
+        QCOMPARE(l.Boxes[4].y(), l.Zoom.y());
+        QVERIFY(l.Zoom.y() + std::max(boxHeight, zoomHeight) <= frameBottom - MainLayout::kPageFrameLine);
+        QVERIFY(l.Graph.height() > 0);
     }
 
     // The summary takes 30 % of the frame below the options and pushes the data grid down.
