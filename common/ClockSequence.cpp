@@ -3,6 +3,7 @@
 
 #include "common/CommandStops.h"
 #include "common/DetectorIdentity.h"
+#include "common/PageSource.h"
 #include "instrument/clsInstrument.h"
 #include "link/clsSerialLog.h"
 #include "link/uclNvif.h"
@@ -10,8 +11,8 @@
 
 #include <QDateTime>
 
-ClockSequence::ClockSequence(uclNvif& link, CommandHost& host, int failedText)
-    : m_link(link), m_host(host), m_failedText(failedText)
+ClockSequence::ClockSequence(uclNvif& link, CommandHost& host, const PageSource& source, int failedText)
+    : m_link(link), m_host(host), m_source(source), m_failedText(failedText)
 {
 }
 
@@ -22,19 +23,18 @@ bool ClockSequence::Run(clsInstrument& page, const std::function<OleDate()>& now
     if (!m_host.Ask(modMain::GetMessage(5309), modMain::GetMessage(5310)))
         return false;
     const QString command = modMain::GetMessage(30821);
-    const DetectorCheck::WriteStart target =
-        DetectorCheck::ConfirmBeforeWrite(m_link, m_host, m_host.ReadFrom(), command, connection, modMain::GetMessage(5312));
-    if (!target.Go())
+    const uclNvif::WriteTo to(m_link, m_source.ReadIdentity());
+    if (!DetectorCheck::ConfirmBeforeWrite(m_link, m_host, command, connection, modMain::GetMessage(5312), 5538).Go())
         return false;
     const QDateTime start = QDateTime::currentDateTime();
     m_host.WriteStarted();
     m_host.Log(modMain::GetMessage(5428), CommandHost::Tone::Progress);
     bool set = m_link.SetDateTime(now ? now() : OleDate::now(), connection);
-    QString why;
+    const QString sent = modMain::GetMessage(30810, {command, QStringLiteral("HC,W")});
+    QString why = set ? QString() : DetectorCheck::WriteKeptBack(m_link, command, sent);
     // A detector swapped between the check and the clock, with the port kept, is found here.
     if (set) {
-        why = DetectorCheck::AfterWrite(m_link, target.OnLine, command,
-                                        modMain::GetMessage(30810, {command, QStringLiteral("HC,W")}), connection);
+        why = DetectorCheck::AfterWrite(m_link, command, sent, connection);
         set = why.isEmpty();
     }
     if (set) {
@@ -45,6 +45,8 @@ bool ClockSequence::Run(clsInstrument& page, const std::function<OleDate()>& now
             5537, {clsSerialLog::NowText(), clsSerialLog::ElapsedText(start.secsTo(QDateTime::currentDateTime()))}));
     } else {
         why = CommandStops::LogStop(m_host, CommandStops::Command::Clock, m_link.LastExchange(), m_failedText, why);
+        if (!why.isEmpty())
+            m_link.AddLog(why);
         m_link.AddLog(modMain::GetMessage(5538, {clsSerialLog::NowText()}));
     }
     m_host.WriteEnded();

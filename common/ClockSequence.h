@@ -7,14 +7,16 @@
 
 #include <functional>
 
+class PageSource;
 class clsInstrument;
 class uclNvif;
 
 class ClockSequence
 {
 public:
-    // failedText: the program's information-log line of a clock the detector did not take.
-    ClockSequence(uclNvif& link, CommandHost& host, int failedText);
+    // failedText: the program's information-log line of a clock the detector did not take. The clock goes
+    // only to the detector source's page was read from (when it rests on a read).
+    ClockSequence(uclNvif& link, CommandHost& host, const PageSource& source, int failedText);
 
     // Runs Date/Time Set; now gives the PC's clock at the moment of the write. True when the detector took
     // it: page (the detector's object the program shows) then holds no difference between the two clocks.
@@ -23,5 +25,6 @@ public:
 private:
     uclNvif& m_link;
     CommandHost& m_host;
+    const PageSource& m_source;
     int m_failedText;
 };

@@ -2,11 +2,7 @@
 // the information log and the progress window of a write. Update, Date/Time Set and Power Off go through it.
 #pragma once
 
-#include "common/DetectorIdentity.h"
-
 #include <QString>
-
-#include <optional>
 
 class CommandHost
 {
@@ -27,9 +23,6 @@ public:
     // program's other commands wait meanwhile.
     virtual void WriteStarted() = 0;
     virtual void WriteEnded() = 0;
-    // The detector the program's page was read from, whatever the port did since; none when the page rests
-    // on no read. A write goes to no other.
-    virtual std::optional<DetectorIdentity> ReadFrom() const = 0;
 
 protected:
     ~CommandHost() = default;

@@ -4,6 +4,7 @@
 #include "common/CommandHost.h"
 #include "common/CommandStops.h"
 #include "instrument/clsInstrument.h"
+#include "link/modLinkFrame.h"
 #include "messages/Messages.h"
 
 namespace {
@@ -13,73 +14,70 @@ QString IdText(int number, const QVariantList& args = {})
     return modMain::GetMessage(number, args);
 }
 
-// A blank identity text is held as dashes.
-bool Blank(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c != u'-' && !c.isSpace())
-            return false;
-    }
-    return true;
-}
-
-QString OrBlank(const QString& text)
-{
-    return Blank(text) ? QString() : text;
-}
-
 bool InConnection(const uclNvif& link, quint64 connection)
 {
     return link.Connected() && link.ConnectionId() == connection;
 }
 
+// The identity fields a read holds, without its serial number (the ROM number only where it has none, as
+// the identity reads give it).
+DetectorIdentity FieldsOf(const clsInstrument& read)
+{
+    return DetectorIdentity::Whole(read).Fields();
+}
+
+QString NotKnownText(const uclNvif::ExchangeReport& read, bool ran)
+{
+    return CommandStops::ReadText(read, ran, false);
+}
+
 } // namespace
-
-DetectorIdentity DetectorIdentity::Of(const clsInstrument& instrument)
-{
-    DetectorIdentity id;
-    id.SerialNo = OrBlank(instrument.SerialNo());
-    if (id.HasSerial())
-        return id;
-    id.RomNumber = instrument.RomNumber();
-    id.UserID = OrBlank(instrument.UserID());
-    id.StationID = OrBlank(instrument.StationID());
-    id.DummySerial = OrBlank(instrument.DummySerial());
-    return id;
-}
-
-QString DetectorIdentity::Text() const
-{
-    if (HasSerial())
-        return IdText(31112, {SerialNo});
-    return IdText(31113, {StationID, UserID});
-}
 
 namespace DetectorCheck {
 
 std::optional<DetectorIdentity> ReadNow(uclNvif& link, const std::optional<DetectorIdentity>& like)
 {
-    clsInstrument said;
-    if (!like || like->HasSerial()) {
-        if (!link.GetSerialNo(&said))
-            return std::nullopt;
-        if (!Blank(said.SerialNo()))
-            return DetectorIdentity::Of(said);
-    }
-    // No serial number to go by: the fields a read holds tell the detector.
-    if (!link.GetRomNo(&said))
-        return std::nullopt;
-    return DetectorIdentity::Of(said);
+    return link.IdentityOnLine(like, false);
+}
+
+QString TextBeside(const DetectorIdentity& id, const DetectorIdentity& other)
+{
+    if (id.HasSerial() && id.SerialNo == other.SerialNo && id != other)
+        return IdText(31126, {id.SerialNo, id.StationID, id.UserID});
+    return id.Text();
 }
 
 ReadStart StartRead(uclNvif& link)
 {
     ReadStart start;
     start.Connection = link.ConnectionId();
+    if (!link.Connected())
+        return start;
+    // Not ReadNow: a blank serial number stays blank here, the read's own identity fields tell that detector.
     clsInstrument said;
-    if (link.Connected() && link.GetSerialNo(&said))
-        start.SerialNo = OrBlank(said.SerialNo());
+    if (!link.GetSerialNo(&said) || link.LastReceivedFrame().contains(modLinkFrame::SUB))
+        return start;
+    start.SerialNo = DetectorIdentity::OrBlank(said.SerialNo());
+    if (!start.SerialNo->isEmpty()) {
+        DetectorIdentity id;
+        id.SerialNo = *start.SerialNo;
+        start.Watch = std::make_unique<uclNvif::ReadOf>(link, id);
+    }
     return start;
+}
+
+QString ReadKeptBack(const uclNvif& link, const ReadStart& start)
+{
+    const uclNvif::TargetReport& stop = link.TargetStop();
+    if (!start.Watch || link.LastExchange().End != uclNvif::Ending::NotSent)
+        return {};
+    DetectorIdentity first;
+    first.SerialNo = start.SerialNo.value_or(QString());
+    switch (stop.Check) {
+    case uclNvif::Confirmation::Other: return IdText(31110, {first.Text(), stop.OnLine->Text()});
+    case uclNvif::Confirmation::NotKnown: return IdText(31111, {NotKnownText(stop.Read, stop.ReadRan)});
+    default: return {};
+    }
 }
 
 ReadVerdict EndRead(uclNvif& link, const ReadStart& start, const clsInstrument& read)
@@ -87,16 +85,19 @@ ReadVerdict EndRead(uclNvif& link, const ReadStart& start, const clsInstrument& 
     // A read that spans a reconnect may hold two detectors' values, whatever they say.
     if (link.ConnectionId() != start.Connection || !link.Connected())
         return {ReadEnd::ConnectionEnded, IdText(30837)};
-    const DetectorIdentity inRead = DetectorIdentity::Of(read);
+    // The opening serial read named no detector: the frames before the read's own may have come from
+    // another one, so the read's identity fields must be the detector's at its end.
+    const bool byFields = !start.SerialNo.has_value();
+    const DetectorIdentity inRead = byFields ? FieldsOf(read) : DetectorIdentity::Of(read);
     const quint64 exchanges = link.LastExchange().Number;
-    const std::optional<DetectorIdentity> atEnd = ReadNow(link, inRead);
+    const std::optional<DetectorIdentity> atEndSaid = ReadNow(link, inRead);
     if (link.ConnectionId() != start.Connection || !link.Connected())
         return {ReadEnd::ConnectionEnded, IdText(30837)};
-    if (!atEnd) {
+    if (!atEndSaid) {
         const uclNvif::ExchangeReport& check = link.LastExchange();
-        return {ReadEnd::NotKnown,
-                IdText(31111, {CommandStops::ReadText(check, check.Number != exchanges, false)})};
+        return {ReadEnd::NotKnown, IdText(31111, {NotKnownText(check, check.Number != exchanges)})};
     }
+    const DetectorIdentity atEnd = byFields ? atEndSaid->Fields() : *atEndSaid;
     // The serial number before the read's first frame, the read's own and the one at its end are one; a
     // detector without one gives the same identity fields at the end as in the read.
     DetectorIdentity atStart = inRead;
@@ -104,55 +105,95 @@ ReadVerdict EndRead(uclNvif& link, const ReadStart& start, const clsInstrument& 
         atStart = {};
         atStart.SerialNo = *start.SerialNo;
     }
-    if (atStart != inRead || *atEnd != inRead) {
+    if (atStart != inRead || atEnd != inRead) {
         const DetectorIdentity& first = atStart != inRead ? atStart : inRead;
-        return {ReadEnd::Changed, IdText(31110, {first.Text(), atEnd->Text()})};
+        return {ReadEnd::Changed, IdText(31110, {first.Text(), atEnd.Text()})};
     }
     return {};
 }
 
-WriteStart BeforeWrite(uclNvif& link, const std::optional<DetectorIdentity>& read, const QString& command,
-                       quint64 connection)
+WriteStart BeforeWrite(uclNvif& link, const QString& command, quint64 connection)
 {
     WriteStart start;
     if (!InConnection(link, connection))
         return start;
-    const quint64 exchanges = link.LastExchange().Number;
-    start.OnLine = ReadNow(link, read);
-    if (!start.OnLine) {
-        const uclNvif::ExchangeReport& check = link.LastExchange();
-        start.Stop = IdText(31121, {command, CommandStops::ReadText(check, check.Number != exchanges, false)});
-    } else if (read && *start.OnLine != *read) {
-        start.Stop = IdText(31120, {command, start.OnLine->Text(), read->Text()});
+    const uclNvif::TargetReport check = link.ConfirmTarget(true);
+    start.OnLine = check.OnLine;
+    switch (check.Check) {
+    case uclNvif::Confirmation::Confirmed: break;
+    case uclNvif::Confirmation::NotKnown: start.Stop = IdText(31121, {command, NotKnownText(check.Read, check.ReadRan)}); break;
+    case uclNvif::Confirmation::Other:
+        start.Stop = IdText(31120, {command, TextBeside(*check.OnLine, *link.Target()),
+                                    TextBeside(*link.Target(), *check.OnLine)});
+        break;
+    case uclNvif::Confirmation::NoTarget: start.Stop = IdText(31124, {command}); break;
     }
     return start;
 }
 
-WriteStart ConfirmBeforeWrite(uclNvif& link, CommandHost& host, const std::optional<DetectorIdentity>& read,
-                              const QString& command, quint64 connection, const QString& title)
+WriteStart ConfirmBeforeWrite(uclNvif& link, CommandHost& host, const QString& command, quint64 connection,
+                              const QString& title, int endLine)
 {
-    const WriteStart start = BeforeWrite(link, read, command, connection);
-    if (!start.Go())
+    const WriteStart start = BeforeWrite(link, command, connection);
+    if (!start.Go()) {
+        // The serial log ends the command as the box does.
+        link.AddLog(start.Stop);
+        if (endLine != 0)
+            link.AddLog(IdText(endLine, {clsSerialLog::NowText()}));
         CommandStops::Tell(host, start.Stop, title);
+    }
     return start;
 }
 
-QString AfterWrite(uclNvif& link, const std::optional<DetectorIdentity>& expectedOrNone, const QString& command,
-                   const QString& sent, quint64 connection)
+namespace {
+
+QString EndText(const QString& command, const std::optional<DetectorIdentity>& meant, bool known,
+                const std::optional<DetectorIdentity>& onLine, const uclNvif::ExchangeReport& read, bool ran,
+                const QString& sent)
 {
-    if (!expectedOrNone || !InConnection(link, connection))
+    if (!meant)
         return {};
-    const DetectorIdentity& expected = *expectedOrNone;
-    const quint64 exchanges = link.LastExchange().Number;
-    const std::optional<DetectorIdentity> now = ReadNow(link, expected);
-    if (!now) {
-        const uclNvif::ExchangeReport& check = link.LastExchange();
-        return IdText(31123, {command, CommandStops::ReadText(check, check.Number != exchanges, false), sent,
-                              expected.Text()});
+    if (!known || !onLine)
+        return IdText(31123, {command, NotKnownText(read, ran), sent, meant->Text()});
+    return IdText(31122, {command, TextBeside(*meant, *onLine), TextBeside(*onLine, *meant), sent});
+}
+
+} // namespace
+
+QString AfterWrite(uclNvif& link, const QString& command, const QString& sent, quint64 connection)
+{
+    const std::optional<DetectorIdentity> meant = link.Target();
+    if (!meant || !InConnection(link, connection))
+        return {};
+    const uclNvif::TargetReport check = link.ConfirmTarget(true);
+    if (check.Check == uclNvif::Confirmation::Confirmed || check.Check == uclNvif::Confirmation::NoTarget)
+        return {};
+    return EndText(command, meant, check.Check != uclNvif::Confirmation::NotKnown, check.OnLine, check.Read,
+                   check.ReadRan, sent);
+}
+
+QString WriteKeptBack(const uclNvif& link, const QString& command, const QString& sent)
+{
+    const uclNvif::TargetReport& stop = link.TargetStop();
+    if (link.LastExchange().End != uclNvif::Ending::NotSent)
+        return {};
+    switch (stop.Check) {
+    case uclNvif::Confirmation::Other:
+    case uclNvif::Confirmation::NotKnown:
+        return EndText(command, link.Target(), stop.Check != uclNvif::Confirmation::NotKnown, stop.OnLine,
+                       stop.Read, stop.ReadRan, sent);
+    case uclNvif::Confirmation::NoTarget: return IdText(31124, {command});
+    case uclNvif::Confirmation::Confirmed: break;
     }
-    if (*now != expected)
-        return IdText(31122, {command, expected.Text(), now->Text(), sent});
     return {};
+}
+
+QString SettingsWriteEnd(const uclNvif::WriteReport& report, const QString& command, const QString& sent)
+{
+    if (!report.AtEndChecked || report.AtEndConfirmed)
+        return {};
+    return EndText(command, report.Meant, report.AtEndKnown, report.AtEndOnLine, report.AtEndRead,
+                   report.AtEndReadRan, sent);
 }
 
 } // namespace DetectorCheck

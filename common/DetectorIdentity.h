@@ -1,53 +1,44 @@
 // Which detector a read and a write stand for, in both programs: the one the detector says it is (its serial
 // number; where it has none, the identity fields a read holds), made sure of on the wire at the moments a
 // swap could have happened, not the port it sits behind, which may stay open while another detector takes
-// the cradle. The connection rule stays beside it: a read or a write that spans a reconnect stands for
-// neither detector whatever they say.
+// the cradle. The link itself sends a write only to the detector a write names (uclNvif::WriteTo) and keeps
+// a read to the detector it began with after a silence (uclNvif::ReadOf); these checks tell the user. The
+// connection rule stays beside it: a read or a write that spans a reconnect stands for neither detector
+// whatever they say.
 #pragma once
 
+#include "link/LinkIdentity.h"
 #include "link/uclNvif.h"
 
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
 #include <optional>
 
 class clsInstrument;
 class CommandHost;
 
-struct DetectorIdentity
-{
-    QString SerialNo; // empty: the detector has none, and the fields below tell it from another
-    qint32 RomNumber = 0;
-    QString UserID;
-    QString StationID;
-    QString DummySerial;
-
-    // What the instrument says of the detector it was read from. A serial number alone names a detector; the
-    // other fields are kept only where there is none.
-    static DetectorIdentity Of(const clsInstrument& instrument);
-    bool HasSerial() const { return !SerialNo.isEmpty(); }
-    // As the texts name it: "serial number NV…", or the station and user of one without.
-    QString Text() const;
-
-    friend bool operator==(const DetectorIdentity&, const DetectorIdentity&) = default;
-};
-
 namespace DetectorCheck {
 
 // The identity of the detector on the line now: one "IN,R" (the shortest read that names a detector), or
 // the five identity reads when like has no serial number or the detector answers none. Nothing when the
-// detector did not answer; the link's LastExchange() says how.
+// detector did not answer or refused; the link's LastExchange() says how.
 std::optional<DetectorIdentity> ReadNow(uclNvif& link, const std::optional<DetectorIdentity>& like);
+
+// As the texts name the detector beside another: the station and user too where both share a serial number.
+QString TextBeside(const DetectorIdentity& id, const DetectorIdentity& other);
 
 // --- Reads ---
 
 // A read's start: its connection and the serial number the detector gave right before the read's first
-// frame (none when it gave no answer).
+// frame (none when it gave no answer or refused: then the read's own identity fields tell the detector at
+// its end). While it lives, a read frame after a silence goes only to the detector of that serial number.
 struct ReadStart
 {
     quint64 Connection = 0;
     std::optional<QString> SerialNo;
+    std::unique_ptr<uclNvif::ReadOf> Watch;
 };
 ReadStart StartRead(uclNvif& link);
 
@@ -70,30 +61,35 @@ struct ReadVerdict
 };
 // After the read's last frame (the settings and the histories): read holds what the read gave.
 ReadVerdict EndRead(uclNvif& link, const ReadStart& start, const clsInstrument& read);
+// A read that failed because the link met another detector after a silence in it (or could not tell which
+// answered): why, as EndRead tells it; empty when the read failed otherwise.
+QString ReadKeptBack(const uclNvif& link, const ReadStart& start);
 
 // --- Writes ---
 
-// Right before the first frame of a write bound to connection: the detector on the line is the one the page
-// was read from (read; none when the page rests on no read: then whatever is on the line, as it is now).
-// command names the write as the user knows it. OnLine is what the detector said; Stop, when not empty, why
-// nothing may be sent. Once connection has ended nothing is asked: the link sends none of the write's frames
-// and says so.
+// Right before the first frame of a write bound to connection, inside the link's WriteTo scope that names its
+// detector: the detector on the line is that one, made sure of on the wire now. command names the write as
+// the user knows it. OnLine is what the detector said; Stop, when not empty, why nothing may be sent. Once
+// connection has ended nothing is asked: the link sends none of the write's frames and says so.
 struct WriteStart
 {
     std::optional<DetectorIdentity> OnLine;
     QString Stop;
     bool Go() const { return Stop.isEmpty(); }
 };
-WriteStart BeforeWrite(uclNvif& link, const std::optional<DetectorIdentity>& read, const QString& command,
-                       quint64 connection);
-// The same, telling the user (the red line and the box titled title) when it stops the write.
-WriteStart ConfirmBeforeWrite(uclNvif& link, CommandHost& host, const std::optional<DetectorIdentity>& read,
-                              const QString& command, quint64 connection, const QString& title);
+WriteStart BeforeWrite(uclNvif& link, const QString& command, quint64 connection);
+// The same, telling the user (the red line and the box titled title) when it stops the write, with the
+// serial log's failure line endLine (0: none).
+WriteStart ConfirmBeforeWrite(uclNvif& link, CommandHost& host, const QString& command, quint64 connection,
+                              const QString& title, int endLine);
 // Right after a write bound to connection that sent frames: a swap between two of its frames that no frame
-// could see is found here. Empty when the detector on the line is still expected (or connection has ended:
-// the link told that); else what may have reached which detector (sent: the frames that went, as the user
-// knows them).
-QString AfterWrite(uclNvif& link, const std::optional<DetectorIdentity>& expected, const QString& command,
-                   const QString& sent, quint64 connection);
+// could see is found here. Empty when the detector on the line is still the one the write meant to leave
+// (or connection has ended: the link told that); else what may have reached which detector (sent: the
+// frames that went, as the user knows them).
+QString AfterWrite(uclNvif& link, const QString& command, const QString& sent, quint64 connection);
+// A write the link stopped for its detector: a frame kept back because another detector (or none it could
+// tell) answered after a silence, or a settings write whose end check found another. Empty otherwise.
+QString WriteKeptBack(const uclNvif& link, const QString& command, const QString& sent);
+QString SettingsWriteEnd(const uclNvif::WriteReport& report, const QString& command, const QString& sent);
 
 } // namespace DetectorCheck

@@ -103,7 +103,7 @@ std::optional<DetectorIdentity> PageSource::ReadIdentity() const
 {
     if (!m_read)
         return std::nullopt;
-    return DetectorIdentity::Of(*m_read);
+    return DetectorIdentity::Whole(*m_read);
 }
 
 void PageSource::Imported(const clsInstrument& before, const clsInstrument& page, const std::vector<SettingItem>& held)

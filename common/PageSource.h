@@ -72,7 +72,8 @@ public:
     const clsInstrument* DetectorIn(quint64 connection) const;
     bool MasterImported() const { return !m_master.empty(); }
     // The detector the read the page rests on came from, with what it took since (a serial number written
-    // to it is its own now), in whichever connection; none when the page rests on no read.
+    // to it is its own now), in whichever connection, as a write to it names it (DetectorIdentity::Whole);
+    // none when the page rests on no read. The one place a command learns whom it writes to.
     std::optional<DetectorIdentity> ReadIdentity() const;
 
     // The cells Update lays over a fresh read: the master file's and every cell the user changed on page

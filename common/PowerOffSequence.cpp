@@ -3,11 +3,12 @@
 
 #include "common/CommandStops.h"
 #include "common/DetectorIdentity.h"
+#include "common/PageSource.h"
 #include "link/uclNvif.h"
 #include "messages/Messages.h"
 
-PowerOffSequence::PowerOffSequence(uclNvif& link, CommandHost& host, int failedText)
-    : m_link(link), m_host(host), m_failedText(failedText)
+PowerOffSequence::PowerOffSequence(uclNvif& link, CommandHost& host, const PageSource& source, int failedText)
+    : m_link(link), m_host(host), m_source(source), m_failedText(failedText)
 {
 }
 
@@ -23,15 +24,18 @@ PowerOffSequence::Result PowerOffSequence::Run(const Program& program)
     // Before the first frame.
     Result result = Result::NotConnected;
     QString stop;
+    const uclNvif::WriteTo to(m_link, m_source.ReadIdentity());
     if (!m_link.Connected()) {
         m_host.Log(modMain::GetMessage(5409), CommandHost::Tone::Failure);
     } else if (const DetectorCheck::WriteStart target =
-                   DetectorCheck::BeforeWrite(m_link, m_host.ReadFrom(), modMain::GetMessage(30822), connection);
+                   DetectorCheck::BeforeWrite(m_link, modMain::GetMessage(30822), connection);
                !target.Go()) {
         // Only to the detector the page was read from. The detector is off afterwards: the one frame follows
         // the check at once, and nothing can be asked at its end.
         stop = target.Stop;
         m_host.Log(stop, CommandHost::Tone::Failure);
+        m_link.AddLog(stop);
+        m_link.AddLog(modMain::GetMessage(5508));
         result = Result::NotSent;
     } else {
         m_host.Log(modMain::GetMessage(5406), CommandHost::Tone::Progress);

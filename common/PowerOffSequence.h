@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class PageSource;
 class uclNvif;
 
 class PowerOffSequence
@@ -36,7 +37,8 @@ public:
     };
 
     // failedText: the program's information-log line of a power-off the detector did not confirm.
-    PowerOffSequence(uclNvif& link, CommandHost& host, int failedText);
+    // The power-off goes only to the detector source's page was read from (when it rests on a read).
+    PowerOffSequence(uclNvif& link, CommandHost& host, const PageSource& source, int failedText);
 
     // Runs Power Off from its question to its box.
     Result Run(const Program& program);
@@ -44,5 +46,6 @@ public:
 private:
     uclNvif& m_link;
     CommandHost& m_host;
+    const PageSource& m_source;
     int m_failedText;
 };

@@ -216,13 +216,16 @@ UpdateSequence::Result UpdateSequence::Run(clsInstrument& page)
         return Result::Stopped;
     const quint64 connection = m_source.ReadConnection().value_or(m_link.ConnectionId());
 
-    if (m_options.WriteEverySetting) {
+    if (m_options.WriteEverySetting)
         page.SetChangeFlags(true);
-        // The identity just read is this detector's own: it is written back only when the user typed another.
-        if (afresh) {
-            page.setChange_SerialNo(m_source.Carries(SettingItem::SerialNo));
-            page.setChange_DummySerial(m_source.Carries(SettingItem::DummySerial));
-        }
+    // The detector's serial number and dummy serial go only where the page holds others than the read found:
+    // written over another detector, they would make it pass for this one.
+    if (const std::optional<DetectorIdentity> read = m_source.ReadIdentity()) {
+        if (page.Change_SerialNo() && DetectorIdentity::OrBlank(page.SerialNo().trimmed()) == read->SerialNo)
+            page.setChange_SerialNo(false);
+        if (page.Change_DummySerial() &&
+            DetectorIdentity::OrBlank(page.DummySerial().trimmed()) == read->DummySerial)
+            page.setChange_DummySerial(false);
     }
     int refusal = 0;
     switch (SettingRules::CheckUpdate(page)) {
@@ -244,9 +247,10 @@ UpdateSequence::Result UpdateSequence::Run(clsInstrument& page)
     }
     if (!m_host.Ask(Text(5309), Text(5310)))
         return Result::Stopped;
-    // The write goes only to the detector the page was read from, made sure of on the wire now.
-    if (!DetectorCheck::ConfirmBeforeWrite(m_link, m_host, m_source.ReadIdentity(), Text(5310), connection, Text(5310))
-             .Go())
+    // The write goes only to the detector the page was read from, made sure of on the wire now; the link
+    // keeps every frame to it after that.
+    const uclNvif::WriteTo to(m_link, m_source.ReadIdentity());
+    if (!DetectorCheck::ConfirmBeforeWrite(m_link, m_host, Text(5310), connection, Text(5310), 5538).Go())
         return Result::Stopped;
 
     // The write goes only to the detector of that read: the link refuses every frame once it is gone.
@@ -255,17 +259,19 @@ UpdateSequence::Result UpdateSequence::Run(clsInstrument& page)
     const uclNvif::WriteOutcome outcome = m_link.SetInstrumentOutcome(&page, connection);
     const uclNvif::WriteReport report = m_link.LastWrite();
     m_source.Written(page, report.Written);
-    // A detector swapped between two frames of the write, with the port kept, is found at its end.
-    QString swapped;
-    if (!report.Written.empty())
-        swapped = DetectorCheck::AfterWrite(m_link, m_source.ReadIdentity(), Text(5310),
-                                            CommandStops::WrittenList(report), connection);
+    // A detector swapped between two frames of the write, with the port kept, is found at its end (the link
+    // checks before its end line) or where a silence let the link find it.
+    const QString sent = CommandStops::WrittenList(report);
+    QString swapped = DetectorCheck::SettingsWriteEnd(report, Text(5310), sent);
+    if (swapped.isEmpty() && outcome == uclNvif::WriteOutcome::Failed)
+        swapped = DetectorCheck::WriteKeptBack(m_link, Text(5310), sent);
     QString refused;
     if (outcome == uclNvif::WriteOutcome::Failed || !swapped.isEmpty()) {
         m_host.Log(Text(m_options.FailedText), UpdateHost::Tone::Failure);
         refused = CommandStops::WriteText(report);
         if (!swapped.isEmpty()) {
             refused = refused.isEmpty() ? swapped : refused + QLatin1Char('\n') + swapped;
+            m_link.AddLog(refused);
             // The page no longer stands for the detector connected now.
             m_source.Cleared(page);
         }

@@ -298,6 +298,7 @@ void uclNvif::FramingLoop(bool irda)
                 return;
             }
             ++m_retryCount;
+            m_exchangeSilent = true;
             if (m_retryCount > 1)
                 emit ConnectRetry(m_retryCount);
             DataSend(m_lastFrame, false);
@@ -355,6 +356,7 @@ void uclNvif::FramingLoop(bool irda)
             continue;
         }
         ++m_retryCount;
+        m_exchangeSilent = true;
         if (m_status == StatusRead || m_status == StatusWrite) {
             if (!IsSentOnce(m_lastFrame, !irda))
                 DataSend(m_lastFrame, false);
@@ -613,6 +615,7 @@ void uclNvif::TimeoutTick()
     }
     if (m_retryCount < m_retry) {
         ++m_retryCount;
+        m_exchangeSilent = true;
         switch (m_status) {
         case StatusListing:
             if (m_lastFrame.endsWith(EOT))
@@ -646,6 +649,7 @@ void uclNvif::TimeoutTick()
     default:
         m_status = StatusFailed;
         m_linkGotReply = false;
+        m_exchangeSilent = true;
     }
 }
 
@@ -714,11 +718,14 @@ bool uclNvif::WaitUntil(const std::function<bool()>& done, int boundMs)
 
 qint32 uclNvif::Exchange(qint32 sendStatus, const QByteArray& commandText)
 {
+    if (!AdmitFrame(commandText))
+        return m_status;
     BeginExchange(commandText);
     m_status = sendStatus;
     DataSend(BuildFrame(commandText, EOT), true);
     WaitWhileStatus(sendStatus);
     EndExchange();
+    AfterFrame(commandText);
     return m_status;
 }
 
@@ -728,6 +735,7 @@ void uclNvif::BeginExchange(const QByteArray& commandText)
     m_exchangeSent = false;
     m_exchangeRefused = false;
     m_exchangeCrossed = false;
+    m_exchangeSilent = false;
     m_exchangeConnection = m_connection;
 }
 

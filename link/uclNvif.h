@@ -4,6 +4,7 @@
 
 #include "instrument/OleDate.h"
 #include "instrument/SettingItems.h"
+#include "link/LinkIdentity.h"
 #include "link/clsSerialLog.h"
 #include "link/clsTransport.h"
 
@@ -62,6 +63,16 @@ public:
         std::optional<SettingItem> Stopped;
         bool Closing = false;
         Ending End = Ending::Done;
+        // Inside a WriteTo scope, once anything was written: whether the detector on the line at the end is
+        // still the one the write meant to leave (AtEndChecked false: no check ran). A write it is not stands
+        // stopped, whatever the frames said.
+        bool AtEndChecked = false;
+        std::optional<DetectorIdentity> Meant;
+        std::optional<DetectorIdentity> AtEndOnLine;
+        bool AtEndKnown = true;
+        ExchangeReport AtEndRead;
+        bool AtEndReadRan = false;
+        bool AtEndConfirmed = true;
     };
 
     // Values of status().
@@ -279,6 +290,89 @@ signals:
     // A command was refused before anything was sent (another command runs, a value does not fit its
     // field); the reason is in the serial log too.
     void Refused(const QString& reason);
+
+    // ---------------------------------------------------------------------------------------------
+    // Whom a frame changes (uclNvifTarget.cpp). A frame that changes or erases a detector (every write and
+    // completion head, ",W," or ",C,") leaves only inside a WriteTo scope, and only once the link has made
+    // sure on the wire, since the last silence (an unanswered frame, a resend, a time-out), reconnect or
+    // identity change, that the detector on the line is the one the scope names; otherwise it is kept back
+    // (Ending::NotSent) and TargetStop() says why. Inside a ReadOf scope a read frame after a silence is
+    // sent only once the detector on the line is again the one the read began with.
+    // ---------------------------------------------------------------------------------------------
+public:
+    // How the detector on the line compares with the one expected.
+    enum class Confirmation
+    {
+        Confirmed, // the expected detector, made sure of on the wire
+        NoTarget,  // a write frame outside any WriteTo scope (a programming error)
+        Other,     // another detector answers
+        NotKnown,  // the detector did not answer the identity read, or refused it
+    };
+    struct TargetReport
+    {
+        Confirmation Check = Confirmation::Confirmed;
+        std::optional<DetectorIdentity> OnLine; // what the detector said
+        ExchangeReport Read;                    // the identity read that did not go through (NotKnown)
+        bool ReadRan = false;                   // an identity read was sent for this check
+    };
+    // The write frames of this scope go to expected (its identity as Whole gives it); with none, to the
+    // detector the first check finds on the line. Scopes do not nest: the last one opened holds.
+    class WriteTo
+    {
+    public:
+        WriteTo(uclNvif& link, std::optional<DetectorIdentity> expected);
+        ~WriteTo();
+        WriteTo(const WriteTo&) = delete;
+        WriteTo& operator=(const WriteTo&) = delete;
+
+    private:
+        uclNvif& m_link;
+    };
+    // The read frames of this scope stand for expected (as Of gives it; fields alone when it has no serial
+    // number): after a silence the next one leaves only once the detector on the line says so again.
+    class ReadOf
+    {
+    public:
+        ReadOf(uclNvif& link, const DetectorIdentity& expected);
+        ~ReadOf();
+        ReadOf(const ReadOf&) = delete;
+        ReadOf& operator=(const ReadOf&) = delete;
+
+    private:
+        uclNvif& m_link;
+    };
+    // Makes sure the detector on the line is the one the WriteTo scope names: from what the link saw since
+    // the last silence, or by reading its identity now (always, with fresh).
+    TargetReport ConfirmTarget(bool fresh = false);
+    // The detector the write frames go to now (after an identity write: what it meant to leave); none
+    // outside a scope, or before the first check of a scope that named none.
+    const std::optional<DetectorIdentity>& Target() const { return m_target; }
+    // Why the last frame kept back for its detector was kept back; Confirmed when none was since the scope
+    // opened.
+    const TargetReport& TargetStop() const { return m_targetStop; }
+    // The detector on the line now as one like it is known: its serial number ("IN,R"), or the identity
+    // reads where like has none or the detector gives none; with whole, also its dummy serial, station and
+    // user (see DetectorIdentity::Whole). A serial read the detector refuses names no detector. Nothing
+    // when the detector did not answer; LastExchange() says how.
+    std::optional<DetectorIdentity> IdentityOnLine(const std::optional<DetectorIdentity>& like, bool whole);
+    // The identity fields alone (ROM number, user, station, dummy serial), without the serial read.
+    std::optional<DetectorIdentity> FieldsOnLine();
+
+private:
+    bool AdmitFrame(const QByteArray& commandText);
+    void KeepBack(const QByteArray& commandText, const TargetReport& why);
+    // A frame to the detector ended: a silence or an identity write ends what was made sure of.
+    void AfterFrame(const QByteArray& commandText);
+    bool ReadIdentityEntries(clsInstrument& into, bool withSerial, bool withRom);
+
+    bool m_targetScope = false;
+    std::optional<DetectorIdentity> m_target;
+    std::optional<DetectorIdentity> m_readOf;
+    bool m_confirmed = false;
+    bool m_checking = false;
+    bool m_exchangeSilent = false;
+    TargetReport m_targetStop;
+    quint64 m_confirmedIn = 0;
 
     // ---------------------------------------------------------------------------------------------
     // Memory image and listings (uclNvifDump.cpp, clsDumpListing). The downloads take the busy guard;

@@ -88,6 +88,8 @@ clsReplyParser* uclNvif::Parser() const
 qint32 uclNvif::ExchangeRelaying(qint32 sendStatus, const QByteArray& commandText, clsInstrument& instrument,
                                  void (uclNvif::*relay)(const QString&))
 {
+    if (!AdmitFrame(commandText))
+        return m_status;
     BeginExchange(commandText);
     m_status = sendStatus;
     DataSend(modLinkFrame::BuildFrame(commandText, modLinkFrame::EOT), true);
@@ -108,6 +110,7 @@ qint32 uclNvif::ExchangeRelaying(qint32 sendStatus, const QByteArray& commandTex
         m_linkGotReply = false;
     }
     EndExchange();
+    AfterFrame(commandText);
     return m_status;
 }
 
@@ -273,6 +276,24 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, s
         sequence = false;
     }
 
+    // A detector swapped between two frames, with no silence to show it, is found here, before the end line.
+    if (m_targetScope && !m_lastWrite.Written.empty() && Connected() &&
+        (!m_writeBoundTo || *m_writeBoundTo == m_connection)) {
+        m_lastWrite.AtEndChecked = true;
+        m_lastWrite.Meant = m_target;
+        // The write's own last exchange stays what callers are told of it.
+        const ExchangeReport lastFrame = m_lastExchange;
+        const TargetReport atEnd = ConfirmTarget(true);
+        m_lastExchange.Head = lastFrame.Head;
+        m_lastExchange.End = lastFrame.End;
+        m_lastWrite.AtEndKnown = atEnd.Check != Confirmation::NotKnown;
+        m_lastWrite.AtEndOnLine = atEnd.OnLine;
+        m_lastWrite.AtEndRead = atEnd.Read;
+        m_lastWrite.AtEndReadRan = atEnd.ReadRan;
+        m_lastWrite.AtEndConfirmed = atEnd.Check == Confirmation::Confirmed;
+        if (!m_lastWrite.AtEndConfirmed)
+            sequence = false;
+    }
     if (sequence)
         m_log.Write(modMain::GetMessage(5537, {clsSerialLog::NowText(), ElapsedSince(start)}));
     else

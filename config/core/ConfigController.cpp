@@ -209,6 +209,11 @@ bool ConfigController::ReadInto(clsInstrument& d, const std::function<void()>& s
     }
     // A read that fails is a failure, also when the detector answered some of it.
     m_host.AddInfo(modMain::GetMessage(5416), InfoLine::Failure);
+    // Another detector answered after a silence in the read: it stands for neither, and says so.
+    if (const QString why = DetectorCheck::ReadKeptBack(m_link, begun); !why.isEmpty()) {
+        m_host.AddInfo(why, InfoLine::Failure);
+        m_link.AddLog(why);
+    }
     m_link.AddLog(modMain::GetMessage(5520));
     if (d.FailLine() == QLatin1String("HC,R"))
         m_host.AddInfo(modMain::GetMessage(5590), InfoLine::Failure);
@@ -254,7 +259,7 @@ void ConfigController::PowerOff()
     };
     program.GiveBack = [&guard](PowerOffSequence::Result) { guard.reset(); };
     using Result = PowerOffSequence::Result;
-    const Result result = PowerOffSequence(m_link, *this, 5409).Run(program);
+    const Result result = PowerOffSequence(m_link, *this, m_source, 5409).Run(program);
     // Declined, or refused by a detector that stays as it was: nothing more is told.
     if (result == Result::Declined || result == Result::Refused)
         return;
@@ -334,11 +339,6 @@ void ConfigController::WriteEnded()
     m_writeHold.reset();
 }
 
-std::optional<DetectorIdentity> ConfigController::ReadFrom() const
-{
-    return m_source.ReadIdentity();
-}
-
 void ConfigController::Written(const clsInstrument& page)
 {
     deviceUpdateLog(page);
@@ -348,7 +348,7 @@ void ConfigController::DateTimeSet()
 {
     if (RefuseWhileBusy())
         return;
-    ClockSequence(m_link, *this, 5471).Run(m_detector, m_clock);
+    ClockSequence(m_link, *this, m_source, 5471).Run(m_detector, m_clock);
 }
 
 void ConfigController::deviceUpdateLog(const clsInstrument& instrument)

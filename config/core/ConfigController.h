@@ -177,10 +177,9 @@ private:
     // A calibration goes only to the detector the page was read from: false (result tells why nothing was
     // sent) when another is on the line; target is what the detector said. After it, a detector found
     // swapped undoes Done.
-    bool ConfirmCalibration(CalibrationResult& result, const QString& command, quint64 connection,
-                            std::optional<DetectorIdentity>& target);
-    void CheckAfterCalibration(CalibrationResult& result, const std::optional<DetectorIdentity>& target,
-                               quint64 connection, const QString& command, const QString& head);
+    bool ConfirmCalibration(CalibrationResult& result, const QString& command, quint64 connection);
+    void CheckAfterCalibration(CalibrationResult& result, quint64 connection, const QString& command,
+                               const QString& head);
 
     // What Update shows (UpdateHost): the fresh read under the progress window, the page, boxes, log lines,
     // the write under the progress window with the commands held, and the settings record of a write.
@@ -192,7 +191,6 @@ private:
     void Log(const QString& text, Tone tone) override;
     void WriteStarted() override;
     void WriteEnded() override;
-    std::optional<DetectorIdentity> ReadFrom() const override;
     void Written(const clsInstrument& page) override;
 
     // The progress window of a command.

@@ -39,13 +39,10 @@ void ConfigController::ReadCalibrationGases(clsInstrument& gases)
     m_link.GetAutoCalDensty(&gases);
 }
 
-bool ConfigController::ConfirmCalibration(CalibrationResult& result, const QString& command, quint64 connection,
-                                          std::optional<DetectorIdentity>& target)
+bool ConfigController::ConfirmCalibration(CalibrationResult& result, const QString& command, quint64 connection)
 {
     // Only to the detector the page was read from, made sure of on the wire right before the first frame.
-    const DetectorCheck::WriteStart start =
-        DetectorCheck::BeforeWrite(m_link, m_source.ReadIdentity(), command, connection);
-    target = start.OnLine;
+    const DetectorCheck::WriteStart start = DetectorCheck::BeforeWrite(m_link, command, connection);
     if (start.Go())
         return true;
     result.Stop = start.Stop;
@@ -53,16 +50,17 @@ bool ConfigController::ConfirmCalibration(CalibrationResult& result, const QStri
     return false;
 }
 
-void ConfigController::CheckAfterCalibration(CalibrationResult& result, const std::optional<DetectorIdentity>& target,
-                                             quint64 connection, const QString& command, const QString& head)
+void ConfigController::CheckAfterCalibration(CalibrationResult& result, quint64 connection, const QString& command,
+                                             const QString& head)
 {
-    result.Stop =
-        DetectorCheck::AfterWrite(m_link, target, command, modMain::GetMessage(30810, {command, head}), connection);
+    result.Stop = DetectorCheck::AfterWrite(m_link, command, modMain::GetMessage(30810, {command, head}), connection);
     if (result.Stop.isEmpty())
         return;
-    // Which detector calibrated is not known: no result is claimed.
+    // Which detector calibrated is not known: no result is claimed, and the serial log says so too.
     result.Done = false;
     m_host.AddInfo(result.Stop, InfoLine::Failure);
+    m_link.AddLog(result.Stop);
+    m_link.AddLog(modMain::GetMessage(5516, {clsSerialLog::NowText()}));
 }
 
 ConfigController::CalibrationResult ConfigController::Zero()
@@ -73,22 +71,26 @@ ConfigController::CalibrationResult ConfigController::Zero()
     m_link.setRunDensty(false);
     const QString command = modMain::GetMessage(30824);
     const quint64 connection = m_calibrationConnection.value_or(m_link.ConnectionId());
-    std::optional<DetectorIdentity> target;
-    if (!ConfirmCalibration(result, command, connection, target)) {
+    const uclNvif::WriteTo to(m_link, m_source.ReadIdentity());
+    if (!ConfirmCalibration(result, command, connection)) {
         m_link.setRunDensty(true);
         return result;
     }
     // Every gas is zeroed, whatever the selection. The link gives up at its completion bound.
     result.Done = m_link.ZeroCal(QStringLiteral("1111"), connection);
     if (result.Done)
-        CheckAfterCalibration(result, target, connection, command, QStringLiteral("SZ,W"));
+        CheckAfterCalibration(result, connection, command, QStringLiteral("SZ,W"));
     if (result.Done) {
         for (int gas = 0; gas < clsInstrument::kGasCount; ++gas)
             result.Passed[size_t(gas)] = m_link.ZeroStatus(gas);
     } else if (result.Stop.isEmpty()) {
         // The link ends the serial log's part of it.
         m_host.AddInfo(modMain::GetMessage(5413), InfoLine::Failure);
-        NoteStop(result, CommandStops::Command::Zero);
+        result.Stop = DetectorCheck::WriteKeptBack(m_link, command, modMain::GetMessage(30810, {command, QStringLiteral("SZ,W")}));
+        if (result.Stop.isEmpty())
+            NoteStop(result, CommandStops::Command::Zero);
+        else
+            m_host.AddInfo(result.Stop, InfoLine::Failure);
     }
     m_link.setRunDensty(true);
     return result;
@@ -102,15 +104,15 @@ ConfigController::CalibrationResult ConfigController::Span(const CalibrationRule
     m_link.AddLog(modMain::GetMessage(5515, {clsSerialLog::NowText()}));
     const QString command = modMain::GetMessage(30823);
     const quint64 connection = m_calibrationConnection.value_or(m_link.ConnectionId());
-    std::optional<DetectorIdentity> target;
-    if (!ConfirmCalibration(result, command, connection, target)) {
+    const uclNvif::WriteTo to(m_link, m_source.ReadIdentity());
+    if (!ConfirmCalibration(result, command, connection)) {
         m_link.setRunDensty(true);
         return result;
     }
     result.Done = m_link.SpanCal(CalibrationRules::Flags(selection), connection);
     const uclNvif::Ending end = m_link.LastExchange().End;
     if (result.Done)
-        CheckAfterCalibration(result, target, connection, command, QStringLiteral("S1,W"));
+        CheckAfterCalibration(result, connection, command, QStringLiteral("S1,W"));
     if (result.Done) {
         for (int gas = 0; gas < clsInstrument::kGasCount; ++gas)
             result.Passed[size_t(gas)] = m_link.SpanStatus(gas);

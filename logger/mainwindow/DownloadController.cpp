@@ -4,6 +4,7 @@
 #include "logger/mainwindow/DownloadController.h"
 
 #include "common/AppContext.h"
+#include "common/CommandStops.h"
 #include "common/DetectorIdentity.h"
 #include "common/PowerOffSequence.h"
 #include "common/SerialLogFiles.h"
@@ -31,6 +32,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QWidget>
 #include <QtDebug>
 
@@ -185,11 +187,6 @@ bool DownloadController::Confirmed(int text, int title)
                                         m_host.DialogParent()) == platform::MsgResult::Yes;
 }
 
-std::optional<DetectorIdentity> DownloadController::ReadFrom() const
-{
-    return m_detector.Source().ReadIdentity();
-}
-
 // --- Progress window ---
 
 void DownloadController::OpenUpload()
@@ -340,14 +337,19 @@ void DownloadController::cmdDown_Click(int index)
         if (!m_link.Connected()) {
             Log(5436, kRed);
         } else {
-            Log(5433, kGreen);
-            if (m_link.BodyDataClear()) {
-                Log(5434, kGreen);
+            switch (ClearData(true)) {
+            case Cleared::Done:
+                RestoreDownloadButtons();
+                break;
+            case Cleared::NotSent:
+                RestoreDownloadButtons();
+                break;
+            case Cleared::Failed:
+                m_link.AddLog(modMain::GetMessage(5559));
                 RestoreDownloadButtons();
                 break;
             }
-            // Failed, whether or not the detector answered: its data may still be there.
-            Log(5435, kRed);
+            break;
         }
         m_link.AddLog(modMain::GetMessage(5559));
         RestoreDownloadButtons();
@@ -375,7 +377,7 @@ void DownloadController::cmdDown_Click(int index)
             m_window.RestoreOptionMenu();
             m_window.LockExit(false);
         };
-        const Result result = PowerOffSequence(m_link, *this, 5408).Run(program);
+        const Result result = PowerOffSequence(m_link, *this, m_detector.Source(), 5408).Run(program);
         if (result == Result::Declined)
             RestoreDownloadButtons();
         // Declined, or refused by a detector that stays as it was: nothing more is told.
@@ -400,6 +402,61 @@ void DownloadController::cmdDown_Click(int index)
         break;
     }
     CheckClock();
+}
+
+// --- Data clear ---
+
+DownloadController::Cleared DownloadController::ClearData(bool manual)
+{
+    // Only the detector the page (and the image just stored from it) stands for loses its logs.
+    const QString command = modMain::GetMessage(31127);
+    const uclNvif::WriteTo to(m_link, m_detector.Source().ReadIdentity());
+    const DetectorCheck::WriteStart start = DetectorCheck::BeforeWrite(m_link, command, m_link.ConnectionId());
+    if (!start.Go()) {
+        m_link.AddLog(start.Stop);
+        m_link.AddLog(modMain::GetMessage(5558));
+        CommandStops::Tell(*this, start.Stop, modMain::GetMessage(5344));
+        return Cleared::NotSent;
+    }
+    if (manual)
+        Log(5433, kGreen);
+    if (m_link.BodyDataClear()) {
+        Log(5434, kGreen);
+        if (!manual)
+            m_link.AddLog(modMain::GetMessage(5557));
+        return Cleared::Done;
+    }
+    // Failed, whether or not the detector answered: its data may still be there.
+    Log(5435, kRed);
+    if (!manual)
+        m_link.AddLog(modMain::GetMessage(5558));
+    const QString sent =
+        m_link.LastExchange().Head == "XC,W" ? QString() : modMain::GetMessage(30810, {command, QStringLiteral("XC,W")});
+    if (const QString why = DetectorCheck::WriteKeptBack(m_link, command, sent); !why.isEmpty())
+        CommandStops::Tell(*this, why, modMain::GetMessage(5344));
+    return Cleared::Failed;
+}
+
+bool DownloadController::PowerOffAutomatically()
+{
+    const uclNvif::WriteTo to(m_link, m_detector.Source().ReadIdentity());
+    const DetectorCheck::WriteStart start =
+        DetectorCheck::BeforeWrite(m_link, modMain::GetMessage(30822), m_link.ConnectionId());
+    if (!start.Go()) {
+        m_link.AddLog(start.Stop);
+        m_link.AddLog(modMain::GetMessage(5508));
+        CommandStops::Tell(*this, start.Stop, modMain::GetMessage(5348));
+        return false;
+    }
+    if (m_link.BodyPowerOff()) {
+        m_detector.PoweredOff();
+        m_window.RestartAfterPowerOff();
+        return true;
+    }
+    // Not acknowledged: the port the power-off released is opened again for the next detector.
+    Log(5408, kRed);
+    OpenLinkPort();
+    return false;
 }
 
 // --- Instrument download ---
@@ -502,6 +559,11 @@ bool DownloadController::DownloadInstrument()
     }
     // Failed, whether or not the detector answered the last frame.
     Log(5416, kRed);
+    // Another detector answered after a silence in the read: it stands for neither, and says so.
+    if (const QString why = DetectorCheck::ReadKeptBack(m_link, start); !why.isEmpty()) {
+        m_window.AppendInfoLog(why, kRed);
+        m_link.AddLog(why);
+    }
     m_link.AddLog(modMain::GetMessage(5520));
     if (m_instrument.FailLine() == QLatin1String("HC,R"))
         Log(5590, kRed);
@@ -527,10 +589,24 @@ bool DownloadController::DownloadLogData()
     m_upload->setWindowTitle(modMain::GetMessage(6056));
 
     bool ok = false;
+    QElapsedTimer started;
+    started.start();
+    // The image stands for the detector the page was read from, or for the one on the line at its start.
+    std::optional<DetectorIdentity> expected = ImageIdentity(m_detector.Source().ReadIdentity());
+    QString notOne;
     for (int attempt = 1; attempt <= 2; ++attempt) {
+        // Made sure of before the first block, and again after a silence (each attempt starts after one).
+        notOne = ImageOnLine(expected);
+        if (!notOne.isEmpty())
+            break;
         ok = m_app.CompletelyRead ? m_link.GetBinDump(m_app.DumpFilePath, 0, kLastBlock)
                                   : m_link.GetFastBinDump(m_app.DumpFilePath);
-        if (ok)
+        // And after the last: a swap no block could see.
+        if (ok) {
+            notOne = ImageOnLine(expected);
+            ok = notOne.isEmpty();
+        }
+        if (ok || !notOne.isEmpty())
             break;
         if (m_link.Cancel() && !m_link.BinaryRetry())
             break; // the user cancelled
@@ -548,9 +624,57 @@ bool DownloadController::DownloadLogData()
     // The progress window is closed: the download and the operation it runs inside are over, and the
     // imports cannot be cancelled.
     operation.Finish();
+    if (!notOne.isEmpty()) {
+        // Nothing of an image that stands for no one detector is stored, nor kept for a later import.
+        QFile::remove(m_app.DumpFilePath);
+        Log(5466, kRed);
+        m_window.AppendInfoLog(notOne, kRed);
+        m_link.AddLog(notOne);
+        m_link.AddLog(modMain::GetMessage(5527, {NowText(), Elapsed(started)}));
+        return false;
+    }
     if (ok)
         ok = ImportLogs();
     return ok;
+}
+
+std::optional<DetectorIdentity> DownloadController::ImageIdentity(const std::optional<DetectorIdentity>& page)
+{
+    if (!page)
+        return std::nullopt;
+    // As a read knows it: the serial number alone, or the identity fields of a detector without one.
+    if (!page->HasSerial())
+        return page;
+    DetectorIdentity id;
+    id.SerialNo = page->SerialNo;
+    return id;
+}
+
+QString DownloadController::ImageOnLine(std::optional<DetectorIdentity>& expected)
+{
+    const quint64 exchanges = m_link.LastExchange().Number;
+    std::optional<DetectorIdentity> said = DetectorCheck::ReadNow(m_link, expected);
+    if (!said) {
+        const uclNvif::ExchangeReport& check = m_link.LastExchange();
+        return modMain::GetMessage(31111, {CommandStops::ReadText(check, check.Number != exchanges, false)});
+    }
+    if (!said->HasSerial() && expected && !expected->HasSerial()) {
+        said->SerialNo.clear();
+    } else if (said->HasSerial()) {
+        DetectorIdentity serial;
+        serial.SerialNo = said->SerialNo;
+        said = serial;
+    }
+    if (!expected) {
+        expected = said;
+        return {};
+    }
+    DetectorIdentity compared = *said;
+    if (expected->RomNumber == 0)
+        compared.RomNumber = 0;
+    if (compared != *expected)
+        return modMain::GetMessage(31110, {expected->Text(), said->Text()});
+    return {};
 }
 
 bool DownloadController::ImportLogs()
@@ -662,13 +786,8 @@ void DownloadController::RunAutomaticMode()
     if (ok && m_app.AutoRemoveEnabled) {
         if (!WaitTwoSeconds()) {
             ok = false;
-        } else if (m_link.BodyDataClear()) {
-            Log(5434, kGreen);
-            m_link.AddLog(modMain::GetMessage(5557));
-        } else {
-            Log(5435, kRed);
-            m_link.AddLog(modMain::GetMessage(5558));
-            keptReason = 5435;
+        } else if (const Cleared cleared = ClearData(false); cleared != Cleared::Done) {
+            keptReason = cleared == Cleared::Failed ? 5435 : 0;
             ok = false;
         }
     } else if (m_app.AutoRemoveEnabled) {
@@ -678,18 +797,11 @@ void DownloadController::RunAutomaticMode()
     if (UploadCanceled())
         ok = false;
 
-    // Power-off whatever happened, unless the window closed meanwhile.
-    if (WaitTwoSeconds()) {
-        if (m_link.BodyPowerOff()) {
-            m_detector.PoweredOff();
-            m_window.RestartAfterPowerOff();
-        } else {
-            // Not acknowledged: the port the power-off released is opened again for the next detector.
-            Log(5408, kRed);
-            OpenLinkPort();
-            ok = false;
-        }
-    } else {
+    // Power-off whatever happened, unless the window closed meanwhile; only to the detector the page stands
+    // for (or, when its read failed, the one on the line now).
+    if (!WaitTwoSeconds()) {
+        ok = false;
+    } else if (!PowerOffAutomatically()) {
         ok = false;
     }
 

@@ -106,6 +106,22 @@ public:
 
 private:
     bool DownloadInstrument();
+    // Data Clear, by the button (manual) or in the automatic sequence: sent only to the detector the page
+    // stands for, made sure of on the wire; otherwise the box and the red line say why.
+    enum class Cleared
+    {
+        Done,
+        NotSent, // another detector, or none known, is on the line
+        Failed,  // refused, unanswered, or kept back by the link partway
+    };
+    Cleared ClearData(bool manual);
+    // The automatic sequence's power-off, to the detector the page stands for only; true when it took it.
+    bool PowerOffAutomatically();
+    // Whom the memory image stands for: the page's detector as a read knows it (none: the one on the line at
+    // the image's start). ImageOnLine makes sure of it on the wire (taking the first answer for none): empty
+    // when it is the one, else why the image stands for no one detector.
+    static std::optional<DetectorIdentity> ImageIdentity(const std::optional<DetectorIdentity>& page);
+    QString ImageOnLine(std::optional<DetectorIdentity>& expected);
     // The read under the progress window, the Download buttons as the outcome leaves them.
     bool ReadUnderProgress();
     // The detector's memory image read into DumpFilePath, then the six imports. True only when the image
@@ -142,7 +158,6 @@ private:
     void Log(const QString& text, Tone tone) override;
     void WriteStarted() override {}
     void WriteEnded() override {}
-    std::optional<DetectorIdentity> ReadFrom() const override;
 
     PageHost& m_host;
     AppContext& m_app;

@@ -142,7 +142,6 @@ private:
     void Log(const QString& text, Tone tone) override;
     void WriteStarted() override;
     void WriteEnded() override;
-    std::optional<DetectorIdentity> ReadFrom() const override;
     void Written(const clsInstrument&) override {}
     void OpenProgress();
 

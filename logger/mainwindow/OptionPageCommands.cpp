@@ -218,14 +218,9 @@ void OptionPage::WriteEnded()
     m_holding = false;
 }
 
-std::optional<DetectorIdentity> OptionPage::ReadFrom() const
-{
-    return m_detector.Source().ReadIdentity();
-}
-
 void OptionPage::SetDetectorClock()
 {
-    ClockSequence(m_link, *this, 5430).Run(m_detector.Current(), [this] { return m_host.Now(); });
+    ClockSequence(m_link, *this, m_detector.Source(), 5430).Run(m_detector.Current(), [this] { return m_host.Now(); });
 }
 
 // ---------------------------------------------------------------------------------------------------

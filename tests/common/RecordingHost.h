@@ -33,11 +33,9 @@ struct RecordingHost : UpdateHost
     }
     void ShowPage() override { said << QStringLiteral("shown"); }
     void Written(const clsInstrument&) override { said << QStringLiteral("written"); }
-    std::optional<DetectorIdentity> ReadFrom() const override { return readFrom; }
 
     QStringList said;
     bool yes = true;
     std::function<void()> onAsk;
     std::function<bool(clsInstrument&)> read;
-    std::optional<DetectorIdentity> readFrom; // the detector the page was read from
 };

@@ -20,6 +20,7 @@ enum class Command
     Update,   // A read, H2S warning typed, then Update
     Clock,    // A read, then Date/Time Set
     PowerOff, // A read, then Power Off
+    DataClear, // A read, then Data Clear (the logger's)
 };
 
 struct Case
@@ -32,6 +33,11 @@ struct Case
     // program writes every setting, so for it A's list names heads that must be there.
     QStringList ToALogger, ToAConfig, ToB;
     int Told = 0; // the text the user got: the red line of a read, the box and the red line of a command
+    // The programs that walk the row (a command one of them lacks, a write only one of them sends).
+    bool Logger = true;
+    bool Config = true;
+    // Write heads B must never receive (with them, ToB names heads that must be there, not all of them).
+    QStringList NeverToB = {};
 };
 
 // Both detectors, as the simulator gives them.
@@ -61,20 +67,53 @@ inline const QList<Case>& Cases()
         c << Case{"at the Update question", Command::Update, QStringLiteral("detector B"), true, {}, {}, {}, 31120};
         c << Case{"between two frames of Update's write", Command::Update, QStringLiteral("detector B at DW,W"), false,
                   heads({"A1,W"}), heads({"A1,W"}), heads({"DW,W"}), 31122};
+        // B put in while the frame found the cradle empty: the link makes sure of the detector before the next
+        // frame, and sends it nothing more.
+        c << Case{"between two frames of Update's write, after a silence", Command::Update,
+                  QStringLiteral("detector B at A1,W gap 1"), false, {}, heads({"XZ,W"}), heads({"A1,W"}), 31122};
         c << Case{"at the Date/Time Set question", Command::Clock, QStringLiteral("detector B"), true, {}, {}, {}, 31120};
         c << Case{"between the check and the clock", Command::Clock, QStringLiteral("detector B at HC,W"), false, {}, {},
                   heads({"HC,W"}), 31122};
         c << Case{"at the Power Off question", Command::PowerOff, QStringLiteral("detector B"), true, {}, {}, {}, 31120};
+        c << Case{"Data Clear, B before the click", Command::DataClear, QStringLiteral("detector B"), false, {}, {}, {},
+                  31120, true, false};
+        c << Case{"at the Data Clear question", Command::DataClear, QStringLiteral("detector B"), true, {}, {}, {},
+                  31120, true, false};
+        // The configuration program writes every setting: B put in right after A took the user ID, or the
+        // station, takes the rest, but never A's serial number or dummy serial; the end check finds B.
+        c << Case{"right after XZ,W of Update's write", Command::Update, QStringLiteral("detector B at XS,W"), false,
+                  {}, heads({"XZ,W"}), heads({"XS,W"}), 31122, false, true, heads({"IN,W", "HN,W"})};
+        c << Case{"right after XS,W of Update's write", Command::Update, QStringLiteral("detector B at GJ,W"), false,
+                  {}, heads({"XZ,W", "XS,W"}), heads({"GJ,W"}), 31122, false, true, heads({"IN,W", "HN,W", "XS,W"})};
         return c;
     }();
     return cases;
 }
 
-inline void AddRows()
+// The rows the logger (logger) or the configuration program walks.
+inline void AddRows(bool logger)
 {
     QTest::addColumn<int>("row");
-    for (int i = 0; i < Cases().size(); ++i)
-        QTest::newRow(Cases()[i].Name) << i;
+    for (int i = 0; i < Cases().size(); ++i) {
+        if (logger ? Cases()[i].Logger : Cases()[i].Config)
+            QTest::newRow(Cases()[i].Name) << i;
+    }
+}
+
+// B's write heads as the row asks: exactly ToB, or (with NeverToB) those of ToB and none of NeverToB.
+inline bool ToBMatches(const QStringList& got, const Case& c)
+{
+    if (c.NeverToB.isEmpty())
+        return got == c.ToB;
+    for (const QString& h : c.ToB) {
+        if (!got.contains(h))
+            return false;
+    }
+    for (const QString& h : c.NeverToB) {
+        if (got.contains(h))
+            return false;
+    }
+    return true;
 }
 
 // The frames the detector received while it was in the cradle, without the link's connect checks.

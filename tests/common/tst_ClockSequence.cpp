@@ -73,7 +73,8 @@ private slots:
         }
         clsInstrument page;
         page.setSysDateOffset(OleDate(0.25));
-        const bool set = ClockSequence(rig.link, host, kFailed).Run(page, [] { return kNow; });
+        const PageSource source; // a page that rests on no read: the clock goes to whichever detector is on the line
+        const bool set = ClockSequence(rig.link, host, source, kFailed).Run(page, [] { return kNow; });
 
         QCOMPARE(set, sent.size() == 1 && control.isEmpty());
         QCOMPARE(host.said, said);

@@ -106,6 +106,10 @@ private slots:
             << During::Nothing << ReadEnd::Changed << 31110;
         QTest::newRow("one detector without a serial number")
             << QStringList{kNoSerial} << During::Nothing << ReadEnd::Stands << 0;
+        // The opening serial read refused: the read's own identity fields must be the detector's at its end.
+        QTest::newRow("the opening serial read refused, B after three frames")
+            << QStringList{QStringLiteral("refuse IN,R 1"), QStringLiteral("detector B after 4")} << During::Nothing
+            << ReadEnd::Changed << 31110;
         QTest::newRow("a reconnect") << QStringList{} << During::Reconnect << ReadEnd::ConnectionEnded << 30837;
         QTest::newRow("no answer at the end") << QStringList{} << During::Silence << ReadEnd::NotKnown << 31111;
     }
@@ -151,21 +155,28 @@ private slots:
         }
     }
 
-    // Right before a write: one "IN,R" makes sure the detector on the line is the one read; nothing is asked
-    // once the write's connection has ended (the link then sends none of its frames).
+    // Right before a write: the serial number and the identity fields make sure the detector on the line is
+    // the one the write names (the one read; with none, whichever is there); nothing is asked once the write's
+    // connection has ended (the link then sends none of its frames).
     void beforeWrite_data()
     {
         QTest::addColumn<QString>("control");  // on the simulator before the check
         QTest::addColumn<bool>("readA");       // the page was read from A (else from no detector)
         QTest::addColumn<bool>("otherConnection");
         QTest::addColumn<int>("told");
-        QTest::addColumn<int>("frames");
-        QTest::newRow("A, read from A") << QString() << true << false << 0 << 1;
-        QTest::newRow("A, read from none") << QString() << false << false << 0 << 1;
-        QTest::newRow("B, read from A") << QStringLiteral("detector B") << true << false << 31120 << 1;
-        QTest::newRow("B, read from none") << QStringLiteral("detector B") << false << false << 0 << 1;
-        QTest::newRow("no answer") << QStringLiteral("silence on") << true << false << 31121 << 1;
-        QTest::newRow("the write's connection ended") << QStringLiteral("detector B") << true << true << 0 << 0;
+        QTest::addColumn<QStringList>("frames");
+        const QStringList check = {QStringLiteral("IN,R,"), QStringLiteral("XZ,R,"), QStringLiteral("XS,R,"),
+                                   QStringLiteral("HN,R,")};
+        QTest::newRow("A, read from A") << QString() << true << false << 0 << check;
+        QTest::newRow("A, read from none") << QString() << false << false << 0 << check;
+        QTest::newRow("B, read from A") << QStringLiteral("detector B") << true << false << 31120 << check;
+        QTest::newRow("B, read from none") << QStringLiteral("detector B") << false << false << 0 << check;
+        QTest::newRow("no answer") << QStringLiteral("silence on") << true << false << 31121
+                                   << QStringList{QStringLiteral("IN,R,")};
+        QTest::newRow("a refused serial read") << QStringLiteral("refuse IN,R") << true << false << 31121
+                                               << QStringList{QStringLiteral("IN,R,")};
+        QTest::newRow("the write's connection ended") << QStringLiteral("detector B") << true << true << 0
+                                                      << QStringList{};
     }
     void beforeWrite()
     {
@@ -173,28 +184,30 @@ private slots:
         QFETCH(bool, readA);
         QFETCH(bool, otherConnection);
         QFETCH(int, told);
-        QFETCH(int, frames);
+        QFETCH(QStringList, frames);
         SimRig rig;
         QVERIFY2(rig.Start({}, 0), qPrintable(rig.Failure()));
-        DetectorIdentity a;
-        a.SerialNo = QStringLiteral("NV2403150001");
+        clsInstrument fieldsOfA;
+        QVERIFY(rig.link.GetRomNo(&fieldsOfA));
+        const DetectorIdentity a = DetectorIdentity::Whole(fieldsOfA);
+        QCOMPARE(a.SerialNo, QStringLiteral("NV2403150001"));
         if (!control.isEmpty())
             QVERIFY(rig.sim.Control(control));
         rig.sim.Get(QStringLiteral("VP"));
         const qsizetype before = rig.sim.Received().size();
         const quint64 connection = rig.link.ConnectionId() + (otherConnection ? 1 : 0);
-        const DetectorCheck::WriteStart start =
-            DetectorCheck::BeforeWrite(rig.link, readA ? std::optional(a) : std::nullopt, QStringLiteral("Update"),
-                                       connection);
+        const uclNvif::WriteTo to(rig.link, readA ? std::optional(a) : std::nullopt);
+        const DetectorCheck::WriteStart start = DetectorCheck::BeforeWrite(rig.link, QStringLiteral("Update"), connection);
         QCOMPARE(start.Go(), told == 0);
         if (told != 0)
             QVERIFY2(updatecases::Says(start.Stop, told), qPrintable(start.Stop));
-        if (told == 0 && frames == 1)
+        if (told == 0 && !frames.isEmpty())
             QVERIFY(start.OnLine.has_value());
         rig.sim.Get(QStringLiteral("VP"));
         QStringList sent = rig.sim.Received().mid(before);
         sent.removeAll(QStringLiteral("RC,R,"));
-        QCOMPARE(sent, frames == 1 ? QStringList{QStringLiteral("IN,R,")} : QStringList{});
+        sent.removeAll(QStringLiteral("VP,R,"));
+        QCOMPARE(sent, frames);
     }
 };
 

@@ -99,14 +99,19 @@ public:
     }
     int CountReceived(const QString& text) const { return static_cast<int>(Received().count(text)); }
 
-    // The frames without the serial-number reads that make sure of the detector right before and after a
-    // read or a write (an "IN,R," that is not the settings read's own, which follows "XS,R,").
+    // The frames without the identity reads that make sure of the detector right before and after a read or
+    // a write: an "IN,R," that is not the settings read's own (which follows "XS,R,"), with the "XZ,R,",
+    // "XS,R," and "HN,R," that follow it where a write's detector is made sure of.
     static QStringList WithoutIdentityChecks(const QStringList& frames)
     {
+        static const QStringList writeCheck = {QStringLiteral("XZ,R,"), QStringLiteral("XS,R,"), QStringLiteral("HN,R,")};
         QStringList kept;
         for (qsizetype i = 0; i < frames.size(); ++i) {
-            if (frames[i] == QLatin1String("IN,R,") && (i == 0 || frames[i - 1] != QLatin1String("XS,R,")))
+            if (frames[i] == QLatin1String("IN,R,") && (i == 0 || frames[i - 1] != QLatin1String("XS,R,"))) {
+                if (frames.mid(i + 1, writeCheck.size()) == writeCheck)
+                    i += writeCheck.size();
                 continue;
+            }
             kept << frames[i];
         }
         return kept;

@@ -26,16 +26,27 @@ QString MessageLead(int number)
 // The simulator and a link in command mode with it, short time-outs, one resend.
 struct Rig : SimRig
 {
-    bool Start() { return SimRig::Start({}, 1); }
+    // The writes go to the detector on the line at the start, made sure of before the test's own frames, as a
+    // program names it.
+    bool Start()
+    {
+        if (!SimRig::Start({}, 1))
+            return false;
+        to.emplace(link, std::nullopt);
+        return link.ConfirmTarget(true).Check == uclNvif::Confirmation::Confirmed;
+    }
 
-    // Command frames the detector received after the connect, once it has reported all of them.
+    // Command frames the detector received after the connect, once it has reported all of them, without the
+    // link's identity reads.
     QStringList Sent()
     {
         sim.Get(QStringLiteral("VP")); // a barrier: the simulator reports in order
         QStringList sent = sim.Received();
         sent.removeAll(QStringLiteral("RC,R,"));
-        return sent;
+        return SimFixture::WithoutIdentityChecks(sent);
     }
+
+    std::optional<uclNvif::WriteTo> to;
 };
 
 // Every flag the settings write consults, raised.
@@ -303,7 +314,9 @@ private slots:
         // What was not written keeps its flag.
         QVERIFY(inst.Change_AlarmMode());
         QVERIFY(rig.Log().contains(MessageLead(30809)));
-        // A write bound to the connection the link is in goes out.
+        // A write bound to the connection the link is in goes out, to the detector named anew (an unanswered
+        // user ID may have changed the one it had, as a program reading it again would find).
+        rig.to.emplace(rig.link, std::nullopt);
         inst.ClearChangeFlags();
         inst.setIntervals(600);
         QVERIFY(rig.link.SetInstrument(&inst));

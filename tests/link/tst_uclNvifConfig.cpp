@@ -28,20 +28,28 @@ QString MessageLead(int number)
 // The simulator and a configuration link in command mode with it, short time-outs, one resend.
 struct Rig : SimRig
 {
+    // The writes go to the detector on the line at the start, made sure of before the test's own frames, as a
+    // program names it.
     bool Start(const QStringList& controls = {})
     {
         modConfigLink::Install(link);
-        return SimRig::Start(controls, 1);
+        if (!SimRig::Start(controls, 1))
+            return false;
+        to.emplace(link, std::nullopt);
+        return link.ConfirmTarget(true).Check == uclNvif::Confirmation::Confirmed;
     }
 
-    // Command frames the detector received after the connect, once it has reported all of them.
+    // Command frames the detector received after the connect, once it has reported all of them, without the
+    // link's identity reads.
     QStringList Sent()
     {
         sim.Get(QStringLiteral("VP")); // a barrier: the simulator reports in order
         QStringList sent = sim.Received();
         sent.removeAll(QStringLiteral("RC,R,"));
-        return sent;
+        return SimFixture::WithoutIdentityChecks(sent);
     }
+
+    std::optional<uclNvif::WriteTo> to;
 
     // A configuration object holding what the detector holds, no flag raised; the frames sent so far.
     bool Read(clsInstrument& inst, qsizetype& reads)

@@ -486,7 +486,7 @@ private slots:
     // Detector B takes A's place behind the open terminal: a read it spans stands for neither detector and
     // leaves nothing shown or kept; a command whose page was read from A sends nothing to B, or says what may
     // have reached which detector when B came between two of its frames.
-    void swaps_data() { swapcases::AddRows(); }
+    void swaps_data() { swapcases::AddRows(false); }
 
     void swaps()
     {
@@ -534,11 +534,15 @@ private slots:
         case Command::Update: t.controller.Update(); break;
         case Command::Clock: t.controller.DateTimeSet(); break;
         case Command::PowerOff: t.controller.PowerOff(); break;
-        case Command::Read: break;
+        case Command::Read:
+        case Command::DataClear: break;
         }
         const QStringList toA = swapcases::WriteHeads(t.sim, u'A');
         QVERIFY2(swapcases::WritesMatch(toA, c.ToAConfig, c.ToAConfig.isEmpty()), qPrintable(toA.join(u'|')));
-        QCOMPARE(swapcases::WriteHeads(t.sim, u'B'), c.ToB);
+        const QStringList toB = swapcases::WriteHeads(t.sim, u'B');
+        QVERIFY2(swapcases::ToBMatches(toB, c), qPrintable(toB.join(u'|')));
+        // B keeps its own serial number: it never passes for A.
+        QCOMPARE(t.sim.Get(QStringLiteral("IN")).trimmed(), swapcases::kSerialB);
         // The box says it, and so does a red line where the user is.
         QVERIFY(!t.host.boxes.isEmpty());
         const Box& box = t.host.boxes.last();

@@ -537,8 +537,6 @@ private slots:
         const QStringList golden = {
             "XZ,W,USER-A          ",
             "XS,W,STATION-7       ",
-            "IN,W,NV2403150001        ",
-            "HN,W,DUMMY-0001          ",
             "GJ,W,HC    100    1%LEL,OXY  25.0  0.1VOL%,H2S 100.0  0.1ppm ,CO    500    1ppm ",
             "AP,W,1",
             "SD,W,1",
@@ -658,6 +656,9 @@ private slots:
         QVERIFY(t.Open(true));
         t.w->cmdDown_Click(1);
         QVERIFY(t.sim.Control(QStringLiteral("refuse write 3")));
+        // Another serial number typed: written after the user and station IDs (the read's own is never sent).
+        t.TypeInto(0, QStringLiteral("NV2403150009"));
+        t.Field(1)->setFocus();
         const qsizetype reads = t.Sent().size();
         t.w->cmdOption_Click(0);
         // User ID, station ID, then the serial number, which the detector refuses; nothing after it.

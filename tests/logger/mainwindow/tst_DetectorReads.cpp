@@ -12,6 +12,7 @@
 #include "platform/Db.h"
 #include "platform/StringTable.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -35,6 +36,19 @@ QStringList LatestSerials(const QString& databasePath)
     if (q.failed())
         serials << QStringLiteral("(the read failed)");
     return serials;
+}
+
+// The serial log the link wrote.
+QString SerialLog(const uclNvif& link)
+{
+    QFile file(link.LogPath());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The part of a message text before its first argument, to find its line whatever the date.
+QString Lead(int number)
+{
+    return modMain::GetMessage(number, {QStringLiteral("\x01")}).section(QLatin1Char('\x01'), 0, 0).trimmed();
 }
 
 // Whether a line of the log in red says the text.
@@ -108,7 +122,7 @@ private slots:
     // Detector B takes A's place behind the open terminal: a read it spans stands for neither detector and
     // leaves nothing shown or stored; a command whose page was read from A sends nothing to B, or says
     // what may have reached which detector when B came between two of its frames.
-    void swaps_data() { swapcases::AddRows(); }
+    void swaps_data() { swapcases::AddRows(true); }
 
     void swaps()
     {
@@ -151,16 +165,18 @@ private slots:
         case Command::Update: t.options.cmdOption_Click(0); break;
         case Command::Clock: t.options.cmdOption_Click(1); break;
         case Command::PowerOff: t.downloads.cmdDown_Click(4); break;
+        case Command::DataClear: t.downloads.cmdDown_Click(3); break;
         case Command::Read: break;
         }
         QCOMPARE(swapcases::WriteHeads(sim, u'A'), c.ToALogger);
-        QCOMPARE(swapcases::WriteHeads(sim, u'B'), c.ToB);
+        QVERIFY(swapcases::ToBMatches(swapcases::WriteHeads(sim, u'B'), c));
         // The box says it, and so does a red line where the user is.
         QVERIFY(!t.shown.isEmpty());
         const platform::MsgRequest& box = t.shown.last();
         QCOMPARE(box.icon, platform::MsgIcon::Critical);
         QVERIFY2(updatecases::Says(box.text, c.Told), qPrintable(box.text));
-        const auto& lines = c.What == Command::PowerOff ? t.window.lines : t.optionHost.lines;
+        const auto& lines =
+            c.What == Command::PowerOff || c.What == Command::DataClear ? t.window.lines : t.optionHost.lines;
         QVERIFY(SaidInRed(lines, c.Told));
         QVERIFY(std::none_of(t.shown.begin(), t.shown.end(), [](const platform::MsgRequest& b) {
             return b.text == modMain::GetMessage(5311);
@@ -169,6 +185,11 @@ private slots:
         QCOMPARE(t.detector.Current().SerialNo(), swapcases::kSerialA);
         QCOMPARE(t.detector.Current().Warning(swapcases::kTypedGas), before.Warning(swapcases::kTypedGas));
         QCOMPARE(LatestSerials(t.app.DatabasePath), QStringList{swapcases::kSerialA});
+        // The serial log ends the command as the box does: never with a "Finished" line.
+        const QString log = SerialLog(t.link);
+        QVERIFY2(log.contains(box.text.section(u'\n', 0, 0)), qPrintable(log));
+        for (const int finished : {5537, 5557, 5507})
+            QVERIFY(!log.contains(Lead(finished)));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "logger/core/OpenDatabase.h"
 #include "platform/LockFile.h"
 #include "tests/StepClock.h"
+#include "tests/common/UpdateCases.h"
 #include "tests/logger/logs/DownloadImage.h"
 #include "tests/logger/logs/SerialLogLines.h"
 #include "tests/logger/pagelogic/SettingsRecordCases.h"
@@ -233,10 +234,11 @@ private slots:
             if (w.session.TickCounter == 1 && w.IndexOf("EP,R,") >= 0)
                 timer.setInterval(1);
         });
-        // The ticks each wait counted, read as the frame it waited for goes out; then the timer's own pace.
+        // The ticks each wait counted, read as the first frame after it goes out (the check of the detector
+        // the removal and the power-off are for); then the timer's own pace.
         QList<long> waited;
-        w.serial->OnWrite = [&](const QByteArray& command) {
-            if (command.startsWith("XC,W,") || command.startsWith("RO,W,")) {
+        w.serial->OnWrite = [&](const QByteArray&) {
+            if (timer.interval() == 1) {
                 waited << w.session.TickCounter;
                 timer.setInterval(kTickMs);
             }
@@ -245,6 +247,7 @@ private slots:
         QVERIFY(w.Until([&] { return w.Sent("RO,W,") > 0 && !w.window->Downloads().CommandRunning(); }));
 
         QCOMPARE(waited, (QList<long>{ticks, ticks}));
+        QCOMPARE(w.Sent("XC,W,"), 1);
         QCOMPARE(Column(w, QStringLiteral("SELECT Types FROM Log_Head ORDER BY SeqNo")), kAllTypes);
         QCOMPARE(InfoLines(w.window->rtbLog), QList<InfoLine>{Line(5410, kInfoDarkGreen)});
     }
@@ -565,6 +568,75 @@ private slots:
         QCOMPARE(w.window->Options().cmdOption[0]->isEnabled(), optionsBefore);
     }
 
+    // Detector B takes A's place behind the open terminal during a download: an image it answered part of
+    // stands for no detector and stores nothing; the removal and the power-off go only to the detector the
+    // page (and the image just stored) stands for. No "Finished" or "Complete" line in any of them.
+    void swapsInTheDownloads_data()
+    {
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<bool>("removal");
+        QTest::addColumn<QString>("control"); // before the sequence; empty: B comes in at the first 2 s wait
+        QTest::addColumn<bool>("imageStands");
+        QTest::addColumn<int>("told");
+        QTest::newRow("Complete Download, B among the blocks")
+            << false << false << QStringLiteral("detector B at EP,R") << false << 31110;
+        QTest::newRow("automatic, B mid-image") << true << true << QStringLiteral("detector B at EP,R") << false << 31120;
+        QTest::newRow("automatic, B after the image, before XC,W") << true << true << QString() << true << 31120;
+        QTest::newRow("automatic, B before RO,W") << true << false << QString() << true << 31120;
+    }
+    void swapsInTheDownloads()
+    {
+        QFETCH(bool, automatic);
+        QFETCH(bool, removal);
+        QFETCH(QString, control);
+        QFETCH(bool, imageStands);
+        QFETCH(int, told);
+        SimWindow w;
+        QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("silence on")}, [&](Settings& s) {
+            s.AutoLoadEnabled = automatic;
+            s.AutoRemoveEnabled = removal;
+            s.LinkDelay = 1;
+        }));
+        PostingClock clock;
+        if (control.isEmpty())
+            clock.action = [&] { QVERIFY(w.sim.Control(QStringLiteral("detector B"))); };
+        else
+            QVERIFY(w.sim.Control(control));
+        w.window->Downloads().setWaitClock(clock);
+        QObject::connect(&w.window->tmrInter, &QTimer::timeout, [&] { clock.now += kTickMs; });
+        QVERIFY(w.sim.Control(QStringLiteral("silence off")));
+        const QString end = modMain::GetMessage(automatic ? 5511 : 5555, {QStringLiteral("\x01")}).section(u'\x01', 0, 0);
+        if (automatic) {
+            QVERIFY(w.Until([&] { return w.SerialLog().contains(end) && !w.window->Downloads().CommandRunning(); }));
+        } else {
+            QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
+            w.window->Downloads().cmdDown_Click(0);
+        }
+
+        // The settings read stood for A; the image only where one detector answered all of it.
+        QCOMPARE(Column(w, QStringLiteral("SELECT SerialNo FROM cLatestHist")), QStringList{"NV2403150001"});
+        QCOMPARE(Rows(w, QStringLiteral("Log_Head")), imageStands ? qint64(kAllTypes.size()) : qint64(0));
+        // Nothing erased or switched off: B never received a removal or a power-off, nor A once B was in.
+        QCOMPARE(w.Sent("XC,W,"), 0);
+        QCOMPARE(w.Sent("XC,C,"), 0);
+        QCOMPARE(w.Sent("RO,W,"), 0);
+        // Told in red where the user looks, in a box where a command was stopped; never as done.
+        const QList<InfoLine> lines = InfoLines(w.window->rtbLog);
+        QVERIFY(std::any_of(lines.begin(), lines.end(), [&](const InfoLine& l) {
+            return l.second == kInfoRed && updatecases::Says(l.first, told);
+        }));
+        if (told == 31120)
+            QVERIFY(std::any_of(w.boxes.begin(), w.boxes.end(), [](const platform::MsgRequest& b) {
+                return b.icon == platform::MsgIcon::Critical && updatecases::Says(b.text, 31120);
+            }));
+        const QString log = w.SerialLog();
+        QVERIFY(!log.contains(modMain::GetMessage(automatic ? 5510 : 5555, {QStringLiteral("\x01")}).section(u'\x01', 0, 0)));
+        QVERIFY(!log.contains(modMain::GetMessage(5557).trimmed()));
+        QVERIFY(!log.contains(modMain::GetMessage(5507).trimmed()));
+        if (!automatic)
+            QVERIFY(!QFile::exists(w.app.DumpFilePath));
+    }
+
     void dataClearRefused()
     {
         SimWindow w;
@@ -703,12 +775,17 @@ private slots:
         QCOMPARE(stored.size(), 1);
         QVERIFY(stored[0].startsWith(QStringLiteral("2024-03-10 08:00:00")));
 
-        // The latest bump test times out; the latest calibration after it is read.
+        // The latest bump test times out; the latest calibration after it is read (the detector answers again
+        // from the frame after it on, which makes sure it is still the one read).
+        bool bumpSent = false;
         w.serial->OnWrite = [&](const QByteArray& command) {
-            if (command.startsWith("BO,R,"))
+            if (command.startsWith("BO,R,")) {
+                bumpSent = true;
                 QVERIFY(w.sim.Control(QStringLiteral("silence on")));
-            else if (command.startsWith("SO,R,"))
+            } else if (bumpSent) {
+                bumpSent = false;
                 QVERIFY(w.sim.Control(QStringLiteral("silence off")));
+            }
         };
         QVERIFY(w.sim.Control(QStringLiteral(
             "set SO 240402101500  0.0 50.0,240402101500 20.9 20.9,240402101500  0.0 25.0,240402101500    0   50")));

@@ -1,0 +1,171 @@
+// Whom the link's write frames go to, over the real link and the detector simulator, whose "detector" control
+// swaps A for B behind the open terminal: a write frame leaves only inside a scope that names its detector,
+// once that detector has been made sure of on the wire since the last silence, reconnect or identity change.
+#include "tests/link/SimFixture.h"
+
+#include "instrument/clsInstrument.h"
+#include "link/uclNvif.h"
+#include "messages/Messages.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+const QString kSerialA = QStringLiteral("NV2403150001");
+
+// The part of a message text before its first argument, to find its line whatever the date.
+QString MessageLead(int number)
+{
+    return modMain::GetMessage(number, {QStringLiteral("\x01")}).section(QLatin1Char('\x01'), 0, 0);
+}
+
+// Frames the simulator received after the first skip of them, without the connect checks.
+QStringList FramesAfter(SimRig& rig, qsizetype skip)
+{
+    rig.sim.Get(QStringLiteral("VP")); // a barrier: the simulator reports in order
+    QStringList frames = rig.sim.Received().mid(skip);
+    frames.removeAll(QStringLiteral("RC,R,"));
+    frames.removeAll(QStringLiteral("VP,R,")); // the barrier's own
+    return frames;
+}
+
+using Command = std::function<bool(uclNvif&)>;
+
+const QStringList kWriteCheck = {QStringLiteral("IN,R,"), QStringLiteral("XZ,R,"), QStringLiteral("XS,R,"),
+                                 QStringLiteral("HN,R,")};
+
+} // namespace
+
+class tst_uclNvifTarget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A write that names no detector is a programming error: the link sends none of its frames, whatever
+    // the command, and says so.
+    void writeNamingNoDetectorIsRefused_data()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::newRow("settings") << Command([](uclNvif& link) {
+            clsInstrument inst;
+            inst.setChange_AlarmMode(true);
+            return link.SetInstrument(&inst);
+        });
+        QTest::newRow("clock") << Command([](uclNvif& link) { return link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0)); });
+        QTest::newRow("data clear") << Command([](uclNvif& link) { return link.BodyDataClear(); });
+        QTest::newRow("zero") << Command([](uclNvif& link) { return link.ZeroCal(QStringLiteral("1111")); });
+        QTest::newRow("span") << Command([](uclNvif& link) { return link.SpanCal(QStringLiteral("1111")); });
+        QTest::newRow("power off") << Command([](uclNvif& link) { return link.BodyPowerOff(); });
+    }
+    void writeNamingNoDetectorIsRefused()
+    {
+        QFETCH(Command, command);
+        SimRig rig;
+        QVERIFY2(rig.Start({}, 1), qPrintable(rig.Failure()));
+        const qsizetype before = rig.sim.Received().size();
+        QVERIFY(!command(rig.link));
+        QCOMPARE(rig.link.LastExchange().End, uclNvif::Ending::NotSent);
+        QCOMPARE(rig.link.TargetStop().Check, uclNvif::Confirmation::NoTarget);
+        QCOMPARE(FramesAfter(rig, before), QStringList{});
+        QVERIFY(rig.Log().contains(MessageLead(31124)));
+        QVERIFY(rig.link.Connected());
+    }
+
+    // What was made sure of lasts until a silence: the next write frame after one is sent only once the
+    // detector says again that it is the one named; another detector then gets nothing.
+    void silenceEndsTheConfirmation_data()
+    {
+        QTest::addColumn<bool>("silence");  // a read goes unanswered between the two writes
+        QTest::addColumn<QString>("swap");  // the simulator control that brings B in meanwhile
+        QTest::addColumn<bool>("second");   // the second write is sent
+        QTest::addColumn<int>("checks");    // identity checks on the wire
+        QTest::newRow("no silence") << false << QString() << true << 1;
+        QTest::newRow("a silence, the same detector") << true << QString() << true << 2;
+        QTest::newRow("a silence, another detector") << true << QStringLiteral("detector B") << false << 2;
+        // Instant, no frame sees it: the link cannot tell, the end check of the command does.
+        QTest::newRow("no silence, another detector") << false << QStringLiteral("detector B") << true << 1;
+    }
+    void silenceEndsTheConfirmation()
+    {
+        QFETCH(bool, silence);
+        QFETCH(QString, swap);
+        QFETCH(bool, second);
+        QFETCH(int, checks);
+        SimRig rig;
+        QVERIFY2(rig.Start({}, 1), qPrintable(rig.Failure()));
+        const qsizetype before = rig.sim.Received().size();
+        DetectorIdentity a;
+        a.SerialNo = kSerialA;
+        a.StationID = rig.sim.Get(QStringLiteral("XS")).trimmed();
+        a.UserID = rig.sim.Get(QStringLiteral("XZ")).trimmed();
+        a.DummySerial = DetectorIdentity::OrBlank(rig.sim.Get(QStringLiteral("HN")).trimmed());
+        const uclNvif::WriteTo to(rig.link, a);
+        QVERIFY(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0)));
+        if (silence) {
+            QVERIFY(rig.sim.Control(QStringLiteral("silence on")));
+            clsInstrument read;
+            QVERIFY(!rig.link.GetSerialNo(&read));
+            QVERIFY(rig.sim.Control(QStringLiteral("silence off")));
+        }
+        if (!swap.isEmpty())
+            QVERIFY(rig.sim.Control(swap));
+        QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 1)), second);
+        if (!second) {
+            QCOMPARE(rig.link.LastExchange().End, uclNvif::Ending::NotSent);
+            QCOMPARE(rig.link.TargetStop().Check, uclNvif::Confirmation::Other);
+            QCOMPARE(rig.link.TargetStop().OnLine->SerialNo, QStringLiteral("NV2403150002"));
+            QVERIFY(rig.Log().contains(MessageLead(31125)));
+        }
+        const QStringList frames = FramesAfter(rig, before);
+        int seen = 0;
+        for (qsizetype i = 0; i + kWriteCheck.size() <= frames.size(); ++i)
+            seen += frames.mid(i, kWriteCheck.size()) == kWriteCheck ? 1 : 0;
+        QCOMPARE(seen, checks);
+        // Each write frame went after a check, and B got none.
+        QCOMPARE(rig.sim.ReceivedBy(u'B').filter(QRegularExpression(QStringLiteral("^..,[WC],"))).size(),
+                 second && !swap.isEmpty() ? 1 : 0);
+    }
+
+    // Before a write a detector is known by its serial number and the identity fields the write names: one
+    // that shares the serial number but not the station, user or dummy serial is another detector.
+    void sameSerialAnotherStation_data()
+    {
+        QTest::addColumn<QString>("set"); // on B, which also takes A's serial number
+        QTest::addColumn<bool>("same");
+        QTest::newRow("all fields alike") << QString() << true;
+        QTest::newRow("another station") << QStringLiteral("set XS STATION-9") << false;
+        QTest::newRow("another user") << QStringLiteral("set XZ USER-B") << false;
+        QTest::newRow("another dummy serial") << QStringLiteral("set HN DUMMY-0002") << false;
+    }
+    void sameSerialAnotherStation()
+    {
+        QFETCH(QString, set);
+        QFETCH(bool, same);
+        SimRig rig;
+        QVERIFY2(rig.Start({}, 1), qPrintable(rig.Failure()));
+        const QString station = rig.sim.Get(QStringLiteral("XS"));
+        const QString user = rig.sim.Get(QStringLiteral("XZ"));
+        const QString dummy = rig.sim.Get(QStringLiteral("HN"));
+        DetectorIdentity a;
+        a.SerialNo = kSerialA;
+        a.StationID = station.trimmed();
+        a.UserID = user.trimmed();
+        a.DummySerial = DetectorIdentity::OrBlank(dummy.trimmed());
+        // B in the cradle, made A's twin but for the row's field.
+        for (const QString& c : {QStringLiteral("detector B"), QStringLiteral("set IN ") + kSerialA,
+                                 QStringLiteral("set XS ") + station, QStringLiteral("set XZ ") + user,
+                                 QStringLiteral("set HN ") + dummy})
+            QVERIFY(rig.sim.Control(c));
+        if (!set.isEmpty())
+            QVERIFY(rig.sim.Control(set));
+        const uclNvif::WriteTo to(rig.link, a);
+        QCOMPARE(rig.link.ConfirmTarget(true).Check, same ? uclNvif::Confirmation::Confirmed : uclNvif::Confirmation::Other);
+        QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0)), same);
+    }
+};
+
+QTEST_MAIN(tst_uclNvifTarget)
+#include "tst_uclNvifTarget.moc"
