@@ -4,6 +4,9 @@
 #include "link/clsTransport.h"
 
 #include <QByteArrayList>
+#include <QTimer>
+
+#include <functional>
 
 // No Q_OBJECT: it only raises the interface's signals.
 class FakeTransport : public clsTransport
@@ -33,8 +36,16 @@ public:
             return false;
         }
         Written.append(bytes);
+        if (Answer) {
+            // After the write has returned, as a detector's answer comes.
+            const QByteArray reply = Answer(bytes);
+            if (!reply.isEmpty())
+                QTimer::singleShot(0, this, [this, reply] { emit Received(reply); });
+        }
         return true;
     }
+    // The test's detector answering a frame (empty: no answer).
+    std::function<QByteArray(const QByteArray& frame)> Answer;
     void PurgeInput() override {}
     int ModemStatus() const override { return m_modem; }
 

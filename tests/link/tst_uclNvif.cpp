@@ -304,6 +304,18 @@ private slots:
         QFETCH(int, timeouts);
         Rig rig; // Retry 3, Timeout 3 s: a resend every 31 ticks
         rig.Connect();
+        // A write goes to a detector named and made sure of: it answers the identity reads, then nothing more.
+        rig.serial->Answer = [](const QByteArray& frame) {
+            for (const char* head : {"IN,R,", "XZ,R,", "XS,R,", "HN,R,"}) {
+                if (frame.contains(head))
+                    return Reply(QByteArray(head) + "A");
+            }
+            return QByteArray();
+        };
+        const uclNvif::WriteTo to(*rig.link, std::nullopt);
+        QCOMPARE(rig.link->ConfirmTarget(true).Check, uclNvif::Confirmation::Confirmed);
+        rig.serial->Answer = nullptr;
+        rig.serial->Written.clear();
         QTimer::singleShot(0, rig.link.get(), [&] {
             for (int tick = 0; tick < 31 * timeouts; ++tick)
                 rig.link->Tick();
