@@ -7,9 +7,11 @@
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
+#include <optional>
 
 // The display font that every form copies to its controls.
 struct DisplayFontSetting
@@ -19,6 +21,15 @@ struct DisplayFontSetting
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;
+};
+
+// A value whose line in the settings file could not be read: the line as it was, and the value that stands
+// in for it this run. While the value is still the stand-in, the writer writes the line back as it was
+// after the value's own line, so the file reads as before and a default never takes its place for good.
+struct UnreadSetting
+{
+    QByteArray Line;
+    QString StandIn;
 };
 
 struct Settings
@@ -71,6 +82,9 @@ struct Settings
     bool CompletelyRead = false;
     QString LoginPassword; // asked before deletions; empty until InitDefaults gives the built-in one
     QString DataLocation;  // folder of the log database; InitDefaults sets the program folder
+    // Set by the reader when the last password or data location line of the file could not be read.
+    std::optional<UnreadSetting> UnreadPassword;
+    std::optional<UnreadSetting> UnreadDataLocation;
 
     // Window values the file carries for the main window, which applies them itself.
     qint32 GraphScaleColor = 1;                 // frame, grid and axis texts

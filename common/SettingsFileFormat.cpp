@@ -80,11 +80,15 @@ template <typename T> T Whole(const QString& text, T fallback)
 
 constexpr int kKeptAsideText = 30774;
 constexpr int kNotKeptAsideText = 30775;
+constexpr int kCopyKeptText = 30785;
+constexpr int kCopyNotKeptText = 30786;
 constexpr int kLineSkippedText = 30720;
 constexpr int kPasswordLineSkippedText = 31000;
 
 // The password line's key, upper-cased: the detector's model name.
 constexpr char kPasswordKey[] = "NIVORA";
+// The logger's data location line, upper-cased.
+constexpr char kDataLocationKey[] = "DATALOCATION";
 
 // A NUL byte or a UTF-16 byte-order mark says a file is no text of ours (a file saved as UTF-16, a binary
 // file): no line of it could be read.
@@ -101,6 +105,7 @@ struct FileLine
 {
     QString text;
     bool isText = true;
+    QByteArray raw; // as the file holds it, without its line end
 };
 
 struct FileText
@@ -126,6 +131,7 @@ FileLine DecodeLine(QByteArrayView raw, bool first)
                                                     : QStringConverter::Flag::Stateless |
                                                           QStringConverter::Flag::ConvertInitialBom);
     FileLine line;
+    line.raw = raw.toByteArray();
     line.text = utf8(raw);
     if (utf8.hasError()) {
         line.text = QString::fromLatin1(raw);
@@ -187,14 +193,21 @@ std::optional<QByteArray> ReadBytes(const QString& path)
     return file.readAll();
 }
 
-// Moves a file that is not text out of the way, to the first free name "<name>.unreadable" (then
-// "-2", "-3" ...), so that nothing written later replaces what the user may still want. What was done, in
-// the user's language, in told; false when the file stays where it is.
-bool KeepAside(const QString& path, QString& told)
+// The first free name "<name>.unreadable" (then "-2", "-3" ...) beside the file.
+QString KeptName(const QString& path)
 {
     QString target = path + QStringLiteral(".unreadable");
     for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
         target = path + QStringLiteral(".unreadable-%1").arg(n);
+    return target;
+}
+
+// Moves a file that is not text out of the way, to its kept name, so that nothing written later replaces
+// what the user may still want. What was done, in the user's language, in told; false when the file stays
+// where it is.
+bool KeepAside(const QString& path, QString& told)
+{
+    const QString target = KeptName(path);
     QFile file(path);
     if (!file.rename(target)) {
         told = ::modMain::GetMessage(kNotKeptAsideText, {path, file.errorString()});
@@ -205,6 +218,23 @@ bool KeepAside(const QString& path, QString& told)
     if (!platform::SafeFile::FlushFolder(QFileInfo(target).absolutePath(), why))
         qWarning().noquote() << why;
     told = ::modMain::GetMessage(kKeptAsideText, {path, target});
+    qWarning().noquote() << told;
+    return true;
+}
+
+// Keeps the bytes of a file that holds lines the reader could not take, whole, under the name KeepAside
+// would give it, before a write drops those lines; the file itself stays for the write to replace. What was
+// done, in the user's language, in told; false when no copy could be made.
+bool KeepCopy(const QString& path, const QByteArray& bytes, QString& told)
+{
+    const QString target = KeptName(path);
+    QString why;
+    if (!platform::SafeFile::WriteWhole(target, bytes, why)) {
+        told = ::modMain::GetMessage(kCopyNotKeptText, {path, why});
+        qWarning().noquote() << told;
+        return false;
+    }
+    told = ::modMain::GetMessage(kCopyKeptText, {path, target});
     qWarning().noquote() << told;
     return true;
 }
@@ -224,6 +254,8 @@ struct Applied
     bool whole = true;
     bool passwordSet = false;
     QStringList skipped;
+    // The bytes of every skipped line.
+    QList<QByteArray> unread;
 };
 
 Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize, LineApplier apply,
@@ -236,9 +268,12 @@ Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize
     // Only the line number and reason: a line may hold the password.
     const auto skip = [&](qsizetype number, int text, LineReason reason) {
         result.whole = false;
+        result.unread << file.lines.at(number - 1).raw;
         skipped.emplace_back(number, ::modMain::GetMessage(text, {path, number, ::modMain::GetMessage(reason)}));
     };
     std::optional<PasswordLine> password;
+    // The last data location line: its number, and whether it could be read.
+    std::optional<std::pair<qsizetype, bool>> dataLocation;
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
         const FileLine& line = file.lines.at(i);
         const bool fits = tokens.setSource(line.text);
@@ -272,11 +307,17 @@ Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize
             password = PasswordLine{i + 1, read, failure.value_or(kPasswordGarbled)};
             continue;
         }
+        if (tokens.TokenCount() >= 2 && tokens.Tokens(0).toUpper() == QLatin1String(kDataLocationKey))
+            dataLocation = std::make_pair(i + 1, !failure);
         if (failure)
             skip(i + 1, kLineSkippedText, *failure);
         else if (work)
             s = std::move(*work);
     }
+    s.UnreadDataLocation.reset();
+    if (dataLocation && !dataLocation->second)
+        s.UnreadDataLocation = UnreadSetting{file.lines.at(dataLocation->first - 1).raw, s.DataLocation};
+    s.UnreadPassword.reset();
     if (password) {
         result.passwordSet = true;
         if (password->password) {
@@ -285,6 +326,9 @@ Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize
             // What the user set cannot be known: the built-in password is in force, and the user is told.
             s.LoginPassword = builtInPassword;
             skip(password->number, kPasswordLineSkippedText, password->reason);
+            // A password that could not be read stays in the file; an empty one was read and is refused.
+            if (password->reason != kPasswordEmpty)
+                s.UnreadPassword = UnreadSetting{file.lines.at(password->number - 1).raw, builtInPassword};
         }
     }
     std::stable_sort(skipped.begin(), skipped.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -463,6 +507,8 @@ bool ApplyCommonLine(const QString& key, const LineValues& v, Settings& s)
 std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, LineApplier apply,
                               const QString& builtInPassword, Settings& s, QStringList* skipped)
 {
+    s.UnreadPassword.reset();
+    s.UnreadDataLocation.reset();
     const std::optional<QByteArray> bytes = ReadBytes(path);
     if (!bytes)
         return std::nullopt;
@@ -760,20 +806,48 @@ QStringList PasswordLines(const QString& password)
     return {KeyLine(QStringLiteral("Nivora"), {ScrambleSetting(ScrambleSetting(password))})};
 }
 
-bool ReplaceFile(const QString& path, const QStringList& lines, QString* error)
+QList<QByteArray> UnreadLines(const Settings& s, bool dataLocation)
 {
-    // A file the reader could not take is never replaced before it is kept aside.
-    if (const std::optional<QByteArray> old = ReadBytes(path); old && !TextOf(*old)) {
+    QList<QByteArray> lines;
+    if (s.UnreadPassword && s.LoginPassword == s.UnreadPassword->StandIn)
+        lines << s.UnreadPassword->Line;
+    if (dataLocation && s.UnreadDataLocation && s.DataLocation == s.UnreadDataLocation->StandIn)
+        lines << s.UnreadDataLocation->Line;
+    return lines;
+}
+
+bool ReplaceFile(const QString& path, const QStringList& lines, const QList<QByteArray>& unread,
+                 const FileReader& reader, QString* error, QString* kept)
+{
+    QByteArray bytes = lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    for (const QByteArray& line : unread)
+        bytes += line + "\r\n";
+    if (const std::optional<QByteArray> old = ReadBytes(path)) {
         QString told;
-        if (!KeepAside(path, told)) {
+        if (const std::optional<FileText> file = TextOf(*old)) {
+            // Lines the reader could not take are never dropped before the file as it was is kept.
+            Settings scratch;
+            const Applied applied = ApplyLines(path, *file, reader.tokenStoreSize, reader.apply, QString(), scratch);
+            const QList<QByteArray> written = bytes.split('\n');
+            const bool dropped = std::any_of(applied.unread.cbegin(), applied.unread.cend(), [&](const QByteArray& l) {
+                return !written.contains(l + '\r');
+            });
+            if (dropped && !KeepCopy(path, *old, told)) {
+                if (error)
+                    *error = told;
+                return false;
+            }
+        } else if (!KeepAside(path, told)) {
+            // A file the reader could not take at all is never replaced before it is kept aside.
             if (error)
                 *error = told;
             return false;
         }
+        if (kept)
+            *kept = told;
     }
-    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     QString why;
-    if (!platform::SafeFile::WriteWhole(path, text.toUtf8(), why)) {
+    if (!platform::SafeFile::WriteWhole(path, bytes, why)) {
         const QString reason = ::modMain::GetMessage(30354, {path, why});
         qWarning().noquote() << reason;
         if (error)

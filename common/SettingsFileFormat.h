@@ -5,7 +5,9 @@
 #include "common/Settings.h"
 #include "instrument/clsToken.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -92,6 +94,13 @@ bool ApplyCommonLine(const QString& key, const LineValues& v, Settings& s);
 // A program's own keys; it hands the others to ApplyCommonLine.
 using LineApplier = void (*)(const QString& key, const LineValues& v, Settings& s);
 
+// How a program reads its file: the tokenizer's store and its own keys.
+struct FileReader
+{
+    int tokenStoreSize;
+    LineApplier apply;
+};
+
 // Applies the file at path to s line by line, in file order (lines without a value are passed over). Each
 // line is decoded alone as UTF-8. A line that is not UTF-8, holds a control character other than TAB, or
 // cannot be applied is skipped whole (nothing of it is kept) and reading goes on; each skipped line is told
@@ -99,8 +108,10 @@ using LineApplier = void (*)(const QString& key, const LineValues& v, Settings& 
 // in *skipped. A file that is no text at all (UTF-16, a NUL byte, or binary data whose lines are mostly no
 // text) is moved aside to "<name>.unreadable" (or "-2", "-3" ...), told the same way, and nothing of it is
 // read. Of the password lines (the model name with a value) the last one counts: when it cannot be read,
-// the password is builtInPassword and its told line says so. Nothing when there is no file or it cannot be
-// read; otherwise whether every line was applied.
+// the password is builtInPassword and its told line says so. When the last password line or the last
+// "DataLocation" line cannot be read (an empty password is read, and refused), s.UnreadPassword or
+// s.UnreadDataLocation holds it with the value that stands in for it; both are cleared first. Nothing when
+// there is no file or it cannot be read; otherwise whether every line was applied.
 std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, LineApplier apply,
                               const QString& builtInPassword, Settings& s, QStringList* skipped = nullptr);
 
@@ -171,10 +182,18 @@ QStringList ViewLines(const Settings& s);
 // The password line: the model name and the password scrambled twice; none for an empty password, which
 // no reader takes (it would read back as the built-in one).
 QStringList PasswordLines(const QString& password);
+// The lines the reader could not take that go back into the file as they were, after the program's own
+// lines: the password's, and the data location's when the program keeps one, each while its value is still
+// the one that stood in for it.
+QList<QByteArray> UnreadLines(const Settings& s, bool dataLocation);
 
-// Replaces the file at path with the lines (CR LF each, UTF-8): the old file stays whole until the new
-// one is complete. An old file that is no text is first moved aside as ApplyFile does; when it cannot be,
-// nothing is written. False, with one line saying why in *error and in the log, on failure.
-bool ReplaceFile(const QString& path, const QStringList& lines, QString* error);
+// Replaces the file at path with the lines (CR LF each, UTF-8), then the unread lines as they were: the old
+// file stays whole until the new one is complete. An old file that is no text is first moved aside as
+// ApplyFile does; one that holds a line the reader could not take which the new file would not hold is first
+// copied whole to the name a file moved aside takes. What was kept, in the user's language, in *kept (empty
+// when nothing was). When the old file cannot be kept, nothing is written. False, with one line saying why
+// in *error and in the log, on failure.
+bool ReplaceFile(const QString& path, const QStringList& lines, const QList<QByteArray>& unread,
+                 const FileReader& reader, QString* error, QString* kept = nullptr);
 
 } // namespace modMain::SettingsFormat

@@ -97,9 +97,11 @@ QStringList SettingsLines(const Settings& s, const QDateTime& now)
     return L;
 }
 
-bool WriteSettingsFile(const QString& appFolder, const Settings& s, const QDateTime& now, QString* error)
+bool WriteSettingsFile(const QString& appFolder, const Settings& s, const QDateTime& now, QString* error,
+                       QString* kept)
 {
-    return ReplaceFile(SettingsFilePath(appFolder), SettingsLines(s, now), error);
+    return ReplaceFile(SettingsFilePath(appFolder), SettingsLines(s, now), UnreadLines(s, false),
+                       {clsToken::kConfigStoreSize, ApplyLine}, error, kept);
 }
 
 QString ReadLoginPassword(const QString& appFolder)

@@ -35,10 +35,12 @@ ReadResult ReadSettingsFile(const QString& appFolder, Settings& s, QStringList* 
 QStringList SettingsLines(const Settings& s, const QDateTime& now);
 
 // Replaces NivoraUserConfig.ini of appFolder whole; the old file stays untouched until the new one is
-// complete. Its "Execute Count" carries ExecuteCount + 1. False, with one line in *error and the log,
+// complete. Its "Execute Count" carries ExecuteCount + 1. A password line the reader could not take goes
+// back as it was while the built-in code stands in for it; an old file with any other line the reader could
+// not take is kept first under another name, told in *kept. False, with one line in *error and the log,
 // when the file cannot be written.
 bool WriteSettingsFile(const QString& appFolder, const Settings& s, const QDateTime& now = QDateTime::currentDateTime(),
-                       QString* error = nullptr);
+                       QString* error = nullptr, QString* kept = nullptr);
 
 // The access code of the gate, from the same password line ReadSettingsFile takes (the last one); the
 // built-in code when there is no file or no such line, or that line cannot be read.

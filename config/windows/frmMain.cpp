@@ -191,8 +191,13 @@ void frmMain::SaveSettings()
     m_app.UsbComPort = m_link->UsbComPort();
     m_app.UsbLineSettings = modAddLib::UsbLineSettings();
     QString error;
-    if (!modMain::WriteSettingsFile(m_app.AppFolder, m_app, QDateTime::currentDateTime(), &error))
+    QString kept;
+    if (!modMain::WriteSettingsFile(m_app.AppFolder, m_app, QDateTime::currentDateTime(), &error, &kept))
         AddInfo(error, InfoLine::Failure);
+    // Where the file as it was went: in a box, as the log is gone at exit.
+    if (!kept.isEmpty())
+        platform::MessageBoxes::Show(kept, modMain::AppTitle(), platform::MsgIcon::Warning, platform::MsgButtons::Ok,
+                                     this);
 }
 
 void frmMain::Activate()

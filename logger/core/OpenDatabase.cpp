@@ -26,10 +26,29 @@ OpenDatabaseResult EndWith(const QString& message)
     return {OpenDatabaseResult::Outcome::EndProgram, message};
 }
 
+constexpr int kHeldText = 300;
+constexpr int kHeldByNobodyNamedText = 302;
+constexpr int kHeldOnComputerText = 303;
+constexpr int kHeldForUserText = 304;
 constexpr int kUnwritableText = 30772;
 constexpr int kDamagedText = 30773;
 constexpr int kNotAFileText = 30375;
 constexpr int kJournalKeptText = 30376;
+
+// Who holds the lock, by its file's first two lines (the computer, then the user): a name the holder did not
+// write is left out of the sentence rather than shown as a gap.
+QString HeldMessage(const QStringList& holder)
+{
+    const QString computer = holder.value(0).trimmed();
+    const QString user = holder.value(1).trimmed();
+    if (computer.isEmpty() && user.isEmpty())
+        return GetMessage(kHeldByNobodyNamedText);
+    if (user.isEmpty())
+        return GetMessage(kHeldOnComputerText, {computer});
+    if (computer.isEmpty())
+        return GetMessage(kHeldForUserText, {user});
+    return GetMessage(kHeldText, {holder.value(0), holder.value(1)});
+}
 
 // SQLite's quick check before anything of this run is written: a damaged file is refused whole, so an
 // import never adds to a malformed one. Empty when the run may go on.
@@ -120,8 +139,7 @@ OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock)
     if (taken != platform::LockFile::Result::Acquired) {
         // Never go on unlocked, even when the holder cannot be named.
         qWarning().noquote() << lock.LastError();
-        const QStringList holder = lock.HolderLines();
-        return EndWith(GetMessage(300, {holder.value(0), holder.value(1)}));
+        return EndWith(HeldMessage(lock.HolderLines()));
     }
     // Ended before the database is open: the lock goes with its file, as at a clean end.
     const auto endLocked = [&lock](const QString& message) {

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QStringList>
+#include <QtDebug>
 
 namespace modMain {
 
@@ -43,6 +44,8 @@ constexpr DefaultGas kDefaultGases[4] = {
 };
 
 constexpr std::array<float, 4> kCalibRangeDefaults{50.0f, 12.0f, 25.0f, 50.0f};
+
+constexpr int kDataLocationUnreadText = 30787;
 
 // --- Reading ---
 
@@ -203,7 +206,15 @@ bool ReadSettingsFile(const QString& appFolder, Settings& s, const QString& lang
 {
     const QString builtIn = DefaultUserPassword(language);
     const QString path = SettingsFilePath(appFolder);
-    return ApplyFile(path, clsToken::kLoggerStoreSize, ApplyLine, builtIn, s, skipped).has_value();
+    const bool read = ApplyFile(path, clsToken::kLoggerStoreSize, ApplyLine, builtIn, s, skipped).has_value();
+    // Where this run's logs go instead is said in so many words: the logs at the saved location stay unseen.
+    if (s.UnreadDataLocation) {
+        const QString told = GetMessage(kDataLocationUnreadText, {path, s.DataLocation});
+        qWarning().noquote() << told;
+        if (skipped)
+            skipped->append(told);
+    }
+    return read;
 }
 
 bool ReadSettingsFile(AppContext& app, QStringList* skipped)
@@ -211,9 +222,10 @@ bool ReadSettingsFile(AppContext& app, QStringList* skipped)
     return ReadSettingsFile(app.AppFolder, app, GetMessage(101), skipped);
 }
 
-bool WriteSettingsFile(const QString& appFolder, const Settings& s, QString* error)
+bool WriteSettingsFile(const QString& appFolder, const Settings& s, QString* error, QString* kept)
 {
-    return ReplaceFile(SettingsFilePath(appFolder), SettingsLines(s, QDateTime::currentDateTime()), error);
+    return ReplaceFile(SettingsFilePath(appFolder), SettingsLines(s, QDateTime::currentDateTime()),
+                       UnreadLines(s, true), {clsToken::kLoggerStoreSize, ApplyLine}, error, kept);
 }
 
 } // namespace modMain

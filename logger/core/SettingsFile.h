@@ -27,12 +27,16 @@ void InitDefaults(AppContext& app);
 // line (a number too wide, a gas or channel outside the table, a value the window would refuse, a password
 // that does not unscramble, binary garbage) is skipped whole and reading goes on. The last password line
 // gives the user password; when it cannot be read, the built-in one of the language (text 101: "EN",
-// "JP") is in force. What was skipped or moved aside is told in *skipped, one line each.
+// "JP") is in force. A data location line that cannot be read leaves the program folder in force for this
+// run, and says so. What was skipped or moved aside is told in *skipped, one line each.
 bool ReadSettingsFile(const QString& appFolder, Settings& s, const QString& language, QStringList* skipped = nullptr);
 // The same for app.AppFolder in the string table's language.
 bool ReadSettingsFile(AppContext& app, QStringList* skipped = nullptr);
 // Replaces Nivora.ini of appFolder with the values of s; the old file stays whole until the new one is
-// complete. Its "Execute Count" line carries ExecuteCount + 1. False (reason in *error) on failure.
-bool WriteSettingsFile(const QString& appFolder, const Settings& s, QString* error = nullptr);
+// complete. Its "Execute Count" line carries ExecuteCount + 1. The password and data location lines the
+// reader could not take go back as they were while their values still stand in for them; an old file with
+// any other line the reader could not take is kept first under another name, told in *kept. False (reason
+// in *error) on failure.
+bool WriteSettingsFile(const QString& appFolder, const Settings& s, QString* error = nullptr, QString* kept = nullptr);
 
 } // namespace modMain

@@ -153,6 +153,9 @@ void frmMain::SaveDisplaySettings()
     m_data->StoreDataSelect();
 
     QString reason;
-    if (!modMain::WriteSettingsFile(m_app.AppFolder, m_app, &reason))
+    QString kept;
+    if (!modMain::WriteSettingsFile(m_app.AppFolder, m_app, &reason, &kept))
         platform::MessageBoxes::Show(reason, kBoxTitle, platform::MsgIcon::Warning, platform::MsgButtons::Ok, this);
+    else if (!kept.isEmpty()) // where the file as it was went, also at exit
+        platform::MessageBoxes::Show(kept, kBoxTitle, platform::MsgIcon::Warning, platform::MsgButtons::Ok, this);
 }

@@ -51,6 +51,7 @@ QByteArray Utf16(const QString& text, bool littleEndian, bool mark)
 
 const QString kLines = QStringLiteral("Execute Count\t7\r\nRetry\t5\r\n");
 const QString kBuiltIn = QStringLiteral("built-in");
+const FileReader kReader{clsToken::kLoggerStoreSize, ApplyCommon};
 
 } // namespace
 
@@ -190,14 +191,14 @@ private slots:
         QCOMPARE(Read(path + QStringLiteral(".unreadable")), QByteArray("kept earlier"));
 
         // The defaults take the name; the kept file stays.
-        QVERIFY(ReplaceFile(path, {QStringLiteral("Execute Count\t1")}, nullptr));
+        QVERIFY(ReplaceFile(path, {QStringLiteral("Execute Count\t1")}, {}, kReader, nullptr));
         QCOMPARE(Read(path), QByteArray("Execute Count\t1\r\n"));
         QCOMPARE(Read(kept), bytes);
 
         // Such a file that turns up between the read and the write is kept aside by the write as well.
         QVERIFY(Write(path, bytes));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be read as text")));
-        QVERIFY(ReplaceFile(path, {QStringLiteral("Execute Count\t2")}, nullptr));
+        QVERIFY(ReplaceFile(path, {QStringLiteral("Execute Count\t2")}, {}, kReader, nullptr));
         QCOMPARE(Read(path + QStringLiteral(".unreadable-3")), bytes);
         QCOMPARE(Read(path), QByteArray("Execute Count\t2\r\n"));
     }
@@ -341,7 +342,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("Nivora.ini"));
         Settings written;
         written.FactoryRecordSuffix = value;
-        QVERIFY(ReplaceFile(path, LinkLines(written), nullptr));
+        QVERIFY(ReplaceFile(path, LinkLines(written), {}, kReader, nullptr));
         Settings s;
         // A line the reader cannot take is told on the console; that is not what is looked at here.
         ApplyFile(path, clsToken::kConfigStoreSize, ApplyCommon, kBuiltIn, s);
@@ -363,7 +364,7 @@ private slots:
         QFETCH(QString, password);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Nivora.ini"));
-        QVERIFY(ReplaceFile(path, QStringList{QStringLiteral("Retry\t5")} << PasswordLines(password), nullptr));
+        QVERIFY(ReplaceFile(path, QStringList{QStringLiteral("Retry\t5")} << PasswordLines(password), {}, kReader, nullptr));
         Settings s;
         QStringList told;
         QCOMPARE(ApplyFile(path, clsToken::kLoggerStoreSize, ApplyCommon, kBuiltIn, s, &told), std::optional<bool>(true));

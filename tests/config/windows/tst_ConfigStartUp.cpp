@@ -16,10 +16,13 @@
 #include "platform/widgets/SingleInstance.h"
 #include "platform/widgets/Twips.h"
 #include "tests/PasswordEntry.h"
+#include "tests/common/ForeignSettingsLines.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
@@ -387,6 +390,94 @@ private slots:
             QVERIFY(cm::WriteSettingsFile(dir.path(), g.app));
             QCOMPARE(PasswordLine(cm::SettingsFilePath(dir.path())), written);
         }
+    }
+
+    // The program's own file with lines another program saved in its code page, through the gate, the main
+    // window's start, a larger window and the exit: each line the reader could not take is still in the
+    // settings file or in the copy of the file as it was, which the user was told of at exit; the rest reads
+    // back. The access code stays as it was, never replaced for good by the built-in one.
+    void foreignLinesSurviveStartAndExit_data() { ForeignSettingsLines::AddRows(false); }
+    void foreignLinesSurviveStartAndExit()
+    {
+        namespace fsl = ForeignSettingsLines;
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(int, copies);
+        QFETCH(bool, keptAside);
+        QTemporaryDir dir;
+        ConfigContext original;
+        original.AppFolder = dir.path();
+        cm::SetStartUpValues(original);
+        original.LoginPassword = fsl::kPassword;
+        original.FactoryRecordSuffix = fsl::kSuffix;
+        original.DefaultSettings.setGasName(0, fsl::kGasName);
+        original.LinkRetry = 7;
+        QVERIFY(cm::WriteSettingsFile(dir.path(), original));
+        const QString ini = cm::SettingsFilePath(dir.path());
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray own = file.readAll();
+        file.close();
+        const QByteArray foreign = fsl::Foreign(own, from, to, copies);
+        QVERIFY(foreign != own);
+        const auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+        QVERIFY(write(ini, foreign));
+        // What a start takes of the foreign file: the program's file without the lines that turned foreign.
+        QTemporaryDir readable;
+        QVERIFY(write(cm::SettingsFilePath(readable.path()), fsl::WithoutForeignLines(own, foreign)));
+        ConfigContext expected;
+        expected.AppFolder = dir.path();
+        expected.LoginPassword = cm::ReadLoginPassword(readable.path()); // as the gate leaves it
+        cm::SetStartUpValues(expected);
+        cm::ReadSettingsFile(readable.path(), expected);
+
+        Boxes boxes(MsgResult::Yes);
+        Gate g(cm::ReadLoginPassword(dir.path()));
+        EnterText(g.entry, expected.LoginPassword);
+        g.gate->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        QCOMPARE(g.mainShown, 1);
+        g.app.AppFolder = dir.path();
+        {
+            config::frmMain w(g.app, g.session);
+            const QString log = w.findChild<QTextEdit*>(QStringLiteral("rtbLog"))->toPlainText();
+            QVERIFY2(log.contains(QLatin1String(" skipped: ")), qPrintable(log));
+            // The change: the window made larger, which the exit saves. The suffix box waits for a detector.
+            w.show();
+            w.resize(w.width() + 120, w.height() + 90);
+            boxes.shown.clear();
+            QVERIFY(w.close());
+        }
+
+        const QString kept = ini + QStringLiteral(".unreadable");
+        QCOMPARE(QFileInfo::exists(kept), keptAside);
+        if (keptAside) {
+            QFile keptFile(kept);
+            QVERIFY(keptFile.open(QIODevice::ReadOnly));
+            QCOMPARE(keptFile.readAll(), foreign);
+            const QString told = cm::GetMessage(30785, {ini, kept});
+            QVERIFY(std::any_of(boxes.shown.cbegin(), boxes.shown.cend(),
+                                [&](const MsgRequest& r) { return r.text == told; }));
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> written = file.readAll().split('\n');
+        for (const QByteArray& line : fsl::ForeignLines(own, foreign))
+            QVERIFY2(keptAside || written.contains(line), line.constData());
+        QCOMPARE(cm::ReadLoginPassword(dir.path()), expected.LoginPassword);
+        ConfigContext next;
+        next.AppFolder = dir.path();
+        next.LoginPassword = cm::ReadLoginPassword(dir.path());
+        cm::SetStartUpValues(next);
+        cm::ReadSettingsFile(dir.path(), next);
+        QCOMPARE(next.LoginPassword, expected.LoginPassword);
+        QCOMPARE(next.FactoryRecordSuffix, expected.FactoryRecordSuffix);
+        QVERIFY(next.MainWindowWidth > expected.MainWindowWidth);
+        QCOMPARE(next.MainWindowWidth, g.app.MainWindowWidth);
+        QCOMPARE(next.LinkRetry, qint16(7));
+        for (int n = 0; n < 4; ++n)
+            QCOMPARE(next.DefaultSettings.GasName(n), expected.DefaultSettings.GasName(n));
     }
 
     // A password line that cannot be read: the gate and the main window take the built-in code, and the

@@ -6,6 +6,7 @@
 #include "logger/core/modMain.h"
 #include "platform/Db.h"
 #include "platform/LockFile.h"
+#include "platform/StringTable.h"
 
 #include "tests/StepClock.h"
 
@@ -273,6 +274,54 @@ private slots:
             QCOMPARE(result.Message, modMain::GetMessage(300, {QStringLiteral("HOST"), QStringLiteral("USER")}));
         QVERIFY(!lock.IsHeld());
         QCOMPARE(listing(), before);
+    }
+
+    // A lock held by a run that wrote no name, or only one: the refusal reads whole, without gaps where the
+    // names would stand, in both languages.
+    void heldLockNamesWhatItKnows_data()
+    {
+        QTest::addColumn<QString>("computer");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("japanese");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("both names") << "HOST" << "USER" << false << "A data base is being used for USER on HOST.";
+        QTest::newRow("no names") << "" << "" << false
+                                  << "A data base is being used by another run of this program; who holds it is "
+                                     "not known.";
+        QTest::newRow("blank names") << " " << "\t" << false
+                                     << "A data base is being used by another run of this program; who holds it "
+                                        "is not known.";
+        QTest::newRow("computer only") << "HOST" << "" << false << "A data base is being used on HOST.";
+        QTest::newRow("user only") << "" << "USER" << false << "A data base is being used for USER.";
+        QTest::newRow("both names, Japanese") << "HOST" << "USER" << true
+                                              << QString::fromUtf8("データベースは HOST の USER が使用中です。");
+        QTest::newRow("no names, Japanese")
+            << "" << "" << true
+            << QString::fromUtf8("データベースは別に起動しているこのプログラムが使用中です。使用者は不明です。");
+        QTest::newRow("computer only, Japanese") << "HOST" << "" << true
+                                                 << QString::fromUtf8("データベースは HOST で使用中です。");
+        QTest::newRow("user only, Japanese") << "" << "USER" << true
+                                             << QString::fromUtf8("データベースは USER が使用中です。");
+    }
+    void heldLockNamesWhatItKnows()
+    {
+        QFETCH(QString, computer);
+        QFETCH(QString, user);
+        QFETCH(bool, japanese);
+        QFETCH(QString, message);
+        const QString location = m_dir.filePath(QStringLiteral("held-by-%1-%2").arg(QTest::currentDataTag()).arg(japanese));
+        QVERIFY(QDir().mkpath(location));
+        const QString lockPath = modMain::LockFilePath(QDir(location).filePath(QStringLiteral("Nivora.mdb")));
+        platform::LockFile other;
+        QCOMPARE(other.Acquire(lockPath, {computer, user}), platform::LockFile::Result::Acquired);
+        AppContext app = Context(location);
+        platform::LockFile lock;
+        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+        const modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(app, lock);
+        platform::SetLanguage(platform::Language::English);
+        QCOMPARE(result.outcome, Outcome::EndProgram);
+        QCOMPARE(result.Message, message);
+        QVERIFY(!lock.IsHeld());
     }
 
     // Another program holds an exclusive lock on the database over the whole start, with marks of pending

@@ -8,6 +8,7 @@
 #include "tests/common/ForeignBytes.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -601,7 +602,78 @@ private slots:
         Settings expected = StartUp();
         expected.LinkTimeout = 7;
         expected.LinkRetry = 5;
+        // A password line that could not be read goes back as it was; the rest is written from the values.
+        if (s.UnreadPassword) {
+            QCOMPARE(s.UnreadPassword->Line, line);
+            s.UnreadPassword.reset();
+        }
         QCOMPARE(WrittenLines(s), WrittenLines(expected));
+    }
+
+    // A password or data location line the reader could not take is written back as it was while its value
+    // is still the one standing in for it, so every start tells it again; a password set anew replaces it
+    // once the file as it was is kept, and so is any other line that cannot be read. One copy, however often
+    // the file is written.
+    void unreadLinesKeptOrCopied_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("newPassword"); // empty: the password is not changed
+        QTest::addColumn<bool>("copied");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("location");
+        const QString builtIn = StartUp().LoginPassword;
+        const QString program = StartUp().DataLocation;
+        const QByteArray latin1Password("Retry\t5\r\nNivora\tKEK\xA0MEK\x96\r\n");
+        QTest::newRow("password in Latin-1") << latin1Password << QString() << false << builtIn << program;
+        QTest::newRow("garbled password") << QByteArray("Nivora\tCEI?GEKE\r\n") << QString() << false << builtIn
+                                          << program;
+        QTest::newRow("password set anew") << latin1Password << "neu" << true << "neu" << program;
+        QTest::newRow("empty password") << QByteArray("Nivora\t''\r\n") << QString() << true << builtIn << program;
+        QTest::newRow("data location in Shift-JIS")
+            << QByteArray("Retry\t5\r\nDataLocation\t/srv/\x83\x66\x81\x5B\x83\x5E\r\n") << QString() << false << builtIn << program;
+        QTest::newRow("data location read before")
+            << QByteArray("DataLocation\t/srv/a\r\nDataLocation\t/srv/\x83\x66\r\n") << QString() << false << builtIn
+            << "/srv/a";
+        QTest::newRow("data location read after")
+            << QByteArray("DataLocation\t/srv/\x83\x66\r\nDataLocation\t/srv/a\r\n") << QString() << true << builtIn
+            << "/srv/a";
+        QTest::newRow("gas line in Shift-JIS") << QByteArray("Retry\t5\r\nGas Inst\t1\t'\x83\x81'\r\n") << QString() << true
+                                               << builtIn << program;
+    }
+    void unreadLinesKeptOrCopied()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, newPassword);
+        QFETCH(bool, copied);
+        QFETCH(QString, password);
+        QFETCH(QString, location);
+        QTemporaryDir dir;
+        QVERIFY(WriteFile(dir.path(), content));
+        Settings s = StartUp();
+        QVERIFY(ReadSettingsFile(dir.path(), s, kEnglish));
+        if (!newPassword.isEmpty())
+            s.LoginPassword = newPassword;
+        const QString path = modMain::SettingsFilePath(dir.path());
+        const QString kept = path + QStringLiteral(".unreadable");
+        for (int write = 0; write < 2; ++write) {
+            QString told;
+            QVERIFY(WriteSettingsFile(dir.path(), s, nullptr, &told));
+            QCOMPARE(told, write == 0 && copied ? modMain::GetMessage(30785, {path, kept}) : QString());
+        }
+        QCOMPARE(QFileInfo::exists(kept), copied);
+        QVERIFY(!QFileInfo::exists(kept + QStringLiteral("-2")));
+        if (copied) {
+            QFile keptFile(kept);
+            QVERIFY(keptFile.open(QIODevice::ReadOnly));
+            QCOMPARE(keptFile.readAll(), content);
+        }
+        Settings back = StartUp();
+        QStringList told;
+        ReadSettingsFile(dir.path(), back, kEnglish, &told);
+        QCOMPARE(back.LoginPassword, password);
+        QCOMPARE(back.DataLocation, location);
+        // Still unread, still told at every start.
+        QCOMPARE(told.isEmpty(), copied);
     }
 
     // A password line that unscrambles to nothing is skipped and told like any other, the built-in password

@@ -18,6 +18,7 @@
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"
 #include "tests/common/ForeignBytes.h"
+#include "tests/common/ForeignSettingsLines.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,6 +35,7 @@
 #include <QTextEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "MainWindowFixture.h"
@@ -61,6 +63,8 @@ private slots:
     void unreadablePasswordLineToldAtStart();
     void foreignLineCostsOnlyItselfAtStart();
     void binarySettingsFileKeptAtStart();
+    void foreignLinesSurviveStartAndExit_data();
+    void foreignLinesSurviveStartAndExit();
     void suffixBoxTakesWhatReadsBack();
     void serialLogsAtStart_data();
     void serialLogsAtStart();
@@ -288,6 +292,78 @@ void tst_frmMain::binarySettingsFileKeptAtStart()
     QVERIFY(f.window->close());
     QCOMPARE(Content(kept), binary);
     QVERIFY(Content(ini).startsWith(";"));
+}
+
+// The program's own file with lines another program saved in its code page, through a start, a suffix typed
+// in and the exit: each line the reader could not take is still in the settings file or in the copy of the
+// file as it was, which the user was told of at exit; the rest reads back. The password and the data
+// location stay as they were, never replaced for good by the defaults that stand in for them.
+void tst_frmMain::foreignLinesSurviveStartAndExit_data()
+{
+    ForeignSettingsLines::AddRows(true);
+}
+
+void tst_frmMain::foreignLinesSurviveStartAndExit()
+{
+    namespace fsl = ForeignSettingsLines;
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(int, copies);
+    QFETCH(bool, keptAside);
+    Fixture f;
+    const QString location = f.Path(fsl::kLocationName);
+    QVERIFY(QDir().mkpath(location));
+    f.WriteSettings([&](Settings& s) {
+        s.LoginPassword = fsl::kPassword;
+        s.DataLocation = location;
+        s.FactoryRecordSuffix = fsl::kSuffix;
+        s.DefaultSettings.setGasName(0, fsl::kGasName);
+        s.LinkRetry = 7;
+    });
+    const QString ini = modMain::SettingsFilePath(f.dir.path());
+    const QByteArray own = Content(ini);
+    const QByteArray foreign = fsl::Foreign(own, from, to, copies);
+    QVERIFY(foreign != own);
+    WriteFile(ini, foreign);
+    // What a start takes of the foreign file: the program's file without the lines that turned foreign.
+    QTemporaryDir readable;
+    WriteFile(modMain::SettingsFilePath(readable.path()), fsl::WithoutForeignLines(own, foreign));
+    Settings expected;
+    modMain::InitDefaults(expected, f.dir.path(), QStringLiteral("EN"));
+    QVERIFY(modMain::ReadSettingsFile(readable.path(), expected, QStringLiteral("EN")));
+
+    QVERIFY(f.window->Form_Load());
+    QVERIFY(f.window->rtbLog->toPlainText().contains(QLatin1String(" skipped: ")));
+    QCOMPARE(f.app.DataLocation, expected.DataLocation);
+    auto* box = NamedControl<QLineEdit>(*f.window, QStringLiteral("txtSuffix"));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("_neu"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(f.app.FactoryRecordSuffix, QStringLiteral("_neu"));
+    f.boxes.clear();
+    f.answer = platform::MsgResult::Yes;
+    QVERIFY(f.window->close());
+
+    const QString kept = ini + QStringLiteral(".unreadable");
+    QCOMPARE(QFileInfo::exists(kept), keptAside);
+    if (keptAside) {
+        QCOMPARE(Content(kept), foreign);
+        const QString told = modMain::GetMessage(30785, {ini, kept});
+        QVERIFY(std::any_of(f.boxes.cbegin(), f.boxes.cend(), [&](const MsgRequest& r) { return r.text == told; }));
+    }
+    const QList<QByteArray> written = Content(ini).split('\n');
+    for (const QByteArray& line : fsl::ForeignLines(own, foreign))
+        QVERIFY2(keptAside || written.contains(line), line.constData());
+    Settings next;
+    modMain::InitDefaults(next, f.dir.path(), QStringLiteral("EN"));
+    modMain::ReadSettingsFile(f.dir.path(), next, QStringLiteral("EN"));
+    QCOMPARE(next.LoginPassword, expected.LoginPassword);
+    QCOMPARE(next.DataLocation, expected.DataLocation);
+    QCOMPARE(next.FactoryRecordSuffix, QStringLiteral("_neu"));
+    QCOMPARE(next.LinkRetry, qint16(7));
+    for (int g = 0; g < 4; ++g)
+        QCOMPARE(next.DefaultSettings.GasName(g), expected.DefaultSettings.GasName(g));
 }
 
 // The suffix box takes a typed U+FFFD, which the settings file reads back, and refuses a pasted line break
