@@ -150,10 +150,10 @@ BENCHMARK(BM_StartAfterUncleanEnd)->Iterations(5)->UseRealTime()->Unit(benchmark
 // --- Pending removals ---
 // 80,000 marks of trend files a deletion still owes removing, left by a deletion stopped after its commit
 // or written by hand, in the three states a user's data folder may be in: the files gone from month folders
-// that are still there (other logs' files beside them), the month folders gone too, and the files kept
-// because stored logs still lead to them (each is looked at and stays, the stored logs' rows read once).
-// The start takes all of them within a second. The baseline makes the same looks at the files outside the
-// project: one lstat of each marked file.
+// that are still there (other logs' rows and files beside them), the month folders gone too, and the files
+// kept because stored logs still lead to them (each is looked at and stays, the stored logs' names read
+// once, a folder's in one value). The start takes all of them within a second. The baseline makes the same
+// looks at the files outside the project: one lstat of each marked file.
 
 constexpr int kMarks = 80000;
 constexpr int kMonths = 120; // ten years of month folders
@@ -201,9 +201,10 @@ struct MarksFixture
             if (kind != MarkedFiles::GoneWithTheirFolders)
                 QDir().mkpath(QFileInfo(path).path());
             if (kind == MarkedFiles::GoneFromTheirFolders) {
-                // The logs that stay keep their files beside the names marked.
-                QFile other(QFileInfo(path).path() + QStringLiteral("/iv%1_A0002.Dat").arg(i, 8, 10, QLatin1Char('0')));
-                made = other.open(QIODevice::WriteOnly);
+                // The logs that stay keep their rows, and their files beside the names marked.
+                const QString otherName = QStringLiteral("iv%1_A0002").arg(i, 8, 10, QLatin1Char('0'));
+                QFile other(QFileInfo(path).path() + u'/' + otherName + QStringLiteral(".Dat"));
+                made = other.open(QIODevice::WriteOnly) && db.execPrepared(head, {i + 1, otherName, folderId});
             }
             if (kept) {
                 QFile file(path);

@@ -39,6 +39,22 @@ bool ProperEntry(QStringView entry)
            && file.endsWith(u".Dat") && file.size() > 4;
 }
 
+// Whether text holds a character no folder id may hold (see HoldsForeignCharacter).
+bool HoldsForeign(QStringView text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c.category() == QChar::Other_Control || c.unicode() >= 0xFFFD)
+            return true;
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate())
+            ++i; // a whole pair
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
 // The device and inode of the file path leads to, links followed.
 std::optional<QPair<qint64, qint64>> FileAt(const QString& path)
 {
@@ -61,7 +77,17 @@ void FolderIdParts(const QString& folderId, QString& year, QString& month)
 bool IsTrendFolderPart(QStringView part)
 {
     return !part.isEmpty() && part.size() <= 2 && part != u"." && part != u".." && !part.contains(u'/')
-           && !part.contains(u'\\') && !part.contains(u':');
+           && !part.contains(u'\\') && !part.contains(u':') && !HoldsForeign(part);
+}
+
+bool HoldsForeignCharacter(const QString& folderId)
+{
+    if (HoldsForeign(folderId))
+        return true;
+    QString year;
+    QString month;
+    FolderIdParts(folderId, year, month);
+    return HoldsForeign(year) || HoldsForeign(month);
 }
 
 QString TrendFolderOf(const QString& dataFolder, const QString& folderId)
@@ -83,8 +109,13 @@ bool StoredTrendFiles::Read(platform::Db& db, const QString& dataFolder, QString
     m_names.clear();
     m_places.clear();
     m_files.reset();
+    // The names come by FolderID, a folder's names in one value joined by "/": the driver's cost is by the
+    // value, and a store holds many logs in few folders. A name holding "/" itself comes alone.
     platform::DbQuery q = db.newQuery();
-    if (!db.exec(q, QStringLiteral("SELECT FolderID, Names FROM Log_Head WHERE Types IN (1, 2)"))) {
+    if (!db.exec(q, QStringLiteral("SELECT FolderID, group_concat(Names, '/'), 1 FROM Log_Head WHERE Types IN (1, 2) "
+                                   "AND instr(Names, '/') = 0 GROUP BY FolderID "
+                                   "UNION ALL SELECT FolderID, Names, 0 FROM Log_Head WHERE Types IN (1, 2) "
+                                   "AND instr(Names, '/') > 0"))) {
         if (error)
             *error = db.lastError();
         return false;
@@ -92,9 +123,6 @@ bool StoredTrendFiles::Read(platform::Db& db, const QString& dataFolder, QString
     const QString root = CleanAbsolute(dataFolder);
     QHash<QString, int> placeOf; // a FolderID -> the place its folder leads to
     while (q.next()) {
-        const QString names = q.value(1).toString();
-        if (names.trimmed().isEmpty())
-            continue;
         const QString folderId = q.value(0).toString();
         auto place = placeOf.constFind(folderId);
         if (place == placeOf.constEnd()) {
@@ -115,8 +143,18 @@ bool StoredTrendFiles::Read(platform::Db& db, const QString& dataFolder, QString
             }
             place = placeOf.insert(folderId, found);
         }
-        // A clean name holds no "/" and is no "." or "..": it names a file of the folder itself.
-        m_names[size_t(*place)].insert(modTrendFile::CleanFileName(names));
+        const QString names = q.value(1).toString();
+        const auto add = [&](QStringView name) {
+            // A clean name holds no "/" and is no "." or "..": it names a file of the folder itself.
+            if (!name.trimmed().isEmpty())
+                m_names[size_t(*place)].insert(modTrendFile::CleanFileName(name.toString()));
+        };
+        if (q.value(2).toInt() == 1) {
+            for (const QStringView name : QStringView(names).split(u'/'))
+                add(name);
+        } else {
+            add(names);
+        }
     }
     // Rows read in part name only some of the files: the whole read fails.
     if (q.failed()) {
@@ -212,157 +250,235 @@ bool MarkPendingRemovals(platform::Db& db, const QString& dataFolder, const QStr
     return true;
 }
 
+namespace {
+
+// A mark as read: the file below the data folder it names ("yy/mm/name.Dat") and the file it was there.
+struct Mark
+{
+    qint64 seqNo;
+    QString entry;
+    std::optional<platform::SafeFile::FileIdentity> id; // nothing: the mark cannot tell its file
+};
+
+// The marks of one month folder, in order.
+struct MarkFolder
+{
+    QString folder; // "yy/mm"
+    std::vector<const Mark*> marks;
+};
+
+// The marks the table held when it was first read: no mark is written while they are judged (the
+// database lock is held), and a new one would take MAX(SeqNo) + 1.
+struct MarkSpan
+{
+    qint64 first = 0;
+    qint64 last = 0;
+    qint64 count = 0;
+};
+
+// Whether marks may be judged at all: a data folder, the database file there and not found damaged (a
+// damaged file may not say which files its logs still lead to: nothing is removed on its word).
+bool MarksMayBeJudged(const QString& databasePath, const QString& dataFolder)
+{
+    return !dataFolder.isEmpty() && QFileInfo(databasePath).isFile()
+           && platform::Db::DamageFound(databasePath).isNull();
+}
+
+// The marks' span, or nothing when the table holds none or cannot be read.
+std::optional<MarkSpan> ReadMarkSpan(platform::Db& db, const QString& table)
+{
+    platform::DbQuery q = db.newQuery();
+    if (!db.exec(q, QStringLiteral("SELECT MIN(SeqNo), MAX(SeqNo), COUNT(*) FROM %1").arg(table)) || !q.next()
+        || q.value(2).toLongLong() == 0)
+        return std::nullopt;
+    return MarkSpan{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()};
+}
+
+// The marks of the span, in order. False when they cannot be read whole (not judged: the marks stay). The
+// driver's cost is by the value, so the five numbers of a mark's file come as one text.
+bool ReadMarks(platform::Db& db, const QString& table, const MarkSpan& span, std::vector<Mark>& marks)
+{
+    // Marks of older versions carry no status-change time: they cannot tell their file.
+    const bool changedKnown = db.hasColumn(table, QStringLiteral("Changed"));
+    if (!db.lastError().isEmpty())
+        return false;
+    const QString identity =
+        changedKnown ? QStringLiteral("CASE WHEN Changed IS NULL THEN NULL ELSE printf('%d %d %d %d %d', "
+                                      "Device, Inode, Size, Modified, Changed) END")
+                     : QStringLiteral("NULL");
+    platform::DbQuery q = db.newQuery();
+    if (!db.exec(q,
+                 QStringLiteral("SELECT SeqNo, Entry, %1 FROM %2 WHERE SeqNo <= ? ORDER BY SeqNo").arg(identity, table),
+                 {span.last}))
+        return false;
+    while (q.next()) {
+        Mark mark{q.value(0).toLongLong(), q.value(1).toString(), std::nullopt};
+        if (const QVariant id = q.value(2); !id.isNull()) {
+            qint64 n[5] = {};
+            int i = 0;
+            for (const QStringView number : QStringView(id.toString()).split(u' '))
+                if (i < 5)
+                    n[i++] = number.toLongLong();
+            mark.id = platform::SafeFile::FileIdentity{n[0], n[1], n[2], n[3], n[4]};
+        }
+        marks.push_back(std::move(mark));
+    }
+    return !q.failed();
+}
+
+// The marks by their month folder, each folder once, its marks in order. A mark that cannot tell its file,
+// or names no month folder's file, is in none: nothing is removed for it.
+std::vector<MarkFolder> ByMonthFolder(const std::vector<Mark>& marks)
+{
+    std::vector<MarkFolder> folders;
+    QHash<QStringView, size_t> folderOf;
+    for (const Mark& mark : marks) {
+        if (!mark.id || !ProperEntry(mark.entry))
+            continue;
+        const QStringView folder = QStringView(mark.entry).first(mark.entry.lastIndexOf(u'/'));
+        auto found = folderOf.constFind(folder);
+        if (found == folderOf.constEnd()) {
+            found = folderOf.insert(folder, folders.size());
+            folders.push_back({folder.toString(), {}});
+        }
+        folders[*found].marks.push_back(&mark);
+    }
+    return folders;
+}
+
+// The files the stored trend logs lead to, read once, when the first marked file is found still there.
+class StoredFilesOnce
+{
+public:
+    StoredFilesOnce(platform::Db& db, const QString& dataFolder, const StoredTrendFiles* named)
+        : m_db(db), m_dataFolder(dataFolder), m_named(named)
+    {
+    }
+    // Nothing when they cannot be read.
+    const StoredTrendFiles* Get()
+    {
+        if (!m_named && m_read.Read(m_db, m_dataFolder))
+            m_named = &m_read;
+        return m_named;
+    }
+    bool Known() const { return m_named != nullptr; }
+
+private:
+    platform::Db& m_db;
+    const QString& m_dataFolder;
+    const StoredTrendFiles* m_named;
+    StoredTrendFiles m_read;
+};
+
+enum class FolderJudged { Done, StoredFilesUnread };
+
+// Removes each marked file of one month folder that is still the file it marked, the folder lying inside
+// the data folder (its links followed) and no stored trend log leading to the file; the folder is opened
+// and proved once, and each file looked at by its name in the folder held open. Files removed go to
+// removed, marks of files that would not go to kept.
+FolderJudged RemoveMarkedFilesIn(const MarkFolder& folder, const QString& base, const QString& root,
+                                 StoredFilesOnce& stored, QStringList& removed, std::vector<qint64>& kept)
+{
+    const QString path = base + folder.folder;
+    const platform::SafeFile::OpenFolder open(path);
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!open.IsOpen() || canonical.isEmpty() || !canonical.startsWith(root + u'/') || !open.Is(canonical))
+        return FolderJudged::Done; // not ours to remove from: its files stay
+    std::optional<int> place;
+    bool flush = false;
+    for (const Mark* mark : folder.marks) {
+        const QStringView name = QStringView(mark->entry).sliced(folder.folder.size() + 1);
+        // The one look at the file: gone, or another file (or no regular file) at its name, leaves
+        // nothing to remove for it.
+        std::optional<platform::SafeFile::FileIdentity> now = open.RegularFileIdentity(name);
+        if (!now || *now != *mark->id)
+            continue;
+        if (!stored.Known()) {
+            // Read now, and the file looked at again after the reading.
+            if (!stored.Get())
+                return FolderJudged::StoredFilesUnread;
+            now = open.RegularFileIdentity(name);
+            if (!now || *now != *mark->id)
+                continue;
+        }
+        const StoredTrendFiles& named = *stored.Get();
+        if (!place)
+            place = named.PlaceOf(path);
+        if (named.NamesAt(*place, name) || named.IsStoredFile(now->device, now->inode))
+            continue; // a stored log still leads to it: it stays
+        if (open.Remove(name)) {
+            removed << base + mark->entry;
+            flush = true;
+        } else if (open.RegularFileIdentity(name)) {
+            kept.push_back(mark->seqNo);
+        }
+    }
+    QString ignored;
+    if (flush)
+        open.Flush(ignored);
+    return FolderJudged::Done;
+}
+
+// Takes the marks of the span but the kept ones. When none is kept and the table holds no other mark, it
+// is emptied at once, which costs nothing per mark; else the span goes by ranges of SeqNo around the kept
+// ones: a few statements however many marks.
+void TakeMarks(platform::Db& db, const QString& table, const MarkSpan& span, std::vector<qint64> kept)
+{
+    std::sort(kept.begin(), kept.end());
+    platform::DbTransaction tx(db);
+    bool ok = tx.isActive();
+    if (ok && kept.empty()) {
+        const bool onlyThese =
+            db.scalar(QStringLiteral("SELECT COUNT(*) = ? AND MAX(SeqNo) = ? FROM %1").arg(table), {span.count, span.last},
+                      &ok)
+                .toInt()
+            == 1;
+        if (ok && onlyThese) {
+            if (db.exec(QStringLiteral("DELETE FROM %1").arg(table)))
+                tx.commit();
+            return;
+        }
+    }
+    platform::DbQuery drop = db.newQuery();
+    ok = ok && db.prepare(drop, QStringLiteral("DELETE FROM %1 WHERE SeqNo >= ? AND SeqNo <= ?").arg(table));
+    qint64 from = span.first;
+    for (const qint64 stays : kept) {
+        if (ok && stays > from)
+            ok = db.execPrepared(drop, {from, stays - 1});
+        from = stays + 1;
+    }
+    if (ok && from <= span.last)
+        ok = db.execPrepared(drop, {from, span.last});
+    if (ok)
+        tx.commit();
+}
+
+} // namespace
+
 QStringList RemovePendingRemovals(const QString& databasePath, const QString& dataFolder, const StoredTrendFiles* named)
 {
     QStringList removed;
-    if (dataFolder.isEmpty() || !QFileInfo(databasePath).isFile())
-        return removed;
-    // A damaged file may not say which files its logs still lead to: nothing is removed on its word.
-    if (!platform::Db::DamageFound(databasePath).isNull())
+    if (!MarksMayBeJudged(databasePath, dataFolder))
         return removed;
     platform::Db db(databasePath);
     const QString table = QString::fromLatin1(kPendingRemovalTable);
     if (!db.isOpen() || !db.hasTable(table))
         return removed;
-    // Marks of older versions carry no status-change time.
-    const bool changedKnown = db.hasColumn(table, QStringLiteral("Changed"));
-    if (!db.lastError().isEmpty())
-        return removed;
-    struct Mark
-    {
-        qint64 seqNo;
-        QString entry;
-        std::optional<platform::SafeFile::FileIdentity> id; // nothing: the mark cannot tell its file
-    };
+    const std::optional<MarkSpan> span = ReadMarkSpan(db, table);
     std::vector<Mark> marks;
-    {
-        platform::DbQuery q = db.newQuery();
-        if (!db.exec(q, QStringLiteral("SELECT SeqNo, Entry, Device, Inode, Size, Modified, %1 FROM %2 ORDER BY SeqNo")
-                            .arg(changedKnown ? QStringLiteral("Changed") : QStringLiteral("NULL"), table)))
-            return removed; // not judged: the marks stay
-        while (q.next()) {
-            Mark mark{q.value(0).toLongLong(), q.value(1).toString(), std::nullopt};
-            if (!q.value(6).isNull())
-                mark.id = platform::SafeFile::FileIdentity{q.value(2).toLongLong(), q.value(3).toLongLong(),
-                                                           q.value(4).toLongLong(), q.value(5).toLongLong(),
-                                                           q.value(6).toLongLong()};
-            marks.push_back(std::move(mark));
-        }
-        if (q.failed())
-            return removed; // read only in part: not judged either
-    }
-    if (marks.empty())
-        return removed;
+    if (!span || !ReadMarks(db, table, *span, marks))
+        return removed; // none, or not judged: the marks stay
     const QString root = QFileInfo(dataFolder).canonicalFilePath();
     if (root.isEmpty())
         return removed;
     const QString base = CleanAbsolute(dataFolder) + u'/';
-    StoredTrendFiles read;
-    // The marks by their month folder ("yy/mm"), each folder opened and judged once, then its marks in
-    // order: the folder lies in the data folder (its links followed) and which names stored logs lead to
-    // in it are asked once, and each file is looked at by its name in the folder held open.
-    struct Folder
-    {
-        qsizetype keySize; // "yy/mm"
-        std::vector<const Mark*> marks;
-    };
-    std::vector<Folder> folders;
-    {
-        // A year and a month part hold one or two characters each (ProperEntry): the four make the key.
-        const auto keyOf = [](QStringView part) {
-            const qsizetype slash = part.indexOf(u'/');
-            const auto unit = [&](qsizetype i) { return i < part.size() && i != slash ? quint64(part[i].unicode()) : 0; };
-            return unit(0) << 48 | unit(1) << 32 | unit(slash + 1) << 16 | unit(slash + 2);
-        };
-        QHash<quint64, size_t> folderOf;
-        for (const Mark& mark : marks) {
-            // A mark that cannot tell its file, or names no month folder's file: nothing is removed for it.
-            if (!mark.id || !ProperEntry(mark.entry))
-                continue;
-            const qsizetype keySize = mark.entry.lastIndexOf(u'/');
-            auto folder = folderOf.constFind(keyOf(QStringView(mark.entry).first(keySize)));
-            if (folder == folderOf.constEnd()) {
-                folder = folderOf.insert(keyOf(QStringView(mark.entry).first(keySize)), folders.size());
-                folders.push_back({keySize, {}});
-            }
-            folders[*folder].marks.push_back(&mark);
-        }
-    }
+    StoredFilesOnce stored(db, dataFolder, named);
     std::vector<qint64> kept; // marks of files that would not go: tried again next time
-    for (const Folder& folder : folders) {
-        const QString path = base + folder.marks.front()->entry.left(folder.keySize);
-        const platform::SafeFile::OpenFolder open(path);
-        const QString canonical = QFileInfo(path).canonicalFilePath();
-        if (!open.IsOpen() || canonical.isEmpty() || !canonical.startsWith(root + u'/') || !open.Is(canonical))
-            continue; // not ours to remove: its files stay
-        int place = -1;
-        bool placeKnown = false;
-        bool flush = false;
-        for (const Mark* mark : folder.marks) {
-            const QStringView name = QStringView(mark->entry).sliced(folder.keySize + 1);
-            // The one look at the file: gone, or another file (or no regular file) at its name, leaves
-            // nothing to remove for it.
-            std::optional<platform::SafeFile::FileIdentity> now = open.RegularFileIdentity(name);
-            if (!now || *now != *mark->id)
-                continue;
-            if (!named) {
-                // Read once, when the first marked file is found still there, and that file looked at again.
-                if (!read.Read(db, dataFolder))
-                    return removed;
-                named = &read;
-                now = open.RegularFileIdentity(name);
-                if (!now || *now != *mark->id)
-                    continue;
-            }
-            if (!placeKnown) {
-                place = named->PlaceOf(path);
-                placeKnown = true;
-            }
-            if (named->NamesAt(place, name) || named->IsStoredFile(now->device, now->inode))
-                continue; // a stored log still leads to it: it stays
-            if (open.Remove(name)) {
-                removed << base + mark->entry;
-                flush = true;
-            } else if (open.RegularFileIdentity(name)) {
-                kept.push_back(mark->seqNo);
-            }
-        }
-        QString ignored;
-        if (flush)
-            open.Flush(ignored);
+    for (const MarkFolder& folder : ByMonthFolder(marks)) {
+        if (RemoveMarkedFilesIn(folder, base, root, stored, removed, kept) == FolderJudged::StoredFilesUnread)
+            return removed;
     }
-    std::sort(kept.begin(), kept.end());
-    platform::DbTransaction tx(db);
-    bool ok = tx.isActive();
-    bool ranges = true;
-    if (ok && kept.empty()) {
-        // Every mark read is taken and the table holds no other (a new mark takes MAX(SeqNo) + 1): it is
-        // emptied at once, which costs nothing per mark.
-        const bool onlyThese =
-            db.scalar(QStringLiteral("SELECT COUNT(*) = ? AND MIN(SeqNo) = ? AND MAX(SeqNo) = ? FROM %1").arg(table),
-                      {qint64(marks.size()), marks.front().seqNo, marks.back().seqNo}, &ok)
-                .toInt()
-            == 1;
-        if (ok && onlyThese) {
-            ok = db.exec(QStringLiteral("DELETE FROM %1").arg(table));
-            ranges = false;
-        }
-    }
-    if (ok && ranges) {
-        // The marks read, less the kept ones, go by ranges of SeqNo: a few statements however many marks.
-        platform::DbQuery drop = db.newQuery();
-        ok = db.prepare(drop, QStringLiteral("DELETE FROM %1 WHERE SeqNo >= ? AND SeqNo <= ?").arg(table));
-        qint64 from = marks.front().seqNo;
-        for (const qint64 stays : kept) {
-            if (ok && stays > from)
-                ok = db.execPrepared(drop, {from, stays - 1});
-            from = stays + 1;
-        }
-        if (ok && from <= marks.back().seqNo)
-            ok = db.execPrepared(drop, {from, marks.back().seqNo});
-    }
-    if (ok)
-        tx.commit();
+    TakeMarks(db, table, *span, std::move(kept));
     return removed;
 }
 

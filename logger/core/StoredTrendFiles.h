@@ -20,9 +20,17 @@ namespace modMain {
 void FolderIdParts(const QString& folderId, QString& year, QString& month);
 
 // Whether a year or a month part is one a folder id may lead to: one or two characters (a folder id of
-// one character, "1", leads to Data/1/1), no "." or "..", no separator. Every rule that proves a trend
-// file's place (the readers', the marks of pending removals) takes its folders by this one.
+// one character, "1", leads to Data/1/1), no "." or "..", no separator, no character a folder id may not
+// hold (see HoldsForeignCharacter). Every rule that proves a trend file's place (the readers', the marks of
+// pending removals) takes its folders by this one.
 bool IsTrendFolderPart(QStringView part);
+
+// Whether a folder id holds a character no stored folder id may hold, in itself or in its year or month
+// part (a part may cut a surrogate pair in two): a control character (a NUL among them, where a path ends
+// for the system), U+FFFE or U+FFFF, half of a surrogate pair without its other half, or U+FFFD (what the
+// database reads the others back as, and any broken byte). Only an edited or damaged row holds one; its
+// trend file is neither read nor deleted.
+bool HoldsForeignCharacter(const QString& folderId);
 
 // The trend file of a log: dataFolder/yy/mm/clean name + ".Dat", the year and month taken from its folder id
 // (so "07/23" and "07-23" lead to one folder).

@@ -597,6 +597,7 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30688, "The event log ~1 has no instrument; it cannot be stored."},
     {30689, "Samples came before any sample line."},
     {30690, "The sample text does not decode."},
+    {30691, "The stored log \"~1\" is damaged: its folder id holds a character no folder name may hold. Its trend file is neither read nor deleted."},
     {30697, "The trend file ~1 could not be written: ~2"},
     {30698, "~1 of ~2 logs were not stored; the serial log names each with its reason."},
     {30699, "Its data could not be read whole."},

@@ -240,13 +240,14 @@ bool LiesInside(const QString& folder, const QString& path)
 namespace {
 
 // The clean month folder a folder id names below root, links not followed; empty when its parts are no
-// year and month folder.
+// year and month folder or it holds a character no folder id may hold.
 QString NamedTrendFolder(const QString& root, const QString& folderId)
 {
     QString year;
     QString month;
     modMain::FolderIdParts(folderId, year, month);
-    if (root.isEmpty() || !modMain::IsTrendFolderPart(year) || !modMain::IsTrendFolderPart(month))
+    if (root.isEmpty() || modMain::HoldsForeignCharacter(folderId) || !modMain::IsTrendFolderPart(year)
+        || !modMain::IsTrendFolderPart(month))
         return QString();
     const QString folder = QDir::cleanPath(TrendFolder(root, folderId));
     return folder.startsWith(root + u'/') ? folder : QString();
@@ -272,7 +273,8 @@ QString StoredTrendFilePath(const QString& dataFolder, const QString& folderId, 
             return path;
     }
     if (refusal)
-        *refusal = ::modMain::GetMessage(30671, {names, folderId, dataFolder});
+        *refusal = modMain::HoldsForeignCharacter(folderId) ? ::modMain::GetMessage(30691, {names})
+                                                            : ::modMain::GetMessage(30671, {names, folderId, dataFolder});
     return QString();
 }
 

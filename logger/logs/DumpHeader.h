@@ -58,7 +58,8 @@ QString TrendFolder(const QString& dataFolder, const QString& folderId);
 QString TrendFilePath(const QString& dataFolder, const QString& folderId, const QString& names);
 // The trend file a stored log's FolderID and Names lead to, or empty when they would lead out of the data
 // folder (a "." or ".." folder part, a separator in a folder part, an absolute path, or, with every link
-// followed, a place outside it); then *refusal says which row parts were refused, for the serial log.
+// followed, a place outside it) or the FolderID holds a character no folder id may hold (a damaged row);
+// then *refusal says which row parts were refused, for the serial log.
 // Such a row is neither read nor deleted through. The path is given as named (links not replaced).
 QString StoredTrendFilePath(const QString& dataFolder, const QString& folderId, const QString& names,
                             QString* refusal = nullptr);

@@ -5,6 +5,7 @@
 #include "instrument/modGasCommon.h"
 #include "logger/core/modMain.h"
 #include "logger/logs/DetailRows.h"
+#include "logger/logs/LogHeadRow.h"
 #include "platform/Db.h"
 
 #include <QFileInfo>
@@ -67,7 +68,7 @@ bool EventRecord::Update()
     LogHeader head = m_head;
     head.Names = QLatin1String(m_traits.headName);
     head.Dates = OleDate::now();
-    head.FolderID = QStringLiteral("-----");
+    head.FolderID = QLatin1String(LogHeadRow::kUnnamedFolderId);
     QString why;
     qint64 seqNo = -1;
     bool created = false;

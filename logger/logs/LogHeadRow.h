@@ -23,6 +23,9 @@ namespace LogHeadRow {
 constexpr int kStoredGases = 4;
 constexpr int kColumnCount = 85;
 
+// The FolderID of a log without a trend file (histories and event logs): no folder it could lead to.
+inline constexpr char kUnnamedFolderId[] = "-----";
+
 // The record classes, which differ in the columns they write and read back.
 enum class RowClass
 {

@@ -52,7 +52,7 @@ bool clsHistory::StoreKind(platform::Db& db, HistoryKind kind, QString* error) c
     LogHeader head = m_head;
     head.Names = QLatin1String(t.names);
     head.Dates = OleDate::now();
-    head.FolderID = QStringLiteral("-----");
+    head.FolderID = QLatin1String(LogHeadRow::kUnnamedFolderId);
     head.Sampling = bump ? 1 : 0;
     qint64 seqNo = -1;
     if (!LogHeadRow::StoreOwn(db, LogHeadRow::RowClass::History, t.types, head,

@@ -187,7 +187,7 @@ bool clsPowerEvent::Update()
     head.UserID = modMain::BlankToDashes(m_Instrument->UserID(), modMain::kUserId);
     head.StationID = modMain::BlankToDashes(m_Instrument->StationID(), modMain::kStationId);
     head.SerialNo = modMain::BlankToDashes(m_Instrument->SerialNo(), modMain::kSerialNo);
-    head.FolderID = QStringLiteral("-----");
+    head.FolderID = QLatin1String(LogHeadRow::kUnnamedFolderId);
     QString why;
     qint64 relNo = -1;
     if (!LogHeadRow::StoreOwn(db, LogHeadRow::RowClass::PowerEvent, LogHeadRow::LogType::PowerEvents, head,

@@ -8,6 +8,7 @@
 #include "logger/core/StrayFiles.h"
 #include "logger/pagelogic/LogDeletion.h"
 #include "logger/pagelogic/LogTree.h"
+#include "messages/Messages.h"
 #include "platform/LockFile.h"
 #include "platform/SafeFile.h"
 #include "tests/DamagedLeaf.h"
@@ -241,6 +242,83 @@ private slots:
         if (scope == QLatin1String("all"))
             QCOMPARE(QDir(f.DataFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                      QStringList());
+    }
+
+    // A folder id holding a character no folder id may hold comes only from an edited or damaged row. The
+    // reader, the marks and the start's sweep take it by one rule: the reader refuses it as damaged (the id
+    // as given and as the database gives it back), no mark names the file it would lead to, a mark written
+    // by hand removes nothing, and Delete Log takes the row, names it and leaves the file. A plain id, for
+    // contrast: read, kept while its row lives, removed with it. An id whose foreign character lies between
+    // its month and year leads to a proper folder: a mark may name that file, and the sweep keeps it for
+    // the row.
+    void readerAndSweepAgreeOnEveryFolderId_data()
+    {
+        QTest::addColumn<QString>("folderId");
+        QTest::addColumn<bool>("proper");
+        QTest::addColumn<bool>("markable");
+        const auto id = [](char16_t c) { return QStringLiteral("0") + QChar(c) + QStringLiteral("/23"); };
+        QTest::newRow("plain") << QStringLiteral("07/23") << true << true;
+        QTest::newRow("U+FFFF") << id(0xFFFF) << false << false;
+        QTest::newRow("U+FFFE") << id(0xFFFE) << false << false;
+        QTest::newRow("lone high surrogate") << id(0xD800) << false << false;
+        QTest::newRow("lone low surrogate") << QStringLiteral("07/2") + QChar(0xDC00) << false << false;
+        QTest::newRow("control character") << id(0x01) << false << false;
+        QTest::newRow("NUL") << id(0x00) << false << false;
+        QTest::newRow("control character between month and year") << QStringLiteral("07") + QChar(0x1F) + QStringLiteral("23")
+                                                                  << false << true;
+    }
+    void readerAndSweepAgreeOnEveryFolderId()
+    {
+        QFETCH(QString, folderId);
+        QFETCH(bool, proper);
+        QFETCH(bool, markable);
+        LogDbFixture f;
+        QVERIFY(f.ok);
+        const qint64 seqNo = AddTrendRow(f, folderId);
+        QString stored;
+        {
+            platform::Db db(f.DatabasePath);
+            stored = db.scalar(QStringLiteral("SELECT FolderID FROM Log_Head WHERE SeqNo = ?"), {seqNo}).toString();
+        }
+        // The file the id would name, where the system finds it (a path ends at a NUL).
+        QString file = modMain::TrendFilePathOf(f.DataFolder, stored, kNames);
+        file.truncate(file.indexOf(QChar(0)) < 0 ? file.size() : file.indexOf(QChar(0)));
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        {
+            QFile trend(file);
+            QVERIFY(trend.open(QIODevice::WriteOnly));
+            QCOMPARE(trend.write(QByteArray(48, '\0')), 48);
+        }
+        const QString damaged = modMain::GetMessage(30691, {kNames});
+        for (const QString& asRead : {folderId, stored}) {
+            QString refusal;
+            const QString path = DumpHeader::StoredTrendFilePath(f.DataFolder, asRead, kNames, &refusal);
+            QCOMPARE(path, proper ? QFileInfo(file).absoluteFilePath() : QString());
+            QCOMPARE(refusal, proper ? QString() : damaged);
+        }
+        // The marks: none names a file of a foreign folder; marked by hand, the start leaves it.
+        {
+            platform::Db db(f.DatabasePath);
+            platform::DbTransaction tx(db);
+            QVERIFY(modMain::MarkPendingRemovals(db, f.DataFolder, {file}));
+            QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM PendingRemoval")).toInt(), markable ? 1 : 0);
+            const std::optional<platform::SafeFile::FileIdentity> id = platform::SafeFile::RegularFileIdentity(file);
+            QVERIFY(id);
+            if (!markable)
+                Mark(db, 1, QDir(f.DataFolder).relativeFilePath(file), *id);
+            QVERIFY(tx.commit());
+        }
+        Start(f);
+        QVERIFY(QFileInfo::exists(file));
+        QCOMPARE(Marks(f), 0);
+        QString why;
+        QStringList refused;
+        QVERIFY2(LogDeletion::DeleteLog(f.DatabasePath, f.DataFolder, 1, seqNo, &why, &refused), qPrintable(why));
+        QCOMPARE(refused, proper ? QStringList() : QStringList{damaged});
+        QCOMPARE(QFileInfo::exists(file), !proper);
+        QCOMPARE(Marks(f), 0);
+        platform::Db db(f.DatabasePath);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Log_Head")).toInt(), 0);
     }
 
     // A row whose year or month folder is a link out of the data folder leads no deletion there: the file
