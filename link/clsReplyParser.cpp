@@ -113,7 +113,8 @@ QString FirstField(const clsReplyParser::Reply& reply)
 {
     const QByteArray kept = modLinkFrame::StripControls(reply.Frame);
     const QByteArray fields = kept.size() > 6 ? kept.mid(4, kept.size() - 6).mid(5) : QByteArray();
-    return QString::fromLatin1(fields.left(fields.indexOf(','))).trimmed();
+    const qsizetype comma = fields.indexOf(',');
+    return QString::fromLatin1(comma < 0 ? fields : fields.first(comma)).trimmed();
 }
 
 // A calibration's results: one digit per gas, gas 1 first.

@@ -976,13 +976,19 @@ private slots:
     }
 
     // The page a Power Off emptied stands for no detector: typing into a cell opens no editor, a click on a
-    // gas's box offers no gas, the identity boxes take nothing, until a read fills the page again.
+    // gas's box offers no gas, the identity boxes take nothing, also once the detector is back on the line,
+    // until a read fills the page again.
     void emptiedPageTakesNoEdit()
     {
         Window t;
         QVERIFY(t.Open(true));
+        t.w->Link().setPowerOffTicks(1);
+        t.w->Link().setReconnectTicks(1);
         t.w->cmdDown_Click(1);
         t.w->cmdDown_Click(4);
+        // The detector comes back on the line; the page still stands for none until it is read.
+        auto* read = t.w->findChild<QPushButton*>(QStringLiteral("cmdDown(1)"));
+        QVERIFY(platform::WaitFor([&] { return t.w->Link().Connected() && read->isEnabled(); }, 60000));
         QVERIFY(!t.w->DetectorRead());
         const clsInstrument& d = t.w->Detector();
         int offered = 0;

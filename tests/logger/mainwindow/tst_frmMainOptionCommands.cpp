@@ -711,6 +711,7 @@ void tst_frmMainOptionCommands::emptiedPageTakesNoEdit()
     QApplication::setActiveWindow(f.window.get());
     platform::Grid* grid = f.window->Options().vfgOption;
     const clsInstrument& instrument = f.window->Detector().Current();
+    const clsInstrument before = instrument;
     for (int row = OptionEdit::kFirstGasRow; row < OptionEdit::kFirstGasRow + 4; ++row) {
         for (int column = OptionEdit::ColWarning; column <= OptionEdit::ColAutoCal; ++column) {
             grid->setRow(row);
@@ -719,7 +720,10 @@ void tst_frmMainOptionCommands::emptiedPageTakesNoEdit()
             QTest::keyClick(grid->View(), Qt::Key_1);
             QVERIFY(!grid->IsEditing());
         }
-        QCOMPARE(instrument.Warning(row - OptionEdit::kFirstGasRow), -101.0f);
+        for (int column = OptionEdit::ColWarning; column <= OptionEdit::ColAutoCal; ++column) {
+            const int gas = row - OptionEdit::kFirstGasRow;
+            QCOMPARE(OptionEdit::OptionValue(instrument, column, gas), OptionEdit::OptionValue(before, column, gas));
+        }
     }
 }
 
