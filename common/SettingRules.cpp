@@ -8,7 +8,9 @@
 #include "messages/Messages.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace SettingRules {
 
@@ -32,11 +34,17 @@ PointEdit Unset()
     return {true, kNoValue, kNoValueShownText, {}};
 }
 
+// The decimals a gas's value is shown and written with.
+int WrittenDecimals(int decimals)
+{
+    return decimals >= 1 && decimals <= 3 ? decimals : 0;
+}
+
 // A gas's value with the gas's decimals, as the page shows it, or with the digits it holds where those
 // decimals would hide them: 11.5 of a gas without decimals is not "12".
 QString GasNumber(double value, int decimals)
 {
-    const int shown = decimals >= 1 && decimals <= 3 ? decimals : 0;
+    const int shown = WrittenDecimals(decimals);
     const auto v = static_cast<float>(value);
     if (std::isfinite(v) && static_cast<float>(modGasCommon::RoundAsShown(v, shown)) != v)
         return modGasCommon::FormatNumber(v, QString());
@@ -48,17 +56,101 @@ QString ValueCaption(const char* name)
     return ::modMain::GetMessage(SettingItems::ValueNamed(name).Compare.Caption);
 }
 
-// Whether the value is a whole number of the gas's steps. Judged on the quotient in double precision: a
-// value and a step held as singles are each off by half a unit in their last place, so 0.9 / 0.1 lies some
-// ten-millionths from 9 and is on the step, while 10.004 / 0.5 is not.
-bool OnStep(float value, float step)
+// A number of 0 or more, as its decimal text reads ("499.0004", "1e2"), in units of ten to the power -places:
+// nullopt when a digit other than 0 lies finer than that, or when the count does not fit.
+std::optional<qint64> Units(QStringView text, int places)
 {
-    if (!(step > 0.0f))
-        return true; // no step to judge by
-    const double quotient = double(value) / double(step);
-    if (!std::isfinite(quotient))
-        return true;
-    return std::abs(quotient - std::nearbyint(quotient)) <= std::max(1.0, std::abs(quotient)) * 1e-6;
+    text = text.trimmed();
+    if (text.startsWith(u'+') || text.startsWith(u'-'))
+        text = text.mid(1);
+    qsizetype e = text.indexOf(u'e', 0, Qt::CaseInsensitive);
+    const QStringView mantissa = e < 0 ? text : text.left(e);
+    qint64 exponent = 0;
+    if (e >= 0) {
+        bool ok = false;
+        exponent = text.mid(e + 1).toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        exponent = std::clamp<qint64>(exponent, -100000, 100000);
+    }
+    const qsizetype point = mantissa.indexOf(u'.');
+    const QStringView whole = point < 0 ? mantissa : mantissa.left(point);
+    const QStringView fraction = point < 0 ? QStringView() : mantissa.mid(point + 1);
+    // The digits before this index count whole units; every digit from it on must be 0.
+    const qint64 cut = whole.size() + exponent + places;
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max() / 10 - 9;
+    qint64 units = 0;
+    qint64 at = 0;
+    for (const QStringView digits : {whole, fraction}) {
+        for (const QChar c : digits) {
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            const int d = c.unicode() - u'0';
+            if (at++ >= cut) {
+                if (d != 0)
+                    return std::nullopt;
+            } else {
+                if (units > kMax)
+                    return std::nullopt;
+                units = units * 10 + d;
+            }
+        }
+    }
+    for (; at < cut && units != 0; ++at) {
+        if (units > kMax)
+            return std::nullopt;
+        units *= 10;
+    }
+    return units;
+}
+
+// The shortest decimal text that reads back as the single.
+QString ShortestText(float value)
+{
+    char buffer[64];
+    const std::to_chars_result end = std::to_chars(std::begin(buffer), std::end(buffer), value);
+    return QString::fromLatin1(buffer, end.ptr - buffer);
+}
+
+// The one rule of a gas value's scale and step, on its decimal text as typed or read ("99.90009"; a held
+// single's own shortest text when none is given): above the gas's full scale, or a number the page would
+// show and the link write as another at the gas's decimals, or one off the gas's step, is refused. Judged on
+// decimal digits, not on doubles with a tolerance: no value a little off its step is ever taken as the
+// step's number.
+Failure ScaleAndStep(const clsInstrument& in, int gas, float value, QStringView text = {})
+{
+    if (value > in.GasFullScale(gas))
+        return Failure::AboveScale;
+    const QString own = text.isEmpty() ? ShortestText(value) : QString();
+    if (text.isEmpty())
+        text = own;
+    const int decimals = WrittenDecimals(in.GasPoint(gas));
+    if (!Units(text, decimals))
+        return Failure::Step;
+    const float step = in.GasDesit(gas);
+    if (!(step > 0.0f) || !std::isfinite(step))
+        return Failure::None; // no step to judge by but the decimals
+    // The step's own digits may reach finer than the gas's decimals (0.25 at one decimal).
+    const QString stepText = ShortestText(step);
+    for (int places = decimals; places <= 9; ++places) {
+        const std::optional<qint64> stepUnits = Units(stepText, places);
+        if (!stepUnits)
+            continue;
+        const std::optional<qint64> units = Units(text, places);
+        if (*stepUnits == 0)
+            return Failure::None;
+        return units && *units % *stepUnits == 0 ? Failure::None : Failure::Step;
+    }
+    return Failure::None; // a step finer than any the detector writes: the decimals decide
+}
+
+// The value as the fault shows it, when its single does not hold the text's number ("499.00000001" read as
+// 499); empty otherwise, and the value is shown.
+QString ShownWhenNotHeld(float value, QStringView text)
+{
+    constexpr int kPlaces = 9;
+    const std::optional<qint64> written = Units(text, kPlaces);
+    return written && written == Units(ShortestText(value), kPlaces) ? QString() : text.trimmed().toString();
 }
 
 // Sets the gas's value of a point item (Warning, Alarm, Stel, Twa, AutoCalib).
@@ -86,7 +178,7 @@ std::optional<Fault> CheckValue(const clsInstrument& in, const SettingItems::Ent
     const int first = gas < 0 ? 0 : gas;
     const int last = gas < 0 ? kGases - 1 : gas;
     const auto fault = [&](Failure why, int gas, double value, double low, double high) {
-        Fault f{why, entry.Item, v.Name, gas, value, low, high, {}, 0};
+        Fault f{why, entry.Item, v.Name, gas, value, low, high, {}, 0, {}};
         if (gas >= 0) {
             f.GasCaption = modGasCommon::GasCaption(in, gas, true);
             f.Decimals = in.GasPoint(gas);
@@ -113,10 +205,13 @@ std::optional<Fault> CheckValue(const clsInstrument& in, const SettingItems::Ent
         return std::nullopt;
     for (int g = first; g <= last; ++g) {
         const float value = v.Number(in, g);
-        if (in.GasEnabled(g) && value >= 0.0f && value > in.GasFullScale(g))
-            return fault(Failure::AboveScale, g, value, 0, in.GasFullScale(g));
-        if (in.GasEnabled(g) && value >= 0.0f && !OnStep(value, in.GasDesit(g)))
-            return fault(Failure::Step, g, value, 0, in.GasDesit(g));
+        if (!in.GasEnabled(g) || value < 0.0f)
+            continue;
+        switch (ScaleAndStep(in, g, value)) {
+        case Failure::AboveScale: return fault(Failure::AboveScale, g, value, 0, in.GasFullScale(g));
+        case Failure::Step: return fault(Failure::Step, g, value, 0, in.GasDesit(g));
+        default: break;
+        }
     }
     // A warning point moves both the order and the auto-calibration check of its gas; a page cell of one
     // gas is judged on both.
@@ -164,6 +259,20 @@ bool AutoCalInRange(const clsInstrument& instrument, int gas, float concentratio
     return concentration >= reference;
 }
 
+std::optional<Fault> CheckGasText(const clsInstrument& instrument, SettingItem item, int gas, const QString& text)
+{
+    double number = 0.0;
+    if (gas < 0 || gas >= kGases || !modGasCommon::ParseDecimal(text, number) || number < 0.0)
+        return std::nullopt;
+    const auto v = static_cast<float>(number);
+    const Failure why = ScaleAndStep(instrument, gas, v, text);
+    if (why == Failure::None)
+        return std::nullopt;
+    const double limit = why == Failure::AboveScale ? instrument.GasFullScale(gas) : instrument.GasDesit(gas);
+    return Fault{why, item, SettingItems::Of(item).Parts().front().Name, gas, v, 0, limit,
+                 modGasCommon::GasCaption(instrument, gas, true), instrument.GasPoint(gas), ShownWhenNotHeld(v, text)};
+}
+
 PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, const QString& text)
 {
     if (gas < 0 || gas >= kGases)
@@ -182,12 +291,8 @@ PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, 
             return refuse(::modMain::GetMessage(30904, {ValueCaption(name), caption, GasNumber(v, decimals)}));
         // The cell takes a value as typed or not at all: the scale and the step hold for a gas switched off
         // too, since its values are written with the others.
-        if (v > instrument.GasFullScale(gas)) {
-            return refuse(FaultText({Failure::AboveScale, item, name, gas, v, 0, instrument.GasFullScale(gas), caption,
-                                     decimals}));
-        }
-        if (!OnStep(v, instrument.GasDesit(gas)))
-            return refuse(FaultText({Failure::Step, item, name, gas, v, 0, instrument.GasDesit(gas), caption, decimals}));
+        if (const std::optional<Fault> fault = CheckGasText(instrument, item, gas, t))
+            return refuse(FaultText(*fault));
         // The rest are the checks every value of the item passes (the order of warning and alarm, the
         // auto-calibration value), judged on the page as it would stand.
         clsInstrument laid = instrument;
@@ -270,11 +375,11 @@ QString FaultText(const Fault& f)
     case Failure::Identity: return ::modMain::GetMessage(30755, {ValueCaption(f.Name), number(f.High)});
     case Failure::Password: return ::modMain::GetMessage(30756);
     case Failure::AboveScale:
-        return ::modMain::GetMessage(30900,
-                                     {ValueCaption(f.Name), f.GasCaption, gasNumber(f.Value), gasNumber(f.High)});
+        return ::modMain::GetMessage(30900, {ValueCaption(f.Name), f.GasCaption,
+                                             f.Shown.isEmpty() ? gasNumber(f.Value) : f.Shown, gasNumber(f.High)});
     case Failure::Step:
-        return ::modMain::GetMessage(30901,
-                                     {ValueCaption(f.Name), f.GasCaption, gasNumber(f.Value), gasNumber(f.High)});
+        return ::modMain::GetMessage(30901, {ValueCaption(f.Name), f.GasCaption,
+                                             f.Shown.isEmpty() ? gasNumber(f.Value) : f.Shown, gasNumber(f.High)});
     case Failure::AlarmOrder:
         // Warning above alarm breaks the usual order; below it, the falling order of oxygen's L-LL type.
         return ::modMain::GetMessage(f.Low > f.Value ? 31400 : 31401,

@@ -36,10 +36,11 @@ struct PointEdit
     QString Why;           // refused: the rule the text breaks, in the interface language
 };
 // A blank text, or one holding "--", unsets the value; a number (written with ".") from 0 to the gas's
-// full scale, on the gas's step, that passes the item's checks at the gas with the page as it would stand
-// (CheckAt: warning and alarm in order, an auto-calibration value that suits the gas) is taken as typed and
-// shown with the gas's decimals. Anything else is refused with the rule it breaks: nothing is rounded or
-// put back. item: Warning, Alarm, Stel, Twa or AutoCalib.
+// full scale, on the gas's step at the gas's decimals as its text reads (a text the page would show or the
+// link write as another number is off its step), that passes the item's checks at the gas with the page as
+// it would stand (CheckAt: warning and alarm in order, an auto-calibration value that suits the gas) is taken
+// as typed and shown with the gas's decimals. Anything else is refused with the rule it breaks: nothing is
+// rounded or put back. item: Warning, Alarm, Stel, Twa or AutoCalib.
 PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, const QString& text);
 
 // The identity boxes: serial number (box 0, 20 characters), station ID and user ID (boxes 1 and 2, 16).
@@ -63,7 +64,7 @@ enum class Failure
     Identity,    // a user or station ID with characters or a length the detector does not take
     Password,    // a password that is not four digits, or none while the password is switched on
     AboveScale,  // a gas value above the gas's full scale (Limit)
-    Step,        // a gas value finer than the gas's step (High: the step)
+    Step,        // a gas value finer than the gas's step or decimals (High: the step)
     AlarmOrder,  // warning and alarm points of a gas out of order (Low: the warning, Value: the alarm)
     AutoCal,     // an auto-calibration value that does not suit its gas (Limit: the reference point)
 };
@@ -79,7 +80,13 @@ struct Fault
     double High = 0;         // or the limit a gas value passed
     QString GasCaption;      // a gas's value: the gas as the page names it ("CO(50.0ppm)")
     int Decimals = 0;        // and the gas's decimals
+    QString Shown;           // a gas value as typed or read, where the value held is another number; empty: Value
 };
+
+// The scale-and-step fault of a gas value as its text reads, typed or read from a file ("1999.00001"), at the
+// gas whether it is on or off: the rule Check and EditPoint judge by, for a text whose number a single may
+// not hold exactly.
+std::optional<Fault> CheckGasText(const clsInstrument& instrument, SettingItem item, int gas, const QString& text);
 
 // Every check of the values of the given items, in the order of the table; the first that fails. The
 // bump-test items are checked as any other. Gas values are checked against the scale and the step only

@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -105,6 +106,21 @@ bool ReadValueText(const QString& text, float& value)
 bool IsDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
+}
+
+// The reply's first field as written, trimmed; an empty one stays empty rather than give way to the next.
+QString FirstField(const clsReplyParser::Reply& reply)
+{
+    const QByteArray kept = modLinkFrame::StripControls(reply.Frame);
+    const QByteArray fields = kept.size() > 6 ? kept.mid(4, kept.size() - 6).mid(5) : QByteArray();
+    const qsizetype comma = fields.indexOf(',');
+    return QString::fromLatin1(comma < 0 ? fields : fields.first(comma)).trimmed();
+}
+
+// A calibration's results: one digit per gas, gas 1 first.
+bool IsGasResults(const QString& text)
+{
+    return text.size() == kGasCount && std::all_of(text.begin(), text.end(), IsDigit);
 }
 
 // Two characters at pos that are both digits.
@@ -592,8 +608,9 @@ bool clsReplyParser::ApplyLayout(uclNvif& link, const LinkCommandEntry& entry, c
     case L::SpanResult: {
         const QString result = field0.trimmed();
         // A span start whose reply carries the results stands only with the four results the detector
-        // computed: SUB, NAK, an empty or a short field is a span not done, and no gas has a verdict.
-        if (entry.Kind == ReplyKind::Write && (IsRefusal(reply.Indicator) || result.size() != 4)) {
+        // computed, one digit per gas in the reply's first field: SUB, NAK, an empty, short or long field, or
+        // one of other characters is a span not done, and no gas has a verdict.
+        if (entry.Kind == ReplyKind::Write && (IsRefusal(reply.Indicator) || !IsGasResults(FirstField(reply)))) {
             m_spanResult.clear();
             link.SetSerialLog(kResponseError);
             return false;

@@ -346,8 +346,10 @@ void uclNvif::FramingLoop(bool irda)
             continue;
         }
 
-        // A whole reply to this command that the checking refused: the detector answered, and not as asked.
-        if ((m_status == StatusRead || m_status == StatusWrite) && frame.size() >= 15 && ChecksumOk(frame))
+        // A whole reply to this command that the checking refused, one with nothing after its head too: the
+        // detector answered, and not as asked.
+        if ((m_status == StatusRead || m_status == StatusWrite) && ChecksumOk(frame) &&
+            (frame.size() >= 15 || frame.mid(5, 5) == m_lastFrame.mid(5, 5)))
             m_exchangeRefused = true;
         if (irda && m_rejectedFrameLine)
             m_log.Write(QStringLiteral(" < ") + QString::fromLatin1(HidePassword(frame)));

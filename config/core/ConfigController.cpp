@@ -87,22 +87,26 @@ void ConfigController::OpenPage()
 
 std::optional<QString> ConfigController::ApplyValueEdit(int gas, int col, const QString& text, QString* why)
 {
+    if (m_pageEmptied)
+        return std::nullopt;
     return SettingsPage::ApplyValueEdit(m_detector, gas, col, text, why);
 }
 
 bool ConfigController::StoreIdentity(int index, const QString& text)
 {
-    return SettingsPage::StoreIdentity(m_detector, index, text);
+    return !m_pageEmptied && SettingsPage::StoreIdentity(m_detector, index, text);
 }
 
 void ConfigController::SwitchGasOff(int gas, const std::array<bool, 4>& ticked)
 {
-    SettingsPage::SwitchGasOff(m_detector, gas, ticked);
+    if (!m_pageEmptied)
+        SettingsPage::SwitchGasOff(m_detector, gas, ticked);
 }
 
 void ConfigController::SwitchGasOn(int gas, const GasTableRow& row)
 {
-    SettingsPage::SwitchGasOn(m_app, m_detector, gas, row);
+    if (!m_pageEmptied)
+        SettingsPage::SwitchGasOn(m_app, m_detector, gas, row);
 }
 
 bool ConfigController::MaySwitchGasOff(int gas) const
@@ -160,6 +164,7 @@ bool ConfigController::DownloadInstrument()
     // keeps nothing of a read that does not).
     if (ReadInto(d, [this, &d] {
             m_source.Read(d, m_link.ConnectionId());
+            m_pageEmptied = false;
             ShowChangedPage();
         }))
         return true;
@@ -248,6 +253,8 @@ void ConfigController::PowerOff()
         m_detector.setImportFlag(false);
         m_detector.ClearDatas();
         m_source.Cleared(m_detector);
+        // The page stands for no detector now: its cells stay read-only until a read or a master file.
+        m_pageEmptied = true;
         m_host.SaveSettings();
         modMain::InitDefaults(m_app);
         m_host.ResetWindow();

@@ -139,7 +139,8 @@ public:
     clsInstrument& Detector() { return m_detector; }
     const clsInstrument& Detector() const { return m_detector; }
 
-    // The page's edits of the detector's settings, by the settings page's rules (SettingsPage).
+    // The page's edits of the detector's settings, by the settings page's rules (SettingsPage); an emptied
+    // page takes none of its cells (nullopt, false, nothing changed).
     void SetInterval(qint16 seconds) { m_detector.setIntervals(seconds); }
     std::optional<QString> ApplyValueEdit(int gas, int col, const QString& text, QString* why);
     bool StoreIdentity(int index, const QString& text);
@@ -154,6 +155,9 @@ public:
     bool DetectorRead() const;
     // The page shows settings: a detector is linked and the page was read or imported.
     bool PageShowsSettings() const;
+    // A Power Off emptied the page, and no read or master file has filled it since: it stands for no
+    // detector and takes no edits.
+    bool PageEmptied() const { return m_pageEmptied; }
 
     // The PC's clock that Date/Time Set sets the detector's to; empty: the system clock.
     void setClock(std::function<OleDate()> clock) { m_clock = std::move(clock); }
@@ -210,6 +214,7 @@ private:
     // connected when they start.
     std::optional<quint64> m_calibrationConnection;
     bool m_busy = false;
+    bool m_pageEmptied = false;
     bool m_progressShown = false;
     std::unique_ptr<BusyGuard> m_writeHold; // the commands held while a write runs
 };

@@ -107,8 +107,16 @@ bool MayBeShort(const Entry& e)
     return !fields.empty() && FileFormat(*fields.back()) == Format::AsIs;
 }
 
+// A gas value's text as the file holds it, for the scale and step its number alone may not tell.
+struct PointText
+{
+    SettingItem Item;
+    int Gas;
+    QString Text;
+};
+
 // Sets the entry's values from the line's fields (the first value after the head and "W" is field 2).
-void Apply(const Entry& e, clsInstrument& in, const QStringList& f)
+void Apply(const Entry& e, clsInstrument& in, const QStringList& f, std::vector<PointText>& points)
 {
     int next = 2;
     if (e.Definitions) {
@@ -128,8 +136,10 @@ void Apply(const Entry& e, clsInstrument& in, const QStringList& f)
         case Format::Switch: v->SetInt(in, Integer(f[next++])); break;
         case Format::Hex4: v->SetInt(in, Hex(f[next++])); break;
         case Format::Point:
-            for (int g = 0; g < clsInstrument::kGasCount; ++g)
-                v->SetNumber(in, g, Point(f[next++]));
+            for (int g = 0; g < clsInstrument::kGasCount; ++g, ++next) {
+                v->SetNumber(in, g, Point(f[next]));
+                points.push_back({e.Item, g, f[next]});
+            }
             break;
         }
     }
@@ -196,6 +206,7 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
     clsInstrument read = instrument;
     std::vector<SettingItem> set;
     std::vector<std::pair<SettingItem, int>> lineOf; // the file line that set each item, the last one
+    std::vector<PointText> points;
     const std::vector<const Entry*> entries = FileLines();
     std::vector<bool> present(entries.size());
     std::vector<int> firstLine(entries.size()); // the line of each kind in the file, 0 before it
@@ -253,7 +264,7 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
         if (shortOfFields)
             continue;
         try {
-            Apply(kind, read, fields);
+            Apply(kind, read, fields, points);
         } catch (const Refused& refused) {
             return refuseLine(refused.Reason);
         }
@@ -291,6 +302,13 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
         for (const SettingItem item : items)
             line = std::max(line, lineSetting(item));
         return refuse(::modMain::GetMessage(30385, {path, line, SettingRules::FaultText(*fault)}));
+    }
+    // A value is written as the file writes it or not at all, also where a single does not hold its number.
+    for (const PointText& p : points) {
+        if (!read.GasEnabled(p.Gas))
+            continue;
+        if (const std::optional<SettingRules::Fault> fault = SettingRules::CheckGasText(read, p.Item, p.Gas, p.Text))
+            return refuse(::modMain::GetMessage(30385, {path, lineSetting(p.Item), SettingRules::FaultText(*fault)}));
     }
     if (kinds) {
         if (const int g = SettingRules::FirstGasNotOffered(read, kinds->Table, kinds->Connected); g >= 0) {

@@ -40,8 +40,9 @@ struct GasKinds
 // twenty lines must be there once (the five bump-test lines all or none), each ending with its comma and with
 // the fields its kind needs (an empty SpecType or password leaves its line short: it is there and sets
 // nothing, but a password switched on needs its password). An alarm point is "*****" (none) or a number
-// of 0 or more. The values must pass the checks of values typed on the page (SettingRules::Check; a gas
-// value finer than the gas's step, which the page would round, is refused, not rounded), and with kinds
+// of 0 or more. The values must pass the checks of values typed on the page (SettingRules::Check, and
+// CheckGasText on the text as the file writes it: a gas value finer than the gas's step or decimals, which
+// would be written as another number, is refused, not rounded), and with kinds
 // every enabled gas must be a kind its channel offers. A UTF-8 byte-order mark and CR CR LF
 // line ends read as the plain file. Otherwise, or when the file cannot be read, a value cannot be
 // converted or the file is far too large for a master file, the object is left untouched and the result

@@ -211,8 +211,10 @@ void frmMain::LoadCaptions()
 void frmMain::EnableCommands()
 {
     const clsInstrument& d = Detector();
-    const CommandStates s = config::EnableCommands(m_link->Connected(), d.CommFlags() != 0 || d.ImportFlag(),
-                                                   SettingsToWrite());
+    CommandStates s = config::EnableCommands(m_link->Connected(), d.CommFlags() != 0 || d.ImportFlag(),
+                                             SettingsToWrite());
+    // A page a Power Off emptied takes no input until a read or a master file fills it.
+    s.SettingsInput = s.SettingsInput && !m_controller->PageEmptied();
     for (QLineEdit* box : txtOption)
         modMain::EnableTextBox(box, s.SettingsInput);
     modMain::EnableComboBox(cmbInterval, s.SettingsInput);

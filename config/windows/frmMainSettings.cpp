@@ -154,6 +154,13 @@ void frmMain::FillPage()
             grid.setCellBackColor(OptionRowOf(g), P::ColTwa, readOnly);
         }
         MarkOptionErrors();
+        // A page a Power Off emptied stands for no detector: nothing on it is the user's to change.
+        if (m_controller->PageEmptied()) {
+            for (int g = 0; g < clsInstrument::kGasCount; ++g) {
+                for (int c = P::ColEnable; c < P::kCols; ++c)
+                    grid.setCellBackColor(OptionRowOf(g), c, readOnly);
+            }
+        }
     }
     grid.setCellAlignment(1, P::ColEnable, P::kRows - 1, P::kCols - 1, Qt::AlignCenter);
     // Rows as low as the text allows, so that the four gases fit the smallest window.

@@ -1,6 +1,8 @@
 // The checks both programs run on a detector's settings before they write them: alarm order, the
 // auto-calibration value, a typed point, identity texts, the item checks with the fault they name, what
 // Update refuses, and the gas kinds a channel offers.
+#include "tests/common/TypedValueCases.h"
+
 #include "common/GasTable.h"
 #include "common/SettingRules.h"
 #include "instrument/SettingItems.h"
@@ -282,6 +284,39 @@ private slots:
         }
         QCOMPARE(edit.Value, value);
         QCOMPARE(edit.Shown, shown);
+    }
+
+    // A value is written as the very number typed or refused, judged on its decimal text at the gas's
+    // decimals; the page check judges a held value by the same rule.
+    void typedValues_data() { TypedValueRows(); }
+    void typedValues()
+    {
+        QFETCH(int, row);
+        const TypedValueCase& c = TypedValueCases()[size_t(row)];
+        clsInstrument in(clsInstrument::Variant::Config);
+        LayTypedValueGas(in, c);
+        const SettingRules::PointEdit edit =
+            SettingRules::EditPoint(in, 0, SettingItem::Warning, QString::fromLatin1(c.Typed));
+        const bool taken = *c.Written != 0;
+        QCOMPARE(edit.Accepted, taken);
+        if (taken) {
+            in.setWarning(0, edit.Value);
+            QCOMPARE(WrittenWarning(in), QString::fromLatin1(c.Written));
+        } else {
+            QVERIFY2(NamesRule(edit.Why, c), qPrintable(edit.Why));
+            // A number a single does not hold is named as typed, not as the single's.
+            const QString named = QStringLiteral(" is %1, ").arg(QLatin1String(c.Typed));
+            if (!c.Held)
+                QVERIFY2(edit.Why.contains(named), qPrintable(edit.Why));
+        }
+        if (!c.Held)
+            return;
+        in.setWarning(0, QString::fromLatin1(c.Typed).toFloat());
+        const SettingItem warning = SettingItem::Warning;
+        const std::optional<SettingRules::Fault> fault = SettingRules::Check(in, {&warning, 1});
+        QCOMPARE(fault.has_value(), !taken);
+        if (fault)
+            QVERIFY(NamesRule(SettingRules::FaultText(*fault), c));
     }
 
     void identityText_data()

@@ -136,6 +136,9 @@ private slots:
         QTest::newRow("3 characters") << QByteArray("S1,W,000");
         QTest::newRow("5 characters") << QByteArray("S1,W,00000");
         QTest::newRow("NAK before four characters") << QByteArray("S1,W,\x15" "0000");
+        QTest::newRow("an empty field before four") << QByteArray("S1,W,,R000");
+        QTest::newRow("four letters") << QByteArray("S1,W,ABCD");
+        QTest::newRow("four characters, not digits") << QByteArray("S1,W,0 0*");
     }
     void spanStartWithoutResults()
     {

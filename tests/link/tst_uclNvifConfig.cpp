@@ -350,6 +350,11 @@ private slots:
         // No four results the detector computed: it did no span, and no gas has a result.
         QTest::newRow("no result") << "result S1 none" << false << "0000";
         QTest::newRow("three characters") << "result S1 010" << false << "0000";
+        QTest::newRow("five characters") << "result S1 01000" << false << "0000";
+        // A reply with nothing after its head is shorter than any the link reads: refused all the same.
+        QTest::newRow("empty field") << "result S1 empty" << false << "0000";
+        QTest::newRow("an empty field before four") << "result S1 ,0100" << false << "0000";
+        QTest::newRow("four letters") << "result S1 R000" << false << "0000";
         QTest::newRow("SUB") << "refuse S1,W" << false << "0000";
         QTest::newRow("NAK") << "refuse S1,W nak" << false << "0000";
     }

@@ -234,7 +234,8 @@ std::optional<QByteArray> clsInstrumentState::AnswerAction(const QByteArray& hea
         return Reply(head, "0,0,0,0");
     if (head == "S1,W") {
         // The span result follows the acknowledgement on its own, when there is one.
-        QByteArray out = Reply(head, m_spanStartResult.isEmpty() ? ack : m_spanStartResult);
+        const QByteArray result = m_spanStartResult.isEmpty() ? ack : m_spanStartResult;
+        QByteArray out = Reply(head, m_spanStartBare ? QByteArray() : result);
         if (!m_spanResult.isEmpty())
             out += Reply("S2,C", m_spanResult);
         return out;
@@ -332,8 +333,10 @@ bool clsInstrumentState::Apply(const QStringList& words, const QString& line, QS
         m_zeroResult = text;
     else if (words.value(1) == QLatin1String("S2"))
         m_spanResult = text;
-    else if (words.value(1) == QLatin1String("S1"))
-        m_spanStartResult = text;
+    else if (words.value(1) == QLatin1String("S1")) {
+        m_spanStartBare = value == QLatin1String("empty");
+        m_spanStartResult = m_spanStartBare ? QByteArray() : text;
+    }
     else
         return fail(QStringLiteral("result needs SZ, S1 or S2 and a text"));
     return true;

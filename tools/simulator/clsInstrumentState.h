@@ -38,7 +38,8 @@ public:
     //   busy XC|SZ <n>            the next data clear or zero calibration reports "still running" to
     //                             n completion queries
     //   result SZ|S2 <four>|none  the zero result, or the span result sent after each span start
-    //   result S1 <four>|none     the span result carried in the span start's own reply (no ACK then)
+    //   result S1 <four>|none|empty  the span result carried in the span start's own reply (no ACK then);
+    //                             empty: nothing after the head's comma
     // handled is false for a line of another verb; false with a reason for a bad line of these verbs.
     bool Apply(const QStringList& words, const QString& line, QString* reason, bool* handled);
 
@@ -80,4 +81,5 @@ private:
     QByteArray m_zeroResult = "0000";
     QByteArray m_spanResult; // empty: no span result is sent
     QByteArray m_spanStartResult = "0000"; // the span start's result, as the zero's; empty: ACK alone
+    bool m_spanStartBare = false;          // the span start's reply ends at its head's comma
 };

@@ -408,7 +408,11 @@ private slots:
         QTest::newRow("NAK, Japanese") << "refuse S1,W nak" << true << "";
         QTest::newRow("SUB") << "refuse S1,W" << false << "";
         QTest::newRow("empty") << "result S1 none" << false << "";
+        QTest::newRow("empty field, shorter than any reply") << "result S1 empty" << false << "";
         QTest::newRow("three characters") << "result S1 010" << false << "";
+        QTest::newRow("five characters") << "result S1 01000" << false << "";
+        QTest::newRow("an empty field before four") << "result S1 ,R000" << false << "";
+        QTest::newRow("four letters") << "result S1 ABCD" << false << "";
     }
     void spanReplies()
     {

@@ -1,10 +1,12 @@
 // Master settings files: golden files, the round trip, the reader's rules and Compare Master.
+#include "tests/common/TypedValueCases.h"
 #include "tests/config/core/MasterFileFixture.h"
 #include "tests/link/ChangeFlags.h"
 
 #include "config/core/CompareMaster.h"
 #include "config/core/ConfigContext.h"
 #include "config/core/MasterFile.h"
+#include "config/core/SettingsPage.h"
 #include "config/core/StringTable.h"
 #include "config/core/modMain.h"
 #include "instrument/clsInstrument.h"
@@ -358,6 +360,46 @@ private slots:
                  qPrintable(error));
         QCOMPARE(read.UserID(), QStringLiteral("KEPT"));
         QVERIFY(RaisedFlags(read).isEmpty());
+    }
+
+    // A value typed into the page or written into a master file is written to the detector as the very
+    // number written, or refused: the page's rule and the file's are one.
+    void typedValues_data() { TypedValueRows(); }
+    void typedValues()
+    {
+        QFETCH(int, row);
+        const TypedValueCase& c = TypedValueCases()[size_t(row)];
+        const QString typed = QString::fromLatin1(c.Typed);
+        const bool taken = *c.Written != 0;
+        clsInstrument page = ValidSettings();
+        LayTypedValueGas(page, c);
+        QString why;
+        const std::optional<QString> shown =
+            config::SettingsPage::ApplyValueEdit(page, 0, config::SettingsPage::ColWarning, typed, &why);
+        QCOMPARE(shown.has_value(), taken);
+        if (taken)
+            QCOMPARE(WrittenWarning(page), QString::fromLatin1(c.Written));
+        else
+            QVERIFY2(NamesRule(why, c), qPrintable(why));
+
+        clsInstrument file = ValidSettings();
+        LayTypedValueGas(file, c);
+        QStringList lines = Master::Lines(file, false);
+        QVERIFY(!lines.isEmpty());
+        for (QString& line : lines) {
+            if (line.startsWith(QLatin1String("A1,W,")))
+                line = QStringLiteral("A1,W,%1,").arg(typed) + line.section(u',', 3);
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("typed.seq"));
+        QVERIFY(WriteLines(path, lines));
+        clsInstrument read(kConfig);
+        QString error;
+        QCOMPARE(Master::ReadSettingFile(read, path, &error), taken);
+        if (taken)
+            QCOMPARE(WrittenWarning(read), QString::fromLatin1(c.Written));
+        else
+            QVERIFY2(NamesRule(error, c) && error.contains(QStringLiteral(", line 10: ")), qPrintable(error));
     }
 
     // A channel's gas changes only to a kind the gas choice offers for it (or stays the one the connected

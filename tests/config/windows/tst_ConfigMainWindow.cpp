@@ -976,6 +976,53 @@ private slots:
         QVERIFY(t.w->centralWidget()->isEnabled());
     }
 
+    // The page a Power Off emptied stands for no detector: typing into a cell opens no editor, a click on a
+    // gas's box offers no gas, the identity boxes take nothing, also once the detector is back on the line,
+    // until a read fills the page again.
+    void emptiedPageTakesNoEdit()
+    {
+        Window t;
+        QVERIFY(t.Open(true));
+        t.w->Link().setPowerOffTicks(1);
+        t.w->Link().setReconnectTicks(1);
+        t.w->cmdDown_Click(1);
+        t.w->cmdDown_Click(4);
+        // The detector comes back on the line; the page still stands for none until it is read.
+        auto* read = t.w->findChild<QPushButton*>(QStringLiteral("cmdDown(1)"));
+        QVERIFY(platform::WaitFor([&] { return t.w->Link().Connected() && read->isEnabled(); }, 60000));
+        QVERIFY(!t.w->DetectorRead());
+        const clsInstrument& d = t.w->Detector();
+        int offered = 0;
+        t.w->setGasChoice([&offered](int, const GasTable&) -> std::optional<int> {
+            ++offered;
+            return 0;
+        });
+        const qsizetype boxes = t.boxes.size();
+        const QString station = d.StationID();
+        for (int g = 0; g < clsInstrument::kGasCount; ++g) {
+            const int row = P::kFirstGasRow + g;
+            for (int col = P::ColWarning; col < P::kCols; ++col) {
+                QVERIFY(!t.TypeIntoCell(row, col, QStringLiteral("12")));
+                QVERIFY(!t.Grid().IsEditing());
+            }
+            QTableView* view = t.Grid().View();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(t.Grid().Model()->index(row, P::ColEnable)).center());
+            QCOMPARE(d.Warning(g), -101.0f);
+            QVERIFY(!d.GasEnabled(g));
+        }
+        QCOMPARE(offered, 0);
+        QCOMPARE(t.boxes.size(), boxes);
+        t.TypeInto(1, QStringLiteral("NORTH"));
+        QCOMPARE(d.StationID(), station);
+        // A read fills the page, and it takes edits again.
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.w->DetectorRead());
+        QVERIFY(t.TypeIntoCell(P::kFirstGasRow, P::ColWarning, QStringLiteral("1")));
+        QVERIFY(t.Grid().IsEditing());
+        t.Grid().CancelEditing();
+    }
+
     void detectorAnsweringLateAfterPowerOffConnects()
     {
         Window t;

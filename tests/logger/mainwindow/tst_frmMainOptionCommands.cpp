@@ -7,6 +7,7 @@
 #include "link/modAddLib.h"
 #include "logger/core/DueRules.h"
 #include "logger/core/modMain.h"
+#include "logger/pagelogic/OptionEdit.h"
 #include "platform/BoundedWait.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/FontColorDialogs.h"
@@ -55,6 +56,7 @@ private slots:
     void identityFocusOutMarksChanged();
     void gridEdit_data();
     void gridEdit();
+    void emptiedPageTakesNoEdit();
 
     void fontChosen();
     void fontCancelled();
@@ -695,6 +697,34 @@ void tst_frmMainOptionCommands::gridEdit()
         grid->CancelEditing();
     QCOMPARE(grid->CellBackColor(row, 1), mark);
     QCOMPARE(grid->CellBackColor(row, 2), mark);
+}
+
+// The page a Power Off emptied stands for no detector: typing into its cells opens no editor.
+void tst_frmMainOptionCommands::emptiedPageTakesNoEdit()
+{
+    SimWindow f;
+    QVERIFY2(f.Start(), "no window on the simulator");
+    f.window->uclOstrel().setPowerOffTicks(1);
+    f.window->Downloads().cmdDown_Click(4);
+    QVERIFY(!f.window->Detector().DetectorRead());
+    f.window->cmdInst_Click(4);
+    QApplication::setActiveWindow(f.window.get());
+    platform::Grid* grid = f.window->Options().vfgOption;
+    const clsInstrument& instrument = f.window->Detector().Current();
+    const clsInstrument before = instrument;
+    for (int row = OptionEdit::kFirstGasRow; row < OptionEdit::kFirstGasRow + 4; ++row) {
+        for (int column = OptionEdit::ColWarning; column <= OptionEdit::ColAutoCal; ++column) {
+            grid->setRow(row);
+            grid->setCol(column);
+            grid->View()->setFocus();
+            QTest::keyClick(grid->View(), Qt::Key_1);
+            QVERIFY(!grid->IsEditing());
+        }
+        for (int column = OptionEdit::ColWarning; column <= OptionEdit::ColAutoCal; ++column) {
+            const int gas = row - OptionEdit::kFirstGasRow;
+            QCOMPARE(OptionEdit::OptionValue(instrument, column, gas), OptionEdit::OptionValue(before, column, gas));
+        }
+    }
 }
 
 void tst_frmMainOptionCommands::fontChosen()

@@ -1,5 +1,7 @@
 // The Option page's rules without a window: a typed grid cell, the cells that may be edited, and the text an
 // identity box keeps.
+#include "tests/common/TypedValueCases.h"
+
 #include "instrument/clsInstrument.h"
 #include "logger/pagelogic/OptionEdit.h"
 
@@ -14,6 +16,8 @@ class tst_OptionEdit : public QObject
 private slots:
     void applyOptionEdit_data();
     void applyOptionEdit();
+    void typedValues_data() { TypedValueRows(); }
+    void typedValues();
     void storedValueRaisesItsFlag_data();
     void storedValueRaisesItsFlag();
     void cellEditable_data();
@@ -102,6 +106,24 @@ void tst_OptionEdit::applyOptionEdit()
         return;
     QCOMPARE(result.value, value);
     QCOMPARE(result.shownText, shown);
+}
+
+// A typed value is written as the very number typed, or refused.
+void tst_OptionEdit::typedValues()
+{
+    QFETCH(int, row);
+    const TypedValueCase& c = TypedValueCases()[size_t(row)];
+    clsInstrument instrument;
+    LayTypedValueGas(instrument, c);
+    const OptionEdit::EditResult result =
+        ApplyOptionEdit(instrument, QString::fromLatin1(c.Typed), OptionEdit::ColWarning, 0);
+    QCOMPARE(result.accepted, *c.Written != 0);
+    if (!result.accepted) {
+        QVERIFY2(NamesRule(result.why, c), qPrintable(result.why));
+        return;
+    }
+    OptionEdit::StoreOptionValue(instrument, OptionEdit::ColWarning, 0, result.value);
+    QCOMPARE(WrittenWarning(instrument), QString::fromLatin1(c.Written));
 }
 
 void tst_OptionEdit::storedValueRaisesItsFlag_data()
