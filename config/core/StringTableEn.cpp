@@ -42,6 +42,9 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {5227, "Write Commands"},
     {5228, "Load local file"},
     {5229, "Store local file"},
+    {5230, "Compare Master"},
+    {5231, "Gas Select"},
+    {5232, "Select List"},
     {5309, "Update Ready?"},
     {5310, "Update"},
     {5311, "Upload Complete."},
@@ -173,6 +176,11 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30750, "\"~1\" is no alarm point: a number of 0 or more, or \"*****\" for none"},
     {30752, "the user password is switched on without a password"},
     {30839, "~1(~2) Failed"},
+    // The check texts that name warning and alarm, beside the Japanese table's own words for them.
+    {30902, "Warning ~1 and alarm ~2 of ~3 are out of order"},
+    {30903, "The auto-calibration value ~1 of ~2 does not suit the gas (its warning point is ~3)"},
+    {31400, "Warning ~1 of ~3 lies above its alarm ~2; the warning may not lie above the alarm"},
+    {31401, "Warning ~1 of ~3 lies below its alarm ~2; with the OXY alarm type L-LL the warning may not lie below the alarm"},
 };
 // clang-format on
 } // namespace

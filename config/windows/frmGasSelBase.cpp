@@ -4,6 +4,7 @@
 #include "common/GasTable.h"
 #include "common/forms/frmHelpers.h"
 #include "instrument/modGasCommon.h"
+#include "messages/Messages.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/Twips.h"
 
@@ -31,8 +32,8 @@ frmGasSelBase::frmGasSelBase(const GasTable& table, const QFont& displayFont, QW
     : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_table(table)
 {
-    setWindowTitle(QStringLiteral("Gas Select"));
-    fraGasSel = new QGroupBox(QStringLiteral("Select List"), this);
+    setWindowTitle(::modMain::GetMessage(5231));
+    fraGasSel = new QGroupBox(::modMain::GetMessage(5232), this);
     // The caption sits in the frame's top line, set in from its left end, as a frame with a caption looks.
     fraGasSel->setStyleSheet(QStringLiteral(
         "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 0.7em; }"
@@ -41,8 +42,8 @@ frmGasSelBase::frmGasSelBase(const GasTable& table, const QFont& displayFont, QW
         optGasList[k] = new QRadioButton(fraGasSel);
         connect(optGasList[k], &QRadioButton::clicked, this, [this, k] { m_selNum = k; });
     }
-    cmdGasSel[0] = new QPushButton(QStringLiteral("OK"), this);
-    cmdGasSel[1] = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdGasSel[0] = new QPushButton(::modMain::GetMessage(7010), this);
+    cmdGasSel[1] = new QPushButton(::modMain::GetMessage(7011), this);
     cmdGasSel[0]->setDefault(true);
     connect(cmdGasSel[0], &QPushButton::clicked, this, &frmGasSelBase::Ok);
     connect(cmdGasSel[1], &QPushButton::clicked, this, &frmGasSelBase::Cancel);

@@ -94,7 +94,6 @@ void frmMain::BuildForm()
     cmdFactorySetting = Button(fraInCommand[2], QStringLiteral("cmdFactorySetting"));
     cmdExit = Button(fraInCommand[2], QStringLiteral("cmdExit"));
     cmdCompareMaster = Button(fraInCommand[2], QStringLiteral("cmdCompareMaster"));
-    cmdCompareMaster->setText(QStringLiteral("Compare Master"));
     cmdCompareMaster->setEnabled(false);
     for (size_t n = 0; n < fraInCommand.size(); ++n)
         static_cast<QVBoxLayout*>(fraInCommand[n]->layout())->addStretch(1);

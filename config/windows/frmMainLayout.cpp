@@ -179,6 +179,7 @@ void frmMain::LoadCaptions()
     cmdExit->setText(ButtonCaption(text(5007)));
     cmdImportSetting->setText(ButtonCaption(text(5228)));
     cmdExportSetting->setText(ButtonCaption(text(5229)));
+    cmdCompareMaster->setText(ButtonCaption(text(5230)));
     fraTransStatus->setTitle(text(5021));
     lblStatus[0]->setText(text(5022));
     lblStatus[1]->setText(text(5023));

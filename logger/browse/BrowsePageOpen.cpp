@@ -282,10 +282,8 @@ void BrowsePage::ShowLogTable()
     if (!optBrowse[0]->isChecked())
         return;
     vfgBrowse->setRedraw(false);
-    // A trend or an event log may hold thousands of rows alike, formatted as they come into view: its
-    // headings, its first rows and its last stand for them.
-    constexpr int kRowsMeasured = 50;
-    m_tableMeasuredRows = kind == LogTypes::Calibration || kind == LogTypes::BumpTest ? -1 : kRowsMeasured;
+    m_tableMeasuredRows =
+        kind == LogTypes::Calibration || kind == LogTypes::BumpTest ? -1 : BrowseTables::kRowsMeasured;
     switch (kind) {
     case LogTypes::IntervalTrend:
         BrowseTables::IntervalTable(*vfgBrowse, *vfgSummary, BrowseInterval(), chkEvent->isChecked(), m_condensedView,

@@ -28,6 +28,9 @@ inline constexpr qint32 kAlarmRowColor = BrowseRows::Rgb(255, 0, 0);
 inline constexpr int kAlignPassRows = 5400;
 // Data row of the alarm moment in an alarm trend's table.
 inline constexpr int kAlarmRow = 361;
+// A trend or an event log may hold thousands of rows alike, formatted as they come into view: its
+// headings, this many first rows and its last stand for them when its columns are fitted to their texts.
+inline constexpr int kRowsMeasured = 50;
 
 // The unit conversion gas 1 follows; none when it is switched off. Kept by value: a table formats its rows
 // when they are first shown.

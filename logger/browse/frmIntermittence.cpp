@@ -344,6 +344,13 @@ void frmIntermittence::Form_Resize()
         vfgBrowse->setColWidth(column, twips);
     for (const auto& [column, twips] : l.SummaryWidths)
         vfgSummary->setColWidth(column, twips);
+    // The last gas column has no share of its own and a share can be too little for a caption with its
+    // range ("CO(1000.0ppm)"): as on the Log Browse page, a column that would cut its text borrows from
+    // the others.
+    if (!in.GraphView)
+        vfgBrowse->FitColumnsToText(BrowseTables::kRowsMeasured);
+    if (in.SummaryShown)
+        vfgSummary->FitColumnsToText();
 }
 
 void frmIntermittence::ShowGraph()

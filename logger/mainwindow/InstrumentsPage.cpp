@@ -13,6 +13,7 @@
 #include "logger/pagelogic/LoggerDetector.h"
 #include "platform/widgets/FormControls.h"
 #include "platform/widgets/Grid.h"
+#include "platform/widgets/Twips.h"
 
 #include <QLineEdit>
 
@@ -102,6 +103,8 @@ void InstrumentsPage::Layout()
     in.CalibrationColumns = vfgInst->Cols();
     in.BumpWidthNow = SizeOf(vfgBump).width();
     in.SensorColumns = vfgInstSensor->Cols();
+    in.CalibrationNeeds = platform::PixelsToTwipsY(vfgInst->HeightNeeded());
+    in.BumpNeeds = platform::PixelsToTwipsY(vfgBump->HeightNeeded());
     const MainLayout::InstrumentsLayout l = MainLayout::LayOutInstrumentsPage(in);
 
     Place(fraInst, l.Status);

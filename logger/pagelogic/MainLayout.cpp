@@ -117,11 +117,16 @@ InstrumentsLayout LayOutInstrumentsPage(const InstrumentsInput& in)
     const double gridLeft = Right(l.Status) + 120;
     const double gridWidth = pw - Right(l.Status) - 240;
     l.BumpVisible = in.BumpSupported;
+    double tablesBottom = 0;
     if (in.BumpSupported) {
-        l.Calibration = Rect(gridLeft, 360, gridWidth, l.Status.height() / 2 - 120);
-        l.Bump = Rect(gridLeft, l.Calibration.height() + 360 + 120, gridWidth, l.Status.height() / 2 - 120);
+        l.Calibration =
+            Rect(gridLeft, 360, gridWidth, std::max(l.Status.height() / 2 - 120, in.CalibrationNeeds));
+        l.Bump = Rect(gridLeft, l.Calibration.height() + 360 + 120, gridWidth,
+                      std::max(l.Status.height() / 2 - 120, in.BumpNeeds));
+        tablesBottom = Bottom(l.Bump);
     } else {
-        l.Calibration = Rect(gridLeft, 360, gridWidth, l.Status.height() - 120);
+        l.Calibration = Rect(gridLeft, 360, gridWidth, std::max(l.Status.height() - 120, in.CalibrationNeeds));
+        tablesBottom = Bottom(l.Calibration);
     }
 
     // The same shares in both languages, chosen by the calibration table's shape (due column or not).
@@ -141,7 +146,9 @@ InstrumentsLayout LayOutInstrumentsPage(const InstrumentsInput& in)
         }
     }
 
-    l.Sensor = Rect(120, Bottom(l.Status) + 120, pw - 240, ph - Bottom(l.Status) - 360);
+    // The sensor table keeps its bottom and starts under the tables where a font's rows made them taller.
+    const double sensorTop = std::max(Bottom(l.Status), tablesBottom) + 120;
+    l.Sensor = Rect(120, sensorTop, pw - 240, ph - sensorTop - 240);
     const int n = in.SensorColumns;
     if (n >= 1) {
         const double w = l.Sensor.width();

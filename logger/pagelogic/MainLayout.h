@@ -84,6 +84,10 @@ struct InstrumentsInput
     int CalibrationColumns = 0;       // vfgInst
     double BumpWidthNow = 0;          // vfgBump as it stands (it is not moved without bump tests)
     int SensorColumns = 0;            // vfgInstSensor
+    // The heights vfgInst and vfgBump need to show every row (0: none): a table is never made lower,
+    // and the sensor table below starts under it.
+    double CalibrationNeeds = 0;
+    double BumpNeeds = 0;
 };
 struct InstrumentsLayout
 {

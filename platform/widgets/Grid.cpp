@@ -780,15 +780,31 @@ void Grid::SetRowPixels(int row, int px)
         m_fixedView->setRowHeight(row, px);
 }
 
+int Grid::OneLineRowHeight() const
+{
+    // A line and the grid line under it; the two pixels of a one-line row stay where the font's rounded
+    // height had them.
+    return std::max(QFontMetrics(m_view->font()).height() + 2, TextLineHeight() + 1);
+}
+
+int Grid::HeightNeeded() const
+{
+    const int oneLine = OneLineRowHeight();
+    int total = 2 * m_view->frameWidth();
+    for (int r = 0; r < Rows(); ++r)
+        total += m_wrapRaised.count(r) != 0 ? m_view->rowHeight(r) : std::min(m_view->rowHeight(r), oneLine);
+    if (m_view->horizontalScrollBar()->isVisible())
+        total += m_view->horizontalScrollBar()->height();
+    return total;
+}
+
 void Grid::FitRowsToView()
 {
     const int rows = Rows();
     if (rows == 0)
         return;
-    // A line and the grid line under it; the two pixels of a one-line row stay where the font's rounded
-    // height had them.
     const int lineHeight = TextLineHeight();
-    const int oneLine = std::max(QFontMetrics(m_view->font()).height() + 2, lineHeight + 1);
+    const int oneLine = OneLineRowHeight();
     // A heading row is as high as the lines its texts take; raised so, it gets its height back once they
     // take one line again.
     std::vector<int> least(size_t(rows), oneLine);

@@ -83,6 +83,9 @@ public:
     // Rows higher than the grid's height lets all of them show are made lower, never below their text's
     // height, so that a short list shows every row without a scroll bar.
     void FitRowsToView();
+    // The pixels of height the grid needs to show every row at the least height FitRowsToView would give
+    // it (a heading raised for its lines keeps them), its frame and a sideways scroll bar it shows included.
+    int HeightNeeded() const;
     // Headings (the texts of the fixed rows) of several words may take two lines: when the columns cannot
     // show every text side by side on one line, FitColumnsToText lets such a heading break at a blank, and
     // FitRowsToView gives its row the height of its lines (and back when it takes one line again).
@@ -214,6 +217,8 @@ private:
     int TextMargin() const;
     // The pixels one line of a cell's text takes as the style stacks them.
     int TextLineHeight() const;
+    // The least height of a row of one line: its line and the grid line under it.
+    int OneLineRowHeight() const;
     // True when the rows together are higher than the view shows (the view then has its vertical bar).
     bool RowsOverflow() const;
     void SetRowPixels(int row, int px);

@@ -1,6 +1,7 @@
 // The texts that name a setting or a command, rendered for every item of the settings table and every
 // command, in the language in use: the refused, unanswered and unconfirmed writes and reads, the stopped
-// commands and the checks of a value. Each program's test walks them with its own string tables.
+// commands and the checks of a value. Each program's test walks them with its own string tables. And the
+// Japanese texts as a program's tables hold them: every text that inserts something.
 #pragma once
 
 #include "common/CommandStops.h"
@@ -10,6 +11,7 @@
 #include "messages/Messages.h"
 #include "platform/StringTable.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -110,6 +112,71 @@ inline QStringList BlanksAroundNames(std::span<const platform::StringTableEntry>
             faults << t.Name + QStringLiteral(": ") + t.Text;
     }
     faults.removeDuplicates();
+    return faults;
+}
+
+// The texts a program shows in Japanese (its own table, then the shared texts it lacks) with a blank
+// between something they insert ("~1" to "~9", bare or in double quotes) and a Japanese character, each as
+// "number: text"; inserts counts the texts walked that insert something.
+inline QStringList BlanksAroundInserts(std::span<const platform::StringTableEntry> program,
+                                       std::span<const platform::StringTableEntry> shared, int* inserts)
+{
+    static const QRegularExpression insert(QStringLiteral("~[1-9]"));
+    static const QRegularExpression blank(
+        QStringLiteral("[\\x{3000}-\\x{FFFF}] \"?~[1-9]|~[1-9]\"? [\\x{3000}-\\x{FFFF}]"));
+    QSet<int> own;
+    for (const platform::StringTableEntry& e : program)
+        own.insert(e.number);
+    QStringList faults;
+    *inserts = 0;
+    const auto walk = [&](std::span<const platform::StringTableEntry> table, const QSet<int>& passedOver) {
+        for (const platform::StringTableEntry& e : table) {
+            const QString text = QString::fromUtf8(e.text);
+            if (passedOver.contains(e.number) || !text.contains(insert))
+                continue;
+            ++*inserts;
+            if (text.contains(blank))
+                faults << QString::number(e.number) + QStringLiteral(": ") + text;
+        }
+    };
+    walk(program, {});
+    walk(shared, own);
+    return faults;
+}
+
+// The check texts that name warning and alarm (their order, the auto-calibration value) in the words the
+// program's settings grid heads them with, and the OXY alarm type as its setting is named; those that do
+// not, each as "missing word: text".
+inline QStringList OtherWordsForWarningAndAlarm()
+{
+    const QString warning = modMain::GetMessage(5650);
+    const QString alarm = modMain::GetMessage(5651);
+    const QString oxyType = modMain::GetMessage(8022);
+    SettingRules::Fault order;
+    order.Why = SettingRules::Failure::AlarmOrder;
+    order.GasCaption = QStringLiteral("OXY(25.0VOL%)");
+    order.Decimals = 1;
+    order.Low = 20; // the warning
+    order.Value = 19.5;
+    const QString above = SettingRules::FaultText(order);
+    std::swap(order.Low, order.Value);
+    const QString below = SettingRules::FaultText(order);
+    SettingRules::Fault autoCal = order;
+    autoCal.Why = SettingRules::Failure::AutoCal;
+    autoCal.Value = 20.9;
+    autoCal.Low = 19.5;
+    const QString autoCalText = SettingRules::FaultText(autoCal);
+    QStringList faults;
+    const auto need = [&faults](const QString& word, const QString& text) {
+        if (word.isEmpty() || !text.contains(word))
+            faults << word + QStringLiteral(": ") + text;
+    };
+    for (const QString& text : {above, below}) {
+        need(warning, text);
+        need(alarm, text);
+    }
+    need(oxyType, below);
+    need(warning, autoCalText);
     return faults;
 }
 

@@ -503,8 +503,8 @@ private slots:
                                                   << "Warning 19.5 of OXY(25.0%) lies below its alarm 19.8; with the "
                                                      "OXY alarm type L-LL the warning may not lie below the alarm";
         QTest::newRow("out of order, Japanese") << QStringList{"Alarm(0)=15"} << true
-                                                << QStringLiteral("CO(100ppm)のワーニング20がアラーム15を超えています。"
-                                                                  "ワーニングはアラーム以下にしてください");
+                                                << QStringLiteral("CO(100ppm)の注意20が警報15を超えています。"
+                                                                  "注意は警報以下にしてください");
         QTest::newRow("auto-cal") << QStringList{"AutoCalib(1)=20"} << false
                                   << "The auto-calibration value 20.0 of OXY(25.0%) does not suit the gas (its "
                                      "warning point is 19.5)";

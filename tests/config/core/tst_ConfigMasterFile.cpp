@@ -507,7 +507,7 @@ private slots:
         clsInstrument read(kConfig);
         QString error;
         QVERIFY(!Master::ReadSettingFile(read, path, &error));
-        const bool readInJapanese = error.contains(QStringLiteral("1 行目: \"one\" は数値ではありません"));
+        const bool readInJapanese = error.contains(QStringLiteral("1行目: \"one\"は数値ではありません"));
         clsInstrument in = MasterSettings();
         in.setWarning(0, 123456.0f);
         QString refused;

@@ -542,7 +542,7 @@ private slots:
         QCOMPARE(result, cm::ReadResult::Skipped);
         QCOMPARE(told.size(), 1);
         QVERIFY(told[0].startsWith(cm::SettingsFilePath(dir.path())));
-        QVERIFY2(told[0].contains(japanese ? QStringLiteral("%1 行目").arg(timeout + 1) : QStringLiteral("line %1").arg(timeout + 1)),
+        QVERIFY2(told[0].contains(japanese ? QStringLiteral("%1行目").arg(timeout + 1) : QStringLiteral("line %1").arg(timeout + 1)),
                  qPrintable(told[0]));
         QVERIFY(!told[0].contains(QLatin1String("99999")));
 

@@ -132,6 +132,26 @@ private slots:
         QVERIFY2(named > int(SettingItems::All().size()) * 4, qPrintable(QString::number(named)));
     }
 
+    // Every Japanese text this program shows that inserts something (a name, a number, a file): no blank
+    // between the insert and the Japanese text around it.
+    void noBlankAroundInsertsInJapanese()
+    {
+        int inserts = 0;
+        const QStringList faults =
+            namedtexts::BlanksAroundInserts(config::ConfigStringTableJa(), messages::SharedStringTableJa(), &inserts);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QVERIFY2(inserts > 120, qPrintable(QString::number(inserts)));
+    }
+
+    // The order and auto-calibration refusals name warning, alarm and the OXY alarm type as the grid does.
+    void oneWordForWarningAndAlarm()
+    {
+        config::UseStringTables();
+        platform::SetLanguage(platform::Language::Japanese);
+        const QStringList faults = namedtexts::OtherWordsForWarningAndAlarm();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
     // The logger's own texts are not this program's.
     void loggerTextsStayOut()
     {

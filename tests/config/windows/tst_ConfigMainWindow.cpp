@@ -839,7 +839,7 @@ private slots:
              QStringLiteral("%1のﾜｰﾆﾝｸﾞが999.0で、フルスケール100.0を超えています")},
             {"above the alarm", "60",
              QStringLiteral("Warning 60.0 of %1 lies above its alarm 15.0; the warning may not lie above the alarm"),
-             QStringLiteral("%1のワーニング60.0がアラーム15.0を超えています。ワーニングはアラーム以下にしてください")},
+             QStringLiteral("%1のﾜｰﾆﾝｸﾞ60.0がｱﾗｰﾑ15.0を超えています。ﾜｰﾆﾝｸﾞはｱﾗｰﾑ以下にしてください")},
         };
         for (const Case& c : cases) {
             for (const auto& [button, command] : {std::pair{update, "Update"}, std::pair{store, "Store"}}) {

@@ -2,11 +2,14 @@
 // Cancel hand back.
 #include "common/forms/frmHelpers.h"
 #include "common/GasTable.h"
+#include "config/core/StringTable.h"
 #include "config/windows/frmGasSelBase.h"
 #include "instrument/modGasCommon.h"
+#include "platform/StringTable.h"
 #include "platform/widgets/Twips.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -16,6 +19,13 @@ class tst_frmGasSelBase : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        config::UseStringTables();
+        platform::SetLanguage(platform::Language::English);
+    }
+    void captions_data();
+    void captions();
     void layouts_data();
     void layouts();
     void okAndCancel_data();
@@ -40,6 +50,35 @@ GasTable TableOffering(int offered)
 }
 
 } // namespace
+
+void tst_frmGasSelBase::captions_data()
+{
+    QTest::addColumn<bool>("japanese");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("English") << false << "Gas Select" << "Select List" << "Cancel";
+    QTest::newRow("Japanese") << true << QStringLiteral("ｶﾞｽ選択") << QStringLiteral("選択ﾘｽﾄ") << QStringLiteral("ｷｬﾝｾﾙ");
+}
+
+// The window's captions in the user's language.
+void tst_frmGasSelBase::captions()
+{
+    QFETCH(bool, japanese);
+    QFETCH(QString, title);
+    QFETCH(QString, frame);
+    QFETCH(QString, cancel);
+    platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+    const GasTable table = TableOffering(3);
+    config::frmGasSelBase dialog(table, QApplication::font());
+    platform::SetLanguage(platform::Language::English);
+    QCOMPARE(dialog.windowTitle(), title);
+    QCOMPARE(dialog.findChild<QGroupBox*>()->title(), frame);
+    QStringList buttons;
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+        buttons << button->text();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("OK"), cancel}));
+}
 
 void tst_frmGasSelBase::layouts_data()
 {

@@ -69,6 +69,8 @@ private slots:
     void systemLanguageFromEnvironment();
     void missingNumber();
     void noBlankAroundNamesInJapanese();
+    void noBlankAroundInsertsInJapanese();
+    void oneWordForWarningAndAlarm();
     void commandTexts_data();
     void commandTexts();
     void probeSystemLanguage();
@@ -257,6 +259,26 @@ void tst_StringTable::noBlankAroundNamesInJapanese()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     // The walk met the names: every item's refusals name it.
     QVERIFY2(named > int(SettingItems::All().size()) * 4, qPrintable(QString::number(named)));
+}
+
+// Every Japanese text the logger shows that inserts something (a name, a number, a file): no blank between
+// the insert and the Japanese text around it.
+void tst_StringTable::noBlankAroundInsertsInJapanese()
+{
+    int inserts = 0;
+    const QStringList faults =
+        namedtexts::BlanksAroundInserts(modMain::LoggerStringTableJa(), messages::SharedStringTableJa(), &inserts);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    QVERIFY2(inserts > 200, qPrintable(QString::number(inserts)));
+}
+
+// The order and auto-calibration refusals name warning, alarm and the OXY alarm type as the grid does.
+void tst_StringTable::oneWordForWarningAndAlarm()
+{
+    modMain::UseLoggerStringTable();
+    platform::SetLanguage(platform::Language::Japanese);
+    const QStringList faults = namedtexts::OtherWordsForWarningAndAlarm();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 // Texts a user met, word for word.

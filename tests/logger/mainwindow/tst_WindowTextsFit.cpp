@@ -1,15 +1,18 @@
 // The main window at its design size, in both languages: the grids of the Instruments, Data, Calibration
 // History and Option pages show every cell text whole and every row without a scroll bar, the data list's
 // columns cut none of their texts, the Data page's history sheets show every column, and the Log Browse
-// page's tables and summaries show their gas captions whole. At the smallest size the window allows, in
-// an English, a German and a Japanese locale (each with its system's fonts), the Data page's sheets and Log
-// Browse's tables still show every text whole, and its graph view's controls stay inside the page.
+// page's tables and summaries show their gas captions whole. At the first size and at the smallest size
+// the window allows, in an English, a German and a Japanese locale (each with its system's fonts), the
+// Data page's sheets, the Instruments page's tables, Log Browse's tables and the trend detail window's show
+// every text whole, scroll only where their texts need it, and every control stays inside its page.
 #include "tests/logger/pagelogic/DataPageFixture.h"
 #include "ExportCases.h"
 #include "MainWindowFixture.h"
 
 #include "instrument/clsInstrument.h"
+#include "logger/browse/frmIntermittence.h"
 #include "logger/core/modMain.h"
+#include "logger/pagelogic/IntermittenceLayout.h"
 #include "logger/mainwindow/CalibrationHistoryPage.h"
 #include "logger/pagelogic/HistoryLists.h"
 #include "logger/mainwindow/InstrumentsPage.h"
@@ -353,7 +356,9 @@ void tst_WindowTextsFit::localeTookEffect()
 
 void tst_WindowTextsFit::smallestSize_data()
 {
-    QTest::addColumn<QString>("view"); // "data" (the Data page's sheet), "browse" (table), "graph"
+    // "data" (the Data page's sheet), "browse" (table), "graph", "detail" (the trend detail window),
+    // "instruments" (the Instruments page with bump tests)
+    QTest::addColumn<QString>("view");
     QTest::addColumn<int>("kind");
     const std::pair<int, const char*> kinds[] = {{1, "interval trend"},  {2, "alarm trend"},    {3, "calibration history"},
                                                  {10, "bump tests"},     {5, "alarm events"},   {6, "trouble events"},
@@ -363,11 +368,13 @@ void tst_WindowTextsFit::smallestSize_data()
     for (const auto& [kind, name] : kinds)
         QTest::addRow("Log Browse, %s", name) << QStringLiteral("browse") << kind;
     QTest::newRow("Log Browse, alarm trend graph") << QStringLiteral("graph") << 2;
+    QTest::newRow("trend detail window, alarm trend") << QStringLiteral("detail") << 2;
+    QTest::newRow("Instruments page") << QStringLiteral("instruments") << 0;
 }
 
-// Made as small as the window lets a user make it, in the run's locale (Japanese texts in a Japanese one):
-// every heading and cell text whole, no sideways scroll bar where there was none at the design size, and
-// every control of the page inside its frame.
+// At the first size, then made as small as the window lets a user make it, in the run's locale (Japanese
+// texts in a Japanese one): every heading and cell text whole, sideways scrolling only where the texts
+// side by side are wider than the grid, and every control of the page inside its frame.
 void tst_WindowTextsFit::smallestSize()
 {
     if (commarun::RunLocale().isEmpty())
@@ -377,14 +384,31 @@ void tst_WindowTextsFit::smallestSize()
     const bool japanese = commarun::RunLocale().startsWith(QLatin1String("ja"));
     browsefixture::BrowseFixture f(japanese ? platform::Language::Japanese : platform::Language::English);
     frmMain& w = *f.window;
-    const qint64 seqNo = view == QLatin1String("graph") ? f.Store(browsefixture::AlarmSpec{}) : exportcases::Store(f, kind);
-    QVERIFY(seqNo > 0);
+    qint64 seqNo = 0;
+    if (view == QLatin1String("graph")) {
+        seqNo = f.Store(browsefixture::AlarmSpec{});
+    } else if (view == QLatin1String("detail")) {
+        // The fourth gas with the widest caption of a trend table.
+        browsefixture::AlarmSpec spec;
+        spec.gases[3] = browsefixture::Gas("CO", "ppm", 1000, 1);
+        seqNo = f.Store(spec);
+    } else if (view == QLatin1String("data") && kind == 10) {
+        // More bump tests than the sheet shows: it ends with their count, and scrolls down.
+        using namespace exportcases;
+        seqNo = f.StoreHistory({Bump(50, 50, 1), Bump(20, 50, 0), Bump(48, 50, 1)}, {Day(3), Day(4), Day(5)});
+    } else if (view != QLatin1String("instruments")) {
+        seqNo = exportcases::Store(f, kind);
+    }
+    QVERIFY(seqNo > 0 || view == QLatin1String("instruments"));
     w.resize(819, 616);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
     std::vector<const platform::Grid*> grids;
+    bool allRows = false; // every row in view too, not only the texts
     const QWidget* page = nullptr;
+    QWidget* sized = &w;
+    std::unique_ptr<frmIntermittence> detail;
     if (view == QLatin1String("data")) {
         const char letters[11] = {0, 'G', 'K', 'H', 0, 'V', 'W', 'P', 'Q', 0, 'b'};
         w.cmdInst_Click(frmMain::PageData);
@@ -392,6 +416,27 @@ void tst_WindowTextsFit::smallestSize()
         QVERIFY(w.Data().vfgLog->Rows() > 1);
         grids = {w.Data().vfgLog};
         page = w.Data().vfgLog->parentWidget();
+    } else if (view == QLatin1String("instruments")) {
+        w.Detector().Current().setBumpSupported(true);
+        Connect(w);
+        w.cmdInst_Click(frmMain::PageInstruments);
+        const InstrumentsPage& instruments = w.Instruments();
+        grids = {instruments.vfgInst, instruments.vfgBump, instruments.vfgInstSensor};
+        allRows = true;
+        page = instruments.vfgInst->parentWidget();
+    } else if (view == QLatin1String("detail")) {
+        // Opened from a page showing the table and the summary, at the main window's size.
+        frmIntermittence::PageState state;
+        state.SummaryShown = true;
+        state.WindowSize = w.size();
+        detail = std::make_unique<frmIntermittence>(f.app, TrendSearchTarget{2, seqNo}, state, nullptr, &w);
+        detail->Form_Load();
+        detail->show();
+        QVERIFY(QTest::qWaitForWindowExposed(detail.get()));
+        QVERIFY(detail->vfgBrowse->TextMatrix(0, 5).startsWith(QLatin1String("CO(1000")));
+        grids = {detail->vfgBrowse, detail->vfgSummary};
+        page = detail->fraMenu;
+        sized = detail.get();
     } else {
         f.Open(kind, seqNo);
         BrowsePage& browse = w.Browse();
@@ -409,38 +454,57 @@ void tst_WindowTextsFit::smallestSize()
         }
         page = f.Table().parentWidget();
     }
-    textsfit::Settle();
-    std::vector<bool> sideways;
-    for (const platform::Grid* grid : grids)
-        sideways.push_back(grid->View()->horizontalScrollBar()->isVisible());
 
-    w.resize(1, 1);
-    textsfit::Settle();
-    // The smallest size is the outer one: the window system's frame counts.
-    QCOMPARE(w.frameGeometry().size(), QSize(platform::TwipsToPixelsX(MainLayout::kMinOuterWidth),
-                             platform::TwipsToPixelsY(MainLayout::kMinOuterHeight)));
-    for (size_t k = 0; k < grids.size(); ++k) {
-        QVERIFY(grids[k]->isVisibleTo(&w));
-        // Long sheets and tables scroll down; their texts are measured.
-        VerifyGrid(grids[k], false);
-        QVERIFY2(sideways[k] || !grids[k]->View()->horizontalScrollBar()->isVisible(),
-                 qPrintable(grids[k]->objectName() + QStringLiteral(": scrolls sideways")));
+    for (const bool smallest : {false, true}) {
+        if (smallest) {
+            sized->resize(1, 1);
+            // The smallest size is the outer one: the window system's frame counts.
+            QCOMPARE(sized->frameGeometry().size(),
+                     QSize(platform::TwipsToPixelsX(MainLayout::kMinOuterWidth),
+                           platform::TwipsToPixelsY(MainLayout::kMinOuterHeight)));
+        }
+        textsfit::Settle();
+        const QString size = smallest ? QStringLiteral("smallest size") : QStringLiteral("first size");
+        for (const platform::Grid* grid : grids) {
+            if (!grid->isVisibleTo(sized)) {
+                // The bump table shows only for a detector that takes bump tests.
+                QVERIFY2(view == QLatin1String("instruments") && grid != w.Instruments().vfgInst, qPrintable(size));
+                continue;
+            }
+            // Long sheets and tables scroll down; their texts are measured.
+            VerifyGrid(grid, allRows);
+            if (QTest::currentTestFailed()) {
+                qWarning("at the %s", qPrintable(size));
+                return;
+            }
+            int texts = 0;
+            for (int c = 0; c < grid->Cols(); ++c)
+                texts += grid->TextWidthNeeded(c);
+            QVERIFY2(!grid->View()->horizontalScrollBar()->isVisible() || texts > grid->View()->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 at the %2: scrolls sideways, its texts need %3 of %4")
+                                    .arg(grid->objectName(), size)
+                                    .arg(texts)
+                                    .arg(grid->View()->viewport()->width())));
+        }
+        const QRect inside = page->contentsRect();
+        for (const QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control->isVisibleTo(page))
+                QVERIFY2(inside.contains(control->geometry()),
+                         qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 leaves the page's %6,%7 %8x%9 at the %10")
+                                        .arg(control->objectName())
+                                        .arg(control->x())
+                                        .arg(control->y())
+                                        .arg(control->width())
+                                        .arg(control->height())
+                                        .arg(inside.x())
+                                        .arg(inside.y())
+                                        .arg(inside.width())
+                                        .arg(inside.height())
+                                        .arg(size)));
+        }
     }
-    const QRect inside = page->contentsRect();
-    for (const QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (control->isVisibleTo(page))
-            QVERIFY2(inside.contains(control->geometry()),
-                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 leaves the page's %6,%7 %8x%9")
-                                    .arg(control->objectName())
-                                    .arg(control->x())
-                                    .arg(control->y())
-                                    .arg(control->width())
-                                    .arg(control->height())
-                                    .arg(inside.x())
-                                    .arg(inside.y())
-                                    .arg(inside.width())
-                                    .arg(inside.height())));
-    }
+    static_assert(IntermittenceLayout::kMinOuterWidth == MainLayout::kMinOuterWidth &&
+                  IntermittenceLayout::kMinOuterHeight == MainLayout::kMinOuterHeight);
 }
 
 QTEST_MAIN(tst_WindowTextsFit)

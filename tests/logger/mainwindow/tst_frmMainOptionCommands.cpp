@@ -452,7 +452,7 @@ void tst_frmMainOptionCommands::openCellIsTakenFirst_data()
          QStringLiteral("%1の注意が999で、フルスケール100を超えています")},
         {"above the alarm", "60",
          QStringLiteral("Warning 60 of %1 lies above its alarm 50; the warning may not lie above the alarm"),
-         QStringLiteral("%1のワーニング60がアラーム50を超えています。ワーニングはアラーム以下にしてください")},
+         QStringLiteral("%1の注意60が警報50を超えています。注意は警報以下にしてください")},
     };
     for (const Case& c : cases) {
         for (const auto& [command, name] : {std::pair{0, "Update"}, std::pair{1, "Date/Time Set"}}) {

@@ -121,6 +121,17 @@ void tst_MainLayout::instrumentsPage()
     QCOMPARE(l.Bump, Rect(2820, l.Calibration.height() + 480, 7380, 3519 / 2.0 - 120));
     QCOMPARE(l.Sensor, Rect(120, 3879, 10080, 7820 - 3759 - 360.0));
 
+    // Tables whose rows need more than their share keep that height; the sensor table starts under them
+    // and keeps its bottom.
+    in.CalibrationNeeds = 1800;
+    in.BumpNeeds = 1900;
+    l = LayOutInstrumentsPage(in);
+    QCOMPARE(l.Calibration, Rect(2820, 360, 7380, 1800));
+    QCOMPARE(l.Bump, Rect(2820, 2280, 7380, 1900));
+    QCOMPARE(l.Sensor, Rect(120, 4300, 10080, 7580 - 4300.0));
+    in.CalibrationNeeds = 0;
+    in.BumpNeeds = 0;
+
     in.BumpSupported = false;
     l = LayOutInstrumentsPage(in);
     QVERIFY(!l.BumpVisible);
