@@ -212,7 +212,8 @@ bool MarkPendingRemovals(platform::Db& db, const QString& dataFolder, const QStr
     return true;
 }
 
-QStringList RemovePendingRemovals(const QString& databasePath, const QString& dataFolder, const StoredTrendFiles* named)
+QStringList RemovePendingRemovals(const QString& databasePath, const QString& dataFolder, const StoredTrendFiles* named,
+                                  platform::DbRun* run)
 {
     QStringList removed;
     if (dataFolder.isEmpty() || !QFileInfo(databasePath).isFile())
@@ -220,7 +221,7 @@ QStringList RemovePendingRemovals(const QString& databasePath, const QString& da
     // A damaged file may not say which files its logs still lead to: nothing is removed on its word.
     if (!platform::Db::DamageFound(databasePath).isNull())
         return removed;
-    platform::Db db(databasePath);
+    platform::Db db(databasePath, run);
     const QString table = QString::fromLatin1(kPendingRemovalTable);
     if (!db.isOpen() || !db.hasTable(table))
         return removed;
