@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRadioButton>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -73,7 +72,7 @@ void BareFill(const QString& path, platform::Grid& grid)
     platform::Db db(path);
     platform::DbQuery q = db.newQuery();
     db.exec(q, QStringLiteral("Select * From cLatestHist Order By WriteDates DESC;"));
-    const QSqlRecord columns = q.record();
+    const platform::DbRow columns = q.record();
     const int serial = columns.indexOf(QStringLiteral("SerialNo"));
     const int user = columns.indexOf(QStringLiteral("UserID"));
     const int station = columns.indexOf(QStringLiteral("StationID"));

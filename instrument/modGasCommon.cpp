@@ -187,7 +187,7 @@ QString FormatGasValue(double value, int decimals, const GasConversion* convert)
     if (value == 56797.0)  // 0xDDDD
         return QStringLiteral("*****");
     if (value == 65287.0 || value == 65535.0)  // 0xFF07, 0xFFFF
-        return QStringLiteral("-----");
+        return kNoValueShownText;
     const double shown = convert ? value * convert->ConversionFactor : value;
     return fixedText(shown, readingDecimals(decimals));
 }
@@ -199,7 +199,7 @@ QString FormatGasValuePlain(double value, int decimals)
     if (value == 56797.0)
         return QStringLiteral("*****");
     if (value == 65287.0 || value == 65535.0)
-        return QStringLiteral("-----");
+        return kNoValueShownText;
     if (!std::isfinite(value))
         return QString::number(value);
     return QString::fromStdString(fixedPlain(value, readingDecimals(decimals)));
@@ -269,7 +269,7 @@ qint16 StatusNumberToCode(const QString& text)
 QString FormatOverValue(const QString& text, double fullScale)
 {
     if (fullScale == kNoValue)
-        return QStringLiteral("-----");
+        return kNoValueShownText;
     double number = 0.0;
     if (!ParseDecimal(text, number))
         return text;
@@ -284,7 +284,7 @@ QString FormatOverValue(const QString& text, double fullScale)
 QString FormatOverValue(double value, int decimals, double fullScale, const GasConversion* convert)
 {
     if (fullScale == kNoValue)
-        return QStringLiteral("-----");
+        return kNoValueShownText;
     const QString text = FormatGasValue(value, decimals, convert);
     if (!ShowsNumber(value))
         return text;

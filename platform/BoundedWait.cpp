@@ -10,27 +10,6 @@
 
 namespace platform {
 
-namespace {
-
-int g_nesting = 0;
-
-// Counts a wait's events as nested while they run.
-class Nested
-{
-public:
-    Nested() { ++g_nesting; }
-    ~Nested() { --g_nesting; }
-    Nested(const Nested&) = delete;
-    Nested& operator=(const Nested&) = delete;
-};
-
-} // namespace
-
-int EventNesting()
-{
-    return g_nesting;
-}
-
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
     SteadyClock clock;
@@ -51,7 +30,6 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs, WaitClock& clock)
         if (left <= 0)
             return done();
         wake.start(static_cast<int>(std::min<qint64>(left, 20)));
-        const Nested nested;
         loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
     }
     return true;
@@ -67,7 +45,6 @@ void PauseFor(int ms, WaitClock& clock)
 void RunPendingEvents()
 {
     QEventLoop loop;
-    const Nested nested;
     loop.processEvents(QEventLoop::AllEvents);
 }
 

@@ -42,8 +42,4 @@ void PauseFor(int ms, WaitClock& clock);
 // Lets the events already waiting run once, without waiting for more (a long loop's breather).
 void RunPendingEvents();
 
-// How many of the waits above are letting events run now, one inside another: an event handled in a wait
-// belongs to whoever sent it, not to the code that waits.
-int EventNesting();
-
 } // namespace platform

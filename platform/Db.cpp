@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
-#include <QThread>
 #include <QtDebug>
 
 #include <atomic>
@@ -117,66 +119,54 @@ QString Found(const QString& words)
     return words.isNull() ? QString(0, QChar()) : words;
 }
 
-// The innermost run living now.
-DbRun* g_run = nullptr;
-
-// How deep in nested event loops the code running now is: the waits that let events run, and modal
-// dialogs. Code deeper than a run's own depth runs from an event, not from the run's command.
-int EventDepth()
-{
-    return EventNesting() + QThread::currentThread()->loopLevel();
-}
+// How many commands' runs live now (refused ones not counted): the database is theirs until they end.
+int g_livingRuns = 0;
 
 } // namespace
 
-DbRun::DbRun(WaitClock* clock) : m_outer(g_run), m_depth(EventDepth())
+DbRun::DbRun(WaitClock* clock)
 {
-    g_run = this;
-    // The command's own code entered this run: it joins the command's run.
-    if (m_outer && m_outer->m_depth == m_depth) {
-        m_joined = &m_outer->Root();
-        return;
-    }
     if (clock) {
         m_clock = clock;
     } else {
         m_ownClock = std::make_unique<SteadyClock>();
         m_clock = m_ownClock.get();
     }
-    // Entered from an event while another command's run waits: never joined, never run alongside.
-    if (m_outer && Busy()) {
+    // Made while another command's run lives (from an event handled while it waits): never run alongside.
+    if (Busy()) {
         m_refused = true;
         m_stopKind = Db::ErrorKind::Busy;
+        return;
     }
+    ++g_livingRuns;
 }
 
 DbRun::~DbRun()
 {
-    g_run = m_outer;
-}
-
-DbRun* DbRun::Current()
-{
-    return g_run && g_run->m_depth == EventDepth() ? g_run : nullptr;
+    if (!m_refused)
+        --g_livingRuns;
 }
 
 bool DbRun::Busy()
 {
-    const int depth = EventDepth();
-    for (const DbRun* run = g_run; run; run = run->m_outer) {
-        if (!run->m_refused && run->m_depth < depth)
-            return true;
-    }
-    return false;
+    return g_livingRuns > 0;
 }
 
 void DbRun::Stop(Db::ErrorKind kind, const QString& reason)
 {
-    DbRun& root = Root();
-    if (root.m_stopKind != Db::ErrorKind::None)
+    if (m_stopKind != Db::ErrorKind::None)
         return;
-    root.m_stopKind = kind;
-    root.m_stopReason = reason;
+    m_stopKind = kind;
+    m_stopReason = reason;
+}
+
+int DbRow::indexOf(const QString& name) const
+{
+    for (qsizetype i = 0; i < m_names.size(); ++i) {
+        if (m_names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 QString Db::DamageFound(const QString& path)
@@ -197,18 +187,28 @@ DbDamageListening::~DbDamageListening()
     std::erase_if(listeners, [this](const auto& entry) { return entry.first == m_id; });
 }
 
-Db::Db(const QString& path, OpenMode mode, WaitClock* clock)
-    : m_path(path), m_connectionName(NextConnectionName()), m_clock(clock)
+Db::Db(const QString& path, OpenMode mode, WaitClock* clock) : m_path(path), m_connectionName(NextConnectionName())
 {
-    DbRun* run = DbRun::Current();
-    if (!m_clock && run)
-        m_clock = &run->Clock();
+    open(mode, clock);
+}
+
+Db::Db(const QString& path, DbRun* run, OpenMode mode)
+    : m_path(path), m_connectionName(NextConnectionName()), m_run(run)
+{
+    open(mode, run ? run->m_clock : nullptr);
+}
+
+void Db::open(OpenMode mode, WaitClock* clock)
+{
+    const QString& path = m_path;
+    m_clock = clock;
     if (!m_clock) {
         m_ownClock = std::make_unique<SteadyClock>();
         m_clock = m_ownClock.get();
     }
-    // A command refused while another command's run waits does no database work at all.
-    if (run && run->Refused()) {
+    m_db = std::make_unique<QSqlDatabase>();
+    // A command refused while another command's run lives does no database work at all.
+    if (m_run && m_run->Refused()) {
         failBusy();
         return;
     }
@@ -216,19 +216,19 @@ Db::Db(const QString& path, OpenMode mode, WaitClock* clock)
         fail(StringTableMessage(30390, {path}), QString());
         return;
     }
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_db.setDatabaseName(path);
+    *m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db->setDatabaseName(path);
     // A file found damaged is only read from now on: SQLite itself refuses any write to it. So is every
     // file while another command's run waits: what an event starts then may read, never write.
     m_damageWords = DamageFound(path);
     m_readOnly = !m_damageWords.isNull();
-    m_busy = !run && DbRun::Busy();
+    m_busy = !m_run && DbRun::Busy();
     // SQLite itself never waits: every wait for another program's lock is ours, bounded the same way
     // whichever lock it is.
-    m_db.setConnectOptions(m_readOnly || m_busy ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=0;QSQLITE_OPEN_READONLY")
+    m_db->setConnectOptions(m_readOnly || m_busy ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=0;QSQLITE_OPEN_READONLY")
                                                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-    if (!m_db.open()) {
-        fail(StringTableMessage(30391, {path}), m_db.lastError());
+    if (!m_db->open()) {
+        fail(StringTableMessage(30391, {path}), m_db->lastError());
         return;
     }
     if (m_readOnly || m_busy) {
@@ -241,7 +241,7 @@ Db::Db(const QString& path, OpenMode mode, WaitClock* clock)
     QSqlError error;
     const bool ready = retryWhileBusy(
         [this](QSqlError& e) {
-            QSqlQuery pragma(m_db);
+            QSqlQuery pragma(*m_db);
             const bool ok = pragma.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) &&
                             pragma.exec(QStringLiteral("PRAGMA synchronous = FULL"));
             e = pragma.lastError();
@@ -250,7 +250,7 @@ Db::Db(const QString& path, OpenMode mode, WaitClock* clock)
         error);
     if (!ready) {
         fail(StringTableMessage(30392, {path}), error);
-        m_db.close();
+        m_db->close();
         return;
     }
     m_open = true;
@@ -258,9 +258,9 @@ Db::Db(const QString& path, OpenMode mode, WaitClock* clock)
 
 Db::~Db()
 {
-    if (m_db.isValid()) {
-        m_db.close();
-        m_db = QSqlDatabase();
+    if (m_db && m_db->isValid()) {
+        m_db->close();
+        m_db.reset();
         QSqlDatabase::removeDatabase(m_connectionName);
     }
 }
@@ -303,8 +303,8 @@ bool Db::fail(const QString& what, const QSqlError& error)
         fail(InUseMessage(m_path), QString());
         m_lastEngineText = error.text();
         m_lastErrorKind = ErrorKind::InUse;
-        if (DbRun* run = DbRun::Current())
-            run->Stop(ErrorKind::InUse, m_lastError);
+        if (m_run)
+            m_run->Stop(ErrorKind::InUse, m_lastError);
         return false;
     }
     if (IsDamage(error)) {
@@ -329,8 +329,8 @@ bool Db::failDamaged(const QString& words)
 {
     fail(DamagedMessage(m_path), words);
     m_lastErrorKind = ErrorKind::Damaged;
-    if (DbRun* run = DbRun::Current())
-        run->Stop(ErrorKind::Damaged, m_lastError);
+    if (m_run)
+        m_run->Stop(ErrorKind::Damaged, m_lastError);
     return false;
 }
 
@@ -368,15 +368,14 @@ bool Db::retryWhileBusy(const std::function<bool(QSqlError&)>& step, QSqlError& 
         if (!IsBusy(error))
             return false;
         // The run has waited its one time already: tried once, never waited for again.
-        DbRun* run = DbRun::Current();
-        if (run && run->WaitSpent())
+        if (m_run && m_run->WaitSpent())
             return false;
         const qint64 now = m_clock->NowMs();
         if (!end)
             end = now + kBusyWaitMs;
         if (now >= *end) {
-            if (run)
-                run->Root().m_waitSpent = true;
+            if (m_run)
+                m_run->m_waitSpent = true;
             return false;
         }
         // No event runs meanwhile: a handler reaching this file would only meet our own lock.
@@ -386,21 +385,55 @@ bool Db::retryWhileBusy(const std::function<bool(QSqlError&)>& step, QSqlError& 
 
 DbQuery Db::newQuery()
 {
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
+    auto q = std::make_unique<QSqlQuery>(*m_db);
+    q->setForwardOnly(true);
     return DbQuery(*this, std::move(q));
+}
+
+DbQuery::DbQuery(Db& db, std::unique_ptr<QSqlQuery> query) : m_db(&db), m_query(std::move(query)) {}
+DbQuery::~DbQuery() = default;
+DbQuery::DbQuery(DbQuery&&) noexcept = default;
+DbQuery& DbQuery::operator=(DbQuery&&) noexcept = default;
+
+QVariant DbQuery::value(int column) const
+{
+    return m_query->value(column);
+}
+
+QVariant DbQuery::value(const QString& name) const
+{
+    return m_query->value(name);
+}
+
+DbRow DbQuery::record() const
+{
+    const QSqlRecord record = m_query->record();
+    DbRow row;
+    const int n = record.count();
+    row.m_names.reserve(n);
+    row.m_values.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        row.m_names << record.fieldName(i);
+        row.m_values << record.value(i);
+    }
+    return row;
+}
+
+void DbQuery::finish()
+{
+    m_query->finish();
 }
 
 bool DbQuery::next()
 {
     if (m_failed)
         return false;
-    if (m_query.next())
+    if (m_query->next())
         return true;
     // False at the last row and on an error alike: the error is the Db's before the loop ends.
-    if (m_query.lastError().isValid()) {
+    if (m_query->lastError().isValid()) {
         m_failed = true;
-        m_db->failStep(m_query);
+        m_db->failStep(*m_query);
     }
     return false;
 }
@@ -417,7 +450,7 @@ bool Db::prepare(DbQuery& dbQuery, const QString& sql)
         return failNotOpen();
     if (metDamage())
         return failDamaged(m_damageWords);
-    QSqlQuery& query = dbQuery.m_query;
+    QSqlQuery& query = *dbQuery.m_query;
     QSqlError error;
     const bool prepared = attempt(
         [&](QSqlError& e) {
@@ -438,7 +471,7 @@ bool Db::execPrepared(DbQuery& dbQuery, const QVariantList& values)
     dbQuery.m_failed = true;
     if (metDamage())
         return failDamaged(m_damageWords);
-    QSqlQuery& query = dbQuery.m_query;
+    QSqlQuery& query = *dbQuery.m_query;
     // Only the statement is logged on failure, never its values (they may hold personal data).
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(static_cast<int>(i), Bindable(values.at(i)));
@@ -486,7 +519,7 @@ bool Db::transactionStatement(const char* sql, int failureText, bool retry)
 {
     QSqlError error;
     const auto step = [this, sql](QSqlError& e) {
-        QSqlQuery q(m_db);
+        QSqlQuery q(*m_db);
         const bool ok = q.exec(QString::fromLatin1(sql));
         e = q.lastError();
         return ok;
@@ -554,7 +587,7 @@ std::optional<bool> Db::quickCheck(QString* findings)
     const bool ran = attempt(
         [&](QSqlError& e) {
             found.clear();
-            QSqlQuery q(m_db);
+            QSqlQuery q(*m_db);
             q.setForwardOnly(true);
             if (!q.exec(sql)) {
                 e = q.lastError();

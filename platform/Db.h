@@ -1,10 +1,8 @@
 // One connection to an SQLite file for one operation: bound statements, transactions and schema probes.
 #pragma once
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -12,12 +10,35 @@
 #include <memory>
 #include <optional>
 
+class QSqlDatabase;
 class QSqlError;
+class QSqlQuery;
 
 namespace platform {
 
 class Db;
+class DbRun;
 class WaitClock;
+
+// One row of a statement's result as it stood when taken, kept after its query moved on or ended: its
+// values by column. Before the first row, the columns alone (every value invalid).
+class DbRow
+{
+public:
+    // The place of the column of that name (the first of that name, letters compared without regard to
+    // case); -1 when the row has none.
+    int indexOf(const QString& name) const;
+    int count() const { return static_cast<int>(m_names.size()); }
+    QString fieldName(int column) const { return m_names.value(column); }
+    // An invalid QVariant for a column the row has not.
+    QVariant value(int column) const { return m_values.value(column); }
+    QVariant value(const QString& name) const { return value(indexOf(name)); }
+
+private:
+    friend class DbQuery;
+    QStringList m_names;
+    QVariantList m_values;
+};
 
 // The rows of one statement on a Db, forward only. The one way to step rows: a step that meets an error
 // (damage, another program's lock, anything else) is handed to the Db at once, which keeps the reason,
@@ -31,18 +52,23 @@ public:
     // Whether the statement or a step of its rows failed (the Db's lastError says why); false at the clean
     // end of the rows and before the statement ran.
     bool failed() const { return m_failed; }
-    QVariant value(int column) const { return m_query.value(column); }
-    QVariant value(const QString& name) const { return m_query.value(name); }
-    QSqlRecord record() const { return m_query.record(); }
+    QVariant value(int column) const;
+    QVariant value(const QString& name) const;
+    // The row the query stands on, or the statement's columns before its first row.
+    DbRow record() const;
     // Lets go of the rows not read (the statement's read lock with them); the query can run again.
-    void finish() { m_query.finish(); }
+    void finish();
+
+    ~DbQuery();
+    DbQuery(DbQuery&&) noexcept;
+    DbQuery& operator=(DbQuery&&) noexcept;
 
 private:
     friend class Db;
-    DbQuery(Db& db, QSqlQuery query) : m_db(&db), m_query(std::move(query)) {}
+    DbQuery(Db& db, std::unique_ptr<QSqlQuery> query);
 
     Db* m_db;
-    QSqlQuery m_query;
+    std::unique_ptr<QSqlQuery> m_query;
     bool m_failed = false;
 };
 
@@ -68,12 +94,13 @@ private:
 // While another program holds a lock on the file, opening, a statement outside a transaction, the begin
 // of a transaction (which takes the write lock at once) and its commit are tried again for one bounded
 // time, whichever lock that is; after it they fail saying the database is in use by another program.
-// Inside a DbRun that bounded time is spent once: after it ran out, the run's statements are tried once.
+// A connection opened with a DbRun is part of that run: the bounded time is spent once over the run, and
+// after it ran out the run's statements are tried once.
 // A file SQLite found damaged (at any statement or any row of any connection) is written no more in this
 // program run: later connections to it only read, and every write, transaction and upgrade on it fails as
 // damaged.
-// While a command's run (DbRun) waits in a nested event loop, work started from an event is another
-// command's: it never joins that run, and it writes nothing (its transactions fail as busy).
+// While a command's run lives, a connection opened without it is another command's (work started from an
+// event handled while the run waits): it reads but writes nothing (its transactions fail as busy).
 class Db
 {
 public:
@@ -97,8 +124,11 @@ public:
         Other,
     };
 
-    // clock measures the waits for another program's lock (the steady clock when none is given).
+    // A connection of its own; clock measures the waits for another program's lock (the steady clock when
+    // none is given).
     explicit Db(const QString& path, OpenMode mode = OpenMode::ExistingOnly, WaitClock* clock = nullptr);
+    // A connection of the run it is handed (the run's clock measures its waits); of its own without one.
+    Db(const QString& path, DbRun* run, OpenMode mode = OpenMode::ExistingOnly);
     ~Db();
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
@@ -147,6 +177,7 @@ public:
 
 private:
     friend class DbQuery;
+    void open(OpenMode mode, WaitClock* clock);
     // A step of query's rows failed: kept, and damage remembered and told, as for a failed statement.
     void failStep(const QSqlQuery& query);
     bool failBusy();
@@ -167,7 +198,8 @@ private:
 
     QString m_path;
     QString m_connectionName;
-    QSqlDatabase m_db;
+    DbRun* m_run = nullptr;
+    std::unique_ptr<QSqlDatabase> m_db;
     bool m_open = false;
     bool m_inTransaction = false;
     bool m_readOnly = false;    // opened on a file already found damaged
@@ -177,17 +209,19 @@ private:
     ErrorKind m_lastErrorKind = ErrorKind::None;
     std::unique_ptr<WaitClock> m_ownClock;
     WaitClock* m_clock = nullptr;
-    bool m_busy = false; // opened while another command's run waits: it only reads
+    bool m_busy = false; // opened without the command's run while it lives: it only reads
 };
 
-// One start, one deletion or one download run, over every connection opened while it lives: once another
+// One start, one deletion or one download run, over every connection opened with it: once another
 // program's lock has outlasted one bounded wait, no statement of the run waits for it again, and the
 // first failure that stops the run's stores (the database in use or damaged) is kept. Single-threaded: the
 // window's thread alone opens connections.
-// A run belongs to the code that entered it: a run entered by that code while it lives joins it, but a run
-// entered from an event handled while it waits (a link wait, a timer wait, a page's events) is another
-// command's and is refused (Refused(), Busy) while the first lives; a connection opened from such an event
-// without a run of its own stands alone and writes nothing.
+// A run belongs to the code that made it and reaches a connection only when that code hands it over
+// (Db(path, &run), or a DbRunPart for a part of the command). While it lives, work it was not handed is
+// another command's, whatever event loop runs it (a link wait, a timer wait, a modal dialog, a page's
+// events): a run made then is refused (Refused(), Busy) and opens nothing, and a connection opened without
+// a run stands alone and writes nothing. The command's own store from inside a dialog it opened is
+// handed the run, and is the run's.
 class DbRun
 {
 public:
@@ -199,39 +233,47 @@ public:
 
     // InUse or Damaged once a statement of the run failed for it, Busy for a refused run; None while none
     // did.
-    Db::ErrorKind StopKind() const { return Root().m_stopKind; }
+    Db::ErrorKind StopKind() const { return m_stopKind; }
     // That failure's sentence, naming the database.
-    const QString& StopReason() const { return Root().m_stopReason; }
+    const QString& StopReason() const { return m_stopReason; }
     // Whether the bounded wait for another program's lock ran out in this run.
-    bool WaitSpent() const { return Root().m_waitSpent; }
+    bool WaitSpent() const { return m_waitSpent; }
 
-    // Entered while another command's run waits: this command may do no database work until that one
-    // ended (every connection it opens fails as busy).
-    bool Refused() const { return Root().m_refused; }
+    // Made while another command's run lived: this command may do no database work until that one ended
+    // (every connection opened with it fails as busy).
+    bool Refused() const { return m_refused; }
 
-    // The run the code running now belongs to, or nothing (none lives, or the code runs from an event
-    // handled while the run waits).
-    static DbRun* Current();
-    // Whether a command's run lives that the code running now does not belong to (it waits in a nested
-    // event loop below it): database work started now is refused (Db::BusyMessage says why).
+    // Whether a command's run lives: database work not handed it is refused (Db::BusyMessage says why).
     static bool Busy();
 
 private:
     friend class Db;
-    const DbRun& Root() const { return m_joined ? *m_joined : *this; }
-    DbRun& Root() { return m_joined ? *m_joined : *this; }
-    WaitClock& Clock() { return *Root().m_clock; }
     void Stop(Db::ErrorKind kind, const QString& reason);
 
-    DbRun* m_joined = nullptr;
-    DbRun* m_outer = nullptr; // the run that was innermost when this one began
-    int m_depth = 0;          // the event nesting this run was entered at
     bool m_refused = false;
     std::unique_ptr<WaitClock> m_ownClock;
     WaitClock* m_clock = nullptr;
     bool m_waitSpent = false;
     Db::ErrorKind m_stopKind = Db::ErrorKind::None;
     QString m_stopReason;
+};
+
+// The run of work that is a part of its caller's command when handed the caller's run, and a command of its
+// own (its own run) when handed none.
+class DbRunPart
+{
+public:
+    explicit DbRunPart(DbRun* given) : m_run(given ? given : &m_own.emplace()) {}
+    DbRunPart(const DbRunPart&) = delete;
+    DbRunPart& operator=(const DbRunPart&) = delete;
+
+    DbRun& operator*() const { return *m_run; }
+    DbRun* operator->() const { return m_run; }
+    DbRun* get() const { return m_run; }
+
+private:
+    std::optional<DbRun> m_own;
+    DbRun* m_run;
 };
 
 // Rolls back on destruction unless committed: an early return never leaves half an operation.

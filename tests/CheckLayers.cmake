@@ -2,11 +2,12 @@
 # that each test folder has a source folder of the same name.
 # Run as: cmake -DROOT=<source folder> [-DQT_HEADERS=<folder holding QtWidgets/ and the other modules>]
 #         -P CheckLayers.cmake
-# QT_HEADERS is needed as soon as a folder refuses a Qt module ("!QtWidgets").
+# QT_HEADERS is needed as soon as a folder refuses a Qt module ("!QtWidgets") or keeps one ("+QtSql").
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS "${ROOT}/tests/Layers.txt" lines)
 set(folders "")
 set(modules "")
+set(kept_modules "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^#" OR NOT line MATCHES ":")
     continue()
@@ -14,18 +15,34 @@ foreach(line IN LISTS lines)
   string(REGEX REPLACE ":.*" "" folder "${line}")
   string(REGEX REPLACE "^[^:]*:[ \t]*" "" allowed "${line}")
   separate_arguments(allowed UNIX_COMMAND "${allowed}")
-  # "!Module": the Qt module whose headers the folder may not include.
+  # "!Module": the Qt module whose headers the folder may not include; "+Module": one that only the folders
+  # listing it may include.
   set(refused "")
+  set(granted "")
   foreach(word IN LISTS allowed)
     if(word MATCHES "^!(.+)$")
       list(APPEND refused "${CMAKE_MATCH_1}")
+    elseif(word MATCHES "^\\+(.+)$")
+      list(APPEND granted "${CMAKE_MATCH_1}")
     endif()
   endforeach()
-  list(FILTER allowed EXCLUDE REGEX "^!")
+  list(FILTER allowed EXCLUDE REGEX "^[!+]")
   list(APPEND folders "${folder}")
   set("allowed_${folder}" ${folder} ${allowed})
   set("refused_${folder}" ${refused})
-  list(APPEND modules ${refused})
+  set("granted_${folder}" ${granted})
+  list(APPEND modules ${refused} ${granted})
+  list(APPEND kept_modules ${granted})
+endforeach()
+# A module kept to the folders listing it is refused to every other one; a test may include it when the tests
+# line lists it.
+list(REMOVE_DUPLICATES kept_modules)
+foreach(folder IN LISTS folders)
+  foreach(module IN LISTS kept_modules)
+    if(NOT module IN_LIST granted_${folder})
+      list(APPEND "refused_${folder}" "${module}")
+    endif()
+  endforeach()
 endforeach()
 
 # The header names of each refused Qt module, as its include folder lists them (QWidget, qwidget.h, ...).
@@ -80,7 +97,11 @@ foreach(f IN LISTS files)
     math(EXPR failures "${failures} + 1")
   endif()
   # No header of a module the folder refuses, by its name or under the module's folder.
-  foreach(module IN LISTS refused_${from})
+  set(refused ${refused_${from}})
+  if(f MATCHES "^tests/" AND granted_tests)
+    list(REMOVE_ITEM refused ${granted_tests})
+  endif()
+  foreach(module IN LISTS refused)
     file(STRINGS "${ROOT}/${f}" all_includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(inc IN LISTS all_includes)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" target "${inc}")

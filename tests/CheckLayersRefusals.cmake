@@ -1,6 +1,6 @@
 # The layering check refuses what tests/Layers.txt forbids either program's core (a Qt widget header by its
 # name or under its module's folder, our window layers) and takes the same includes in its windows and
-# dialogs. Each case is a tree of one file beside a copy of Layers.txt, checked by CheckLayers.cmake.
+# dialogs; the SQL headers only platform/ and the tests take. Each case is a tree of one file beside a copy of Layers.txt, checked by CheckLayers.cmake.
 # Run as: cmake -DROOT=<source folder> -DWORK=<scratch folder> -DQT_HEADERS=<folder holding QtWidgets/>
 #         -P CheckLayersRefusals.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -20,7 +20,11 @@ set(cases
   "config/windows|#include \"config/core/ConfigController.h\"|taken"
   "logger/core|#include <QDialog>|refused"
   "logger/core|#include \"common/forms/frmHelpers.h\"|refused"
-  "logger/core|#include <QSqlQuery>|taken"
+  "logger/core|#include <QSqlQuery>|refused"
+  "logger/pagelogic|#include <QtSql/QSqlRecord>|refused"
+  "bench|#include <qsqldatabase.h>|refused"
+  "platform|#include <QSqlQuery>|taken"
+  "tests/logger/core|#include <QSqlDatabase>|taken"
   "logger/dialogs|#include <QDialog>|taken"
   "logger/dialogs|#include \"logger/core/modMain.h\"|taken")
 set(failures 0)
@@ -34,6 +38,10 @@ foreach(c IN LISTS cases)
   set(tree "${WORK}/case${n}")
   file(REMOVE_RECURSE "${tree}")
   file(MAKE_DIRECTORY "${tree}/tests" "${tree}/${folder}")
+  # A test folder mirrors a source folder.
+  if(folder MATCHES "^tests/(.+)$")
+    file(MAKE_DIRECTORY "${tree}/${CMAKE_MATCH_1}")
+  endif()
   file(COPY "${ROOT}/tests/Layers.txt" DESTINATION "${tree}/tests")
   file(WRITE "${tree}/${folder}/Probe.cpp" "// A probe of the layering check.\n${line}\n")
   execute_process(COMMAND "${CMAKE_COMMAND}" "-DROOT=${tree}" "-DQT_HEADERS=${QT_HEADERS}"

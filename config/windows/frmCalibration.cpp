@@ -147,7 +147,7 @@ void frmCalibration::FillGrid()
         g.setTextMatrix(row, kColAutoCal,
                         m_available[size_t(gas)]
                             ? modGasCommon::FormatGasValue(m_instrument.AutoCalib(gas), m_instrument.GasPoint(gas))
-                            : QStringLiteral("-----"));
+                            : kNoValueShownText);
         g.setCellBackColor(row, kColAutoCal, kAutoCalBack);
     }
     SetColumnWidths();

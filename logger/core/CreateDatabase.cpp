@@ -113,7 +113,7 @@ bool Fail(QString* error, const QString& reason)
 
 } // namespace
 
-bool CreateDatabase(const QString& path, QString* error)
+bool CreateDatabase(const QString& path, QString* error, platform::DbRun* run)
 {
     const QFileInfo target(path);
     // An empty file holds nothing to keep: it is replaced like a missing one.
@@ -131,7 +131,7 @@ bool CreateDatabase(const QString& path, QString* error)
                 error, ::modMain::GetMessage(30367, {target.absolutePath(), temp.errorString()}));
         temp.close();
         {
-            platform::Db db(temp.fileName());
+            platform::Db db(temp.fileName(), run);
             if (!db.isOpen())
                 return Fail(error, db.lastError());
             platform::DbTransaction tx(db);
@@ -181,9 +181,9 @@ bool AddPendingRemovalTable(platform::Db& db, QString* error)
     return true;
 }
 
-bool UpgradeDatabase(const QString& path, QString* error)
+bool UpgradeDatabase(const QString& path, QString* error, platform::DbRun* run)
 {
-    platform::Db db(path);
+    platform::Db db(path, run);
     if (!db.isOpen())
         return Fail(error, db.lastError());
     platform::DbTransaction tx(db);

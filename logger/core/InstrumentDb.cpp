@@ -8,7 +8,6 @@
 #include "platform/Db.h"
 
 #include <QFileInfo>
-#include <QSqlRecord>
 #include <QStringList>
 #include <QtDebug>
 
@@ -96,9 +95,10 @@ OleDate DateOr(const QVariant& v, OleDate fallback)
 
 namespace InstrumentDb {
 
-bool HistoryUpdate(const clsInstrument& instrument, const QString& databasePath, bool storeBump, QString* error)
+bool HistoryUpdate(const clsInstrument& instrument, const QString& databasePath, bool storeBump, QString* error,
+                   platform::DbRun* run)
 {
-    platform::Db db(databasePath);
+    platform::Db db(databasePath, run);
     const auto failed = [&db, error] {
         if (error)
             *error = db.lastError();
@@ -153,7 +153,7 @@ void LoadDatabase(clsInstrument& instrument, qint64 SeqNo, const QString& databa
     platform::DbQuery q = db.newQuery();
     if (!db.exec(q, QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo = ?"), {SeqNo}) || !q.next())
         return;
-    const QSqlRecord r = q.record();
+    const platform::DbRow r = q.record();
 
     // Every column must be there before anything is stored: an older file must not half-load.
     QStringList names{QStringLiteral("UserID"), QStringLiteral("StationID"), QStringLiteral("SerialNo"),

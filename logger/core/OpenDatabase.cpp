@@ -52,9 +52,9 @@ QString HeldMessage(const QStringList& holder)
 
 // SQLite's quick check before anything of this run is written: a damaged file is refused whole, so an
 // import never adds to a malformed one. Empty when the run may go on.
-QString RefusalOfDamage(const QString& path)
+QString RefusalOfDamage(const QString& path, platform::DbRun& run)
 {
-    platform::Db db(path);
+    platform::Db db(path, &run);
     QString findings;
     std::optional<bool> sound;
     if (db.isOpen())
@@ -106,7 +106,7 @@ QString LockFilePath(const QString& databasePath)
     return databasePath.left(databasePath.size() - 4) + QStringLiteral(".LCK");
 }
 
-OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock)
+OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock, platform::DbRun* given)
 {
     // The folder and the database: any failure here means the data location cannot be used.
     const QString location = app.DataLocation;
@@ -165,15 +165,15 @@ OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock)
         if (!kept.isEmpty())
             notice = GetMessage(kJournalKeptText, {app.DatabasePath, kept.join(QStringLiteral(", "))});
     }
-    if (fresh && !CreateDatabase(app.DatabasePath, &reason)) {
+    if (fresh && !CreateDatabase(app.DatabasePath, &reason, given)) {
         qWarning().noquote() << reason;
         return endLocked(unusable);
     }
 
     // One wait at most for another program's lock over the whole start.
-    const platform::DbRun run;
+    const platform::DbRunPart run(given);
     const auto refuseDamaged = [&]() -> std::optional<OpenDatabaseResult> {
-        const QString refused = RefusalOfDamage(app.DatabasePath);
+        const QString refused = RefusalOfDamage(app.DatabasePath, *run);
         if (refused.isEmpty())
             return std::nullopt;
         qWarning().noquote() << refused;
@@ -191,20 +191,20 @@ OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock)
     }
 
     // Ours alone now: what a stopped import or creation left is removed before anything is stored.
-    for (const QString& stray : RemoveStrayFiles(location, app.DataFolder))
+    for (const QString& stray : RemoveStrayFiles(location, app.DataFolder, run.get()))
         qInfo().noquote() << QStringLiteral("Removed the unfinished file %1.").arg(stray);
     // The start's own reads met damage (the pending removals' page) or another program's lock for the
     // whole wait: nothing is written to the file, and the start waits no more.
-    if (run.StopKind() == platform::Db::ErrorKind::Damaged) {
+    if (run->StopKind() == platform::Db::ErrorKind::Damaged) {
         if (std::optional<OpenDatabaseResult> refused = refuseDamaged())
             return *refused;
     }
-    if (run.StopKind() == platform::Db::ErrorKind::InUse) {
+    if (run->StopKind() == platform::Db::ErrorKind::InUse) {
         lock.Release();
-        return EndWith(run.StopReason());
+        return EndWith(run->StopReason());
     }
 
-    if (!UpgradeDatabase(app.DatabasePath, &reason)) {
+    if (!UpgradeDatabase(app.DatabasePath, &reason, run.get())) {
         // Refused for damage the upgrade met: the file is checked and refused whole.
         if (std::optional<OpenDatabaseResult> refused = refuseDamaged())
             return *refused;

@@ -6,6 +6,7 @@
 struct AppContext;
 
 namespace platform {
+class DbRun;
 class LockFile;
 }
 
@@ -40,8 +41,8 @@ QString LockFilePath(const QString& databasePath);
 // it is kept aside under another name (the user is told). When the last run did not end cleanly (its lock file was left
 // behind), when a read of the start (the pending removals) met damage, or when the upgrade fails, SQLite's quick check
 // runs before anything is written: a damaged file ends the program with a message naming it, and nothing is written to
-// it. The whole start waits at most once for another program's lock; a lock outlasting it ends the program with the
-// message naming the database.
-OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock);
+// it. The whole start waits at most once for another program's lock (in the run it is handed, else in its own); a lock
+// outlasting it ends the program with the message naming the database.
+OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock, platform::DbRun* run = nullptr);
 
 } // namespace modMain

@@ -455,12 +455,13 @@ void TakeMarks(platform::Db& db, const QString& table, const MarkSpan& span, std
 
 } // namespace
 
-QStringList RemovePendingRemovals(const QString& databasePath, const QString& dataFolder, const StoredTrendFiles* named)
+QStringList RemovePendingRemovals(const QString& databasePath, const QString& dataFolder, const StoredTrendFiles* named,
+                                  platform::DbRun* run)
 {
     QStringList removed;
     if (!MarksMayBeJudged(databasePath, dataFolder))
         return removed;
-    platform::Db db(databasePath);
+    platform::Db db(databasePath, run);
     const QString table = QString::fromLatin1(kPendingRemovalTable);
     if (!db.isOpen() || !db.hasTable(table))
         return removed;

@@ -11,6 +11,7 @@
 
 namespace platform {
 class Db;
+class DbRun;
 }
 
 namespace modMain {
@@ -92,8 +93,9 @@ bool MarkPendingRemovals(platform::Db& db, const QString& dataFolder, const QStr
 // While the database cannot be read, and when it was found damaged, nothing is removed and the marks stay.
 // Only while the database lock is held. The removed files, for the log. One look at each marked file and a
 // few statements in all, however many marks there are.
+// Part of the run it is handed, when one.
 QStringList RemovePendingRemovals(const QString& databasePath, const QString& dataFolder,
-                                  const StoredTrendFiles* named = nullptr);
+                                  const StoredTrendFiles* named = nullptr, platform::DbRun* run = nullptr);
 
 // The removal list of older versions, beside the trend files. It named paths, not files, and cannot tell
 // whether its deletion committed: it is taken away unread, whatever it is (only a folder of that name stays).

@@ -37,7 +37,7 @@ void RemoveMatching(const QString& folder, QLatin1StringView prefix, QLatin1Stri
 
 } // namespace
 
-QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFolder)
+QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFolder, platform::DbRun* run)
 {
     QStringList removed;
     // QTemporaryFile fills the six places with letters and digits.
@@ -53,7 +53,8 @@ QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFol
     // The trend files a deletion stopped after its commit still owed.
     DropOldRemovalsList(dataFolder);
     if (!dataLocation.isEmpty())
-        removed << RemovePendingRemovals(QDir(dataLocation).filePath(QString::fromLatin1(kDatabaseFileName)), dataFolder);
+        removed << RemovePendingRemovals(QDir(dataLocation).filePath(QString::fromLatin1(kDatabaseFileName)), dataFolder,
+                                         nullptr, run);
     const QDir data(dataFolder);
     for (const QString& year : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         if (!twoDigits.match(year).hasMatch())

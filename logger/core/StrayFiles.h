@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace platform {
+class DbRun;
+}
+
 namespace modMain {
 
 // Removes the files of our own temporary patterns and nothing else: staged trend files
@@ -12,7 +16,7 @@ namespace modMain {
 // the database lock is held, so no running import of ours is writing them. Then the trend files a deletion
 // stopped after its commit marked for removal (RemovePendingRemovals, with the database of dataLocation);
 // an older version's removal list is taken away unread.
-// The removed files, for the log.
-QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFolder);
+// The removed files, for the log. Part of the run it is handed, when one.
+QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFolder, platform::DbRun* run = nullptr);
 
 } // namespace modMain

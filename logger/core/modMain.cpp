@@ -1,6 +1,7 @@
 // The logger's string tables and its common helpers.
 #include "logger/core/modMain.h"
 
+#include "instrument/NoValue.h"
 #include "logger/core/StringTable.h"
 #include "platform/DateText.h"
 #include "platform/StringTable.h"
@@ -18,7 +19,7 @@ QString formatExtremeDate(float value, OleDate date)
 {
     // -118 is the value code of a reading that has no extreme.
     if (value == -118.0f)
-        return QStringLiteral("-----");
+        return kNoValueShownText;
     if (date.dayNumber() == OleDate::noDate().dayNumber() && date.secondOfDay() == 0)
         return QStringLiteral("*****");
     return platform::DayTimeText(date.toDateTime());

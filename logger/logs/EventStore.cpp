@@ -56,7 +56,7 @@ bool EventRecord::Update()
         return Fail(::modMain::GetMessage(30688, {m_Key}));
     if (!QFileInfo(m_DatabasePath).isFile())
         return Fail(::modMain::GetMessage(30370, {m_DatabasePath}));
-    platform::Db db(m_DatabasePath);
+    platform::Db db(m_DatabasePath, m_StoreRun);
     if (!db.isOpen())
         return Fail(db.lastError());
     platform::DbTransaction tx(db);
@@ -87,7 +87,7 @@ bool EventRecord::ReLoad()
 {
     if (!QFileInfo(m_DatabasePath).isFile())
         return true;
-    platform::Db db(m_DatabasePath);
+    platform::Db db(m_DatabasePath, m_StoreRun);
     if (!db.isOpen())
         return Fail(db.lastError());
     QString why;

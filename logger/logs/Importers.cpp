@@ -166,8 +166,9 @@ private:
 
 } // namespace
 
-clsLogImport::clsLogImport(const AppContext& ctx, uclNvif& link, clsInstrument& instrument, Hooks hooks)
-    : m_ctx(ctx), m_link(link), m_instrument(instrument), m_hooks(std::move(hooks))
+clsLogImport::clsLogImport(const AppContext& ctx, uclNvif& link, clsInstrument& instrument, Hooks hooks,
+                           platform::DbRun* run)
+    : m_ctx(ctx), m_link(link), m_instrument(instrument), m_hooks(std::move(hooks)), m_run(run)
 {
 }
 
@@ -195,7 +196,7 @@ bool clsLogImport::AreaEmpty(LogKind kind) const
     }
 }
 
-template <class Collection> bool clsLogImport::Run(LogKind kind)
+template <class Collection> bool clsLogImport::Run(LogKind kind, platform::DbRun& run)
 {
     const KindLines& k = kLines[static_cast<size_t>(kind)];
     // Names a log not stored because the run's stores stopped, and counts it for the run's one message.
@@ -207,6 +208,7 @@ template <class Collection> bool clsLogImport::Run(LogKind kind)
         // The run stores nothing more: the logs of the kind are only named and counted.
         Collection logs(m_ctx);
         logs.setInstruments(&m_instrument);
+        logs.setStoreRun(&run);
         const LinkReference reference(m_link, logs);
         if (!AreaEmpty(kind))
             m_link.ReadBinDump(m_ctx.DumpFilePath, logs);
@@ -226,6 +228,7 @@ template <class Collection> bool clsLogImport::Run(LogKind kind)
 
     Collection logs(m_ctx);
     logs.setInstruments(&m_instrument);
+    logs.setStoreRun(&run);
     const LinkReference reference(m_link, logs);
     const bool read = AreaEmpty(kind) || m_link.ReadBinDump(m_ctx.DumpFilePath, logs);
 
@@ -244,6 +247,7 @@ template <class Collection> bool clsLogImport::Run(LogKind kind)
                 continue;
             }
             log->setInstrument(&m_instrument);
+            log->setStoreRun(&run);
             const bool updated = log->Update();
             stored = stored && updated;
             // A trend log reporting Error is dropped whole; the other kinds store what they read.
@@ -300,26 +304,27 @@ void clsLogImport::KeepErrorLog()
 
 bool clsLogImport::Import(LogKind kind)
 {
-    const platform::DbRun run;
+    // A part of ImportAll's run, or of the command's, else a run of its own.
+    const platform::DbRunPart run(m_inAll ? m_allRun : m_run);
     bool ok = false;
     switch (kind) {
     case LogKind::IntervalTrends:
-        ok = Run<clsIntervals>(kind);
+        ok = Run<clsIntervals>(kind, *run);
         break;
     case LogKind::AlarmTrends:
-        ok = Run<clsAlarms>(kind);
+        ok = Run<clsAlarms>(kind, *run);
         break;
     case LogKind::AlarmEvents:
-        ok = Run<clsAlarmEvents>(kind);
+        ok = Run<clsAlarmEvents>(kind, *run);
         break;
     case LogKind::TroubleEvents:
-        ok = Run<clsTroubleEvents>(kind);
+        ok = Run<clsTroubleEvents>(kind, *run);
         break;
     case LogKind::Histories:
-        ok = Run<clsHistorys>(kind);
+        ok = Run<clsHistorys>(kind, *run);
         break;
     case LogKind::PowerEvents:
-        ok = Run<clsPowerEvents>(kind);
+        ok = Run<clsPowerEvents>(kind, *run);
         break;
     }
     // A kind imported alone keeps its error copy now; the six of ImportAll keep one copy after the last.
@@ -340,14 +345,16 @@ bool clsLogImport::ImportAll()
         return false;
     }
     // One wait at most for another program's lock over the six kinds (and the run this import is part of).
-    const platform::DbRun run;
+    const platform::DbRunPart run(m_run);
     bool all = true;
     m_inAll = true;
+    m_allRun = run.get();
     for (LogKind kind : kImportOrder) {
         all = Import(kind) && all;
         platform::CrashPoint("kind-imported");
     }
     m_inAll = false;
+    m_allRun = nullptr;
     // One message for every log the run did not store once its stores stopped; the reason apart from the
     // count, and for a damaged database no promise that the next download stores them.
     if (!m_storesStopped.isEmpty()) {

@@ -48,7 +48,9 @@ struct Hooks
 class clsLogImport
 {
 public:
-    clsLogImport(const AppContext& ctx, uclNvif& link, clsInstrument& instrument, Hooks hooks);
+    // run: the run of the command the import is part of; without one each import is a run of its own.
+    clsLogImport(const AppContext& ctx, uclNvif& link, clsInstrument& instrument, Hooks hooks,
+                 platform::DbRun* run = nullptr);
 
     // One kind. True only when its area was read without fault (an empty area is no fault) and every log
     // it holds was stored whole; a failure shows "Data Download Failed." in red in place of the kind's
@@ -70,7 +72,7 @@ public:
     static bool ImageWhole(const QString& path);
 
 private:
-    template <class Collection> bool Run(LogKind kind);
+    template <class Collection> bool Run(LogKind kind, platform::DbRun& run);
     bool AreaEmpty(LogKind kind) const;
     // The error copy the kinds asked for, made once, and a line naming it.
     void KeepErrorLog();
@@ -79,6 +81,8 @@ private:
     uclNvif& m_link;
     clsInstrument& m_instrument;
     Hooks m_hooks;
+    platform::DbRun* m_run;
+    platform::DbRun* m_allRun = nullptr; // ImportAll's, while it imports the six kinds
     QString m_storesStopped;          // why the run stores nothing more; empty while it does
     platform::Db::ErrorKind m_stopKind = platform::Db::ErrorKind::None;
     int m_notStoredWhileStopped = 0; // the logs that failed for it or were not tried

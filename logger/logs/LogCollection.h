@@ -11,6 +11,10 @@
 
 class clsInstrument;
 
+namespace platform {
+class DbRun;
+}
+
 // Records in the order they were added, positions from 1, each under a unique key; keys that differ only
 // in letter case are the same key. The collection owns its records; pointers handed out stay valid until
 // the record is removed or the collection is destroyed.
@@ -32,8 +36,9 @@ public:
     LogCollection(const LogCollection&) = delete;
     LogCollection& operator=(const LogCollection&) = delete;
 
-    // A new record (cleared by its construction) under key with seqNo, Error False and Instruments as its
-    // detector. Nothing (nullptr) when the key is taken; the collection is then unchanged.
+    // A new record (cleared by its construction) under key with seqNo, Error False, Instruments as its
+    // detector and StoreRun as its stores' run. Nothing (nullptr) when the key is taken; the collection is
+    // then unchanged.
     Record* Add(const QString& key, qint64 seqNo)
     {
         if (indexOf(key) >= 0)
@@ -44,6 +49,7 @@ public:
         record->setError(false);
         if (m_Instruments)
             record->setInstrument(m_Instruments);
+        record->setStoreRun(m_StoreRun);
         Record* r = record.get();
         m_entries.push_back(Entry{key, std::move(record)});
         return r;
@@ -115,6 +121,10 @@ public:
 
     clsInstrument* Instruments() const { return m_Instruments; }
     void setInstruments(clsInstrument* v) { m_Instruments = v; }
+    // The run of the command that reads and stores the records (none: each store stands alone); records
+    // added later are handed it.
+    platform::DbRun* StoreRun() const { return m_StoreRun; }
+    void setStoreRun(platform::DbRun* v) { m_StoreRun = v; }
     QString MessageString() const { return m_MessageString; }
     void setMessageString(const QString& v) { m_MessageString = v; }
     // The reply lines that failed the check pass, each after a CR LF.
@@ -145,6 +155,7 @@ private:
     ClearRule m_clearRule;
     std::vector<Entry> m_entries;
     clsInstrument* m_Instruments = nullptr;
+    platform::DbRun* m_StoreRun = nullptr;
     QString m_selectedKey;
     QString m_MessageString;
     QString m_FailLine;

@@ -6,7 +6,6 @@
 #include "logger/core/modMain.h"
 #include "platform/Db.h"
 
-#include <QSqlRecord>
 #include <QStringList>
 
 #include <cmath>

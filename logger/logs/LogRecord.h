@@ -11,6 +11,10 @@
 #include <array>
 
 class clsInstrument;
+
+namespace platform {
+class DbRun;
+}
 struct AppContext;
 
 // Kinds of GasBaseInfo(kind): the header of a log record.
@@ -139,6 +143,9 @@ public:
     void setSeqNo(qint64 v) { m_SeqNo = v; }
     clsInstrument* Instrument() const { return m_Instrument; }
     void setInstrument(clsInstrument* v) { m_Instrument = v; }
+    // The run of the command the record's reads and stores are part of; none: each stands alone.
+    platform::DbRun* StoreRun() const { return m_StoreRun; }
+    void setStoreRun(platform::DbRun* v) { m_StoreRun = v; }
     bool Error() const { return m_Error; }
     void setError(bool v) { m_Error = v; }
     // The record's own copy of the database path, taken by ClearDatas.
@@ -159,6 +166,7 @@ protected:
     QString m_Key;
     qint64 m_SeqNo = 0;
     clsInstrument* m_Instrument = nullptr;
+    platform::DbRun* m_StoreRun = nullptr;
     bool m_Error = false;
     QString m_DatabasePath;
     QString m_LastError;

@@ -48,7 +48,7 @@ bool TrendRecord::CheckDuplicate(bool& duplicate)
     duplicate = false;
     if (!QFileInfo(m_DatabasePath).isFile())
         return true;
-    platform::Db db(m_DatabasePath);
+    platform::Db db(m_DatabasePath, m_StoreRun);
     QString why;
     if (!db.isOpen() || !LogHeadRow::Exists(db, m_head, m_lines.types, duplicate, &why))
         return Fail(why.isEmpty() ? db.lastError() : why);

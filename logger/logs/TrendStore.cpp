@@ -118,7 +118,7 @@ bool Store(const Log& log, bool* stored, QString* error)
     };
     if (!QFileInfo(log.databasePath).isFile())
         return refuse(::modMain::GetMessage(30370, {log.databasePath}));
-    platform::Db db(log.databasePath);
+    platform::Db db(log.databasePath, log.run);
     if (!db.isOpen())
         return refuse(db.lastError());
     platform::DbTransaction tx(db);

@@ -34,6 +34,8 @@ struct Log
     QStringList detailTables;
     // A line for the serial log (optional).
     std::function<void(const QString&)> note = {};
+    // The run of the command the store is part of; none: it stands alone.
+    platform::DbRun* run = nullptr;
 };
 
 // Stores the log unless Log_Head already holds it (same Dates, identities and types) with its whole trend

@@ -54,7 +54,8 @@ bool clsAlarm::Update()
         [this](qint64 records) { return m_head.Names.isEmpty() ? qint64(m_head.Dcount) : records; },
         [this](platform::Db& db, qint64 seqNo, QString* error) { return StoreDetailRows(db, seqNo, error); },
         {QStringLiteral("Alarm_Data")},
-        [this](const QString& line) { SetSerialLog(line); }};
+        [this](const QString& line) { SetSerialLog(line); },
+        m_StoreRun};
     QString why;
     if (!TrendStore::Store(log, nullptr, &why)) {
         m_Error = true;
@@ -67,7 +68,7 @@ bool clsAlarm::ReLoad()
 {
     if (!QFileInfo(m_DatabasePath).isFile())
         return true;
-    platform::Db db(m_DatabasePath);
+    platform::Db db(m_DatabasePath, m_StoreRun);
     if (!db.isOpen())
         return Fail(db.lastError());
     QString why;

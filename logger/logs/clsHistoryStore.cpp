@@ -98,7 +98,7 @@ bool clsHistory::HistoryUpdate()
     if (!calibration && !bump)
         (m_head.Sampling != 0 ? bump : calibration) = true;
 
-    platform::Db db(m_DatabasePath);
+    platform::Db db(m_DatabasePath, m_StoreRun);
     if (!db.isOpen())
         return Fail(db.lastError());
     platform::DbTransaction tx(db);
@@ -118,7 +118,7 @@ bool clsHistory::ReLoad()
 {
     if (!QFileInfo(m_DatabasePath).isFile())
         return true;
-    platform::Db db(m_DatabasePath);
+    platform::Db db(m_DatabasePath, m_StoreRun);
     if (!db.isOpen())
         return Fail(db.lastError());
     bool found = false;

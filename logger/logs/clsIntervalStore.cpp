@@ -68,7 +68,8 @@ bool clsInterval::Update()
                               [this](qint64 records) { return records + m_EventCount; },
                               detailRows,
                               {QStringLiteral("Interval_Data"), QStringLiteral("Interval_Event")},
-                              [this](const QString& line) { SetSerialLog(line); }};
+                              [this](const QString& line) { SetSerialLog(line); },
+                              m_StoreRun};
     QString why;
     if (!TrendStore::Store(log, nullptr, &why)) {
         // The log is not stored: the importer sees it through Error and keeps the serial log.
@@ -82,7 +83,7 @@ bool clsInterval::ReLoad()
 {
     if (!QFileInfo(m_DatabasePath).isFile())
         return true;
-    platform::Db db(m_DatabasePath);
+    platform::Db db(m_DatabasePath, m_StoreRun);
     if (!db.isOpen())
         return Fail(db.lastError());
     QString why;

@@ -171,7 +171,7 @@ bool clsPowerEvent::Update()
         return Fail(::modMain::GetMessage(30686, {m_Key}));
     if (!QFileInfo(m_DatabasePath).isFile())
         return Fail(::modMain::GetMessage(30370, {m_DatabasePath}));
-    platform::Db db(m_DatabasePath);
+    platform::Db db(m_DatabasePath, m_StoreRun);
     if (!db.isOpen())
         return Fail(db.lastError());
     platform::DbTransaction tx(db);
@@ -217,7 +217,7 @@ bool clsPowerEvent::ReLoad()
 {
     if (!QFileInfo(m_DatabasePath).isFile())
         return true;
-    platform::Db db(m_DatabasePath);
+    platform::Db db(m_DatabasePath, m_StoreRun);
     if (!db.isOpen())
         return Fail(db.lastError());
     QString why;

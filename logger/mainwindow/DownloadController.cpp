@@ -282,7 +282,7 @@ void DownloadController::cmdDown_Click(int index)
         return;
     const Running running(m_commandRunning);
     // The command's stores wait at most once for another program's lock.
-    const platform::DbRun run(m_waitClock);
+    platform::DbRun run(m_waitClock);
     LockDownloadButtons();
 
     switch (index) {
@@ -291,13 +291,13 @@ void DownloadController::cmdDown_Click(int index)
         OpenUpload();
         m_upload->setWindowTitle(modMain::GetMessage(6056));
         m_link.AddLog(modMain::GetMessage(5554, {NowText()}));
-        bool ok = DownloadInstrument();
+        bool ok = DownloadInstrument(run);
         if (UploadCanceled()) {
             AbortAllDownload(operation);
             ok = false;
         } else {
             if (ok) {
-                ok = DownloadLogData();
+                ok = DownloadLogData(run);
                 // Canceled keeps its value after the image download closed the window.
                 if (UploadCanceled()) {
                     AbortAllDownload(operation);
@@ -317,13 +317,13 @@ void DownloadController::cmdDown_Click(int index)
         break;
     }
     case DownCommand::Instruments:
-        ReadUnderProgress();
+        ReadUnderProgress(run);
         break;
     case LogData: {
         auto operation = m_session.Enter(OperationState::LogDownload);
         OpenUpload();
         m_upload->setWindowTitle(modMain::GetMessage(6056));
-        DownloadLogData();
+        DownloadLogData(run);
         RestoreDownloadButtons();
         CloseUpload();
         operation.Finish();
@@ -388,7 +388,7 @@ void DownloadController::cmdDown_Click(int index)
     case GetAndSave:
         OpenUpload();
         m_upload->setWindowTitle(modMain::GetMessage(6056));
-        if (DownloadInstrument()) {
+        if (DownloadInstrument(run)) {
             UnlockAfterInstrumentDownload();
             QString why;
             if (!deviceUpdateLog(m_instrument, &why))
@@ -466,9 +466,9 @@ bool DownloadController::ReadInstrument()
     if (m_commandRunning)
         return false;
     const Running running(m_commandRunning);
-    const platform::DbRun run(m_waitClock);
+    platform::DbRun run(m_waitClock);
     LockDownloadButtons();
-    const bool read = ReadUnderProgress();
+    const bool read = ReadUnderProgress(run);
     CheckClock();
     return read;
 }
@@ -490,11 +490,11 @@ void DownloadController::Release()
     m_commandRunning = false;
 }
 
-bool DownloadController::ReadUnderProgress()
+bool DownloadController::ReadUnderProgress(platform::DbRun& run)
 {
     OpenUpload();
     m_upload->setWindowTitle(modMain::GetMessage(6056));
-    const bool read = DownloadInstrument();
+    const bool read = DownloadInstrument(run);
     if (read)
         UnlockAfterInstrumentDownload();
     else
@@ -503,7 +503,7 @@ bool DownloadController::ReadUnderProgress()
     return read;
 }
 
-bool DownloadController::DownloadInstrument()
+bool DownloadController::DownloadInstrument(platform::DbRun& run)
 {
     if (!m_link.Connected()) {
         Log(5417, kRed);
@@ -536,7 +536,7 @@ bool DownloadController::DownloadInstrument()
         if (calibRead) {
             // A bump test that could not be read leaves the stored one as it is, never blanks it.
             QString why;
-            if (!InstrumentDb::HistoryUpdate(m_instrument, m_app.DatabasePath, bumpRead, &why))
+            if (!InstrumentDb::HistoryUpdate(m_instrument, m_app.DatabasePath, bumpRead, &why, &run))
                 notStored = modMain::GetMessage(kLatestNotStoredText, {why});
         }
         // The detector was read; a store that did not happen is told in red in place of "Complete".
@@ -573,7 +573,7 @@ bool DownloadController::DownloadInstrument()
 
 // --- Memory image and imports ---
 
-bool DownloadController::DownloadLogData()
+bool DownloadController::DownloadLogData(platform::DbRun& run)
 {
     const Hourglass hourglass(m_host.DialogParent());
     if (!m_link.Connected()) {
@@ -634,7 +634,7 @@ bool DownloadController::DownloadLogData()
         return false;
     }
     if (ok)
-        ok = ImportLogs();
+        ok = ImportLogs(run);
     return ok;
 }
 
@@ -677,13 +677,13 @@ QString DownloadController::ImageOnLine(std::optional<DetectorIdentity>& expecte
     return {};
 }
 
-bool DownloadController::ImportLogs()
+bool DownloadController::ImportLogs(platform::DbRun& run)
 {
     Importers::Hooks hooks;
     hooks.InfoLog = [this](const QString& text, qint32 colour) { m_window.AppendInfoLog(text, colour); };
     hooks.TreeStale = [this] { m_data.setLogTreeStale(true); };
     hooks.SaveErrorLog = [this] { return SaveErrorLog(); };
-    return Importers::clsLogImport(m_app, m_link, m_instrument, std::move(hooks)).ImportAll();
+    return Importers::clsLogImport(m_app, m_link, m_instrument, std::move(hooks), &run).ImportAll();
 }
 
 void DownloadController::cmdInportDat_Click()
@@ -691,9 +691,9 @@ void DownloadController::cmdInportDat_Click()
     if (m_commandRunning)
         return;
     const Running running(m_commandRunning);
-    const platform::DbRun run(m_waitClock);
+    platform::DbRun run(m_waitClock);
     const Hourglass hourglass(m_host.DialogParent());
-    ImportLogs();
+    ImportLogs(run);
 }
 
 // --- Automatic-mode boxes ---
@@ -769,7 +769,7 @@ void DownloadController::RunAutomaticMode()
     }
     m_commandRunning = true;
     // The whole sequence waits at most once for another program's lock on the database.
-    const platform::DbRun run(m_waitClock);
+    platform::DbRun run(m_waitClock);
 
     m_page.DisableAutoBoxes();
     auto operation = m_session.Enter(OperationState::AutomaticSequence);
@@ -777,9 +777,9 @@ void DownloadController::RunAutomaticMode()
     Log(5401, kBrown);
     m_link.AddLog(modMain::GetMessage(5501, {NowText()}));
 
-    bool ok = DownloadInstrument() && !UploadCanceled();
+    bool ok = DownloadInstrument(run) && !UploadCanceled();
     if (ok)
-        ok = DownloadLogData() && !UploadCanceled();
+        ok = DownloadLogData(run) && !UploadCanceled();
 
     // The detector's data is removed only when every record of it is stored here.
     int keptReason = 0; // why the detector keeps its data, repeated under the summary

@@ -24,6 +24,10 @@ struct AppContext;
 class clsInstrument;
 class frmUpload;
 
+namespace platform {
+class DbRun;
+}
+
 // What the download controller asks of the window beyond the page host: the information log, the window's
 // buttons a command holds, and the window's fresh start after a power-off. What a read or a power-off leaves
 // goes to the detector model, which tells the pages; stored logs mark the Data page's tree, and the link's
@@ -105,7 +109,8 @@ public:
     void setWaitClock(platform::WaitClock& clock) { m_waitClock = &clock; }
 
 private:
-    bool DownloadInstrument();
+    // Each command's database work is part of the run the command made (run).
+    bool DownloadInstrument(platform::DbRun& run);
     // Data Clear, by the button (manual) or in the automatic sequence: sent only to the detector the page
     // stands for, made sure of on the wire; otherwise the box and the red line say why.
     enum class Cleared
@@ -123,12 +128,12 @@ private:
     static std::optional<DetectorIdentity> ImageIdentity(const std::optional<DetectorIdentity>& page);
     QString ImageOnLine(std::optional<DetectorIdentity>& expected);
     // The read under the progress window, the Download buttons as the outcome leaves them.
-    bool ReadUnderProgress();
+    bool ReadUnderProgress(platform::DbRun& run);
     // The detector's memory image read into DumpFilePath, then the six imports. True only when the image
     // was read and every import succeeded.
-    bool DownloadLogData();
+    bool DownloadLogData(platform::DbRun& run);
     // The six imports in order, each whatever the one before did; True only when all six succeeded.
-    bool ImportLogs();
+    bool ImportLogs(platform::DbRun& run);
     // Keeps the serial log of a download whose records reported errors (ErrorLogs folder): the copy's name,
     // empty (and the reason in the information log) when it could not be kept.
     QString SaveErrorLog();

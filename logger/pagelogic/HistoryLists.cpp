@@ -8,8 +8,6 @@
 #include "logger/core/modMain.h"
 #include "platform/Db.h"
 
-#include <QSqlError>
-#include <QSqlRecord>
 #include <QStringList>
 
 #include <cmath>
@@ -132,7 +130,7 @@ bool ReadLatestRows(const QString& databasePath, Kind kind, std::vector<LatestRo
         return Fail(reason, db.lastError());
 
     // Column places once; a column the table lacks is a damaged file, not an empty value.
-    const QSqlRecord record = q.record();
+    const platform::DbRow record = q.record();
     QStringList missing;
     const auto place = [&record, &missing](const QString& name) {
         const int i = record.indexOf(name);

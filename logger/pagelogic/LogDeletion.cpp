@@ -82,10 +82,10 @@ bool Refused(const QString& databasePath, QString* error)
 // in the same transaction, so a deletion that does not commit marks nothing and one stopped after its commit
 // still has them removed at the next start or deletion.
 template <typename Deletions>
-bool InOneTransaction(const QString& databasePath, const QString& dataFolder, QStringList& removals, QString* error,
-                      Deletions deletions)
+bool InOneTransaction(platform::DbRun& run, const QString& databasePath, const QString& dataFolder, QStringList& removals,
+                      QString* error, Deletions deletions)
 {
-    platform::Db db(databasePath);
+    platform::Db db(databasePath, &run);
     if (!db.isOpen())
         return Fail(db, error);
     platform::DbTransaction transaction(db);
@@ -174,15 +174,15 @@ bool RemovableTrendFiles(platform::Db& db, const QString& dataFolder, const std:
 
 } // namespace
 
-bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* error)
+bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* error, platform::DbRun* given)
 {
     // One wait at most for another program's lock, whatever the deletion runs.
-    const platform::DbRun run;
-    if (run.Refused())
+    const platform::DbRunPart run(given);
+    if (run->Refused())
         return Refused(databasePath, error);
     // A deletion stopped after its commit before: its files go first, and damage among its marks is met
     // before anything is deleted.
-    modMain::RemovePendingRemovals(databasePath, dataFolder);
+    modMain::RemovePendingRemovals(databasePath, dataFolder, nullptr, run.get());
     const QString root = dataFolder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
     // The sweep takes the trend files of the two-digit year folders' month folders (two digits, or one from a
     // folder id such as "7/23"), each a folder and no link; anything else the user keeps there stays.
@@ -224,7 +224,7 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
     Sweep swept;
     QStringList removals;
     QSet<QString> others; // the month folders of rows' files the sweep does not visit
-    const bool deleted = InOneTransaction(databasePath, dataFolder, removals, error, [&](platform::Db& db) {
+    const bool deleted = InOneTransaction(*run, databasePath, dataFolder, removals, error, [&](platform::Db& db) {
         // Every trend file of the swept month folders as they are at the commit, and each row's own file
         // wherever else its FolderID leads inside the data folder. A row of a swept folder needs no look;
         // when the data folder holds no other folder or link, no row's file can lie elsewhere and no row
@@ -269,7 +269,7 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
     // The marked files, then what a stopped import left beside the trend files and the database, so the
     // month and year folders left empty can go too, the other rows' ones as well. rmdir takes only an empty
     // folder and never follows a link at its own name.
-    modMain::RemoveStrayFiles(QFileInfo(databasePath).absolutePath(), dataFolder);
+    modMain::RemoveStrayFiles(QFileInfo(databasePath).absolutePath(), dataFolder, run.get());
     QDir data(root);
     for (const QString& month : std::as_const(swept.months))
         data.rmdir(month);
@@ -288,19 +288,19 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
 }
 
 bool DeleteFolder(const QString& databasePath, const QString& dataFolder, const LogTree::NodeFilter& filter,
-                  QString* error, QStringList* refused)
+                  QString* error, QStringList* refused, platform::DbRun* given)
 {
     if (!filter.found || filter.sql.isEmpty())
         return true;
-    const platform::DbRun run;
-    if (run.Refused())
+    const platform::DbRunPart run(given);
+    if (run->Refused())
         return Refused(databasePath, error);
     // A deletion stopped after its commit before: its files go first.
-    modMain::RemovePendingRemovals(databasePath, dataFolder);
+    modMain::RemovePendingRemovals(databasePath, dataFolder, nullptr, run.get());
     QStringList removals;
     QStringList refusals;
     modMain::StoredTrendFiles named;
-    const bool deleted = InOneTransaction(databasePath, dataFolder, removals, error, [&](platform::Db& db) {
+    const bool deleted = InOneTransaction(*run, databasePath, dataFolder, removals, error, [&](platform::Db& db) {
         std::vector<TrendFile> files;
         if (!ReadTrendFiles(db, filter.sql, filter.values, files, error))
             return false;
@@ -319,21 +319,21 @@ bool DeleteFolder(const QString& databasePath, const QString& dataFolder, const 
     if (refused)
         *refused << refusals;
     if (!removals.isEmpty())
-        modMain::RemovePendingRemovals(databasePath, dataFolder, &named);
+        modMain::RemovePendingRemovals(databasePath, dataFolder, &named, run.get());
     return true;
 }
 
 bool DeleteLog(const QString& databasePath, const QString& dataFolder, qint32 logType, qint64 seqNo, QString* error,
-               QStringList* refused)
+               QStringList* refused, platform::DbRun* given)
 {
-    const platform::DbRun run;
-    if (run.Refused())
+    const platform::DbRunPart run(given);
+    if (run->Refused())
         return Refused(databasePath, error);
-    modMain::RemovePendingRemovals(databasePath, dataFolder);
+    modMain::RemovePendingRemovals(databasePath, dataFolder, nullptr, run.get());
     QStringList removals;
     QStringList refusals;
     modMain::StoredTrendFiles named;
-    const bool deleted = InOneTransaction(databasePath, dataFolder, removals, error, [&](platform::Db& db) {
+    const bool deleted = InOneTransaction(*run, databasePath, dataFolder, removals, error, [&](platform::Db& db) {
         std::vector<TrendFile> files;
         const QVariantList head{logType, seqNo};
         if (IsTrendLog(logType) && !ReadTrendFiles(db, QStringLiteral("Types = ? AND SeqNo = ?"), head, files, error))
@@ -351,7 +351,7 @@ bool DeleteLog(const QString& databasePath, const QString& dataFolder, qint32 lo
     if (refused)
         *refused << refusals;
     if (!removals.isEmpty())
-        modMain::RemovePendingRemovals(databasePath, dataFolder, &named);
+        modMain::RemovePendingRemovals(databasePath, dataFolder, &named, run.get());
     return true;
 }
 

@@ -31,7 +31,7 @@ double StoredRow::Number(const QString& column) const
 QString StoredRow::WholeText(const QString& column) const
 {
     const QVariant v = m_record.value(column);
-    return v.isNull() ? QStringLiteral("-----") : QString::number(v.toLongLong());
+    return v.isNull() ? kNoValueShownText : QString::number(v.toLongLong());
 }
 
 OleDate StoredRow::Date(const QString& column) const

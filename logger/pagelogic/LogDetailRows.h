@@ -4,16 +4,12 @@
 
 #include "instrument/OleDate.h"
 #include "logger/pagelogic/DetailSheet.h"
+#include "platform/Db.h"
 
-#include <QSqlRecord>
 #include <QString>
 
 #include <optional>
 #include <utility>
-
-namespace platform {
-class Db;
-}
 
 namespace LogDetail::detail {
 
@@ -25,7 +21,7 @@ constexpr auto kCentre = DetailSheet::kCentre;
 class StoredRow
 {
 public:
-    explicit StoredRow(QSqlRecord record) : m_record(std::move(record)) {}
+    explicit StoredRow(platform::DbRow record) : m_record(std::move(record)) {}
 
     bool IsNull(const QString& column) const { return m_record.value(column).isNull(); }
     QString Text(const QString& column) const;
@@ -37,7 +33,7 @@ public:
     bool Flag(const QString& column) const;
 
 private:
-    QSqlRecord m_record;
+    platform::DbRow m_record;
 };
 
 // "Gas<n><part>", e.g. GasColumn(2, "Full") = "Gas2Full".

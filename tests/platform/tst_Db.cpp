@@ -4,9 +4,11 @@
 #include "platform/BoundedWait.h"
 #include "tests/DamagedLeaf.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -381,60 +383,96 @@ private slots:
         QCOMPARE(Bytes(m_path), before);
     }
 
-    // A run belongs to the code that entered it. From an event handled while it waits (a nested event loop
-    // of the one wait helper), no run is current: a run entered there is refused and opens nothing, a
-    // connection without a run reads but writes nothing, both saying the database is busy, and neither
-    // spends the first run's wait nor sets its stop. Once the wait returned, the first run's code joins it
-    // again and writes.
-    void runBelongsToTheCodeThatEnteredIt()
+    // A run belongs to the code that made it, whatever event loop its code or another's runs in: the one
+    // bounded wait, a bare processEvents, or a modal dialog the command opened. From an event handled there,
+    // a run made is another command's and is refused, opening nothing; a connection without a run reads but
+    // writes nothing, both saying the database is busy, and neither spends the first run's wait nor sets its
+    // stop. The command's own store, handed its run, writes from inside its dialog as after it.
+    void runBelongsToTheCodeThatMadeIt_data()
     {
+        QTest::addColumn<QString>("loop");
+        QTest::newRow("bounded wait") << QStringLiteral("wait");
+        QTest::newRow("bare processEvents") << QStringLiteral("bare");
+        QTest::newRow("modal dialog") << QStringLiteral("dialog");
+    }
+    void runBelongsToTheCodeThatMadeIt()
+    {
+        QFETCH(QString, loop);
         TickClock clock;
         const QByteArray before = Bytes(m_path);
-        const platform::DbRun run(&clock);
-        QVERIFY(!platform::DbRun::Busy());
-        QCOMPARE(platform::DbRun::Current(), &run);
+        platform::DbRun run(&clock);
+        QVERIFY(platform::DbRun::Busy());
+        QDialog dialog;
+        dialog.setModal(true);
         bool handled = false;
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, &dialog, [&] {
             handled = true;
-            QVERIFY(platform::DbRun::Busy());
-            QVERIFY(!platform::DbRun::Current());
             {
-                const platform::DbRun other;
+                platform::DbRun other;
                 QVERIFY(other.Refused());
                 QCOMPARE(other.StopKind(), Db::ErrorKind::Busy);
-                Db db(m_path);
+                Db db(m_path, &other);
                 QVERIFY(!db.isOpen());
                 QCOMPARE(db.lastErrorKind(), Db::ErrorKind::Busy);
                 QCOMPARE(db.lastError(), Db::BusyMessage(m_path));
             }
-            Db db(m_path);
-            QVERIFY(db.isOpen());
-            bool ok = false;
-            QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T"), {}, &ok).toInt(), 0);
-            QVERIFY(ok);
-            QVERIFY(!db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (1)")));
-            QCOMPARE(db.lastErrorKind(), Db::ErrorKind::Busy);
-            DbTransaction tx(db);
-            QVERIFY(!tx.isActive());
-            QCOMPARE(db.lastError(), Db::BusyMessage(m_path));
+            {
+                Db db(m_path);
+                QVERIFY(db.isOpen());
+                bool ok = false;
+                QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T"), {}, &ok).toInt(), 0);
+                QVERIFY(ok);
+                QVERIFY(!db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (1)")));
+                QCOMPARE(db.lastErrorKind(), Db::ErrorKind::Busy);
+                DbTransaction tx(db);
+                QVERIFY(!tx.isActive());
+                QCOMPARE(db.lastError(), Db::BusyMessage(m_path));
+            }
+            QCOMPARE(Bytes(m_path), before);
+            // The command's own store from inside its loop: handed the run, it is the run's.
+            Db own(m_path, &run);
+            QVERIFY(own.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (1)")));
+            dialog.accept();
         });
-        QVERIFY(platform::WaitFor([&] { return handled; }, 5000));
-        QCOMPARE(Bytes(m_path), before);
+        if (loop == QLatin1String("wait"))
+            QVERIFY(platform::WaitFor([&] { return handled; }, 5000));
+        else if (loop == QLatin1String("bare"))
+            QCoreApplication::processEvents();
+        else
+            dialog.exec();
+        QVERIFY(handled);
         QCOMPARE(run.StopKind(), Db::ErrorKind::None);
         QVERIFY(!run.WaitSpent());
         QCOMPARE(clock.ticks, 0);
-        QVERIFY(!platform::DbRun::Busy());
         {
-            const platform::DbRun joined;
-            QVERIFY(!joined.Refused());
-            Db db(m_path);
-            QVERIFY(db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (1)")));
+            Db db(m_path, &run);
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (2)")));
+            QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2);
         }
     }
 
+    // Once the command's run ended, the database is nobody's: a connection without a run writes, and a run
+    // made then is not refused.
+    void runEndsWithItsCode()
+    {
+        {
+            const platform::DbRun run;
+            QVERIFY(platform::DbRun::Busy());
+        }
+        QVERIFY(!platform::DbRun::Busy());
+        {
+            Db db(m_path);
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (1)")));
+        }
+        platform::DbRun next;
+        QVERIFY(!next.Refused());
+        Db db(m_path, &next);
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (2)")));
+    }
+
     // A run waits once for another program's lock: once that wait ran out, every later statement of the
-    // run, on any connection and in a run entered inside it, is tried once and fails at once. A new run
-    // waits again.
+    // run, on any connection and in a part of the command handed the run, is tried once and fails at once. A
+    // new run waits again.
     void oneWaitPerRun()
     {
         const QString holderName = QStringLiteral("other program");
@@ -447,9 +485,9 @@ private slots:
             TickClock clock;
             qint64 waited = 0;
             {
-                const platform::DbRun run(&clock);
+                platform::DbRun run(&clock);
                 {
-                    Db db(m_path);
+                    Db db(m_path, &run);
                     QVERIFY(!db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (1)")));
                     QCOMPARE(db.lastErrorKind(), Db::ErrorKind::InUse);
                 }
@@ -457,9 +495,10 @@ private slots:
                 QVERIFY2(waited >= Db::kBusyWaitMs && waited <= Db::kBusyWaitMs + 3 * TickClock::kStep,
                          qPrintable(QString::number(waited)));
                 {
-                    const platform::DbRun inner;
-                    QVERIFY(inner.WaitSpent());
-                    Db db(m_path);
+                    // A part of the run handed it: its wait is spent already.
+                    const platform::DbRunPart inner(&run);
+                    QVERIFY(inner->WaitSpent());
+                    Db db(m_path, inner.get());
                     QVERIFY(!db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).isValid());
                     DbTransaction tx(db);
                     QVERIFY(!tx.isActive());
@@ -469,8 +508,8 @@ private slots:
                 QCOMPARE(run.StopReason(), Db::InUseMessage(m_path));
             }
             {
-                const platform::DbRun again(&clock);
-                Db db(m_path);
+                platform::DbRun again(&clock);
+                Db db(m_path, &again);
                 QVERIFY(!db.isOpen());
                 QVERIFY(clock.now >= 2 * waited);
             }
@@ -495,5 +534,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Db)
+QTEST_MAIN(tst_Db)
 #include "tst_Db.moc"

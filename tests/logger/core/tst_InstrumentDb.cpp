@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,11 +51,11 @@ QStringList Rows(const QString& path, const QString& table)
         return {QStringLiteral("query failed")};
     while (q.next()) {
         QStringList fields;
-        const QSqlRecord r = q.record();
+        const platform::DbRow r = q.record();
         for (int i = 0; i < r.count(); ++i) {
             if (r.fieldName(i) != QLatin1String("WriteDates") && r.fieldName(i) != QLatin1String("SeqNo"))
                 fields << r.fieldName(i) + QLatin1Char('=') +
-                              (r.isNull(i) ? QStringLiteral("NULL") : r.value(i).toString());
+                              (r.value(i).isNull() ? QStringLiteral("NULL") : r.value(i).toString());
         }
         rows << fields.join(QLatin1Char('|'));
     }

@@ -349,10 +349,10 @@ private slots:
             QSqlQuery other(holder);
             QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
             {
-                const platform::DbRun run(&clock);
+                platform::DbRun run(&clock);
                 AppContext app = Context(location);
                 platform::LockFile lock;
-                result = modMain::OpenLogDatabase(app, lock);
+                result = modMain::OpenLogDatabase(app, lock, &run);
                 QVERIFY(!lock.IsHeld());
             }
             QVERIFY(other.exec(QStringLiteral("COMMIT")));

@@ -77,7 +77,10 @@ struct Rig
         if (!image.isNull())
             [&] { QVERIFY(WriteImage(f.ctx->DumpFilePath, image)); }();
     }
-    Importers::clsLogImport Import() { return {*f.ctx, *link.link, f.instrument, recorder.Hooks()}; }
+    Importers::clsLogImport Import(platform::DbRun* run = nullptr)
+    {
+        return {*f.ctx, *link.link, f.instrument, recorder.Hooks(), run};
+    }
     QStringList Types() const { return f.Column(QStringLiteral("Log_Head"), QStringLiteral("Types")); }
 };
 
@@ -295,8 +298,8 @@ private slots:
             QSqlQuery hold(other);
             QVERIFY(hold.exec(begin));
             {
-                const platform::DbRun run(&clock);
-                QVERIFY(!rig.Import().ImportAll());
+                platform::DbRun run(&clock);
+                QVERIFY(!rig.Import(&run).ImportAll());
             }
             QVERIFY(hold.exec(QStringLiteral("COMMIT")));
             hold = QSqlQuery();

@@ -787,14 +787,14 @@ private slots:
             QSqlQuery other(holder);
             QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
             {
-                const platform::DbRun run(&clock);
+                platform::DbRun run(&clock);
                 if (scope == QLatin1String("log"))
-                    done = LogDeletion::DeleteLog(f.DatabasePath, f.DataFolder, 1, seqNo, &why);
+                    done = LogDeletion::DeleteLog(f.DatabasePath, f.DataFolder, 1, seqNo, &why, nullptr, &run);
                 else if (scope == QLatin1String("folder"))
                     done = LogDeletion::DeleteFolder(f.DatabasePath, f.DataFolder,
-                                                     {QStringLiteral("SeqNo = ?"), {seqNo}, true}, &why);
+                                                     {QStringLiteral("SeqNo = ?"), {seqNo}, true}, &why, nullptr, &run);
                 else
-                    done = LogDeletion::DeleteAll(f.DatabasePath, f.DataFolder, &why);
+                    done = LogDeletion::DeleteAll(f.DatabasePath, f.DataFolder, &why, &run);
             }
             QVERIFY(other.exec(QStringLiteral("COMMIT")));
             other = QSqlQuery();
