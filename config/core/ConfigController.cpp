@@ -9,6 +9,7 @@
 #include "common/SettingsFileFormat.h"
 #include "config/core/ConfigContext.h"
 #include "config/core/ConfigSession.h"
+#include "config/core/FunctionSettings.h"
 #include "config/core/InstrumentReport.h"
 #include "config/core/modMain.h"
 #include "config/core/SettingsCsv.h"
@@ -103,6 +104,11 @@ void ConfigController::SwitchGasOff(int gas, const std::array<bool, 4>& ticked)
 void ConfigController::SwitchGasOn(int gas, const GasTableRow& row)
 {
     SettingsPage::SwitchGasOn(m_app, m_detector, gas, row);
+}
+
+void ConfigController::ApplyFunctionSettings(const clsInstrument& edited)
+{
+    FunctionSettings::CopyInstrument(m_detector, edited, FunctionSettings::CopyMode::ChangedItems);
 }
 
 bool ConfigController::MaySwitchGasOff(int gas) const
