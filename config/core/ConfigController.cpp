@@ -9,6 +9,7 @@
 #include "common/SettingsFileFormat.h"
 #include "config/core/ConfigContext.h"
 #include "config/core/ConfigSession.h"
+#include "config/core/FunctionSettings.h"
 #include "config/core/InstrumentReport.h"
 #include "config/core/modMain.h"
 #include "config/core/SettingsCsv.h"
@@ -107,6 +108,11 @@ void ConfigController::SwitchGasOn(int gas, const GasTableRow& row)
 {
     if (!m_pageEmptied)
         SettingsPage::SwitchGasOn(m_app, m_detector, gas, row);
+}
+
+void ConfigController::ApplyFunctionSettings(const clsInstrument& edited)
+{
+    FunctionSettings::CopyInstrument(m_detector, edited, FunctionSettings::CopyMode::ChangedItems);
 }
 
 bool ConfigController::MaySwitchGasOff(int gas) const

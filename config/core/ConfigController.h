@@ -135,8 +135,7 @@ public:
     bool TakeSuffix();
 
     // What the program edits: the detector's settings as read, edited and written back, and the settings
-    // of the master file loaded last.
-    clsInstrument& Detector() { return m_detector; }
+    // of the master file loaded last. Only the controller's methods change them.
     const clsInstrument& Detector() const { return m_detector; }
 
     // The page's edits of the detector's settings, by the settings page's rules (SettingsPage); an emptied
@@ -146,6 +145,9 @@ public:
     bool StoreIdentity(int index, const QString& text);
     void SwitchGasOff(int gas, const std::array<bool, 4>& ticked);
     void SwitchGasOn(int gas, const GasTableRow& row);
+    // The function-settings dialog's edit copy after OK: the items flagged in it are copied into the
+    // detector's settings, raising their flags there, for the next Update.
+    void ApplyFunctionSettings(const clsInstrument& edited);
     // Whether the user may switch the gas off: a locked gas stays on.
     bool MaySwitchGasOff(int gas) const;
     const clsInstrument& Master() const { return m_master; }
@@ -164,6 +166,8 @@ public:
 
 private:
     class BusyGuard;
+    // Tests lay out a page as a read or a load would leave it.
+    friend struct PageSetup;
 
     bool DownloadInstrument();
     // Reads the connected detector into target (settings, latest calibration and bump test), with the

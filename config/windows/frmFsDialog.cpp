@@ -30,18 +30,12 @@ constexpr int kListCol = 2;
 } // namespace
 
 frmFsDialog::frmFsDialog(ConfigContext& app, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : frmFsDialogBase(clsInstrument::Variant::Config,
+                      Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
+                      parent)
     , m_app(app)
 {
     setObjectName(QStringLiteral("frmFsDialog"));
-    vfgDatas = new platform::Grid(this);
-    vfgDatas->setObjectName(QStringLiteral("vfgDatas"));
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new QPushButton(this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdOK->setAutoDefault(false);
-    cmdCancel->setAutoDefault(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(platform::TwipsToPixelsX(120), platform::TwipsToPixelsY(120),
@@ -54,20 +48,16 @@ frmFsDialog::frmFsDialog(ConfigContext& app, QWidget* parent)
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    vfgDatas->setEditable(platform::Grid::EditMode::KeyboardMouse);
     connect(vfgDatas, &platform::Grid::BeforeEdit, this, &frmFsDialog::OnBeforeEdit);
     connect(vfgDatas, &platform::Grid::KeyPressEdit, this, &frmFsDialog::OnKeyPressEdit);
     connect(vfgDatas, &platform::Grid::ValidateEdit, this, &frmFsDialog::OnValidateEdit);
     connect(vfgDatas, &platform::Grid::AfterEdit, this, &frmFsDialog::OnAfterEdit);
-    connect(cmdOK, &QPushButton::clicked, this, &frmFsDialog::Ok);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmFsDialog::Cancel);
 
     // Load.
     ::modMain::ApplyDisplayFont(this, ::modMain::DisplayFontOf(app.DisplayFont, QApplication::font()));
     setWindowTitle(modMain::GetMessage(8025));
     cmdOK->setText(modMain::GetMessage(7010));
     cmdCancel->setText(modMain::GetMessage(7011));
-    m_activated = false;
 
     // Wide enough for the longest caption beside its value, tall enough for every row.
     int caption = 0;
@@ -76,23 +66,6 @@ frmFsDialog::frmFsDialog(ConfigContext& app, QWidget* parent)
     const int rowHeight = fontMetrics().height() + 8;
     resize(std::max(platform::TwipsToPixelsX(6000), (caption + 24) * 10 / 6 + platform::TwipsToPixelsX(240)),
            rowHeight * F::kRows + cmdOK->sizeHint().height() + platform::TwipsToPixelsY(600));
-}
-
-void frmFsDialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    Activate();
-}
-
-void frmFsDialog::Activate()
-{
-    if (m_activated)
-        return;
-    m_activated = true;
-    if (m_instrument)
-        F::CopyInstrument(m_edit, *m_instrument, F::CopyMode::AllItems);
-    m_edit.ClearChangeFlags();
-    FillGrid();
 }
 
 void frmFsDialog::FillGrid()
@@ -107,14 +80,14 @@ void frmFsDialog::FillGrid()
     for (int row = 1; row < F::kRows; ++row) {
         grid.setRow(row);
         grid.setTextMatrix(row, 0, F::Caption(row));
-        grid.setTextMatrix(row, kValueCol, F::ShownText(row, m_edit));
+        grid.setTextMatrix(row, kValueCol, F::ShownText(row, Edit()));
         grid.setTextMatrix(row, kListCol, F::List(row));
         // Without a bump test in the detector its settings stand still.
-        if (F::RowOf(row).Bump && !(m_instrument && m_instrument->BumpSupported()))
+        if (F::RowOf(row).Bump && !(Instrument() && Instrument()->BumpSupported()))
             grid.setCellBackColor(row, kValueCol, grid.BackColorFixed());
     }
     m_edited.fill(false);
-    m_password = m_edit.UserPassword2();
+    m_password = Edit().UserPassword2();
     SetColumnWidths();
     grid.setRow(1);
     grid.setCol(kValueCol);
@@ -195,9 +168,9 @@ void frmFsDialog::OnValidateEdit(int row, int col, bool& cancel)
     if (!maskKept && !F::Accepts(row, text)) {
         cancel = true;
     } else if (row == 3) {
-        m_edit.setChange_CalLimit(true);
+        Edit().setChange_CalLimit(true);
     } else if (row == 14) {
-        m_edit.setChange_BumpLimit(true);
+        Edit().setChange_BumpLimit(true);
     }
     m_validating = false;
 }
@@ -223,25 +196,8 @@ void frmFsDialog::ReadGrid()
     for (const int row : F::kReadOrder) {
         if (!m_edited[size_t(row)])
             continue;
-        F::Store(row, row == F::kPasswordRow ? m_password : vfgDatas->TextMatrix(row, kValueCol), m_edit);
+        F::Store(row, row == F::kPasswordRow ? m_password : vfgDatas->TextMatrix(row, kValueCol), Edit());
     }
-}
-
-bool frmFsDialog::Ok()
-{
-    if (!vfgDatas->FinishEditing())
-        return false;
-    ReadGrid();
-    if (m_instrument)
-        F::CopyInstrument(*m_instrument, m_edit, F::CopyMode::ChangedItems);
-    accept();
-    return true;
-}
-
-void frmFsDialog::Cancel()
-{
-    vfgDatas->CancelEditing();
-    reject();
 }
 
 } // namespace config

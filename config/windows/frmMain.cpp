@@ -305,10 +305,12 @@ void frmMain::cmdFactorySetting_Click()
     if (m_controller->RefuseWhileBusy() || !CommitEdits())
         return;
     {
-        // The dialog edits the controller's object itself; nothing goes to the detector before Update.
+        // The dialog edits a copy, which the controller takes on OK; nothing goes to the detector before
+        // Update.
         frmFsDialog dialog(m_app, this);
         dialog.setInstrument(&m_controller->Detector());
-        dialog.exec();
+        if (dialog.exec() == QDialog::Accepted)
+            m_controller->ApplyFunctionSettings(dialog.EditCopy());
     }
     ShowSettings();
 }

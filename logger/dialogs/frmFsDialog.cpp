@@ -2,7 +2,6 @@
 #include "logger/dialogs/frmFsDialog.h"
 
 #include "common/forms/frmHelpers.h"
-#include "instrument/SettingItems.h"
 #include "instrument/clsToken.h"
 #include "logger/core/modMain.h"
 #include "platform/widgets/FormControls.h"
@@ -57,16 +56,14 @@ using platform::FormControls::PlaceTwips;
 } // namespace
 
 frmFsDialog::frmFsDialog(const QFont& displayFont, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint)
-    , m_edit(std::make_unique<clsInstrument>())
+    : frmFsDialogBase(clsInstrument::Variant::Logger,
+                      Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint,
+                      parent)
 {
     setWindowTitle(QStringLiteral("Nivora Factory Setting"));
-    vfgDatas = new platform::Grid(this);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdOK->setAutoDefault(false);
-    cmdCancel->setAutoDefault(false);
+    cmdOK->setText(QStringLiteral("OK"));
+    cmdCancel->setText(QStringLiteral("Cancel"));
     // Designed size and places; the window keeps its size. The window system's caption bar and border come
     // around this size, so nothing of the designed controls is cut off by them.
     setFixedSize(platform::TwipsToPixelsX(kWidthTwips), platform::TwipsToPixelsY(kHeightTwips));
@@ -74,7 +71,6 @@ frmFsDialog::frmFsDialog(const QFont& displayFont, QWidget* parent)
     PlaceTwips(cmdOK, 856, 5400, 1572, 492);
     PlaceTwips(cmdCancel, 3136, 5400, 1572, 492);
 
-    vfgDatas->setEditable(platform::Grid::EditMode::KeyboardMouse);
     connect(vfgDatas, &platform::Grid::BeforeEdit, this, &frmFsDialog::OnBeforeEdit);
     connect(vfgDatas, &platform::Grid::KeyPressEdit, this, &frmFsDialog::OnKeyPressEdit);
     connect(vfgDatas, &platform::Grid::ValidateEdit, this, &frmFsDialog::OnValidateEdit);
@@ -82,34 +78,12 @@ frmFsDialog::frmFsDialog(const QFont& displayFont, QWidget* parent)
         if (row >= 0 && row < kRows)
             m_edited[size_t(row)] = true;
     });
-    connect(cmdOK, &QPushButton::clicked, this, &frmFsDialog::Ok);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmFsDialog::Cancel);
 
     // Load.
     modMain::ApplyDisplayFont(this, displayFont);
-    m_activated = false;
 }
 
 frmFsDialog::~frmFsDialog() = default;
-
-void frmFsDialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    Activate();
-}
-
-void frmFsDialog::Activate()
-{
-    if (m_activated)
-        return;
-    m_activated = true;
-    m_edit = std::make_unique<clsInstrument>();
-    if (m_instrument)
-        CopyInstrument(*m_edit, *m_instrument, CopyMode::AllItems);
-    m_edit->ClearChangeFlags();
-    m_edited.fill(false);
-    FillGrid();
-}
 
 void frmFsDialog::FillGrid()
 {
@@ -122,8 +96,9 @@ void frmFsDialog::FillGrid()
     vfgDatas->setRows(kRows);
     vfgDatas->setFixedRows(1);
     vfgDatas->setFixedCols(1);
+    m_edited.fill(false);
 
-    const clsInstrument& e = *m_edit;
+    const clsInstrument& e = Edit();
     AddGridRow(RowDummySerial, GetMessage(8003), e.DummySerial(), RowKind::Text);
     AddGridRow(RowAlarmMode, GetMessage(8004), number(e.AlarmMode()), RowKind::List,
                GetMessage(8005) + QLatin1Char('|') + GetMessage(8006));
@@ -217,7 +192,7 @@ bool frmFsDialog::IsChoiceOf(int row, const QString& text) const
 
 void frmFsDialog::ReadGrid()
 {
-    clsInstrument& e = *m_edit;
+    clsInstrument& e = Edit();
     const QString serial = vfgDatas->TextMatrix(RowDummySerial, ValueCol);
     if (serial != e.DummySerial())
         e.setDummySerial(serial);
@@ -263,28 +238,6 @@ void frmFsDialog::ReadGrid()
     }
 }
 
-void frmFsDialog::CopyInstrument(clsInstrument& target, const clsInstrument& source, CopyMode mode)
-{
-    SettingItems::CopyInstrument(target, source, mode == CopyMode::ChangedItems, clsInstrument::Variant::Logger);
-}
-
-bool frmFsDialog::Ok()
-{
-    if (!vfgDatas->FinishEditing())
-        return false;
-    ReadGrid();
-    if (m_instrument)
-        CopyInstrument(*m_instrument, *m_edit, CopyMode::ChangedItems);
-    accept();
-    return true;
-}
-
-void frmFsDialog::Cancel()
-{
-    vfgDatas->CancelEditing();
-    reject();
-}
-
 void frmFsDialog::OnBeforeEdit(int row, int col, bool&)
 {
     // A list row edits through its drop-down; the manufacture number is limited to the field's width.
@@ -324,7 +277,7 @@ void frmFsDialog::OnValidateEdit(int row, int col, bool& cancel)
         cancel = !value || *value < 0 || *value > CalLimitMax;
         if (!cancel) {
             // Retyping the same limit still sends it.
-            m_edit->setChange_CalLimit(true);
+            Edit().setChange_CalLimit(true);
             if (*value == 0)
                 vfgDatas->setCellChecked(RowDispCalLimit, ValueCol, platform::GridCheck::Unchecked);
         }

@@ -9,6 +9,7 @@
 #include "instrument/OleDate.h"
 #include "link/uclNvif.h"
 #include "logger/core/LoggerSession.h"
+#include "logger/mainwindow/OptionPage.h"
 #include "platform/BoundedWait.h"
 
 #include <QObject>
@@ -52,7 +53,7 @@ protected:
     ~DownloadHost() = default;
 };
 
-class DownloadController : public QObject, private CommandHost
+class DownloadController : public QObject, public OptionPageDownloads, private CommandHost
 {
     Q_OBJECT
 public:
@@ -88,11 +89,11 @@ public:
 
     // The "Instruments" command for another page: the connected detector read under the progress window.
     // False when the read failed or another command runs.
-    bool ReadInstrument();
+    bool ReadInstrument() override;
     // Another page's command that talks to the detector (the Option page's writes): while it runs the
     // Download commands are locked and refused. Hold is false, holding nothing, when one of them runs.
-    bool Hold();
-    void Release();
+    bool Hold() override;
+    void Release() override;
     // Appends the instrument's settings to the settings record file (the "Get && Save" command). False,
     // with the reason in *reason, when the line was not written.
     bool deviceUpdateLog(const clsInstrument& instrument, QString* reason = nullptr);

@@ -31,8 +31,8 @@
 
 using namespace platform::FormControls;
 
-OptionPage::OptionPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session,
-                       OptionPageHost& window, LoggerDetector& detector, uclNvif& link, DownloadController& downloads)
+OptionPage::OptionPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session, OptionPageHost& window,
+                       LoggerDetector& detector, uclNvif& link, OptionPageDownloads& downloads)
     : m_page(page), m_host(host), m_app(app), m_session(session), m_window(window), m_detector(detector), m_link(link),
       m_downloads(downloads)
 {

@@ -21,7 +21,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
-class DownloadController;
 class LoggerDetector;
 class PageHost;
 class LoggerSession;
@@ -43,6 +42,22 @@ protected:
     ~OptionPageHost() = default;
 };
 
+// What the Option page asks of the Download page's commands: the read of the detector an Update starts with,
+// under the Download page's progress window, and the Download commands held while a write runs.
+class OptionPageDownloads
+{
+public:
+    // The connected detector read under the progress window; false when the read failed or another command
+    // runs.
+    virtual bool ReadInstrument() = 0;
+    // The Download commands locked and refused from now on; false, holding nothing, when one of them runs.
+    virtual bool Hold() = 0;
+    virtual void Release() = 0;
+
+protected:
+    ~OptionPageDownloads() = default;
+};
+
 class OptionPage : public QObject, private UpdateHost
 {
     Q_OBJECT
@@ -54,7 +69,7 @@ public:
     // model the page shows and edits, link the link its writes go over; downloads reads the detector for
     // an Update under the Download page's progress window and holds the Download commands while a write runs.
     OptionPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session, OptionPageHost& window,
-               LoggerDetector& detector, uclNvif& link, DownloadController& downloads);
+               LoggerDetector& detector, uclNvif& link, OptionPageDownloads& downloads);
     ~OptionPage() override;
 
     // Identity mode, the clocks' tag at now: the page as the window starts.
@@ -152,7 +167,7 @@ private:
     OptionPageHost& m_window;
     LoggerDetector& m_detector;
     uclNvif& m_link;
-    DownloadController& m_downloads;
+    OptionPageDownloads& m_downloads;
     bool m_optionGridFilling = false;
     std::unique_ptr<frmUpload> m_progress; // the progress window of a write
     bool m_holding = false;                // the Download commands are held for the write

@@ -13,7 +13,6 @@
 #include "logger/core/DueRules.h"
 #include "logger/core/LoggerSession.h"
 #include "logger/core/modMain.h"
-#include "logger/mainwindow/DownloadController.h"
 #include "logger/pagelogic/LoggerDetector.h"
 #include "logger/pagelogic/OptionEdit.h"
 #include "logger/pagekit/PageHost.h"

@@ -3,6 +3,7 @@
 #include "tests/common/ReadCases.h"
 #include "tests/common/SwapCases.h"
 #include "tests/common/UpdateCases.h"
+#include "tests/config/core/PageSetup.h"
 #include "tests/link/SimFixture.h"
 
 #include "common/PageSource.h"
@@ -264,7 +265,7 @@ private slots:
 
         if (!c.Control.isEmpty())
             QVERIFY(t.sim.Control(QStringLiteral("refuse none")));
-        t.controller.Detector().setWarning(readcases::kTypedGas, readcases::kTypedWarning);
+        config::PageSetup::Page(t.controller).setWarning(readcases::kTypedGas, readcases::kTypedWarning);
         const qsizetype before = t.Sent().size();
         t.host.lines.clear();
         t.controller.Update();
@@ -301,7 +302,7 @@ private slots:
         QVERIFY(t.Open());
         t.controller.InstrumentInformation(false);
         QVERIFY(t.controller.DetectorRead());
-        clsInstrument& page = t.controller.Detector();
+        clsInstrument& page = config::PageSetup::Page(t.controller);
         page.setUserID(QStringLiteral("TYPED"));
         if (!gasName.isEmpty())
             page.setGasName(0, gasName);
@@ -526,7 +527,7 @@ private slots:
         t.controller.InstrumentInformation(false);
         QVERIFY(t.controller.DetectorRead());
         if (c.What == Command::Update)
-            t.controller.Detector().setWarning(swapcases::kTypedGas, swapcases::kTypedWarning);
+            config::PageSetup::Page(t.controller).setWarning(swapcases::kTypedGas, swapcases::kTypedWarning);
         const clsInstrument before = t.controller.Detector();
         if (c.AtQuestion)
             t.host.onQuestion = [&] { QVERIFY(t.sim.Control(c.Swap)); };

@@ -88,6 +88,15 @@ struct Dialog
     platform::Grid& Grid() const { return *dialog.DataGrid(); }
     QString Shown(int row) const { return Grid().TextMatrix(row, kValueCol); }
 
+    // OK, and the edit copy's changes taken into the instrument as the controller takes them.
+    bool Ok()
+    {
+        if (!dialog.Ok())
+            return false;
+        F::CopyInstrument(instrument, dialog.EditCopy(), F::CopyMode::ChangedItems);
+        return true;
+    }
+
     // Opens the value cell's editor; the line editor of a free-entry row, or nullptr for a list row.
     bool Open(int row)
     {
@@ -256,7 +265,7 @@ private slots:
         // They keep their values, and OK leaves them alone.
         QCOMPARE(t.Shown(16), QStringLiteral("60"));
         QVERIFY(t.Commit(1, QStringLiteral("Reset")));
-        QVERIFY(t.dialog.Ok());
+        QVERIFY(t.Ok());
         QCOMPARE(Raised(t.instrument), QStringList{QStringLiteral("AlarmMode")});
         QCOMPARE(t.instrument.BumpTime(), qint16(2));
 
@@ -268,7 +277,7 @@ private slots:
     void okWithoutEditsChangesNothing()
     {
         Dialog t;
-        QVERIFY(t.dialog.Ok());
+        QVERIFY(t.Ok());
         QCOMPARE(Raised(t.instrument), QStringList());
         QCOMPARE(t.dialog.result(), int(QDialog::Accepted));
     }
@@ -296,7 +305,7 @@ private slots:
         QVERIFY(t.Commit(3, QStringLiteral("90")));
         QVERIFY(t.Commit(14, QStringLiteral("30")));
         QVERIFY(t.Commit(1, QStringLiteral("Latch")));
-        QVERIFY(t.dialog.Ok());
+        QVERIFY(t.Ok());
         QCOMPARE(t.instrument.BumpTime(), qint16(3));
         QCOMPARE(t.instrument.AlarmO2(), qint16(1));
         QCOMPARE(t.instrument.CalLimit(), qint16(90));
@@ -313,7 +322,7 @@ private slots:
         QCOMPARE(t.Type(QStringLiteral("5678")), QStringLiteral("5678"));
         QVERIFY(t.Grid().FinishEditing());
         QCOMPARE(t.Shown(F::kPasswordRow), QStringLiteral("****"));
-        QVERIFY(t.dialog.Ok());
+        QVERIFY(t.Ok());
         QCOMPARE(t.instrument.UserPassword2(), QStringLiteral("5678"));
         QCOMPARE(Raised(t.instrument), QStringList{QStringLiteral("UserPassword2")});
     }
@@ -322,7 +331,7 @@ private slots:
     {
         Dialog t;
         QVERIFY(t.Commit(F::kPasswordRow, QStringLiteral("****")));
-        QVERIFY(t.dialog.Ok());
+        QVERIFY(t.Ok());
         QCOMPARE(t.instrument.UserPassword2(), QStringLiteral("4321"));
         QCOMPARE(Raised(t.instrument), QStringList());
     }
@@ -340,6 +349,7 @@ private slots:
         dialog.show();
         QCOMPARE(dialog.DataGrid()->TextMatrix(16, kValueCol), QString());
         QVERIFY(dialog.Ok());
+        F::CopyInstrument(i, dialog.EditCopy(), F::CopyMode::ChangedItems);
         QCOMPARE(i.BumpTime(), qint16(7));
         QVERIFY(!i.Change_BumpTime());
     }

@@ -1,5 +1,7 @@
 // The configuration program's main window, offscreen: its settings page and grid, and its read, write and
 // power-off commands against the detector simulator on a pseudo-terminal.
+#include "tests/common/forms/OpenCellCases.h"
+#include "tests/config/core/PageSetup.h"
 #include "tests/link/SimFixture.h"
 
 #include "config/core/ConfigContext.h"
@@ -227,7 +229,7 @@ private slots:
     {
         Window t;
         QVERIFY(t.Open(false));
-        t.w->Controller().Detector().setIntervals(120);
+        config::PageSetup::Page(t.w->Controller()).setIntervals(120);
         t.w->ShowSettings();
         QCOMPARE(t.w->findChild<QComboBox*>(QStringLiteral("cmbInterval"))->currentText(), QStringLiteral("300"));
         QCOMPARE(t.w->Detector().Intervals(), qint16(300));
@@ -237,7 +239,7 @@ private slots:
     {
         Window t;
         QVERIFY(t.Open(false));
-        config::modMain::SetGasDefaults(t.w->Controller().Detector(), t.app.GasTable, 0, 0);
+        config::modMain::SetGasDefaults(config::PageSetup::Page(t.w->Controller()), t.app.GasTable, 0, 0);
         t.app.GasLocked[0] = true;
         t.w->ShowSettings();
         // The box of a locked gas is read-only; a toggle that gets there anyway is turned back.
@@ -262,7 +264,7 @@ private slots:
         QFETCH(bool, yes);
         Window t(yes ? MsgResult::Yes : MsgResult::No);
         QVERIFY(t.Open(false));
-        config::modMain::SetGasDefaults(t.w->Controller().Detector(), t.app.GasTable, 3, 0);
+        config::modMain::SetGasDefaults(config::PageSetup::Page(t.w->Controller()), t.app.GasTable, 3, 0);
         t.w->ShowSettings();
         t.ToggleGas(3);
         QCOMPARE(t.boxes.size(), 1);
@@ -287,7 +289,7 @@ private slots:
         QFETCH(bool, chosen);
         Window t;
         QVERIFY(t.Open(false));
-        clsInstrument& d = t.w->Controller().Detector();
+        clsInstrument& d = config::PageSetup::Page(t.w->Controller());
         d.setAlarmO2(1);
         t.w->ShowSettings();
         QVERIFY(!d.GasEnabled(1));
@@ -312,7 +314,7 @@ private slots:
     {
         Window t;
         QVERIFY(t.Open(false));
-        clsInstrument& d = t.w->Controller().Detector();
+        clsInstrument& d = config::PageSetup::Page(t.w->Controller());
         config::modMain::SetGasDefaults(d, t.app.GasTable, 2, 0);
         t.w->ShowSettings();
         platform::Grid& grid = t.Grid();
@@ -802,64 +804,37 @@ private slots:
         QVERIFY2(t.Sent().contains(QStringLiteral("XZ,W,ONLY-U          ")), qPrintable(t.Sent().join(u'|')));
     }
 
-    // A cell typed and a command pressed while its editor is still open: the command takes the typed value;
-    // a value the cell cannot take (not a number, above the full scale, finer than the step, a warning above
-    // its alarm) stops Update and Store alike: a box names the rule, the editor stays open with the text,
-    // nothing reaches the detector or a file. The cell says the same rule beside it when it is left, with
-    // Return or for another cell, and no box is shown then.
+    // A cell typed and Update or Store pressed while its editor is still open (the rows both programs walk):
+    // nothing reaches the detector or a file while the cell refuses its text.
     void openCellIsTakenFirst_data()
     {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("how"); // "clicked", "pressed" (the focus left in the editor), "Return" or
-                                          // "another cell" first, then clicked
-        QTest::addColumn<bool>("japanese");
-        QTest::addColumn<QString>("frame"); // empty: nothing is written
-        QTest::addColumn<QString>("refusal"); // %1: the gas as the page names it
-        const QString update = QStringLiteral("cmdOption(0)");
-        const QString store = QStringLiteral("cmdExportSetting");
-        for (const char* how : {"clicked", "pressed"}) {
-            QTest::addRow("12.5, Update %s", how) << "12.5" << update << how << false << "A1,W,   10, 19.5, 12.5,   25"
-                                                  << QString();
-            QTest::addRow("abc, Update %s", how) << "abc" << update << how << false << QString()
-                                                 << "Warning of %1 is \"abc\", not a number";
-        }
-        struct Case
-        {
-            const char* name;
-            const char* typed;
-            QString refusal;
-            QString japanese;
-        };
+        opencell::AddColumns();
+        const opencell::Command update{0, "Update"};
+        const opencell::Command store{1, "Store"};
+        opencell::AddTypedRows("Update ", update.Index, "12.5", {"A1,W,   10, 19.5, 12.5,   25"});
         // H2S(100.0ppm): step 0.1, warning 10.0, alarm 15.0.
-        const Case cases[] = {
-            {"finer than the step", "10.25", QStringLiteral("Warning of %1 is 10.25, finer than its step 0.1"),
-             QStringLiteral("%1のﾜｰﾆﾝｸﾞが10.25で、ステップ0.1より細かい値です")},
-            {"above the full scale", "999", QStringLiteral("Warning of %1 is 999.0, above its full scale 100.0"),
-             QStringLiteral("%1のﾜｰﾆﾝｸﾞが999.0で、フルスケール100.0を超えています")},
-            {"above the alarm", "60",
-             QStringLiteral("Warning 60.0 of %1 lies above its alarm 15.0; the warning may not lie above the alarm"),
-             QStringLiteral("%1のﾜｰﾆﾝｸﾞ60.0がｱﾗｰﾑ15.0を超えています。ﾜｰﾆﾝｸﾞはｱﾗｰﾑ以下にしてください")},
-        };
-        for (const Case& c : cases) {
-            for (const auto& [button, command] : {std::pair{update, "Update"}, std::pair{store, "Store"}}) {
-                for (const char* how : {"clicked", "pressed", "Return", "another cell"}) {
-                    QTest::addRow("%s, %s %s", c.name, command, how)
-                        << c.typed << button << how << false << QString() << c.refusal;
-                }
-                QTest::addRow("%s, %s, Japanese", c.name, command)
-                    << c.typed << button << "clicked" << true << QString() << c.japanese;
-            }
-        }
+        opencell::AddRuleRows(
+            {
+                {"finer than the step", "10.25", QStringLiteral("Warning of %1 is 10.25, finer than its step 0.1"),
+                 QStringLiteral("%1のﾜｰﾆﾝｸﾞが10.25で、ステップ0.1より細かい値です")},
+                {"above the full scale", "999", QStringLiteral("Warning of %1 is 999.0, above its full scale 100.0"),
+                 QStringLiteral("%1のﾜｰﾆﾝｸﾞが999.0で、フルスケール100.0を超えています")},
+                {"above the alarm", "60",
+                 QStringLiteral(
+                     "Warning 60.0 of %1 lies above its alarm 15.0; the warning may not lie above the alarm"),
+                 QStringLiteral(
+                     "%1のﾜｰﾆﾝｸﾞ60.0がｱﾗｰﾑ15.0を超えています。ﾜｰﾆﾝｸﾞはｱﾗｰﾑ以下にしてください")},
+            },
+            {update, store});
     }
 
     void openCellIsTakenFirst()
     {
         QFETCH(QString, typed);
-        QFETCH(QString, button);
+        QFETCH(int, command);
         QFETCH(QString, how);
         QFETCH(bool, japanese);
-        QFETCH(QString, frame);
+        QFETCH(QStringList, sent);
         QFETCH(QString, refusal);
         Window t;
         QVERIFY(t.Open(true, kWritable));
@@ -880,14 +855,8 @@ private slots:
             ++dialogs;
             return path;
         });
-        if (how == QLatin1String("Return") || how == QLatin1String("another cell")) {
-            if (how == QLatin1String("Return")) {
-                QTest::keyClick(editor, Qt::Key_Return);
-            } else {
-                QTableView* view = t.Grid().View();
-                const QRect other = view->visualRect(t.Grid().Model()->index(row + 1, P::ColWarning));
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, other.center());
-            }
+        if (opencell::LeftFirst(how)) {
+            opencell::LeaveCell(t.Grid(), editor, how, row, P::ColWarning);
             // Said beside the cell, which stays open with the text; no box, nothing stored.
             QVERIFY(t.Grid().IsEditing());
             QCOMPARE(t.Grid().EditText(), typed);
@@ -895,12 +864,9 @@ private slots:
             QVERIFY(t.boxes.isEmpty());
             QCOMPARE(t.w->Detector().Warning(2), 10.0f);
         }
-        QPushButton* pressed = t.Button(button);
-        if (how == QLatin1String("pressed"))
-            pressed->click();
-        else
-            QTest::mouseClick(pressed, Qt::LeftButton);
-        if (frame.isEmpty()) {
+        opencell::Press(t.Button(command == 0 ? QStringLiteral("cmdOption(0)") : QStringLiteral("cmdExportSetting")),
+                        how);
+        if (sent.isEmpty()) {
             // One box, the rule; nothing written, no file asked for or stored, no success told.
             QCOMPARE(t.boxes.size(), 1);
             QCOMPARE(t.boxes[0].text, why);
@@ -915,7 +881,8 @@ private slots:
             QCOMPARE(t.w->Detector().Warning(2), 10.0f);
             return;
         }
-        QVERIFY2(t.Sent().mid(reads).contains(frame), qPrintable(t.Sent().mid(reads).join(u'|')));
+        for (const QString& frame : sent)
+            QVERIFY2(t.Sent().mid(reads).contains(frame), qPrintable(t.Sent().mid(reads).join(u'|')));
         QCOMPARE(t.Grid().TextMatrix(row, P::ColWarning), typed);
         QCOMPARE(t.boxes.last().text, Text(5311));
     }
@@ -1063,7 +1030,7 @@ private slots:
     {
         Window t;
         QVERIFY(t.Open(false));
-        clsInstrument& d = t.w->Controller().Detector();
+        clsInstrument& d = config::PageSetup::Page(t.w->Controller());
         d.ClearChangeFlags();
         auto* button = t.w->findChild<QPushButton*>(QStringLiteral("cmdFactorySetting"));
         QVERIFY(button && button->isVisible() && button->isEnabled());
@@ -1101,7 +1068,7 @@ private slots:
             QVERIFY(source.Open(true, kWritable));
             source.w->cmdDown_Click(1);
             QVERIFY(source.w->DetectorRead());
-            source.w->Controller().Detector().setUserID(QStringLiteral("MASTER-U"));
+            config::PageSetup::Page(source.w->Controller()).setUserID(QStringLiteral("MASTER-U"));
             QVERIFY(config::MasterFile::WriteSettingFile(source.w->Detector(), master, false));
         }
         Window t;
@@ -1179,7 +1146,7 @@ private slots:
         QVERIFY(t.Open(true, kWritable, port));
         t.w->cmdDown_Click(1);
         QVERIFY(t.w->DetectorRead());
-        t.w->Controller().Detector().setStationID(QStringLiteral("EDITED"));
+        config::PageSetup::Page(t.w->Controller()).setStationID(QStringLiteral("EDITED"));
 
         SimFixture other;
         QVERIFY(other.Start());
@@ -1297,7 +1264,7 @@ private slots:
         QVERIFY(t.Open(true, kWritable));
         t.w->cmdDown_Click(1);
         const qsizetype reads = t.Sent().size();
-        t.w->Controller().Detector().setGasName(0, QStringLiteral("LONG"));
+        config::PageSetup::Page(t.w->Controller()).setGasName(0, QStringLiteral("LONG"));
         t.w->cmdOption_Click(0);
         QCOMPARE(t.Sent().size(), reads);
         const QStringList lines = LogLines(*t.w);

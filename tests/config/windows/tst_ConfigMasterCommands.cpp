@@ -1,5 +1,6 @@
 // The master-file commands of the configuration program's main window, with their file dialogs and sounds.
 #include "tests/config/core/MasterFileFixture.h"
+#include "tests/config/core/PageSetup.h"
 
 #include "config/core/ConfigContext.h"
 #include "config/core/ConfigSession.h"
@@ -209,7 +210,7 @@ private slots:
     void exportWritesThePageOrSaysWhy()
     {
         Window t;
-        config::modMain::SetGasDefaults(t.w->Controller().Detector(), t.app.GasTable, 0, 0);
+        config::modMain::SetGasDefaults(config::PageSetup::Page(t.w->Controller()), t.app.GasTable, 0, 0);
         t.answer = t.dir.filePath(QStringLiteral("out.seq"));
         t.w->cmdExportSetting_Click();
         QVERIFY(ReadAll(t.answer).startsWith("XZ,W,----------------,\r\nXS,W,"));

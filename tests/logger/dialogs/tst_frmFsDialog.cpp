@@ -142,6 +142,15 @@ struct Fixture
         return false;
     }
 
+    // OK, and the edit copy's changes copied back into the caller's instrument.
+    bool Ok()
+    {
+        if (!dialog->Ok())
+            return false;
+        dialog->CopyInstrument(instrument, dialog->EditCopy(), frmFsDialog::CopyMode::ChangedItems);
+        return true;
+    }
+
     QLineEdit* Editor() const
     {
         for (QLineEdit* line : grid->findChildren<QLineEdit*>()) {
@@ -308,7 +317,7 @@ void tst_frmFsDialog::copyBack()
         QVERIFY2(f.Edit(edit.left(at).toInt(), edit.mid(at + 1)), qPrintable(edit));
     }
     if (ok)
-        QVERIFY(f.dialog->Ok());
+        QVERIFY(f.Ok());
     else
         f.dialog->Cancel();
     QVERIFY(!f.dialog->isVisible());
@@ -357,7 +366,7 @@ void tst_frmFsDialog::calLimitDisplayThroughSettingsFile()
     Fixture f(s.DefaultSettings);
     if (toggle)
         QVERIFY(f.Edit(5, QStringLiteral("toggle")));
-    QVERIFY(f.dialog->Ok());
+    QVERIFY(f.Ok());
     QCOMPARE(f.instrument.DispCalLimit(), qint16(value));
     QCOMPARE(f.instrument.Change_DispCalLimit(), flag);
 

@@ -12,6 +12,7 @@
 #include "platform/StringTable.h"
 #include "platform/widgets/FontColorDialogs.h"
 #include "platform/widgets/Grid.h"
+#include "tests/common/forms/OpenCellCases.h"
 #include "tests/link/SimFixture.h"
 
 #include "MainWindowFixture.h"
@@ -417,52 +418,26 @@ void tst_frmMainOptionCommands::typedIdentityReachesTheDetector()
     QCOMPARE(f.BoxTexts(), (QStringList{Message(5309), Message(5311)}));
 }
 
-// A cell typed and "Update" or "Date/Time Set" pressed while its editor is still open: the command takes the
-// typed value; a value the cell cannot take (not a number, above the full scale, finer than the step, a
-// warning above its alarm) stops either: a box names the rule, the editor stays open with the text, nothing
-// reaches the detector and no success is told. The cell says the same rule beside it when it is left, with
-// Return or for another cell, and no box is shown then.
+// A cell typed and "Update" or "Date/Time Set" pressed while its editor is still open (the rows both programs
+// walk): nothing reaches the detector and no success is told while the cell refuses its text.
 void tst_frmMainOptionCommands::openCellIsTakenFirst_data()
 {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("command"); // 0 "Update", 1 "Date/Time Set"
-    QTest::addColumn<QString>("how"); // "clicked", "pressed" (the focus left in the editor), "Return" or
-                                      // "another cell" first, then clicked
-    QTest::addColumn<bool>("japanese");
-    QTest::addColumn<QStringList>("sent");
-    QTest::addColumn<QString>("refusal"); // %1: the gas as the page names it
-    for (const char* how : {"clicked", "pressed"}) {
-        QTest::addRow("20, %s", how) << "20" << 0 << how << false
-                                     << QStringList{"A1,W,   20, 19.5, 10.0,   25", "DW,W,"} << QString();
-        QTest::addRow("abc, %s", how) << "abc" << 0 << how << false << QStringList{}
-                                      << "Warning of %1 is \"abc\", not a number";
-    }
-    struct Case
-    {
-        const char* name;
-        const char* typed;
-        QString refusal;
-        QString japanese;
-    };
+    opencell::AddColumns();
+    const opencell::Command update{0, "Update"};
+    const opencell::Command clock{1, "Date/Time Set"};
+    opencell::AddTypedRows("", update.Index, "20", {"A1,W,   20, 19.5, 10.0,   25", "DW,W,"});
     // HC(100%LEL): step 1, no decimals, warning 10, alarm 50.
-    const Case cases[] = {
-        {"finer than the step", "10.5", QStringLiteral("Warning of %1 is 10.5, finer than its step 1"),
-         QStringLiteral("%1の注意が10.5で、ステップ1より細かい値です")},
-        {"above the full scale", "999", QStringLiteral("Warning of %1 is 999, above its full scale 100"),
-         QStringLiteral("%1の注意が999で、フルスケール100を超えています")},
-        {"above the alarm", "60",
-         QStringLiteral("Warning 60 of %1 lies above its alarm 50; the warning may not lie above the alarm"),
-         QStringLiteral("%1の注意60が警報50を超えています。注意は警報以下にしてください")},
-    };
-    for (const Case& c : cases) {
-        for (const auto& [command, name] : {std::pair{0, "Update"}, std::pair{1, "Date/Time Set"}}) {
-            for (const char* how : {"clicked", "pressed", "Return", "another cell"})
-                QTest::addRow("%s, %s %s", c.name, name, how)
-                    << c.typed << command << how << false << QStringList{} << c.refusal;
-            QTest::addRow("%s, %s, Japanese", c.name, name)
-                << c.typed << command << "clicked" << true << QStringList{} << c.japanese;
-        }
-    }
+    opencell::AddRuleRows(
+        {
+            {"finer than the step", "10.5", QStringLiteral("Warning of %1 is 10.5, finer than its step 1"),
+             QStringLiteral("%1の注意が10.5で、ステップ1より細かい値です")},
+            {"above the full scale", "999", QStringLiteral("Warning of %1 is 999, above its full scale 100"),
+             QStringLiteral("%1の注意が999で、フルスケール100を超えています")},
+            {"above the alarm", "60",
+             QStringLiteral("Warning 60 of %1 lies above its alarm 50; the warning may not lie above the alarm"),
+             QStringLiteral("%1の注意60が警報50を超えています。注意は警報以下にしてください")},
+        },
+        {update, clock});
 }
 
 void tst_frmMainOptionCommands::openCellIsTakenFirst()
@@ -493,14 +468,8 @@ void tst_frmMainOptionCommands::openCellIsTakenFirst()
     QVERIFY(editor);
     QTest::keyClicks(editor, typed.mid(1));
     const QString why = refusal.isEmpty() ? QString() : refusal.arg(grid->TextMatrix(2, 0));
-    if (how == QLatin1String("Return") || how == QLatin1String("another cell")) {
-        if (how == QLatin1String("Return")) {
-            QTest::keyClick(editor, Qt::Key_Return);
-        } else {
-            QTableView* view = grid->View();
-            const QRect other = view->visualRect(grid->Model()->index(3, 1));
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, other.center());
-        }
+    if (opencell::LeftFirst(how)) {
+        opencell::LeaveCell(*grid, editor, how, 2, 1);
         // Said beside the cell, which stays open with the text; no box, nothing stored.
         QVERIFY(grid->IsEditing());
         QCOMPARE(grid->EditText(), typed);
@@ -508,11 +477,7 @@ void tst_frmMainOptionCommands::openCellIsTakenFirst()
         QVERIFY(f.boxes.isEmpty());
         QCOMPARE(f.window->Detector().Current().Warning(0), 10.0f);
     }
-    QPushButton* button = f.window->Options().cmdOption[size_t(command)];
-    if (how == QLatin1String("pressed"))
-        button->click();
-    else
-        QTest::mouseClick(button, Qt::LeftButton);
+    opencell::Press(f.window->Options().cmdOption[size_t(command)], how);
     QCOMPARE(f.Sent(), sent);
     if (sent.isEmpty()) {
         QCOMPARE(f.BoxTexts(), QStringList{why});

@@ -1,0 +1,109 @@
+// A grid cell typed and a command pressed while its editor is still open, as a user meets it in either
+// program: the command takes the typed value; a value the cell cannot take (not a number, finer than the
+// step, above the full scale, a warning above its alarm) stops the command before anything is written or
+// stored, with a box naming the rule and the editor left open with the text. The cell says the same rule
+// beside it when it is left first, with Return or for another cell, and no box is shown then. Both
+// programs' tests walk these rows; each gives its commands and its gas's texts.
+#pragma once
+
+#include "platform/widgets/Grid.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTableView>
+#include <QTest>
+
+#include <initializer_list>
+
+namespace opencell {
+
+// A value the cell refuses by one rule: the row's name, what is typed, and the rule as told in English and
+// in Japanese (%1: the gas as the page names it).
+struct Rule
+{
+    const char* Name;
+    const char* Typed;
+    QString Refusal;
+    QString Japanese;
+};
+
+// A command of the window by the test's own index, and its name in the rows' names.
+struct Command
+{
+    int Index;
+    const char* Name;
+};
+
+inline const QString kNotANumber = QStringLiteral("Warning of %1 is \"abc\", not a number");
+
+inline void AddColumns()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("how"); // "clicked", "pressed" (the focus left in the editor), "Return" or
+                                      // "another cell" first, then clicked
+    QTest::addColumn<bool>("japanese");
+    QTest::addColumn<QStringList>("sent"); // the frames the command writes; empty: nothing is written
+    QTest::addColumn<QString>("refusal");  // %1: the gas as the page names it
+}
+
+// A value the cell takes, which the command writes as sent, and one that is no number, each with the
+// command clicked and pressed; prefix stands before the way in the rows' names.
+inline void AddTypedRows(const char* prefix, int command, const char* accepted, const QStringList& sent)
+{
+    for (const char* how : {"clicked", "pressed"}) {
+        QTest::addRow("%s, %s%s", accepted, prefix, how)
+            << QString::fromLatin1(accepted) << command << QString::fromLatin1(how) << false << sent << QString();
+        QTest::addRow("abc, %s%s", prefix, how)
+            << QStringLiteral("abc") << command << QString::fromLatin1(how) << false << QStringList{} << kNotANumber;
+    }
+}
+
+// Each rule against each command: every way of reaching the command, then clicked in Japanese.
+inline void AddRuleRows(std::initializer_list<Rule> rules, std::initializer_list<Command> commands)
+{
+    for (const Rule& rule : rules) {
+        for (const Command& command : commands) {
+            for (const char* how : {"clicked", "pressed", "Return", "another cell"}) {
+                QTest::addRow("%s, %s %s", rule.Name, command.Name, how)
+                    << QString::fromLatin1(rule.Typed) << command.Index << QString::fromLatin1(how) << false
+                    << QStringList{} << rule.Refusal;
+            }
+            QTest::addRow("%s, %s, Japanese", rule.Name, command.Name)
+                << QString::fromLatin1(rule.Typed) << command.Index << QStringLiteral("clicked") << true
+                << QStringList{} << rule.Japanese;
+        }
+    }
+}
+
+// The cell is left before the command is pressed.
+inline bool LeftFirst(const QString& how)
+{
+    return how == QLatin1String("Return") || how == QLatin1String("another cell");
+}
+
+// Leaves the cell at row and col whose editor is open: Return in the editor, or a click on the cell below.
+inline void LeaveCell(platform::Grid& grid, QLineEdit* editor, const QString& how, int row, int col)
+{
+    if (how == QLatin1String("Return")) {
+        QTest::keyClick(editor, Qt::Key_Return);
+        return;
+    }
+    QTableView* view = grid.View();
+    const QRect other = view->visualRect(grid.Model()->index(row + 1, col));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, other.center());
+}
+
+// The command's button clicked with the mouse, or pressed with the focus left in the editor.
+inline void Press(QPushButton* button, const QString& how)
+{
+    if (how == QLatin1String("pressed"))
+        button->click();
+    else
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+} // namespace opencell

@@ -1,0 +1,15 @@
+// The page's settings object put together directly, as a read or a load would leave it, for a test to start
+// from; the program itself changes it only through the controller's methods.
+#pragma once
+
+#include "config/core/ConfigController.h"
+#include "instrument/clsInstrument.h"
+
+namespace config {
+
+struct PageSetup
+{
+    static clsInstrument& Page(ConfigController& controller) { return controller.m_detector; }
+};
+
+} // namespace config
