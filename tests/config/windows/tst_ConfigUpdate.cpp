@@ -318,7 +318,7 @@ private slots:
     // Detector B takes A's place behind the open terminal, as the user meets it in the window: clicked
     // commands, a typed cell; the read it spans says so in red and leaves no "Complete"; a command sends
     // nothing to B, or says what may have reached which detector.
-    void swaps_data() { swapcases::AddRows(); }
+    void swaps_data() { swapcases::AddRows(false); }
 
     void swaps()
     {
@@ -365,12 +365,14 @@ private slots:
         case Command::Update: click("cmdOption(0)"); break;
         case Command::Clock: click("cmdOption(1)"); break;
         case Command::PowerOff: click("cmdDown(4)"); break;
-        case Command::Read: break;
+        case Command::Read:
+        case Command::DataClear: break; // the logger's alone: not among this program's rows
         }
         QVERIFY(swapped);
         const QStringList toA = swapcases::WriteHeads(sim, u'A');
         QVERIFY2(swapcases::WritesMatch(toA, c.ToAConfig, c.ToAConfig.isEmpty()), qPrintable(toA.join(u'|')));
-        QCOMPARE(swapcases::WriteHeads(sim, u'B'), c.ToB);
+        const QStringList toB = swapcases::WriteHeads(sim, u'B');
+        QVERIFY2(swapcases::ToBMatches(toB, c), qPrintable(toB.join(u'|')));
         QVERIFY(!t.boxes.isEmpty());
         const QString told = t.boxes.last().text;
         QVERIFY2(Says(told, c.Told), qPrintable(told));
