@@ -173,8 +173,10 @@ inline const QList<Case>& Cases()
             k.ToALogger = {QStringLiteral("A1,W,   10, 19.5, 10.0,   30"),
                            QStringLiteral("A2,W,   50, 18.0, 15.0,   60"),
                            QStringLiteral("AS,W,*****,*****,  5.0,  210")};
+            // The serial number is written only when changed: the gases are the third frame.
             k.ToAConfig = {QStringLiteral("XZ,W,USER-A          "), QStringLiteral("XS,W,STATION-7       "),
-                           QStringLiteral("IN,W,NV2403150001        ")};
+                           QStringLiteral("GJ,W,HC    100    1%LEL,OXY  25.0  0.1VOL%,H2S 100.0  0.1ppm ,"
+                                          "CO    500    1ppm ")};
             k.Told = 30760;
             c << k;
         }

@@ -294,14 +294,14 @@ private slots:
         QTest::newRow("computer only") << "HOST" << "" << false << "A data base is being used on HOST.";
         QTest::newRow("user only") << "" << "USER" << false << "A data base is being used for USER.";
         QTest::newRow("both names, Japanese") << "HOST" << "USER" << true
-                                              << QString::fromUtf8("データベースは HOST の USER が使用中です。");
+                                              << QString::fromUtf8("データベースはHOSTのUSERが使用中です。");
         QTest::newRow("no names, Japanese")
             << "" << "" << true
             << QString::fromUtf8("データベースは別に起動しているこのプログラムが使用中です。使用者は不明です。");
         QTest::newRow("computer only, Japanese") << "HOST" << "" << true
-                                                 << QString::fromUtf8("データベースは HOST で使用中です。");
+                                                 << QString::fromUtf8("データベースはHOSTで使用中です。");
         QTest::newRow("user only, Japanese") << "" << "USER" << true
-                                             << QString::fromUtf8("データベースは USER が使用中です。");
+                                             << QString::fromUtf8("データベースはUSERが使用中です。");
     }
     void heldLockNamesWhatItKnows()
     {
