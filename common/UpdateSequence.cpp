@@ -63,6 +63,30 @@ bool ChannelChanges(const clsInstrument& detector, const clsInstrument& page, in
            (!kind.isEmpty() && RangeDiffers(detector, page, channel));
 }
 
+// The detector's serial number and dummy serial go only where the page holds others than the read found:
+// written over another detector, they would make it pass for this one.
+void WriteIdentityOnlyWhereChanged(clsInstrument& page, const std::optional<DetectorIdentity>& read)
+{
+    if (!read)
+        return;
+    if (page.Change_SerialNo() && DetectorIdentity::OrBlank(page.SerialNo().trimmed()) == read->SerialNo)
+        page.setChange_SerialNo(false);
+    if (page.Change_DummySerial() && DetectorIdentity::OrBlank(page.DummySerial().trimmed()) == read->DummySerial)
+        page.setChange_DummySerial(false);
+}
+
+// The box text that stops Update before anything is sent (its title is the next text); 0: none.
+int UpdateRefusalText(SettingRules::UpdateRefusal refusal)
+{
+    switch (refusal) {
+    case SettingRules::UpdateRefusal::AlarmOrder: return 5361;
+    case SettingRules::UpdateRefusal::AutoCal: return 5380;
+    case SettingRules::UpdateRefusal::NoSensor: return 5365;
+    case SettingRules::UpdateRefusal::None: break;
+    }
+    return 0;
+}
+
 } // namespace
 
 UpdateSequence::UpdateSequence(uclNvif& link, PageSource& source, UpdateHost& host, UpdateOptions options)
@@ -218,30 +242,8 @@ UpdateSequence::Result UpdateSequence::Run(clsInstrument& page)
 
     if (m_options.WriteEverySetting)
         page.SetChangeFlags(true);
-    // The detector's serial number and dummy serial go only where the page holds others than the read found:
-    // written over another detector, they would make it pass for this one.
-    if (const std::optional<DetectorIdentity> read = m_source.ReadIdentity()) {
-        if (page.Change_SerialNo() && DetectorIdentity::OrBlank(page.SerialNo().trimmed()) == read->SerialNo)
-            page.setChange_SerialNo(false);
-        if (page.Change_DummySerial() &&
-            DetectorIdentity::OrBlank(page.DummySerial().trimmed()) == read->DummySerial)
-            page.setChange_DummySerial(false);
-    }
-    int refusal = 0;
-    switch (SettingRules::CheckUpdate(page)) {
-    case SettingRules::UpdateRefusal::AlarmOrder:
-        refusal = 5361;
-        break;
-    case SettingRules::UpdateRefusal::AutoCal:
-        refusal = 5380;
-        break;
-    case SettingRules::UpdateRefusal::NoSensor:
-        refusal = 5365;
-        break;
-    case SettingRules::UpdateRefusal::None:
-        break;
-    }
-    if (refusal != 0) {
+    WriteIdentityOnlyWhereChanged(page, m_source.ReadIdentity());
+    if (const int refusal = UpdateRefusalText(SettingRules::CheckUpdate(page)); refusal != 0) {
         m_host.Refuse(Text(refusal), Text(refusal + 1));
         return Result::Stopped;
     }

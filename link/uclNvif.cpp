@@ -178,6 +178,20 @@ bool IsWriteFrame(const QByteArray& frame)
            frame.at(text + 4) == ',';
 }
 
+// Where the first frame in the buffer ends (its ETB or EOT); -1: no frame has ended yet.
+qsizetype FrameEnd(const QByteArray& buffer)
+{
+    const qsizetype etb = buffer.indexOf(ETB);
+    const qsizetype eot = buffer.indexOf(EOT);
+    return (etb < 0) ? eot : (eot < 0 ? etb : std::min(etb, eot));
+}
+
+// A whole reply to another command than the one sent: the detector repeats the head it answers.
+bool AnswersAnotherHead(const QByteArray& frame, const QByteArray& sent)
+{
+    return frame.size() >= 15 && ChecksumOk(frame) && frame.mid(5, 4) != sent.mid(5, 4);
+}
+
 } // namespace
 
 void uclNvif::DataSend(const QByteArray& frame, bool resetRetries)
@@ -267,9 +281,7 @@ void uclNvif::WriteBlockBytes(const QByteArray& bytes)
 void uclNvif::FramingLoop(bool irda)
 {
     for (;;) {
-        const qsizetype etb = m_receiveBuffer.indexOf(ETB);
-        const qsizetype eot = m_receiveBuffer.indexOf(EOT);
-        const qsizetype end = (etb < 0) ? eot : (eot < 0 ? etb : std::min(etb, eot));
+        const qsizetype end = FrameEnd(m_receiveBuffer);
         // Only an exchange that still waits is answered or ended by what comes. Once it has ended (done,
         // failed) whatever follows is logged and goes no further than the reply checking: it never
         // changes the ending, and nothing is sent for it (no NAK, no ACK, no resend of a frame the
@@ -311,9 +323,8 @@ void uclNvif::FramingLoop(bool irda)
         m_lastReceivedFrame = frame;
         m_log.Write(modMain::GetMessage(5549, {ShowControls(HidePassword(frame))}));
 
-        // A late reply of an earlier exchange must not end this one: the detector repeats the head it answers.
-        if ((m_status == StatusRead || m_status == StatusWrite) && frame.size() >= 15 && ChecksumOk(frame) &&
-            frame.mid(5, 4) != m_lastFrame.mid(5, 4)) {
+        // A late reply of an earlier exchange must not end this one.
+        if ((m_status == StatusRead || m_status == StatusWrite) && AnswersAnotherHead(frame, m_lastFrame)) {
             DropReceived(frame, false);
             continue;
         }

@@ -36,6 +36,15 @@ int OptionRowOf(int gas)
     return P::kFirstGasRow + gas;
 }
 
+// Every gas's switch and values shown as the user's to leave alone.
+void PaintGasValuesReadOnly(platform::Grid& grid, const QColor& readOnly)
+{
+    for (int g = 0; g < clsInstrument::kGasCount; ++g) {
+        for (int c = P::ColEnable; c < P::kCols; ++c)
+            grid.setCellBackColor(OptionRowOf(g), c, readOnly);
+    }
+}
+
 } // namespace
 
 void frmMain::SetUpGrid()
@@ -116,9 +125,8 @@ void frmMain::FillPage()
             grid.setTextMatrix(OptionRowOf(g), P::ColGas,
                                modGasCommon::GasCaptionOf(def.GasName(g), def.GasUnit(g), def.GasFullScale(g),
                                                           def.GasPoint(g)));
-            for (int c = P::ColEnable; c < P::kCols; ++c)
-                grid.setCellBackColor(OptionRowOf(g), c, readOnly);
         }
+        PaintGasValuesReadOnly(grid, readOnly);
     } else {
         // What the detector holds is shown as it is; the identity filter speaks only of what the user enters.
         for (size_t i = 0; i < txtOption.size(); ++i) {
@@ -155,12 +163,8 @@ void frmMain::FillPage()
         }
         MarkOptionErrors();
         // A page a Power Off emptied stands for no detector: nothing on it is the user's to change.
-        if (m_controller->PageEmptied()) {
-            for (int g = 0; g < clsInstrument::kGasCount; ++g) {
-                for (int c = P::ColEnable; c < P::kCols; ++c)
-                    grid.setCellBackColor(OptionRowOf(g), c, readOnly);
-            }
-        }
+        if (m_controller->PageEmptied())
+            PaintGasValuesReadOnly(grid, readOnly);
     }
     grid.setCellAlignment(1, P::ColEnable, P::kRows - 1, P::kCols - 1, Qt::AlignCenter);
     // Rows as low as the text allows, so that the four gases fit the smallest window.
