@@ -411,13 +411,10 @@ DownloadController::Cleared DownloadController::ClearData(bool manual)
     // Only the detector the page (and the image just stored from it) stands for loses its logs.
     const QString command = modMain::GetMessage(31127);
     const uclNvif::WriteTo to(m_link, m_detector.Source().ReadIdentity());
-    const DetectorCheck::WriteStart start = DetectorCheck::BeforeWrite(m_link, command, m_link.ConnectionId());
-    if (!start.Go()) {
-        m_link.AddLog(start.Stop);
-        m_link.AddLog(modMain::GetMessage(5558));
-        CommandStops::Tell(*this, start.Stop, modMain::GetMessage(5344));
+    if (!DetectorCheck::ConfirmBeforeWrite(m_link, *this, command, m_link.ConnectionId(), modMain::GetMessage(5344),
+                                           5558)
+             .Go())
         return Cleared::NotSent;
-    }
     if (manual)
         Log(5433, kGreen);
     if (m_link.BodyDataClear()) {
@@ -440,14 +437,10 @@ DownloadController::Cleared DownloadController::ClearData(bool manual)
 bool DownloadController::PowerOffAutomatically()
 {
     const uclNvif::WriteTo to(m_link, m_detector.Source().ReadIdentity());
-    const DetectorCheck::WriteStart start =
-        DetectorCheck::BeforeWrite(m_link, modMain::GetMessage(30822), m_link.ConnectionId());
-    if (!start.Go()) {
-        m_link.AddLog(start.Stop);
-        m_link.AddLog(modMain::GetMessage(5508));
-        CommandStops::Tell(*this, start.Stop, modMain::GetMessage(5348));
+    if (!DetectorCheck::ConfirmBeforeWrite(m_link, *this, modMain::GetMessage(30822), m_link.ConnectionId(),
+                                           modMain::GetMessage(5348), 5508)
+             .Go())
         return false;
-    }
     if (m_link.BodyPowerOff()) {
         m_detector.PoweredOff();
         m_window.RestartAfterPowerOff();
