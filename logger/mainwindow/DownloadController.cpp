@@ -409,7 +409,8 @@ void DownloadController::cmdDown_Click(int index)
 DownloadController::Cleared DownloadController::ClearData(bool manual)
 {
     // Only the detector the page (and the image just stored from it) stands for loses its logs.
-    const QString command = modMain::GetMessage(31127);
+    // Named as its question names it.
+    const QString command = modMain::GetMessage(5344);
     const uclNvif::WriteTo to(m_link, m_detector.Source().ReadIdentity());
     if (!DetectorCheck::ConfirmBeforeWrite(m_link, *this, command, m_link.ConnectionId(), modMain::GetMessage(5344),
                                            5558)

@@ -175,6 +175,7 @@ private slots:
         const platform::MsgRequest& box = t.shown.last();
         QCOMPARE(box.icon, platform::MsgIcon::Critical);
         QVERIFY2(updatecases::Says(box.text, c.Told), qPrintable(box.text));
+        QVERIFY2(!box.text.startsWith(QLatin1Char(':')), qPrintable(box.text)); // names the command
         const auto& lines =
             c.What == Command::PowerOff || c.What == Command::DataClear ? t.window.lines : t.optionHost.lines;
         QVERIFY(SaidInRed(lines, c.Told));
