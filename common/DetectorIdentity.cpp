@@ -69,7 +69,7 @@ ReadStart StartRead(uclNvif& link)
 QString ReadKeptBack(const uclNvif& link, const ReadStart& start)
 {
     const uclNvif::TargetReport& stop = link.TargetStop();
-    if (!start.Watch || link.LastExchange().End != uclNvif::Ending::NotSent)
+    if (!start.Watch || !link.StoppedForTarget())
         return {};
     DetectorIdentity first;
     first.SerialNo = start.SerialNo.value_or(QString());
@@ -175,7 +175,7 @@ QString AfterWrite(uclNvif& link, const QString& command, const QString& sent, q
 QString WriteKeptBack(const uclNvif& link, const QString& command, const QString& sent)
 {
     const uclNvif::TargetReport& stop = link.TargetStop();
-    if (link.LastExchange().End != uclNvif::Ending::NotSent)
+    if (!link.StoppedForTarget())
         return {};
     switch (stop.Check) {
     case uclNvif::Confirmation::Other:

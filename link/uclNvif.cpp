@@ -323,6 +323,13 @@ void uclNvif::FramingLoop(bool irda)
         m_lastReceivedFrame = frame;
         m_log.Write(modMain::GetMessage(5549, {ShowControls(HidePassword(frame))}));
 
+        // The answer to a frame whose resend waits, come late while the detector is made sure of: it
+        // stands once the check finds the same detector (ResendToSameDetector).
+        if (LateForResend(frame)) {
+            m_lateReply = frame;
+            continue;
+        }
+
         // A late reply of an earlier exchange must not end this one.
         if ((m_status == StatusRead || m_status == StatusWrite) && AnswersAnotherHead(frame, m_lastFrame)) {
             DropReceived(frame, false);
@@ -393,7 +400,8 @@ bool uclNvif::AwaitingReply() const
 
 bool uclNvif::Outstanding() const
 {
-    return m_status == StatusListing || m_status == StatusRead || m_status == StatusWrite || m_status == StatusBlock;
+    return m_status == StatusListing || m_status == StatusRead || m_status == StatusWrite || m_status == StatusBlock ||
+           m_status == StatusResendDue;
 }
 
 void uclNvif::FailOutstanding()
@@ -622,6 +630,9 @@ void uclNvif::ConnectTick()
 
 void uclNvif::TimeoutTick()
 {
+    // The exchange makes sure of the detector before it resends: nothing runs out meanwhile.
+    if (m_status == StatusResendDue)
+        return;
     if (m_ticksLeft > 0) {
         --m_ticksLeft;
         return;
@@ -629,6 +640,7 @@ void uclNvif::TimeoutTick()
     if (m_retryCount < m_retry) {
         ++m_retryCount;
         m_exchangeSilent = true;
+        ++m_silences;
         switch (m_status) {
         case StatusListing:
             if (m_lastFrame.endsWith(EOT))
@@ -639,7 +651,7 @@ void uclNvif::TimeoutTick()
         case StatusRead:
         case StatusWrite:
             if (!IsSentOnce(m_lastFrame, false))
-                DataSend(m_lastFrame, false);
+                Resend();
             break;
         case StatusBlock:
             m_log.Write(QStringLiteral("= timeout ="));
@@ -663,6 +675,7 @@ void uclNvif::TimeoutTick()
         m_status = StatusFailed;
         m_linkGotReply = false;
         m_exchangeSilent = true;
+        ++m_silences;
     }
 }
 
@@ -736,7 +749,8 @@ qint32 uclNvif::Exchange(qint32 sendStatus, const QByteArray& commandText)
     BeginExchange(commandText);
     m_status = sendStatus;
     DataSend(BuildFrame(commandText, EOT), true);
-    WaitWhileStatus(sendStatus);
+    while (WaitWhileStatus(sendStatus) && m_status == StatusResendDue && ResendToSameDetector(sendStatus, commandText)) {
+    }
     EndExchange();
     AfterFrame(commandText);
     return m_status;

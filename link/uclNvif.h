@@ -87,6 +87,8 @@ public:
         StatusFailed = 7,
         StatusCancelled = 8,
         StatusBlock = 9,
+        // Inside an exchange only: a resend after a silence waits until the detector is made sure of.
+        StatusResendDue = 10,
     };
     // Values of LinkMode().
     enum LinkModes : qint32
@@ -297,7 +299,9 @@ signals:
     // sure on the wire, since the last silence (an unanswered frame, a resend, a time-out), reconnect or
     // identity change, that the detector on the line is the one the scope names; otherwise it is kept back
     // (Ending::NotSent) and TargetStop() says why. Inside a ReadOf scope a read frame after a silence is
-    // sent only once the detector on the line is again the one the read began with.
+    // sent only once the detector on the line is again the one the read began with. Inside either scope a
+    // frame is resent after a silence only once the detector is made sure of again; when it is not, the
+    // exchange ends as it stands (unanswered, refused) and StoppedForTarget() says so.
     // ---------------------------------------------------------------------------------------------
 public:
     // How the detector on the line compares with the one expected.
@@ -350,6 +354,8 @@ public:
     // Why the last frame kept back for its detector was kept back; Confirmed when none was since the scope
     // opened.
     const TargetReport& TargetStop() const { return m_targetStop; }
+    // The last exchange was kept back or ended by the rule above (TargetStop() says why).
+    bool StoppedForTarget() const { return m_targetStopAt != 0 && m_targetStopAt == m_lastExchange.Number; }
     // The detector on the line now as one like it is known: its serial number ("IN,R"), or the identity
     // reads where like has none or the detector gives none; with whole, also its dummy serial, station and
     // user (see DetectorIdentity::Whole). A serial read the detector refuses names no detector. Nothing
@@ -361,6 +367,15 @@ public:
 private:
     bool AdmitFrame(const QByteArray& commandText);
     void KeepBack(const QByteArray& commandText, const TargetReport& why);
+    // The detector on the line is still the one the ReadOf scope began with.
+    TargetReport ReadOfOnLine();
+    // A resend after a silence that the scope must make sure of first (see StatusResendDue).
+    bool GuardsResend() const;
+    void Resend();
+    // The resend that waited: sent when the detector is the expected one (true), else the exchange ends.
+    bool ResendToSameDetector(qint32 sendStatus, const QByteArray& commandText);
+    // A whole reply to the frame whose resend waits, that no frame of the check asked for.
+    bool LateForResend(const QByteArray& frame) const;
     // A frame to the detector ended: a silence or an identity write ends what was made sure of.
     void AfterFrame(const QByteArray& commandText);
     bool ReadIdentityEntries(clsInstrument& into, bool withSerial, bool withRom);
@@ -372,6 +387,10 @@ private:
     bool m_checking = false;
     bool m_exchangeSilent = false;
     TargetReport m_targetStop;
+    quint64 m_targetStopAt = 0;
+    QByteArray m_resendFrame; // the frame whose resend waits for the check
+    QByteArray m_lateReply;   // its answer, come during the check
+    quint64 m_silences = 0;   // time-outs so far: a check without one of its own
     quint64 m_confirmedIn = 0;
 
     // ---------------------------------------------------------------------------------------------

@@ -94,20 +94,25 @@ qint32 uclNvif::ExchangeRelaying(qint32 sendStatus, const QByteArray& commandTex
     m_status = sendStatus;
     DataSend(modLinkFrame::BuildFrame(commandText, modLinkFrame::EOT), true);
     const int bound = ExchangeBoundMs();
-    const bool ended = WaitUntil(
-        [&] {
-            // Progress text another writer left in the instrument goes out to the host.
-            if (m_status == sendStatus && !instrument.MessageString().isEmpty()) {
-                emit(this->*relay)(instrument.MessageString());
-                instrument.setMessageString(QString());
-            }
-            return m_status != sendStatus;
-        },
-        bound);
-    if (!ended) {
-        m_log.Write(::modMain::GetMessage(30304, {bound}));
-        m_status = StatusFailed;
-        m_linkGotReply = false;
+    const auto answered = [&] {
+        const bool ended = WaitUntil(
+            [&] {
+                // Progress text another writer left in the instrument goes out to the host.
+                if (m_status == sendStatus && !instrument.MessageString().isEmpty()) {
+                    emit(this->*relay)(instrument.MessageString());
+                    instrument.setMessageString(QString());
+                }
+                return m_status != sendStatus;
+            },
+            bound);
+        if (!ended) {
+            m_log.Write(::modMain::GetMessage(30304, {bound}));
+            m_status = StatusFailed;
+            m_linkGotReply = false;
+        }
+        return ended;
+    };
+    while (answered() && m_status == StatusResendDue && ResendToSameDetector(sendStatus, commandText)) {
     }
     EndExchange();
     AfterFrame(commandText);

@@ -179,6 +179,7 @@ void uclNvif::KeepBack(const QByteArray& commandText, const TargetReport& why)
 {
     m_targetStop = why;
     m_lastExchange = {commandText.left(4), Ending::NotSent, m_lastExchange.Number + 1};
+    m_targetStopAt = m_lastExchange.Number;
     m_log.Write(::modMain::GetMessage(why.Check == Confirmation::NoTarget ? 31124 : 31125,
                                       {QString::fromLatin1(commandText)}));
     m_status = StatusFailed;
@@ -193,22 +194,9 @@ bool uclNvif::AdmitFrame(const QByteArray& commandText)
         // A read of a ReadOf scope after a silence: only with the detector the read began with.
         if (!m_readOf || (m_confirmed && m_confirmedIn == m_connection) || !Connected())
             return true;
-        TargetReport report;
-        const quint64 before = m_lastExchange.Number;
-        const DetectorIdentity& expected = *m_readOf;
-        report.OnLine = expected.HasSerial() ? IdentityOnLine(expected, false) : FieldsOnLine();
-        report.ReadRan = m_lastExchange.Number != before;
-        if (!report.OnLine) {
-            report.Check = Confirmation::NotKnown;
-            report.Read = m_lastExchange;
-        } else if (expected.HasSerial() ? report.OnLine->SerialNo != expected.SerialNo
-                                        : !Matches(expected, report.OnLine->Fields())) {
-            report.Check = Confirmation::Other;
-        } else {
-            m_confirmed = true;
-            m_confirmedIn = m_connection;
+        const TargetReport report = ReadOfOnLine();
+        if (report.Check == Confirmation::Confirmed)
             return true;
-        }
         KeepBack(commandText, report);
         return false;
     }
@@ -227,6 +215,112 @@ bool uclNvif::AdmitFrame(const QByteArray& commandText)
         return true;
     KeepBack(commandText, report);
     return false;
+}
+
+uclNvif::TargetReport uclNvif::ReadOfOnLine()
+{
+    TargetReport report;
+    const quint64 before = m_lastExchange.Number;
+    const DetectorIdentity& expected = *m_readOf;
+    report.OnLine = expected.HasSerial() ? IdentityOnLine(expected, false) : FieldsOnLine();
+    report.ReadRan = m_lastExchange.Number != before;
+    if (!report.OnLine) {
+        report.Check = Confirmation::NotKnown;
+        report.Read = m_lastExchange;
+    } else if (expected.HasSerial() ? report.OnLine->SerialNo != expected.SerialNo
+                                    : !Matches(expected, report.OnLine->Fields())) {
+        report.Check = Confirmation::Other;
+    } else {
+        m_confirmed = true;
+        m_confirmedIn = m_connection;
+    }
+    return report;
+}
+
+bool uclNvif::GuardsResend() const
+{
+    // The identity reads of a check resend as any frame: they are what finds the detector.
+    return !m_checking && (m_status == StatusRead || m_status == StatusWrite) &&
+           (m_readOf || (m_targetScope && m_target));
+}
+
+void uclNvif::Resend()
+{
+    // A detector may have left the cradle in the silence and another may answer the resend: the exchange
+    // resends once the detector is made sure of.
+    if (GuardsResend()) {
+        m_resendFrame = m_lastFrame;
+        m_lateReply.clear();
+        m_status = StatusResendDue;
+        return;
+    }
+    DataSend(m_lastFrame, false);
+}
+
+bool uclNvif::LateForResend(const QByteArray& frame) const
+{
+    if (m_resendFrame.isEmpty() || !(m_status == StatusResendDue || m_checking))
+        return false;
+    // A reply of the check's own head answers the check.
+    const QByteArray head = frame.mid(5, 4);
+    return frame.endsWith(modLinkFrame::EOT) && modLinkFrame::ChecksumOk(frame) && head == m_resendFrame.mid(5, 4) &&
+           (m_status == StatusResendDue || head != m_lastFrame.mid(5, 4));
+}
+
+bool uclNvif::ResendToSameDetector(qint32 sendStatus, const QByteArray& commandText)
+{
+    if (m_cancel) {
+        m_status = StatusCancelled;
+        return false;
+    }
+    if (!Connected()) {
+        m_status = StatusFailed;
+        return false;
+    }
+    // The check's reads are exchanges of their own: what this exchange was is kept across them.
+    const QByteArray frame = m_lastFrame;
+    const qint16 retries = m_retryCount;
+    const bool sent = m_exchangeSent;
+    const bool refused = m_exchangeRefused;
+    const bool crossed = m_exchangeCrossed;
+    const quint64 connection = m_exchangeConnection;
+    const quint64 silences = m_silences;
+    const TargetReport report = m_readOf ? ReadOfOnLine() : ConfirmTarget(true);
+    m_resendFrame.clear();
+    QByteArray late = std::exchange(m_lateReply, {});
+    m_lastExchange = {commandText.left(4), Ending::Done, m_lastExchange.Number + 1};
+    m_exchangeSent = sent;
+    m_exchangeRefused = refused;
+    m_exchangeCrossed = crossed;
+    m_exchangeConnection = connection;
+    if (report.Check != Confirmation::Confirmed) {
+        m_exchangeSilent = true;
+        // Another detector: the frame is not sent to it. No answer at all: the frame stays unanswered.
+        if (report.Check == Confirmation::Other) {
+            m_targetStop = report;
+            m_targetStopAt = m_lastExchange.Number;
+            m_log.Write(::modMain::GetMessage(31125, {QString::fromLatin1(commandText)}));
+        }
+        m_status = m_cancel ? StatusCancelled : StatusFailed;
+        m_linkGotReply = false;
+        return false;
+    }
+    // The same detector: the silence is made good. Its answer, come late with no silence since, stands;
+    // else the frame goes out again as the retry it is.
+    m_exchangeSilent = false;
+    if (!late.isEmpty() && m_silences == silences) {
+        m_lastFrame = frame; // what the reply checking compares the answer with
+        const bool good = m_handler->ParseReply(*this, late);
+        m_lastReceivedFrame = late; // with the CRs the reply checking made commas
+        if (good) {
+            m_status = StatusDone;
+            return false;
+        }
+    }
+    m_retryCount = retries;
+    m_status = sendStatus;
+    DataSend(frame, false);
+    return true;
 }
 
 void uclNvif::AfterFrame(const QByteArray& commandText)

@@ -63,14 +63,22 @@ inline const QList<Case>& Cases()
         c << Case{"at the histories, SO,R", Command::Read, QStringLiteral("detector B at SO,R"), false, {}, {}, {}, 31110};
         c << Case{"during the settings read, a frame to an empty cradle", Command::Read,
                   QStringLiteral("detector B after 10 gap 1"), false, {}, {}, {}, 31110};
+        // A silence at each change: the detector is made sure of before the frame is sent again.
+        c << Case{"two swaps within one read, a silence at each", Command::Read,
+                  QStringLiteral("detector B after 10 gap 1 back 1"), false, {}, {}, {}, 31110};
+        // The opening serial read names no detector: the read's identity fields, at its end, tell.
+        c << Case{"an opening serial read unanswered, B after the first frames", Command::Read,
+                  QStringLiteral("fault drop 2; detector B after 5"), false, {}, {}, {}, 31110};
+        c << Case{"an opening serial read refused, B after the first frames", Command::Read,
+                  QStringLiteral("refuse IN,R 1; detector B after 5"), false, {}, {}, {}, 31110};
         c << Case{"between the read and Update", Command::Update, QStringLiteral("detector B"), false, {}, {}, {}, 31120};
         c << Case{"at the Update question", Command::Update, QStringLiteral("detector B"), true, {}, {}, {}, 31120};
         c << Case{"between two frames of Update's write", Command::Update, QStringLiteral("detector B at DW,W"), false,
                   heads({"A1,W"}), heads({"A1,W"}), heads({"DW,W"}), 31122};
-        // B put in while the frame found the cradle empty: the link makes sure of the detector before the next
-        // frame, and sends it nothing more.
+        // B put in while the frame found the cradle empty: the link makes sure of the detector before it sends
+        // the frame again, and sends B nothing.
         c << Case{"between two frames of Update's write, after a silence", Command::Update,
-                  QStringLiteral("detector B at A1,W gap 1"), false, {}, heads({"XZ,W"}), heads({"A1,W"}), 31122};
+                  QStringLiteral("detector B at A1,W gap 1"), false, {}, heads({"XZ,W"}), {}, 31122};
         c << Case{"at the Date/Time Set question", Command::Clock, QStringLiteral("detector B"), true, {}, {}, {}, 31120};
         c << Case{"between the check and the clock", Command::Clock, QStringLiteral("detector B at HC,W"), false, {}, {},
                   heads({"HC,W"}), 31122};
@@ -88,6 +96,16 @@ inline const QList<Case>& Cases()
         return c;
     }();
     return cases;
+}
+
+// Gives the row's simulator controls, one after another ("; " between two).
+inline bool Give(SimFixture& sim, const QString& controls)
+{
+    for (const QString& control : controls.split(QStringLiteral("; "))) {
+        if (!sim.Control(control))
+            return false;
+    }
+    return true;
 }
 
 // The rows the logger (logger) or the configuration program walks.
@@ -149,6 +167,13 @@ inline bool WritesMatch(const QStringList& got, const QStringList& want, bool ex
             return false;
     }
     return !got.contains(QStringLiteral("DW,W"));
+}
+
+// The read's last frame to B: an identity read, made right after the read (or to make sure of the detector).
+inline bool EndsWithIdentityRead(SimFixture& sim)
+{
+    const QStringList frames = Reads(sim, u'B');
+    return !frames.isEmpty() && (frames.last() == QLatin1String("IN,R,") || frames.last() == QLatin1String("HN,R,"));
 }
 
 } // namespace swapcases

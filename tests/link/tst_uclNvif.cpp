@@ -265,6 +265,7 @@ private slots:
     // The detector answers late: its reply to the first send comes once the link has resent, and the
     // answer to the resend follows in the same receive event. The late reply ends the exchange; what
     // follows is logged and dropped whether retries are left or not: no NAK, no resend, the ending kept.
+    // A write resends only after the identity reads have found its detector again.
     void endedExchangeDropsWhatFollows_data()
     {
         QTest::addColumn<QByteArray>("command");
@@ -304,27 +305,48 @@ private slots:
         QFETCH(int, timeouts);
         Rig rig; // Retry 3, Timeout 3 s: a resend every 31 ticks
         rig.Connect();
-        // A write goes to a detector named and made sure of: it answers the identity reads, then nothing more.
-        rig.serial->Answer = [](const QByteArray& frame) {
-            for (const char* head : {"IN,R,", "XZ,R,", "XS,R,", "HN,R,"}) {
-                if (frame.contains(head))
-                    return Reply(QByteArray(head) + "A");
+        const QByteArrayList identityReads = {"IN,R,", "XZ,R,", "XS,R,", "HN,R,"};
+        std::optional<uclNvif::WriteTo> to;
+        QByteArrayList sent = {BuildFrame(command, EOT)};
+        if (sendStatus == uclNvif::StatusWrite) {
+            // A write goes to a detector named and made sure of. It answers the identity reads, which make sure
+            // of it again before each resend, and nothing more.
+            rig.serial->Answer = [identityReads](const QByteArray& frame) {
+                for (const QByteArray& head : identityReads) {
+                    if (frame.contains(head))
+                        return Reply(head + "A");
+                }
+                return QByteArray();
+            };
+            to.emplace(*rig.link, std::nullopt);
+            QCOMPARE(rig.link->ConfirmTarget(true).Check, uclNvif::Confirmation::Confirmed);
+            for (int resend = 0; resend < timeouts; ++resend) {
+                for (const QByteArray& head : identityReads)
+                    sent << BuildFrame(head, EOT);
+                sent << BuildFrame(command, EOT);
             }
-            return QByteArray();
-        };
-        const uclNvif::WriteTo to(*rig.link, std::nullopt);
-        QCOMPARE(rig.link->ConfirmTarget(true).Check, uclNvif::Confirmation::Confirmed);
-        rig.serial->Answer = nullptr;
+        } else {
+            sent = QByteArrayList(timeouts + 1, BuildFrame(command, EOT));
+        }
         rig.serial->Written.clear();
-        QTimer::singleShot(0, rig.link.get(), [&] {
-            for (int tick = 0; tick < 31 * timeouts; ++tick)
-                rig.link->Tick();
-            rig.serial->Inject(follow);
+        // Ticks until the frame has gone out for the last time, then the late reply and what follows it.
+        bool injected = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, rig.link.get(), [&] {
+            if (injected)
+                return;
+            if (rig.serial->WrittenCount(command) > timeouts && rig.link->status() == sendStatus) {
+                injected = true;
+                rig.serial->Inject(follow);
+                return;
+            }
+            rig.link->Tick();
         });
+        driver.start(0);
         uclNvif::CommandLock lock(*rig.link);
         QCOMPARE(rig.link->Exchange(sendStatus, command), int(uclNvif::StatusDone));
         QCOMPARE(rig.link->LastExchange().End, uclNvif::Ending::Done);
-        const QByteArrayList sent(timeouts + 1, BuildFrame(command, EOT));
+        driver.stop();
         QCOMPARE(rig.serial->Written, sent);
         QCOMPARE(rig.Log().count(QStringLiteral("<<< Unexpected reply >>>")), 1);
         // Nor does the tick send anything for it later.

@@ -258,15 +258,17 @@ private slots:
         QTest::addColumn<QStringList>("sent");
         QTest::addColumn<QStringList>("written");
         QTest::addColumn<uclNvif::Ending>("end"); // of the row that stopped the write
+        QTest::addColumn<bool>("crossed");        // a frame was kept back for the binding
         QTest::newRow("changed before the write")
-            << QString() << QString() << QStringList{} << QStringList{} << uclNvif::Ending::NotSent;
+            << QString() << QString() << QStringList{} << QStringList{} << uclNvif::Ending::NotSent << true;
         QTest::newRow("changed after two rows were taken")
             << QStringLiteral("XS,W,") << QString() << QStringList{"XZ,W,", "XS,W,"} << QStringList{"XZ", "XS"}
-            << uclNvif::Ending::NotSent;
-        // The row went out before the change: the detector may hold it.
+            << uclNvif::Ending::NotSent << true;
+        // The row went out before the change: the detector may hold it. The resend waits for the identity
+        // read, which no detector answers.
         QTest::newRow("changed while a row waits: no more resends")
-            << QStringLiteral("XZ,W,") << QStringLiteral("silence on") << QStringList{"XZ,W,", "XZ,W,"}
-            << QStringList{} << uclNvif::Ending::Unconfirmed;
+            << QStringLiteral("XZ,W,") << QStringLiteral("silence on") << QStringList{"XZ,W,"} << QStringList{}
+            << uclNvif::Ending::Unconfirmed << false;
     }
 
     void writeBoundToItsConnection()
@@ -276,6 +278,7 @@ private slots:
         QFETCH(QStringList, sent);
         QFETCH(QStringList, written);
         QFETCH(uclNvif::Ending, end);
+        QFETCH(bool, crossed);
         Rig rig;
         QVERIFY(rig.Start());
         rig.link.setRetry(2);
@@ -305,7 +308,8 @@ private slots:
             QVERIFY(rig.sim.Control(QStringLiteral("silence off")));
         QCOMPARE(Heads(rig.Sent()), sent);
         const uclNvif::WriteReport& report = rig.link.LastWrite();
-        QVERIFY(rig.link.WriteCrossed() && report.Stopped.has_value() && !report.Closing);
+        QCOMPARE(rig.link.WriteCrossed(), crossed);
+        QVERIFY(report.Stopped.has_value() && !report.Closing);
         QCOMPARE(report.End, end);
         QStringList took;
         for (const SettingItem item : report.Written)
@@ -313,7 +317,7 @@ private slots:
         QCOMPARE(took, written);
         // What was not written keeps its flag.
         QVERIFY(inst.Change_AlarmMode());
-        QVERIFY(rig.Log().contains(MessageLead(30809)));
+        QCOMPARE(rig.Log().contains(MessageLead(30809)), crossed);
         // A write bound to the connection the link is in goes out, to the detector named anew (an unanswered
         // user ID may have changed the one it had, as a program reading it again would find).
         rig.to.emplace(rig.link, std::nullopt);
@@ -384,26 +388,26 @@ private slots:
         QVERIFY(rig.link.LastExchange().Number > before);
     }
 
-    // A slow line: the detector's answer to the first send comes after the resend, in one write with its
-    // answer to the resend, which refuses or is garbled. The late answer has done the command; what
-    // follows changes nothing and brings no NAK or resend, and the rows after it go out.
+    // A slow line: the detector's answer to the first send comes after the time-out, in one write with its
+    // answer to the next frame, the identity read that makes sure of the detector before a resend (garbled
+    // too, and read again). Once the check finds the same detector the late answer has done the command:
+    // the frame is not sent again (a refusal waiting for it never comes), and the rows after it go out.
     void lateAnswerThenAnother_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("controls");
         QTest::addColumn<int>("retry");
         QTest::addColumn<QStringList>("sent");
-        const QStringList clock{"HC,W,240615120000", "HC,W,240615120000"};
-        QTest::newRow("clock, late echo then SUB, no retry left")
+        const QStringList clock{"HC,W,240615120000"};
+        QTest::newRow("clock, late echo, no retry left")
             << "clock" << QStringList{"late HC,W", "refuse write 2"} << 1 << clock;
-        QTest::newRow("clock, late echo then SUB, retries left")
+        QTest::newRow("clock, late echo, retries left")
             << "clock" << QStringList{"late HC,W", "refuse write 2"} << 3 << clock;
-        QTest::newRow("settings write, late echo then SUB")
-            << "write" << QStringList{"late XP,W", "refuse write 2"} << 1
-            << QStringList{"XP,W,0078", "XP,W,0078", "DW,W,"};
-        QTest::newRow("read, late reply then garbled")
+        QTest::newRow("settings write, late echo")
+            << "write" << QStringList{"late XP,W"} << 1 << QStringList{"XP,W,0078", "DW,W,"};
+        QTest::newRow("read, late reply then a garbled check")
             << "read" << QStringList{"late VP,R", "fault checksum 1"} << 1
-            << QStringList{"VP,R,", "VP,R,", "XZ,R,", "XS,R,", "IN,R,", "HN,R,"};
+            << QStringList{"VP,R,", "XZ,R,", "XS,R,", "IN,R,", "HN,R,"};
     }
     void lateAnswerThenAnother()
     {
@@ -427,10 +431,11 @@ private slots:
         } else {
             QVERIFY(rig.link.GetRomNo(&inst));
             QCOMPARE(inst.SerialNo(), QStringLiteral("NV2403150001"));
+            QCOMPARE(inst.RomNumber(), 117);
         }
         QCOMPARE(rig.link.LastExchange().End, uclNvif::Ending::Done);
         QCOMPARE(rig.Sent(), sent);
-        QVERIFY(rig.Log().contains(QStringLiteral("<<< Unexpected reply >>>")));
+        QVERIFY(!rig.Log().contains(QStringLiteral("<<< Response error >>>")));
     }
 
     // The power-off too goes only to the detector it was asked for; the line stays as it is.

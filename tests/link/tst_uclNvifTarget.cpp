@@ -129,6 +129,48 @@ private slots:
                  second && !swap.isEmpty() ? 1 : 0);
     }
 
+    // A time-out is a silence inside the exchange too: the frame is sent again only once the detector says
+    // it is the one named. Another detector then gets nothing; an answer that comes late during the check
+    // has done the command.
+    void resendOnlyToTheSameDetector_data()
+    {
+        QTest::addColumn<QString>("control"); // given right before the write
+        QTest::addColumn<bool>("set");        // the clock write went through
+        QTest::addColumn<int>("sent");        // clock frames a detector received (the first finds the cradle empty)
+        QTest::newRow("the same detector after the silence") << QStringLiteral("detector A gap 1") << true << 1;
+        QTest::newRow("another detector after the silence") << QStringLiteral("detector B at HC,W gap 1") << false << 0;
+        QTest::newRow("the answer comes late, during the check") << QStringLiteral("late HC,W") << true << 1;
+    }
+    void resendOnlyToTheSameDetector()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, set);
+        QFETCH(int, sent);
+        SimRig rig;
+        QVERIFY2(rig.Start({}, 1), qPrintable(rig.Failure()));
+        const qsizetype before = rig.sim.Received().size();
+        const uclNvif::WriteTo to(rig.link, std::nullopt);
+        QCOMPARE(rig.link.ConfirmTarget(true).Check, uclNvif::Confirmation::Confirmed);
+        QVERIFY(rig.sim.Control(control));
+        QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0)), set);
+        const QStringList frames = FramesAfter(rig, before);
+        QCOMPARE(frames.filter(QStringLiteral("HC,W,")).size(), sent);
+        // Every clock frame a detector received follows a check.
+        for (qsizetype i = 0; i < frames.size(); ++i) {
+            if (frames[i].startsWith(QLatin1String("HC,W,")))
+                QCOMPARE(frames.mid(i - kWriteCheck.size(), kWriteCheck.size()), kWriteCheck);
+        }
+        QCOMPARE(rig.sim.ReceivedBy(u'B').filter(QRegularExpression(QStringLiteral("^..,[WC],"))), QStringList{});
+        QCOMPARE(rig.link.StoppedForTarget(), !set);
+        QCOMPARE(rig.Log().contains(MessageLead(31125)), !set);
+        if (!set) {
+            QCOMPARE(rig.link.LastExchange().End, uclNvif::Ending::Unanswered);
+            QCOMPARE(rig.link.TargetStop().Check, uclNvif::Confirmation::Other);
+        } else {
+            QCOMPARE(rig.sim.Get(QStringLiteral("HC")), QStringLiteral("240615120000"));
+        }
+    }
+
     // Before a write a detector is known by its serial number and the identity fields the write names: one
     // that shares the serial number but not the station, user or dummy serial is another detector.
     void sameSerialAnotherStation_data()

@@ -146,9 +146,16 @@ void clsDetector::Answer(const QByteArray& head, const QByteArray& arguments)
 
 void clsDetector::SwapTo(int index)
 {
+    const int before = m_in;
     m_in = index;
     m_swapTo = -1;
     m_swapAt.clear();
+    // "back": the first detector returns, after its own gap, once the other has answered that many frames.
+    if (m_swapBack > 0) {
+        m_swapTo = before;
+        m_swapAfter = m_swapBack;
+        m_swapBack = 0;
+    }
     m_chain.clear();
     m_lastReply.clear();
     m_emptyLeft = m_emptyFrames;
@@ -211,6 +218,7 @@ bool clsDetector::Apply(const QString& line, QString* reason)
             return fail(QStringLiteral("detector needs A or B"));
         int after = 0;
         int gap = 0;
+        int back = 0;
         QByteArray at;
         for (int i = 2; i < words.size(); i += 2) {
             if (words[i] == QLatin1String("at") && words.value(i + 1).size() == 4) {
@@ -219,11 +227,13 @@ bool clsDetector::Apply(const QString& line, QString* reason)
             }
             bool ok = false;
             const int n = words.value(i + 1).toInt(&ok);
-            if (!ok || n < 0 || (words[i] != QLatin1String("after") && words[i] != QLatin1String("gap")))
-                return fail(QStringLiteral("detector takes after <frames>, at <head> and gap <frames>"));
-            (words[i] == QLatin1String("after") ? after : gap) = n;
+            if (!ok || n < 0 ||
+                (words[i] != QLatin1String("after") && words[i] != QLatin1String("gap") && words[i] != QLatin1String("back")))
+                return fail(QStringLiteral("detector takes after <frames>, at <head>, gap <frames> and back <frames>"));
+            (words[i] == QLatin1String("after") ? after : words[i] == QLatin1String("gap") ? gap : back) = n;
         }
         m_emptyFrames = gap;
+        m_swapBack = back;
         const int index = which == QLatin1String("A") ? 0 : 1;
         if (after == 0 && at.isEmpty()) {
             SwapTo(index);

@@ -27,10 +27,11 @@ public:
     // none (as one taken out of the cradle mid-write), and reports "muted <head>" once. "late <head>":
     // the next reply of that head is held back and goes out in one write with the detector's next reply
     // (as on a slow line: the answer to the first send comes with the answer to the resend); "late none".
-    // "detector A|B [after <n>|at <head>] [gap <m>]": the other detector takes the cradle behind the same
+    // "detector A|B [after <n>|at <head>] [gap <m>] [back <k>]": the other detector takes the cradle behind the same
     // open terminal, once n more frames have come, or for the first frame of head (neither: at once), and
     // the m frames after the change find an empty cradle (each reported "empty <frame>"); the change is
-    // reported "swapped <A|B>". The settings lines act
+    // reported "swapped <A|B>"; with "back <k>" the first detector returns the same way (its own gap of m
+    // frames) once the other has taken k frames. The settings lines act
     // on the detector in the cradle; the flash memory and the faults belong to the cradle.
     bool Apply(const QString& line, QString* reason);
 
@@ -72,6 +73,7 @@ private:
     QByteArray m_swapAt; // or the head of the first frame it takes
     int m_emptyLeft = 0; // frames that find the cradle empty
     int m_emptyFrames = 0;
+    int m_swapBack = 0; // frames the other detector takes before the first one returns; 0: it stays
 
     bool m_silence = false;
     QByteArray m_muteHead; // "mute": the head that silences the detector; empty: none

@@ -25,9 +25,10 @@ int main(int argc, char* argv[])
         "late <head>|none (its next reply goes out with the next one), "
         "keep <head> [count]|none, busy XC|SZ <n>, "
         "result SZ|S1|S2 <four>|none (S1 also empty: nothing after the head), "
-        "detector A|B [after <frames>|at <head>] [gap <frames>] (the other detector, with another serial number, "
+        "detector A|B [after <frames>|at <head>] [gap <frames>] [back <frames>] (the other detector, with another serial number, "
         "station, user and alarm points, takes the cradle behind the same open terminal, at once, once that many "
-        "more frames have come, or for the first frame of that head; the gap's frames find the cradle empty), "
+        "more frames have come, or for the first frame of that head; the gap's frames find the cradle empty; back: the first one returns "
+        "the same way once the other has taken that many frames), "
         "quit."));
     parser.addHelpOption();
     const QCommandLineOption fault(QStringLiteral("fault"),

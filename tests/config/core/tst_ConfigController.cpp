@@ -503,7 +503,7 @@ private slots:
         t.link.setRetry(1);
         QVERIFY(t.Open(updatecases::kEveryDetector));
         if (c.What == Command::Read) {
-            QVERIFY(t.sim.Control(c.Swap));
+            QVERIFY(swapcases::Give(t.sim, c.Swap));
             t.controller.InstrumentInformation(true);
             const QStringList texts = t.host.Texts();
             QVERIFY(!texts.contains(Text(5415)));
@@ -518,8 +518,7 @@ private slots:
             // Information Get & Save keeps no settings record of it.
             QVERIFY(QDir(t.dir.path()).entryList({QStringLiteral("*.csv")}, QDir::Files).isEmpty());
             QCOMPARE(swapcases::Reads(t.sim, u'A').value(0), QStringLiteral("IN,R,"));
-            QCOMPARE(swapcases::Reads(t.sim, u'B').value(swapcases::Reads(t.sim, u'B').size() - 1),
-                     QStringLiteral("IN,R,"));
+            QVERIFY(swapcases::EndsWithIdentityRead(t.sim));
             QVERIFY(t.host.boxes.isEmpty());
             return;
         }
@@ -530,9 +529,9 @@ private slots:
             config::PageSetup::Page(t.controller).setWarning(swapcases::kTypedGas, swapcases::kTypedWarning);
         const clsInstrument before = t.controller.Detector();
         if (c.AtQuestion)
-            t.host.onQuestion = [&] { QVERIFY(t.sim.Control(c.Swap)); };
+            t.host.onQuestion = [&] { QVERIFY(swapcases::Give(t.sim, c.Swap)); };
         else
-            QVERIFY(t.sim.Control(c.Swap));
+            QVERIFY(swapcases::Give(t.sim, c.Swap));
         t.host.lines.clear();
         t.host.boxes.clear();
         switch (c.What) {

@@ -338,7 +338,7 @@ private slots:
             QTest::mouseClick(button, Qt::LeftButton);
         };
         if (c.What == Command::Read) {
-            QVERIFY(sim.Control(c.Swap));
+            QVERIFY(swapcases::Give(sim, c.Swap));
             click("cmdDown(1)");
             const QString log = t.LogLines().join(u'\n');
             QVERIFY2(!log.contains(Text(5415).trimmed()), qPrintable(log));
@@ -355,10 +355,10 @@ private slots:
         if (c.AtQuestion) {
             t.onBox = [&](const MsgRequest& r) {
                 if (!swapped && r.buttons == platform::MsgButtons::YesNo)
-                    swapped = sim.Control(c.Swap);
+                    swapped = swapcases::Give(sim, c.Swap);
             };
         } else {
-            swapped = sim.Control(c.Swap);
+            swapped = swapcases::Give(sim, c.Swap);
         }
         t.boxes.clear();
         switch (c.What) {

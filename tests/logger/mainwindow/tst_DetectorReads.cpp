@@ -133,7 +133,7 @@ private slots:
         QVERIFY(t.Open());
         SimFixture& sim = t.d.a;
         if (c.What == Command::Read) {
-            QVERIFY(sim.Control(c.Swap));
+            QVERIFY(swapcases::Give(sim, c.Swap));
             t.downloads.cmdDown_Click(1);
             const QStringList texts = t.window.Texts();
             QVERIFY(!texts.contains(modMain::GetMessage(5415)));
@@ -143,9 +143,9 @@ private slots:
             QVERIFY(!t.detector.Source().HasSettings());
             QCOMPARE(t.options.txtOption[0]->text(), QString());
             QCOMPARE(LatestSerials(t.app.DatabasePath), QStringList());
-            // A gave the start, B the end: the serial number read right before and right after the read.
+            // A gave the start, B the end: an identity read right before and right after the read.
             QCOMPARE(swapcases::Reads(sim, u'A').value(0), QStringLiteral("IN,R,"));
-            QCOMPARE(swapcases::Reads(sim, u'B').value(swapcases::Reads(sim, u'B').size() - 1), QStringLiteral("IN,R,"));
+            QVERIFY(swapcases::EndsWithIdentityRead(sim));
             QVERIFY(t.shown.isEmpty());
             return;
         }
@@ -157,9 +157,9 @@ private slots:
             t.detector.Current().setWarning(swapcases::kTypedGas, swapcases::kTypedWarning);
         const clsInstrument before = t.detector.Current();
         if (c.AtQuestion)
-            t.onQuestion = [&] { QVERIFY(sim.Control(c.Swap)); };
+            t.onQuestion = [&] { QVERIFY(swapcases::Give(sim, c.Swap)); };
         else
-            QVERIFY(sim.Control(c.Swap));
+            QVERIFY(swapcases::Give(sim, c.Swap));
         t.window.lines.clear();
         switch (c.What) {
         case Command::Update: t.options.cmdOption_Click(0); break;
