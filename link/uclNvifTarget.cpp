@@ -4,6 +4,7 @@
 #include "link/uclNvif.h"
 
 #include "instrument/clsInstrument.h"
+#include "link/clsReplyHandler.h"
 #include "link/modLinkFrame.h"
 #include "messages/Messages.h"
 
