@@ -633,57 +633,64 @@ bool clsReplyParser::ApplyLayout(uclNvif& link, const LinkCommandEntry& entry, c
     clsInstrument* inst = link.CurrentInstrument();
     if (!inst)
         return false;
+    return StoreInInstrument(link, *inst, entry, reply);
+}
+
+bool clsReplyParser::StoreInInstrument(uclNvif& link, clsInstrument& inst, const LinkCommandEntry& entry,
+                                       const Reply& reply) const
+{
+    const QString field0 = reply.Field(0);
     switch (entry.Layout) {
     case L::RomNumber: {
         qint32 value = 0;
         if (!ReadWhole(field0, value))
             return false;
-        inst->setRomNumber(value);
+        inst.setRomNumber(value);
         return true;
     }
     case L::Sum:
         // Kept as the text received.
         if (!IsHexText(field0))
             return false;
-        inst->setSUM(field0);
+        inst.setSUM(field0);
         return true;
     case L::SerialNo:
     case L::DummySerial:
     case L::StationID:
     case L::UserID:
         if (const std::optional<ReadItem> item = FindIdentity(entry.Layout)) {
-            item->Of->SetText(*inst, field0.trimmed());
-            item->Of->SetFlag(*inst, false);
+            item->Of->SetText(inst, field0.trimmed());
+            item->Of->SetFlag(inst, false);
             return true;
         }
         return false;
-    case L::Clock: return StoreClock(link, *inst, field0);
-    case L::AnalogValues: return StoreAnalogValues(link, *inst, reply);
-    case L::GasInfo: return StoreGasInfo(link, *inst, reply);
+    case L::Clock: return StoreClock(link, inst, field0);
+    case L::AnalogValues: return StoreAnalogValues(link, inst, reply);
+    case L::GasInfo: return StoreGasInfo(link, inst, reply);
     case L::Warning:
     case L::Alarm:
     case L::Stel:
     case L::Twa:
     case L::AutoCalib:
         if (const std::optional<ReadItem> item = FindGasValue(entry.Layout))
-            return StoreGasValues(*inst, *item->Of, reply);
+            return StoreGasValues(inst, *item->Of, reply);
         return false;
     case L::SpecType:
         if (field0 != QLatin1String("0") && field0 != QLatin1String("1"))
             return false;
-        inst->setSpecType(field0);
-        inst->setChange_SpecType(false);
+        inst.setSpecType(field0);
+        inst.setChange_SpecType(false);
         return true;
-    case L::BumpSettings: return StoreBumpSettings(*inst, reply);
+    case L::BumpSettings: return StoreBumpSettings(inst, reply);
     case L::Zero:
-    case L::OverScale: return StoreSwitches(link, *inst, entry.Layout, field0);
-    case L::LatestCalib: return StoreLatest(*inst, false, reply);
-    case L::LatestBump: return StoreLatest(*inst, true, reply);
-    case L::LiveReadings: return StoreLiveReadings(link, *inst, reply);
+    case L::OverScale: return StoreSwitches(link, inst, entry.Layout, field0);
+    case L::LatestCalib: return StoreLatest(inst, false, reply);
+    case L::LatestBump: return StoreLatest(inst, true, reply);
+    case L::LiveReadings: return StoreLiveReadings(link, inst, reply);
     default: break;
     }
     if (const std::optional<ReadItem> item = FindOption(entry.Layout))
-        return StoreOption(*inst, *item, field0);
+        return StoreOption(inst, *item, field0);
     // A layout nobody handles.
     return false;
 }

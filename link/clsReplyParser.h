@@ -89,6 +89,8 @@ protected:
 private:
     bool CheckConnect(uclNvif& link, const Reply& reply) const;
     bool CheckEcho(const clsInstrument& instrument, const LinkCommandEntry& entry, const Reply& reply) const;
+    // The layouts that store into the current instrument.
+    bool StoreInInstrument(uclNvif& link, clsInstrument& inst, const LinkCommandEntry& entry, const Reply& reply) const;
     bool StoreClock(uclNvif& link, clsInstrument& instrument, const QString& field) const;
     bool StoreLiveReadings(uclNvif& link, clsInstrument& instrument, const Reply& reply) const;
     bool RouteLogLines(const LinkCommandEntry& entry, const Reply& reply);

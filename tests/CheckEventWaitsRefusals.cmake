@@ -2,6 +2,7 @@
 # itself, in the tests and in a comment. Each case is a tree of one file, checked by CheckEventWaits.cmake.
 # Run as: cmake -DROOT=<source folder> -DWORK=<scratch folder> -P CheckEventWaitsRefusals.cmake
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/ProbeVerdicts.cmake")
 # file|line|refused or taken
 set(cases
   "logger/mainwindow/Probe.cpp|    QCoreApplication::processEvents()|refused"
@@ -25,17 +26,7 @@ foreach(c IN LISTS cases)
   file(WRITE "${tree}/${file}" "// A probe of the event-wait check.\n${line}\n")
   execute_process(COMMAND "${CMAKE_COMMAND}" "-DROOT=${tree}" -P "${ROOT}/tests/CheckEventWaits.cmake"
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(expected STREQUAL "refused")
-    if(rc EQUAL 0 OR NOT err MATCHES "${file} lets events run")
-      message(SEND_ERROR "${file}: \"${line}\" was not refused:\n${err}")
-      math(EXPR failures "${failures} + 1")
-    endif()
-  elseif(NOT rc EQUAL 0)
-    message(SEND_ERROR "${file}: \"${line}\" was refused:\n${err}")
-    math(EXPR failures "${failures} + 1")
-  endif()
+  nivora_probe_verdict("${file}" "${line}" "${expected}" "${rc}" "${err}" "${file} lets events run")
 endforeach()
-if(failures GREATER 0)
-  message(FATAL_ERROR "${failures} of ${n} cases went the wrong way")
-endif()
+nivora_probe_total(${failures} ${n})
 message(STATUS "${n} cases went as the event-wait check says")

@@ -4,6 +4,7 @@
 # Run as: cmake -DROOT=<source folder> -DWORK=<scratch folder> -DQT_HEADERS=<folder holding QtWidgets/>
 #         -P CheckLayersRefusals.cmake
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/ProbeVerdicts.cmake")
 # folder|include line|refused or taken
 set(cases
   "config/core|#include <QWidget>|refused"
@@ -47,17 +48,8 @@ foreach(c IN LISTS cases)
   execute_process(COMMAND "${CMAKE_COMMAND}" "-DROOT=${tree}" "-DQT_HEADERS=${QT_HEADERS}"
                           -P "${ROOT}/tests/CheckLayers.cmake"
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(expected STREQUAL "refused")
-    if(rc EQUAL 0 OR NOT err MATCHES "Probe.cpp \\(${folder}\\) may not include")
-      message(SEND_ERROR "${folder}: \"${line}\" was not refused:\n${err}")
-      math(EXPR failures "${failures} + 1")
-    endif()
-  elseif(NOT rc EQUAL 0)
-    message(SEND_ERROR "${folder}: \"${line}\" was refused:\n${err}")
-    math(EXPR failures "${failures} + 1")
-  endif()
+  nivora_probe_verdict("${folder}" "${line}" "${expected}" "${rc}" "${err}"
+                       "Probe.cpp \\(${folder}\\) may not include")
 endforeach()
-if(failures GREATER 0)
-  message(FATAL_ERROR "${failures} of ${n} cases went the wrong way")
-endif()
+nivora_probe_total(${failures} ${n})
 message(STATUS "${n} cases went as Layers.txt says")

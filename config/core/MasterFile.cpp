@@ -185,28 +185,27 @@ bool WriteSettingFile(const clsInstrument& instrument, const QString& path, bool
     return true;
 }
 
-bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* error, std::vector<SettingItem>* held,
-                     const GasKinds* kinds)
+namespace {
+
+// What a file's lines set, as they are read.
+struct FileRead
 {
-    const auto refuse = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    if (file.size() > kMaxFileBytes)
-        return refuse(::modMain::GetMessage(30702, {path}));
-    QByteArray whole = file.read(kMaxFileBytes + 1);
-    // An editor may have put a UTF-8 byte-order mark in front; it is no part of the first line.
-    if (whole.startsWith("\xEF\xBB\xBF"))
-        whole.remove(0, 3);
-    const QList<QByteArray> lines = whole.split('\n');
-    clsInstrument read = instrument;
-    std::vector<SettingItem> set;
-    std::vector<std::pair<SettingItem, int>> lineOf; // the file line that set each item, the last one
-    std::vector<PointText> points;
+    clsInstrument Read;
+    std::vector<SettingItem> Set;
+    std::vector<std::pair<SettingItem, int>> LineOf; // the file line that set each item, the last one
+    std::vector<PointText> Points;
+
+    // The line that set an item, 0 where none did.
+    int Line(SettingItem item) const
+    {
+        const auto at = std::find_if(LineOf.begin(), LineOf.end(), [item](const auto& l) { return l.first == item; });
+        return at != LineOf.end() ? at->second : 0;
+    }
+};
+
+// Reads the file's lines into `r`, whole or refused: the refusal's text, or none.
+std::optional<QString> ReadLines(const QList<QByteArray>& lines, const QString& path, FileRead& r)
+{
     const std::vector<const Entry*> entries = FileLines();
     std::vector<bool> present(entries.size());
     std::vector<int> firstLine(entries.size()); // the line of each kind in the file, 0 before it
@@ -223,7 +222,7 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
         token.AddDelimiters(QStringLiteral(","));
         token.AddComments(QStringLiteral(";"));
         if (!token.setSource(QString::fromLatin1(bytes)))
-            return refuse(::modMain::GetMessage(30380, {path, number, token.StoreSize()}));
+            return ::modMain::GetMessage(30380, {path, number, token.StoreSize()});
         QStringList fields;
         for (int i = 0; i < token.TokenCount(); ++i)
             fields << token.Tokens(i);
@@ -235,9 +234,7 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
         if (known == entries.end())
             continue;
         const Entry& kind = **known;
-        const auto refuseLine = [&](const QString& why) {
-            return refuse(::modMain::GetMessage(30385, {path, number, why}));
-        };
+        const auto refuseLine = [&](const QString& why) { return ::modMain::GetMessage(30385, {path, number, why}); };
         // A line twice leaves open which of them the user meant: refused, naming the second.
         int& first = firstLine[size_t(known - entries.begin())];
         if (first != 0)
@@ -264,14 +261,14 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
         if (shortOfFields)
             continue;
         try {
-            Apply(kind, read, fields, points);
+            Apply(kind, r.Read, fields, r.Points);
         } catch (const Refused& refused) {
             return refuseLine(refused.Reason);
         }
-        if (std::find(set.begin(), set.end(), kind.Item) == set.end())
-            set.push_back(kind.Item);
-        std::erase_if(lineOf, [&kind](const auto& l) { return l.first == kind.Item; });
-        lineOf.emplace_back(kind.Item, number);
+        if (std::find(r.Set.begin(), r.Set.end(), kind.Item) == r.Set.end())
+            r.Set.push_back(kind.Item);
+        std::erase_if(r.LineOf, [&kind](const auto& l) { return l.first == kind.Item; });
+        r.LineOf.emplace_back(kind.Item, number);
     }
     // Whole or refused: every line, but the bump-test lines all or none.
     bool anyBump = false;
@@ -280,14 +277,16 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
     for (size_t i = 0; i < entries.size(); ++i) {
         if (present[i] || (entries[i]->Bump && !anyBump))
             continue;
-        return refuse(::modMain::GetMessage(30701, {path, entries[i]->MasterLine, QLatin1String(entries[i]->Command)}));
+        return ::modMain::GetMessage(30701, {path, entries[i]->MasterLine, QLatin1String(entries[i]->Command)});
     }
-    const auto lineSetting = [&lineOf](SettingItem item) {
-        const auto at = std::find_if(lineOf.begin(), lineOf.end(), [item](const auto& l) { return l.first == item; });
-        return at != lineOf.end() ? at->second : 0;
-    };
-    // The values pass the checks of values typed on the page, and the gases stay kinds their channels carry.
-    if (const std::optional<SettingRules::Fault> fault = SettingRules::Check(read, set)) {
+    return std::nullopt;
+}
+
+// The values read pass the checks of values typed on the page, and the gases stay kinds their channels
+// carry: the refusal's text, naming the line, or none.
+std::optional<QString> CheckValues(const FileRead& r, const QString& path, const GasKinds* kinds)
+{
+    if (const std::optional<SettingRules::Fault> fault = SettingRules::Check(r.Read, r.Set)) {
         // A value checked against another names the later of their lines. Out of order, the warning is
         // the point named: it is the one that must stand short of its alarm.
         using SettingRules::Failure;
@@ -300,26 +299,52 @@ bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* er
             items.insert(items.end(), {SettingItem::Warning, SettingItem::GasInfo});
         int line = 0;
         for (const SettingItem item : items)
-            line = std::max(line, lineSetting(item));
-        return refuse(::modMain::GetMessage(30385, {path, line, SettingRules::FaultText(*fault)}));
+            line = std::max(line, r.Line(item));
+        return ::modMain::GetMessage(30385, {path, line, SettingRules::FaultText(*fault)});
     }
     // A value is written as the file writes it or not at all, also where a single does not hold its number.
-    for (const PointText& p : points) {
-        if (!read.GasEnabled(p.Gas))
+    for (const PointText& p : r.Points) {
+        if (!r.Read.GasEnabled(p.Gas))
             continue;
-        if (const std::optional<SettingRules::Fault> fault = SettingRules::CheckGasText(read, p.Item, p.Gas, p.Text))
-            return refuse(::modMain::GetMessage(30385, {path, lineSetting(p.Item), SettingRules::FaultText(*fault)}));
+        if (const std::optional<SettingRules::Fault> fault = SettingRules::CheckGasText(r.Read, p.Item, p.Gas, p.Text))
+            return ::modMain::GetMessage(30385, {path, r.Line(p.Item), SettingRules::FaultText(*fault)});
     }
     if (kinds) {
-        if (const int g = SettingRules::FirstGasNotOffered(read, kinds->Table, kinds->Connected); g >= 0) {
-            return refuse(::modMain::GetMessage(30385, {path, lineSetting(SettingItem::GasInfo),
-                                                        SettingRules::NotOfferedText(read, kinds->Table,
-                                                                                     kinds->Connected, g)}));
+        if (const int g = SettingRules::FirstGasNotOffered(r.Read, kinds->Table, kinds->Connected); g >= 0) {
+            return ::modMain::GetMessage(30385, {path, r.Line(SettingItem::GasInfo),
+                                                 SettingRules::NotOfferedText(r.Read, kinds->Table, kinds->Connected, g)});
         }
     }
-    instrument = read;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool ReadSettingFile(clsInstrument& instrument, const QString& path, QString* error, std::vector<SettingItem>* held,
+                     const GasKinds* kinds)
+{
+    const auto refuse = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    if (file.size() > kMaxFileBytes)
+        return refuse(::modMain::GetMessage(30702, {path}));
+    QByteArray whole = file.read(kMaxFileBytes + 1);
+    // An editor may have put a UTF-8 byte-order mark in front; it is no part of the first line.
+    if (whole.startsWith("\xEF\xBB\xBF"))
+        whole.remove(0, 3);
+    FileRead r{instrument, {}, {}, {}};
+    if (const std::optional<QString> refused = ReadLines(whole.split('\n'), path, r))
+        return refuse(*refused);
+    if (const std::optional<QString> refused = CheckValues(r, path, kinds))
+        return refuse(*refused);
+    instrument = r.Read;
     if (held)
-        *held = std::move(set);
+        *held = std::move(r.Set);
     return true;
 }
 

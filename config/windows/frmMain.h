@@ -119,6 +119,9 @@ protected:
 private:
     // Building the designed window (frmMainForm.cpp).
     void BuildForm();
+    // The three command frames with their buttons, and the identity fields above the settings grid.
+    void BuildCommandFrames(QWidget* central);
+    void BuildIdentityFields();
     QPushButton* Button(QWidget* parent, const QString& name);
 
     // Life cycle (frmMain.cpp).

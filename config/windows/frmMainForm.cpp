@@ -44,23 +44,8 @@ QPushButton* frmMain::Button(QWidget* parent, const QString& name)
     return button;
 }
 
-void frmMain::BuildForm()
+void frmMain::BuildCommandFrames(QWidget* central)
 {
-    auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("central"));
-    setCentralWidget(central);
-
-    fraTransStatus = new QGroupBox(central);
-    fraTransStatus->setObjectName(QStringLiteral("fraTransStatus"));
-    for (size_t i = 0; i < shpStatus.size(); ++i) {
-        shpStatus[i] = new platform::LampShape(fraTransStatus);
-        shpStatus[i]->setObjectName(QStringLiteral("shpStatus(%1)").arg(i));
-        shpStatus[i]->setFixedSize(platform::TwipsToPixelsX(kLampSize), platform::TwipsToPixelsY(kLampSize));
-        lblStatus[i] = Label(fraTransStatus, QStringLiteral("lblStatus(%1)").arg(i));
-    }
-    lblTitle = Label(central, QStringLiteral("lblTitle"));
-    rtbLog = platform::InfoLog::Make(central, QStringLiteral("rtbLog"));
-
     for (size_t n = 0; n < fraCommand.size(); ++n) {
         fraCommand[n] = new QGroupBox(central);
         fraCommand[n]->setObjectName(QStringLiteral("fraCommand(%1)").arg(n));
@@ -97,10 +82,10 @@ void frmMain::BuildForm()
     cmdCompareMaster->setEnabled(false);
     for (size_t n = 0; n < fraInCommand.size(); ++n)
         static_cast<QVBoxLayout*>(fraInCommand[n]->layout())->addStretch(1);
+}
 
-    // Settings page: the fields above the grid stand in a grid of their own.
-    fraStatus = new QGroupBox(central);
-    fraStatus->setObjectName(QStringLiteral("fraStatus"));
+void frmMain::BuildIdentityFields()
+{
     fraIdentity = new QWidget(fraStatus);
     fraIdentity->setObjectName(QStringLiteral("fraIdentity"));
     auto* fields = new QGridLayout(fraIdentity);
@@ -149,6 +134,31 @@ void frmMain::BuildForm()
     for (int c = 0; c < 4; ++c)
         fields->setColumnStretch(c, 1);
     fields->setRowStretch(4, 1);
+}
+
+void frmMain::BuildForm()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central"));
+    setCentralWidget(central);
+
+    fraTransStatus = new QGroupBox(central);
+    fraTransStatus->setObjectName(QStringLiteral("fraTransStatus"));
+    for (size_t i = 0; i < shpStatus.size(); ++i) {
+        shpStatus[i] = new platform::LampShape(fraTransStatus);
+        shpStatus[i]->setObjectName(QStringLiteral("shpStatus(%1)").arg(i));
+        shpStatus[i]->setFixedSize(platform::TwipsToPixelsX(kLampSize), platform::TwipsToPixelsY(kLampSize));
+        lblStatus[i] = Label(fraTransStatus, QStringLiteral("lblStatus(%1)").arg(i));
+    }
+    lblTitle = Label(central, QStringLiteral("lblTitle"));
+    rtbLog = platform::InfoLog::Make(central, QStringLiteral("rtbLog"));
+
+    BuildCommandFrames(central);
+
+    // Settings page: the fields above the grid stand in a grid of their own.
+    fraStatus = new QGroupBox(central);
+    fraStatus->setObjectName(QStringLiteral("fraStatus"));
+    BuildIdentityFields();
 
     vfgOption = new platform::Grid(fraStatus);
     vfgOption->setObjectName(QStringLiteral("vfgOption"));

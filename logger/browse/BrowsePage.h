@@ -143,6 +143,16 @@ public:
     std::array<QPushButton*, 5> cmdBrowse{};
 
 private:
+    // Steps of an opening: the caption naming the log's kind, the commands and options on or off, the
+    // reloads of the two trends, the table chosen alone (its graph option off), and the views built (the
+    // table alone, or both).
+    void SetBrowseCaption(int kindText);
+    void EnableBrowseCommands(bool on);
+    void EnableBrowseOptions(bool on);
+    void OpenIntervalTrend();
+    void OpenAlarmTrend();
+    void ChooseTableOnly();
+    void ShowBrowseViews(bool withGraph);
     // Looks for the alarm trend near the event and shows it; pointer sets the hourglass meanwhile.
     void SearchAlarmTrend(OleDate eventTime, const std::function<void(bool busy)>& pointer);
     LogTextExport::Source BrowseExportSource();

@@ -119,6 +119,81 @@ void BrowsePage::cmdDetail_Click(qint32 logType, qint64 seqNo)
     }
 }
 
+void BrowsePage::SetBrowseCaption(int kindText)
+{
+    m_page->setTitle(GetMessage(5151) + QLatin1Char('(') + GetMessage(kindText) + QLatin1Char(')'));
+}
+
+void BrowsePage::EnableBrowseCommands(bool on)
+{
+    for (int k = 0; k < 4; ++k)
+        cmdBrowse[size_t(k)]->setEnabled(on);
+}
+
+void BrowsePage::EnableBrowseOptions(bool on)
+{
+    chkEvent->setEnabled(on);
+    chkOutline->setEnabled(on);
+}
+
+void BrowsePage::ChooseTableOnly()
+{
+    // The opening builds its views itself right after, so the switch to the table only shows it.
+    if (!optBrowse[0]->isChecked()) {
+        m_viewRebuilt = true;
+        optBrowse[0]->setChecked(true);
+    }
+    optBrowse[1]->setEnabled(false);
+}
+
+void BrowsePage::ShowBrowseViews(bool withGraph)
+{
+    if (withGraph) {
+        optBrowse[1]->setEnabled(true);
+        ShowLogTable();
+        ShowTrendGraph();
+        return;
+    }
+    ChooseTableOnly();
+    ShowLogTable();
+}
+
+void BrowsePage::OpenIntervalTrend()
+{
+    SetBrowseCaption(5624);
+    clsInterval& log = BrowseInterval();
+    log.ClearDatas();
+    EnableBrowseCommands(true);
+    EnableBrowseOptions(true);
+    {
+        // Showing the setting is no user's change: it does not reopen the log.
+        const QSignalBlocker quiet(chkOutline);
+        chkOutline->setChecked(m_condensedView);
+    }
+    log.setSeqNo(m_seqNo);
+    log.setCondensed(m_condensedView);
+    log.ReLoad();
+    m_condensedView = log.Condensed();
+    if (m_condensedView && !chkOutline->isChecked()) {
+        // A log too large to show whole was thinned by the reload: the box says so.
+        const QSignalBlocker quiet(chkOutline);
+        chkOutline->setChecked(true);
+    }
+    ShowBrowseViews(BrowseRows::CountValidSamples(log) >= 5);
+}
+
+void BrowsePage::OpenAlarmTrend()
+{
+    clsAlarm& log = BrowseAlarm();
+    log.ClearDatas();
+    EnableBrowseCommands(true);
+    EnableBrowseOptions(false);
+    log.setSeqNo(m_seqNo);
+    log.ReLoad();
+    SetBrowseCaption(log.Header().Sampling == 2 ? 5624 : 5625);
+    ShowBrowseViews(log.DataCount() >= 5);
+}
+
 void BrowsePage::OpenLogBrowse()
 {
     if (m_browseBusy)
@@ -133,101 +208,34 @@ void BrowsePage::OpenLogBrowse()
             chkBrowse[size_t(g)]->setChecked(m_detector.Current().GasEnabled(g));
 
         const qint32 kind = m_logType;
-        auto caption = [&](int kindText) {
-            page->setTitle(GetMessage(5151) + QLatin1Char('(') + GetMessage(kindText) + QLatin1Char(')'));
-        };
-        auto commands = [&](bool on) {
-            for (int k = 0; k < 4; ++k)
-                cmdBrowse[size_t(k)]->setEnabled(on);
-        };
-        auto options = [&](bool on) {
-            chkEvent->setEnabled(on);
-            chkOutline->setEnabled(on);
-        };
-        // The opening builds its views itself right after, so the switch to the table only shows it.
-        auto tableOnly = [&] {
-            if (!optBrowse[0]->isChecked()) {
-                m_viewRebuilt = true;
-                optBrowse[0]->setChecked(true);
-            }
-            optBrowse[1]->setEnabled(false);
-        };
-
         switch (kind) {
         case 0:
             page->setTitle(GetMessage(5151));
-            tableOnly();
-            commands(false);
-            options(false);
+            ChooseTableOnly();
+            EnableBrowseCommands(false);
+            EnableBrowseOptions(false);
             NoSelectionBox(m_host.DialogParent());
             break;
-        case LogTypes::IntervalTrend: {
-            caption(5624);
-            clsInterval& log = BrowseInterval();
-            log.ClearDatas();
-            commands(true);
-            options(true);
-            {
-                // Showing the setting is no user's change: it does not reopen the log.
-                const QSignalBlocker quiet(chkOutline);
-                chkOutline->setChecked(m_condensedView);
-            }
-            log.setSeqNo(m_seqNo);
-            log.setCondensed(m_condensedView);
-            log.ReLoad();
-            m_condensedView = log.Condensed();
-            if (m_condensedView && !chkOutline->isChecked()) {
-                // A log too large to show whole was thinned by the reload: the box says so.
-                const QSignalBlocker quiet(chkOutline);
-                chkOutline->setChecked(true);
-            }
-            if (BrowseRows::CountValidSamples(log) >= 5) {
-                optBrowse[1]->setEnabled(true);
-                ShowLogTable();
-                ShowTrendGraph();
-            } else {
-                tableOnly();
-                ShowLogTable();
-            }
-            break;
-        }
-        case LogTypes::AlarmTrend: {
-            clsAlarm& log = BrowseAlarm();
-            log.ClearDatas();
-            commands(true);
-            options(false);
-            log.setSeqNo(m_seqNo);
-            log.ReLoad();
-            caption(log.Header().Sampling == 2 ? 5624 : 5625);
-            if (log.DataCount() >= 5) {
-                optBrowse[1]->setEnabled(true);
-                ShowLogTable();
-                ShowTrendGraph();
-            } else {
-                tableOnly();
-                ShowLogTable();
-            }
-            break;
-        }
+        case LogTypes::IntervalTrend: OpenIntervalTrend(); break;
+        case LogTypes::AlarmTrend: OpenAlarmTrend(); break;
         case LogTypes::Calibration:
         case LogTypes::BumpTest: {
-            caption(kind == LogTypes::Calibration ? 5673 : 5678);
+            SetBrowseCaption(kind == LogTypes::Calibration ? 5673 : 5678);
             clsHistory& log = BrowseHistory();
             log.ClearDatas();
-            commands(true);
-            options(false);
+            EnableBrowseCommands(true);
+            EnableBrowseOptions(false);
             log.setSeqNo(m_seqNo);
             log.ReLoad();
-            tableOnly();
-            ShowLogTable();
+            ShowBrowseViews(false);
             break;
         }
         case LogTypes::AlarmEvents:
         case LogTypes::TroubleEvents:
         case LogTypes::PowerEvents: {
-            caption(kind == LogTypes::AlarmEvents ? 5627 : kind == LogTypes::TroubleEvents ? 5628 : 5629);
-            commands(true);
-            options(false);
+            SetBrowseCaption(kind == LogTypes::AlarmEvents ? 5627 : kind == LogTypes::TroubleEvents ? 5628 : 5629);
+            EnableBrowseCommands(true);
+            EnableBrowseOptions(false);
             LogRecord& log = kind == LogTypes::AlarmEvents     ? static_cast<LogRecord&>(BrowseAlarmEvents())
                              : kind == LogTypes::TroubleEvents ? static_cast<LogRecord&>(BrowseTroubleEvents())
                                                                : static_cast<LogRecord&>(BrowsePowerEvents());
@@ -235,16 +243,14 @@ void BrowsePage::OpenLogBrowse()
             log.ClearDatas();
             log.setSeqNo(m_seqNo);
             log.ReLoad();
-            tableOnly();
-            ShowLogTable();
+            ShowBrowseViews(false);
             break;
         }
         case LogTypes::SensorHistory:
-            caption(5630);
-            commands(true);
-            options(false);
-            tableOnly();
-            ShowLogTable();
+            SetBrowseCaption(5630);
+            EnableBrowseCommands(true);
+            EnableBrowseOptions(false);
+            ShowBrowseViews(false);
             break;
         default:
             break;

@@ -14,6 +14,7 @@
 
 
 #include <memory>
+#include <optional>
 
 namespace BrowseTables {
 
@@ -438,115 +439,135 @@ void BumpData(Grid& data, const clsHistory& log)
     FinishHistory(data, 3, numbers);
 }
 
-bool EventData(Grid& data, Grid& summary, const QString& databasePath, qint32 kind, qint64 seqNo)
-{
-    struct Layout
-    {
-        const char* table;
-        QStringList labels;
-        const char* columns;
-    };
-    Layout layout;
-    switch (kind) {
-    case 5:
-        layout = {"Alarm_Event", {QStringLiteral("Gas"), QStringLiteral("Event")}, "GasName, Alarm_Type"};
-        break;
-    case 6:
-        layout = {"Trouble_Event", {QStringLiteral("Gas/Body"), QStringLiteral("Event")}, "GasName, Alarm_Type"};
-        break;
-    case 7:
-        layout = {"Power_Event", {QStringLiteral("Power")}, "Power_Type"};
-        break;
-    case 8:
-        layout = {"SensorHistory",
-                  {QStringLiteral("SensorNO"), QStringLiteral("Gas"), QStringLiteral("FullScale")},
-                  "SensorNo, GasName, FullScale"};
-        break;
-    default:
-        return false;
-    }
-    const int cols = 2 + int(layout.labels.size());
-    QVariantList header{GetMessage(5620), GetMessage(5621)};
-    for (const QString& label : layout.labels)
-        header << label;
+namespace {
 
-    // Rows are read whole first, so that the grid is sized once.
+// An event table's columns beside its number and date: the table they are read from, their titles and
+// their fields.
+struct EventLayout
+{
+    const char* table;
+    QStringList labels;
+    const char* columns;
+};
+
+// The layout of an event log's kind (5 to 8); none for another kind.
+std::optional<EventLayout> EventLayoutOf(qint32 kind)
+{
+    switch (kind) {
+    case 5: return EventLayout{"Alarm_Event", {QStringLiteral("Gas"), QStringLiteral("Event")}, "GasName, Alarm_Type"};
+    case 6:
+        return EventLayout{"Trouble_Event", {QStringLiteral("Gas/Body"), QStringLiteral("Event")}, "GasName, Alarm_Type"};
+    case 7: return EventLayout{"Power_Event", {QStringLiteral("Power")}, "Power_Type"};
+    case 8:
+        return EventLayout{"SensorHistory",
+                           {QStringLiteral("SensorNO"), QStringLiteral("Gas"), QStringLiteral("FullScale")},
+                           "SensorNo, GasName, FullScale"};
+    default: return std::nullopt;
+    }
+}
+
+// An event log as read: its head's identity and date, and its rows' texts.
+struct EventRows
+{
     struct Line
     {
         QStringList cells;
         QVariant date;
     };
     std::vector<Line> lines;
-    bool ok = true;
     bool headFound = false;
     QString serial, user;
     QVariant headDate;
-    {
-        platform::Db db(databasePath);
-        platform::DbQuery head = db.newQuery();
-        ok = db.isOpen() && db.exec(head, QStringLiteral("SELECT SeqNo, SerialNo, UserID, Dates FROM Log_Head WHERE SeqNo = ?"),
-                                    {seqNo});
-        const bool found = ok && head.next();
-        ok = ok && !head.failed();
-        if (found) {
-            headFound = true;
-            serial = head.value(1).toString();
-            user = head.value(2).toString();
-            headDate = head.value(3);
-            const qint64 key = head.value(0).toLongLong();
-            platform::DbQuery q = db.newQuery();
-            ok = db.exec(q,
-                         QStringLiteral("SELECT Dates, %1 FROM %2 WHERE RelNo = ? %3")
-                             .arg(QLatin1String(layout.columns), QLatin1String(layout.table), QLatin1String(kNewestFirst)),
-                         {key});
-            while (ok && q.next()) {
-                Line line;
-                bool dateOk = false;
-                const OleDate at = OleDate::fromIsoText(q.value(0).toString(), &dateOk);
-                if (dateOk)
-                    line.date = QVariant::fromValue(at.value());
-                for (int c = 1; c <= int(layout.labels.size()); ++c) {
-                    const QVariant v = q.value(c);
-                    QString text;
-                    if (v.isNull())
-                        text.clear();
-                    else if (kind == 5 || kind == 6)
-                        text = c == 2 ? modGasCommon::StatusShortText(v.toInt()) : v.toString();
-                    else if (kind == 7)
-                        text = v.toInt() != 0 ? QStringLiteral("ON") : QStringLiteral("OFF");
-                    else if (c == 3) // the full scale, written as the print writes it
-                        text = modGasCommon::FormatNumber(v.toDouble(), QString());
-                    else
-                        text = v.toString();
-                    line.cells << text;
-                }
-                lines.push_back(std::move(line));
-            }
-            ok = ok && !q.failed();
-        }
-    }
+};
 
-    if (kind == 8) {
-        summary.Clear();
-        summary.setMergeCells(Grid::Merge::Never);
-        summary.setFixedRows(0);
-        summary.setFixedCols(0);
-        summary.setCols(2);
-        summary.setRows(4);
-        summary.setFixedRows(1);
-        summary.setFixedCols(1);
-        Row(summary, 0, {GetMessage(5604), GetMessage(5605)});
-        Row(summary, 1, {GetMessage(5608), serial});
-        Row(summary, 2, {GetMessage(5610), user});
-        summary.setTextMatrix(3, 0, GetMessage(5668));
+// Reads the log's head and its rows whole, so that the grid is sized once; false when a read failed.
+bool ReadEventRows(const QString& databasePath, const EventLayout& layout, qint32 kind, qint64 seqNo, EventRows& rows)
+{
+    platform::Db db(databasePath);
+    platform::DbQuery head = db.newQuery();
+    bool ok = db.isOpen()
+              && db.exec(head, QStringLiteral("SELECT SeqNo, SerialNo, UserID, Dates FROM Log_Head WHERE SeqNo = ?"), {seqNo});
+    const bool found = ok && head.next();
+    ok = ok && !head.failed();
+    if (!found)
+        return ok;
+    rows.headFound = true;
+    rows.serial = head.value(1).toString();
+    rows.user = head.value(2).toString();
+    rows.headDate = head.value(3);
+    const qint64 key = head.value(0).toLongLong();
+    platform::DbQuery q = db.newQuery();
+    ok = db.exec(q,
+                 QStringLiteral("SELECT Dates, %1 FROM %2 WHERE RelNo = ? %3")
+                     .arg(QLatin1String(layout.columns), QLatin1String(layout.table), QLatin1String(kNewestFirst)),
+                 {key});
+    while (ok && q.next()) {
+        EventRows::Line line;
         bool dateOk = false;
-        const OleDate at = OleDate::fromIsoText(headDate.toString(), &dateOk);
-        if (headFound && dateOk)
-            SetDate(summary, 3, 1, at);
-        summary.setCellAlignment(0, 0, 0, 1, kCentre);
-        summary.setCellAlignment(1, 0, 3, 1, kLeft);
+        const OleDate at = OleDate::fromIsoText(q.value(0).toString(), &dateOk);
+        if (dateOk)
+            line.date = QVariant::fromValue(at.value());
+        for (int c = 1; c <= int(layout.labels.size()); ++c) {
+            const QVariant v = q.value(c);
+            QString text;
+            if (v.isNull())
+                text.clear();
+            else if (kind == 5 || kind == 6)
+                text = c == 2 ? modGasCommon::StatusShortText(v.toInt()) : v.toString();
+            else if (kind == 7)
+                text = v.toInt() != 0 ? QStringLiteral("ON") : QStringLiteral("OFF");
+            else if (c == 3) // the full scale, written as the print writes it
+                text = modGasCommon::FormatNumber(v.toDouble(), QString());
+            else
+                text = v.toString();
+            line.cells << text;
+        }
+        rows.lines.push_back(std::move(line));
     }
+    return ok && !q.failed();
+}
 
+// The sensor history's summary: the detector's serial number and user, and the log's date.
+void SensorSummary(Grid& summary, const EventRows& rows)
+{
+    summary.Clear();
+    summary.setMergeCells(Grid::Merge::Never);
+    summary.setFixedRows(0);
+    summary.setFixedCols(0);
+    summary.setCols(2);
+    summary.setRows(4);
+    summary.setFixedRows(1);
+    summary.setFixedCols(1);
+    Row(summary, 0, {GetMessage(5604), GetMessage(5605)});
+    Row(summary, 1, {GetMessage(5608), rows.serial});
+    Row(summary, 2, {GetMessage(5610), rows.user});
+    summary.setTextMatrix(3, 0, GetMessage(5668));
+    bool dateOk = false;
+    const OleDate at = OleDate::fromIsoText(rows.headDate.toString(), &dateOk);
+    if (rows.headFound && dateOk)
+        SetDate(summary, 3, 1, at);
+    summary.setCellAlignment(0, 0, 0, 1, kCentre);
+    summary.setCellAlignment(1, 0, 3, 1, kLeft);
+}
+
+} // namespace
+
+bool EventData(Grid& data, Grid& summary, const QString& databasePath, qint32 kind, qint64 seqNo)
+{
+    const std::optional<EventLayout> layout = EventLayoutOf(kind);
+    if (!layout)
+        return false;
+    const int cols = 2 + int(layout->labels.size());
+    QVariantList header{GetMessage(5620), GetMessage(5621)};
+    for (const QString& label : layout->labels)
+        header << label;
+
+    EventRows rows;
+    const bool ok = ReadEventRows(databasePath, *layout, kind, seqNo, rows);
+    if (kind == 8)
+        SensorSummary(summary, rows);
+
+    const std::vector<EventRows::Line>& lines = rows.lines;
     StartData(data, cols, 1 + int(lines.size()));
     Row(data, 0, header);
     for (size_t i = 0; i < lines.size(); ++i) {

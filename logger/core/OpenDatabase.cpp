@@ -106,21 +106,23 @@ QString LockFilePath(const QString& databasePath)
     return databasePath.left(databasePath.size() - 4) + QStringLiteral(".LCK");
 }
 
-OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock, platform::DbRun* given)
+namespace {
+
+// The data location checked and its lock taken, the database's and the trend folder's paths set in app: the
+// start's end where it may not go on (nothing made, no lock held), none once the lock is ours.
+std::optional<OpenDatabaseResult> LockDataLocation(AppContext& app, platform::LockFile& lock)
 {
     // The folder and the database: any failure here means the data location cannot be used.
     const QString location = app.DataLocation;
-    const QString unusable = GetMessage(301, {location});
     if (location.isEmpty() || !QFileInfo(location).isDir())
-        return EndWith(unusable);
+        return EndWith(GetMessage(301, {location}));
     // A read-only location is told as such, with the system's reason, before anything is made in it.
     if (const QString why = platform::SafeFile::FolderWriteProblem(location); !why.isEmpty())
         return EndWith(GetMessage(kUnwritableText, {location, why}));
     const QDir dir(location);
     app.DataFolder = dir.filePath(QString::fromLatin1(kTrendFolderName));
     app.DatabasePath = dir.filePath(QString::fromLatin1(kDatabaseFileName));
-    QString reason;
-    QFileInfo database(app.DatabasePath);
+    const QFileInfo database(app.DatabasePath);
     // A folder (or a device, a pipe) of that name is no database: no log could be stored in it.
     if (database.exists() && !database.isFile())
         return EndWith(GetMessage(kNotAFileText, {app.DatabasePath}));
@@ -141,6 +143,19 @@ OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock, pl
         qWarning().noquote() << lock.LastError();
         return EndWith(HeldMessage(lock.HolderLines()));
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock, platform::DbRun* given)
+{
+    if (std::optional<OpenDatabaseResult> ended = LockDataLocation(app, lock))
+        return *ended;
+    const QString location = app.DataLocation;
+    const QString unusable = GetMessage(301, {location});
+    const QDir dir(location);
+    QString reason;
     // Ended before the database is open: the lock goes with its file, as at a clean end.
     const auto endLocked = [&lock](const QString& message) {
         lock.Release();
@@ -148,7 +163,7 @@ OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock, pl
     };
 
     // As it stands now that the lock is ours.
-    database.refresh();
+    const QFileInfo database(app.DatabasePath);
     // One level only: the data location itself must exist.
     if (!QFileInfo(app.DataFolder).isDir() && !dir.mkdir(QString::fromLatin1(kTrendFolderName))) {
         qWarning().noquote() << QStringLiteral("The folder %1 cannot be created.").arg(app.DataFolder);

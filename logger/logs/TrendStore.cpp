@@ -106,6 +106,61 @@ bool DropLogsWithoutWholeFile(platform::Db& db, const Log& log, bool& whole, QSt
     return true;
 }
 
+// The log's trend file made ready under its name in its month folder: the staged samples closed, a file no
+// stored log names taken as it stands, or an empty one made; records counts its whole records. False, with
+// why, when no file there can be the log's.
+bool PrepareTrendFile(platform::Db& db, const Log& log, qint64& records, QString& why)
+{
+    const auto refuse = [&why](const QString& reason) {
+        why = reason;
+        return false;
+    };
+    const QString finalPath = DumpHeader::TrendFilePath(log.dataFolder, log.header.FolderID, log.header.Names);
+    if (log.dataFolder.isEmpty())
+        return refuse(::modMain::GetMessage(30651));
+    // A year or month folder, or the file, that is a link to elsewhere takes no file of ours.
+    why.clear();
+    if (DumpHeader::MakeTrendFolder(log.dataFolder, log.header.FolderID, &why)
+        && !DumpHeader::LiesInside(log.dataFolder, finalPath))
+        why = ::modMain::GetMessage(30649, {finalPath, log.dataFolder});
+    if (!why.isEmpty()) {
+        if (log.note)
+            log.note(why);
+        return false;
+    }
+    const bool present = QFileInfo::exists(finalPath);
+    bool named = false;
+    if (!NamedByStoredLog(db, log.dataFolder, finalPath, named, &why))
+        return false;
+    if (named)
+        return refuse(::modMain::GetMessage(30652, {finalPath}));
+    if (log.stage.IsStaged()) {
+        if (log.stage.FinalPath() != finalPath)
+            return refuse(::modMain::GetMessage(30653, {log.header.Names}));
+        if (!log.stage.Close(&why))
+            return false;
+        records = WholeRecords(log.stage.Size());
+    } else if (present) {
+        // A file no stored log names, and nothing new for it: it is the log's file as it stands.
+        records = WholeRecords(QFileInfo(finalPath).size());
+    } else if (!log.stage.Open(finalPath, &why) || !log.stage.Close(&why)) {
+        // No samples at all: the log still gets its (empty) trend file.
+        return false;
+    }
+    return true;
+}
+
+// Removes a placed file that no stored log names (with its folder flushed).
+void RemoveIfNamedByNone(platform::Db& db, const QString& dataFolder, const QString& placed)
+{
+    bool named = false;
+    if (NamedByStoredLog(db, dataFolder, placed, named, nullptr) && !named) {
+        QFile::remove(placed);
+        QString ignored;
+        platform::SafeFile::FlushFolder(QFileInfo(placed).absolutePath(), ignored);
+    }
+}
+
 } // namespace
 
 bool Store(const Log& log, bool* stored, QString* error)
@@ -158,38 +213,8 @@ bool Store(const Log& log, bool* stored, QString* error)
     const bool hasFile = !log.header.Names.isEmpty();
     qint64 records = 0;
     if (hasFile) {
-        const QString finalPath = DumpHeader::TrendFilePath(log.dataFolder, log.header.FolderID, log.header.Names);
-        if (log.dataFolder.isEmpty())
-            return refuse(::modMain::GetMessage(30651));
-        // A year or month folder, or the file, that is a link to elsewhere takes no file of ours.
-        why.clear();
-        if (DumpHeader::MakeTrendFolder(log.dataFolder, log.header.FolderID, &why)
-            && !DumpHeader::LiesInside(log.dataFolder, finalPath))
-            why = ::modMain::GetMessage(30649, {finalPath, log.dataFolder});
-        if (!why.isEmpty()) {
-            if (log.note)
-                log.note(why);
+        if (!PrepareTrendFile(db, log, records, why))
             return refuse(why);
-        }
-        const bool present = QFileInfo::exists(finalPath);
-        bool named = false;
-        if (!NamedByStoredLog(db, log.dataFolder, finalPath, named, &why))
-            return refuse(why);
-        if (named)
-            return refuse(::modMain::GetMessage(30652, {finalPath}));
-        if (log.stage.IsStaged()) {
-            if (log.stage.FinalPath() != finalPath)
-                return refuse(::modMain::GetMessage(30653, {log.header.Names}));
-            if (!log.stage.Close(&why))
-                return refuse(why);
-            records = WholeRecords(log.stage.Size());
-        } else if (present) {
-            // A file no stored log names, and nothing new for it: it is the log's file as it stands.
-            records = WholeRecords(QFileInfo(finalPath).size());
-        } else if (!log.stage.Open(finalPath, &why) || !log.stage.Close(&why)) {
-            // No samples at all: the log still gets its (empty) trend file.
-            return refuse(why);
-        }
     } else {
         log.stage.Discard();
     }
@@ -215,12 +240,8 @@ bool Store(const Log& log, bool* stored, QString* error)
         why = db.lastError();
         db.rollback(); // a commit SQLite refused leaves its transaction open
         // Rolled back: the placed file is named by nothing, unless a stored log had it before.
-        bool named = false;
-        if (!placed.isEmpty() && NamedByStoredLog(db, log.dataFolder, placed, named, nullptr) && !named) {
-            QFile::remove(placed);
-            QString ignored;
-            platform::SafeFile::FlushFolder(QFileInfo(placed).absolutePath(), ignored);
-        }
+        if (!placed.isEmpty())
+            RemoveIfNamedByNone(db, log.dataFolder, placed);
         return refuse(why);
     }
     platform::CrashPoint("trend-after-commit");

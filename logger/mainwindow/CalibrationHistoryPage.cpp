@@ -55,6 +55,74 @@ void FitLastColumn(platform::Grid& grid, const QString& longest)
     grid.setColWidth(last, platform::PixelsToTwipsX(widest + kCellPadding));
 }
 
+void WriteHeader(platform::Grid& grid, const QStringList& fields)
+{
+    platform::FillGridRow(grid, 0, 0, false, QVariantList(fields.cbegin(), fields.cend()));
+}
+
+// What a list's rows leave: the row and column made current, and the longest text of the last column.
+struct WrittenList
+{
+    int LastRow = 0;
+    int LastColumn = 0;
+    QString Longest;
+};
+
+// The full list: a row for each gas of each detector (five rows to a detector), the due cells coloured.
+WrittenList WriteFullList(platform::Grid& grid, Kind kind, const std::vector<HistoryLists::LatestRow>& rows,
+                          const HistoryLists::DueRules& rules)
+{
+    using namespace HistoryLists;
+    WrittenList written;
+    const int n = static_cast<int>(rows.size());
+    grid.setRows(5 * n + 1);
+    const int dueColumn = DueColumn(kind);
+    for (int p = 1; p <= n; ++p) {
+        for (int g = 0; g < kGases; ++g) {
+            const int row = 5 * p - 4 + g;
+            const GasRow cells = MakeGasRow(rows[size_t(p - 1)], p, g, kind, rules);
+            platform::FillGridRow(grid, row, 0, false, cells.Texts);
+            KeepLonger(written.Longest, cells.Texts.constLast());
+            if (cells.DueColour > 0)
+                grid.setCellBackColor(row, dueColumn, ToColor(cells.DueColour));
+        }
+    }
+    written.LastRow = 5 * n - 1;
+    written.LastColumn = dueColumn;
+    return written;
+}
+
+// The list of a row a detector, its gases' due cells coloured; in the time-limit mode only the detectors
+// with a gas coloured.
+WrittenList WriteShortList(platform::Grid& grid, Kind kind, int mode, const std::vector<HistoryLists::LatestRow>& rows,
+                           const HistoryLists::DueRules& rules)
+{
+    using namespace HistoryLists;
+    WrittenList written;
+    WriteHeader(grid, HeaderFields(kind, mode, &rows.front()));
+    const int n = static_cast<int>(rows.size());
+    grid.setRows(n + 1);
+    int kept = 0;
+    for (int p = 1; p <= n; ++p) {
+        const ListRow cells = MakeListRow(rows[size_t(p - 1)], p, rules);
+        if (mode == ModeTimeLimit && !cells.AnyGasColoured)
+            continue;
+        const int row = mode == ModeTimeLimit ? kept + 1 : p;
+        platform::FillGridRow(grid, row, 0, false, cells.Texts);
+        KeepLonger(written.Longest, cells.Texts.constLast());
+        for (size_t c = 0; c < cells.Colours.size(); ++c) {
+            if (cells.Colours[c] > 0)
+                grid.setCellBackColor(row, kFirstGasColumn + int(c), ToColor(cells.Colours[c]));
+        }
+        ++kept;
+        written.LastRow = row;
+    }
+    if (mode == ModeTimeLimit)
+        grid.setRows(kept + 1);
+    written.LastColumn = kLastDownloadColumn;
+    return written;
+}
+
 } // namespace
 
 CalibrationHistoryPage::CalibrationHistoryPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSession& session)
@@ -145,11 +213,8 @@ void CalibrationHistoryPage::ShowHistory(Kind kind)
     grid.Clear();
     grid.setCols(full ? FullColumns(kind) : kListColumns);
     grid.setRows(1);
-    const auto writeHeader = [&grid](const QStringList& fields) {
-        platform::FillGridRow(grid, 0, 0, false, QVariantList(fields.cbegin(), fields.cend()));
-    };
     if (full) {
-        writeHeader(HeaderFields(kind, mode, nullptr));
+        WriteHeader(grid, HeaderFields(kind, mode, nullptr));
         grid.setSelection(platform::Grid::SelectionMode::Free);
         grid.setHighlight(platform::Grid::HighLight::Never);
     } else {
@@ -182,48 +247,10 @@ void CalibrationHistoryPage::ShowHistory(Kind kind)
     }
 
     const DueRules rules{[this] { return m_host.Now(); }, m_app.LimitDays};
-    const int n = static_cast<int>(rows.size());
-    int lastRow = 0;
-    int lastColumn = 0;
-    QString longest; // of the last column
-    if (full) {
-        grid.setRows(5 * n + 1);
-        const int dueColumn = DueColumn(kind);
-        for (int p = 1; p <= n; ++p) {
-            for (int g = 0; g < kGases; ++g) {
-                const int row = 5 * p - 4 + g;
-                const GasRow cells = MakeGasRow(rows[size_t(p - 1)], p, g, kind, rules);
-                platform::FillGridRow(grid, row, 0, false, cells.Texts);
-                KeepLonger(longest, cells.Texts.constLast());
-                if (cells.DueColour > 0)
-                    grid.setCellBackColor(row, dueColumn, ToColor(cells.DueColour));
-            }
-        }
-        lastRow = 5 * n - 1;
-        lastColumn = dueColumn;
-    } else {
-        writeHeader(HeaderFields(kind, mode, &rows.front()));
-        grid.setRows(n + 1);
-        int kept = 0;
-        for (int p = 1; p <= n; ++p) {
-            const ListRow cells = MakeListRow(rows[size_t(p - 1)], p, rules);
-            if (mode == ModeTimeLimit && !cells.AnyGasColoured)
-                continue;
-            const int row = mode == ModeTimeLimit ? kept + 1 : p;
-            platform::FillGridRow(grid, row, 0, false, cells.Texts);
-            KeepLonger(longest, cells.Texts.constLast());
-            for (size_t c = 0; c < cells.Colours.size(); ++c) {
-                if (cells.Colours[c] > 0)
-                    grid.setCellBackColor(row, kFirstGasColumn + int(c), ToColor(cells.Colours[c]));
-            }
-            ++kept;
-            lastRow = row;
-        }
-        if (mode == ModeTimeLimit)
-            grid.setRows(kept + 1);
-        lastColumn = kLastDownloadColumn;
-    }
-    FitLastColumn(grid, longest);
+    const WrittenList written = full ? WriteFullList(grid, kind, rows, rules) : WriteShortList(grid, kind, mode, rows, rules);
+    const int lastRow = written.LastRow;
+    const int lastColumn = written.LastColumn;
+    FitLastColumn(grid, written.Longest);
     // The last row written becomes the current one (a Delete names it); the list still opens at its
     // top-left corner, the newest detector and its identity in sight, also when it is shown later.
     if (lastRow > 0) {

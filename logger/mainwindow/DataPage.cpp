@@ -536,6 +536,33 @@ void DataPage::cmdLogInst_Click()
 
 // --- Deletion ---
 
+namespace {
+
+// An item's place in the tree, counted from 1 in the order the nodes were added; 0 when it is not there.
+int TreePosition(QTreeWidget* tree, const QTreeWidgetItem* item)
+{
+    int position = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        ++position;
+        if (*it == item)
+            return position;
+    }
+    return 0;
+}
+
+// The tree's item at a place counted so; none past its end.
+QTreeWidgetItem* TreeItemAt(QTreeWidget* tree, int position)
+{
+    int at = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (++at == position)
+            return *it;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void DataPage::mnuDelete_Click()
 {
     // Asked from an event while a download runs: refused before any question, as the deletion itself
@@ -586,14 +613,8 @@ void DataPage::mnuDelete_Click()
         // The parent's place in the tree, counted from 1 in the order the nodes were added.
         int parentPosition = 1;
         if (QTreeWidgetItem* target = LogTreeNode(key); target && target->parent()) {
-            int position = 0;
-            for (QTreeWidgetItemIterator it(tvwLog); *it; ++it) {
-                ++position;
-                if (*it == target->parent()) {
-                    parentPosition = position;
-                    break;
-                }
-            }
+            if (const int position = TreePosition(tvwLog, target->parent()); position > 0)
+                parentPosition = position;
         }
         QStringList refused;
         if (!LogDeletion::DeleteFolder(m_app.DatabasePath, m_app.DataFolder, GetNodeWhere(key), &error, &refused)) {
@@ -604,14 +625,7 @@ void DataPage::mnuDelete_Click()
             m_link.AddLog(line);
         m_logTreeStale = true;
         BuildLogTree();
-        QTreeWidgetItem* standing = nullptr;
-        int position = 0;
-        for (QTreeWidgetItemIterator it(tvwLog); *it; ++it) {
-            if (++position == parentPosition) {
-                standing = *it;
-                break;
-            }
-        }
+        QTreeWidgetItem* standing = TreeItemAt(tvwLog, parentPosition);
         if (!standing) {
             ShowLogList(LogTree::kRootKey);
             return;

@@ -276,6 +276,67 @@ void DownloadController::CheckClock()
 
 // --- Commands ---
 
+void DownloadController::RunAllDownload(platform::DbRun& run)
+{
+    auto operation = m_session.Enter(OperationState::AllDownload);
+    OpenUpload();
+    m_upload->setWindowTitle(modMain::GetMessage(6056));
+    m_link.AddLog(modMain::GetMessage(5554, {NowText()}));
+    bool ok = DownloadInstrument(run);
+    if (UploadCanceled()) {
+        AbortAllDownload(operation);
+        ok = false;
+    } else {
+        if (ok) {
+            ok = DownloadLogData(run);
+            // Canceled keeps its value after the image download closed the window.
+            if (UploadCanceled()) {
+                AbortAllDownload(operation);
+                ok = false;
+            }
+        }
+        if (ok) {
+            UnlockAfterInstrumentDownload();
+            m_link.AddLog(modMain::GetMessage(5555, {NowText()}));
+            m_data.setLogTreeStale(true);
+        } else {
+            RestoreDownloadButtons();
+        }
+    }
+    CloseUpload();
+    operation.Finish();
+}
+
+bool DownloadController::RunPowerOff()
+{
+    using Result = PowerOffSequence::Result;
+    PowerOffSequence::Program program;
+    program.Hold = [this] { m_window.LockExit(true); };
+    program.Released = [this](bool acknowledged) {
+        if (acknowledged) {
+            // The download buttons stay disabled until the next detector connects.
+            m_detector.PoweredOff();
+            m_window.RestartAfterPowerOff();
+        } else {
+            // Not acknowledged: the detector may still be on. The port the power-off released is opened
+            // again so that the link can meet it.
+            RestoreDownloadButtons();
+            OpenLinkPort();
+        }
+    };
+    program.GiveBack = [this](Result result) {
+        // Nothing was sent, or the detector refused: it keeps its power and the buttons their state.
+        if (result == Result::NotConnected || result == Result::NotSent || result == Result::Refused)
+            RestoreDownloadButtons();
+        m_window.RestoreOptionMenu();
+        m_window.LockExit(false);
+    };
+    const Result result = PowerOffSequence(m_link, *this, m_detector.Source(), 5408).Run(program);
+    if (result == Result::Declined)
+        RestoreDownloadButtons();
+    return result != Result::Declined && result != Result::Refused;
+}
+
 void DownloadController::cmdDown_Click(int index)
 {
     if (index < 0 || index >= DownloadPage::kCommands || m_commandRunning)
@@ -286,36 +347,9 @@ void DownloadController::cmdDown_Click(int index)
     LockDownloadButtons();
 
     switch (index) {
-    case AllDownload: {
-        auto operation = m_session.Enter(OperationState::AllDownload);
-        OpenUpload();
-        m_upload->setWindowTitle(modMain::GetMessage(6056));
-        m_link.AddLog(modMain::GetMessage(5554, {NowText()}));
-        bool ok = DownloadInstrument(run);
-        if (UploadCanceled()) {
-            AbortAllDownload(operation);
-            ok = false;
-        } else {
-            if (ok) {
-                ok = DownloadLogData(run);
-                // Canceled keeps its value after the image download closed the window.
-                if (UploadCanceled()) {
-                    AbortAllDownload(operation);
-                    ok = false;
-                }
-            }
-            if (ok) {
-                UnlockAfterInstrumentDownload();
-                m_link.AddLog(modMain::GetMessage(5555, {NowText()}));
-                m_data.setLogTreeStale(true);
-            } else {
-                RestoreDownloadButtons();
-            }
-        }
-        CloseUpload();
-        operation.Finish();
+    case AllDownload:
+        RunAllDownload(run);
         break;
-    }
     case DownCommand::Instruments:
         ReadUnderProgress(run);
         break;
@@ -354,37 +388,11 @@ void DownloadController::cmdDown_Click(int index)
         m_link.AddLog(modMain::GetMessage(5559));
         RestoreDownloadButtons();
         break;
-    case PowerOff: {
-        using Result = PowerOffSequence::Result;
-        PowerOffSequence::Program program;
-        program.Hold = [this] { m_window.LockExit(true); };
-        program.Released = [this](bool acknowledged) {
-            if (acknowledged) {
-                // The download buttons stay disabled until the next detector connects.
-                m_detector.PoweredOff();
-                m_window.RestartAfterPowerOff();
-            } else {
-                // Not acknowledged: the detector may still be on. The port the power-off released is opened
-                // again so that the link can meet it.
-                RestoreDownloadButtons();
-                OpenLinkPort();
-            }
-        };
-        program.GiveBack = [this](Result result) {
-            // Nothing was sent, or the detector refused: it keeps its power and the buttons their state.
-            if (result == Result::NotConnected || result == Result::NotSent || result == Result::Refused)
-                RestoreDownloadButtons();
-            m_window.RestoreOptionMenu();
-            m_window.LockExit(false);
-        };
-        const Result result = PowerOffSequence(m_link, *this, m_detector.Source(), 5408).Run(program);
-        if (result == Result::Declined)
-            RestoreDownloadButtons();
+    case PowerOff:
         // Declined, or refused by a detector that stays as it was: nothing more is told.
-        if (result == Result::Declined || result == Result::Refused)
+        if (!RunPowerOff())
             return;
         break;
-    }
     case GetAndSave:
         OpenUpload();
         m_upload->setWindowTitle(modMain::GetMessage(6056));

@@ -112,6 +112,10 @@ public:
 private:
     // Each command's database work is part of the run the command made (run).
     bool DownloadInstrument(platform::DbRun& run);
+    // All Download: the settings, then the logs, each step stopped by Cancel.
+    void RunAllDownload(platform::DbRun& run);
+    // Power Off by its button: false when it was declined, or refused by a detector that stays as it was.
+    bool RunPowerOff();
     // Data Clear, by the button (manual) or in the automatic sequence: sent only to the detector the page
     // stands for, made sure of on the wire; otherwise the box and the red line say why.
     enum class Cleared

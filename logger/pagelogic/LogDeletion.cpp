@@ -172,6 +172,63 @@ bool RemovableTrendFiles(platform::Db& db, const QString& dataFolder, const std:
     return true;
 }
 
+// The sweep takes the trend files of the two-digit year folders' month folders (two digits, or one from a
+// folder id such as "7/23"), each a folder and no link; anything else the user keeps there stays.
+struct Sweep
+{
+    QStringList years;
+    QStringList months;
+    bool others = false; // a folder or a link besides them, which a row's FolderID may lead to
+};
+
+// The year and month folders the sweep takes in the data folder (root) as it stands.
+Sweep SurveyDataFolder(const QString& root)
+{
+    static const QRegularExpression twoDigits(QStringLiteral("^\\d\\d$"));
+    static const QRegularExpression monthDigits(QStringLiteral("^\\d\\d?$"));
+    constexpr QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    Sweep sweep;
+    if (root.isEmpty() || !QFileInfo::exists(root))
+        return sweep;
+    // A folder that cannot be listed may still hold files its rows reach by name.
+    sweep.others = !QDir(root).isReadable();
+    for (const QFileInfo& year : QDir(root).entryInfoList(all)) {
+        if (!year.isSymLink() && !year.isDir())
+            continue; // a file leads no row anywhere
+        if (year.isSymLink() || !twoDigits.match(year.fileName()).hasMatch()) {
+            sweep.others = true;
+            continue;
+        }
+        sweep.years << year.filePath();
+        sweep.others = sweep.others || !year.isReadable();
+        for (const QFileInfo& month : QDir(year.filePath()).entryInfoList(all)) {
+            if (!month.isSymLink() && !month.isDir())
+                continue;
+            if (month.isSymLink() || !monthDigits.match(month.fileName()).hasMatch() || !month.isReadable())
+                sweep.others = true;
+            else
+                sweep.months << month.filePath();
+        }
+    }
+    return sweep;
+}
+
+// The swept month and year folders left empty, and the other rows' month folders (others) with their years.
+void RemoveEmptyFolders(const QString& root, const Sweep& swept, const QSet<QString>& others)
+{
+    QDir data(root);
+    for (const QString& month : std::as_const(swept.months))
+        data.rmdir(month);
+    for (const QString& year : std::as_const(swept.years))
+        data.rmdir(year);
+    for (const QString& month : std::as_const(others)) {
+        // A month folder proved inside the data folder, two levels below it as named.
+        const QString year = QFileInfo(month).path();
+        if (QFileInfo(year).path() == root && data.rmdir(month))
+            data.rmdir(year);
+    }
+}
+
 } // namespace
 
 bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* error, platform::DbRun* given)
@@ -184,43 +241,6 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
     // before anything is deleted.
     modMain::RemovePendingRemovals(databasePath, dataFolder, nullptr, run.get());
     const QString root = dataFolder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
-    // The sweep takes the trend files of the two-digit year folders' month folders (two digits, or one from a
-    // folder id such as "7/23"), each a folder and no link; anything else the user keeps there stays.
-    struct Sweep
-    {
-        QStringList years;
-        QStringList months;
-        bool others = false; // a folder or a link besides them, which a row's FolderID may lead to
-    };
-    const auto survey = [&root] {
-        static const QRegularExpression twoDigits(QStringLiteral("^\\d\\d$"));
-        static const QRegularExpression monthDigits(QStringLiteral("^\\d\\d?$"));
-        constexpr QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
-        Sweep sweep;
-        if (root.isEmpty() || !QFileInfo::exists(root))
-            return sweep;
-        // A folder that cannot be listed may still hold files its rows reach by name.
-        sweep.others = !QDir(root).isReadable();
-        for (const QFileInfo& year : QDir(root).entryInfoList(all)) {
-            if (!year.isSymLink() && !year.isDir())
-                continue; // a file leads no row anywhere
-            if (year.isSymLink() || !twoDigits.match(year.fileName()).hasMatch()) {
-                sweep.others = true;
-                continue;
-            }
-            sweep.years << year.filePath();
-            sweep.others = sweep.others || !year.isReadable();
-            for (const QFileInfo& month : QDir(year.filePath()).entryInfoList(all)) {
-                if (!month.isSymLink() && !month.isDir())
-                    continue;
-                if (month.isSymLink() || !monthDigits.match(month.fileName()).hasMatch() || !month.isReadable())
-                    sweep.others = true;
-                else
-                    sweep.months << month.filePath();
-            }
-        }
-        return sweep;
-    };
     Sweep swept;
     QStringList removals;
     QSet<QString> others; // the month folders of rows' files the sweep does not visit
@@ -229,7 +249,7 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
         // wherever else its FolderID leads inside the data folder. A row of a swept folder needs no look;
         // when the data folder holds no other folder or link, no row's file can lie elsewhere and no row
         // is read. Else each other month folder is proved once for all its rows.
-        swept = survey();
+        swept = SurveyDataFolder(root);
         for (const QString& month : std::as_const(swept.months)) {
             const QDir monthDir(month);
             for (const QString& file : monthDir.entryList({QStringLiteral("*.Dat")}, QDir::Files | QDir::Hidden))
@@ -270,17 +290,7 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
     // month and year folders left empty can go too, the other rows' ones as well. rmdir takes only an empty
     // folder and never follows a link at its own name.
     modMain::RemoveStrayFiles(QFileInfo(databasePath).absolutePath(), dataFolder, run.get());
-    QDir data(root);
-    for (const QString& month : std::as_const(swept.months))
-        data.rmdir(month);
-    for (const QString& year : std::as_const(swept.years))
-        data.rmdir(year);
-    for (const QString& month : std::as_const(others)) {
-        // A month folder proved inside the data folder, two levels below it as named.
-        const QString year = QFileInfo(month).path();
-        if (QFileInfo(year).path() == root && data.rmdir(month))
-            data.rmdir(year);
-    }
+    RemoveEmptyFolders(root, swept, others);
     // Made again as any new folder is, flushed into its parent; a failure is left as before.
     if (!dataFolder.isEmpty())
         DumpHeader::MakeFolder(dataFolder);

@@ -207,6 +207,64 @@ DataLayout LayOutDataPage(const DataInput& in)
     return l;
 }
 
+namespace {
+
+// The Log Browse table's column widths for its number of columns (w: the table's width); the last column
+// is left to take the room over.
+void SetBrowseTableWidths(ColumnWidths& widths, int columns, double w)
+{
+    auto set = [&widths](int c, double twips) { Set(widths, c, twips); };
+    switch (columns) {
+    case 2:
+        set(0, 0.29 * w);
+        break;
+    case 3:
+        set(0, 0.29 * w);
+        set(1, 0.71 * w / 2);
+        break;
+    case 4:
+        set(0, 0.07 * w);
+        set(1, 0.22 * w);
+        set(2, 0.71 * w / 2);
+        break;
+    case 5:
+        set(0, 0.1 * w);
+        set(1, 0.3 * w);
+        set(2, 0.2 * w);
+        set(3, 0.2 * w);
+        break;
+    case 6:
+        set(0, 0.07 * w);
+        set(1, 0.19 * w);
+        for (int c = 2; c <= 4; ++c)
+            set(c, 0.74 * w / 4);
+        break;
+    case 7:
+        set(0, 0.07 * w);
+        set(1, 0.22 * w);
+        for (int c = 2; c <= 5; ++c)
+            set(c, 0.14 * w);
+        break;
+    case 8:
+        set(0, 0.07 * w);
+        set(1, 0.19 * w);
+        for (int c = 2; c <= 7; ++c)
+            set(c, 0.74 * w / 6);
+        break;
+    case 9:
+        set(0, 0.05 * w);
+        set(1, 0.16 * w);
+        set(2, 0.07 * w);
+        for (int c = 3; c <= 7; ++c)
+            set(c, 0.12 * w);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 BrowseLayout LayOutBrowsePage(const BrowseInput& in)
 {
     const double pw = in.Page.width();
@@ -259,55 +317,7 @@ BrowseLayout LayOutBrowsePage(const BrowseInput& in)
     l.Buttons[2] = Rect(l.Buttons[3].left() - buttonWidth, 240, buttonWidth, buttonHeight);
     l.Buttons[0] = Rect(l.Buttons[2].left() - buttonWidth, 240, buttonWidth, buttonHeight);
 
-    const double w = l.Table.width();
-    auto set = [&l](int c, double twips) { Set(l.TableWidths, c, twips); };
-    switch (in.TableColumns) {
-    case 2:
-        set(0, 0.29 * w);
-        break;
-    case 3:
-        set(0, 0.29 * w);
-        set(1, 0.71 * w / 2);
-        break;
-    case 4:
-        set(0, 0.07 * w);
-        set(1, 0.22 * w);
-        set(2, 0.71 * w / 2);
-        break;
-    case 5:
-        set(0, 0.1 * w);
-        set(1, 0.3 * w);
-        set(2, 0.2 * w);
-        set(3, 0.2 * w);
-        break;
-    case 6:
-        set(0, 0.07 * w);
-        set(1, 0.19 * w);
-        for (int c = 2; c <= 4; ++c)
-            set(c, 0.74 * w / 4);
-        break;
-    case 7:
-        set(0, 0.07 * w);
-        set(1, 0.22 * w);
-        for (int c = 2; c <= 5; ++c)
-            set(c, 0.14 * w);
-        break;
-    case 8:
-        set(0, 0.07 * w);
-        set(1, 0.19 * w);
-        for (int c = 2; c <= 7; ++c)
-            set(c, 0.74 * w / 6);
-        break;
-    case 9:
-        set(0, 0.05 * w);
-        set(1, 0.16 * w);
-        set(2, 0.07 * w);
-        for (int c = 3; c <= 7; ++c)
-            set(c, 0.12 * w);
-        break;
-    default:
-        break;
-    }
+    SetBrowseTableWidths(l.TableWidths, in.TableColumns, l.Table.width());
 
     if (in.SummaryVisible && in.SummaryColumns >= 1) {
         const double s = l.Summary.width();

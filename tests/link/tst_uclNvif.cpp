@@ -1,6 +1,7 @@
 // The exchange engine against an in-process transport, its tick stepped by hand: connect sequence,
 // time-outs and retries, broken, split and merged replies, line events, cancel and the busy guard.
 #include "FakeLinkRig.h"
+#include "MessageLead.h"
 
 #include "link/modLinkFrame.h"
 #include "link/uclNvif.h"
@@ -26,12 +27,6 @@ QByteArray Corrupted(QByteArray frame)
     const qsizetype at = frame.size() - 2;
     frame[at] = frame.at(at) == '0' ? '1' : '0';
     return frame;
-}
-
-// The part of a message text before its first argument, to find its line in the log whatever the date.
-QString MessageLead(int number)
-{
-    return modMain::GetMessage(number, {QStringLiteral("\x01")}).section(QLatin1Char('\x01'), 0, 0);
 }
 
 // A link on two fake transports with the serial port (or IrDA, when available) open.

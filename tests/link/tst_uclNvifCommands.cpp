@@ -2,7 +2,8 @@
 // settings write and its refusals, the clock, data clear, zero and span calibration, power-off and the
 // initial settings.
 #include "ChangeFlags.h"
-#include "SimFixture.h"
+#include "MessageLead.h"
+#include "TargetRig.h"
 
 #include "instrument/SettingItems.h"
 #include "instrument/clsInstrument.h"
@@ -17,37 +18,7 @@
 
 namespace {
 
-// The part of a message text before its first argument, to find its line whatever the date.
-QString MessageLead(int number)
-{
-    return modMain::GetMessage(number, {QStringLiteral("\x01")}).section(QLatin1Char('\x01'), 0, 0);
-}
-
-// The simulator and a link in command mode with it, short time-outs, one resend.
-struct Rig : SimRig
-{
-    // The writes go to the detector on the line at the start, made sure of before the test's own frames, as a
-    // program names it.
-    bool Start()
-    {
-        if (!SimRig::Start({}, 1))
-            return false;
-        to.emplace(link, std::nullopt);
-        return link.ConfirmTarget(true).Check == uclNvif::Confirmation::Confirmed;
-    }
-
-    // Command frames the detector received after the connect, once it has reported all of them, without the
-    // link's identity reads.
-    QStringList Sent()
-    {
-        sim.Get(QStringLiteral("VP")); // a barrier: the simulator reports in order
-        QStringList sent = sim.Received();
-        sent.removeAll(QStringLiteral("RC,R,"));
-        return SimFixture::WithoutIdentityChecks(sent);
-    }
-
-    std::optional<uclNvif::WriteTo> to;
-};
+using Rig = TargetRig;
 
 // Every flag the settings write consults, raised.
 void RaiseWriteFlags(clsInstrument& i)

@@ -2,7 +2,8 @@
 // write (order, three passes for the alarm points and auto-calibration values, refusals), the gas and
 // auto-calibration reads, the span result and a password that never reaches the serial log.
 #include "ChangeFlags.h"
-#include "SimFixture.h"
+#include "MessageLead.h"
+#include "TargetRig.h"
 
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
@@ -19,37 +20,14 @@ namespace {
 
 constexpr auto kConfig = clsInstrument::Variant::Config;
 
-// The part of a message text before its first argument, to find its line whatever the date.
-QString MessageLead(int number)
+// The same rig with the configuration program's link.
+struct Rig : TargetRig
 {
-    return modMain::GetMessage(number, {QStringLiteral("\x01")}).section(QLatin1Char('\x01'), 0, 0);
-}
-
-// The simulator and a configuration link in command mode with it, short time-outs, one resend.
-struct Rig : SimRig
-{
-    // The writes go to the detector on the line at the start, made sure of before the test's own frames, as a
-    // program names it.
     bool Start(const QStringList& controls = {})
     {
         modConfigLink::Install(link);
-        if (!SimRig::Start(controls, 1))
-            return false;
-        to.emplace(link, std::nullopt);
-        return link.ConfirmTarget(true).Check == uclNvif::Confirmation::Confirmed;
+        return TargetRig::Start(controls);
     }
-
-    // Command frames the detector received after the connect, once it has reported all of them, without the
-    // link's identity reads.
-    QStringList Sent()
-    {
-        sim.Get(QStringLiteral("VP")); // a barrier: the simulator reports in order
-        QStringList sent = sim.Received();
-        sent.removeAll(QStringLiteral("RC,R,"));
-        return SimFixture::WithoutIdentityChecks(sent);
-    }
-
-    std::optional<uclNvif::WriteTo> to;
 
     // A configuration object holding what the detector holds, no flag raised; the frames sent so far.
     bool Read(clsInstrument& inst, qsizetype& reads)

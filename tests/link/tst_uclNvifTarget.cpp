@@ -1,6 +1,7 @@
 // Whom the link's write frames go to, over the real link and the detector simulator, whose "detector" control
 // swaps A for B behind the open terminal: a write frame leaves only inside a scope that names its detector,
 // once that detector has been made sure of on the wire since the last silence, reconnect or identity change.
+#include "tests/link/MessageLead.h"
 #include "tests/link/SimFixture.h"
 
 #include "instrument/clsInstrument.h"
@@ -15,12 +16,6 @@
 namespace {
 
 const QString kSerialA = QStringLiteral("NV2403150001");
-
-// The part of a message text before its first argument, to find its line whatever the date.
-QString MessageLead(int number)
-{
-    return modMain::GetMessage(number, {QStringLiteral("\x01")}).section(QLatin1Char('\x01'), 0, 0);
-}
 
 // Frames the simulator received after the first skip of them, without the connect checks.
 QStringList FramesAfter(SimRig& rig, qsizetype skip)

@@ -192,6 +192,74 @@ void clsDetector::SendReply(const QByteArray& frame)
     m_held.clear();
 }
 
+namespace {
+
+bool RefuseLine(QString* reason, const QString& why)
+{
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+} // namespace
+
+bool clsDetector::ApplySwapLine(const QStringList& words, QString* reason)
+{
+    const QString which = words.value(1);
+    if (which != QLatin1String("A") && which != QLatin1String("B"))
+        return RefuseLine(reason, QStringLiteral("detector needs A or B"));
+    int after = 0;
+    int gap = 0;
+    int back = 0;
+    QByteArray at;
+    for (int i = 2; i < words.size(); i += 2) {
+        if (words[i] == QLatin1String("at") && words.value(i + 1).size() == 4) {
+            at = words[i + 1].toLatin1();
+            continue;
+        }
+        bool ok = false;
+        const int n = words.value(i + 1).toInt(&ok);
+        if (!ok || n < 0 ||
+            (words[i] != QLatin1String("after") && words[i] != QLatin1String("gap") && words[i] != QLatin1String("back")))
+            return RefuseLine(reason,
+                              QStringLiteral("detector takes after <frames>, at <head>, gap <frames> and back <frames>"));
+        (words[i] == QLatin1String("after") ? after : words[i] == QLatin1String("gap") ? gap : back) = n;
+    }
+    m_emptyFrames = gap;
+    m_swapBack = back;
+    const int index = which == QLatin1String("A") ? 0 : 1;
+    if (after == 0 && at.isEmpty()) {
+        SwapTo(index);
+    } else {
+        m_swapTo = index;
+        m_swapAfter = after;
+        m_swapAt = at;
+    }
+    return true;
+}
+
+bool clsDetector::ApplyFaultLine(const QStringList& words, QString* reason)
+{
+    if (words.size() < 2)
+        return RefuseLine(reason, QStringLiteral("fault needs checksum, drop or none"));
+    int count = -1;
+    if (words.size() > 2) {
+        bool ok = false;
+        count = words[2].toInt(&ok);
+        if (!ok || count < 0)
+            return RefuseLine(reason, QStringLiteral("count must be a whole number"));
+    }
+    if (words[1] == QLatin1String("checksum"))
+        m_checksumCount = count;
+    else if (words[1] == QLatin1String("drop"))
+        m_dropCount = count;
+    else if (words[1] == QLatin1String("none"))
+        m_checksumCount = m_dropCount = 0;
+    else
+        return RefuseLine(reason, QStringLiteral("unknown fault ") + words[1]);
+    return true;
+}
+
 bool clsDetector::Apply(const QString& line, QString* reason)
 {
     const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -212,58 +280,10 @@ bool clsDetector::Apply(const QString& line, QString* reason)
     if (stateLine)
         return stateApplied;
 
-    if (verb == QLatin1String("detector")) {
-        const QString which = words.value(1);
-        if (which != QLatin1String("A") && which != QLatin1String("B"))
-            return fail(QStringLiteral("detector needs A or B"));
-        int after = 0;
-        int gap = 0;
-        int back = 0;
-        QByteArray at;
-        for (int i = 2; i < words.size(); i += 2) {
-            if (words[i] == QLatin1String("at") && words.value(i + 1).size() == 4) {
-                at = words[i + 1].toLatin1();
-                continue;
-            }
-            bool ok = false;
-            const int n = words.value(i + 1).toInt(&ok);
-            if (!ok || n < 0 ||
-                (words[i] != QLatin1String("after") && words[i] != QLatin1String("gap") && words[i] != QLatin1String("back")))
-                return fail(QStringLiteral("detector takes after <frames>, at <head>, gap <frames> and back <frames>"));
-            (words[i] == QLatin1String("after") ? after : words[i] == QLatin1String("gap") ? gap : back) = n;
-        }
-        m_emptyFrames = gap;
-        m_swapBack = back;
-        const int index = which == QLatin1String("A") ? 0 : 1;
-        if (after == 0 && at.isEmpty()) {
-            SwapTo(index);
-        } else {
-            m_swapTo = index;
-            m_swapAfter = after;
-            m_swapAt = at;
-        }
-        return true;
-    }
-    if (verb == QLatin1String("fault")) {
-        if (words.size() < 2)
-            return fail(QStringLiteral("fault needs checksum, drop or none"));
-        int count = -1;
-        if (words.size() > 2) {
-            bool ok = false;
-            count = words[2].toInt(&ok);
-            if (!ok || count < 0)
-                return fail(QStringLiteral("count must be a whole number"));
-        }
-        if (words[1] == QLatin1String("checksum"))
-            m_checksumCount = count;
-        else if (words[1] == QLatin1String("drop"))
-            m_dropCount = count;
-        else if (words[1] == QLatin1String("none"))
-            m_checksumCount = m_dropCount = 0;
-        else
-            return fail(QStringLiteral("unknown fault ") + words[1]);
-        return true;
-    }
+    if (verb == QLatin1String("detector"))
+        return ApplySwapLine(words, reason);
+    if (verb == QLatin1String("fault"))
+        return ApplyFaultLine(words, reason);
     if (verb == QLatin1String("off")) {
         bool ok = false;
         const int frames = words.value(1).toInt(&ok);

@@ -49,6 +49,9 @@ private:
         const char* Fields;
     };
     static const QList<CommandEntry>& CommandTable();
+    // The lines "detector ..." and "fault ..." of Apply.
+    bool ApplySwapLine(const QStringList& words, QString* reason);
+    bool ApplyFaultLine(const QStringList& words, QString* reason);
 
     void OnBytes(const QByteArray& bytes);
     void OnFrame(const modSimFrame::Incoming& frame);

@@ -50,6 +50,28 @@ inline void AddColumns()
     QTest::addColumn<QString>("refusal");  // %1: the gas as the page names it
 }
 
+// A row of the table as the test walking it reads it.
+struct Row
+{
+    QString Typed;
+    int Command;
+    QString How;
+    bool Japanese;
+    QStringList Sent;
+    QString Refusal;
+};
+
+inline Row FetchRow()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, command);
+    QFETCH(QString, how);
+    QFETCH(bool, japanese);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, refusal);
+    return {typed, command, how, japanese, sent, refusal};
+}
+
 // A value the cell takes, which the command writes as sent, and one that is no number, each with the
 // command clicked and pressed; prefix stands before the way in the rows' names.
 inline void AddTypedRows(const char* prefix, int command, const char* accepted, const QStringList& sent)
@@ -77,6 +99,48 @@ inline void AddRuleRows(std::initializer_list<Rule> rules, std::initializer_list
                 << QStringList{} << rule.Japanese;
         }
     }
+}
+
+// The gas whose warning cell is typed into, its numbers as its page writes them: a value finer than its step
+// and the step, 999 and its full scale, 60 and its alarm; and its program's Japanese names of the warning and
+// the alarm.
+struct Gas
+{
+    const char* Finer;
+    const char* Step;
+    const char* Typed999;
+    const char* FullScale;
+    const char* Typed60;
+    const char* Alarm;
+    QString JapaneseWarning;
+    QString JapaneseAlarm;
+};
+
+// The three rules a warning typed into the gas's cell can break, each against each command.
+inline void AddWarningRuleRows(const Gas& gas, std::initializer_list<Command> commands)
+{
+    const auto text = [](const char* latin) { return QString::fromLatin1(latin); };
+    const QString& w = gas.JapaneseWarning;
+    const QString& a = gas.JapaneseAlarm;
+    AddRuleRows(
+        {
+            {"finer than the step", gas.Finer,
+             QStringLiteral("Warning of %1 is ") + text(gas.Finer) + QStringLiteral(", finer than its step ")
+                 + text(gas.Step),
+             QStringLiteral("%1の") + w + QStringLiteral("が") + text(gas.Finer) + QStringLiteral("で、ステップ")
+                 + text(gas.Step) + QStringLiteral("より細かい値です")},
+            {"above the full scale", "999",
+             QStringLiteral("Warning of %1 is ") + text(gas.Typed999) + QStringLiteral(", above its full scale ")
+                 + text(gas.FullScale),
+             QStringLiteral("%1の") + w + QStringLiteral("が") + text(gas.Typed999) + QStringLiteral("で、フルスケール")
+                 + text(gas.FullScale) + QStringLiteral("を超えています")},
+            {"above the alarm", "60",
+             QStringLiteral("Warning ") + text(gas.Typed60) + QStringLiteral(" of %1 lies above its alarm ")
+                 + text(gas.Alarm) + QStringLiteral("; the warning may not lie above the alarm"),
+             QStringLiteral("%1の") + w + text(gas.Typed60) + QStringLiteral("が") + a + text(gas.Alarm)
+                 + QStringLiteral("を超えています。") + w + QStringLiteral("は") + a + QStringLiteral("以下にしてください")},
+        },
+        commands);
 }
 
 // The cell is left before the command is pressed.

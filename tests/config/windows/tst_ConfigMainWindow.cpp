@@ -813,29 +813,14 @@ private slots:
         const opencell::Command store{1, "Store"};
         opencell::AddTypedRows("Update ", update.Index, "12.5", {"A1,W,   10, 19.5, 12.5,   25"});
         // H2S(100.0ppm): step 0.1, warning 10.0, alarm 15.0.
-        opencell::AddRuleRows(
-            {
-                {"finer than the step", "10.25", QStringLiteral("Warning of %1 is 10.25, finer than its step 0.1"),
-                 QStringLiteral("%1のﾜｰﾆﾝｸﾞが10.25で、ステップ0.1より細かい値です")},
-                {"above the full scale", "999", QStringLiteral("Warning of %1 is 999.0, above its full scale 100.0"),
-                 QStringLiteral("%1のﾜｰﾆﾝｸﾞが999.0で、フルスケール100.0を超えています")},
-                {"above the alarm", "60",
-                 QStringLiteral(
-                     "Warning 60.0 of %1 lies above its alarm 15.0; the warning may not lie above the alarm"),
-                 QStringLiteral(
-                     "%1のﾜｰﾆﾝｸﾞ60.0がｱﾗｰﾑ15.0を超えています。ﾜｰﾆﾝｸﾞはｱﾗｰﾑ以下にしてください")},
-            },
-            {update, store});
+        opencell::AddWarningRuleRows({"10.25", "0.1", "999.0", "100.0", "60.0", "15.0", QStringLiteral("ﾜｰﾆﾝｸﾞ"),
+                                      QStringLiteral("ｱﾗｰﾑ")},
+                                     {update, store});
     }
 
     void openCellIsTakenFirst()
     {
-        QFETCH(QString, typed);
-        QFETCH(int, command);
-        QFETCH(QString, how);
-        QFETCH(bool, japanese);
-        QFETCH(QStringList, sent);
-        QFETCH(QString, refusal);
+        const auto [typed, command, how, japanese, sent, refusal] = opencell::FetchRow();
         Window t;
         QVERIFY(t.Open(true, kWritable));
         t.w->cmdDown_Click(1);

@@ -18,21 +18,38 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 namespace {
+
+// The window in the language given, shown (at size, where one is given) with its settings page, no detector
+// on the line, and boxes answered.
+struct ShownWindow
+{
+    explicit ShownWindow(bool japanese, const QSize& size = {})
+    {
+        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+        app.AppFolder = dir.path();
+        w.emplace(app, session);
+        w->show();
+        if (size.isValid())
+            w->resize(size);
+        w->Link().setStatus(uclNvif::StatusIdle);
+        w->ShowSettings();
+    }
+
+    platform::ScopedMessageBoxHandler handler{[](const platform::MsgRequest&) { return platform::MsgResult::Ok; }};
+    QTemporaryDir dir;
+    config::ConfigContext app;
+    config::ConfigSession session;
+    std::optional<config::frmMain> w;
+};
 
 // The captions of the window's shown buttons, labels and frames in the language given, by control name.
 QMap<QString, QString> Captions(bool japanese)
 {
-    platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
-    platform::ScopedMessageBoxHandler handler([](const platform::MsgRequest&) { return platform::MsgResult::Ok; });
-    QTemporaryDir dir;
-    config::ConfigContext app;
-    app.AppFolder = dir.path();
-    config::ConfigSession session;
-    config::frmMain w(app, session);
-    w.show();
-    w.Link().setStatus(uclNvif::StatusIdle);
-    w.ShowSettings();
+    ShownWindow shown(japanese);
+    const config::frmMain& w = *shown.w;
     QMap<QString, QString> captions;
     for (const QWidget* control : w.findChildren<QWidget*>()) {
         if (!control->isVisibleTo(&w))
@@ -67,19 +84,9 @@ private slots:
     void settingsGridAtTheDesignSize()
     {
         QFETCH(bool, japanese);
-        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
-        platform::ScopedMessageBoxHandler handler([](const platform::MsgRequest&) { return platform::MsgResult::Ok; });
-        QTemporaryDir dir;
-        config::ConfigContext app;
-        app.AppFolder = dir.path();
-        config::ConfigSession session;
-        config::frmMain w(app, session);
-        w.show();
-        w.resize(776, 550);
-        w.Link().setStatus(uclNvif::StatusIdle);
-        w.ShowSettings();
+        const ShownWindow shown(japanese, QSize(776, 550));
         textsfit::Settle();
-        const auto* grid = w.findChild<platform::Grid*>(QStringLiteral("vfgOption"));
+        const auto* grid = shown.w->findChild<platform::Grid*>(QStringLiteral("vfgOption"));
         QVERIFY(grid);
         QCOMPARE(grid->TextMatrix(5, 0).left(2), QStringLiteral("CO"));
         const QStringList cut = textsfit::CutCells(*grid);

@@ -1,8 +1,7 @@
 // The Log Browse page without the main window, on a stored database: what it asks of the window through its
 // host, and the connected detector's gases it starts its graph with.
-#include "tests/logger/browse/PageHosts.h"
+#include "tests/logger/browse/StoredPageRig.h"
 #include "tests/logger/pagelogic/ConnectedDetector.h"
-#include "tests/logger/pagelogic/DataPageFixture.h"
 
 #include "common/AppContext.h"
 #include "instrument/clsInstrument.h"
@@ -18,27 +17,13 @@
 
 namespace {
 
-struct Page
+struct Page : StoredPageRig
 {
-    DataPageFixture db;
-    AppContext app = [this] {
-        AppContext a;
-        a.DatabasePath = db.DatabasePath;
-        a.DataFolder = db.DataFolder;
-        return a;
-    }();
     ConnectedDetector connected{app};
-    LoggerSession session;
-    RecordingPageHost host;
     RecordingBrowseHost browseHost;
     QGroupBox browseFrame;
     QWidget opening; // the Data page's "View Data" in the window
     BrowsePage browse{&browseFrame, host, app, session, browseHost, connected.detector, opening};
-    QList<platform::MsgRequest> boxes;
-    platform::ScopedMessageBoxHandler handler{[this](const platform::MsgRequest& r) {
-        boxes << r;
-        return platform::MsgResult::Ok;
-    }};
 };
 
 } // namespace

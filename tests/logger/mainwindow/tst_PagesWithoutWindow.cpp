@@ -2,7 +2,7 @@
 // through its host (the Log Browse page's counterpart lies with the page's tests). Every page and the
 // download controller on the simulator: a read and a power-off reach the pages through the detector model
 // alone.
-#include "tests/logger/browse/PageHosts.h"
+#include "tests/logger/browse/StoredPageRig.h"
 #include "tests/logger/mainwindow/PagesRig.h"
 #include "tests/logger/mainwindow/RecordingHosts.h"
 #include "tests/logger/pagelogic/DataPageFixture.h"
@@ -21,26 +21,12 @@
 
 namespace {
 
-struct Pages
+struct Pages : StoredPageRig
 {
-    DataPageFixture db;
-    AppContext app = [this] {
-        AppContext a;
-        a.DatabasePath = db.DatabasePath;
-        a.DataFolder = db.DataFolder;
-        return a;
-    }();
-    LoggerSession session;
-    RecordingPageHost host;
     RecordingDataHost dataHost;
     QGroupBox dataFrame;
     uclNvif link;
     DataPage data{&dataFrame, host, app, session, dataHost, link};
-    QList<platform::MsgRequest> boxes;
-    platform::ScopedMessageBoxHandler handler{[this](const platform::MsgRequest& r) {
-        boxes << r;
-        return platform::MsgResult::Ok;
-    }};
 };
 
 } // namespace

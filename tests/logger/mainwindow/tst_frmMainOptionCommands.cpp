@@ -427,27 +427,13 @@ void tst_frmMainOptionCommands::openCellIsTakenFirst_data()
     const opencell::Command clock{1, "Date/Time Set"};
     opencell::AddTypedRows("", update.Index, "20", {"A1,W,   20, 19.5, 10.0,   25", "DW,W,"});
     // HC(100%LEL): step 1, no decimals, warning 10, alarm 50.
-    opencell::AddRuleRows(
-        {
-            {"finer than the step", "10.5", QStringLiteral("Warning of %1 is 10.5, finer than its step 1"),
-             QStringLiteral("%1の注意が10.5で、ステップ1より細かい値です")},
-            {"above the full scale", "999", QStringLiteral("Warning of %1 is 999, above its full scale 100"),
-             QStringLiteral("%1の注意が999で、フルスケール100を超えています")},
-            {"above the alarm", "60",
-             QStringLiteral("Warning 60 of %1 lies above its alarm 50; the warning may not lie above the alarm"),
-             QStringLiteral("%1の注意60が警報50を超えています。注意は警報以下にしてください")},
-        },
-        {update, clock});
+    opencell::AddWarningRuleRows({"10.5", "1", "999", "100", "60", "50", QStringLiteral("注意"), QStringLiteral("警報")},
+                                 {update, clock});
 }
 
 void tst_frmMainOptionCommands::openCellIsTakenFirst()
 {
-    QFETCH(QString, typed);
-    QFETCH(int, command);
-    QFETCH(QString, how);
-    QFETCH(bool, japanese);
-    QFETCH(QStringList, sent);
-    QFETCH(QString, refusal);
+    const auto [typed, command, how, japanese, sent, refusal] = opencell::FetchRow();
     SimWindow f;
     QVERIFY2(f.Start(), "no window on the simulator");
     platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
