@@ -30,6 +30,9 @@ class frmPassword;
 namespace platform {
 class Grid;
 }
+namespace MainLayout {
+struct DataInput;
+}
 
 // What the Data page asks of the window beyond the page host.
 class DataPageHost
@@ -139,6 +142,8 @@ private:
     void ShowEmptyFolderDetail(const QString& key);
     void SetDropHighlight(QTreeWidget* view, QTreeWidgetItem* item);
     void ShowDataPageError(const QString& reason);
+    // The tree, the list, the sheet and their neighbours placed by the layout's rules for that input.
+    void PlaceDataControls(const MainLayout::DataInput& in);
 
     QGroupBox* m_page;
     PageHost& m_host;
