@@ -674,8 +674,25 @@ void DataPage::Layout()
     in.GroupPanel = SizeOf(fraLogCenter);
     in.Language = modMain::GetMessage(101);
     in.DetailColumns = vfgLog->Cols();
-    const MainLayout::DataLayout l = MainLayout::LayOutDataPage(in);
+    const MainLayout::DataLayout shares = MainLayout::LayOutDataPage(in);
+    PlaceDataControls(shares);
+    // What the sheet needs is known once its rows are fitted (they decide the vertical scroll bar); a sheet
+    // that would then scroll sideways is placed once more where the tree can give it that width.
+    const int needs = vfgLog->WidthNeeded();
+    if (needs > vfgLog->width()) {
+        // A pixel more, as the sheet's two edges round to pixels on their own.
+        in.DetailNeeds = platform::PixelsToTwipsX(needs + 1);
+        const MainLayout::DataLayout wider = MainLayout::LayOutDataPage(in);
+        if (wider.Tree != shares.Tree)
+            PlaceDataControls(wider);
+    }
+    // The list's columns were shared out over the width it had when it was filled; in its new width the
+    // columns with room to spare give it up, so the list scrolls sideways only when its texts need it.
+    platform::FitListColumnsToText(lvwLog);
+}
 
+void DataPage::PlaceDataControls(const MainLayout::DataLayout& l)
+{
     Place(tvwLog, l.Tree);
     Place(fraLog, l.Group);
     Place(fraLogCenter, l.GroupPanel);
@@ -685,9 +702,6 @@ void DataPage::Layout()
     PagePlacing::SetWidths(vfgLog, l.DetailWidths);
     // Rows are lowered to show all of a short sheet, so no scroll bar takes width from the columns.
     vfgLog->FitToView();
-    // The list's columns were shared out over the width it had when it was filled; in its new width the
-    // columns with room to spare give it up, so the list scrolls sideways only when its texts need it.
-    platform::FitListColumnsToText(lvwLog);
 }
 
 void DataPage::FocusLogList()

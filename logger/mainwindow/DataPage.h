@@ -30,6 +30,9 @@ class frmPassword;
 namespace platform {
 class Grid;
 }
+namespace MainLayout {
+struct DataLayout;
+}
 
 // What the Data page asks of the window beyond the page host.
 class DataPageHost
@@ -139,6 +142,9 @@ private:
     void ShowEmptyFolderDetail(const QString& key);
     void SetDropHighlight(QTreeWidget* view, QTreeWidgetItem* item);
     void ShowDataPageError(const QString& reason);
+    // The tree, the list, the sheet and their neighbours placed where the layout puts them, the sheet's
+    // columns fitted.
+    void PlaceDataControls(const MainLayout::DataLayout& l);
 
     QGroupBox* m_page;
     PageHost& m_host;

@@ -166,7 +166,14 @@ DataLayout LayOutDataPage(const DataInput& in)
     const double pw = in.Page.width();
     const double ph = in.Page.height();
     DataLayout l;
-    l.Tree = Rect(120, 240, 0.35 * pw, 0.75 * ph);
+    double treeWidth = 0.35 * pw;
+    // The sheet lies 120 right of the tree and ends 120 before the page's edge. Giving only part of what
+    // it lacks would leave it scrolling all the same, so the tree then keeps its share.
+    const double lacking = in.DetailNeeds - (pw - treeWidth - 360);
+    const double spare = treeWidth - (in.GroupPanel.width() + 240);
+    if (lacking > 0 && lacking <= spare)
+        treeWidth -= lacking;
+    l.Tree = Rect(120, 240, treeWidth, 0.75 * ph);
     l.Group = Rect(120, Bottom(l.Tree), l.Tree.width(), ph - Bottom(l.Tree) - 120);
     l.GroupPanel = Centred(l.Group.size(), in.GroupPanel);
     l.List = Rect(Right(l.Tree) + 120, 240, pw - Right(l.Tree) - 240, 0.42 * ph);

@@ -110,6 +110,9 @@ struct DataInput
     QSizeF GroupPanel{2655, 975}; // fraLogCenter, kept
     QString Language;
     int DetailColumns = 0;        // vfgLog
+    // The width vfgLog needs to show every column without scrolling sideways (0: not asked): at a small
+    // size the tree gives the sheet what it lacks, when it can give all of it and keep its check boxes whole.
+    double DetailNeeds = 0;
 };
 struct DataLayout
 {

@@ -798,6 +798,19 @@ int Grid::HeightNeeded() const
     return total;
 }
 
+int Grid::WidthNeeded() const
+{
+    int total = 2 * m_view->frameWidth();
+    for (int c = 0; c < Cols(); ++c) {
+        // An empty column keeps a pixel: a width of nothing would hide it.
+        if (!m_view->isColumnHidden(c))
+            total += std::max(1, ColumnTextNeed(c, m_wrapHeadings));
+    }
+    if (RowsOverflow())
+        total += m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+    return total;
+}
+
 void Grid::FitRowsToView()
 {
     const int rows = Rows();

@@ -86,6 +86,10 @@ public:
     // The pixels of height the grid needs to show every row at the least height FitRowsToView would give
     // it (a heading raised for its lines keeps them), its frame and a sideways scroll bar it shows included.
     int HeightNeeded() const;
+    // The pixels of width the grid needs to show every column's text whole side by side, as FitColumnsToText
+    // fits them (headings on their narrowest two lines where they may wrap), its frame and, when its rows
+    // are higher than its view, the vertical scroll bar included.
+    int WidthNeeded() const;
     // Headings (the texts of the fixed rows) of several words may take two lines: when the columns cannot
     // show every text side by side on one line, FitColumnsToText lets such a heading break at a blank, and
     // FitRowsToView gives its row the height of its lines (and back when it takes one line again).

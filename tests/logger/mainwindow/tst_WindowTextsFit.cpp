@@ -374,7 +374,8 @@ void tst_WindowTextsFit::smallestSize_data()
 
 // At the first size, then made as small as the window lets a user make it, in the run's locale (Japanese
 // texts in a Japanese one): every heading and cell text whole, sideways scrolling only where the texts
-// side by side are wider than the grid, and every control of the page inside its frame.
+// side by side are wider than the grid (never on the Data page's history and event sheets), and every
+// control of the page inside its frame.
 void tst_WindowTextsFit::smallestSize()
 {
     if (commarun::RunLocale().isEmpty())
@@ -477,14 +478,16 @@ void tst_WindowTextsFit::smallestSize()
                 qWarning("at the %s", qPrintable(size));
                 return;
             }
-            int texts = 0;
-            for (int c = 0; c < grid->Cols(); ++c)
-                texts += grid->TextWidthNeeded(c);
-            QVERIFY2(!grid->View()->horizontalScrollBar()->isVisible() || texts > grid->View()->viewport()->width(),
+            // The width as the user sees the grid: headings on the lines they may take, the frame and the
+            // vertical scroll bar its rows bring. The Data page's history and event sheets get what they need
+            // from the tree beside them.
+            const int needs = grid->WidthNeeded();
+            const bool mayScroll = needs > grid->width() && !(view == QLatin1String("data") && kind >= 3);
+            QVERIFY2(!grid->View()->horizontalScrollBar()->isVisible() || mayScroll,
                      qPrintable(QStringLiteral("%1 at the %2: scrolls sideways, its texts need %3 of %4")
                                     .arg(grid->objectName(), size)
-                                    .arg(texts)
-                                    .arg(grid->View()->viewport()->width())));
+                                    .arg(needs)
+                                    .arg(grid->width())));
         }
         const QRect inside = page->contentsRect();
         for (const QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -502,6 +505,9 @@ void tst_WindowTextsFit::smallestSize()
                                         .arg(inside.height())
                                         .arg(size)));
         }
+        // The tree that gave the sheet width still shows its grouping boxes whole.
+        if (view == QLatin1String("data"))
+            QVERIFY2(w.Data().fraLog->contentsRect().contains(w.Data().fraLogCenter->geometry()), qPrintable(size));
     }
     static_assert(IntermittenceLayout::kMinOuterWidth == MainLayout::kMinOuterWidth &&
                   IntermittenceLayout::kMinOuterHeight == MainLayout::kMinOuterHeight);

@@ -23,6 +23,8 @@ private slots:
     void dataPage();
     void dataColumns_data();
     void dataColumns();
+    void dataPageSheetNeeds_data();
+    void dataPageSheetNeeds();
     void browsePage();
     void browseGraphRowsInsideThePage_data();
     void browseGraphRowsInsideThePage();
@@ -234,6 +236,39 @@ void tst_MainLayout::dataColumns()
     in.Language = language;
     in.DetailColumns = columns;
     QCOMPARE(LayOutDataPage(in).DetailWidths, widths);
+}
+
+void tst_MainLayout::dataPageSheetNeeds_data()
+{
+    QTest::addColumn<double>("needs");
+    QTest::addColumn<double>("tree");
+    // The tree is 3612 wide and keeps its grouping boxes' 2655 and 120 either side: it can give 717.
+    QTest::newRow("not asked") << 0.0 << 3612.0;
+    QTest::newRow("fits") << 6348.0 << 3612.0;
+    QTest::newRow("lacks 200") << 6548.0 << 3412.0;
+    QTest::newRow("lacks nearly all the tree can give") << 7064.0 << 2896.0;
+    QTest::newRow("lacks more than the tree can give") << 7070.0 << 3612.0;
+}
+
+// A sheet that would scroll sideways takes what it lacks from the tree, all of it or nothing.
+void tst_MainLayout::dataPageSheetNeeds()
+{
+    QFETCH(double, needs);
+    QFETCH(double, tree);
+    DataInput in;
+    in.Page = kPage;
+    in.Language = QStringLiteral("EN");
+    in.DetailColumns = 5;
+    in.DetailNeeds = needs;
+    const DataLayout l = LayOutDataPage(in);
+    QCOMPARE(l.Tree, Rect(120, 240, tree, 5865));
+    QCOMPARE(l.Group.width(), tree);
+    QCOMPARE(l.GroupPanel.left(), tree / 2 - 2655 / 2.0);
+    const double sheet = kPage.width() - 120 - tree - 240;
+    QCOMPARE(l.List, Rect(Right(l.Tree) + 120, 240, sheet, 0.42 * 7820));
+    QCOMPARE(l.Detail, Rect(Right(l.Tree) + 120, Bottom(l.List) + 120, sheet, 0.42 * 7820));
+    QCOMPARE(l.View.width(), 0.48 * sheet);
+    QCOMPARE(l.DetailWidths.front(), std::make_pair(0, ColumnWidth(0.25 * sheet)));
 }
 
 void tst_MainLayout::browsePage()

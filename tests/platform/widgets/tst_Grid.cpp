@@ -42,6 +42,8 @@ private slots:
     void headingsWrapWhereTextsCannotStandSideBySide_data();
     void headingsWrapWhereTextsCannotStandSideBySide();
     void headingLinesThatBringTheScrollBarLeaveNoTextCut();
+    void widthNeededIsTheLeastThatDoesNotScroll_data();
+    void widthNeededIsTheLeastThatDoesNotScroll();
 };
 
 namespace {
@@ -616,6 +618,50 @@ void tst_Grid::headingLinesThatBringTheScrollBarLeaveNoTextCut()
         widths += grid.View()->columnWidth(c);
     QVERIFY(widths <= grid.View()->viewport()->width());
     QVERIFY2(textsfit::CutCells(grid).isEmpty(), qPrintable(textsfit::CutCells(grid).join(QStringLiteral("; "))));
+}
+
+void tst_Grid::widthNeededIsTheLeastThatDoesNotScroll_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("headings may wrap, every row in view") << true << 3;
+    QTest::newRow("headings may wrap, rows scroll down") << true << 30;
+    QTest::newRow("headings on one line, rows scroll down") << false << 30;
+}
+
+// At the width the grid says it needs, fitted as a page fits it, every text shows whole side by side and it
+// does not scroll sideways; a pixel less and it does.
+void tst_Grid::widthNeededIsTheLeastThatDoesNotScroll()
+{
+    QFETCH(bool, wrap);
+    QFETCH(int, rows);
+    ShownGrid shown(rows, 3);
+    Grid& grid = shown.grid;
+    grid.setFixedRows(1);
+    grid.setWrapHeadings(wrap);
+    const QStringList headings{QStringLiteral("DateTime"), QStringLiteral("Bump Test Due(Days)"),
+                               QStringLiteral("Test Result")};
+    const QStringList values{QStringLiteral("05.03.24 09:30:00"), QStringLiteral("27"), QStringLiteral("PASS")};
+    for (int c = 0; c < 3; ++c) {
+        grid.setTextMatrix(0, c, headings[c]);
+        for (int r = 1; r < rows; ++r)
+            grid.setTextMatrix(r, c, values[c]);
+    }
+    const auto fit = [&grid](int width) {
+        grid.resize(width, 200);
+        textsfit::Settle();
+        grid.FitToView();
+        textsfit::Settle();
+    };
+    fit(100);
+    const int needs = grid.WidthNeeded();
+    fit(needs);
+    QCOMPARE(grid.View()->verticalScrollBar()->isVisible(), rows > 3);
+    QVERIFY(!grid.View()->horizontalScrollBar()->isVisible());
+    QVERIFY2(textsfit::CutCells(grid).isEmpty(), qPrintable(textsfit::CutCells(grid).join(QStringLiteral("; "))));
+    QCOMPARE(grid.WidthNeeded(), needs);
+    fit(needs - 1);
+    QVERIFY(grid.View()->horizontalScrollBar()->isVisible());
 }
 
 QTEST_MAIN(tst_Grid)
