@@ -278,6 +278,37 @@ void uclNvif::WriteBlockBytes(const QByteArray& bytes)
     m_status = StatusDone;
 }
 
+bool uclNvif::BrokenReplyResent(bool waiting)
+{
+    if (!m_receiveBuffer.contains(CR))
+        return false;
+    // A frame that has begun may hold CRs between its lines: keep it while more bytes come (the reply
+    // time-out still runs).
+    if (m_receiveBuffer.contains(STX))
+        return false;
+    // A CR outside any frame: a broken reply (to a quiet connect frame: nothing to resend).
+    if (QuietAsking()) {
+        m_receiveBuffer.clear();
+        return false;
+    }
+    if (!waiting) {
+        DropReceived(m_receiveBuffer, true);
+        m_receiveBuffer.clear();
+        return false;
+    }
+    if (m_retryCount >= m_retry) {
+        m_status = StatusFailed;
+        m_receiveBuffer.clear();
+        return false;
+    }
+    ++m_retryCount;
+    m_exchangeSilent = true;
+    if (m_retryCount > 1)
+        emit ConnectRetry(m_retryCount);
+    DataSend(m_lastFrame, false);
+    return true;
+}
+
 void uclNvif::FramingLoop(bool irda)
 {
     for (;;) {
@@ -288,33 +319,9 @@ void uclNvif::FramingLoop(bool irda)
         // detector may already have acted on).
         const bool waiting = AwaitingReply();
         if (end < 0) {
-            if (!m_receiveBuffer.contains(CR))
-                return;
-            // A frame that has begun may hold CRs between its lines: keep it while more bytes come
-            // (the reply time-out still runs).
-            if (m_receiveBuffer.contains(STX))
-                return;
-            // A CR outside any frame: a broken reply (to a quiet connect frame: nothing to resend).
-            if (QuietAsking()) {
-                m_receiveBuffer.clear();
-                return;
-            }
-            if (!waiting) {
-                DropReceived(m_receiveBuffer, true);
-                m_receiveBuffer.clear();
-                return;
-            }
-            if (m_retryCount >= m_retry) {
-                m_status = StatusFailed;
-                m_receiveBuffer.clear();
-                return;
-            }
-            ++m_retryCount;
-            m_exchangeSilent = true;
-            if (m_retryCount > 1)
-                emit ConnectRetry(m_retryCount);
-            DataSend(m_lastFrame, false);
-            continue;
+            if (BrokenReplyResent(waiting))
+                continue;
+            return;
         }
 
         QByteArray frame = m_receiveBuffer.left(end + 1);

@@ -438,6 +438,9 @@ private:
     void OnReceived(const QByteArray& bytes, bool irda);
     void WriteBlockBytes(const QByteArray& bytes);
     void FramingLoop(bool irda);
+    // No whole frame in the buffer yet: more bytes are awaited (false), or a CR outside any frame was a
+    // broken reply and the frame has been sent again (true: look at the buffer again).
+    bool BrokenReplyResent(bool waiting);
     // An exchange waits for a reply frame: a read, a write or a listing.
     bool AwaitingReply() const;
     // Received bytes no exchange waits for: logged (the bytes too when no frame line shows them) and dropped.

@@ -365,17 +365,23 @@ void ScrollToAlarmRow(Grid& data)
     data.setTopRow(int(std::nearbyint(kAlarmRow + 1 - bottom / 2.0)));
 }
 
-void HeaderSummary(Grid& summary, const LogRecord& log)
+// A summary sheet of rows item / value under its heading row.
+void StartItemSummary(Grid& summary, int rows)
 {
     summary.Clear();
     summary.setMergeCells(Grid::Merge::Never);
     summary.setFixedRows(0);
     summary.setFixedCols(0);
     summary.setCols(2);
-    summary.setRows(5);
+    summary.setRows(rows);
     summary.setFixedRows(1);
     summary.setFixedCols(1);
     Row(summary, 0, {GetMessage(5604), GetMessage(5605)});
+}
+
+void HeaderSummary(Grid& summary, const LogRecord& log)
+{
+    StartItemSummary(summary, 5);
     Row(summary, 1, {GetMessage(5608), log.GasBaseInfo(LogHeadKind::SerialNo)});
     Row(summary, 2, {GetMessage(5609), log.GasBaseInfo(LogHeadKind::StationID)});
     Row(summary, 3, {GetMessage(5610), log.GasBaseInfo(LogHeadKind::UserID)});
@@ -530,15 +536,7 @@ bool ReadEventRows(const QString& databasePath, const EventLayout& layout, qint3
 // The sensor history's summary: the detector's serial number and user, and the log's date.
 void SensorSummary(Grid& summary, const EventRows& rows)
 {
-    summary.Clear();
-    summary.setMergeCells(Grid::Merge::Never);
-    summary.setFixedRows(0);
-    summary.setFixedCols(0);
-    summary.setCols(2);
-    summary.setRows(4);
-    summary.setFixedRows(1);
-    summary.setFixedCols(1);
-    Row(summary, 0, {GetMessage(5604), GetMessage(5605)});
+    StartItemSummary(summary, 4);
     Row(summary, 1, {GetMessage(5608), rows.serial});
     Row(summary, 2, {GetMessage(5610), rows.user});
     summary.setTextMatrix(3, 0, GetMessage(5668));
