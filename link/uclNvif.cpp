@@ -756,8 +756,7 @@ qint32 uclNvif::Exchange(qint32 sendStatus, const QByteArray& commandText)
     BeginExchange(commandText);
     m_status = sendStatus;
     DataSend(BuildFrame(commandText, EOT), true);
-    while (WaitWhileStatus(sendStatus) && m_status == StatusResendDue && ResendToSameDetector(sendStatus, commandText)) {
-    }
+    AwaitAnswer(sendStatus, commandText, [this, sendStatus] { return WaitWhileStatus(sendStatus); });
     EndExchange();
     AfterFrame(commandText);
     return m_status;

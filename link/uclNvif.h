@@ -300,8 +300,8 @@ signals:
     // identity change, that the detector on the line is the one the scope names; otherwise it is kept back
     // (Ending::NotSent) and TargetStop() says why. Inside a ReadOf scope a read frame after a silence is
     // sent only once the detector on the line is again the one the read began with. Inside either scope a
-    // frame is resent after a silence only once the detector is made sure of again; when it is not, the
-    // exchange ends as it stands (unanswered, refused) and StoppedForTarget() says so.
+    // frame is resent after a time-out only once the detector is made sure of again: when another answers,
+    // the exchange ends unanswered and StoppedForTarget() says so.
     // ---------------------------------------------------------------------------------------------
 public:
     // How the detector on the line compares with the one expected.
@@ -372,6 +372,9 @@ private:
     // A resend after a silence that the scope must make sure of first (see StatusResendDue).
     bool GuardsResend() const;
     void Resend();
+    // The exchange's wait for its answer, with the resends that wait for the check (wait: one wait, true
+    // when it ended before its bound).
+    void AwaitAnswer(qint32 sendStatus, const QByteArray& commandText, const std::function<bool()>& wait);
     // The resend that waited: sent when the detector is the expected one (true), else the exchange ends.
     bool ResendToSameDetector(qint32 sendStatus, const QByteArray& commandText);
     // A whole reply to the frame whose resend waits, that no frame of the check asked for.
@@ -391,6 +394,7 @@ private:
     QByteArray m_resendFrame; // the frame whose resend waits for the check
     QByteArray m_lateReply;   // its answer, come during the check
     quint64 m_silences = 0;   // time-outs so far: a check without one of its own
+    bool m_awaitingAnswer = false; // an exchange waits in AwaitAnswer
     quint64 m_confirmedIn = 0;
 
     // ---------------------------------------------------------------------------------------------

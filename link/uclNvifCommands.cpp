@@ -112,8 +112,7 @@ qint32 uclNvif::ExchangeRelaying(qint32 sendStatus, const QByteArray& commandTex
         }
         return ended;
     };
-    while (answered() && m_status == StatusResendDue && ResendToSameDetector(sendStatus, commandText)) {
-    }
+    AwaitAnswer(sendStatus, commandText, answered);
     EndExchange();
     AfterFrame(commandText);
     return m_status;

@@ -241,7 +241,7 @@ uclNvif::TargetReport uclNvif::ReadOfOnLine()
 bool uclNvif::GuardsResend() const
 {
     // The identity reads of a check resend as any frame: they are what finds the detector.
-    return !m_checking && (m_status == StatusRead || m_status == StatusWrite) &&
+    return m_awaitingAnswer && !m_checking && (m_status == StatusRead || m_status == StatusWrite) &&
            (m_readOf || (m_targetScope && m_target));
 }
 
@@ -256,6 +256,21 @@ void uclNvif::Resend()
         return;
     }
     DataSend(m_lastFrame, false);
+}
+
+void uclNvif::AwaitAnswer(qint32 sendStatus, const QByteArray& commandText, const std::function<bool()>& wait)
+{
+    // Only an exchange's own wait holds a resend back (not the live-reading poll): it alone sends it.
+    const bool awaiting = std::exchange(m_awaitingAnswer, true);
+    while (wait() && m_status == StatusResendDue && ResendToSameDetector(sendStatus, commandText)) {
+    }
+    m_awaitingAnswer = awaiting;
+    // A wait ended otherwise (cancel, lost line, bound) leaves nothing for a later check to take; the check's
+    // own reads (waits inside this one) leave the frame and its late answer to it.
+    if (!awaiting) {
+        m_resendFrame.clear();
+        m_lateReply.clear();
+    }
 }
 
 bool uclNvif::LateForResend(const QByteArray& frame) const
