@@ -3,7 +3,8 @@
 // the simulator: blocks per second unthrottled, and the time against the wire time at 921,600 baud. Each
 // download runs in turns with a bare loop that writes the same block requests to a second simulator over a
 // pseudo-terminal of its own and reads each block's 512 bytes into memory (no link, no parsing, no image
-// file): the ratio is what the link and the download add to moving the bytes.
+// file): the ratio is what the link and the download add to moving the bytes. With a lost block, both wait the
+// reply time-out and ask for it again; the link first makes sure the detector is still the one it began with.
 #include "bench/BareLine.h"
 #include "bench/BenchRatio.h"
 #include "tests/link/SimFixture.h"
@@ -50,18 +51,24 @@ qint64 WireBytes()
     return kBlocks * (request + kBlockSize);
 }
 
-// The whole image moved by the bare loop: each request written, its block's bytes read into memory.
-bool BareDownload(const std::vector<QByteArray>& requests, QByteArray& image)
+// The whole image moved by the bare loop: each request written, its block's bytes read into memory. The block
+// lost (-1: none) is waited for as long as the link's reply time-out, then asked for once more.
+bool BareDownload(const std::vector<QByteArray>& requests, QByteArray& image, int lost, int lostWaitMs)
 {
     for (int n = 0; n < kBlocks; ++n) {
-        if (!bench::WriteAll(g_bareFd, requests[size_t(n)]) ||
-            !bench::ReadExactly(g_bareFd, image.data() + n * kBlockSize, kBlockSize, kReplyWaitMs))
+        char* block = image.data() + n * kBlockSize;
+        if (!bench::WriteAll(g_bareFd, requests[size_t(n)]))
+            return false;
+        if (bench::ReadExactly(g_bareFd, block, kBlockSize, n == lost ? lostWaitMs : kReplyWaitMs))
+            continue;
+        if (n != lost || !bench::WriteAll(g_bareFd, requests[size_t(n)]) ||
+            !bench::ReadExactly(g_bareFd, block, kBlockSize, kReplyWaitMs))
             return false;
     }
     return true;
 }
 
-void Download(benchmark::State& state, qint64 baud)
+void Download(benchmark::State& state, qint64 baud, int lost = -1)
 {
     // Both simulators pace their replies alike, so the bare loop is throttled the same way as the link:
     // its transfer is a measured one, not the wire time (which is reported beside it).
@@ -78,10 +85,20 @@ void Download(benchmark::State& state, qint64 baud)
     double seconds = 0.0;
     bench::RatioSeries ratios;
     int turn = 0;
+    // As a download names it: the detector on the line, made sure of again after the lost block.
+    DetectorIdentity detector;
+    detector.SerialNo = g_rig->sim.Get(QStringLiteral("IN")).trimmed();
+    const int lostWaitMs = g_rig->link.Timeout() * 1000;
     for (auto _ : state) {
+        if (lost >= 0) {
+            const QString loss = QStringLiteral("block %1 lost").arg(lost);
+            g_rig->sim.Control(loss);
+            g_bareSim->Control(loss);
+        }
         const auto project = [&] {
             QElapsedTimer timer;
             timer.start();
+            const uclNvif::ReadOf watch(g_rig->link, detector);
             if (!g_rig->link.GetBinDump(g_image, 0, kBlocks - 1))
                 ++failed;
             return bench::Seconds(timer);
@@ -89,7 +106,7 @@ void Download(benchmark::State& state, qint64 baud)
         const auto bare = [&] {
             QElapsedTimer timer;
             timer.start();
-            if (!BareDownload(requests, bareImage))
+            if (!BareDownload(requests, bareImage, lost, lostWaitMs))
                 ++bareFailed;
             return bench::Seconds(timer);
         };
@@ -133,6 +150,15 @@ void BM_WholeImage921600Baud(benchmark::State& state)
     Download(state, 921600);
 }
 BENCHMARK(BM_WholeImage921600Baud)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Block 1000 of 1024 lost once, unthrottled: the link makes sure of the detector after the silence and goes on
+// from that block (about one reply time-out more than a whole image); the bare loop waits the same time-out
+// and asks for the block again.
+void BM_WholeImageLateBlockLost(benchmark::State& state)
+{
+    Download(state, 0, 1000);
+}
+BENCHMARK(BM_WholeImageLateBlockLost)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

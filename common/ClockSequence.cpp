@@ -20,9 +20,12 @@ bool ClockSequence::Run(clsInstrument& page, const std::function<OleDate()>& now
 {
     // The clock of the detector the user asked for, and of no other that connects meanwhile.
     const quint64 connection = m_link.ConnectionId();
+    const QString command = modMain::GetMessage(30821);
+    if (m_link.Connected() && !DetectorCheck::StandsForDetector(m_link, m_host, m_source.ReadIdentity(), command,
+                                                                modMain::GetMessage(5312), 0))
+        return false;
     if (!m_host.Ask(modMain::GetMessage(5309), modMain::GetMessage(5310)))
         return false;
-    const QString command = modMain::GetMessage(30821);
     const uclNvif::WriteTo to(m_link, m_source.ReadIdentity());
     if (!DetectorCheck::ConfirmBeforeWrite(m_link, m_host, command, connection, modMain::GetMessage(5312), 5538).Go())
         return false;

@@ -19,13 +19,6 @@ bool InConnection(const uclNvif& link, quint64 connection)
     return link.Connected() && link.ConnectionId() == connection;
 }
 
-// The identity fields a read holds, without its serial number (the ROM number only where it has none, as
-// the identity reads give it).
-DetectorIdentity FieldsOf(const clsInstrument& read)
-{
-    return DetectorIdentity::Whole(read).Fields();
-}
-
 QString NotKnownText(const uclNvif::ExchangeReport& read, bool ran)
 {
     return CommandStops::ReadText(read, ran, false);
@@ -66,18 +59,26 @@ ReadStart StartRead(uclNvif& link)
     return start;
 }
 
-QString ReadKeptBack(const uclNvif& link, const ReadStart& start)
+QString KeptBackFrom(const uclNvif& link, const DetectorIdentity& first)
 {
     const uclNvif::TargetReport& stop = link.TargetStop();
-    if (!start.Watch || !link.StoppedForTarget())
+    if (!link.StoppedForTarget())
         return {};
-    DetectorIdentity first;
-    first.SerialNo = start.SerialNo.value_or(QString());
     switch (stop.Check) {
-    case uclNvif::Confirmation::Other: return IdText(31110, {first.Text(), stop.OnLine->Text()});
+    case uclNvif::Confirmation::Other:
+        return IdText(31110, {TextBeside(first, *stop.OnLine), TextBeside(*stop.OnLine, first)});
     case uclNvif::Confirmation::NotKnown: return IdText(31111, {NotKnownText(stop.Read, stop.ReadRan)});
     default: return {};
     }
+}
+
+QString ReadKeptBack(const uclNvif& link, const ReadStart& start)
+{
+    if (!start.Watch)
+        return {};
+    DetectorIdentity first;
+    first.SerialNo = start.SerialNo.value_or(QString());
+    return KeptBackFrom(link, first);
 }
 
 ReadVerdict EndRead(uclNvif& link, const ReadStart& start, const clsInstrument& read)
@@ -85,29 +86,26 @@ ReadVerdict EndRead(uclNvif& link, const ReadStart& start, const clsInstrument& 
     // A read that spans a reconnect may hold two detectors' values, whatever they say.
     if (link.ConnectionId() != start.Connection || !link.Connected())
         return {ReadEnd::ConnectionEnded, IdText(30837)};
-    // The opening serial read named no detector: the frames before the read's own may have come from
-    // another one, so the read's identity fields must be the detector's at its end.
-    const bool byFields = !start.SerialNo.has_value();
-    const DetectorIdentity inRead = byFields ? FieldsOf(read) : DetectorIdentity::Of(read);
+    // The read stands for the detector whose whole identity (serial number, station, user, dummy serial) it
+    // holds, when the detector says the same at its end, and the serial number before its first frame too
+    // where that read named one. An opening read that named none leaves the serial number to the end read.
+    const DetectorIdentity inRead = DetectorIdentity::Whole(read);
     const quint64 exchanges = link.LastExchange().Number;
-    const std::optional<DetectorIdentity> atEndSaid = ReadNow(link, inRead);
+    const std::optional<DetectorIdentity> atEnd = link.IdentityOnLine(inRead, true);
     if (link.ConnectionId() != start.Connection || !link.Connected())
         return {ReadEnd::ConnectionEnded, IdText(30837)};
-    if (!atEndSaid) {
+    if (!atEnd) {
         const uclNvif::ExchangeReport& check = link.LastExchange();
         return {ReadEnd::NotKnown, IdText(31111, {NotKnownText(check, check.Number != exchanges)})};
     }
-    const DetectorIdentity atEnd = byFields ? atEndSaid->Fields() : *atEndSaid;
-    // The serial number before the read's first frame, the read's own and the one at its end are one; a
-    // detector without one gives the same identity fields at the end as in the read.
     DetectorIdentity atStart = inRead;
     if (start.SerialNo && *start.SerialNo != inRead.SerialNo) {
         atStart = {};
         atStart.SerialNo = *start.SerialNo;
     }
-    if (atStart != inRead || atEnd != inRead) {
+    if (atStart != inRead || *atEnd != inRead) {
         const DetectorIdentity& first = atStart != inRead ? atStart : inRead;
-        return {ReadEnd::Changed, IdText(31110, {first.Text(), atEnd.Text()})};
+        return {ReadEnd::Changed, IdText(31110, {TextBeside(first, *atEnd), TextBeside(*atEnd, first)})};
     }
     return {};
 }
@@ -115,6 +113,11 @@ ReadVerdict EndRead(uclNvif& link, const ReadStart& start, const clsInstrument& 
 WriteStart BeforeWrite(uclNvif& link, const QString& command, quint64 connection)
 {
     WriteStart start;
+    // A page that stands for no detector names none to write to: whatever answers is not the one meant.
+    if (!link.Target()) {
+        start.Stop = IdText(31127, {command});
+        return start;
+    }
     if (!InConnection(link, connection))
         return start;
     const uclNvif::TargetReport check = link.ConfirmTarget(true);
@@ -129,6 +132,19 @@ WriteStart BeforeWrite(uclNvif& link, const QString& command, quint64 connection
     case uclNvif::Confirmation::NoTarget: start.Stop = IdText(31124, {command}); break;
     }
     return start;
+}
+
+bool StandsForDetector(uclNvif& link, CommandHost& host, const std::optional<DetectorIdentity>& target,
+                       const QString& command, const QString& title, int endLine)
+{
+    if (target)
+        return true;
+    const QString stop = IdText(31127, {command});
+    link.AddLog(stop);
+    if (endLine != 0)
+        link.AddLog(IdText(endLine, {clsSerialLog::NowText()}));
+    CommandStops::Tell(host, stop, title);
+    return false;
 }
 
 WriteStart ConfirmBeforeWrite(uclNvif& link, CommandHost& host, const QString& command, quint64 connection,

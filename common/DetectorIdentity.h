@@ -64,6 +64,8 @@ ReadVerdict EndRead(uclNvif& link, const ReadStart& start, const clsInstrument& 
 // A read that failed because the link met another detector after a silence in it (or could not tell which
 // answered): why, as EndRead tells it; empty when the read failed otherwise.
 QString ReadKeptBack(const uclNvif& link, const ReadStart& start);
+// The same for any read of the ReadOf scope that named first (the memory image).
+QString KeptBackFrom(const uclNvif& link, const DetectorIdentity& first);
 
 // --- Writes ---
 
@@ -82,6 +84,12 @@ WriteStart BeforeWrite(uclNvif& link, const QString& command, quint64 connection
 // serial log's failure line endLine (0: none).
 WriteStart ConfirmBeforeWrite(uclNvif& link, CommandHost& host, const QString& command, quint64 connection,
                               const QString& title, int endLine);
+// Before a command that changes a detector asks anything: the page (or image) it rests on stands for a detector
+// (target, as PageSource::ReadIdentity gives it). When it stands for none (no read yet, a read that stood for
+// neither, an emptied page) nothing may be written: the user is told to read first (the red line, the box
+// titled title and the serial log's failure line endLine, 0: none), and false comes back.
+bool StandsForDetector(uclNvif& link, CommandHost& host, const std::optional<DetectorIdentity>& target,
+                       const QString& command, const QString& title, int endLine);
 // Right after a write bound to connection that sent frames: a swap between two of its frames that no frame
 // could see is found here. Empty when the detector on the line is still the one the write meant to leave
 // (or connection has ended: the link told that); else what may have reached which detector (sent: the

@@ -16,6 +16,13 @@ PowerOffSequence::Result PowerOffSequence::Run(const Program& program)
 {
     // The detector connected at the question is the one Power Off is for.
     const quint64 connection = m_link.ConnectionId();
+    if (m_link.Connected() && !DetectorCheck::StandsForDetector(m_link, m_host, m_source.ReadIdentity(),
+                                                                modMain::GetMessage(30822), modMain::GetMessage(5348),
+                                                                5508)) {
+        if (program.GiveBack)
+            program.GiveBack(Result::NotSent);
+        return Result::NotSent;
+    }
     if (!m_host.Ask(modMain::GetMessage(5347), modMain::GetMessage(5348)))
         return Result::Declined;
     if (program.Hold)

@@ -1,6 +1,8 @@
 // The standard rows of the command table: every head either program sends or the parser still handles.
 #include "link/LinkCommandTable.h"
 
+#include <algorithm>
+
 namespace {
 
 using K = ReplyKind;
@@ -154,6 +156,27 @@ constexpr LinkCommandEntry kStandard[] = {
 std::span<const LinkCommandEntry> LinkCommandTable::Standard()
 {
     return kStandard;
+}
+
+bool LinkCommandTable::ChangesDetector(QByteArrayView commandText)
+{
+    const QByteArrayView head = commandText.first(std::min<qsizetype>(commandText.size(), 4));
+    for (const LinkCommandEntry& entry : kStandard) {
+        if (head == QByteArrayView(entry.Head, 4))
+            return entry.ChangesDetector();
+    }
+    return !(head.size() == 4 && head.at(2) == ',' && head.at(3) == 'R');
+}
+
+bool LinkCommandTable::SentOnce(QByteArrayView commandText)
+{
+    static constexpr const char* kOnce[] = {"UX,W", "XC,W", "SZ,W", "S1,W"};
+    const QByteArrayView head = commandText.first(std::min<qsizetype>(commandText.size(), 4));
+    for (const char* once : kOnce) {
+        if (head == QByteArrayView(once, 4))
+            return true;
+    }
+    return false;
 }
 
 LinkCommandTable::LinkCommandTable()

@@ -72,6 +72,11 @@ struct LinkCommandEntry
 
     // R read, W write, C completion query.
     constexpr char Mode() const { return Head[3]; }
+    // A frame of this head changes or erases the detector (a write, an action, its completion query).
+    constexpr bool ChangesDetector() const
+    {
+        return Kind == ReplyKind::Write || Kind == ReplyKind::Completion || Mode() == 'W' || Mode() == 'C';
+    }
 };
 
 // The table the parser looks heads up in. It starts with the standard rows; a program's own parser may
@@ -80,6 +85,11 @@ class LinkCommandTable
 {
 public:
     static std::span<const LinkCommandEntry> Standard();
+    // Whether a command text ("XC,C,…") changes or erases the detector, by its head's standard row; a head in
+    // no row counts as a change unless it is a read.
+    static bool ChangesDetector(QByteArrayView commandText);
+    // The actions a detector does once per frame: never resent (data clear, default settings, calibration).
+    static bool SentOnce(QByteArrayView commandText);
 
     LinkCommandTable();
 

@@ -3,6 +3,7 @@
 #include "link/uclNvif.h"
 
 #include "instrument/clsInstrument.h"
+#include "link/LinkCommandTable.h"
 #include "link/clsIrDATransport.h"
 #include "link/clsReplyParser.h"
 #include "link/clsSerialTransport.h"
@@ -21,16 +22,25 @@ using namespace modLinkFrame;
 
 namespace {
 
-// Writes that are never resent: the detector acts on them once (data clear, default settings, calibration).
-const char* const kSentOnce[] = {"UX,W", "XC,W", "SZ,W", "S1,W"};
+// The command text of a frame: between the STX and station and the ETX, checksum and terminator.
+QByteArray CommandText(const QByteArray& frame)
+{
+    constexpr qsizetype lead = 1 + qsizetype(sizeof modLinkFrame::Station) - 1;
+    return frame.size() > lead + 4 ? frame.mid(lead, frame.size() - lead - 4) : QByteArray();
+}
 
 bool IsSentOnce(const QByteArray& frame, bool alsoBlockRequest)
 {
-    for (const char* head : kSentOnce)
-        if (frame.contains(head))
-            return true;
+    if (LinkCommandTable::SentOnce(CommandText(frame)))
+        return true;
     // A block request answered by a bad text reply waits for its time-out on the serial port.
     return alsoBlockRequest && frame.contains("EP,R");
+}
+
+// An ACK or NAK for a reply frame: it answers the detector and asks nothing of it.
+bool IsAcknowledgement(const QByteArray& text)
+{
+    return !text.isEmpty() && (text.back() == ACK || text.back() == NAK);
 }
 
 } // namespace
@@ -170,14 +180,6 @@ uclNvif::WriteBinding::~WriteBinding()
 
 namespace {
 
-// A frame that writes to the detector: "XZ,W,..." after the STX and the station.
-bool IsWriteFrame(const QByteArray& frame)
-{
-    constexpr qsizetype text = 1 + qsizetype(sizeof modLinkFrame::Station) - 1;
-    return frame.size() > text + 4 && frame.at(text + 2) == ',' && frame.at(text + 3) == 'W' &&
-           frame.at(text + 4) == ',';
-}
-
 // Where the first frame in the buffer ends (its ETB or EOT); -1: no frame has ended yet.
 qsizetype FrameEnd(const QByteArray& buffer)
 {
@@ -196,19 +198,25 @@ bool AnswersAnotherHead(const QByteArray& frame, const QByteArray& sent)
 
 void uclNvif::DataSend(const QByteArray& frame, bool resetRetries)
 {
-    // A write meant for the detector of another connection never leaves, whoever resends it.
-    if (m_writeBoundTo && *m_writeBoundTo != m_connection && IsWriteFrame(frame)) {
-        m_writeCrossed = true;
-        m_exchangeCrossed = true;
-        m_log.Write(::modMain::GetMessage(30809, {ShowControls(HidePassword(frame))}));
-        FailOutstanding();
-        return;
+    // The one door every frame leaves by: one that changes a detector goes only as the gate admits it, whoever
+    // sends or resends it.
+    if (const QByteArray text = CommandText(frame); !IsAcknowledgement(text) && LinkCommandTable::ChangesDetector(text)) {
+        const clsLinkGate::Verdict verdict = Verdict(text);
+        if (verdict == clsLinkGate::Verdict::Crossed) {
+            CrossWrite(frame);
+            return;
+        }
+        if (verdict != clsLinkGate::Verdict::Send) {
+            Withhold(text, verdict);
+            return;
+        }
     }
     // Anything not yet cut into frames belongs to the exchange this frame replaces.
     m_receiveBuffer.clear();
     clsTransport& port = ActiveTransport();
     port.PurgeInput();
     const bool written = port.Write(frame);
+    m_gate.Heard();
     emit StsTransmit();
     m_linkGotReply = false;
     m_lastFrame = frame;
@@ -226,10 +234,19 @@ void uclNvif::DataSend(const QByteArray& frame, bool resetRetries)
         m_exchangeSent = true;
 }
 
+void uclNvif::CrossWrite(const QByteArray& frame)
+{
+    m_writeCrossed = true;
+    m_exchangeCrossed = true;
+    m_log.Write(::modMain::GetMessage(30809, {ShowControls(HidePassword(frame))}));
+    FailOutstanding();
+}
+
 void uclNvif::OnReceived(const QByteArray& bytes, bool irda)
 {
     if (!irda && !m_serial->IsOpen())
         return;
+    m_gate.Heard();
     emit StsTransmit();
     m_linkGotReply = true;
     if (m_status != StatusBlock)
@@ -339,6 +356,7 @@ void uclNvif::FramingLoop(bool irda)
 
         // A late reply of an earlier exchange must not end this one.
         if ((m_status == StatusRead || m_status == StatusWrite) && AnswersAnotherHead(frame, m_lastFrame)) {
+            ++m_unasked;
             DropReceived(frame, false);
             continue;
         }
@@ -354,6 +372,7 @@ void uclNvif::FramingLoop(bool irda)
         if (QuietAsking())
             continue;
         if (!waiting) {
+            ++m_unasked;
             // Checked and stored all the same (the detector's own span result, a connect reply after its
             // attempt), but an ending stays as it is and nothing is answered. Only with no exchange
             // behind it (idle, ready) does a good frame count as done.
@@ -588,6 +607,7 @@ void uclNvif::AwaitDetectorTick()
 void uclNvif::Tick()
 {
     ++m_linkTicks;
+    m_gate.Tick(Outstanding());
     ReopenTick();
     AwaitDetectorTick();
     if (m_linkMode == ModeConnecting)
@@ -648,6 +668,7 @@ void uclNvif::TimeoutTick()
         ++m_retryCount;
         m_exchangeSilent = true;
         ++m_silences;
+        m_gate.Silence();
         switch (m_status) {
         case StatusListing:
             if (m_lastFrame.endsWith(EOT))
@@ -683,6 +704,7 @@ void uclNvif::TimeoutTick()
         m_linkGotReply = false;
         m_exchangeSilent = true;
         ++m_silences;
+        m_gate.Silence();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "instrument/OleDate.h"
 #include "instrument/SettingItems.h"
 #include "link/LinkIdentity.h"
+#include "link/clsLinkGate.h"
 #include "link/clsSerialLog.h"
 #include "link/clsTransport.h"
 
@@ -128,7 +129,8 @@ public:
     bool LinkGotReply() const { return m_linkGotReply; }
 
     // --- Engine operations ---
-    // Writes a finished frame on the active transport and starts its time-out.
+    // Writes a finished frame on the active transport and starts its time-out. A frame that changes or erases
+    // a detector leaves only as the gate admits it (see WriteTo): else it is kept back and the exchange fails.
     void DataSend(const QByteArray& frame, bool resetRetries);
     // One timed line in the serial log.
     void AddLog(const QString& text) const { m_log.Write(text); }
@@ -294,21 +296,22 @@ signals:
     void Refused(const QString& reason);
 
     // ---------------------------------------------------------------------------------------------
-    // Whom a frame changes (uclNvifTarget.cpp). A frame that changes or erases a detector (every write and
-    // completion head, ",W," or ",C,") leaves only inside a WriteTo scope, and only once the link has made
-    // sure on the wire, since the last silence (an unanswered frame, a resend, a time-out), reconnect or
-    // identity change, that the detector on the line is the one the scope names; otherwise it is kept back
-    // (Ending::NotSent) and TargetStop() says why. Inside a ReadOf scope a read frame after a silence is
-    // sent only once the detector on the line is again the one the read began with. Inside either scope a
-    // frame is resent after a time-out only once the detector is made sure of again: when another answers,
-    // the exchange ends unanswered and StoppedForTarget() says so.
+    // Whom a frame changes (uclNvifTarget.cpp, with its state in clsLinkGate). A frame that changes or erases
+    // a detector (the command table says which) leaves only inside a WriteTo scope that names a detector, and
+    // only once the link has made sure on the wire, since the last silence (an unanswered frame, a resend, a
+    // time-out, a quiet time on the line), reconnect or identity change, that the detector on the line is
+    // that one; otherwise it is kept back (Ending::NotSent) and TargetStop() says why, whatever the link mode
+    // or the write's binding. Inside a ReadOf scope a read frame after a silence is sent only once the
+    // detector on the line is again the one the read began with. Inside either scope a frame is resent after
+    // a time-out only once the detector is made sure of again: when another answers, the exchange ends
+    // unanswered and StoppedForTarget() says so.
     // ---------------------------------------------------------------------------------------------
 public:
     // How the detector on the line compares with the one expected.
     enum class Confirmation
     {
         Confirmed, // the expected detector, made sure of on the wire
-        NoTarget,  // a write frame outside any WriteTo scope (a programming error)
+        NoTarget,  // a changing frame outside a WriteTo scope, or in one that names no detector
         Other,     // another detector answers
         NotKnown,  // the detector did not answer the identity read, or refused it
     };
@@ -319,8 +322,9 @@ public:
         ExchangeReport Read;                    // the identity read that did not go through (NotKnown)
         bool ReadRan = false;                   // an identity read was sent for this check
     };
-    // The write frames of this scope go to expected (its identity as Whole gives it); with none, to the
-    // detector the first check finds on the line. Scopes do not nest: the last one opened holds.
+    // The write frames of this scope go to expected (its identity as Whole gives it); with none (the command
+    // stands for no detector: no read yet, a read that stood for neither, an emptied page) none leaves.
+    // Scopes do not nest: the last one opened holds.
     class WriteTo
     {
     public:
@@ -349,24 +353,41 @@ public:
     // the last silence, or by reading its identity now (always, with fresh).
     TargetReport ConfirmTarget(bool fresh = false);
     // The detector the write frames go to now (after an identity write: what it meant to leave); none
-    // outside a scope, or before the first check of a scope that named none.
-    const std::optional<DetectorIdentity>& Target() const { return m_target; }
+    // outside a scope, or in a scope that named none.
+    const std::optional<DetectorIdentity>& Target() const { return m_gate.Target(); }
+    // The gate's state, for the tests that walk it.
+    const clsLinkGate& Gate() const { return m_gate; }
     // Why the last frame kept back for its detector was kept back; Confirmed when none was since the scope
     // opened.
     const TargetReport& TargetStop() const { return m_targetStop; }
+    // At the end of a command that changed the detector: the one on the line is still the scope's, read anew
+    // (true outside a named scope or command mode). Else TargetStop() and StoppedForTarget() say why.
+    bool StillOnTarget();
     // The last exchange was kept back or ended by the rule above (TargetStop() says why).
     bool StoppedForTarget() const { return m_targetStopAt != 0 && m_targetStopAt == m_lastExchange.Number; }
     // The detector on the line now as one like it is known: its serial number ("IN,R"), or the identity
     // reads where like has none or the detector gives none; with whole, also its dummy serial, station and
-    // user (see DetectorIdentity::Whole). A serial read the detector refuses names no detector. Nothing
-    // when the detector did not answer; LastExchange() says how.
+    // user (see DetectorIdentity::Whole). A serial or field read the detector refuses names no detector. The
+    // reads are one unbroken run of answers: after a silence or an answer to no frame of the run, the run
+    // starts again from its first read. Nothing when the detector did not answer; LastExchange() says how.
     std::optional<DetectorIdentity> IdentityOnLine(const std::optional<DetectorIdentity>& like, bool whole);
     // The identity fields alone (ROM number, user, station, dummy serial), without the serial read.
     std::optional<DetectorIdentity> FieldsOnLine();
 
 private:
     bool AdmitFrame(const QByteArray& commandText);
+    // The gate's verdict on a frame about to leave (no check runs here).
+    clsLinkGate::Verdict Verdict(const QByteArray& commandText) const;
+    // A frame the gate did not let through: told once, the exchange failed, nothing sent.
+    void Withhold(const QByteArray& commandText, clsLinkGate::Verdict verdict);
+    // A changing frame of a connection that has ended: never sent, and WriteCrossed() tells so.
+    void CrossWrite(const QByteArray& frame);
     void KeepBack(const QByteArray& commandText, const TargetReport& why);
+    // One run of the identity reads; answered false when a read went unanswered or was refused.
+    std::optional<DetectorIdentity> IdentityRun(const std::optional<DetectorIdentity>& like, bool whole);
+    // Runs the identity reads until one run holds no silence and no answer to none of its frames (at most
+    // three runs); nothing when a run went unanswered or was refused, or none held.
+    std::optional<DetectorIdentity> UnbrokenRun(const std::function<std::optional<DetectorIdentity>()>& run);
     // The detector on the line is still the one the ReadOf scope began with.
     TargetReport ReadOfOnLine();
     // A resend after a silence that the scope must make sure of first (see StatusResendDue).
@@ -383,11 +404,10 @@ private:
     void AfterFrame(const QByteArray& commandText);
     bool ReadIdentityEntries(clsInstrument& into, bool withSerial, bool withRom);
 
-    bool m_targetScope = false;
-    std::optional<DetectorIdentity> m_target;
-    std::optional<DetectorIdentity> m_readOf;
-    bool m_confirmed = false;
+    clsLinkGate m_gate;
     bool m_checking = false;
+    quint64 m_checkRunStart = 0; // the gate's silences when the last unbroken run of identity reads began
+    quint64 m_unasked = 0;       // whole frames that answered no frame waiting for them
     bool m_exchangeSilent = false;
     TargetReport m_targetStop;
     quint64 m_targetStopAt = 0;
@@ -395,7 +415,6 @@ private:
     QByteArray m_lateReply;   // its answer, come during the check
     quint64 m_silences = 0;   // time-outs so far: a check without one of its own
     bool m_awaitingAnswer = false; // an exchange waits in AwaitAnswer
-    quint64 m_confirmedIn = 0;
 
     // ---------------------------------------------------------------------------------------------
     // Memory image and listings (uclNvifDump.cpp, clsDumpListing). The downloads take the busy guard;
@@ -432,6 +451,10 @@ signals:
     void Beep();
 
 private:
+    // After a block lost to its time-out inside a ReadOf scope: true when the detector on the line is still the
+    // one the read began with and the block may be asked for again (at most Retry times; resumes counts them).
+    // Another detector, or none that answers, stops the download (StoppedForTarget() says so).
+    bool ResumeAfterLostBlock(int& resumes);
     // The bytes of the block being received; written into the image once the block is complete, so a
     // block that comes short leaves its part of the image erased.
     QByteArray m_blockBuffer;

@@ -281,10 +281,10 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, s
     }
 
     // A detector swapped between two frames, with no silence to show it, is found here, before the end line.
-    if (m_targetScope && !m_lastWrite.Written.empty() && Connected() &&
+    if (m_gate.WriteScope() && !m_lastWrite.Written.empty() && Connected() &&
         (!m_writeBoundTo || *m_writeBoundTo == m_connection)) {
         m_lastWrite.AtEndChecked = true;
-        m_lastWrite.Meant = m_target;
+        m_lastWrite.Meant = m_gate.Target();
         // The write's own last exchange stays what callers are told of it.
         const ExchangeReport lastFrame = m_lastExchange;
         const TargetReport atEnd = ConfirmTarget(true);
@@ -366,6 +366,9 @@ bool uclNvif::BodyDataClear()
     m_cancel = false;
     m_log.Write(modMain::GetMessage(5556));
     m_commandOk = DataClearSequence();
+    // A detector swapped between two frames, with no silence to show it, is found here, before the end line.
+    if (m_commandOk && !StillOnTarget())
+        m_commandOk = false;
     m_log.Write(modMain::GetMessage(m_commandOk ? 5557 : 5558));
     return m_commandOk;
 }

@@ -196,6 +196,24 @@ bool RunListing(uclNvif& link, const QString& path, const QByteArray& command, c
 
 } // namespace
 
+bool uclNvif::ResumeAfterLostBlock(int& resumes)
+{
+    // Only a block lost to its time-out (not a cancel, not a failure), inside a read that names its detector.
+    if (m_status == StatusDone || !m_binaryRetry || !m_gate.ReadOf() || !Connected() || resumes >= std::max<int>(m_retry, 1))
+        return false;
+    ++resumes;
+    m_cancel = false;
+    m_binaryRetry = false;
+    // The silence may have been a swap: the image goes on only with the detector it began with.
+    const TargetReport report = ReadOfOnLine();
+    if (report.Check == Confirmation::Confirmed)
+        return true;
+    m_targetStop = report;
+    m_targetStopAt = m_lastExchange.Number;
+    m_status = StatusFailed;
+    return false;
+}
+
 bool uclNvif::GetBinDump(const QString& path, int firstBlock, int lastBlock)
 {
     CommandLock lock(*this);
@@ -218,8 +236,13 @@ bool uclNvif::GetBinDump(const QString& path, int firstBlock, int lastBlock)
     m_binaryRetry = false;
     m_commandOk = true;
     m_cancel = false;
-    for (int n = firstBlock;; ++n) {
+    for (int n = firstBlock, resumes = 0;; ++n) {
         RequestBlock(*this, n);
+        if (ResumeAfterLostBlock(resumes)) {
+            --n; // the same block again
+            continue;
+        }
+        resumes = 0;
         emit DumpMessage(QStringLiteral("Get FLASH Image ") + Hex4(n));
         SetSerialLog(modMain::GetMessage(5570, {clsSerialLog::NowText()}));
         if (m_status != StatusDone || m_cancel || n + 1 > lastBlock)
@@ -243,8 +266,13 @@ bool uclNvif::GetBinDump2(int firstBlock, int lastBlock, int recordSize)
     m_cancel = false;
     bool failed = false;
     int blankBlocks = 0;
-    for (int n = firstBlock;; ++n) {
+    for (int n = firstBlock, resumes = 0;; ++n) {
         RequestBlock(*this, n);
+        if (ResumeAfterLostBlock(resumes)) {
+            --n;
+            continue;
+        }
+        resumes = 0;
         emit DumpMessage(QStringLiteral("Get FLASH Image ") + Hex4(n));
         if (m_status != StatusDone || m_cancel)
             break;

@@ -1,9 +1,10 @@
-// Whom a frame changes: the link sends a write or completion frame only to the detector a WriteTo scope names,
-// made sure of on the wire since the last silence, reconnect or identity change; a read of a ReadOf scope
-// goes on after a silence only with the detector it began with.
+// Whom a frame changes: the link sends a frame that changes a detector only to the detector a WriteTo scope
+// names, made sure of on the wire since the last silence, quiet time, reconnect or identity change; a read of a
+// ReadOf scope goes on after a silence only with the detector it began with.
 #include "link/uclNvif.h"
 
 #include "instrument/clsInstrument.h"
+#include "link/LinkCommandTable.h"
 #include "link/clsReplyHandler.h"
 #include "link/modLinkFrame.h"
 #include "messages/Messages.h"
@@ -12,12 +13,8 @@
 
 namespace {
 
-// "XC,W,…" or "XC,C,…": a frame that changes or erases the detector.
-bool ChangesDetector(const QByteArray& commandText)
-{
-    return commandText.size() >= 5 && commandText.at(2) == ',' && commandText.at(4) == ',' &&
-           (commandText.at(3) == 'W' || commandText.at(3) == 'C');
-}
+// How many runs of the identity reads a check makes before it gives up on an unbroken one.
+constexpr int kCheckRuns = 3;
 
 // The identity field an identity write sets, or nothing for any other frame.
 QString* IdentityField(DetectorIdentity& id, const QByteArray& commandText)
@@ -52,32 +49,25 @@ bool Matches(const DetectorIdentity& expected, const DetectorIdentity& onLine)
 
 uclNvif::WriteTo::WriteTo(uclNvif& link, std::optional<DetectorIdentity> expected) : m_link(link)
 {
-    link.m_targetScope = true;
-    link.m_target = std::move(expected);
-    link.m_confirmed = false;
+    link.m_gate.OpenWrite(std::move(expected));
     link.m_targetStop = {};
 }
 
 uclNvif::WriteTo::~WriteTo()
 {
-    m_link.m_targetScope = false;
-    m_link.m_target.reset();
-    m_link.m_confirmed = false;
+    m_link.m_gate.CloseWrite();
 }
 
 uclNvif::ReadOf::ReadOf(uclNvif& link, const DetectorIdentity& expected) : m_link(link)
 {
-    link.m_readOf = expected;
     // Made sure of right before the scope: the caller has just read it.
-    link.m_confirmed = true;
-    link.m_confirmedIn = link.m_connection;
+    link.m_gate.OpenRead(expected, link.m_connection);
     link.m_targetStop = {};
 }
 
 uclNvif::ReadOf::~ReadOf()
 {
-    m_link.m_readOf.reset();
-    m_link.m_confirmed = false;
+    m_link.m_gate.CloseRead();
 }
 
 bool uclNvif::ReadIdentityEntries(clsInstrument& into, bool withSerial, bool withRom)
@@ -90,90 +80,131 @@ bool uclNvif::ReadIdentityEntries(clsInstrument& into, bool withSerial, bool wit
             m_status = StatusReady;
             return false;
         }
+        // A refused field is not a blank one: the detector did not say what it holds.
+        if (m_lastReceivedFrame.contains(modLinkFrame::SUB)) {
+            m_lastExchange.End = Ending::Refused;
+            return false;
+        }
     }
     return true;
 }
 
-std::optional<DetectorIdentity> uclNvif::IdentityOnLine(const std::optional<DetectorIdentity>& like, bool whole)
+std::optional<DetectorIdentity> uclNvif::IdentityRun(const std::optional<DetectorIdentity>& like, bool whole)
+{
+    clsInstrument read;
+    if (like && !like->HasSerial()) {
+        if (ReadIdentityEntries(read, true, true))
+            return DetectorIdentity::Whole(read);
+        return std::nullopt;
+    }
+    if (!ReadAndWait("IN,R,", read)) {
+        m_status = StatusReady;
+        return std::nullopt;
+    }
+    if (m_lastReceivedFrame.contains(modLinkFrame::SUB)) {
+        // A refusal is no blank serial number: two detectors that refuse it would pass for each other.
+        m_lastExchange.End = Ending::Refused;
+        return std::nullopt;
+    }
+    if (DetectorIdentity::OrBlank(read.SerialNo()).isEmpty()) {
+        // No serial number to go by: the fields a read holds tell the detector.
+        clsInstrument fields;
+        if (ReadIdentityEntries(fields, true, true))
+            return DetectorIdentity::Whole(fields);
+        return std::nullopt;
+    }
+    if (!whole)
+        return DetectorIdentity::Of(read);
+    if (ReadIdentityEntries(read, false, false))
+        return DetectorIdentity::Whole(read);
+    return std::nullopt;
+}
+
+std::optional<DetectorIdentity> uclNvif::UnbrokenRun(const std::function<std::optional<DetectorIdentity>()>& run)
 {
     CommandLock lock(*this);
     if (!lock.Acquired())
         return std::nullopt;
     const bool checking = std::exchange(m_checking, true);
     std::optional<DetectorIdentity> said;
-    clsInstrument read;
-    if (!like || like->HasSerial()) {
-        if (!ReadAndWait("IN,R,", read)) {
-            m_status = StatusReady;
-        } else if (m_lastReceivedFrame.contains(modLinkFrame::SUB)) {
-            // A refusal is no blank serial number: two detectors that refuse it would pass for each other.
-            m_lastExchange.End = Ending::Refused;
-        } else if (!DetectorIdentity::OrBlank(read.SerialNo()).isEmpty()) {
-            if (!whole || ReadIdentityEntries(read, false, false))
-                said = whole ? DetectorIdentity::Whole(read) : DetectorIdentity::Of(read);
-        } else {
-            // No serial number to go by: the fields a read holds tell the detector.
-            clsInstrument fields;
-            if (ReadIdentityEntries(fields, true, true))
-                said = DetectorIdentity::Whole(fields);
+    for (int attempt = 0; attempt < kCheckRuns; ++attempt) {
+        const quint64 silences = m_gate.Silences();
+        const quint64 unasked = m_unasked;
+        said = run();
+        if (!said)
+            break;
+        // Answers that came through a silence, or beside an answer to no frame of the run, may be two
+        // detectors': the run counts only whole.
+        if (m_gate.Silences() == silences && m_unasked == unasked) {
+            m_checkRunStart = silences;
+            break;
         }
-    } else {
-        clsInstrument fields;
-        if (ReadIdentityEntries(fields, true, true))
-            said = DetectorIdentity::Whole(fields);
+        said.reset();
+        m_lastExchange.End = Ending::Unanswered;
     }
     m_checking = checking;
     return said;
 }
 
+std::optional<DetectorIdentity> uclNvif::IdentityOnLine(const std::optional<DetectorIdentity>& like, bool whole)
+{
+    return UnbrokenRun([&] { return IdentityRun(like, whole); });
+}
+
 std::optional<DetectorIdentity> uclNvif::FieldsOnLine()
 {
-    CommandLock lock(*this);
-    if (!lock.Acquired())
-        return std::nullopt;
-    const bool checking = std::exchange(m_checking, true);
-    clsInstrument fields;
-    std::optional<DetectorIdentity> said;
-    if (ReadIdentityEntries(fields, false, true)) {
+    return UnbrokenRun([this]() -> std::optional<DetectorIdentity> {
+        clsInstrument fields;
+        if (!ReadIdentityEntries(fields, false, true))
+            return std::nullopt;
         DetectorIdentity id;
         id.RomNumber = fields.RomNumber();
         id.UserID = DetectorIdentity::OrBlank(fields.UserID());
         id.StationID = DetectorIdentity::OrBlank(fields.StationID());
         id.DummySerial = DetectorIdentity::OrBlank(fields.DummySerial());
-        said = id;
-    }
-    m_checking = checking;
-    return said;
+        return id;
+    });
 }
 
 uclNvif::TargetReport uclNvif::ConfirmTarget(bool fresh)
 {
     TargetReport report;
-    if (!m_targetScope) {
+    // A scope that names no detector confirms none: whatever answers is not what the command stands for.
+    if (!m_gate.WriteScope() || !m_gate.Target()) {
         report.Check = Confirmation::NoTarget;
         return report;
     }
-    if (!fresh && m_confirmed && m_confirmedIn == m_connection && m_target)
+    if (!fresh && m_gate.Fresh(m_connection))
         return report;
+    const DetectorIdentity expected = *m_gate.Target();
     const quint64 before = m_lastExchange.Number;
-    report.OnLine = IdentityOnLine(m_target, true);
+    report.OnLine = IdentityOnLine(expected, true);
     report.ReadRan = m_lastExchange.Number != before;
     if (!report.OnLine) {
         report.Check = Confirmation::NotKnown;
         report.Read = m_lastExchange;
-        m_confirmed = false;
+        m_gate.Unconfirm();
         return report;
     }
-    if (!m_target)
-        m_target = report.OnLine;
-    if (!Matches(*m_target, *report.OnLine)) {
+    if (!Matches(expected, *report.OnLine)) {
         report.Check = Confirmation::Other;
-        m_confirmed = false;
+        m_gate.Unconfirm();
         return report;
     }
-    m_confirmed = true;
-    m_confirmedIn = m_connection;
+    m_gate.Confirm(m_connection, m_checkRunStart);
     return report;
+}
+
+bool uclNvif::StillOnTarget()
+{
+    if (!m_gate.WriteScope() || !m_gate.Target() || !Connected())
+        return true;
+    const TargetReport report = ConfirmTarget(true);
+    if (report.Check == Confirmation::Confirmed)
+        return true;
+    m_targetStop = report;
+    m_targetStopAt = m_lastExchange.Number;
+    return false;
 }
 
 void uclNvif::KeepBack(const QByteArray& commandText, const TargetReport& why)
@@ -187,32 +218,55 @@ void uclNvif::KeepBack(const QByteArray& commandText, const TargetReport& why)
     m_linkGotReply = false;
 }
 
-bool uclNvif::AdmitFrame(const QByteArray& commandText)
+clsLinkGate::Verdict uclNvif::Verdict(const QByteArray& commandText) const
 {
-    if (m_checking)
-        return true;
-    if (!ChangesDetector(commandText)) {
-        // A read of a ReadOf scope after a silence: only with the detector the read began with.
-        if (!m_readOf || (m_confirmed && m_confirmedIn == m_connection) || !Connected())
-            return true;
-        const TargetReport report = ReadOfOnLine();
-        if (report.Check == Confirmation::Confirmed)
-            return true;
-        KeepBack(commandText, report);
-        return false;
-    }
-    if (!m_targetScope) {
-        TargetReport report;
+    return m_gate.Admit(LinkCommandTable::ChangesDetector(commandText), m_connection, Connected(), m_writeBoundTo);
+}
+
+void uclNvif::Withhold(const QByteArray& commandText, clsLinkGate::Verdict verdict)
+{
+    using V = clsLinkGate::Verdict;
+    TargetReport report;
+    switch (verdict) {
+    case V::Send:
+        return;
+    case V::Crossed:
+        // Meant for the detector of a connection that has ended: never sent, whoever sends it.
+        m_lastExchange = {commandText.left(4), Ending::NotSent, m_lastExchange.Number + 1};
+        CrossWrite(modLinkFrame::BuildFrame(commandText, modLinkFrame::EOT));
+        m_status = StatusFailed;
+        m_linkGotReply = false;
+        return;
+    case V::NoTarget:
         report.Check = Confirmation::NoTarget;
         KeepBack(commandText, report);
         emit Refused(::modMain::GetMessage(31124, {QString::fromLatin1(commandText)}));
+        return;
+    case V::NotConnected:
+    case V::Check:
+        // No detector made sure of now: not known which one would take it.
+        report.Check = Confirmation::NotKnown;
+        report.Read = {commandText.left(4), Connected() ? Ending::Unanswered : Ending::Failed, 0};
+        KeepBack(commandText, report);
+        return;
+    }
+}
+
+bool uclNvif::AdmitFrame(const QByteArray& commandText)
+{
+    const bool changes = LinkCommandTable::ChangesDetector(commandText);
+    // A check's own reads are what makes sure of the detector.
+    if (m_checking && !changes)
+        return true;
+    const clsLinkGate::Verdict verdict = Verdict(commandText);
+    if (verdict == clsLinkGate::Verdict::Send)
+        return true;
+    if (verdict != clsLinkGate::Verdict::Check || m_checking) {
+        Withhold(commandText, verdict);
         return false;
     }
-    // A frame of a connection that has ended never leaves: the binding says so where it would.
-    if ((m_writeBoundTo && *m_writeBoundTo != m_connection) || !Connected())
-        return true;
-    const TargetReport report = ConfirmTarget();
-    if (report.Check == Confirmation::Confirmed)
+    const TargetReport report = changes ? ConfirmTarget() : ReadOfOnLine();
+    if (report.Check == Confirmation::Confirmed && Verdict(commandText) == clsLinkGate::Verdict::Send)
         return true;
     KeepBack(commandText, report);
     return false;
@@ -222,7 +276,7 @@ uclNvif::TargetReport uclNvif::ReadOfOnLine()
 {
     TargetReport report;
     const quint64 before = m_lastExchange.Number;
-    const DetectorIdentity& expected = *m_readOf;
+    const DetectorIdentity expected = *m_gate.ReadOf();
     report.OnLine = expected.HasSerial() ? IdentityOnLine(expected, false) : FieldsOnLine();
     report.ReadRan = m_lastExchange.Number != before;
     if (!report.OnLine) {
@@ -232,8 +286,7 @@ uclNvif::TargetReport uclNvif::ReadOfOnLine()
                                     : !Matches(expected, report.OnLine->Fields())) {
         report.Check = Confirmation::Other;
     } else {
-        m_confirmed = true;
-        m_confirmedIn = m_connection;
+        m_gate.Confirm(m_connection, m_checkRunStart);
     }
     return report;
 }
@@ -242,7 +295,7 @@ bool uclNvif::GuardsResend() const
 {
     // The identity reads of a check resend as any frame: they are what finds the detector.
     return m_awaitingAnswer && !m_checking && (m_status == StatusRead || m_status == StatusWrite) &&
-           (m_readOf || (m_targetScope && m_target));
+           (m_gate.ReadOf() || (m_gate.WriteScope() && m_gate.Target()));
 }
 
 void uclNvif::Resend()
@@ -301,7 +354,7 @@ bool uclNvif::ResendToSameDetector(qint32 sendStatus, const QByteArray& commandT
     const bool crossed = m_exchangeCrossed;
     const quint64 connection = m_exchangeConnection;
     const quint64 silences = m_silences;
-    const TargetReport report = m_readOf ? ReadOfOnLine() : ConfirmTarget(true);
+    const TargetReport report = m_gate.ReadOf() ? ReadOfOnLine() : ConfirmTarget(true);
     m_resendFrame.clear();
     QByteArray late = std::exchange(m_lateReply, {});
     m_lastExchange = {commandText.left(4), Ending::Done, m_lastExchange.Number + 1};
@@ -345,10 +398,10 @@ void uclNvif::AfterFrame(const QByteArray& commandText)
         return;
     // A silence may be a detector leaving the cradle: whoever answers next is made sure of again.
     if (m_exchangeSilent || (m_lastExchange.End != Ending::Done && m_lastExchange.End != Ending::Refused))
-        m_confirmed = false;
-    if (!m_target || m_lastExchange.End != Ending::Done)
+        m_gate.Silence();
+    if (!m_gate.Target() || m_lastExchange.End != Ending::Done)
         return;
-    DetectorIdentity changed = *m_target;
+    DetectorIdentity changed = *m_gate.Target();
     QString* field = IdentityField(changed, commandText);
     if (!field)
         return;
@@ -359,6 +412,5 @@ void uclNvif::AfterFrame(const QByteArray& commandText)
     *field = value;
     if (field == &changed.SerialNo && !value.isEmpty())
         changed.RomNumber = 0;
-    m_target = changed;
-    m_confirmed = false;
+    m_gate.Retarget(changed);
 }

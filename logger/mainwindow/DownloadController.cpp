@@ -364,7 +364,10 @@ void DownloadController::cmdDown_Click(int index)
         break;
     }
     case DataClear:
-        if (!Confirmed(5343, 5344)) {
+        if ((m_link.Connected() && !DetectorCheck::StandsForDetector(m_link, *this, m_detector.Source().ReadIdentity(),
+                                                                     modMain::GetMessage(5344),
+                                                                     modMain::GetMessage(5344), 0)) ||
+            !Confirmed(5343, 5344)) {
             RestoreDownloadButtons();
             return;
         }
@@ -426,18 +429,15 @@ DownloadController::Cleared DownloadController::ClearData(bool manual)
         return Cleared::NotSent;
     if (manual)
         Log(5433, kGreen);
+    // The link ends the serial log's part of it, after its own check that the detector is still the one meant.
     if (m_link.BodyDataClear()) {
         Log(5434, kGreen);
-        if (!manual)
-            m_link.AddLog(modMain::GetMessage(5557));
         return Cleared::Done;
     }
     // Failed, whether or not the detector answered: its data may still be there.
     Log(5435, kRed);
-    if (!manual)
-        m_link.AddLog(modMain::GetMessage(5558));
-    const QString sent =
-        m_link.LastExchange().Head == "XC,W" ? QString() : modMain::GetMessage(30810, {command, QStringLiteral("XC,W")});
+    const bool sentAny = m_link.LastExchange().Head != "XC,W" || m_link.LastExchange().End != uclNvif::Ending::NotSent;
+    const QString sent = sentAny ? modMain::GetMessage(30810, {command, QStringLiteral("XC,W")}) : QString();
     if (const QString why = DetectorCheck::WriteKeptBack(m_link, command, sent); !why.isEmpty())
         CommandStops::Tell(*this, why, modMain::GetMessage(5344));
     return Cleared::Failed;
@@ -457,6 +457,8 @@ bool DownloadController::PowerOffAutomatically()
     }
     // Not acknowledged: the port the power-off released is opened again for the next detector.
     Log(5408, kRed);
+    if (const QString why = DetectorCheck::WriteKeptBack(m_link, modMain::GetMessage(30822), QString()); !why.isEmpty())
+        CommandStops::Tell(*this, why, modMain::GetMessage(5348));
     OpenLinkPort();
     return false;
 }
@@ -601,8 +603,17 @@ bool DownloadController::DownloadLogData(platform::DbRun& run)
         notOne = ImageOnLine(expected);
         if (!notOne.isEmpty())
             break;
-        ok = m_app.CompletelyRead ? m_link.GetBinDump(m_app.DumpFilePath, 0, kLastBlock)
-                                  : m_link.GetFastBinDump(m_app.DumpFilePath);
+        {
+            // A block lost to a silence is asked for again once this detector is made sure of; another one
+            // ends the image.
+            const uclNvif::ReadOf watch(m_link, *expected);
+            ok = m_app.CompletelyRead ? m_link.GetBinDump(m_app.DumpFilePath, 0, kLastBlock)
+                                      : m_link.GetFastBinDump(m_app.DumpFilePath);
+            if (!ok)
+                notOne = DetectorCheck::KeptBackFrom(m_link, *expected);
+        }
+        if (!notOne.isEmpty())
+            break;
         // And after the last: a swap no block could see.
         if (ok) {
             notOne = ImageOnLine(expected);

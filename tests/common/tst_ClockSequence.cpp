@@ -38,31 +38,44 @@ private slots:
     {
         QTest::addColumn<QString>("control"); // on the detector
         QTest::addColumn<bool>("reconnect");  // another detector connects while the question is open
+        QTest::addColumn<bool>("read");       // the page rests on a read of the detector
         QTest::addColumn<QStringList>("sent");
         QTest::addColumn<QStringList>("said");
         const QString ask = "ask|" + Text(5310) + "|" + Text(5309);
         const QStringList clock{QStringLiteral("HC,W,240615120000")};
-        QTest::newRow("taken") << QString() << false << clock
+        QTest::newRow("taken") << QString() << false << true << clock
                                << QStringList{ask, "started", "green|" + Text(5428), "green|" + Text(5429), "ended",
                                               "inform|" + Text(5312) + "|" + Text(5311)};
         const QString refused = Stopped(30817, 30825);
-        QTest::newRow("refused") << QStringLiteral("refuse HC,W") << false << clock
+        QTest::newRow("refused") << QStringLiteral("refuse HC,W") << false << true << clock
                                  << QStringList{ask, "started", "green|" + Text(5428), "red|" + Text(kFailed),
                                                 "red|" + refused, "ended", "refuse|" + Text(5312) + "|" + refused};
         const QString gone = Stopped(30820, 30833);
         QTest::newRow("another detector at the question")
-            << QString() << true << QStringList{}
+            << QString() << true << true << QStringList{}
             << QStringList{ask, "started", "green|" + Text(5428), "red|" + Text(kFailed), "red|" + gone, "ended",
                            "refuse|" + Text(5312) + "|" + gone};
+        // A page that stands for no detector: nothing is asked or sent, the user is told to read first.
+        const QString readFirst = Text(31127, {Text(30821)});
+        QTest::newRow("a page that rests on no read")
+            << QString() << false << false << QStringList{}
+            << QStringList{"red|" + readFirst, "refuse|" + Text(5312) + "|" + readFirst};
     }
     void clock()
     {
         QFETCH(QString, control);
         QFETCH(bool, reconnect);
+        QFETCH(bool, read);
         QFETCH(QStringList, sent);
         QFETCH(QStringList, said);
         SimRig rig;
         QVERIFY2(rig.Start(control.isEmpty() ? QStringList{} : QStringList{control}, 1), qPrintable(rig.Failure()));
+        PageSource source;
+        if (read) {
+            clsInstrument detector;
+            QVERIFY(rig.link.GetInstrument(&detector));
+            source.Read(detector, rig.link.ConnectionId());
+        }
         const qsizetype before = rig.sim.Received().size();
         RecordingHost host;
         if (reconnect) {
@@ -73,7 +86,6 @@ private slots:
         }
         clsInstrument page;
         page.setSysDateOffset(OleDate(0.25));
-        const PageSource source; // a page that rests on no read: the clock goes to whichever detector is on the line
         const bool set = ClockSequence(rig.link, host, source, kFailed).Run(page, [] { return kNow; });
 
         QCOMPARE(set, sent.size() == 1 && control.isEmpty());
@@ -85,7 +97,8 @@ private slots:
         // Only a clock the detector took makes the page show no difference.
         QCOMPARE(page.SysDateOffset(), set ? OleDate(0.0) : OleDate(0.25));
         // The serial log ends the command either way.
-        QVERIFY(rig.Log().contains(Text(set ? 5537 : 5538, {QStringLiteral("\x01")}).section(u'\x01', 0, 0)));
+        if (read)
+            QVERIFY(rig.Log().contains(Text(set ? 5537 : 5538, {QStringLiteral("\x01")}).section(u'\x01', 0, 0)));
     }
 };
 

@@ -144,14 +144,15 @@ private slots:
         if (told != 0)
             QVERIFY2(updatecases::Says(verdict.Text, told), qPrintable(verdict.Text));
         if (end == ReadEnd::Stands) {
-            // The serial number once before the read and once after it; without one, the identity reads.
+            // The serial number before the read; after it, the serial number and the identity fields, or without
+            // one, the identity reads.
             rig.sim.Get(QStringLiteral("VP"));
             QStringList frames = rig.sim.Received();
             frames.removeAll(QStringLiteral("RC,R,"));
             QCOMPARE(frames.first(), QStringLiteral("IN,R,"));
-            const int extra = read.SerialNo().startsWith(u'-') ? 5 : 1;
+            const int extra = read.SerialNo().startsWith(u'-') ? 5 : 4;
             QCOMPARE(frames.size(), 1 + 31 + 2 + extra);
-            QCOMPARE(frames.last(), QString::fromLatin1(extra == 1 ? "IN,R," : "HN,R,"));
+            QCOMPARE(frames.last(), QStringLiteral("HN,R,"));
         }
     }
 
@@ -168,9 +169,10 @@ private slots:
         const QStringList check = {QStringLiteral("IN,R,"), QStringLiteral("XZ,R,"), QStringLiteral("XS,R,"),
                                    QStringLiteral("HN,R,")};
         QTest::newRow("A, read from A") << QString() << true << false << 0 << check;
-        QTest::newRow("A, read from none") << QString() << false << false << 0 << check;
+        // A page that stands for no detector names none: nothing is asked, nothing may be written.
+        QTest::newRow("A, read from none") << QString() << false << false << 31127 << QStringList{};
         QTest::newRow("B, read from A") << QStringLiteral("detector B") << true << false << 31120 << check;
-        QTest::newRow("B, read from none") << QStringLiteral("detector B") << false << false << 0 << check;
+        QTest::newRow("B, read from none") << QStringLiteral("detector B") << false << false << 31127 << QStringList{};
         QTest::newRow("no answer") << QStringLiteral("silence on") << true << false << 31121
                                    << QStringList{QStringLiteral("IN,R,")};
         QTest::newRow("a refused serial read") << QStringLiteral("refuse IN,R") << true << false << 31121

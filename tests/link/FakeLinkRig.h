@@ -3,12 +3,14 @@
 
 #include "FakeTransport.h"
 
+#include "link/modLinkFrame.h"
 #include "link/uclNvif.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 struct FakeLinkRig
 {
@@ -29,8 +31,30 @@ struct FakeLinkRig
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
+    // Command mode and a WriteTo scope naming the detector on the fake line (it answers every identity read
+    // with "A"), made sure of on the wire: the test's own changing frames may leave, as a command's would.
+    bool NameDetector()
+    {
+        link->setLinkMode(uclNvif::ModeCommand);
+        const auto previous = serial->Answer;
+        serial->Answer = [](const QByteArray& frame) -> QByteArray {
+            for (const char* head : {"IN,R,", "XZ,R,", "XS,R,", "HN,R,"}) {
+                if (frame.contains(head))
+                    return modLinkFrame::BuildFrame(QByteArray(head) + "A", modLinkFrame::EOT);
+            }
+            return {};
+        };
+        const std::optional<DetectorIdentity> said = link->IdentityOnLine(std::nullopt, true);
+        if (said)
+            to.emplace(*link, *said);
+        const bool confirmed = said && link->ConfirmTarget(true).Check == uclNvif::Confirmation::Confirmed;
+        serial->Answer = previous;
+        return confirmed;
+    }
+
     QTemporaryDir dir;
     FakeTransport* serial = nullptr;
     FakeTransport* irda = nullptr;
     std::unique_ptr<uclNvif> link;
+    std::optional<uclNvif::WriteTo> to; // after the link: it goes first
 };

@@ -17,7 +17,10 @@ struct TargetRig : SimRig
     {
         if (!SimRig::Start(controls, 1))
             return false;
-        to.emplace(link, std::nullopt);
+        const std::optional<DetectorIdentity> onLine = link.IdentityOnLine(std::nullopt, true);
+        if (!onLine)
+            return false;
+        to.emplace(link, *onLine);
         return link.ConfirmTarget(true).Check == uclNvif::Confirmation::Confirmed;
     }
 

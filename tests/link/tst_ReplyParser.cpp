@@ -289,6 +289,7 @@ void tst_ReplyParser::parseReply()
     if (setup == QLatin1String("connected"))
         rig.link->setLinkMode(uclNvif::ModeCommand);
     if (setup.startsWith(QLatin1String("sent="))) {
+        QVERIFY(rig.NameDetector());
         rig.link->setStatus(uclNvif::StatusWrite);
         rig.link->DataSend(BuildFrame(setup.mid(5).toLatin1(), EOT), true);
     }

@@ -211,6 +211,7 @@ private slots:
         rig.serial->Inject(reply);
         QCOMPARE(rig.link->LastReceivedFrame(), reply);
         QCOMPARE(rig.instrument.UserPassword2(), config ? QStringLiteral("Zq81") : QStringLiteral("PRIMED"));
+        QVERIFY(rig.NameDetector());
         rig.link->setStatus(uclNvif::StatusWrite);
         rig.link->DataSend(sent, true);
         rig.serial->Inject(sent);

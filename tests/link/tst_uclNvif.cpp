@@ -167,6 +167,9 @@ private slots:
         Rig rig;
         if (commandMode)
             rig.Connect();
+        // A data clear goes only to a detector named and made sure of.
+        if (command.startsWith("XC,W"))
+            QVERIFY(rig.NameDetector());
         rig.link->setRetry(static_cast<qint16>(retry));
         QVERIFY(rig.link->setTimeout(timeout));
         rig.Send(command, sendStatus);
@@ -301,7 +304,6 @@ private slots:
         Rig rig; // Retry 3, Timeout 3 s: a resend every 31 ticks
         rig.Connect();
         const QByteArrayList identityReads = {"IN,R,", "XZ,R,", "XS,R,", "HN,R,"};
-        std::optional<uclNvif::WriteTo> to;
         QByteArrayList sent = {BuildFrame(command, EOT)};
         if (sendStatus == uclNvif::StatusWrite) {
             // A write goes to a detector named and made sure of. It answers the identity reads, which make sure
@@ -313,8 +315,7 @@ private slots:
                 }
                 return QByteArray();
             };
-            to.emplace(*rig.link, std::nullopt);
-            QCOMPARE(rig.link->ConfirmTarget(true).Check, uclNvif::Confirmation::Confirmed);
+            QVERIFY(rig.NameDetector());
             for (int resend = 0; resend < timeouts; ++resend) {
                 for (const QByteArray& head : identityReads)
                     sent << BuildFrame(head, EOT);

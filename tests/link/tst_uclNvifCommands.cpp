@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(rig.Log().contains(MessageLead(30809)), crossed);
         // A write bound to the connection the link is in goes out, to the detector named anew (an unanswered
         // user ID may have changed the one it had, as a program reading it again would find).
-        rig.to.emplace(rig.link, std::nullopt);
+        rig.to.emplace(rig.link, rig.link.IdentityOnLine(std::nullopt, true));
         inst.ClearChangeFlags();
         inst.setIntervals(600);
         QVERIFY(rig.link.SetInstrument(&inst));

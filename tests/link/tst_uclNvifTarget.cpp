@@ -8,6 +8,7 @@
 #include "link/uclNvif.h"
 #include "messages/Messages.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -144,7 +145,9 @@ private slots:
         SimRig rig;
         QVERIFY2(rig.Start({}, 1), qPrintable(rig.Failure()));
         const qsizetype before = rig.sim.Received().size();
-        const uclNvif::WriteTo to(rig.link, std::nullopt);
+        const std::optional<DetectorIdentity> a = rig.link.IdentityOnLine(std::nullopt, true);
+        QVERIFY(a);
+        const uclNvif::WriteTo to(rig.link, a);
         QCOMPARE(rig.link.ConfirmTarget(true).Check, uclNvif::Confirmation::Confirmed);
         QVERIFY(rig.sim.Control(control));
         QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0)), set);
@@ -201,6 +204,150 @@ private slots:
         const uclNvif::WriteTo to(rig.link, a);
         QCOMPARE(rig.link.ConfirmTarget(true).Check, same ? uclNvif::Confirmation::Confirmed : uclNvif::Confirmation::Other);
         QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0)), same);
+    }
+
+    // A quiet wait (no frame out, nothing outstanding) longer than the gate's bound is a silence too: the
+    // completion query after the link delay or the zero's poll goes only once the detector is made sure of
+    // again. Another detector put in meanwhile gets nothing.
+    void quietWaitEndsTheConfirmation_data()
+    {
+        QTest::addColumn<bool>("zero");    // else a data clear with a link delay of a second
+        QTest::addColumn<bool>("swap");    // B comes into the cradle right after the first frame was answered
+        QTest::newRow("data clear, the same detector") << false << false;
+        QTest::newRow("data clear, B in the wait before XC,C") << false << true;
+        QTest::newRow("zero, the same detector") << true << false;
+        QTest::newRow("zero, B in the wait before SZ,C") << true << true;
+    }
+    void quietWaitEndsTheConfirmation()
+    {
+        QFETCH(bool, zero);
+        QFETCH(bool, swap);
+        SimRig rig;
+        QVERIFY2(rig.Start({}, 1), qPrintable(rig.Failure()));
+        rig.link.setLinkDelay(10);
+        const std::optional<DetectorIdentity> a = rig.link.IdentityOnLine(std::nullopt, true);
+        QVERIFY(a);
+        const qsizetype before = rig.sim.Received().size();
+        const uclNvif::WriteTo to(rig.link, a);
+        QCOMPARE(rig.link.ConfirmTarget(true).Check, uclNvif::Confirmation::Confirmed);
+        // Right after the first frame (no check before it: the one above is fresh).
+        if (swap)
+            QVERIFY(rig.sim.Control(QStringLiteral("detector B after 1")));
+        const bool done = zero ? rig.link.ZeroCal(QStringLiteral("1111")) : rig.link.BodyDataClear();
+        QCOMPARE(done, !swap);
+        const QStringList frames = FramesAfter(rig, before);
+        const QString first = zero ? QStringLiteral("SZ,W,1111") : QStringLiteral("XC,W,");
+        const QString poll = zero ? QStringLiteral("SZ,C,") : QStringLiteral("XC,C,");
+        QCOMPARE(frames.count(first), 1);
+        // Every completion query follows a check of its own.
+        for (qsizetype i = 0; i < frames.size(); ++i) {
+            if (frames[i] == poll)
+                QCOMPARE(frames.mid(i - kWriteCheck.size(), kWriteCheck.size()), kWriteCheck);
+        }
+        QCOMPARE(frames.count(poll), swap ? 0 : 1);
+        QCOMPARE(rig.sim.ReceivedBy(u'B').filter(QRegularExpression(QStringLiteral("^..,[WC],"))), QStringList{});
+        if (swap) {
+            QVERIFY(rig.link.StoppedForTarget());
+            QCOMPARE(rig.link.TargetStop().Check, uclNvif::Confirmation::Other);
+            QCOMPARE(rig.link.TargetStop().OnLine->SerialNo, QStringLiteral("NV2403150002"));
+        }
+    }
+
+    // The identity check is one unbroken run of answers: a read lost inside it, or an answer to no frame of
+    // the run, starts it again from its first read, so two detectors never make one identity; a refused
+    // field is a refusal, not a blank one.
+    void identityCheckIsOneRun_data()
+    {
+        QTest::addColumn<QStringList>("controls"); // after B was made A's twin but for its serial number
+        QTest::addColumn<int>("check");            // uclNvif::Confirmation
+        QTest::addColumn<bool>("set");
+        using C = uclNvif::Confirmation;
+        QTest::newRow("B comes while one of the check's reads is lost")
+            << QStringList{QStringLiteral("detector B at XS,R gap 1")} << int(C::Other) << false;
+        QTest::newRow("a stale answer to the serial read, B behind it")
+            << QStringList{QStringLiteral("late IN,R"), QStringLiteral("detector B after 1")} << int(C::Other) << false;
+        QTest::newRow("the same detector, one of the check's reads lost")
+            << QStringList{QStringLiteral("detector A at XS,R gap 1")} << int(C::Confirmed) << true;
+        QTest::newRow("a stale answer to the serial read, the same detector")
+            << QStringList{QStringLiteral("late IN,R")} << int(C::Confirmed) << true;
+        QTest::newRow("a refused field read, one detector")
+            << QStringList{QStringLiteral("refuse XZ,R 1")} << int(C::NotKnown) << true;
+    }
+    void identityCheckIsOneRun()
+    {
+        QFETCH(QStringList, controls);
+        QFETCH(int, check);
+        QFETCH(bool, set);
+        SimRig rig;
+        QVERIFY2(rig.Start({}, 1), qPrintable(rig.Failure()));
+        const std::optional<DetectorIdentity> a = rig.link.IdentityOnLine(std::nullopt, true);
+        QVERIFY(a);
+        // B: A's station, user and dummy serial (a fleet set up alike), its own serial number.
+        for (const QString& c : {QStringLiteral("detector B"), QStringLiteral("set XS ") + rig.sim.Get(QStringLiteral("XS")),
+                                 QStringLiteral("set XZ ") + rig.sim.Get(QStringLiteral("XZ")),
+                                 QStringLiteral("set HN ") + rig.sim.Get(QStringLiteral("HN")), QStringLiteral("detector A")})
+            QVERIFY(rig.sim.Control(c));
+        for (const QString& c : controls)
+            QVERIFY(rig.sim.Control(c));
+        const uclNvif::WriteTo to(rig.link, a);
+        const uclNvif::TargetReport report = rig.link.ConfirmTarget(true);
+        QCOMPARE(int(report.Check), check);
+        if (report.Check == uclNvif::Confirmation::NotKnown)
+            QCOMPARE(report.Read.End, uclNvif::Ending::Refused);
+        QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0)), set);
+        QCOMPARE(rig.sim.ReceivedBy(u'B').filter(QRegularExpression(QStringLiteral("^..,[WC],"))), QStringList{});
+    }
+
+    // A block lost to its time-out: once the detector says it is still the one the image began with, the image
+    // goes on from that block and comes out whole; another detector ends it and nothing of it is kept.
+    void lostBlockResumes_data()
+    {
+        QTest::addColumn<QStringList>("controls");
+        QTest::addColumn<int>("lost");
+        QTest::addColumn<bool>("stands");
+        QTest::newRow("an early block lost") << QStringList{QStringLiteral("block 2 lost")} << 2 << true;
+        QTest::newRow("a late block lost") << QStringList{QStringLiteral("block 1000 lost")} << 1000 << true;
+        QTest::newRow("a block lost, B after it")
+            << QStringList{QStringLiteral("block 8 lost"), QStringLiteral("detector B after 9")} << 8 << false;
+    }
+    void lostBlockResumes()
+    {
+        QFETCH(QStringList, controls);
+        QFETCH(int, lost);
+        QFETCH(bool, stands);
+        SimRig rig;
+        QVERIFY2(rig.Start({}, 1), qPrintable(rig.Failure()));
+        const QString whole = rig.dir.filePath(QStringLiteral("whole.DAT"));
+        const QString path = rig.dir.filePath(QStringLiteral("Nivora.DAT"));
+        QVERIFY(rig.link.GetBinDump(whole, 0, uclNvif::kDumpBlockCount - 1));
+        for (const QString& c : controls)
+            QVERIFY(rig.sim.Control(c));
+        const qsizetype before = rig.sim.Received().size();
+        DetectorIdentity a;
+        a.SerialNo = kSerialA;
+        bool done = false;
+        {
+            const uclNvif::ReadOf watch(rig.link, a);
+            done = rig.link.GetBinDump(path, 0, uclNvif::kDumpBlockCount - 1);
+        }
+        QCOMPARE(done, stands);
+        const QStringList frames = FramesAfter(rig, before);
+        const QString block = QStringLiteral("EP,R,") + QStringLiteral("%1").arg(lost, 4, 16, QLatin1Char('0')).toUpper();
+        if (stands) {
+            QFile a1(whole), a2(path);
+            QVERIFY(a1.open(QIODevice::ReadOnly) && a2.open(QIODevice::ReadOnly));
+            QVERIFY(a1.readAll() == a2.readAll());
+            // Asked for twice, the check between; every block once more.
+            const qsizetype first = frames.indexOf(block);
+            QCOMPARE(frames.count(block), 2);
+            QCOMPARE(frames.mid(first + 1, 2), (QStringList{QStringLiteral("IN,R,"), block}));
+            QCOMPARE(frames.filter(QStringLiteral("EP,R,")).size(), uclNvif::kDumpBlockCount + 1);
+        } else {
+            QVERIFY(!QFile::exists(path));
+            QVERIFY(rig.link.StoppedForTarget());
+            QCOMPARE(rig.link.TargetStop().Check, uclNvif::Confirmation::Other);
+            QCOMPARE(rig.sim.ReceivedBy(u'B'), QStringList{QStringLiteral("IN,R,")});
+        }
     }
 };
 

@@ -86,6 +86,8 @@ bool clsFlash::Apply(const QStringList& words, QString* reason, bool* handled)
         const QString kind = words.value(2);
         if (kind == QLatin1String("silent"))
             m_faults.insert(block, BlockFault::Silent);
+        else if (kind == QLatin1String("lost"))
+            m_faults.insert(block, BlockFault::Lost);
         else if (kind == QLatin1String("short"))
             m_faults.insert(block, BlockFault::Short);
         else if (kind == QLatin1String("long"))
@@ -93,7 +95,7 @@ bool clsFlash::Apply(const QStringList& words, QString* reason, bool* handled)
         else if (kind == QLatin1String("ok"))
             m_faults.remove(block);
         else
-            return fail(QStringLiteral("block fault is silent, short, long or ok"));
+            return fail(QStringLiteral("block fault is silent, lost, short, long or ok"));
         return true;
     }
 
@@ -125,11 +127,15 @@ std::optional<QByteArray> clsFlash::BlockReply(const QByteArray& arguments) cons
     if (!ok || block < 0 || block >= kBlockCount)
         return std::nullopt;
     QByteArray bytes = m_image.mid(block * kBlockSize, kBlockSize);
-    const auto fault = m_faults.constFind(block);
-    if (fault == m_faults.cend())
+    const auto fault = m_faults.find(block);
+    if (fault == m_faults.end())
         return bytes;
     switch (*fault) {
     case BlockFault::Silent:
+        return std::nullopt;
+    case BlockFault::Lost:
+        // This one reply is lost; the block is answered again when asked again.
+        m_faults.erase(fault);
         return std::nullopt;
     case BlockFault::Short:
         bytes.truncate(300);

@@ -40,6 +40,7 @@ private:
     enum class BlockFault
     {
         Silent,
+        Lost, // silent once
         Short,
         Long
     };
@@ -47,7 +48,7 @@ private:
     void Generate();
 
     QByteArray m_image;
-    QHash<int, BlockFault> m_faults;
+    mutable QHash<int, BlockFault> m_faults; // a lost reply is lost once, whoever asks
     int m_listingBytes = 4 * kListingPageBytes;
     int m_listingFirstPage = 1;
 };

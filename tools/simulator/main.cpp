@@ -19,7 +19,7 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Simulated Nivora detector on a pseudo-terminal. Control lines on standard input: "
         "fault checksum|drop [count], fault none, split <bytes>, silence on|off, baud <bits per second>, "
-        "reply <head> <fields>, flash <file>|erased|generated, block <n> silent|short|long|ok, block none, "
+        "reply <head> <fields>, flash <file>|erased|generated, block <n> silent|lost|short|long|ok (lost: its next reply only), block none, "
         "listing <bytes> [first page], set <code> <value>, get <code>, refuse <head> [count] [nak]|write <n>|none, "
         "off <frames> (frames a power-off leaves unanswered), mute <head>|none (no answer from that frame on), "
         "late <head>|none (its next reply goes out with the next one), "

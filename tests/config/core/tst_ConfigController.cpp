@@ -138,10 +138,17 @@ struct Rig
     }
 
     // Frames the detector received, without the link's polls, once it has reported all of them.
+    // From here on Sent() lists only what comes after.
+    void MarkSent()
+    {
+        sim.Get(QStringLiteral("VP"));
+        mark = sim.Received().size();
+    }
+
     QStringList Sent()
     {
         sim.Get(QStringLiteral("VP"));
-        QStringList sent = sim.Received();
+        QStringList sent = sim.Received().mid(mark);
         sent.removeAll(QStringLiteral("RC,R,"));
         return sent;
     }
@@ -159,6 +166,7 @@ struct Rig
     uclNvif link;
     RecordingHost host;
     ConfigController controller{app, session, link, host};
+    qsizetype mark = 0;
 };
 
 R::GasFlags Flags(const QString& ones)
@@ -366,6 +374,13 @@ private slots:
         QFETCH(QString, text);
         Rig t;
         QVERIFY(t.Open({control}));
+        t.controller.InstrumentInformation(false); // calibration goes only to the detector read
+        QVERIFY(t.controller.DetectorRead());
+        t.host.lines.clear();
+        t.host.holds.clear();
+        t.host.boxes.clear();
+        t.host.progress.clear();
+        t.MarkSent();
         t.session.SetLiveGasValues({1.0f, 20.4f, 2.0f, 48.0f});
         clsInstrument gases(clsInstrument::Variant::Config);
         ConfigController::CalibrationResult result;
@@ -422,6 +437,13 @@ private slots:
         QFETCH(QString, passed);
         Rig t;
         QVERIFY(t.Open({control}));
+        t.controller.InstrumentInformation(false); // calibration goes only to the detector read
+        QVERIFY(t.controller.DetectorRead());
+        t.host.lines.clear();
+        t.host.holds.clear();
+        t.host.boxes.clear();
+        t.host.progress.clear();
+        t.MarkSent();
         platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
         const auto english = qScopeGuard([] { platform::SetLanguage(platform::Language::English); });
         const ConfigController::CalibrationResult result = t.controller.Span(Flags(QStringLiteral("1111")));
@@ -609,6 +631,13 @@ private slots:
     {
         Rig t;
         QVERIFY(t.Open());
+        t.controller.InstrumentInformation(false); // calibration goes only to the detector read
+        QVERIFY(t.controller.DetectorRead());
+        t.host.lines.clear();
+        t.host.holds.clear();
+        t.host.boxes.clear();
+        t.host.progress.clear();
+        t.MarkSent();
         // The detector stops answering at the span itself, after it said which detector it is.
         QVERIFY(t.sim.Control(QStringLiteral("mute S1,W")));
         const ConfigController::CalibrationResult result = t.controller.Span(Flags(QStringLiteral("1111")));

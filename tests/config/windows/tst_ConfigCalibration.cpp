@@ -48,9 +48,11 @@ struct Rig
     {
     }
 
+    // Connected and read as a user does first (calibration goes only to the detector read); then the
+    // detector is given the controls. Sent() counts from there.
     bool Open(const QStringList& controls = {})
     {
-        if (!sim.StartWith(controls))
+        if (!sim.Start())
             return false;
         qputenv(modAddLib::SerialPortVariable, sim.PtyPath().toLocal8Bit());
         app.AppFolder = dir.path();
@@ -58,7 +60,17 @@ struct Rig
         w->Link().setTimeout(1);
         w->Link().setCompletionTimeout(3);
         w->show();
-        return platform::WaitFor([this] { return w->Link().Connected(); }, 5000);
+        if (!platform::WaitFor([this] { return w->Link().Connected(); }, 5000))
+            return false;
+        w->cmdDown_Click(1);
+        if (!w->Controller().DetectorRead())
+            return false;
+        for (const QString& c : controls)
+            if (!sim.Control(c))
+                return false;
+        sim.Get(QStringLiteral("VP"));
+        m_read = sim.Received().size();
+        return true;
     }
 
     // The main window's Calibration: body runs while its window is open, loaded and activated (so the
@@ -87,7 +99,7 @@ struct Rig
     QStringList Sent()
     {
         sim.Get(QStringLiteral("VP"));
-        QStringList sent = sim.Received();
+        QStringList sent = sim.Received().mid(m_read);
         sent.removeAll(QStringLiteral("RC,R,"));
         sent.removeAll(QStringLiteral("DN,R,"));
         return sent;
@@ -106,6 +118,7 @@ struct Rig
     QList<MsgRequest> boxes;
     platform::ScopedMessageBoxHandler handler;
     std::unique_ptr<frmMain> w;
+    qsizetype m_read = 0; // frames the detector had received once it was read
 };
 
 void Tick(frmCalibration& c, int gas, bool on)

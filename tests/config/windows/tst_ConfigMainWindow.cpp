@@ -983,6 +983,7 @@ private slots:
         QVERIFY(t.Open(true, {QStringLiteral("off 5")}));
         t.w->Link().setPowerOffTicks(1);
         t.w->Link().setReconnectTicks(1);
+        t.w->cmdDown_Click(1); // Power Off goes only to the detector read
         t.w->cmdDown_Click(4);
         auto* read = t.w->findChild<QPushButton*>(QStringLiteral("cmdDown(1)"));
         QVERIFY(platform::WaitFor([&] { return t.w->Link().Connected() && read->isEnabled(); }, 60000));

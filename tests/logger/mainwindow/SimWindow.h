@@ -165,6 +165,15 @@ struct SimWindow
         return n;
     }
     // Index of the first (or last) frame sent with this command, -1 when none.
+    // The first frame of command sent after the one at from; -1 when none.
+    qsizetype NextIndexOf(const QByteArray& command, qsizetype from) const
+    {
+        for (qsizetype i = from + 1; i < sent.size(); ++i)
+            if (sent[i].Command.startsWith(command))
+                return i;
+        return -1;
+    }
+
     qsizetype IndexOf(const QByteArray& command, bool last = false) const
     {
         qsizetype found = -1;

@@ -191,7 +191,7 @@ private slots:
         QVERIFY2(w.QuietBefore(off) >= kQuietTicks, qPrintable(QString::number(w.QuietBefore(off))));
 
         const QList<int> expected = removal ? QList<int>{5501, 5517, 5519, 5523, 5523, 5525, 5530, 5531, 5571,
-                                                         5573, 5577, 5579, 5583, 5585, 5557, 5557, 5510}
+                                                         5573, 5577, 5579, 5583, 5585, 5557, 5510}
                                             : QList<int>{5501, 5517, 5519, 5523, 5523, 5525, 5530, 5531,
                                                          5571, 5573, 5577, 5579, 5583, 5585, 5510};
         const QStringList got = SerialLines(w.SerialLog(), kSequenceLines);
@@ -403,7 +403,9 @@ private slots:
         QCOMPARE(Column(w, QStringLiteral("SELECT Types FROM Log_Head ORDER BY SeqNo")), kAllTypes);
     }
 
-    void automaticSequenceCanceledStillSwitchesOff()
+    // A read the user cancelled leaves a page that stands for no detector: the automatic power-off goes to none,
+    // and says so with its box and its red line.
+    void automaticSequenceCanceledSwitchesNothingOff()
     {
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("silence on")}, [](Settings& s) {
@@ -418,15 +420,22 @@ private slots:
                 });
         };
         QVERIFY(w.sim.Control(QStringLiteral("silence off")));
-        QVERIFY(w.Until([&] { return w.Sent("RO,W,") > 0 && !w.window->Downloads().CommandRunning(); }));
+        QVERIFY(w.Until([&] {
+            return w.session.Operation() == OperationState::Idle && !w.window->Downloads().CommandRunning() &&
+                   w.SerialLog().contains(modMain::GetMessage(5511, {QString()}).trimmed());
+        }));
 
         QCOMPARE(w.IndexOf("EP,R,"), qsizetype(-1));
         QCOMPARE(w.Sent("XC,W,"), 0);
-        QCOMPARE(w.Sent("RO,W,"), 1);
-        const qsizetype off = w.IndexOf("RO,W,");
-        QVERIFY2(w.QuietBefore(off) >= kQuietTicks, qPrintable(QString::number(w.QuietBefore(off))));
+        QCOMPARE(w.Sent("RO,W,"), 0);
+        const QString readFirst = modMain::GetMessage(31127, {modMain::GetMessage(30822)});
+        QVERIFY(w.SerialLog().contains(readFirst));
         QCOMPARE(SerialLines(w.SerialLog(), kSequenceLines), Numbers({5501, 5517, 5589, 5511}));
-        QCOMPARE(InfoLines(w.window->rtbLog), (QList<InfoLine>{Line(5411, kInfoRed), Line(5467, kInfoRed)}));
+        // No restart after a power-off: the log keeps the sequence, ending with why.
+        const QList<InfoLine> lines = InfoLines(w.window->rtbLog);
+        QCOMPARE(lines.mid(lines.size() - 3),
+                 (QList<InfoLine>{InfoLine{readFirst, kInfoRed}, Line(5411, kInfoRed), Line(5467, kInfoRed)}));
+        QVERIFY(std::any_of(w.boxes.begin(), w.boxes.end(), [&](const auto& box) { return box.text == readFirst; }));
         QCOMPARE(w.session.Operation(), OperationState::Idle);
         QVERIFY(!w.window->Downloads().Upload());
     }
@@ -461,31 +470,38 @@ private slots:
         QVERIFY(!QFile::exists(f.Path(QStringLiteral("Nivora_Setting.csv"))));
     }
 
+    // A block lost to its time-out is asked for again once the detector says it is still the one the image
+    // began with; a block that never comes fails the image after the link's resumes and one more whole try.
     void blockTimeOut_data()
     {
-        QTest::addColumn<bool>("twice");
-        QTest::newRow("once: read again") << false;
-        QTest::newRow("twice: failed") << true;
+        QTest::addColumn<bool>("never");
+        QTest::newRow("lost once: asked for again after the check") << false;
+        QTest::newRow("never answered: failed") << true;
     }
     void blockTimeOut()
     {
-        QFETCH(bool, twice);
+        QFETCH(bool, never);
         SimWindow w;
-        QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("block 0 silent")}));
+        QVERIFY(w.Start(DownloadImage{}.Build(), {never ? QStringLiteral("block 0 silent") : QStringLiteral("block 0 lost")}));
         QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
         int starts = 0;
         QObject::connect(&w.window->uclOstrel(), &uclNvif::DumpMessage, [&](const QString& text) {
-            if (text == QLatin1String("Initialize Local Image") && ++starts == 2 && !twice)
-                QVERIFY(w.sim.Control(QStringLiteral("block 0 ok")));
+            if (text == QLatin1String("Initialize Local Image"))
+                ++starts;
         });
         w.window->Downloads().cmdDown_Click(2);
 
-        QCOMPARE(starts, 2);
-        QCOMPARE(w.Sent("EP,R,0000"), 2);
+        const int asks = 1 + std::max<int>(w.window->uclOstrel().Retry(), 1);
+        QCOMPARE(starts, never ? 2 : 1);
+        QCOMPARE(w.Sent("EP,R,0000"), never ? 2 * asks : 2);
+        if (!never) {
+            const qsizetype first = w.IndexOf("EP,R,0000");
+            QCOMPARE(w.NextIndexOf("IN,R,", first), first + 1); // made sure of before it is asked again
+        }
         QVERIFY(w.SerialLog().contains(QStringLiteral("= timeout =")));
         const bool failed = InfoLines(w.window->rtbLog).contains(Line(5466, kInfoRed));
-        QCOMPARE(failed, twice);
-        QCOMPARE(Rows(w, QStringLiteral("Log_Head")), twice ? qint64(0) : qint64(7));
+        QCOMPARE(failed, never);
+        QCOMPARE(Rows(w, QStringLiteral("Log_Head")), never ? qint64(0) : qint64(7));
         QCOMPARE(w.session.Operation(), OperationState::Idle);
         QVERIFY(!w.window->Downloads().Upload());
     }
@@ -525,23 +541,42 @@ private slots:
     void powerOff_data()
     {
         QTest::addColumn<QString>("control"); // empty: acknowledged
-        QTest::newRow("acknowledged") << QString();
-        QTest::newRow("refused with SUB") << QStringLiteral("refuse RO,W");
-        QTest::newRow("refused with NAK") << QStringLiteral("refuse RO,W nak");
+        QTest::addColumn<bool>("read"); // the page was read first
+        QTest::newRow("acknowledged") << QString() << true;
+        QTest::newRow("refused with SUB") << QStringLiteral("refuse RO,W") << true;
+        QTest::newRow("refused with NAK") << QStringLiteral("refuse RO,W nak") << true;
+        QTest::newRow("no read: nothing sent") << QString() << false;
     }
     void powerOff()
     {
         QFETCH(QString, control);
-        const bool acknowledged = control.isEmpty();
+        QFETCH(bool, read);
+        const bool acknowledged = control.isEmpty() && read;
         SimWindow w;
-        QVERIFY(w.Start(DownloadImage{}.Build(), acknowledged ? QStringList{} : QStringList{control}));
+        QVERIFY(w.Start(DownloadImage{}.Build(), control.isEmpty() ? QStringList{} : QStringList{control}));
         w.serial->OffAfterPowerOff = acknowledged;
         QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
+        if (read)
+            w.window->Downloads().cmdDown_Click(1);
+        w.window->rtbLog->clear();
         const QList<bool> before = DownEnabled(w);
         const bool optionsBefore = w.window->Options().cmdOption[0]->isEnabled();
         const quint64 connection = w.window->uclOstrel().ConnectionId();
+        const qsizetype boxesBefore = w.boxes.size();
         w.window->Downloads().cmdDown_Click(4);
+        w.boxes = w.boxes.mid(boxesBefore);
 
+        if (!read) {
+            // The page stands for no detector: no question, nothing sent, the user told to read first.
+            const QString readFirst = modMain::GetMessage(31127, {modMain::GetMessage(30822)});
+            QCOMPARE(w.boxes.size(), 1);
+            QCOMPARE(w.boxes[0].text, readFirst);
+            QCOMPARE(w.Sent("RO,W,"), 0);
+            QVERIFY(InfoLines(w.window->rtbLog).contains(InfoLine{readFirst, kInfoRed}));
+            QCOMPARE(DownEnabled(w), before);
+            QVERIFY(w.window->uclOstrel().Connected());
+            return;
+        }
         QCOMPARE(w.boxes[0].text, modMain::GetMessage(5347));
         QVERIFY(w.window->cmdInst[5]->isEnabled());
         if (acknowledged) {
@@ -560,7 +595,7 @@ private slots:
         QCOMPARE(w.boxes[1].text, why);
         QCOMPARE(w.boxes[1].icon, platform::MsgIcon::Critical);
         QCOMPARE(InfoLines(w.window->rtbLog),
-                 (QList<InfoLine>{Line(5432, kInfoBlue), Line(5406, kInfoGreen), InfoLine{why, kInfoRed}}));
+                 (QList<InfoLine>{Line(5406, kInfoGreen), InfoLine{why, kInfoRed}}));
         // The link stayed with the detector all along, and the page as it was.
         QVERIFY(w.window->uclOstrel().Connected());
         QCOMPARE(w.window->uclOstrel().ConnectionId(), connection);
@@ -642,10 +677,12 @@ private slots:
         SimWindow w;
         QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("refuse XC,W")}));
         QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
+        w.window->Downloads().cmdDown_Click(1);
+        w.window->rtbLog->clear();
         w.window->Downloads().cmdDown_Click(3);
         // The detector answered, but refused: a failure all the same.
         QCOMPARE(InfoLines(w.window->rtbLog),
-                 (QList<InfoLine>{Line(5432, kInfoBlue), Line(5433, kInfoGreen), Line(5435, kInfoRed)}));
+                 (QList<InfoLine>{Line(5433, kInfoGreen), Line(5435, kInfoRed)}));
         QVERIFY(w.SerialLog().contains(modMain::GetMessage(5559).trimmed()));
     }
 

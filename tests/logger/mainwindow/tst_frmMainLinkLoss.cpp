@@ -79,7 +79,8 @@ private slots:
         QVERIFY(StartConnected(w));
         uclNvif& link = w.window->uclOstrel();
 
-        // Switched off: the window restarts and opens the port again, but no detector answers.
+        // Read, then switched off: the window restarts and opens the port again, but no detector answers.
+        w.window->Downloads().cmdDown_Click(1);
         w.window->Downloads().cmdDown_Click(4);
         QVERIFY(w.Until([&] { return InfoLines(w.window->rtbLog).contains(Line(5405, kInfoDarkBlue)); }, 15000));
         QVERIFY(!link.Connected());

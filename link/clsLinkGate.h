@@ -1,0 +1,76 @@
+// Whom a frame that changes a detector may reach: the detector a scope names, made sure of on the wire, for as
+// long as nothing could have changed unseen. A detector leaves the cradle and another comes only through a time
+// in which none answers; so a confirmation ends at any silence (an unanswered frame, a resend, a time-out),
+// reconnect or identity write, and at any quiet time on the line (no exchange outstanding) longer than
+// kQuietTicks. Swaps faster than that, between two frames of a running exchange, are left to the end checks.
+#pragma once
+
+#include "link/LinkIdentity.h"
+
+#include <QtGlobal>
+
+#include <optional>
+
+class clsLinkGate
+{
+public:
+    // A quiet time of this many link ticks (100 ms each: between 400 and 500 ms) ends a confirmation. Lifting
+    // one detector out of the cradle and setting another in takes a second or more; no exchange of a running
+    // command leaves the line quiet for so long, so only the waits (link delay, completion polls, question
+    // boxes) meet it.
+    static constexpr int kQuietTicks = 5;
+
+    // What the gate says of a frame about to leave.
+    enum class Verdict
+    {
+        Send,         // it may leave
+        Check,        // make sure of the detector first (then ask again)
+        NoTarget,     // a changing frame outside a scope that names a detector
+        Crossed,      // a changing frame of a connection that has ended
+        NotConnected, // a changing frame while the link is not in command mode
+    };
+
+    // --- Scopes ---
+    // The changing frames from now go to expected; none: the command stands for no detector, and none leaves.
+    void OpenWrite(std::optional<DetectorIdentity> expected);
+    void CloseWrite();
+    bool WriteScope() const { return m_writeScope; }
+    const std::optional<DetectorIdentity>& Target() const { return m_target; }
+    // An identity write changed what the detector says it is: the target follows, unconfirmed.
+    void Retarget(const DetectorIdentity& changed);
+    // The read frames from now stand for expected, made sure of right now in connection.
+    void OpenRead(const DetectorIdentity& expected, quint64 connection);
+    void CloseRead();
+    const std::optional<DetectorIdentity>& ReadOf() const { return m_readOf; }
+
+    // --- What happens on the line ---
+    // A silence: the detector may have changed since anything was made sure of.
+    void Silence();
+    // Bytes came, or a frame left: the line is not quiet.
+    void Heard() { m_quietTicks = 0; }
+    // One link tick; outstanding: an exchange waits for its answer (its time-out judges the silence).
+    void Tick(bool outstanding);
+    // Every silence so far; a check that saw one inside it is no unbroken run of answers.
+    quint64 Silences() const { return m_silences; }
+
+    // --- Confirmation ---
+    // The check found the expected detector in connection, with no silence since silences (Silences() then).
+    void Confirm(quint64 connection, quint64 silences);
+    void Unconfirm() { m_confirmed = false; }
+    // Made sure of in connection, and nothing could have changed since.
+    bool Fresh(quint64 connection) const;
+
+    // The frame's verdict: changes (the command table says it changes or erases a detector), the connection
+    // and link mode now, and the connection a write is bound to (none: unbound).
+    Verdict Admit(bool changes, quint64 connection, bool commandMode, std::optional<quint64> binding) const;
+
+private:
+    bool m_writeScope = false;
+    std::optional<DetectorIdentity> m_target;
+    std::optional<DetectorIdentity> m_readOf;
+    bool m_confirmed = false;
+    quint64 m_confirmedIn = 0;
+    quint64 m_confirmedAt = 0; // Silences() when confirmed
+    quint64 m_silences = 0;
+    int m_quietTicks = 0;
+};
