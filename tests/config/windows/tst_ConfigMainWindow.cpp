@@ -975,6 +975,74 @@ private slots:
         t.Grid().CancelEditing();
     }
 
+    // The page a Power Off emptied holds no detector's values: Store local file writes no file and Detail
+    // Settings opens no dialog, out of reach as the cells are, and refused with a line when asked for all the
+    // same, also once the detector is back on the line; a read gives both back.
+    void emptiedPageStoresNothing()
+    {
+        Window t;
+        QVERIFY(t.Open(true));
+        t.w->Link().setPowerOffTicks(1);
+        t.w->Link().setReconnectTicks(1);
+        t.w->cmdDown_Click(1);
+        QPushButton* store = t.Button(QStringLiteral("cmdExportSetting"));
+        QPushButton* detail = t.Button(QStringLiteral("cmdFactorySetting"));
+        QVERIFY(store->isEnabled() && detail->isEnabled());
+        t.w->cmdDown_Click(4);
+        auto* read = t.Button(QStringLiteral("cmdDown(1)"));
+        QVERIFY(platform::WaitFor([&] { return t.w->Link().Connected() && read->isEnabled(); }, 60000));
+        QVERIFY(!t.w->DetectorRead());
+        QVERIFY(!store->isEnabled() && !detail->isEnabled());
+        QVERIFY(t.Button(QStringLiteral("cmdImportSetting"))->isEnabled());
+
+        const QString path = t.dir.filePath(QStringLiteral("emptied.seq"));
+        int files = 0;
+        platform::ScopedFileDialogHandler dialogs([&files, &path](const platform::FileDialogRequest&) {
+            ++files;
+            return path;
+        });
+        int opened = 0;
+        const auto watchDialog = [this, &opened] {
+            QTimer::singleShot(0, this, [&opened] {
+                if (auto* dialog = qobject_cast<config::frmFsDialog*>(QApplication::activeModalWidget())) {
+                    ++opened;
+                    dialog->Ok();
+                }
+            });
+        };
+        QTest::mouseClick(store, Qt::LeftButton);
+        watchDialog();
+        QTest::mouseClick(detail, Qt::LeftButton);
+        const QStringList before = LogLines(*t.w);
+        t.w->cmdExportSetting_Click();
+        watchDialog();
+        t.w->cmdFactorySetting_Click();
+        QCoreApplication::processEvents();
+        QCOMPARE(files, 0);
+        QCOMPARE(opened, 0);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(LogLines(*t.w).mid(before.size()),
+                 (QStringList{Text(5476, {Text(5229)}), Text(5476, {Text(5226)})}));
+        const clsInstrument emptied = t.w->Detector();
+        clsInstrument edited = emptied;
+        edited.setLcdBackLight(30);
+        QVERIFY(!t.w->Controller().ApplyFunctionSettings(edited));
+        QCOMPARE(t.w->Detector().LcdBackLight(), emptied.LcdBackLight());
+
+        // A read fills the page: both work as before.
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.w->DetectorRead());
+        QVERIFY(store->isEnabled() && detail->isEnabled());
+        QTest::mouseClick(store, Qt::LeftButton);
+        QCOMPARE(files, 1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("XZ,W,USER-A          ,"));
+        watchDialog();
+        QTest::mouseClick(detail, Qt::LeftButton);
+        QCOMPARE(opened, 1);
+    }
+
     void detectorAnsweringLateAfterPowerOffConnects()
     {
         Window t;
@@ -1014,7 +1082,9 @@ private slots:
     void factorySettingEditsTheDetectorObject()
     {
         Window t;
-        QVERIFY(t.Open(false));
+        QVERIFY(t.Open(true));
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.w->DetectorRead());
         clsInstrument& d = config::PageSetup::Page(t.w->Controller());
         d.ClearChangeFlags();
         auto* button = t.w->findChild<QPushButton*>(QStringLiteral("cmdFactorySetting"));
