@@ -382,8 +382,19 @@ private slots:
         QCOMPARE(refusals(), 4); // the two keys, the 17th character of the station ID, the pasted text
     }
 
+    // The A/D list's heading is one text in both languages; the lines around it are the program's own.
+    void readLogsItsSteps_data()
+    {
+        QTest::addColumn<bool>("japanese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Japanese") << true;
+    }
+
     void readLogsItsSteps()
     {
+        QFETCH(bool, japanese);
+        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+        const auto english = qScopeGuard([] { platform::SetLanguage(platform::Language::English); });
         Window t;
         QVERIFY2(t.Open(true), qPrintable(t.sim.PtyPath()));
         t.w->cmdDown_Click(1);

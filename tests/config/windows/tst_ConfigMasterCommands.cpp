@@ -94,8 +94,19 @@ private slots:
         QVERIFY(t.played.isEmpty());
     }
 
+    // The all-equal line is one text in both languages.
+    void importThenCompare_data()
+    {
+        QTest::addColumn<bool>("japanese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Japanese") << true;
+    }
+
     void importThenCompare()
     {
+        QFETCH(bool, japanese);
+        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+        const auto english = qScopeGuard([] { platform::SetLanguage(platform::Language::English); });
         Window t;
         t.answer = t.dir.filePath(QStringLiteral("m.seq"));
         QVERIFY(Master::WriteSettingFile(ValidSettings(), t.answer, false));
