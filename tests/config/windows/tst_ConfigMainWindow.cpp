@@ -896,6 +896,8 @@ private slots:
         QCOMPARE(t.Sent().mid(reads), QStringList{QStringLiteral("HC,W,240615123456")});
         QCOMPARE(t.w->Detector().SysDateOffset().value(), 0.0);
         QVERIFY(LogLines(*t.w).contains(Text(5429).trimmed()));
+        // The clock's write starts with the start line of every write to the detector, as Update's does.
+        QVERIFY(t.SerialLog().contains(Text(5535, {QString()})));
     }
 
     void refusedClockWriteKeepsTheOffset()
