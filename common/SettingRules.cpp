@@ -144,15 +144,6 @@ Failure ScaleAndStep(const clsInstrument& in, int gas, float value, QStringView 
     return Failure::None; // a step finer than any the detector writes: the decimals decide
 }
 
-// The value as the fault shows it, when its single does not hold the text's number ("499.00000001" read as
-// 499); empty otherwise, and the value is shown.
-QString ShownWhenNotHeld(float value, QStringView text)
-{
-    constexpr int kPlaces = 9;
-    const std::optional<qint64> written = Units(text, kPlaces);
-    return written && written == Units(ShortestText(value), kPlaces) ? QString() : text.trimmed().toString();
-}
-
 // Sets the gas's value of a point item (Warning, Alarm, Stel, Twa, AutoCalib).
 void SetPoint(clsInstrument& in, int gas, SettingItem item, float value)
 {
@@ -270,7 +261,7 @@ std::optional<Fault> CheckGasText(const clsInstrument& instrument, SettingItem i
         return std::nullopt;
     const double limit = why == Failure::AboveScale ? instrument.GasFullScale(gas) : instrument.GasDesit(gas);
     return Fault{why, item, SettingItems::Of(item).Parts().front().Name, gas, v, 0, limit,
-                 modGasCommon::GasCaption(instrument, gas, true), instrument.GasPoint(gas), ShownWhenNotHeld(v, text)};
+                 modGasCommon::GasCaption(instrument, gas, true), instrument.GasPoint(gas), text.trimmed()};
 }
 
 PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, const QString& text)
@@ -288,7 +279,7 @@ PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, 
     if (modGasCommon::ParseDecimal(t, number)) {
         const auto v = static_cast<float>(number);
         if (number < 0.0)
-            return refuse(::modMain::GetMessage(30904, {ValueCaption(name), caption, GasNumber(v, decimals)}));
+            return refuse(::modMain::GetMessage(30904, {ValueCaption(name), caption, t}));
         // The cell takes a value as typed or not at all: the scale and the step hold for a gas switched off
         // too, since its values are written with the others.
         if (const std::optional<Fault> fault = CheckGasText(instrument, item, gas, t))

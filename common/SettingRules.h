@@ -80,7 +80,7 @@ struct Fault
     double High = 0;         // or the limit a gas value passed
     QString GasCaption;      // a gas's value: the gas as the page names it ("CO(50.0ppm)")
     int Decimals = 0;        // and the gas's decimals
-    QString Shown;           // a gas value as typed or read, where the value held is another number; empty: Value
+    QString Shown;           // a gas value as typed or as a file writes it, named so; empty (a held value): Value
 };
 
 // The scale-and-step fault of a gas value as its text reads, typed or read from a file ("1999.00001"), at the
@@ -100,7 +100,8 @@ std::optional<Fault> Check(const clsInstrument& instrument, std::span<const Sett
 std::optional<Fault> CheckAt(const clsInstrument& instrument, SettingItem item, int gas);
 
 // The fault in the interface language, the gas named as the page names it and its values with the gas's
-// decimals ("Alarm of CO(50.0ppm) is 100.0, above its full scale 50.0").
+// decimals ("Alarm of CO(50.0ppm) is 100.0, above its full scale 50.0"); a value typed or read from a file
+// as its text stands ("is +499, above"), so the user finds what they typed.
 QString FaultText(const Fault& fault);
 
 // Why Update refuses to write a page, checked in this order: a gas's warning and alarm out of order, an

@@ -13,6 +13,7 @@ CommandStates EnableCommands(bool connected, bool settingsPresent, bool settings
     s.Calibration = connected && settingsPresent;
     s.Suffix = connected;
     s.FileCommands = true;
+    s.PageCommands = settingsToWrite;
     return s;
 }
 

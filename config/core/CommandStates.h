@@ -12,13 +12,15 @@ struct CommandStates
     bool Update = false;
     bool Calibration = false;
     bool Suffix = false;
-    bool FileCommands = true; // Detail Settings, Load and Store local file
+    bool FileCommands = true;  // Load local file
+    bool PageCommands = false; // Detail Settings, Store local file
 };
 
 // connected: the link is in command mode. settingsPresent: the detector's settings were read, or a master
 // was imported, or the blank page was opened for editing. settingsToWrite: those settings came from a read
 // of the detector now connected or from an imported master file; only then may Update write, so that the
-// blank page never overwrites a detector.
+// blank page never overwrites a detector. The page's own commands (Detail Settings, Store local file) need a
+// page a read or a master file filled, connected or not: the blank page's values are no detector's.
 CommandStates EnableCommands(bool connected, bool settingsPresent, bool settingsToWrite);
 
 } // namespace config

@@ -9,6 +9,8 @@ class clsInstrument;
 
 namespace config::CompareMaster {
 
+// The all-equal line, its leading blank included: one text in both languages, as " <> MASTER" of the
+// difference lines is.
 inline constexpr char kAllEqual[] = " Compare MASTER OK";
 inline constexpr char kOkSound[] = "OK.wav";
 inline constexpr char kNgSound[] = "NG.wav";

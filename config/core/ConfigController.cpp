@@ -110,9 +110,20 @@ void ConfigController::SwitchGasOn(int gas, const GasTableRow& row)
         SettingsPage::SwitchGasOn(m_app, m_detector, gas, row);
 }
 
-void ConfigController::ApplyFunctionSettings(const clsInstrument& edited)
+bool ConfigController::ApplyFunctionSettings(const clsInstrument& edited)
 {
+    if (!m_source.HasSettings())
+        return false;
     FunctionSettings::CopyInstrument(m_detector, edited, FunctionSettings::CopyMode::ChangedItems);
+    return true;
+}
+
+bool ConfigController::RefuseWithoutSettings(int captionNumber)
+{
+    if (m_source.HasSettings())
+        return false;
+    m_host.AddInfo(modMain::GetMessage(5476, {modMain::GetMessage(captionNumber)}), InfoLine::Failure);
+    return true;
 }
 
 bool ConfigController::MaySwitchGasOff(int gas) const

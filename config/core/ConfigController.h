@@ -146,8 +146,13 @@ public:
     void SwitchGasOff(int gas, const std::array<bool, 4>& ticked);
     void SwitchGasOn(int gas, const GasTableRow& row);
     // The function-settings dialog's edit copy after OK: the items flagged in it are copied into the
-    // detector's settings, raising their flags there, for the next Update.
-    void ApplyFunctionSettings(const clsInstrument& edited);
+    // detector's settings, raising their flags there, for the next Update. A page that rests on no read or
+    // master file takes none of them (false).
+    bool ApplyFunctionSettings(const clsInstrument& edited);
+    // Detail Settings and Store local file work on a page a read or a master file filled: on any other (the
+    // blank page, one a Power Off or a failed read left) the command is refused, and the log says why;
+    // captionNumber names the command.
+    bool RefuseWithoutSettings(int captionNumber);
     // Whether the user may switch the gas off: a locked gas stays on.
     bool MaySwitchGasOff(int gas) const;
     const clsInstrument& Master() const { return m_master; }

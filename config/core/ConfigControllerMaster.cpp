@@ -65,7 +65,8 @@ void ConfigController::LoadMasterFile()
 
 void ConfigController::StoreMasterFile()
 {
-    if (RefuseWhileBusy())
+    // A blank page would store values no detector holds, which a later Update would write as a master's.
+    if (RefuseWhileBusy() || RefuseWithoutSettings(5229))
         return;
     const QString path = m_host.ChooseMasterFile(true);
     if (path.isEmpty())

@@ -10,7 +10,8 @@ namespace config::InstrumentReport {
 
 namespace {
 
-// Channel labels, 14 characters each.
+// The heading and the channel labels (14 characters each) read the same in both languages.
+constexpr char kAdcHeading[] = "Nivora Analog to Digital Converter Values List";
 constexpr const char* kAdcLabels[] = {"ch0 HC  AMP(L)", "ch1 HC  AMP(H)", "ch2 OXY AMP   ", "ch3 CO  AMP   ",
                                       "ch4 H2S AMP   ", "ch5 TEMP.     ", "ch6 BATT.     ", "ch7 BATT. REF."};
 
@@ -18,7 +19,7 @@ constexpr const char* kAdcLabels[] = {"ch0 HC  AMP(L)", "ch1 HC  AMP(H)", "ch2 O
 
 QStringList AdcValueLines(const clsInstrument& instrument)
 {
-    QStringList lines{QStringLiteral("Nivora Analog to Digital Converter Values List")};
+    QStringList lines{QLatin1String(kAdcHeading)};
     for (int ch = 0; ch < 8; ++ch) {
         const double volts = instrument.AnalogValue(ch) / 1000.0;
         lines << QStringLiteral("%1\t: %2V").arg(QLatin1String(kAdcLabels[ch])).arg(volts, 0, 'f', 3);

@@ -88,6 +88,7 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {5473, "The settings record could not be written: ~1"},
     {5474, "The master file could not be written: ~1"},
     {5475, "The master file could not be read: ~1"},
+    {5476, "Read the instrument information or load a local file before ~1."},
     {5515, "---Calibration Upload Started---. Date = ~1"},
     {5516, "---Calibration Upload Failed---. Date = ~1~c"},
     {5517, "---Instrument Download Start Sequence---. Date = ~1"},

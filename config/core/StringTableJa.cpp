@@ -88,6 +88,7 @@ constexpr platform::StringTableEntry kJapanese[] = {
     {5473, "設定記録ﾌｧｲﾙに書き込めませんでした: ~1"},
     {5474, "ﾏｽﾀｰﾌｧｲﾙを保存できませんでした: ~1"},
     {5475, "ﾏｽﾀｰﾌｧｲﾙを読み込めませんでした: ~1"},
+    {5476, "機器情報を読み込むか、設定をﾌｧｲﾙから読み込んでから「~1」を使ってください。"},
     {5515, "---Calibration Upload Started---. Date = ~1"},
     {5516, "---Calibration Upload Failed---. Date = ~1~c"},
     {5517, "---Instrument Download Start Sequence---. Date = ~1"},

@@ -302,7 +302,7 @@ void frmMain::cmdCompareMaster_Click()
 
 void frmMain::cmdFactorySetting_Click()
 {
-    if (m_controller->RefuseWhileBusy() || !CommitEdits())
+    if (m_controller->RefuseWhileBusy() || m_controller->RefuseWithoutSettings(5226) || !CommitEdits())
         return;
     {
         // The dialog edits a copy, which the controller takes on OK; nothing goes to the detector before

@@ -228,8 +228,9 @@ void frmMain::EnableCommands()
     cmdOption[0]->setEnabled(s.Update);
     cmdOption[2]->setEnabled(s.Calibration);
     modMain::EnableTextBox(txtSuffix, s.Suffix);
-    for (QPushButton* b : {cmdFactorySetting, cmdImportSetting, cmdExportSetting})
-        b->setEnabled(s.FileCommands);
+    cmdImportSetting->setEnabled(s.FileCommands);
+    for (QPushButton* b : {cmdFactorySetting, cmdExportSetting})
+        b->setEnabled(s.PageCommands);
 }
 
 void frmMain::AddInfo(const QString& text, InfoLine kind)

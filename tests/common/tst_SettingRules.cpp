@@ -228,8 +228,17 @@ private slots:
         QTest::newRow("full scale") << 2 << warning << "100" << true << 100.0f << "100.0";
         QTest::newRow("above full scale") << 0 << warning << "100.1" << false << 0.0f
                                           << "Warning of CO(100ppm) is 100.1, above its full scale 100";
+        // A refusal names the value as typed, not as the gas's decimals would show it.
         QTest::newRow("above full scale, with decimals") << 1 << warning << "999" << false << 0.0f
-                                                         << "Warning of OXY(25.0%) is 999.0, above its full scale 25.0";
+                                                         << "Warning of OXY(25.0%) is 999, above its full scale 25.0";
+        QTest::newRow("above full scale, with a sign") << 1 << warning << "+499" << false << 0.0f
+                                                       << "Warning of OXY(25.0%) is +499, above its full scale 25.0";
+        QTest::newRow("above full scale, between blanks") << 1 << warning << " 499 " << false << 0.0f
+                                                          << "Warning of OXY(25.0%) is 499, above its full scale 25.0";
+        QTest::newRow("above full scale, with an exponent") << 1 << alarm << "5e2" << false << 0.0f
+                                                            << "Alarm of OXY(25.0%) is 5e2, above its full scale 25.0";
+        QTest::newRow("above full scale, no decimals, with a sign")
+            << 0 << warning << "+150" << false << 0.0f << "Warning of CO(100ppm) is +150, above its full scale 100";
         // Nothing is rounded: a value finer than the step is refused, a hair finer too.
         QTest::newRow("finer than the step") << 0 << warning << "28" << false << 0.0f
                                              << "Warning of CO(100ppm) is 28, finer than its step 5";
@@ -239,7 +248,15 @@ private slots:
                                                             << "Warning of OXY(25.0%) is 18.04, finer than its step 0.1";
         QTest::newRow("finer than the step, a gas switched off") << 2 << stel << "10.25" << false << 0.0f
                                                                  << "STEL of H2S(100.0ppm) is 10.25, finer than its step 0.1";
+        QTest::newRow("finer than the step, with a sign") << 1 << warning << "+18.04" << false << 0.0f
+                                                          << "Warning of OXY(25.0%) is +18.04, finer than its step 0.1";
+        QTest::newRow("finer than the step, with an exponent") << 0 << warning << "2.8e1" << false << 0.0f
+                                                               << "Warning of CO(100ppm) is 2.8e1, finer than its step 5";
         QTest::newRow("negative") << 0 << warning << "-5" << false << 0.0f << "Warning of CO(100ppm) is -5, below 0";
+        QTest::newRow("negative, with decimals") << 1 << warning << "-5" << false << 0.0f
+                                                 << "Warning of OXY(25.0%) is -5, below 0";
+        QTest::newRow("negative, with an exponent") << 1 << autoCal << "-1e1" << false << 0.0f
+                                                    << "Auto Cal. of OXY(25.0%) is -1e1, below 0";
         QTest::newRow("comma as the point") << 1 << warning << "18,5" << false << 0.0f
                                             << "Warning of OXY(25.0%) is \"18,5\", not a number";
         QTest::newRow("letters") << 0 << warning << "ten" << false << 0.0f

@@ -73,6 +73,14 @@ void tst_Messages::sharedTextsWithoutProgramTables_data()
     QTest::newRow("converter box") << L::English << 20014 << QVariantList{}
                                    << "More than one USB Serial Converter is connected";
     QTest::newRow("Japanese") << L::Japanese << 5550 << QVariantList{"t"} << "Nivora ...接続しました。 日時 = t";
+    // A skipped password line: the built-in password is in force, in both languages alike.
+    const QVariantList skipped{"Nivora.ini", 2, "x"};
+    QTest::newRow("password line skipped")
+        << L::English << 31000 << skipped
+        << "Nivora.ini line 2 skipped: x. It is the password line, so the built-in password is in force.";
+    QTest::newRow("password line skipped, Japanese")
+        << L::Japanese << 31000 << skipped
+        << "Nivora.iniの2行目を読み飛ばしました: x。パスワードの行のため、組み込みのパスワードが有効です。";
 }
 
 void tst_Messages::sharedTextsWithoutProgramTables()

@@ -180,6 +180,8 @@ private slots:
         const config::CommandStates s = config::EnableCommands(connected, settings, read);
         QTEST((QList<bool>{s.SettingsInput, s.ReadCommands, s.DateTime, s.Update, s.Calibration, s.Suffix}), "states");
         QVERIFY(s.FileCommands);
+        // Detail Settings and Store local file: a page a read or a master file filled, connected or not.
+        QCOMPARE(s.PageCommands, read);
     }
 
     void checkAlarmOrder_data()

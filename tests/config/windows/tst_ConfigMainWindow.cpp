@@ -382,8 +382,19 @@ private slots:
         QCOMPARE(refusals(), 4); // the two keys, the 17th character of the station ID, the pasted text
     }
 
+    // The A/D list's heading is one text in both languages; the lines around it are the program's own.
+    void readLogsItsSteps_data()
+    {
+        QTest::addColumn<bool>("japanese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Japanese") << true;
+    }
+
     void readLogsItsSteps()
     {
+        QFETCH(bool, japanese);
+        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+        const auto english = qScopeGuard([] { platform::SetLanguage(platform::Language::English); });
         Window t;
         QVERIFY2(t.Open(true), qPrintable(t.sim.PtyPath()));
         t.w->cmdDown_Click(1);
@@ -813,7 +824,7 @@ private slots:
         const opencell::Command store{1, "Store"};
         opencell::AddTypedRows("Update ", update.Index, "12.5", {"A1,W,   10, 19.5, 12.5,   25"});
         // H2S(100.0ppm): step 0.1, warning 10.0, alarm 15.0.
-        opencell::AddWarningRuleRows({"10.25", "0.1", "999.0", "100.0", "60.0", "15.0", QStringLiteral("ﾜｰﾆﾝｸﾞ"),
+        opencell::AddWarningRuleRows({"10.25", "0.1", "999", "100.0", "60.0", "15.0", QStringLiteral("ﾜｰﾆﾝｸﾞ"),
                                       QStringLiteral("ｱﾗｰﾑ")},
                                      {update, store});
     }
@@ -885,6 +896,8 @@ private slots:
         QCOMPARE(t.Sent().mid(reads), QStringList{QStringLiteral("HC,W,240615123456")});
         QCOMPARE(t.w->Detector().SysDateOffset().value(), 0.0);
         QVERIFY(LogLines(*t.w).contains(Text(5429).trimmed()));
+        // The clock's write starts with the start line of every write to the detector, as Update's does.
+        QVERIFY(t.SerialLog().contains(Text(5535, {QString()})));
     }
 
     void refusedClockWriteKeepsTheOffset()
@@ -975,6 +988,74 @@ private slots:
         t.Grid().CancelEditing();
     }
 
+    // The page a Power Off emptied holds no detector's values: Store local file writes no file and Detail
+    // Settings opens no dialog, out of reach as the cells are, and refused with a line when asked for all the
+    // same, also once the detector is back on the line; a read gives both back.
+    void emptiedPageStoresNothing()
+    {
+        Window t;
+        QVERIFY(t.Open(true));
+        t.w->Link().setPowerOffTicks(1);
+        t.w->Link().setReconnectTicks(1);
+        t.w->cmdDown_Click(1);
+        QPushButton* store = t.Button(QStringLiteral("cmdExportSetting"));
+        QPushButton* detail = t.Button(QStringLiteral("cmdFactorySetting"));
+        QVERIFY(store->isEnabled() && detail->isEnabled());
+        t.w->cmdDown_Click(4);
+        auto* read = t.Button(QStringLiteral("cmdDown(1)"));
+        QVERIFY(platform::WaitFor([&] { return t.w->Link().Connected() && read->isEnabled(); }, 60000));
+        QVERIFY(!t.w->DetectorRead());
+        QVERIFY(!store->isEnabled() && !detail->isEnabled());
+        QVERIFY(t.Button(QStringLiteral("cmdImportSetting"))->isEnabled());
+
+        const QString path = t.dir.filePath(QStringLiteral("emptied.seq"));
+        int files = 0;
+        platform::ScopedFileDialogHandler dialogs([&files, &path](const platform::FileDialogRequest&) {
+            ++files;
+            return path;
+        });
+        int opened = 0;
+        const auto watchDialog = [this, &opened] {
+            QTimer::singleShot(0, this, [&opened] {
+                if (auto* dialog = qobject_cast<config::frmFsDialog*>(QApplication::activeModalWidget())) {
+                    ++opened;
+                    dialog->Ok();
+                }
+            });
+        };
+        QTest::mouseClick(store, Qt::LeftButton);
+        watchDialog();
+        QTest::mouseClick(detail, Qt::LeftButton);
+        const QStringList before = LogLines(*t.w);
+        t.w->cmdExportSetting_Click();
+        watchDialog();
+        t.w->cmdFactorySetting_Click();
+        QCoreApplication::processEvents();
+        QCOMPARE(files, 0);
+        QCOMPARE(opened, 0);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(LogLines(*t.w).mid(before.size()),
+                 (QStringList{Text(5476, {Text(5229)}), Text(5476, {Text(5226)})}));
+        const clsInstrument emptied = t.w->Detector();
+        clsInstrument edited = emptied;
+        edited.setLcdBackLight(30);
+        QVERIFY(!t.w->Controller().ApplyFunctionSettings(edited));
+        QCOMPARE(t.w->Detector().LcdBackLight(), emptied.LcdBackLight());
+
+        // A read fills the page: both work as before.
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.w->DetectorRead());
+        QVERIFY(store->isEnabled() && detail->isEnabled());
+        QTest::mouseClick(store, Qt::LeftButton);
+        QCOMPARE(files, 1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("XZ,W,USER-A          ,"));
+        watchDialog();
+        QTest::mouseClick(detail, Qt::LeftButton);
+        QCOMPARE(opened, 1);
+    }
+
     void detectorAnsweringLateAfterPowerOffConnects()
     {
         Window t;
@@ -1015,7 +1096,9 @@ private slots:
     void factorySettingEditsTheDetectorObject()
     {
         Window t;
-        QVERIFY(t.Open(false));
+        QVERIFY(t.Open(true));
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.w->DetectorRead());
         clsInstrument& d = config::PageSetup::Page(t.w->Controller());
         d.ClearChangeFlags();
         auto* button = t.w->findChild<QPushButton*>(QStringLiteral("cmdFactorySetting"));

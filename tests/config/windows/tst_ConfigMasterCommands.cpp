@@ -6,6 +6,7 @@
 #include "config/core/ConfigSession.h"
 #include "config/core/MasterFile.h"
 #include "config/core/StringTable.h"
+#include "config/windows/frmFsDialog.h"
 #include "config/windows/frmMain.h"
 #include "config/core/modMain.h"
 #include "instrument/clsInstrument.h"
@@ -18,7 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 using config::ConfigContext;
@@ -61,6 +64,14 @@ struct Window
     std::unique_ptr<config::frmMain> w;
 };
 
+// A master file that sets every line, its password too: a page it fills is stored as the file.
+bool WriteWholeMaster(const QString& path)
+{
+    clsInstrument settings = ValidSettings();
+    settings.setUserPassword2(QStringLiteral("1234"));
+    return Master::WriteSettingFile(settings, path, false);
+}
+
 } // namespace
 
 class tst_ConfigMasterCommands : public QObject
@@ -83,8 +94,19 @@ private slots:
         QVERIFY(t.played.isEmpty());
     }
 
+    // The all-equal line is one text in both languages.
+    void importThenCompare_data()
+    {
+        QTest::addColumn<bool>("japanese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Japanese") << true;
+    }
+
     void importThenCompare()
     {
+        QFETCH(bool, japanese);
+        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+        const auto english = qScopeGuard([] { platform::SetLanguage(platform::Language::English); });
         Window t;
         t.answer = t.dir.filePath(QStringLiteral("m.seq"));
         QVERIFY(Master::WriteSettingFile(ValidSettings(), t.answer, false));
@@ -201,23 +223,110 @@ private slots:
         Window t;
         const QStringList before = t.Log();
         t.w->cmdImportSetting_Click();
-        t.w->cmdExportSetting_Click();
-        QCOMPARE(t.requests.size(), 2);
+        QCOMPARE(t.requests.size(), 1);
         QCOMPARE(t.Log(), before);
         QVERIFY(!t.w->Master().ImportFlag());
+        // Store asks for a file only on a page a master file (or a read) filled.
+        const QString loaded = t.dir.filePath(QStringLiteral("m.seq"));
+        QVERIFY(Master::WriteSettingFile(ValidSettings(), loaded, false));
+        t.answer = loaded;
+        t.w->cmdImportSetting_Click();
+        t.answer.clear();
+        const QStringList afterLoad = t.Log();
+        const QByteArray file = ReadAll(loaded);
+        t.w->cmdExportSetting_Click();
+        QCOMPARE(t.requests.size(), 3);
+        QCOMPARE(t.requests.last().kind, platform::FileDialogRequest::Kind::Save);
+        QCOMPARE(t.Log(), afterLoad);
+        QCOMPARE(ReadAll(loaded), file);
     }
 
     void exportWritesThePageOrSaysWhy()
     {
         Window t;
-        config::modMain::SetGasDefaults(config::PageSetup::Page(t.w->Controller()), t.app.GasTable, 0, 0);
+        const QString loaded = t.dir.filePath(QStringLiteral("m.seq"));
+        QVERIFY(WriteWholeMaster(loaded));
+        t.answer = loaded;
+        t.w->cmdImportSetting_Click();
+        // The page as the user left it: a user ID typed over the loaded one.
+        config::PageSetup::Page(t.w->Controller()).setUserID(QStringLiteral("TYPED"));
         t.answer = t.dir.filePath(QStringLiteral("out.seq"));
         t.w->cmdExportSetting_Click();
-        QVERIFY(ReadAll(t.answer).startsWith("XZ,W,----------------,\r\nXS,W,"));
+        const QByteArray out = ReadAll(t.answer);
+        QVERIFY2(out.startsWith("XZ,W,TYPED           ,\r\nXS,W,"), out.constData());
+        QCOMPARE(out.split('\n').mid(1), ReadAll(loaded).split('\n').mid(1));
         t.answer = t.dir.filePath(QStringLiteral("no/such/folder/out.seq"));
         t.w->cmdExportSetting_Click();
         QVERIFY(t.Log().last().startsWith(QLatin1String("The master file could not be written: ")));
         QVERIFY(!QFile::exists(t.answer));
+    }
+
+    // The blank page of the first start holds no detector's values: Store local file and Detail Settings
+    // are out of reach, and asked for all the same they are refused with a line that says why, storing and
+    // opening nothing. A loaded master file gives them back.
+    void blankPageStoresNothing_data()
+    {
+        QTest::addColumn<bool>("japanese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Japanese") << true;
+    }
+
+    void blankPageStoresNothing()
+    {
+        QFETCH(bool, japanese);
+        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+        const auto english = qScopeGuard([] { platform::SetLanguage(platform::Language::English); });
+        Window t;
+        QPushButton* store = t.w->findChild<QPushButton*>(QStringLiteral("cmdExportSetting"));
+        QPushButton* detail = t.w->findChild<QPushButton*>(QStringLiteral("cmdFactorySetting"));
+        QVERIFY(store && detail);
+        QVERIFY(!store->isEnabled() && !detail->isEnabled());
+        QVERIFY(t.w->findChild<QPushButton*>(QStringLiteral("cmdImportSetting"))->isEnabled());
+        int dialogs = 0;
+        const auto watchDialog = [this, &dialogs] {
+            QTimer::singleShot(0, this, [&dialogs] {
+                if (auto* dialog = qobject_cast<config::frmFsDialog*>(QApplication::activeModalWidget())) {
+                    ++dialogs;
+                    dialog->reject();
+                }
+            });
+        };
+        t.answer = t.dir.filePath(QStringLiteral("blank.seq"));
+        QTest::mouseClick(store, Qt::LeftButton);
+        watchDialog();
+        QTest::mouseClick(detail, Qt::LeftButton);
+        QVERIFY(t.requests.isEmpty());
+        const QStringList before = t.Log();
+        t.w->cmdExportSetting_Click();
+        watchDialog();
+        t.w->cmdFactorySetting_Click();
+        QCoreApplication::processEvents();
+        QCOMPARE(dialogs, 0);
+        QVERIFY(t.requests.isEmpty());
+        QVERIFY(!QFile::exists(t.answer));
+        const auto refusal = [](int command) {
+            return config::modMain::GetMessage(5476, {config::modMain::GetMessage(command)});
+        };
+        QCOMPARE(t.Log().mid(before.size()), (QStringList{refusal(5229), refusal(5226)}));
+        QVERIFY(t.shown.isEmpty());
+        // The edit copy of a dialog that was open all the same is not taken.
+        clsInstrument edited = t.w->Detector();
+        edited.setLcdBackLight(30);
+        QVERIFY(!t.w->Controller().ApplyFunctionSettings(edited));
+        QVERIFY(t.w->Detector().LcdBackLight() != 30);
+
+        // A master file loaded: both work.
+        const QString loaded = t.dir.filePath(QStringLiteral("m.seq"));
+        QVERIFY(WriteWholeMaster(loaded));
+        t.answer = loaded;
+        t.w->cmdImportSetting_Click();
+        QVERIFY(store->isEnabled() && detail->isEnabled());
+        t.answer = t.dir.filePath(QStringLiteral("stored.seq"));
+        QTest::mouseClick(store, Qt::LeftButton);
+        QCOMPARE(ReadAll(t.answer).split('\n'), ReadAll(loaded).split('\n'));
+        watchDialog();
+        QTest::mouseClick(detail, Qt::LeftButton);
+        QCOMPARE(dialogs, 1);
     }
 
     void soundsLieBesideTheProgram()

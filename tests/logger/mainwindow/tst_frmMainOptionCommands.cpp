@@ -320,6 +320,11 @@ void tst_frmMainOptionCommands::dateTimeSet()
     QCOMPARE(log.size(), 2);
     QCOMPARE(log[1].text, Message(5429).trimmed());
     QCOMPARE(log[1].colour, kGreen);
+    // The clock's write starts with the start line of every write to the detector, as Update's does.
+    QFile serialLog(f.window->uclOstrel().LogPath());
+    QVERIFY(serialLog.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(serialLog.readAll())
+                .contains(modMain::GetMessage(5535, {modMain::GeneralDateText(kNow.toDateTime())})));
 }
 
 void tst_frmMainOptionCommands::dateTimeSetUnanswered()
