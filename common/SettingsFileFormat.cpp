@@ -105,7 +105,7 @@ struct FileLine
 {
     QString text;
     bool isText = true;
-    QByteArray raw; // as the file holds it, without its line end (and without the file's byte-order mark)
+    QByteArray raw; // as the file holds it, without its line end and a byte-order mark before it
 };
 
 // The UTF-8 byte-order mark some editors put at the start of a file.
@@ -153,17 +153,22 @@ FileLine DecodeLine(QByteArrayView raw)
     return line;
 }
 
-// The lines split at CR LF, CR or LF, after the byte-order mark when the file starts with one.
+// The lines split at CR LF, CR or LF, each without a byte-order mark at its start: the file's own before the
+// first line, a stray one before a later line (where files joined, or an earlier version put a line back
+// behind the mark), which would hide the line's key.
 FileText DecodeFile(const QByteArray& bytes)
 {
     FileText file;
     file.mark = bytes.startsWith(kUtf8Mark);
     const qsizetype n = bytes.size();
-    qsizetype start = file.mark ? qsizetype(sizeof kUtf8Mark - 1) : 0;
-    for (qsizetype i = start; i <= n; ++i) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
         if (i < n && bytes.at(i) != '\r' && bytes.at(i) != '\n')
             continue;
-        file.lines.push_back(DecodeLine(QByteArrayView(bytes).sliced(start, i - start)));
+        QByteArrayView line = QByteArrayView(bytes).sliced(start, i - start);
+        if (line.startsWith(kUtf8Mark))
+            line = line.sliced(sizeof kUtf8Mark - 1);
+        file.lines.push_back(DecodeLine(line));
         if (i + 1 < n && bytes.at(i) == '\r' && bytes.at(i + 1) == '\n')
             ++i;
         start = i + 1;

@@ -120,6 +120,9 @@ inline void AddKeptLineRows(bool dataLocation)
         << kMark << shiftJisLocation << ownLocation << none << none << !dataLocation;
     QTest::newRow("mark, comment in Latin-1 first")
         << kMark << ForeignBytes::kLatin1Comment + "\r\n" << none << none << none << true;
+    // As a save that put the line back behind the mark left it: the stray mark goes, the line stays.
+    QTest::newRow("mark before a garbled password at the end")
+        << none << none << ownPassword << none << kMark + garbledPassword << false;
     QTest::newRow("password, then a duplicate in Latin-1") << none << none << none << none << latin1Password << true;
     QTest::newRow("password, then a garbled duplicate") << none << none << none << none << garbledPassword << true;
     QTest::newRow("password in Latin-1, then a readable one")
@@ -152,10 +155,15 @@ inline QByteArray KeptLineFile(const QByteArray& own)
     return mark + first + body + last;
 }
 
-// The lines of a file, its mark taken off.
+// The lines of a file, each without a mark at its start.
 inline QList<QByteArray> LinesOf(const QByteArray& bytes)
 {
-    return (bytes.startsWith(kMark) ? bytes.mid(kMark.size()) : bytes).split('\n');
+    QList<QByteArray> lines = bytes.split('\n');
+    for (QByteArray& line : lines) {
+        if (line.startsWith(kMark))
+            line.remove(0, kMark.size());
+    }
+    return lines;
 }
 
 inline QByteArray FileContent(const QString& path)
@@ -165,9 +173,9 @@ inline QByteArray FileContent(const QString& path)
 }
 
 // After a save of the file at path, which held original before the first save: every line of original that
-// the program's own file did not hold is in the file, or the file as it was lies whole beside it under its
-// kept name and the first save told so (told, against keptTold: the message the program gives for it). The
-// mark stays at the start of the file, and only there.
+// the program's own file did not hold is in the file (a mark before it aside), or the file as it was lies
+// whole beside it under its kept name and the first save told so (told, against keptTold: the message the
+// program gives for it). A mark at the start of the file stays there, and there only.
 inline void CheckNothingLost(const QString& path, const QByteArray& own, const QByteArray& original, int save,
                              const QString& told, const QString& keptTold)
 {
