@@ -105,12 +105,17 @@ struct FileLine
 {
     QString text;
     bool isText = true;
-    QByteArray raw; // as the file holds it, without its line end
+    QByteArray raw; // as the file holds it, without its line end and a byte-order mark before it
 };
+
+// The UTF-8 byte-order mark some editors put at the start of a file.
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 struct FileText
 {
     QList<FileLine> lines;
+    // Whether the file starts with the mark: a rewrite keeps it there.
+    bool mark = false;
 };
 
 // A control character other than TAB is binary garbage, not a line of the grammar. DEL and the C1 controls
@@ -121,15 +126,21 @@ bool IsTextLine(const QString& line)
                         [](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\t'); });
 }
 
+// DEL and the C1 controls: the reader takes them as text (the password's scrambling makes them of many
+// kanji), but anywhere else they are more likely damage than a value.
+bool HoldsTextControl(const QString& line)
+{
+    return std::any_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() >= 0x7F && c.unicode() <= 0x9F; });
+}
+
 // Each line is decoded alone: one line in another encoding (a comment added by hand in a single-byte code
 // page) is that line's fault only, never a reason to read the whole file another way.
-FileLine DecodeLine(QByteArrayView raw, bool first)
+FileLine DecodeLine(QByteArrayView raw)
 {
-    // A byte-order mark is passed over at the start of the file only; a sequence cut off at the line's end is
-    // an error, not a wait for more bytes.
-    QStringDecoder utf8(QStringDecoder::Utf8, first ? QStringConverter::Flag::Stateless
-                                                    : QStringConverter::Flag::Stateless |
-                                                          QStringConverter::Flag::ConvertInitialBom);
+    // The file's byte-order mark is taken off before; a sequence cut off at the line's end is an error, not a
+    // wait for more bytes.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     FileLine line;
     line.raw = raw.toByteArray();
     line.text = utf8(raw);
@@ -142,16 +153,22 @@ FileLine DecodeLine(QByteArrayView raw, bool first)
     return line;
 }
 
-// The lines split at CR LF, CR or LF.
+// The lines split at CR LF, CR or LF, each without a byte-order mark at its start: the file's own before the
+// first line, a stray one before a later line (where files joined, or an earlier version put a line back
+// behind the mark), which would hide the line's key.
 FileText DecodeFile(const QByteArray& bytes)
 {
     FileText file;
+    file.mark = bytes.startsWith(kUtf8Mark);
     const qsizetype n = bytes.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i <= n; ++i) {
         if (i < n && bytes.at(i) != '\r' && bytes.at(i) != '\n')
             continue;
-        file.lines.push_back(DecodeLine(QByteArrayView(bytes).sliced(start, i - start), file.lines.empty()));
+        QByteArrayView line = QByteArrayView(bytes).sliced(start, i - start);
+        if (line.startsWith(kUtf8Mark))
+            line = line.sliced(sizeof kUtf8Mark - 1);
+        file.lines.push_back(DecodeLine(line));
         if (i + 1 < n && bytes.at(i) == '\r' && bytes.at(i + 1) == '\n')
             ++i;
         start = i + 1;
@@ -254,8 +271,10 @@ struct Applied
     bool whole = true;
     bool passwordSet = false;
     QStringList skipped;
-    // The bytes of every skipped line.
-    QList<QByteArray> unread;
+    // The bytes of every line a rewrite may not drop unless the file as it was is kept: each skipped line, a
+    // readable password line that an unreadable later one overrides (the built-in password stands in for
+    // both), and each line holding DEL or a C1 control but the password line's.
+    QList<QByteArray> keep;
 };
 
 Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize, LineApplier apply,
@@ -268,10 +287,12 @@ Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize
     // Only the line number and reason: a line may hold the password.
     const auto skip = [&](qsizetype number, int text, LineReason reason) {
         result.whole = false;
-        result.unread << file.lines.at(number - 1).raw;
+        result.keep << file.lines.at(number - 1).raw;
         skipped.emplace_back(number, ::modMain::GetMessage(text, {path, number, ::modMain::GetMessage(reason)}));
     };
     std::optional<PasswordLine> password;
+    // The numbers of the password lines that could be read.
+    QList<qsizetype> readPasswords;
     // The last data location line: its number, and whether it could be read.
     std::optional<std::pair<qsizetype, bool>> dataLocation;
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
@@ -304,15 +325,22 @@ Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize
             // The last password line counts; one before it that could not be read is an ordinary skipped line.
             if (password && !password->password)
                 skip(password->number, kLineSkippedText, password->reason);
+            if (read)
+                readPasswords << i + 1;
             password = PasswordLine{i + 1, read, failure.value_or(kPasswordGarbled)};
             continue;
         }
         if (tokens.TokenCount() >= 2 && tokens.Tokens(0).toUpper() == QLatin1String(kDataLocationKey))
             dataLocation = std::make_pair(i + 1, !failure);
-        if (failure)
+        if (failure) {
             skip(i + 1, kLineSkippedText, *failure);
-        else if (work)
+            continue;
+        }
+        if (work)
             s = std::move(*work);
+        // Taken as text, yet no writer gives such a line back unless its value holds it.
+        if (HoldsTextControl(line.text))
+            result.keep << line.raw;
     }
     s.UnreadDataLocation.reset();
     if (dataLocation && !dataLocation->second)
@@ -329,6 +357,9 @@ Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize
             // A password that could not be read stays in the file; an empty one was read and is refused.
             if (password->reason != kPasswordEmpty)
                 s.UnreadPassword = UnreadSetting{file.lines.at(password->number - 1).raw, builtInPassword};
+            // The password the user set may be in an earlier line, which the built-in one now overrides.
+            for (const qsizetype number : std::as_const(readPasswords))
+                result.keep << file.lines.at(number - 1).raw;
         }
     }
     std::stable_sort(skipped.begin(), skipped.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -819,17 +850,19 @@ QList<QByteArray> UnreadLines(const Settings& s, bool dataLocation)
 bool ReplaceFile(const QString& path, const QStringList& lines, const QList<QByteArray>& unread,
                  const FileReader& reader, QString* error, QString* kept)
 {
-    QByteArray bytes = lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    QByteArray body = lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
     for (const QByteArray& line : unread)
-        bytes += line + "\r\n";
+        body += line + "\r\n";
+    bool mark = false;
     if (const std::optional<QByteArray> old = ReadBytes(path)) {
         QString told;
         if (const std::optional<FileText> file = TextOf(*old)) {
+            mark = file->mark;
             // Lines the reader could not take are never dropped before the file as it was is kept.
             Settings scratch;
             const Applied applied = ApplyLines(path, *file, reader.tokenStoreSize, reader.apply, QString(), scratch);
-            const QList<QByteArray> written = bytes.split('\n');
-            const bool dropped = std::any_of(applied.unread.cbegin(), applied.unread.cend(), [&](const QByteArray& l) {
+            const QList<QByteArray> written = body.split('\n');
+            const bool dropped = std::any_of(applied.keep.cbegin(), applied.keep.cend(), [&](const QByteArray& l) {
                 return !written.contains(l + '\r');
             });
             if (dropped && !KeepCopy(path, *old, told)) {
@@ -846,6 +879,8 @@ bool ReplaceFile(const QString& path, const QStringList& lines, const QList<QByt
         if (kept)
             *kept = told;
     }
+    // The mark stays where the file had it, before the first line, never before a line put back.
+    const QByteArray bytes = mark ? kUtf8Mark + body : body;
     QString why;
     if (!platform::SafeFile::WriteWhole(path, bytes, why)) {
         const QString reason = ::modMain::GetMessage(30354, {path, why});

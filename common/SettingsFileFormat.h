@@ -102,16 +102,17 @@ struct FileReader
 };
 
 // Applies the file at path to s line by line, in file order (lines without a value are passed over). Each
-// line is decoded alone as UTF-8. A line that is not UTF-8, holds a control character other than TAB, or
-// cannot be applied is skipped whole (nothing of it is kept) and reading goes on; each skipped line is told
-// by file, number and reason only (a line may hold the password), in the user's language, on the console and
-// in *skipped. A file that is no text at all (UTF-16, a NUL byte, or binary data whose lines are mostly no
-// text) is moved aside to "<name>.unreadable" (or "-2", "-3" ...), told the same way, and nothing of it is
-// read. Of the password lines (the model name with a value) the last one counts: when it cannot be read,
-// the password is builtInPassword and its told line says so. When the last password line or the last
-// "DataLocation" line cannot be read (an empty password is read, and refused), s.UnreadPassword or
-// s.UnreadDataLocation holds it with the value that stands in for it; both are cleared first. Nothing when
-// there is no file or it cannot be read; otherwise whether every line was applied.
+// line is decoded alone as UTF-8, a byte-order mark at its start passed over. A line that is not UTF-8,
+// holds a control character other than TAB, or cannot be applied is skipped whole (nothing of it is kept)
+// and reading goes on; each skipped line is told by file, number and reason only (a line may hold the
+// password), in the user's language, on the console and in *skipped. A file that is no text at all
+// (UTF-16, a NUL byte, or binary data whose lines are mostly no text) is moved aside to "<name>.unreadable"
+// (or "-2", "-3" ...), told the same way, and nothing of it is read. Of the password lines (the model name
+// with a value) the last one counts: when it cannot be read, the password is builtInPassword and its told
+// line says so. When the last password line or the last "DataLocation" line cannot be read (an empty
+// password is read, and refused), s.UnreadPassword or s.UnreadDataLocation holds it with the value that
+// stands in for it; both are cleared first. Nothing when there is no file or it cannot be read; otherwise
+// whether every line was applied.
 std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, LineApplier apply,
                               const QString& builtInPassword, Settings& s, QStringList* skipped = nullptr);
 
@@ -188,11 +189,13 @@ QStringList PasswordLines(const QString& password);
 QList<QByteArray> UnreadLines(const Settings& s, bool dataLocation);
 
 // Replaces the file at path with the lines (CR LF each, UTF-8), then the unread lines as they were: the old
-// file stays whole until the new one is complete. An old file that is no text is first moved aside as
-// ApplyFile does; one that holds a line the reader could not take which the new file would not hold is first
-// copied whole to the name a file moved aside takes. What was kept, in the user's language, in *kept (empty
-// when nothing was). When the old file cannot be kept, nothing is written. False, with one line saying why
-// in *error and in the log, on failure.
+// file stays whole until the new one is complete, and its byte-order mark, if any, stays at the start. An
+// old file that is no text is first moved aside as ApplyFile does. One that holds a line the new file would
+// not hold among these is first copied whole to the name a file moved aside takes: a line the reader could
+// not take, a readable password line whose value an unreadable later one overrides, a line holding DEL or a
+// C1 control (the password line's excepted). What was kept, in the user's language, in *kept (empty when
+// nothing was). When the old file cannot be kept, nothing is written. False, with one line saying why in
+// *error and in the log, on failure.
 bool ReplaceFile(const QString& path, const QStringList& lines, const QList<QByteArray>& unread,
                  const FileReader& reader, QString* error, QString* kept = nullptr);
 

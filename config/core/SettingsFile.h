@@ -36,9 +36,10 @@ QStringList SettingsLines(const Settings& s, const QDateTime& now);
 
 // Replaces NivoraUserConfig.ini of appFolder whole; the old file stays untouched until the new one is
 // complete. Its "Execute Count" carries ExecuteCount + 1. A password line the reader could not take goes
-// back as it was while the built-in code stands in for it; an old file with any other line the reader could
-// not take is kept first under another name, told in *kept. False, with one line in *error and the log,
-// when the file cannot be written.
+// back as it was while the built-in code stands in for it; an old file with another line this write would
+// drop that may not be lost (see ReplaceFile) is kept first under another name, told in *kept. A byte-order
+// mark stays at the file's start. False, with one line in *error and the log, when the file cannot be
+// written.
 bool WriteSettingsFile(const QString& appFolder, const Settings& s, const QDateTime& now = QDateTime::currentDateTime(),
                        QString* error = nullptr, QString* kept = nullptr);
 

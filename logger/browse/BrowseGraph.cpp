@@ -19,6 +19,7 @@ namespace BrowseGraph {
 namespace {
 
 constexpr int kAlarmSample = 360; // the alarm moment, the 361st row
+constexpr int kAlarmMarkText = 5619; // the mark at the alarm moment, in the user's language
 
 QColor Colour(qint32 rgb)
 {
@@ -148,7 +149,7 @@ void ShowTrendGraph(const Controls& c, qint32 kind, const clsInterval* interval,
         Visibility(c, gases);
         if (alarm->DataCount() > kAlarmSample + 1) {
             const int shared = graph.SampleDataCount();
-            graph.setEventFlag(shared, kAlarmSample, QStringLiteral("Alarm"));
+            graph.setEventFlag(shared, kAlarmSample, modMain::GetMessage(kAlarmMarkText));
             graph.setEventVisible(shared, c.Boxes[5]->isChecked());
         }
     }
@@ -192,7 +193,7 @@ void BoxClick(uclMvkGraph& graph, const std::array<QCheckBox*, 7>& boxes, int in
     } else if (index == 5) {
         for (int i = 0; i < graph.SampleDataCount(); ++i)
             graph.setEventVisible(i, on);
-        // Past every trace: the shared flags, which carry an alarm trend's "Alarm" mark.
+        // Past every trace: the shared flags, which carry an alarm trend's alarm mark.
         graph.setEventVisible(1000, on);
     } else if (index == 6) {
         graph.setCursorVisible(on);

@@ -13,7 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextBoundaryFinder>
 #include <QtDebug>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -35,19 +38,83 @@ constexpr int kDamagedText = 30773;
 constexpr int kNotAFileText = 30375;
 constexpr int kJournalKeptText = 30376;
 
-// Who holds the lock, by its file's first two lines (the computer, then the user): a name the holder did not
-// write is left out of the sentence rather than shown as a gap.
+// The longest holder name shown, in characters.
+constexpr qsizetype kShownNameLength = 64;
+
+// Whether code point c is left out of a name shown: a control or format character (one that moves the cursor,
+// clears a terminal or turns the rest of the line round on screen), a line or paragraph separator, or a lone
+// surrogate, which is no character at all.
+bool LeftOutOfName(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A name another run wrote into its lock file, as a sentence may show it: what is left out of a name taken
+// out (an escape sequence whole), trimmed, and cut to kShownNameLength characters where a character ends,
+// before a combining mark where one would be cut off its letter.
+QString ShownName(const QString& name)
+{
+    QString out;
+    out.reserve(std::min(name.size(), kShownNameLength * 2));
+    qsizetype count = 0; // characters kept
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar ch = name.at(i);
+        // An escape sequence: ESC "[", parameters and intermediates (0x20 to 0x3F), one final byte.
+        if (ch == QChar(0x1B) && i + 1 < name.size() && name.at(i + 1) == QLatin1Char('[')) {
+            i += 2;
+            while (i < name.size() && name.at(i).unicode() >= 0x20 && name.at(i).unicode() <= 0x3F)
+                ++i;
+            continue; // the final byte, if any, is passed over with the sequence
+        }
+        char32_t c = ch.unicode();
+        const bool pair = ch.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate();
+        if (pair)
+            c = QChar::surrogateToUcs4(ch, name.at(i + 1));
+        if (!LeftOutOfName(c) && (count > 0 || !QChar::isSpace(c)) && count < kShownNameLength * 2) {
+            out.append(name.mid(i, pair ? 2 : 1));
+            ++count;
+        }
+        if (pair)
+            ++i;
+    }
+    out = out.trimmed();
+    // The cut: kShownNameLength code points, moved back to where the last whole character ends.
+    qsizetype end = 0;
+    for (qsizetype kept = 0; end < out.size() && kept < kShownNameLength; ++kept)
+        end += out.at(end).isHighSurrogate() && end + 1 < out.size() ? 2 : 1;
+    if (end < out.size()) {
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, out);
+        graphemes.setPosition(end);
+        if (!graphemes.isAtBoundary() && graphemes.toPreviousBoundary() > 0)
+            end = graphemes.position();
+        out = out.left(end).trimmed();
+    }
+    return out;
+}
+
+// Who holds the lock, by its file's first two lines (the computer, then the user), each shown as ShownName
+// gives it: a name the holder did not write, or wrote of nothing that can be shown, is left out of the
+// sentence rather than shown as a gap.
 QString HeldMessage(const QStringList& holder)
 {
-    const QString computer = holder.value(0).trimmed();
-    const QString user = holder.value(1).trimmed();
+    const QString computer = ShownName(holder.value(0));
+    const QString user = ShownName(holder.value(1));
     if (computer.isEmpty() && user.isEmpty())
         return GetMessage(kHeldByNobodyNamedText);
     if (user.isEmpty())
         return GetMessage(kHeldOnComputerText, {computer});
     if (computer.isEmpty())
         return GetMessage(kHeldForUserText, {user});
-    return GetMessage(kHeldText, {holder.value(0), holder.value(1)});
+    return GetMessage(kHeldText, {computer, user});
 }
 
 // SQLite's quick check before anything of this run is written: a damaged file is refused whole, so an

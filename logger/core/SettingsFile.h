@@ -35,8 +35,8 @@ bool ReadSettingsFile(AppContext& app, QStringList* skipped = nullptr);
 // Replaces Nivora.ini of appFolder with the values of s; the old file stays whole until the new one is
 // complete. Its "Execute Count" line carries ExecuteCount + 1. The password and data location lines the
 // reader could not take go back as they were while their values still stand in for them; an old file with
-// any other line the reader could not take is kept first under another name, told in *kept. False (reason
-// in *error) on failure.
+// another line this write would drop that may not be lost (see ReplaceFile) is kept first under another
+// name, told in *kept. A byte-order mark stays at the file's start. False (reason in *error) on failure.
 bool WriteSettingsFile(const QString& appFolder, const Settings& s, QString* error = nullptr, QString* kept = nullptr);
 
 } // namespace modMain

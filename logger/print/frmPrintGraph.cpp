@@ -25,6 +25,7 @@ constexpr int kSharedFlags = 1000;
 // An alarm trend longer than this marks its alarm moment, the middle sample of a full one.
 constexpr int kAlarmMomentRows = 361;
 constexpr int kAlarmMomentSample = 360;
+constexpr int kAlarmMarkText = 5619; // the mark at the alarm moment, in the user's language
 // A printed row is 1.1 text heights high; a graph pushed down by its header keeps at least this share of
 // the printable height.
 constexpr double kRowHeight = 1.1;
@@ -128,7 +129,7 @@ void frmPrint::LoadTrendGraph()
     for (int g = 0; g < frmPrint::kGases; ++g)
         graph.setSampleVisible(g, log.GasListInfo(g, GasListKind::Enable).toBool());
     if (!interval && rows > kAlarmMomentRows) {
-        graph.setEventFlag(kSharedFlags, kAlarmMomentSample, QStringLiteral("Alarm"));
+        graph.setEventFlag(kSharedFlags, kAlarmMomentSample, modMain::GetMessage(kAlarmMarkText));
         graph.setEventVisible(kSharedFlags, true);
     }
     graph.setZoom(1);

@@ -1,11 +1,13 @@
-// Settings files as a program writes them with lines another program saved in its single-byte code page:
-// the rows both programs' start, save and exit are tried with.
+// Settings files as a program writes them with lines another program saved in its single-byte code page,
+// or an editor or a hand left: the rows both programs' start, save and exit are tried with.
 #pragma once
 
 #include "common/SettingsFileFormat.h"
 #include "tests/common/ForeignBytes.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 #include <QTest>
@@ -17,6 +19,9 @@ inline const QString kPassword = QString::fromUtf8("安全");
 inline const QString kLocationName = QString::fromUtf8("データ");
 inline const QString kSuffix = QString::fromUtf8("_工場");
 inline const QString kGasName = QString::fromUtf8("メタン");
+
+// A data location the file can name whether or not the folder is there.
+inline const QString kLocation = QStringLiteral("/srv/") + kLocationName;
 
 // The same texts in Shift-JIS.
 inline const QByteArray kLocationShiftJis("\x83\x66\x81\x5B\x83\x5E");
@@ -80,6 +85,116 @@ inline QByteArray WithoutForeignLines(const QByteArray& own, const QByteArray& f
             out += line + '\n';
     }
     return out.chopped(1);
+}
+
+// The UTF-8 byte-order mark an editor may put at a file's start.
+inline const QByteArray kMark("\xEF\xBB\xBF");
+
+// Shapes a save must not lose: a mark before an unreadable first line, a password line beside an unreadable
+// duplicate, lines holding DEL or a C1 control. Columns: the mark and the lines put first, the own bytes
+// replaced (from empty: none), the lines added at the end, and whether the file as it was must be kept
+// aside (a line the program writes back as it was needs no copy). The program's own file is written with
+// kPassword, kSuffix, a "Retry" of 7 and, when the program keeps one (dataLocation), kLocation.
+inline void AddKeptLineRows(bool dataLocation)
+{
+    QTest::addColumn<QByteArray>("mark");
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QByteArray>("last");
+    QTest::addColumn<bool>("keptAside");
+    const QString scrambled = modMain::ScrambleSetting(modMain::ScrambleSetting(kPassword));
+    // Scrambled twice, 安全 holds a C1 control: the program's own password line is read and written alike.
+    const QByteArray ownPassword = "Nivora\t" + scrambled.toUtf8() + "\r\n";
+    const QByteArray latin1Password = "Nivora\t" + scrambled.toLatin1() + "\r\n";
+    const QByteArray garbledPassword("Nivora\t!!!!\r\n");
+    const QByteArray ownLocation = dataLocation ? "DataLocation\t" + kLocation.toUtf8() + "\r\n" : QByteArray();
+    const QByteArray shiftJisLocation = "DataLocation\t/srv/" + kLocationShiftJis + "\r\n";
+    const QByteArray none;
+    QTest::newRow("mark before the program's file") << kMark << none << none << none << none << false;
+    QTest::newRow("mark, password in Latin-1 first")
+        << kMark << latin1Password << ownPassword << none << none << false;
+    QTest::newRow("mark, garbled password first") << kMark << garbledPassword << ownPassword << none << none << false;
+    // The configuration program keeps no data location: the line is one it cannot take.
+    QTest::newRow("mark, data location in Shift-JIS first")
+        << kMark << shiftJisLocation << ownLocation << none << none << !dataLocation;
+    QTest::newRow("mark, comment in Latin-1 first")
+        << kMark << ForeignBytes::kLatin1Comment + "\r\n" << none << none << none << true;
+    // As a save that put the line back behind the mark left it: the stray mark goes, the line stays.
+    QTest::newRow("mark before a garbled password at the end")
+        << none << none << ownPassword << none << kMark + garbledPassword << false;
+    QTest::newRow("password, then a duplicate in Latin-1") << none << none << none << none << latin1Password << true;
+    QTest::newRow("password, then a garbled duplicate") << none << none << none << none << garbledPassword << true;
+    QTest::newRow("password in Latin-1, then a readable one")
+        << none << latin1Password << none << none << none << true;
+    QTest::newRow("password twice") << none << none << none << none << ownPassword << false;
+    QTest::newRow("DEL in a number") << none << none << QByteArray("Retry\t7\r\n") << QByteArray("Retry\t7\x7F\r\n")
+                                     << none << true;
+    QTest::newRow("C1 control in a number")
+        << none << none << QByteArray("Retry\t7\r\n") << QByteArray("Retry\t7\xC2\x85\r\n") << none << true;
+    QTest::newRow("DEL in a comment") << none << none << none << none << QByteArray("; note\x7F\r\n") << true;
+    QTest::newRow("DEL alone") << none << none << none << none << QByteArray("\x7F\r\n") << true;
+    // Read and written back as it is.
+    QTest::newRow("DEL in the suffix") << none << none << kSuffix.toUtf8() << kSuffix.toUtf8() + "\x7F" << none
+                                       << false;
+}
+
+// The program's own file with the row of AddKeptLineRows applied.
+inline QByteArray KeptLineFile(const QByteArray& own)
+{
+    QFETCH(QByteArray, mark);
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QByteArray, last);
+    QByteArray body = own;
+    if (!from.isEmpty()) {
+        [&] { QVERIFY2(body.contains(from), from.constData()); }();
+        body.replace(from, to);
+    }
+    return mark + first + body + last;
+}
+
+// The lines of a file, each without a mark at its start.
+inline QList<QByteArray> LinesOf(const QByteArray& bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    for (QByteArray& line : lines) {
+        if (line.startsWith(kMark))
+            line.remove(0, kMark.size());
+    }
+    return lines;
+}
+
+inline QByteArray FileContent(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// After a save of the file at path, which held original before the first save: every line of original that
+// the program's own file did not hold is in the file (a mark before it aside), or the file as it was lies
+// whole beside it under its kept name and the first save told so (told, against keptTold: the message the
+// program gives for it). A mark at the start of the file stays there, and there only.
+inline void CheckNothingLost(const QString& path, const QByteArray& own, const QByteArray& original, int save,
+                             const QString& told, const QString& keptTold)
+{
+    QFETCH(bool, keptAside);
+    const QString kept = path + QStringLiteral(".unreadable");
+    QCOMPARE(told, keptAside && save == 0 ? keptTold : QString());
+    QCOMPARE(QFileInfo::exists(kept), keptAside);
+    QVERIFY(!QFileInfo::exists(kept + QStringLiteral("-2")));
+    if (keptAside)
+        QCOMPARE(FileContent(kept), original);
+    const QByteArray written = FileContent(path);
+    QCOMPARE(written.startsWith(kMark), original.startsWith(kMark));
+    QCOMPARE(written.indexOf(kMark, 1), -1);
+    const QList<QByteArray> ownLines = own.split('\n');
+    const QList<QByteArray> writtenLines = LinesOf(written);
+    for (const QByteArray& line : LinesOf(original)) {
+        if (!ownLines.contains(line))
+            QVERIFY2(keptAside || writtenLines.contains(line), line.toPercentEncoding(" \t").constData());
+    }
 }
 
 } // namespace ForeignSettingsLines

@@ -6,6 +6,7 @@
 #include "config/core/StringTable.h"
 #include "platform/StringTable.h"
 #include "tests/common/ForeignBytes.h"
+#include "tests/common/ForeignSettingsLines.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <type_traits>
 
 using config::ConfigContext;
@@ -699,6 +701,47 @@ private slots:
         QCOMPARE(cm::ReadLoginPassword(dir.path()), QStringLiteral("8163"));
         QVERIFY(cm::WriteSettingsFile(dir.path(), back, kClock));
         QCOMPARE(passwordLines(FileBytes(dir.path())), first);
+    }
+
+    // A mark before an unreadable first line, a password line beside an unreadable duplicate, lines holding
+    // DEL: two saves, each followed by a start, lose no line (it is in the file, or the file as it was is kept
+    // and the first save tells so), and each start takes what the first took: the access code never falls
+    // back for good.
+    void nothingLostAtSave_data() { ForeignSettingsLines::AddKeptLineRows(false); }
+    void nothingLostAtSave()
+    {
+        namespace fsl = ForeignSettingsLines;
+        QTemporaryDir dir;
+        ConfigContext own;
+        StartUp(own, dir.path());
+        own.LoginPassword = fsl::kPassword;
+        own.FactoryRecordSuffix = fsl::kSuffix;
+        own.LinkRetry = 7;
+        QVERIFY(cm::WriteSettingsFile(dir.path(), own, kClock));
+        const QString path = cm::SettingsFilePath(dir.path());
+        const QByteArray ownBytes = fsl::FileContent(path);
+        const QByteArray original = fsl::KeptLineFile(ownBytes);
+        QVERIFY(WriteFile(dir.path(), original));
+        const auto start = [&] {
+            auto s = std::make_unique<ConfigContext>();
+            StartUp(*s, dir.path());
+            cm::ReadSettingsFile(dir.path(), *s);
+            return s;
+        };
+        const std::unique_ptr<ConfigContext> first = start();
+        std::unique_ptr<ConfigContext> s = start();
+        for (int save = 0; save < 2; ++save) {
+            QString told;
+            QVERIFY(cm::WriteSettingsFile(dir.path(), *s, kClock, nullptr, &told));
+            fsl::CheckNothingLost(path, ownBytes, original, save, told,
+                                  cm::GetMessage(30785, {path, path + QStringLiteral(".unreadable")}));
+            s = start();
+            QCOMPARE(s->LoginPassword, first->LoginPassword);
+            QCOMPARE(cm::ReadLoginPassword(dir.path()), first->LoginPassword);
+            QCOMPARE(s->UnreadPassword.has_value(), first->UnreadPassword.has_value());
+            QCOMPARE(s->FactoryRecordSuffix, first->FactoryRecordSuffix);
+            QCOMPARE(s->LinkRetry, first->LinkRetry);
+        }
     }
 
     void accessCode_data()

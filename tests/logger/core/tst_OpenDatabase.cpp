@@ -276,8 +276,10 @@ private slots:
         QCOMPARE(listing(), before);
     }
 
-    // A lock held by a run that wrote no name, or only one: the refusal reads whole, without gaps where the
-    // names would stand, in both languages.
+    // A lock held by a run that wrote no name, or only one, or names that cannot be shown as they stand:
+    // control and format characters (an escape sequence, a right-to-left override) are left out, blanks at
+    // either end trimmed, a long name cut after 64 characters where a character ends; the refusal reads whole,
+    // without gaps where the names would stand, in both languages.
     void heldLockNamesWhatItKnows_data()
     {
         QTest::addColumn<QString>("computer");
@@ -302,6 +304,48 @@ private slots:
                                                  << QString::fromUtf8("データベースはHOSTで使用中です。");
         QTest::newRow("user only, Japanese") << "" << "USER" << true
                                              << QString::fromUtf8("データベースはUSERが使用中です。");
+        const auto both = [](const QString& user, const QString& computer, bool japanese) {
+            return japanese ? QString::fromUtf8("データベースは%1の%2が使用中です。").arg(computer, user)
+                            : QStringLiteral("A data base is being used for %1 on %2.").arg(user, computer);
+        };
+        const QString nobody = QStringLiteral("A data base is being used by another run of this program; who holds "
+                                              "it is not known.");
+        const QString nobodyJa = QString::fromUtf8("データベースは別に起動しているこのプログラムが使用中です。使用者は不明です。");
+        const QString a63(63, QLatin1Char('a'));
+        for (const bool ja : {false, true}) {
+            // Each row: computer, user, the sentence.
+            const auto add = [&](const char* name, const QString& computer, const QString& user, const QString& message) {
+                QTest::addRow("%s%s", name, ja ? ", Japanese" : "") << computer << user << ja << message;
+            };
+            add("untrimmed names", "  PC-01  ", "   yamada ", both("yamada", "PC-01", ja));
+            add("control characters", QStringLiteral("PC\u0001-\u007F01\u0085"), QStringLiteral("\tya\u0007mada"),
+                both("yamada", "PC-01", ja));
+            add("escape sequences", QStringLiteral("\u001B[2J\u001B[31mPC-01\u001B[0m"),
+                QStringLiteral("yamada\u001B[1;5m\u001B"), both("yamada", "PC-01", ja));
+            add("right-to-left override", QStringLiteral("PC-01\u202E"), QStringLiteral("\u202Eadamay\u200B"),
+                both("adamay", "PC-01", ja));
+            // The lock file is read up to its first 4,096 bytes.
+            add("names of 2,000 and 600 characters", QString(2000, QLatin1Char('P')), QString(600, QChar(0x5C71)),
+                both(QString(64, QChar(0x5C71)), QString(64, QLatin1Char('P')), ja));
+            add("a name of 4,000 characters", QString(4000, QLatin1Char('P')), QString(),
+                ja ? QString::fromUtf8("データベースは%1で使用中です。").arg(QString(64, QLatin1Char('P')))
+                   : QStringLiteral("A data base is being used on %1.").arg(QString(64, QLatin1Char('P'))));
+            add("long name, blanks at the cut", QStringLiteral("PC-01"), QStringLiteral("yamada") + QString(100, u' ') + u'x',
+                both("yamada", "PC-01", ja));
+            add("surrogate pair at the cut", QStringLiteral("PC-01"), a63 + QString::fromUtf8("😀") + "zzz",
+                both(a63 + QString::fromUtf8("😀"), "PC-01", ja));
+            add("combining mark at the cut", QStringLiteral("PC-01"), a63 + QStringLiteral("e\u0301zzz"),
+                both(a63, "PC-01", ja));
+            add("control characters only", QStringLiteral("\u0001\u0002"), QStringLiteral("\u001B[2J\u0007 "),
+                ja ? nobodyJa : nobody);
+            add("format characters only", QStringLiteral("\u202E\u200B"), QStringLiteral("\uFEFF"), ja ? nobodyJa : nobody);
+            add("computer of controls only", QStringLiteral("\u0001 \u0002"), QStringLiteral(" yamada "),
+                ja ? QString::fromUtf8("データベースはyamadaが使用中です。")
+                   : QStringLiteral("A data base is being used for yamada."));
+            add("user of controls only", QStringLiteral(" PC-01 "), QStringLiteral("\u202E"),
+                ja ? QString::fromUtf8("データベースはPC-01で使用中です。")
+                   : QStringLiteral("A data base is being used on PC-01."));
+        }
     }
     void heldLockNamesWhatItKnows()
     {

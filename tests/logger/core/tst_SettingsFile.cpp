@@ -6,6 +6,7 @@
 #include "instrument/modGasCommon.h"
 #include "logger/core/modMain.h"
 #include "tests/common/ForeignBytes.h"
+#include "tests/common/ForeignSettingsLines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -674,6 +675,47 @@ private slots:
         QCOMPARE(back.DataLocation, location);
         // Still unread, still told at every start.
         QCOMPARE(told.isEmpty(), copied);
+    }
+
+    // A mark before an unreadable first line, a password line beside an unreadable duplicate, lines holding
+    // DEL: two saves, each followed by a start, lose no line (it is in the file, or the file as it was is kept
+    // and the first save tells so), and each start takes what the first took: the password and the data
+    // location never fall back for good.
+    void nothingLostAtSave_data() { ForeignSettingsLines::AddKeptLineRows(true); }
+    void nothingLostAtSave()
+    {
+        namespace fsl = ForeignSettingsLines;
+        QTemporaryDir dir;
+        Settings own = StartUp();
+        own.LoginPassword = fsl::kPassword;
+        own.DataLocation = fsl::kLocation;
+        own.FactoryRecordSuffix = fsl::kSuffix;
+        own.LinkRetry = 7;
+        QVERIFY(WriteSettingsFile(dir.path(), own));
+        const QString path = modMain::SettingsFilePath(dir.path());
+        const QByteArray ownBytes = fsl::FileContent(path);
+        const QByteArray original = fsl::KeptLineFile(ownBytes);
+        QVERIFY(WriteFile(dir.path(), original));
+        const auto start = [&] {
+            Settings s = StartUp();
+            ReadSettingsFile(dir.path(), s, kEnglish);
+            return s;
+        };
+        const Settings first = start();
+        Settings s = first;
+        for (int save = 0; save < 2; ++save) {
+            QString told;
+            QVERIFY(WriteSettingsFile(dir.path(), s, nullptr, &told));
+            fsl::CheckNothingLost(path, ownBytes, original, save, told,
+                                  modMain::GetMessage(30785, {path, path + QStringLiteral(".unreadable")}));
+            s = start();
+            QCOMPARE(s.LoginPassword, first.LoginPassword);
+            QCOMPARE(s.UnreadPassword.has_value(), first.UnreadPassword.has_value());
+            QCOMPARE(s.DataLocation, first.DataLocation);
+            QCOMPARE(s.UnreadDataLocation.has_value(), first.UnreadDataLocation.has_value());
+            QCOMPARE(s.FactoryRecordSuffix, first.FactoryRecordSuffix);
+            QCOMPARE(s.LinkRetry, first.LinkRetry);
+        }
     }
 
     // A password line that unscrambles to nothing is skipped and told like any other, the built-in password

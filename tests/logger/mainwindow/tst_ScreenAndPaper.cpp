@@ -11,8 +11,10 @@
 #include "platform/widgets/Grid.h"
 #include "tests/CommaLocaleRun.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
@@ -34,6 +36,8 @@ private slots:
     void historyCaptionAndLabel();
     void sameSecondOrder_data();
     void sameSecondOrder();
+    void alarmMark_data();
+    void alarmMark();
     void commaLocale();
     void commaLocaleTookEffect();
 };
@@ -283,6 +287,61 @@ void tst_ScreenAndPaper::sameSecondOrder()
     for (const Drawn& d : paper.texts())
         printed << d.text;
     QCOMPARE(gases(printed), expected);
+}
+
+void tst_ScreenAndPaper::alarmMark_data()
+{
+    QTest::addColumn<bool>("japanese");
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("English") << false << QStringLiteral("Alarm");
+    QTest::newRow("Japanese") << true << QString::fromUtf8("警報");
+}
+
+// A full alarm trend's mark at its alarm moment, in the user's language: on the Log Browse page's graph and on
+// the printed graph.
+void tst_ScreenAndPaper::alarmMark()
+{
+    QFETCH(bool, japanese);
+    QFETCH(QString, mark);
+    const QFont appFont = QApplication::font();
+    // A font with kana and kanji, so that the paper holds the Japanese text.
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
+    const auto restore = qScopeGuard([&] {
+        QApplication::setFont(appFont);
+        platform::SetLanguage(std::nullopt);
+    });
+    {
+        browsefixture::BrowseFixture f(japanese ? platform::Language::Japanese : platform::Language::English);
+        f.Open(2, f.Store(browsefixture::AlarmSpec{}));
+        f.window->Browse().optBrowse[1]->setChecked(true);
+        QCOMPARE(f.Graph().SharedFlag(360), mark);
+        QVERIFY(f.Graph().SharedFlagsVisible());
+    }
+
+    PrintFixture f;
+    auto log = MakeAlarm(f.ctx, clsAlarm::kSamples);
+    auto w = f.Window();
+    w->setRequest(PrintRequest{PrintKind::AlarmTrend, true, 1, nullptr, log.get(), nullptr});
+    w->GoPrinter();
+    QCOMPARE(f.printers->Files().size(), 1);
+    QCOMPARE(w->mvkPrint().SharedFlag(360), mark);
+    // Below the graph's top title, which names the log "Alarm 1" (the page's title above it names the kind), the
+    // mark is the one word of its text, and no English word stands in for it.
+    const QList<Word> words = PdfWords(f.printers->Files().last());
+    const QList<Word> titles = WordsNamed(words, QStringLiteral("(Alarm"));
+    QCOMPARE(titles.size(), 2);
+    const double graphTitle = std::max(titles[0].yMax, titles[1].yMax);
+    const auto inGraph = [&](const QString& text) {
+        QList<Word> found;
+        for (const Word& word : WordsNamed(words, text)) {
+            if (word.yMin > graphTitle)
+                found << word;
+        }
+        return found;
+    };
+    QCOMPARE(inGraph(mark).size(), 1);
+    if (japanese)
+        QCOMPARE(inGraph(QStringLiteral("Alarm")).size(), 0);
 }
 
 void tst_ScreenAndPaper::commaLocale()
