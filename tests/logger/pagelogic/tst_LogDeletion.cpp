@@ -807,6 +807,41 @@ private slots:
         QVERIFY(QFileInfo::exists(file));
         QCOMPARE(Marks(f), 1);
     }
+
+    // A deletion that a command runs inside its own run without handing it that run deletes nothing, and
+    // says the run was not handed down rather than that another command has the database.
+    void deletionNotHandedTheRunSaysSo_data()
+    {
+        QTest::addColumn<QString>("scope");
+        QTest::newRow("log") << QStringLiteral("log");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("all") << QStringLiteral("all");
+    }
+    void deletionNotHandedTheRunSaysSo()
+    {
+        QFETCH(QString, scope);
+        LogDbFixture f;
+        QVERIFY(f.ok);
+        const QString file = f.WriteTrendFile(QStringLiteral("03/09"), kNames, 1, {});
+        const qint64 seqNo = AddTrendRow(f, QStringLiteral("03/09"));
+        QString why;
+        bool done = true;
+        {
+            const platform::DbRun run;
+            if (scope == QLatin1String("log"))
+                done = LogDeletion::DeleteLog(f.DatabasePath, f.DataFolder, 1, seqNo, &why, nullptr, nullptr);
+            else if (scope == QLatin1String("folder"))
+                done = LogDeletion::DeleteFolder(f.DatabasePath, f.DataFolder,
+                                                 {QStringLiteral("SeqNo = ?"), {seqNo}, true}, &why, nullptr, nullptr);
+            else
+                done = LogDeletion::DeleteAll(f.DatabasePath, f.DataFolder, &why, nullptr);
+        }
+        QVERIFY(!done);
+        QCOMPARE(why, platform::Db::NotHandedMessage(f.DatabasePath));
+        QVERIFY(QFileInfo::exists(file));
+        platform::Db db(f.DatabasePath);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Log_Head WHERE SeqNo = ?"), {seqNo}).toInt(), 1);
+    }
 };
 
 int main(int argc, char** argv)
