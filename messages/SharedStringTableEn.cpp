@@ -136,6 +136,7 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30785, "The settings file ~1 holds lines that could not be read. Before it was saved without them, the file as it was was kept as ~2."},
     {30786, "The settings file ~1 holds lines that could not be read, and it cannot be kept aside (~2). It is left as it is and the settings are not saved over it."},
     {31200, "The database ~1 is in use by another command of this program (a download or a deletion) until it ends; nothing is written to it meanwhile. Try again when that command has ended."},
+    {31201, "Work on the database ~1 was not handed the run of the command it is part of (a fault of this program); nothing is written to it. Please report this fault."},
     {30955, "The lock file ~1 is a link, a folder, a device or a file with other names, not a lock file of this program; it is left as it is and nothing is written through it. Remove it, then start the program again."},
     {31500, "~1 on channel ~2 is of a kind this channel does not carry (it carries ~3); the gas types of a detector change only through the gas choice on the page"},
     {30753, "~1 is ~2; it must lie between ~3 and ~4"},

@@ -2,6 +2,7 @@
 #include "platform/BoundedWait.h"
 
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -9,6 +10,23 @@
 #include <thread>
 
 namespace platform {
+
+namespace {
+
+// The bounded waits open now (single-threaded: the window's thread alone waits).
+int g_openWaits = 0;
+
+// Counts one bounded wait open while it lives.
+class OpenWait
+{
+public:
+    OpenWait() { ++g_openWaits; }
+    ~OpenWait() { --g_openWaits; }
+    OpenWait(const OpenWait&) = delete;
+    OpenWait& operator=(const OpenWait&) = delete;
+};
+
+} // namespace
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
@@ -21,6 +39,7 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs, WaitClock& clock)
     if (done())
         return true;
     const qint64 end = clock.NowMs() + std::max(0, timeoutMs);
+    const OpenWait open;
     QEventLoop loop;
     // The wake-up timer makes sure the loop re-checks the bound even when nothing else happens.
     QTimer wake;
@@ -44,8 +63,14 @@ void PauseFor(int ms, WaitClock& clock)
 
 void RunPendingEvents()
 {
+    const OpenWait open;
     QEventLoop loop;
     loop.processEvents(QEventLoop::AllEvents);
+}
+
+int OpenEventLoops()
+{
+    return g_openWaits + QThread::currentThread()->loopLevel();
 }
 
 } // namespace platform

@@ -42,4 +42,9 @@ void PauseFor(int ms, WaitClock& clock);
 // Lets the events already waiting run once, without waiting for more (a long loop's breather).
 void RunPendingEvents();
 
+// How many loops that let events run are open now on this thread: the bounded waits here and the exec
+// loops (the program's own, a modal dialog's, a menu's). Code running at the count its caller saw runs in
+// no event handled since.
+int OpenEventLoops();
+
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/BoundedWait.h"
 #include "platform/StringTable.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -92,6 +93,7 @@ bool IsDamage(const QSqlError& error)
 constexpr int kInUseText = 30770;
 constexpr int kDamagedText = 30771;
 constexpr int kBusyText = 31200;
+constexpr int kNotHandedText = 31201;
 
 // The files found damaged in this program run, by their absolute path, with SQLite's words; kept for the
 // whole run because a file once found damaged may still take writes on pages no check reached.
@@ -121,6 +123,16 @@ QString Found(const QString& words)
 
 // How many commands' runs live now (refused ones not counted): the database is theirs until they end.
 int g_livingRuns = 0;
+// The event loops open when the living run was made, and whether events ran since in a loop not counted
+// there (a bare processEvents).
+int g_runLoops = 0;
+bool g_uncountedLoop = false;
+
+// Whether the caller is the living run's own command: it runs in no loop opened since the run was made.
+bool InTheLivingRunsCode()
+{
+    return DbRun::Busy() && !g_uncountedLoop && OpenEventLoops() <= g_runLoops;
+}
 
 } // namespace
 
@@ -135,16 +147,36 @@ DbRun::DbRun(WaitClock* clock)
     // Made while another command's run lives (from an event handled while it waits): never run alongside.
     if (Busy()) {
         m_refused = true;
+        m_notHanded = InTheLivingRunsCode();
         m_stopKind = Db::ErrorKind::Busy;
         return;
     }
     ++g_livingRuns;
+    g_runLoops = OpenEventLoops();
+    g_uncountedLoop = false;
+    // Every loop wakes its dispatcher or tells it blocks before it runs events: one at the run's count is
+    // none of ours.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        const auto watch = [] {
+            if (OpenEventLoops() <= g_runLoops)
+                g_uncountedLoop = true;
+        };
+        m_awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, watch);
+        m_aboutToBlock = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, watch);
+    }
 }
 
 DbRun::~DbRun()
 {
+    QObject::disconnect(m_awake);
+    QObject::disconnect(m_aboutToBlock);
     if (!m_refused)
         --g_livingRuns;
+}
+
+QString DbRun::RefusalMessage(const QString& path) const
+{
+    return m_notHanded ? Db::NotHandedMessage(path) : Db::BusyMessage(path);
 }
 
 bool DbRun::Busy()
@@ -209,6 +241,7 @@ void Db::open(OpenMode mode, WaitClock* clock)
     m_db = std::make_unique<QSqlDatabase>();
     // A command refused while another command's run lives does no database work at all.
     if (m_run && m_run->Refused()) {
+        m_notHanded = m_run->NotHanded();
         failBusy();
         return;
     }
@@ -223,6 +256,7 @@ void Db::open(OpenMode mode, WaitClock* clock)
     m_damageWords = DamageFound(path);
     m_readOnly = !m_damageWords.isNull();
     m_busy = !m_run && DbRun::Busy();
+    m_notHanded = m_busy && InTheLivingRunsCode();
     // SQLite itself never waits: every wait for another program's lock is ours, bounded the same way
     // whichever lock it is.
     m_db->setConnectOptions(m_readOnly || m_busy ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=0;QSQLITE_OPEN_READONLY")
@@ -280,9 +314,14 @@ QString Db::BusyMessage(const QString& path)
     return StringTableMessage(kBusyText, {path});
 }
 
+QString Db::NotHandedMessage(const QString& path)
+{
+    return StringTableMessage(kNotHandedText, {path});
+}
+
 bool Db::failBusy()
 {
-    fail(BusyMessage(m_path), QString());
+    fail(m_notHanded ? NotHandedMessage(m_path) : BusyMessage(m_path), QString());
     m_lastErrorKind = ErrorKind::Busy;
     return false;
 }

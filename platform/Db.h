@@ -1,6 +1,7 @@
 // One connection to an SQLite file for one operation: bound statements, transactions and schema probes.
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -100,7 +101,9 @@ private:
 // program run: later connections to it only read, and every write, transaction and upgrade on it fails as
 // damaged.
 // While a command's run lives, a connection opened without it is another command's (work started from an
-// event handled while the run waits): it reads but writes nothing (its transactions fail as busy).
+// event handled while the run waits): it reads but writes nothing (its transactions fail as busy). Opened
+// in the command's own code (no event handled since the run was made), it is the command's work that was
+// not handed the run: it writes nothing either, and says so.
 class Db
 {
 public:
@@ -120,7 +123,8 @@ public:
         None,
         InUse,   // another program held its lock for the whole wait
         Damaged, // SQLite finds the file malformed or no database at all
-        Busy,    // another command of this program has the database until it ends
+        Busy,    // another command of this program has the database until it ends (or, a fault, the command's
+                 // own work was not handed its run)
         Other,
     };
 
@@ -146,6 +150,8 @@ public:
     static QString DamagedMessage(const QString& path);
     // The sentence a write fails with while another command of this program has the database.
     static QString BusyMessage(const QString& path);
+    // The sentence of work a command's own code did without handing it the command's run.
+    static QString NotHandedMessage(const QString& path);
     // SQLite's words for the damage found in the file at path during this program run; a null text while
     // none was found.
     static QString DamageFound(const QString& path);
@@ -210,6 +216,7 @@ private:
     std::unique_ptr<WaitClock> m_ownClock;
     WaitClock* m_clock = nullptr;
     bool m_busy = false; // opened without the command's run while it lives: it only reads
+    bool m_notHanded = false; // and by the command's own code, or with a run it made so
 };
 
 // One start, one deletion or one download run, over every connection opened with it: once another
@@ -221,7 +228,10 @@ private:
 // another command's, whatever event loop runs it (a link wait, a timer wait, a modal dialog, a page's
 // events): a run made then is refused (Refused(), Busy) and opens nothing, and a connection opened without
 // a run stands alone and writes nothing. The command's own store from inside a dialog it opened is
-// handed the run, and is the run's.
+// handed the run, and is the run's. The same made or opened by the command's own code, in no loop opened
+// since its run was made, is its work that was not handed the run (a fault): refused alike, it says so
+// (NotHanded()). Once events ran in a loop not counted (platform::OpenEventLoops), own code and an event's
+// cannot be told apart any more and such work is taken for another command's.
 class DbRun
 {
 public:
@@ -242,6 +252,10 @@ public:
     // Made while another command's run lived: this command may do no database work until that one ended
     // (every connection opened with it fails as busy).
     bool Refused() const { return m_refused; }
+    // Refused, made by the living run's own command, which did not hand that run down.
+    bool NotHanded() const { return m_notHanded; }
+    // The sentence of the refusal for the database at path (Db::NotHandedMessage or Db::BusyMessage).
+    QString RefusalMessage(const QString& path) const;
 
     // Whether a command's run lives: database work not handed it is refused (Db::BusyMessage says why).
     static bool Busy();
@@ -251,6 +265,10 @@ private:
     void Stop(Db::ErrorKind kind, const QString& reason);
 
     bool m_refused = false;
+    bool m_notHanded = false;
+    // A living run's watch for events run in a loop not counted.
+    QMetaObject::Connection m_awake;
+    QMetaObject::Connection m_aboutToBlock;
     std::unique_ptr<WaitClock> m_ownClock;
     WaitClock* m_clock = nullptr;
     bool m_waitSpent = false;

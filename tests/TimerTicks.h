@@ -3,8 +3,10 @@
 
 #include "platform/BoundedWait.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QTimer>
+#include <QTimerEvent>
 
 #include <algorithm>
 
@@ -17,4 +19,11 @@ inline bool WaitTicks(const QTimer& timer, int n)
     const bool done = platform::WaitFor([&fired, n] { return fired >= n; }, std::max(timer.interval(), 1) * n * 10 + 5000);
     QObject::disconnect(counting);
     return done;
+}
+
+// One tick of a running timer given by hand: the timer event its loop would deliver, whatever its pace.
+inline void Tick(QTimer& timer)
+{
+    QTimerEvent tick(timer.timerId());
+    QCoreApplication::sendEvent(&timer, &tick);
 }

@@ -6,6 +6,8 @@
 
 #include <QPushButton>
 
+#include <cmath>
+
 frmFsDialogBase::frmFsDialogBase(clsInstrument::Variant variant, Qt::WindowFlags flags, QWidget* parent)
     : QDialog(parent, flags), m_edit(variant)
 {
@@ -20,6 +22,10 @@ frmFsDialogBase::frmFsDialogBase(clsInstrument::Variant variant, Qt::WindowFlags
     vfgDatas->setEditable(platform::Grid::EditMode::KeyboardMouse);
     connect(cmdOK, &QPushButton::clicked, this, &frmFsDialogBase::Ok);
     connect(cmdCancel, &QPushButton::clicked, this, &frmFsDialogBase::Cancel);
+    connect(vfgDatas, &platform::Grid::BeforeEdit, this, &frmFsDialogBase::OnBeforeEdit);
+    connect(vfgDatas, &platform::Grid::KeyPressEdit, this, &frmFsDialogBase::OnKeyPressEdit);
+    connect(vfgDatas, &platform::Grid::ValidateEdit, this, &frmFsDialogBase::OnValidateEdit);
+    connect(vfgDatas, &platform::Grid::AfterEdit, this, &frmFsDialogBase::OnAfterEdit);
 }
 
 void frmFsDialogBase::showEvent(QShowEvent* event)
@@ -36,7 +42,37 @@ void frmFsDialogBase::Activate()
     if (m_instrument)
         CopyInstrument(m_edit, *m_instrument, CopyMode::AllItems);
     m_edit.ClearChangeFlags();
+    m_edited.clear();
     FillGrid();
+}
+
+void frmFsDialogBase::OnValidateEdit(int row, int col, bool& cancel)
+{
+    // What the check itself sets on the grid is not checked again.
+    if (col != kValueCol || m_validating)
+        return;
+    m_validating = true;
+    OnValidateValue(row, vfgDatas->EditText(), cancel);
+    m_validating = false;
+}
+
+void frmFsDialogBase::OnAfterEdit(int row, int)
+{
+    MarkEdited(row);
+}
+
+void frmFsDialogBase::MarkEdited(int row)
+{
+    if (row >= 0 && row < vfgDatas->Rows())
+        m_edited.insert(row);
+}
+
+void frmFsDialogBase::SetColumnWidths(int widthTwips, int spareTwips)
+{
+    const int captions = static_cast<int>(std::lround(widthTwips * 0.6));
+    vfgDatas->setColWidth(0, captions);
+    vfgDatas->setColWidth(kValueCol, widthTwips - captions - spareTwips);
+    vfgDatas->setColWidth(kListCol, 0);
 }
 
 void frmFsDialogBase::CopyInstrument(clsInstrument& target, const clsInstrument& source, CopyMode mode) const

@@ -6,6 +6,7 @@
 #include "instrument/clsInstrument.h"
 
 #include <QDialog>
+#include <QSet>
 
 class QPushButton;
 
@@ -43,12 +44,33 @@ public:
     void Cancel();
 
 protected:
+    // The grid's columns after the captions: the values the user edits, and each row's choices ("|" between
+    // them) in a hidden column.
+    static constexpr int kValueCol = 1;
+    static constexpr int kListCol = 2;
+
     // The edit copy is of the program's variant of the instrument.
     frmFsDialogBase(clsInstrument::Variant variant, Qt::WindowFlags flags, QWidget* parent);
 
     // The grid from the edit copy, and the rows the user committed back into it through its setters.
     virtual void FillGrid() = 0;
     virtual void ReadGrid() = 0;
+
+    // The grid's edit events, each program's rules. OnValidateValue checks the text about to be committed
+    // to a value cell, and is not entered again while it runs.
+    virtual void OnBeforeEdit(int row, int col, bool& cancel) = 0;
+    virtual void OnKeyPressEdit(int row, int col, int& key) = 0;
+    virtual void OnValidateValue(int row, const QString& text, bool& cancel) = 0;
+    // An edit committed to a cell of row; by default the row counts as edited.
+    virtual void OnAfterEdit(int row, int col);
+
+    // Whether the user committed an edit to row since the grid was filled; a row outside the grid is never
+    // marked.
+    bool Edited(int row) const { return m_edited.contains(row); }
+    void MarkEdited(int row);
+
+    // Captions take 60 % of widthTwips, the values the rest less spareTwips; the choice lists stay hidden.
+    void SetColumnWidths(int widthTwips, int spareTwips);
 
     clsInstrument& Edit() { return m_edit; }
     const clsInstrument& Edit() const { return m_edit; }
@@ -60,7 +82,11 @@ protected:
     QPushButton* cmdCancel = nullptr;
 
 private:
+    void OnValidateEdit(int row, int col, bool& cancel);
+
     const clsInstrument* m_instrument = nullptr;
     clsInstrument m_edit;
     bool m_activated = false;
+    bool m_validating = false;
+    QSet<int> m_edited; // rows the user committed an edit to
 };

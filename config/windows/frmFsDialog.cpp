@@ -16,16 +16,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace config {
 
 namespace {
 
 namespace F = FunctionSettings;
-
-constexpr int kValueCol = 1;
-constexpr int kListCol = 2;
 
 } // namespace
 
@@ -47,11 +43,6 @@ frmFsDialog::frmFsDialog(ConfigContext& app, QWidget* parent)
     buttons->addWidget(cmdCancel);
     buttons->addStretch(1);
     layout->addLayout(buttons);
-
-    connect(vfgDatas, &platform::Grid::BeforeEdit, this, &frmFsDialog::OnBeforeEdit);
-    connect(vfgDatas, &platform::Grid::KeyPressEdit, this, &frmFsDialog::OnKeyPressEdit);
-    connect(vfgDatas, &platform::Grid::ValidateEdit, this, &frmFsDialog::OnValidateEdit);
-    connect(vfgDatas, &platform::Grid::AfterEdit, this, &frmFsDialog::OnAfterEdit);
 
     // Load.
     ::modMain::ApplyDisplayFont(this, ::modMain::DisplayFontOf(app.DisplayFont, QApplication::font()));
@@ -86,28 +77,22 @@ void frmFsDialog::FillGrid()
         if (F::RowOf(row).Bump && !(Instrument() && Instrument()->BumpSupported()))
             grid.setCellBackColor(row, kValueCol, grid.BackColorFixed());
     }
-    m_edited.fill(false);
     m_password = Edit().UserPassword2();
-    SetColumnWidths();
+    FitColumns();
     grid.setRow(1);
     grid.setCol(kValueCol);
     grid.setRedraw(true);
 }
 
-void frmFsDialog::SetColumnWidths()
+void frmFsDialog::FitColumns()
 {
-    // Captions 60 % of the grid, values the rest; the choice lists stay hidden.
-    const int width = platform::PixelsToTwipsX(vfgDatas->View()->viewport()->width());
-    const int captions = static_cast<int>(std::lround(width * 0.6));
-    vfgDatas->setColWidth(0, captions);
-    vfgDatas->setColWidth(kValueCol, width - captions);
-    vfgDatas->setColWidth(kListCol, 0);
+    SetColumnWidths(platform::PixelsToTwipsX(vfgDatas->View()->viewport()->width()), 0);
 }
 
 void frmFsDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    SetColumnWidths();
+    FitColumns();
 }
 
 QLineEdit* frmFsDialog::OpenLine() const
@@ -156,12 +141,8 @@ void frmFsDialog::OnKeyPressEdit(int row, int col, int& key)
         key -= 32;
 }
 
-void frmFsDialog::OnValidateEdit(int row, int col, bool& cancel)
+void frmFsDialog::OnValidateValue(int row, const QString& text, bool& cancel)
 {
-    if (col != kValueCol || m_validating)
-        return;
-    m_validating = true;
-    const QString text = vfgDatas->EditText();
     // The password's mask left as it was changes nothing.
     const bool maskKept = row == F::kPasswordRow && !m_password.isEmpty() &&
                           text == QString(m_password.size(), QLatin1Char('*'));
@@ -172,7 +153,6 @@ void frmFsDialog::OnValidateEdit(int row, int col, bool& cancel)
     } else if (row == 14) {
         Edit().setChange_BumpLimit(true);
     }
-    m_validating = false;
 }
 
 void frmFsDialog::OnAfterEdit(int row, int col)
@@ -186,7 +166,7 @@ void frmFsDialog::OnAfterEdit(int row, int col)
         m_password = text;
         vfgDatas->setTextMatrix(row, col, QString(m_password.size(), QLatin1Char('*')));
     }
-    m_edited[size_t(row)] = true;
+    MarkEdited(row);
 }
 
 void frmFsDialog::ReadGrid()
@@ -194,7 +174,7 @@ void frmFsDialog::ReadGrid()
     // Only what the user committed: a row left alone keeps its value, also one whose value its list does
     // not hold (an empty cell) and the masked password.
     for (const int row : F::kReadOrder) {
-        if (!m_edited[size_t(row)])
+        if (!Edited(row))
             continue;
         F::Store(row, row == F::kPasswordRow ? m_password : vfgDatas->TextMatrix(row, kValueCol), Edit());
     }

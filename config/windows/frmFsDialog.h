@@ -7,8 +7,6 @@
 
 #include <QString>
 
-#include <array>
-
 class QLineEdit;
 
 namespace config {
@@ -29,17 +27,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void OnBeforeEdit(int row, int col, bool& cancel);
-    void OnKeyPressEdit(int row, int col, int& key);
-    void OnValidateEdit(int row, int col, bool& cancel);
-    void OnAfterEdit(int row, int col);
+    void OnBeforeEdit(int row, int col, bool& cancel) override;
+    void OnKeyPressEdit(int row, int col, int& key) override;
+    void OnValidateValue(int row, const QString& text, bool& cancel) override;
+    void OnAfterEdit(int row, int col) override;
     QLineEdit* OpenLine() const;
-    void SetColumnWidths();
+    void FitColumns();
 
     ConfigContext& m_app;
-    bool m_validating = false;
-    std::array<bool, 20> m_edited{}; // rows the user committed an edit to
-    QString m_password;              // the password typed in its row; the cell shows it masked
+    QString m_password; // the password typed in its row; the cell shows it masked
 };
 
 } // namespace config

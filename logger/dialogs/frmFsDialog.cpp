@@ -34,8 +34,6 @@ enum Row
     RowUserPassword
 };
 
-constexpr int ValueCol = 1;
-constexpr int ListCol = 2;
 constexpr int CalLimitMax = 365;   // days
 constexpr int BackLightMax = 60;   // seconds
 
@@ -71,14 +69,6 @@ frmFsDialog::frmFsDialog(const QFont& displayFont, QWidget* parent)
     PlaceTwips(cmdOK, 856, 5400, 1572, 492);
     PlaceTwips(cmdCancel, 3136, 5400, 1572, 492);
 
-    connect(vfgDatas, &platform::Grid::BeforeEdit, this, &frmFsDialog::OnBeforeEdit);
-    connect(vfgDatas, &platform::Grid::KeyPressEdit, this, &frmFsDialog::OnKeyPressEdit);
-    connect(vfgDatas, &platform::Grid::ValidateEdit, this, &frmFsDialog::OnValidateEdit);
-    connect(vfgDatas, &platform::Grid::AfterEdit, this, [this](int row, int) {
-        if (row >= 0 && row < kRows)
-            m_edited[size_t(row)] = true;
-    });
-
     // Load.
     modMain::ApplyDisplayFont(this, displayFont);
 }
@@ -96,7 +86,6 @@ void frmFsDialog::FillGrid()
     vfgDatas->setRows(kRows);
     vfgDatas->setFixedRows(1);
     vfgDatas->setFixedCols(1);
-    m_edited.fill(false);
 
     const clsInstrument& e = Edit();
     AddGridRow(RowDummySerial, GetMessage(8003), e.DummySerial(), RowKind::Text);
@@ -116,12 +105,8 @@ void frmFsDialog::FillGrid()
     AddGridRow(RowDemandZero, GetMessage(8020), number(e.DemandZero()), RowKind::List, OffOn);
     AddGridRow(RowUserPassword, GetMessage(8021), number(e.UserPassword()), RowKind::List, OffOn);
 
-    const int width = vfgDatas->WidthTwips();
-    const int captionWidth = static_cast<int>(std::lround(width * 0.6));
-    vfgDatas->setColWidth(0, captionWidth);
-    // The value column takes the rest of the grid (less the frame).
-    vfgDatas->setColWidth(ValueCol, width - captionWidth - platform::PixelsToTwipsX(4));
-    vfgDatas->setColWidth(ListCol, 0);
+    // The value column takes the rest of the grid less the frame.
+    SetColumnWidths(vfgDatas->WidthTwips(), platform::PixelsToTwipsX(4));
     vfgDatas->setRedraw(true);
     vfgDatas->Refresh();
     vfgDatas->show();
@@ -137,16 +122,16 @@ void frmFsDialog::AddGridRow(int row, const QString& caption, const QString& val
     vfgDatas->setComboList(QString());
     switch (kind) {
     case RowKind::Text:
-        vfgDatas->setTextMatrix(row, ValueCol, value);
+        vfgDatas->setTextMatrix(row, kValueCol, value);
         break;
     case RowKind::Check: {
         const auto whole = WholeNumber(value);
-        vfgDatas->setCellChecked(row, ValueCol,
+        vfgDatas->setCellChecked(row, kValueCol,
                                  whole && *whole != 0 ? platform::GridCheck::Checked : platform::GridCheck::Unchecked);
         break;
     }
     case RowKind::List: {
-        vfgDatas->setTextMatrix(row, ListCol, list);
+        vfgDatas->setTextMatrix(row, kListCol, list);
         clsToken token;
         token.ClearComments();
         token.ClearDelimiters();
@@ -156,7 +141,7 @@ void frmFsDialog::AddGridRow(int row, const QString& caption, const QString& val
         // An index outside the list (or a value that is no number) shows an empty cell.
         const auto index = WholeNumber(value);
         const bool inList = index && *index >= 0 && *index < token.TokenCount();
-        vfgDatas->setTextMatrix(row, ValueCol, inList ? token.Tokens(int(*index)) : QString());
+        vfgDatas->setTextMatrix(row, kValueCol, inList ? token.Tokens(int(*index)) : QString());
         break;
     }
     }
@@ -165,7 +150,7 @@ void frmFsDialog::AddGridRow(int row, const QString& caption, const QString& val
 int frmFsDialog::GridValue(int row) const
 {
     using modMain::GetMessage;
-    const QString text = vfgDatas->TextMatrix(row, ValueCol).trimmed();
+    const QString text = vfgDatas->TextMatrix(row, kValueCol).trimmed();
     const auto is = [&text](const QString& choice) { return text.compare(choice, Qt::CaseInsensitive) == 0; };
     switch (row) {
     case RowAlarmMode: return is(GetMessage(8005)) ? 0 : 1;
@@ -182,7 +167,7 @@ int frmFsDialog::GridValue(int row) const
 
 bool frmFsDialog::IsChoiceOf(int row, const QString& text) const
 {
-    const QStringList choices = vfgDatas->TextMatrix(row, ListCol).split(QLatin1Char('|'));
+    const QStringList choices = vfgDatas->TextMatrix(row, kListCol).split(QLatin1Char('|'));
     for (const QString& choice : choices) {
         if (choice.trimmed().compare(text.trimmed(), Qt::CaseInsensitive) == 0)
             return true;
@@ -193,14 +178,14 @@ bool frmFsDialog::IsChoiceOf(int row, const QString& text) const
 void frmFsDialog::ReadGrid()
 {
     clsInstrument& e = Edit();
-    const QString serial = vfgDatas->TextMatrix(RowDummySerial, ValueCol);
+    const QString serial = vfgDatas->TextMatrix(RowDummySerial, kValueCol);
     if (serial != e.DummySerial())
         e.setDummySerial(serial);
 
     // A list row is read back only when the user committed one of its choices: an untouched row whose
     // value lies outside its list (shown as an empty cell) keeps its value and raises no flag.
     const auto listRow = [this](int row, qint16 current, auto set) {
-        if (!m_edited[size_t(row)] || !IsChoiceOf(row, vfgDatas->TextMatrix(row, ValueCol)))
+        if (!Edited(row) || !IsChoiceOf(row, vfgDatas->TextMatrix(row, kValueCol)))
             return;
         const qint16 value = qint16(GridValue(row));
         if (value != current)
@@ -215,7 +200,7 @@ void frmFsDialog::ReadGrid()
     listRow(RowUserPassword, e.UserPassword(), [&e](qint16 v) { e.setUserPassword(v); });
 
     const auto numberRow = [this](int row, qint16 current, auto set) {
-        const auto value = WholeNumber(vfgDatas->TextMatrix(row, ValueCol));
+        const auto value = WholeNumber(vfgDatas->TextMatrix(row, kValueCol));
         if (value && *value != current)
             set(qint16(*value));
     };
@@ -224,13 +209,13 @@ void frmFsDialog::ReadGrid()
 
     // On is -1 as the detector's reply stores it; any other non-zero value counts as on too, so a box
     // unticked always switches it off.
-    const platform::GridCheck check = vfgDatas->CellChecked(RowDispCalLimit, ValueCol);
+    const platform::GridCheck check = vfgDatas->CellChecked(RowDispCalLimit, kValueCol);
     if (check == platform::GridCheck::Checked && e.DispCalLimit() == 0)
         e.setDispCalLimit(-1);
     else if (check == platform::GridCheck::Unchecked && e.DispCalLimit() != 0)
         e.setDispCalLimit(0);
 
-    if (m_edited[RowSpecType] && IsChoiceOf(RowSpecType, vfgDatas->TextMatrix(RowSpecType, ValueCol))) {
+    if (Edited(RowSpecType) && IsChoiceOf(RowSpecType, vfgDatas->TextMatrix(RowSpecType, kValueCol))) {
         const auto current = WholeNumber(e.SpecType());
         const int value = GridValue(RowSpecType);
         if (!current || *current != value)
@@ -241,14 +226,14 @@ void frmFsDialog::ReadGrid()
 void frmFsDialog::OnBeforeEdit(int row, int col, bool&)
 {
     // A list row edits through its drop-down; the manufacture number is limited to the field's width.
-    const QString list = vfgDatas->TextMatrix(row, ListCol);
+    const QString list = vfgDatas->TextMatrix(row, kListCol);
     vfgDatas->setComboList(list);
-    vfgDatas->setEditMaxLength(row == RowDummySerial && col == ValueCol ? kSerialMaxLength : 0);
+    vfgDatas->setEditMaxLength(row == RowDummySerial && col == kValueCol ? kSerialMaxLength : 0);
 }
 
 void frmFsDialog::OnKeyPressEdit(int row, int col, int& key)
 {
-    if (row != RowDummySerial || col != ValueCol)
+    if (row != RowDummySerial || col != kValueCol)
         return;
     // The stored length does not lock the cell: a blank number is stored as 20 dashes and must stay
     // editable; the field's width is held by the editor's limit and the validation instead.
@@ -258,12 +243,8 @@ void frmFsDialog::OnKeyPressEdit(int row, int col, int& key)
     }
 }
 
-void frmFsDialog::OnValidateEdit(int row, int col, bool& cancel)
+void frmFsDialog::OnValidateValue(int row, const QString& text, bool& cancel)
 {
-    if (col != ValueCol || m_validating)
-        return;
-    m_validating = true;
-    const QString text = vfgDatas->EditText();
     if (text.trimmed().isEmpty()) {
         cancel = row == RowCalLimit || row == RowLcdBackLight;
     } else if (row == RowDummySerial) {
@@ -279,11 +260,10 @@ void frmFsDialog::OnValidateEdit(int row, int col, bool& cancel)
             // Retyping the same limit still sends it.
             Edit().setChange_CalLimit(true);
             if (*value == 0)
-                vfgDatas->setCellChecked(RowDispCalLimit, ValueCol, platform::GridCheck::Unchecked);
+                vfgDatas->setCellChecked(RowDispCalLimit, kValueCol, platform::GridCheck::Unchecked);
         }
     } else if (row == RowLcdBackLight) {
         const auto value = WholeNumber(text);
         cancel = !value || *value < 0 || *value > BackLightMax;
     }
-    m_validating = false;
 }

@@ -7,8 +7,6 @@
 
 #include <QString>
 
-#include <array>
-
 class frmFsDialog : public frmFsDialogBase
 {
     Q_OBJECT
@@ -33,11 +31,8 @@ public:
     void ReadGrid() override;
 
 private:
-    void OnBeforeEdit(int row, int col, bool& cancel);
-    void OnKeyPressEdit(int row, int col, int& key);
-    void OnValidateEdit(int row, int col, bool& cancel);
+    void OnBeforeEdit(int row, int col, bool& cancel) override;
+    void OnKeyPressEdit(int row, int col, int& key) override;
+    void OnValidateValue(int row, const QString& text, bool& cancel) override;
     bool IsChoiceOf(int row, const QString& text) const;
-
-    bool m_validating = false;
-    std::array<bool, kRows> m_edited{}; // rows the user committed an edit to
 };

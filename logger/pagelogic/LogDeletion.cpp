@@ -69,11 +69,12 @@ bool Fail(platform::Db& db, QString* error)
     return false;
 }
 
-// Asked while another command's run waits (a download's): nothing is read, written or removed.
-bool Refused(const QString& databasePath, QString* error)
+// Asked while another command's run waits (a download's), or by a command that did not hand its run down:
+// nothing is read, written or removed.
+bool Refused(const platform::DbRun& run, const QString& databasePath, QString* error)
 {
     if (error)
-        *error = platform::Db::BusyMessage(databasePath);
+        *error = run.RefusalMessage(databasePath);
     return false;
 }
 
@@ -236,7 +237,7 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
     // One wait at most for another program's lock, whatever the deletion runs.
     const platform::DbRunPart run(given);
     if (run->Refused())
-        return Refused(databasePath, error);
+        return Refused(*run, databasePath, error);
     // A deletion stopped after its commit before: its files go first, and damage among its marks is met
     // before anything is deleted.
     modMain::RemovePendingRemovals(databasePath, dataFolder, nullptr, run.get());
@@ -304,7 +305,7 @@ bool DeleteFolder(const QString& databasePath, const QString& dataFolder, const 
         return true;
     const platform::DbRunPart run(given);
     if (run->Refused())
-        return Refused(databasePath, error);
+        return Refused(*run, databasePath, error);
     // A deletion stopped after its commit before: its files go first.
     modMain::RemovePendingRemovals(databasePath, dataFolder, nullptr, run.get());
     QStringList removals;
@@ -338,7 +339,7 @@ bool DeleteLog(const QString& databasePath, const QString& dataFolder, qint32 lo
 {
     const platform::DbRunPart run(given);
     if (run->Refused())
-        return Refused(databasePath, error);
+        return Refused(*run, databasePath, error);
     modMain::RemovePendingRemovals(databasePath, dataFolder, nullptr, run.get());
     QStringList removals;
     QStringList refusals;

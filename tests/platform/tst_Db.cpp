@@ -451,6 +451,67 @@ private slots:
         }
     }
 
+    // The command's own code that opens a connection or makes a run without handing down the run it lives
+    // in, before any wait or after a wait or a modal dialog ended, is refused as work of another command
+    // is, and says it was not handed the run. Once events ran in a bare loop, its code and an event's cannot
+    // be told apart: it says the database is busy.
+    void workNotHandedTheRunSaysSo_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("notHanded");
+        QTest::newRow("no wait") << QString() << true;
+        QTest::newRow("bounded wait ended") << QStringLiteral("wait") << true;
+        QTest::newRow("modal dialog closed") << QStringLiteral("dialog") << true;
+        QTest::newRow("bare processEvents ran") << QStringLiteral("bare") << false;
+    }
+    void workNotHandedTheRunSaysSo()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, notHanded);
+        TickClock clock;
+        const QByteArray bytes = Bytes(m_path);
+        platform::DbRun run(&clock);
+        QDialog dialog;
+        bool handled = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            handled = true;
+            dialog.accept();
+        });
+        if (before == QLatin1String("wait"))
+            QVERIFY(platform::WaitFor([&] { return handled; }, 5000));
+        else if (before == QLatin1String("dialog"))
+            dialog.exec();
+        else if (before == QLatin1String("bare"))
+            QCoreApplication::processEvents();
+        QCOMPARE(handled, !before.isEmpty());
+        const QString told = notHanded ? Db::NotHandedMessage(m_path) : Db::BusyMessage(m_path);
+        {
+            const platform::DbRunPart part(nullptr);
+            QVERIFY(part->Refused());
+            QCOMPARE(part->NotHanded(), notHanded);
+            QCOMPARE(part->RefusalMessage(m_path), told);
+            Db db(m_path, part.get());
+            QVERIFY(!db.isOpen());
+            QCOMPARE(db.lastErrorKind(), Db::ErrorKind::Busy);
+            QCOMPARE(db.lastError(), told);
+        }
+        {
+            Db db(m_path);
+            QVERIFY(db.isOpen());
+            QVERIFY(!db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (1)")));
+            QCOMPARE(db.lastErrorKind(), Db::ErrorKind::Busy);
+            QCOMPARE(db.lastError(), told);
+            DbTransaction tx(db);
+            QVERIFY(!tx.isActive());
+            QCOMPARE(db.lastError(), told);
+        }
+        QCOMPARE(Bytes(m_path), bytes);
+        QCOMPARE(run.StopKind(), Db::ErrorKind::None);
+        // The command's work handed its run writes as ever.
+        Db own(m_path, &run);
+        QVERIFY(own.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (1)")));
+    }
+
     // Once the command's run ended, the database is nobody's: a connection without a run writes, and a run
     // made then is not refused.
     void runEndsWithItsCode()

@@ -9,6 +9,7 @@
 #include "logger/core/OpenDatabase.h"
 #include "platform/LockFile.h"
 #include "tests/StepClock.h"
+#include "tests/TimerTicks.h"
 #include "tests/common/UpdateCases.h"
 #include "tests/logger/logs/DownloadImage.h"
 #include "tests/logger/logs/SerialLogLines.h"
@@ -18,6 +19,7 @@
 #include "MainWindowFixture.h"
 #include "SimWindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -26,6 +28,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
+
+#include <chrono>
+#include <functional>
 
 using dumpimage::DownloadImage;
 
@@ -75,12 +80,18 @@ const QList<int> kSequenceLines{5554, 5501, 5517, 5519, 5520, 5521, 5589, 5523, 
 constexpr int kTickMs = 100;
 constexpr qint64 kQuietTicks = 20;
 
-// The automatic sequence's wait clock in a test: it moves only when the test moves it.
+// The automatic sequence's wait clock in a test: it moves only when the test moves it, and tells each reading.
 class SteppedClock final : public platform::WaitClock
 {
 public:
-    qint64 NowMs() override { return now; }
+    qint64 NowMs() override
+    {
+        if (read)
+            read();
+        return now;
+    }
     qint64 now = 0;
+    std::function<void()> read;
 };
 
 // A wait clock that moves only when the test moves it and posts an action at its first reading.
@@ -206,7 +217,9 @@ private slots:
     }
 
     // Each wait of the sequence (before the removal and before the power-off) ends at the later of 20 ticks
-    // of the window's timer and 2 s by the wait clock: the test drives both, the clock a step per tick.
+    // of the window's timer and 2 s by the wait clock: the test drives both by hand, the clock a step per
+    // tick and a tick each time the wait lets its loop wait, so that neither the machine's pace nor a tick
+    // between the wait's end and its next frame changes the count.
     void automaticWaitsOnTicksAndClock_data()
     {
         QTest::addColumn<int>("msPerTick");
@@ -225,24 +238,46 @@ private slots:
             s.AutoRemoveEnabled = true;
             s.LinkDelay = 1; // the removal's queries at once
         }));
+        // The window's timer keeps running but never fires by itself within the test.
+        QTimer& timer = w.window->tmrInter;
+        timer.start(std::chrono::hours(1));
         SteppedClock clock;
         w.window->Downloads().setWaitClock(clock);
-        QTimer& timer = w.window->tmrInter;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            clock.now += msPerTick;
-            // A wait began (it counts from 0, and this is its first tick): the rest of its ticks come at once.
-            if (w.session.TickCounter == 1 && w.IndexOf("EP,R,") >= 0)
-                timer.setInterval(1);
-        });
-        // The ticks each wait counted, read as the first frame after it goes out (the check of the detector
-        // the removal and the power-off are for); then the timer's own pace.
+        // A wait begins where it first reads its clock, its tick count just set to 0; it ends at the first
+        // frame after it (the check of the detector the removal and the power-off are for), where the ticks it
+        // counted are read.
+        bool waiting = false;
+        clock.read = [&] {
+            if (!waiting && w.session.TickCounter == 0)
+                waiting = true;
+        };
         QList<long> waited;
         w.serial->OnWrite = [&](const QByteArray&) {
-            if (timer.interval() == 1) {
+            if (waiting) {
                 waited << w.session.TickCounter;
-                timer.setInterval(kTickMs);
+                waiting = false;
             }
         };
+        // Each time a loop is about to wait for events during the wait, one tick (at most one at a time), the
+        // clock moved by its step.
+        // The ticking ends with the test, whichever way it ends.
+        QObject ticking;
+        bool tickPosted = false;
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &ticking, [&] {
+            if (!waiting || tickPosted)
+                return;
+            tickPosted = true;
+            QMetaObject::invokeMethod(
+                &ticking,
+                [&] {
+                    tickPosted = false;
+                    if (!waiting)
+                        return;
+                    clock.now += msPerTick;
+                    Tick(timer);
+                },
+                Qt::QueuedConnection);
+        });
         QVERIFY(w.sim.Control(QStringLiteral("silence off")));
         QVERIFY(w.Until([&] { return w.Sent("RO,W,") > 0 && !w.window->Downloads().CommandRunning(); }));
 

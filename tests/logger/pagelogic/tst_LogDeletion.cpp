@@ -37,6 +37,17 @@ qint64 AddTrendRow(const LogDbFixture& f, const QString& folderId, const QString
                                               {QStringLiteral("Dcount"), 1}});
 }
 
+// Deletes the trend log seqNo of f by the scope named ("log", its folder's filter or "all"), given run.
+bool DeleteIn(const QString& scope, const LogDbFixture& f, qint64 seqNo, QString* why, platform::DbRun* run)
+{
+    if (scope == QLatin1String("log"))
+        return LogDeletion::DeleteLog(f.DatabasePath, f.DataFolder, 1, seqNo, why, nullptr, run);
+    if (scope == QLatin1String("folder"))
+        return LogDeletion::DeleteFolder(f.DatabasePath, f.DataFolder, {QStringLiteral("SeqNo = ?"), {seqNo}, true},
+                                         why, nullptr, run);
+    return LogDeletion::DeleteAll(f.DatabasePath, f.DataFolder, why, run);
+}
+
 // The marks of files a committed deletion still owes removing.
 int Marks(const LogDbFixture& f)
 {
@@ -788,13 +799,7 @@ private slots:
             QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
             {
                 platform::DbRun run(&clock);
-                if (scope == QLatin1String("log"))
-                    done = LogDeletion::DeleteLog(f.DatabasePath, f.DataFolder, 1, seqNo, &why, nullptr, &run);
-                else if (scope == QLatin1String("folder"))
-                    done = LogDeletion::DeleteFolder(f.DatabasePath, f.DataFolder,
-                                                     {QStringLiteral("SeqNo = ?"), {seqNo}, true}, &why, nullptr, &run);
-                else
-                    done = LogDeletion::DeleteAll(f.DatabasePath, f.DataFolder, &why, &run);
+                done = DeleteIn(scope, f, seqNo, &why, &run);
             }
             QVERIFY(other.exec(QStringLiteral("COMMIT")));
             other = QSqlQuery();
@@ -806,6 +811,29 @@ private slots:
         QCOMPARE(why, platform::Db::InUseMessage(f.DatabasePath));
         QVERIFY(QFileInfo::exists(file));
         QCOMPARE(Marks(f), 1);
+    }
+
+    // A deletion that a command runs inside its own run without handing it that run deletes nothing, and
+    // says the run was not handed down rather than that another command has the database.
+    void deletionNotHandedTheRunSaysSo_data() { heldDatabaseWaitsOncePerDeletion_data(); }
+    void deletionNotHandedTheRunSaysSo()
+    {
+        QFETCH(QString, scope);
+        LogDbFixture f;
+        QVERIFY(f.ok);
+        const QString file = f.WriteTrendFile(QStringLiteral("03/09"), kNames, 1, {});
+        const qint64 seqNo = AddTrendRow(f, QStringLiteral("03/09"));
+        QString why;
+        bool done = true;
+        {
+            const platform::DbRun run;
+            done = DeleteIn(scope, f, seqNo, &why, nullptr);
+        }
+        QVERIFY(!done);
+        QCOMPARE(why, platform::Db::NotHandedMessage(f.DatabasePath));
+        QVERIFY(QFileInfo::exists(file));
+        platform::Db db(f.DatabasePath);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Log_Head WHERE SeqNo = ?"), {seqNo}).toInt(), 1);
     }
 };
 
