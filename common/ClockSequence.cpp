@@ -2,7 +2,7 @@
 #include "common/ClockSequence.h"
 
 #include "common/CommandStops.h"
-#include "common/DetectorIdentity.h"
+#include "common/DetectorCheck.h"
 #include "common/PageSource.h"
 #include "instrument/clsInstrument.h"
 #include "link/clsSerialLog.h"

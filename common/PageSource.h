@@ -4,7 +4,7 @@
 // the size of a cell.
 #pragma once
 
-#include "common/DetectorIdentity.h"
+#include "common/DetectorCheck.h"
 #include "instrument/SettingItems.h"
 #include "instrument/clsInstrument.h"
 

@@ -2,7 +2,7 @@
 #include "common/PowerOffSequence.h"
 
 #include "common/CommandStops.h"
-#include "common/DetectorIdentity.h"
+#include "common/DetectorCheck.h"
 #include "common/PageSource.h"
 #include "link/uclNvif.h"
 #include "messages/Messages.h"

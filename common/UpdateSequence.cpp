@@ -2,7 +2,7 @@
 #include "common/UpdateSequence.h"
 
 #include "common/CommandStops.h"
-#include "common/DetectorIdentity.h"
+#include "common/DetectorCheck.h"
 #include "common/SettingRules.h"
 #include "instrument/NoValue.h"
 #include "instrument/SettingItems.h"

@@ -3,7 +3,7 @@
 #include "config/core/ConfigController.h"
 
 #include "common/ClockSequence.h"
-#include "common/DetectorIdentity.h"
+#include "common/DetectorCheck.h"
 #include "common/PowerOffSequence.h"
 #include "common/SettingRules.h"
 #include "common/SettingsFileFormat.h"

@@ -2,7 +2,7 @@
 #include "config/core/ConfigController.h"
 
 #include "common/CommandStops.h"
-#include "common/DetectorIdentity.h"
+#include "common/DetectorCheck.h"
 #include "config/core/ConfigSession.h"
 #include "config/core/modMain.h"
 #include "instrument/clsInstrument.h"

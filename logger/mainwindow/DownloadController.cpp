@@ -5,7 +5,7 @@
 
 #include "common/AppContext.h"
 #include "common/CommandStops.h"
-#include "common/DetectorIdentity.h"
+#include "common/DetectorCheck.h"
 #include "common/PowerOffSequence.h"
 #include "common/SerialLogFiles.h"
 #include "common/SettingsFileFormat.h"
@@ -438,8 +438,10 @@ DownloadController::Cleared DownloadController::ClearData(bool manual)
     Log(5435, kRed);
     const bool sentAny = m_link.LastExchange().Head != "XC,W" || m_link.LastExchange().End != uclNvif::Ending::NotSent;
     const QString sent = sentAny ? modMain::GetMessage(30810, {command, QStringLiteral("XC,W")}) : QString();
-    if (const QString why = DetectorCheck::WriteKeptBack(m_link, command, sent); !why.isEmpty())
+    if (const QString why = DetectorCheck::WriteKeptBack(m_link, command, sent); !why.isEmpty()) {
+        m_link.AddLog(why);
         CommandStops::Tell(*this, why, modMain::GetMessage(5344));
+    }
     return Cleared::Failed;
 }
 
@@ -457,8 +459,10 @@ bool DownloadController::PowerOffAutomatically()
     }
     // Not acknowledged: the port the power-off released is opened again for the next detector.
     Log(5408, kRed);
-    if (const QString why = DetectorCheck::WriteKeptBack(m_link, modMain::GetMessage(30822), QString()); !why.isEmpty())
+    if (const QString why = DetectorCheck::WriteKeptBack(m_link, modMain::GetMessage(30822), QString()); !why.isEmpty()) {
+        m_link.AddLog(why);
         CommandStops::Tell(*this, why, modMain::GetMessage(5348));
+    }
     OpenLinkPort();
     return false;
 }

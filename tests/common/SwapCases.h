@@ -38,6 +38,10 @@ struct Case
     bool Config = true;
     // Write heads B must never receive (with them, ToB names heads that must be there, not all of them).
     QStringList NeverToB = {};
+    // Given before the read the command follows: the read then stands for neither detector.
+    QString BeforeRead = {};
+    // Link ticks before each data-clear completion query.
+    qint16 LinkDelay = 0;
 };
 
 // Both detectors, as the simulator gives them.
@@ -87,6 +91,14 @@ inline const QList<Case>& Cases()
                   31120, true, false};
         c << Case{"at the Data Clear question", Command::DataClear, QStringLiteral("detector B"), true, {}, {}, {},
                   31120, true, false};
+        // A page that stands for no detector names none: nothing is sent to either, the user is told to read.
+        c << Case{"Data Clear after a read that stood for neither", Command::DataClear, {}, false, {}, {}, {}, 31127,
+                  true, false, {}, QStringLiteral("detector B after 10")};
+        c << Case{"Power Off after a read that stood for neither", Command::PowerOff, {}, false, {}, {}, {}, 31127,
+                  true, true, {}, QStringLiteral("detector B after 10")};
+        // The link delay before XC,C is a quiet time: B put in then gets nothing, and A's erase is not told done.
+        c << Case{"in the quiet wait before XC,C", Command::DataClear, QStringLiteral("detector B after 5"), false,
+                  heads({"XC,W"}), {}, {}, 31122, true, false, {}, {}, 10};
         // The configuration program writes every setting: B put in right after A took the user ID, or the
         // station, takes the rest, but never A's serial number or dummy serial; the end check finds B.
         c << Case{"right after XZ,W of Update's write", Command::Update, QStringLiteral("detector B at XS,W"), false,
@@ -101,6 +113,8 @@ inline const QList<Case>& Cases()
 // Gives the row's simulator controls, one after another ("; " between two).
 inline bool Give(SimFixture& sim, const QString& controls)
 {
+    if (controls.isEmpty())
+        return true;
     for (const QString& control : controls.split(QStringLiteral("; "))) {
         if (!sim.Control(control))
             return false;

@@ -545,8 +545,9 @@ private slots:
             return;
         }
 
+        QVERIFY(swapcases::Give(t.sim, c.BeforeRead));
         t.controller.InstrumentInformation(false);
-        QVERIFY(t.controller.DetectorRead());
+        QCOMPARE(t.controller.DetectorRead(), c.BeforeRead.isEmpty());
         if (c.What == Command::Update)
             config::PageSetup::Page(t.controller).setWarning(swapcases::kTypedGas, swapcases::kTypedWarning);
         const clsInstrument before = t.controller.Detector();

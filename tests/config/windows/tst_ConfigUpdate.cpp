@@ -347,8 +347,9 @@ private slots:
             QVERIFY(t.boxes.isEmpty());
             return;
         }
+        QVERIFY(swapcases::Give(sim, c.BeforeRead));
         click("cmdDown(1)");
-        QVERIFY(t.w->DetectorRead());
+        QCOMPARE(t.w->DetectorRead(), c.BeforeRead.isEmpty());
         if (c.What == Command::Update)
             QVERIFY(t.Type({swapcases::kTypedGas, QStringLiteral("Warning"), QStringLiteral("11.0")}));
         bool swapped = false;

@@ -150,9 +150,13 @@ private slots:
             return;
         }
 
+        const bool stands = c.BeforeRead.isEmpty();
+        QVERIFY(swapcases::Give(sim, c.BeforeRead));
+        t.link.setLinkDelay(c.LinkDelay);
         t.downloads.cmdDown_Click(1);
-        QVERIFY(t.detector.DetectorRead());
-        QCOMPARE(LatestSerials(t.app.DatabasePath), QStringList{swapcases::kSerialA});
+        QCOMPARE(t.detector.DetectorRead(), stands);
+        const QStringList stored = stands ? QStringList{swapcases::kSerialA} : QStringList{};
+        QCOMPARE(LatestSerials(t.app.DatabasePath), stored);
         if (c.What == Command::Update)
             t.detector.Current().setWarning(swapcases::kTypedGas, swapcases::kTypedWarning);
         const clsInstrument before = t.detector.Current();
@@ -183,9 +187,10 @@ private slots:
             return b.text == modMain::GetMessage(5311);
         }));
         // The page still holds A's read with what was typed; nothing of B was stored.
-        QCOMPARE(t.detector.Current().SerialNo(), swapcases::kSerialA);
+        if (stands)
+            QCOMPARE(t.detector.Current().SerialNo(), swapcases::kSerialA);
         QCOMPARE(t.detector.Current().Warning(swapcases::kTypedGas), before.Warning(swapcases::kTypedGas));
-        QCOMPARE(LatestSerials(t.app.DatabasePath), QStringList{swapcases::kSerialA});
+        QCOMPARE(LatestSerials(t.app.DatabasePath), stored);
         // The serial log ends the command as the box does: never with a "Finished" line.
         const QString log = SerialLog(t.link);
         QVERIFY2(log.contains(box.text.section(u'\n', 0, 0)), qPrintable(log));

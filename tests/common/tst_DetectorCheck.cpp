@@ -4,7 +4,7 @@
 #include "tests/link/SimFixture.h"
 
 #include "common/CommandStops.h"
-#include "common/DetectorIdentity.h"
+#include "common/DetectorCheck.h"
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
 #include "messages/Messages.h"
@@ -33,7 +33,7 @@ enum class During
 
 } // namespace
 
-class tst_DetectorIdentity : public QObject
+class tst_DetectorCheck : public QObject
 {
     Q_OBJECT
 
@@ -83,7 +83,7 @@ private slots:
     }
 
     // A read stands only when the detector says the same at its end as at its start and in the read, in
-    // one connection: one frame before the read and one after it.
+    // one connection: the serial number before the read, the whole identity after it.
     void endRead_data()
     {
         QTest::addColumn<QStringList>("controls"); // on the simulator before the read
@@ -110,6 +110,15 @@ private slots:
         QTest::newRow("the opening serial read refused, B after three frames")
             << QStringList{QStringLiteral("refuse IN,R 1"), QStringLiteral("detector B after 4")} << During::Nothing
             << ReadEnd::Changed << 31110;
+        // The opening serial read unanswered: the serial number is left to the end, where B gives its own.
+        QTest::newRow("the opening serial read unanswered, B at the end")
+            << QStringList{QStringLiteral("fault drop 2"), QStringLiteral("detector B after 35")} << During::Nothing
+            << ReadEnd::Changed << 31110;
+        // B shares A's serial number but not its station and user: the whole identity tells them apart.
+        QTest::newRow("the same serial number, another station, across the read")
+            << QStringList{QStringLiteral("detector B"), QStringLiteral("set IN NV2403150001"), QStringLiteral("detector A"),
+                           QStringLiteral("detector B after 10")}
+            << During::Nothing << ReadEnd::Changed << 31110;
         QTest::newRow("a reconnect") << QStringList{} << During::Reconnect << ReadEnd::ConnectionEnded << 30837;
         QTest::newRow("no answer at the end") << QStringList{} << During::Silence << ReadEnd::NotKnown << 31111;
     }
@@ -213,5 +222,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_DetectorIdentity)
-#include "tst_DetectorIdentity.moc"
+QTEST_MAIN(tst_DetectorCheck)
+#include "tst_DetectorCheck.moc"

@@ -1,5 +1,5 @@
-// The detector a read or a write stands for, known by what it says it is.
-#include "common/DetectorIdentity.h"
+// The checks of which detector a read and a write stand for, known by what it says it is.
+#include "common/DetectorCheck.h"
 
 #include "common/CommandHost.h"
 #include "common/CommandStops.h"
