@@ -35,9 +35,12 @@ std::optional<DetectorIdentity> ReadNow(uclNvif& link, const std::optional<Detec
 
 QString TextBeside(const DetectorIdentity& id, const DetectorIdentity& other)
 {
-    if (id.HasSerial() && id.SerialNo == other.SerialNo && id != other)
-        return IdText(31126, {id.SerialNo, id.StationID, id.UserID});
-    return id.Text();
+    if (!id.HasSerial() || id.SerialNo != other.SerialNo || id == other)
+        return id.Text();
+    // Named by what tells the two apart: the dummy serial where station and user are alike too.
+    if (id.StationID == other.StationID && id.UserID == other.UserID)
+        return IdText(31128, {id.SerialNo, id.DummySerial});
+    return IdText(31126, {id.SerialNo, id.StationID, id.UserID});
 }
 
 ReadStart StartRead(uclNvif& link)
@@ -169,9 +172,11 @@ QString EndText(const QString& command, const std::optional<DetectorIdentity>& m
 {
     if (!meant)
         return {};
+    // What may have reached a detector is named, at least as the command.
+    const QString reached = sent.isEmpty() ? command : sent;
     if (!known || !onLine)
-        return IdText(31123, {command, NotKnownText(read, ran), sent, meant->Text()});
-    return IdText(31122, {command, TextBeside(*meant, *onLine), TextBeside(*onLine, *meant), sent});
+        return IdText(31123, {command, NotKnownText(read, ran), reached, meant->Text()});
+    return IdText(31122, {command, TextBeside(*meant, *onLine), TextBeside(*onLine, *meant), reached});
 }
 
 } // namespace

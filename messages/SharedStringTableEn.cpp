@@ -214,6 +214,7 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {31125, "A frame was not sent: the detector on the line is not the one it is for. ~1"},
     {31126, "serial number ~1, station ~2, user ~3"},
     {31127, "~1: nothing was sent. The page stands for no detector: read the detector, then try again."},
+    {31128, "serial number ~1, dummy serial ~2"},
     {31300, "The text holds a line break or another control character, which the settings file cannot keep. It was not taken."},
     {31400, "Warning ~1 of ~3 lies above its alarm ~2; the warning may not lie above the alarm"},
     {31401, "Warning ~1 of ~3 lies below its alarm ~2; with the OXY alarm type L-LL the warning may not lie below the alarm"},

@@ -111,11 +111,16 @@ ConfigController::CalibrationResult ConfigController::Span(const CalibrationRule
     }
     result.Done = m_link.SpanCal(CalibrationRules::Flags(selection), connection);
     const uclNvif::Ending end = m_link.LastExchange().End;
+    // The verdicts are the span's own result: whatever comes during the end check (a refusal, a second
+    // result) is no answer to it.
+    std::array<bool, clsInstrument::kGasCount> passed{};
+    for (int gas = 0; gas < clsInstrument::kGasCount; ++gas)
+        passed[size_t(gas)] = m_link.SpanStatus(gas);
     if (result.Done)
         CheckAfterCalibration(result, connection, command, QStringLiteral("S1,W"));
     if (result.Done) {
         for (int gas = 0; gas < clsInstrument::kGasCount; ++gas)
-            result.Passed[size_t(gas)] = m_link.SpanStatus(gas);
+            result.Passed[size_t(gas)] = passed[size_t(gas)];
     } else if (result.Stop.isEmpty()) {
         m_host.AddInfo(modMain::GetMessage(5413), InfoLine::Failure);
         NoteStop(result, CommandStops::Command::Span);

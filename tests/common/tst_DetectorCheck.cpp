@@ -38,6 +38,41 @@ class tst_DetectorCheck : public QObject
     Q_OBJECT
 
 private slots:
+    // Two detectors named side by side never read alike: by serial number, then by station and user, then by
+    // the dummy serial where only it tells them apart.
+    void namesTellTwoApart_data()
+    {
+        QTest::addColumn<QString>("serialB");
+        QTest::addColumn<QString>("stationB");
+        QTest::addColumn<QString>("dummyB");
+        QTest::addColumn<int>("number"); // the text each is named by
+        QTest::newRow("another serial number") << QStringLiteral("NV2") << QStringLiteral("ST") << QStringLiteral("D1") << 31112;
+        QTest::newRow("same serial, another station") << QStringLiteral("NV1") << QStringLiteral("ST-2") << QStringLiteral("D1") << 31126;
+        QTest::newRow("same serial, only the dummy serial differs")
+            << QStringLiteral("NV1") << QStringLiteral("ST") << QStringLiteral("D2") << 31128;
+    }
+    void namesTellTwoApart()
+    {
+        QFETCH(QString, serialB);
+        QFETCH(QString, stationB);
+        QFETCH(QString, dummyB);
+        QFETCH(int, number);
+        DetectorIdentity a;
+        a.SerialNo = QStringLiteral("NV1");
+        a.StationID = QStringLiteral("ST");
+        a.UserID = QStringLiteral("U");
+        a.DummySerial = QStringLiteral("D1");
+        DetectorIdentity b = a;
+        b.SerialNo = serialB;
+        b.StationID = stationB;
+        b.DummySerial = dummyB;
+        const QString textA = DetectorCheck::TextBeside(a, b);
+        const QString textB = DetectorCheck::TextBeside(b, a);
+        QVERIFY2(textA != textB, qPrintable(textA));
+        QVERIFY2(updatecases::Says(textA, number), qPrintable(textA));
+        QVERIFY2(updatecases::Says(textB, number), qPrintable(textB));
+    }
+
     // A serial number alone names a detector; without one, the identity fields a read holds.
     void identityOf()
     {
