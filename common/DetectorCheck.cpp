@@ -166,6 +166,7 @@ WriteStart ConfirmBeforeWrite(uclNvif& link, CommandHost& host, const QString& c
 
 namespace {
 
+// meant: the detector the command began on, as it was read (not what an identity write of it meant to leave).
 QString EndText(const QString& command, const std::optional<DetectorIdentity>& meant, bool known,
                 const std::optional<DetectorIdentity>& onLine, const uclNvif::ExchangeReport& read, bool ran,
                 const QString& sent)
@@ -213,8 +214,8 @@ QString SettingsWriteEnd(const uclNvif::WriteReport& report, const QString& comm
 {
     if (!report.AtEndChecked || report.AtEndConfirmed)
         return {};
-    return EndText(command, report.Meant, report.AtEndKnown, report.AtEndOnLine, report.AtEndRead,
-                   report.AtEndReadRan, sent);
+    return EndText(command, report.Began ? report.Began : report.Meant, report.AtEndKnown, report.AtEndOnLine,
+                   report.AtEndRead, report.AtEndReadRan, sent);
 }
 
 } // namespace DetectorCheck

@@ -69,6 +69,8 @@ public:
         // stopped, whatever the frames said.
         bool AtEndChecked = false;
         std::optional<DetectorIdentity> Meant;
+        // The detector the write began on, as it was before any identity write of it (what the texts name).
+        std::optional<DetectorIdentity> Began;
         std::optional<DetectorIdentity> AtEndOnLine;
         bool AtEndKnown = true;
         ExchangeReport AtEndRead;

@@ -225,6 +225,7 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, s
     m_cancel = false;
     m_commandOk = true;
     m_lastWrite = {};
+    m_lastWrite.Began = m_gate.Target();
     const QDateTime start = QDateTime::currentDateTime();
 
     // Every value is checked first: a write refused halfway would leave the detector half set.

@@ -40,6 +40,28 @@ class tst_DetectorCheck : public QObject
 private slots:
     // Two detectors named side by side never read alike: by serial number, then by station and user, then by
     // the dummy serial where only it tells them apart.
+    // A write that gave the detector a new serial number and then found another detector at its end names the
+    // detector it began on as it was read, not by the serial number it wrote.
+    void swappedWriteNamesTheDetectorAsRead()
+    {
+        SimRig rig;
+        QVERIFY2(rig.Start({}, 1), qPrintable(rig.Failure()));
+        const std::optional<DetectorIdentity> a = rig.link.IdentityOnLine(std::nullopt, true);
+        QVERIFY(a);
+        QVERIFY(rig.sim.Control(QStringLiteral("detector B at DW,W")));
+        const uclNvif::WriteTo to(rig.link, a);
+        clsInstrument page;
+        page.setSerialNo(QStringLiteral("NV9999999999"));
+        page.setChange_SerialNo(true);
+        QCOMPARE(rig.link.SetInstrumentOutcome(&page), uclNvif::WriteOutcome::Failed);
+        const uclNvif::WriteReport& report = rig.link.LastWrite();
+        QCOMPARE(report.Began->SerialNo, a->SerialNo);
+        QCOMPARE(report.Meant->SerialNo, QStringLiteral("NV9999999999"));
+        const QString text = DetectorCheck::SettingsWriteEnd(report, QStringLiteral("Update"), QStringLiteral("IN,W"));
+        QVERIFY2(updatecases::Says(text, 31122), qPrintable(text));
+        QVERIFY2(text.contains(a->SerialNo) && !text.contains(QStringLiteral("NV9999999999")), qPrintable(text));
+    }
+
     void namesTellTwoApart_data()
     {
         QTest::addColumn<QString>("serialB");
