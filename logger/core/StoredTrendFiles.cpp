@@ -45,7 +45,8 @@ bool HoldsForeign(QStringView text)
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
-        if (c.category() == QChar::Other_Control || c.unicode() >= 0xFFFD)
+        // U+FEFF: the database takes it from the start of a value it is given as a byte-order mark.
+        if (c.category() == QChar::Other_Control || c.unicode() >= 0xFFFD || c.unicode() == 0xFEFF)
             return true;
         if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate())
             ++i; // a whole pair
