@@ -93,8 +93,9 @@ bool MarkPendingRemovals(platform::Db& db, const QString& dataFolder, const QStr
 // opened, read or written. named, when given, is the reading of the stored trend files made by the
 // transaction that committed the marks; otherwise it is read here, only when a marked file is still there.
 // While the database cannot be read, and when it was found damaged, nothing is removed and the marks stay.
-// Only while the database lock is held. The removed files, for the log. One look at each marked file and a
-// few statements in all, however many marks there are.
+// Only while the database lock is held. The removed files, for the log. At most one look at each marked
+// file (none, once the stored trend files are read, at a file a stored log leads to by its name, which
+// stays) and a few statements in all, however many marks there are.
 // Part of the run it is handed, when one.
 QStringList RemovePendingRemovals(const QString& databasePath, const QString& dataFolder,
                                   const StoredTrendFiles* named = nullptr, platform::DbRun* run = nullptr);
