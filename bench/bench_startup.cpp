@@ -4,7 +4,7 @@
 // without any check of the file: the lock taken, the strays removed, the upgrade probed, the lock given
 // back. After a clean end the start may cost at most 0.5 s more than that; after an unclean end (the lock
 // file left behind) the whole file is checked, and that cost is reported too. And the start over 80,000
-// marks of pending removals (below).
+// and 1,000,000 marks of pending removals (below).
 #include "bench/BenchRatio.h"
 #include "bench/LargeLogDatabase.h"
 #include "common/AppContext.h"
@@ -148,14 +148,14 @@ void BM_StartAfterUncleanEnd(benchmark::State& state)
 BENCHMARK(BM_StartAfterUncleanEnd)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // --- Pending removals ---
-// 80,000 marks of trend files a deletion still owes removing, left by a deletion stopped after its commit
-// or written by hand, in the three states a user's data folder may be in: the files gone from month folders
-// that are still there (other logs' rows and files beside them), the month folders gone too, and the files
-// kept because stored logs still lead to them (each is looked at and stays, the stored logs' names read
-// once, a folder's in one value). The start takes all of them within a second. The baseline makes the same
-// looks at the files outside the project: one lstat of each marked file.
+// 80,000 and 1,000,000 marks of trend files a deletion still owes removing, left by a deletion stopped
+// after its commit or written by hand, in the three states a user's data folder may be in: the files gone
+// from month folders that are still there (other logs' rows and files beside them), the month folders gone
+// too, and the files kept because stored logs still lead to them (each is looked at and stays, the stored
+// logs' names read once, a folder's in one value). The start takes them within a second for each 80,000.
+// The baseline makes the same looks at the files outside the project: one lstat of each marked file.
 
-constexpr int kMarks = 80000;
+constexpr int kMarksPerSecond = 80000;
 constexpr int kMonths = 120; // ten years of month folders
 
 enum class MarkedFiles { GoneFromTheirFolders, GoneWithTheirFolders, KeptForStoredLogs };
@@ -166,12 +166,13 @@ struct MarksFixture
     QString database;
     QString data;
     MarkedFiles kind;
+    int marks;
     bool made = false;
     QStringList entries; // "yy/mm/name.Dat", one per mark
     std::vector<QByteArray> paths;
     std::vector<platform::SafeFile::FileIdentity> ids;
 
-    explicit MarksFixture(MarkedFiles files) : kind(files)
+    MarksFixture(MarkedFiles files, int count) : kind(files), marks(count)
     {
         database = dir.filePath(QString::fromLatin1(modMain::kDatabaseFileName));
         data = dir.filePath(QString::fromLatin1(modMain::kTrendFolderName));
@@ -188,7 +189,7 @@ struct MarksFixture
         platform::DbQuery head = db.newQuery();
         made = db.prepare(head, QStringLiteral("INSERT INTO Log_Head (SeqNo, Names, UserID, StationID, SerialNo, Types, "
                                                "FolderID) VALUES (?, ?, 'USER', 'ST', 'A0001', 1, ?)"));
-        for (int i = 0; made && i < kMarks; ++i) {
+        for (int i = 0; made && i < marks; ++i) {
             const int month = i % kMonths;
             const QString folderId = QStringLiteral("%1/%2").arg(month % 12 + 1, 2, 10, QLatin1Char('0'))
                                          .arg(14 + month / 12, 2, 10, QLatin1Char('0'));
@@ -227,7 +228,7 @@ struct MarksFixture
         bool ok = db.exec(QStringLiteral("DELETE FROM PendingRemoval"))
                   && db.prepare(insert, QStringLiteral("INSERT INTO PendingRemoval (SeqNo, Entry, Device, Inode, Size, "
                                                        "Modified, Changed) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        for (int i = 0; ok && i < kMarks; ++i) {
+        for (int i = 0; ok && i < marks; ++i) {
             const platform::SafeFile::FileIdentity& id = ids[size_t(i)];
             ok = db.execPrepared(insert,
                                  {i + 1, entries[i], id.device, id.inode, id.size, id.modifiedNs, id.changedNs});
@@ -251,11 +252,10 @@ struct MarksFixture
 
 void RunMarks(benchmark::State& state, MarkedFiles kind, const char* name)
 {
-    // Made once for all runs of a kind, and taken away with its folder at the end.
-    static std::unique_ptr<MarksFixture> fixtures[3];
-    std::unique_ptr<MarksFixture>& f = fixtures[int(kind)];
-    if (!f)
-        f = std::make_unique<MarksFixture>(kind);
+    // Made for the runs of one kind and count, and taken away with its folder when they are done: a
+    // million files lie in it at most.
+    const int marks = int(state.range(0));
+    const auto f = std::make_unique<MarksFixture>(kind, marks);
     if (!f->made) {
         state.SkipWithError("marks not made");
         return;
@@ -296,15 +296,15 @@ void RunMarks(benchmark::State& state, MarkedFiles kind, const char* name)
         if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM PendingRemoval")).toInt() != 0)
             state.SkipWithError("marks left after the start");
     }
-    ratios.Report(state, name);
+    ratios.Report(state, name + std::to_string(marks));
     std::sort(starts.begin(), starts.end());
     const double median = starts[starts.size() / 2];
     state.counters["start_ms_min"] = starts.front() * 1e3;
     state.counters["start_ms_median"] = median * 1e3;
     std::sort(cpu.begin(), cpu.end());
     state.counters["start_cpu_ms_median"] = cpu[cpu.size() / 2] * 1e3;
-    std::printf("%s: the start with %d marks takes %.1f ms (min), %.1f ms (median), %.1f ms of CPU (median)\n",
-                name, kMarks, starts.front() * 1e3, median * 1e3, cpu[cpu.size() / 2] * 1e3);
+    std::printf("%s%d: the start with %d marks takes %.1f ms (min), %.1f ms (median), %.1f ms of CPU (median)\n",
+                name, marks, marks, starts.front() * 1e3, median * 1e3, cpu[cpu.size() / 2] * 1e3);
     std::fflush(stdout);
     // Each file the marks name is still there afterwards exactly when a stored log leads to it.
     const bool kept = kind == MarkedFiles::KeptForStoredLogs;
@@ -315,27 +315,33 @@ void RunMarks(benchmark::State& state, MarkedFiles kind, const char* name)
             break;
         }
     }
-    if (median > 1.0)
-        state.SkipWithError("the start takes more than a second over its marks");
+    if (median > double(marks) / kMarksPerSecond)
+        state.SkipWithError("the start takes more than a second for each 80,000 of its marks");
 }
 
 void BM_PendingRemovalsOfFilesGoneFromTheirFolders(benchmark::State& state)
 {
-    RunMarks(state, MarkedFiles::GoneFromTheirFolders, "marks_folders_present_ratio");
+    RunMarks(state, MarkedFiles::GoneFromTheirFolders, "marks_folders_present_ratio_");
 }
-BENCHMARK(BM_PendingRemovalsOfFilesGoneFromTheirFolders)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
+// At 80,000 marks (nine turns) and at 1,000,000 (five).
+BENCHMARK(BM_PendingRemovalsOfFilesGoneFromTheirFolders)->Arg(80000)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PendingRemovalsOfFilesGoneFromTheirFolders)->Arg(1000000)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_PendingRemovalsOfFilesGoneWithTheirFolders(benchmark::State& state)
 {
-    RunMarks(state, MarkedFiles::GoneWithTheirFolders, "marks_folders_gone_ratio");
+    RunMarks(state, MarkedFiles::GoneWithTheirFolders, "marks_folders_gone_ratio_");
 }
-BENCHMARK(BM_PendingRemovalsOfFilesGoneWithTheirFolders)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
+// At 80,000 marks (nine turns) and at 1,000,000 (five).
+BENCHMARK(BM_PendingRemovalsOfFilesGoneWithTheirFolders)->Arg(80000)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PendingRemovalsOfFilesGoneWithTheirFolders)->Arg(1000000)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_PendingRemovalsOfFilesKept(benchmark::State& state)
 {
-    RunMarks(state, MarkedFiles::KeptForStoredLogs, "marks_kept_ratio");
+    RunMarks(state, MarkedFiles::KeptForStoredLogs, "marks_kept_ratio_");
 }
-BENCHMARK(BM_PendingRemovalsOfFilesKept)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
+// At 80,000 marks (nine turns) and at 1,000,000 (five).
+BENCHMARK(BM_PendingRemovalsOfFilesKept)->Arg(80000)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PendingRemovalsOfFilesKept)->Arg(1000000)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

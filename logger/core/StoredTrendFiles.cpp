@@ -45,7 +45,8 @@ bool HoldsForeign(QStringView text)
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
-        if (c.category() == QChar::Other_Control || c.unicode() >= 0xFFFD)
+        // U+FEFF: the database takes it from the start of a value it is given as a byte-order mark.
+        if (c.category() == QChar::Other_Control || c.unicode() >= 0xFFFD || c.unicode() == 0xFEFF)
             return true;
         if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate())
             ++i; // a whole pair
@@ -295,33 +296,28 @@ std::optional<MarkSpan> ReadMarkSpan(platform::Db& db, const QString& table)
 }
 
 // The marks of the span, in order. False when they cannot be read whole (not judged: the marks stay). The
-// driver's cost is by the value, so the five numbers of a mark's file come as one text.
+// five numbers of a mark's file come as numbers: the driver takes a number without a conversion, where a
+// text made of them costs its formatting, a copy and the parse back.
 bool ReadMarks(platform::Db& db, const QString& table, const MarkSpan& span, std::vector<Mark>& marks)
 {
     // Marks of older versions carry no status-change time: they cannot tell their file.
     const bool changedKnown = db.hasColumn(table, QStringLiteral("Changed"));
     if (!db.lastError().isEmpty())
         return false;
-    const QString identity =
-        changedKnown ? QStringLiteral("CASE WHEN Changed IS NULL THEN NULL ELSE printf('%d %d %d %d %d', "
-                                      "Device, Inode, Size, Modified, Changed) END")
-                     : QStringLiteral("NULL");
     platform::DbQuery q = db.newQuery();
     if (!db.exec(q,
-                 QStringLiteral("SELECT SeqNo, Entry, %1 FROM %2 WHERE SeqNo <= ? ORDER BY SeqNo").arg(identity, table),
+                 QStringLiteral("SELECT SeqNo, Entry, Device, Inode, Size, Modified, %1 FROM %2 WHERE SeqNo <= ? "
+                                "ORDER BY SeqNo")
+                     .arg(changedKnown ? QStringLiteral("Changed") : QStringLiteral("NULL"), table),
                  {span.last}))
         return false;
+    marks.reserve(size_t(span.count));
     while (q.next()) {
-        Mark mark{q.value(0).toLongLong(), q.value(1).toString(), std::nullopt};
-        if (const QVariant id = q.value(2); !id.isNull()) {
-            qint64 n[5] = {};
-            int i = 0;
-            for (const QStringView number : QStringView(id.toString()).split(u' '))
-                if (i < 5)
-                    n[i++] = number.toLongLong();
-            mark.id = platform::SafeFile::FileIdentity{n[0], n[1], n[2], n[3], n[4]};
-        }
-        marks.push_back(std::move(mark));
+        Mark& mark = marks.emplace_back(Mark{q.value(0).toLongLong(), q.value(1).toString(), std::nullopt});
+        if (const QVariant changed = q.value(6); !changed.isNull())
+            mark.id = platform::SafeFile::FileIdentity{q.value(2).toLongLong(), q.value(3).toLongLong(),
+                                                       q.value(4).toLongLong(), q.value(5).toLongLong(),
+                                                       changed.toLongLong()};
     }
     return !q.failed();
 }
@@ -388,6 +384,14 @@ FolderJudged RemoveMarkedFilesIn(const MarkFolder& folder, const QString& base, 
     bool flush = false;
     for (const Mark* mark : folder.marks) {
         const QStringView name = QStringView(mark->entry).sliced(folder.folder.size() + 1);
+        // Once the stored logs' files are known, a file a stored log leads to by its name stays whatever it
+        // is: it is not looked at.
+        if (stored.Known()) {
+            if (!place)
+                place = stored.Get()->PlaceOf(path);
+            if (stored.Get()->NamesAt(*place, name))
+                continue;
+        }
         // The one look at the file: gone, or another file (or no regular file) at its name, leaves
         // nothing to remove for it.
         std::optional<platform::SafeFile::FileIdentity> now = open.RegularFileIdentity(name);

@@ -29,8 +29,10 @@ bool IsTrendFolderPart(QStringView part);
 // Whether a folder id holds a character no stored folder id may hold, in itself or in its year or month
 // part (a part may cut a surrogate pair in two): a control character (a NUL among them, where a path ends
 // for the system), U+FFFE or U+FFFF, half of a surrogate pair without its other half, or U+FFFD (what the
-// database reads the others back as, and any broken byte). Only an edited or damaged row holds one; its
-// trend file is neither read nor deleted.
+// database reads the others back as, and any broken byte), or U+FEFF (which the database drops from the
+// start of a value it is given, so a mark or a condition holding it names another file or row). A folder
+// id the rule lets through, the database keeps as it is, given to it and read back. Only an edited or
+// damaged row holds one; its trend file is neither read nor deleted.
 bool HoldsForeignCharacter(const QString& folderId);
 
 // The trend file of a log: dataFolder/yy/mm/clean name + ".Dat", the year and month taken from its folder id
@@ -91,8 +93,9 @@ bool MarkPendingRemovals(platform::Db& db, const QString& dataFolder, const QStr
 // opened, read or written. named, when given, is the reading of the stored trend files made by the
 // transaction that committed the marks; otherwise it is read here, only when a marked file is still there.
 // While the database cannot be read, and when it was found damaged, nothing is removed and the marks stay.
-// Only while the database lock is held. The removed files, for the log. One look at each marked file and a
-// few statements in all, however many marks there are.
+// Only while the database lock is held. The removed files, for the log. At most one look at each marked
+// file (none, once the stored trend files are read, at a file a stored log leads to by its name, which
+// stays) and a few statements in all, however many marks there are.
 // Part of the run it is handed, when one.
 QStringList RemovePendingRemovals(const QString& databasePath, const QString& dataFolder,
                                   const StoredTrendFiles* named = nullptr, platform::DbRun* run = nullptr);

@@ -100,8 +100,7 @@ DataPage::DataPage(QGroupBox* page, PageHost& host, AppContext& app, LoggerSessi
     // of two words takes two lines rather than the last column scroll out of sight.
     vfgLog->setWrapHeadings(true);
     cmdDetail = MakeButton(page, "cmdDetail");
-    connect(cmdDetail, &QPushButton::clicked, this,
-            [this] { emit ViewDataRequested(m_selectedLogType, m_selectedSeqNo); });
+    connect(cmdDetail, &QPushButton::clicked, this, [this] { cmdDetail_Click(); });
     cmdDetail->setEnabled(false);
     cmdLogInst = MakeButton(page, "cmdLogInst");
     cmdLogInst->hide();
@@ -217,6 +216,25 @@ void DataPage::ShowDataPageError(const QString& reason)
 {
     platform::MessageBoxes::Show(reason.isEmpty() ? ::modMain::GetMessage(30340) : reason, kBoxTitle,
                                  platform::MsgIcon::Critical, platform::MsgButtons::Ok, m_host.DialogParent());
+}
+
+void DataPage::TellRefused(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    // A folder of many such logs names the first few; the serial log names each.
+    constexpr qsizetype kNamed = 10;
+    QStringList text = lines.first(std::min(kNamed, lines.size()));
+    if (lines.size() > kNamed)
+        text << ::modMain::GetMessage(30693, {QString::number(lines.size() - kNamed)});
+    platform::MessageBoxes::Show(text.join(u'\n'), kBoxTitle, platform::MsgIcon::Warning, platform::MsgButtons::Ok,
+                                 m_host.DialogParent());
+}
+
+void DataPage::TellNothingDeleted()
+{
+    platform::MessageBoxes::Show(::modMain::GetMessage(30692), kBoxTitle, platform::MsgIcon::Information,
+                                 platform::MsgButtons::Ok, m_host.DialogParent());
 }
 
 // --- Tree ---
@@ -522,6 +540,18 @@ void DataPage::lvwLog_DblClick()
         cmdDetail->click();
 }
 
+void DataPage::cmdDetail_Click()
+{
+    // A trend log whose file is refused opens without its samples; the user is told why.
+    if (m_selectedLogType == 1 || m_selectedLogType == 2) {
+        platform::Db db(m_app.DatabasePath);
+        QString refusal;
+        if (db.isOpen() && LogDetail::TrendFileRefusal(m_selectedSeqNo, db, m_app.DataFolder, refusal))
+            TellRefused(refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    }
+    emit ViewDataRequested(m_selectedLogType, m_selectedSeqNo);
+}
+
 // --- Stored instrument (hidden button) ---
 
 void DataPage::cmdLogInst_Click()
@@ -617,7 +647,9 @@ void DataPage::mnuDelete_Click()
                 parentPosition = position;
         }
         QStringList refused;
-        if (!LogDeletion::DeleteFolder(m_app.DatabasePath, m_app.DataFolder, GetNodeWhere(key), &error, &refused)) {
+        qint64 deleted = 0;
+        if (!LogDeletion::DeleteFolder(m_app.DatabasePath, m_app.DataFolder, GetNodeWhere(key), &error, &refused,
+                                       nullptr, &deleted)) {
             ShowDataPageError(::modMain::GetMessage(30341, {error}));
             return;
         }
@@ -625,14 +657,16 @@ void DataPage::mnuDelete_Click()
             m_link.AddLog(line);
         m_logTreeStale = true;
         BuildLogTree();
-        QTreeWidgetItem* standing = TreeItemAt(tvwLog, parentPosition);
-        if (!standing) {
+        if (QTreeWidgetItem* standing = TreeItemAt(tvwLog, parentPosition)) {
+            tvwLog->setCurrentItem(standing);
+            SetDropHighlight(tvwLog, standing);
+            ShowLogList(KeyOf(standing));
+        } else {
             ShowLogList(LogTree::kRootKey);
-            return;
         }
-        tvwLog->setCurrentItem(standing);
-        SetDropHighlight(tvwLog, standing);
-        ShowLogList(KeyOf(standing));
+        TellRefused(refused);
+        if (deleted == 0)
+            TellNothingDeleted();
         return;
     }
 
@@ -643,7 +677,9 @@ void DataPage::mnuDelete_Click()
     if (!confirmed(5327, 5328, {item ? item->text(0) : QString()}))
         return;
     QStringList refused;
-    if (!LogDeletion::DeleteLog(m_app.DatabasePath, m_app.DataFolder, log->first, log->second, &error, &refused)) {
+    qint64 deleted = 0;
+    if (!LogDeletion::DeleteLog(m_app.DatabasePath, m_app.DataFolder, log->first, log->second, &error, &refused,
+                                nullptr, &deleted)) {
         ShowDataPageError(::modMain::GetMessage(30341, {error}));
         return;
     }
@@ -651,6 +687,9 @@ void DataPage::mnuDelete_Click()
         m_link.AddLog(line);
     delete LogListItem(key);
     lvwLog->viewport()->update();
+    TellRefused(refused);
+    if (deleted == 0)
+        TellNothingDeleted();
 }
 
 // --- Grouping boxes and layout ---

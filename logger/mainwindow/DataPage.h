@@ -76,6 +76,8 @@ public:
     void lvwLog_ColumnClick(int column);
     void mnuDelete_Click();
     void cmdLogInst_Click();
+    // "View Data": opens the chosen log, told first when its trend file is refused.
+    void cmdDetail_Click();
     // The tree node or list item with the key; nullptr when there is none.
     QTreeWidgetItem* LogTreeNode(const QString& key) const;
     QTreeWidgetItem* LogListItem(const QString& key) const;
@@ -142,6 +144,10 @@ private:
     void ShowEmptyFolderDetail(const QString& key);
     void SetDropHighlight(QTreeWidget* view, QTreeWidgetItem* item);
     void ShowDataPageError(const QString& reason);
+    // The stored logs whose trend files are neither read nor deleted, one line each, in a box.
+    void TellRefused(const QStringList& lines);
+    // A deletion that found no log to delete says so.
+    void TellNothingDeleted();
     // The tree, the list, the sheet and their neighbours placed where the layout puts them, the sheet's
     // columns fitted.
     void PlaceDataControls(const MainLayout::DataLayout& l);

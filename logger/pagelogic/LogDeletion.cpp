@@ -69,6 +69,16 @@ bool Fail(platform::Db& db, QString* error)
     return false;
 }
 
+// Deletes the Log_Head rows of a condition; count gets how many went.
+bool DeleteHeads(platform::Db& db, const QString& where, const QVariantList& values, qint64& count, QString* error)
+{
+    if (!db.exec(QStringLiteral("DELETE FROM Log_Head WHERE %1").arg(where), values))
+        return Fail(db, error);
+    bool ok = false;
+    count = db.scalar(QStringLiteral("SELECT changes()"), {}, &ok).toLongLong();
+    return ok || Fail(db, error);
+}
+
 // Asked while another command's run waits (a download's), or by a command that did not hand its run down:
 // nothing is read, written or removed.
 bool Refused(const platform::DbRun& run, const QString& databasePath, QString* error)
@@ -299,8 +309,10 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
 }
 
 bool DeleteFolder(const QString& databasePath, const QString& dataFolder, const LogTree::NodeFilter& filter,
-                  QString* error, QStringList* refused, platform::DbRun* given)
+                  QString* error, QStringList* refused, platform::DbRun* given, qint64* deleted)
 {
+    if (deleted)
+        *deleted = 0;
     if (!filter.found || filter.sql.isEmpty())
         return true;
     const platform::DbRunPart run(given);
@@ -311,7 +323,8 @@ bool DeleteFolder(const QString& databasePath, const QString& dataFolder, const 
     QStringList removals;
     QStringList refusals;
     modMain::StoredTrendFiles named;
-    const bool deleted = InOneTransaction(*run, databasePath, dataFolder, removals, error, [&](platform::Db& db) {
+    qint64 heads = 0;
+    const bool done = InOneTransaction(*run, databasePath, dataFolder, removals, error, [&](platform::Db& db) {
         std::vector<TrendFile> files;
         if (!ReadTrendFiles(db, filter.sql, filter.values, files, error))
             return false;
@@ -321,12 +334,14 @@ bool DeleteFolder(const QString& databasePath, const QString& dataFolder, const 
                          filter.values))
                 return Fail(db, error);
         }
-        if (!db.exec(QStringLiteral("DELETE FROM Log_Head WHERE %1").arg(filter.sql), filter.values))
-            return Fail(db, error);
+        if (!DeleteHeads(db, filter.sql, filter.values, heads, error))
+            return false;
         return RemovableTrendFiles(db, dataFolder, files, named, removals, refusals, error);
     });
-    if (!deleted)
+    if (!done)
         return false;
+    if (deleted)
+        *deleted = heads;
     if (refused)
         *refused << refusals;
     if (!removals.isEmpty())
@@ -335,8 +350,10 @@ bool DeleteFolder(const QString& databasePath, const QString& dataFolder, const 
 }
 
 bool DeleteLog(const QString& databasePath, const QString& dataFolder, qint32 logType, qint64 seqNo, QString* error,
-               QStringList* refused, platform::DbRun* given)
+               QStringList* refused, platform::DbRun* given, qint64* deleted)
 {
+    if (deleted)
+        *deleted = 0;
     const platform::DbRunPart run(given);
     if (run->Refused())
         return Refused(*run, databasePath, error);
@@ -344,21 +361,25 @@ bool DeleteLog(const QString& databasePath, const QString& dataFolder, qint32 lo
     QStringList removals;
     QStringList refusals;
     modMain::StoredTrendFiles named;
-    const bool deleted = InOneTransaction(*run, databasePath, dataFolder, removals, error, [&](platform::Db& db) {
+    qint64 heads = 0;
+    const bool done = InOneTransaction(*run, databasePath, dataFolder, removals, error, [&](platform::Db& db) {
         std::vector<TrendFile> files;
+        const QString where = QStringLiteral("Types = ? AND SeqNo = ?");
         const QVariantList head{logType, seqNo};
-        if (IsTrendLog(logType) && !ReadTrendFiles(db, QStringLiteral("Types = ? AND SeqNo = ?"), head, files, error))
+        if (IsTrendLog(logType) && !ReadTrendFiles(db, where, head, files, error))
             return false;
-        if (!db.exec(QStringLiteral("DELETE FROM Log_Head WHERE Types = ? AND SeqNo = ?"), head))
-            return Fail(db, error);
+        if (!DeleteHeads(db, where, head, heads, error))
+            return false;
         for (const char* table : DetailTablesOf(logType)) {
             if (!db.exec(QStringLiteral("DELETE FROM %1 WHERE RelNo = ?").arg(QLatin1String(table)), {seqNo}))
                 return Fail(db, error);
         }
         return files.empty() || RemovableTrendFiles(db, dataFolder, files, named, removals, refusals, error);
     });
-    if (!deleted)
+    if (!done)
         return false;
+    if (deleted)
+        *deleted = heads;
     if (refused)
         *refused << refusals;
     if (!removals.isEmpty())

@@ -34,12 +34,16 @@ bool DeleteAll(const QString& databasePath, const QString& dataFolder, QString* 
 
 // Every log the filter selects, with the detail rows of every kind whose RelNo is one of theirs and the
 // trend files of the trend logs among them. A filter that was not found deletes nothing. A row whose
-// FolderID or Names would lead out of DataFolder removes no file; *refused gets a line for each.
+// FolderID or Names would lead out of DataFolder, or whose FolderID is damaged, removes no file; *refused
+// gets a line for each. *deleted, when given, gets the number of logs (Log_Head rows) deleted.
 bool DeleteFolder(const QString& databasePath, const QString& dataFolder, const LogTree::NodeFilter& filter,
-                  QString* error, QStringList* refused = nullptr, platform::DbRun* run = nullptr);
+                  QString* error, QStringList* refused = nullptr, platform::DbRun* run = nullptr,
+                  qint64* deleted = nullptr);
 
 // The log of that kind and number, the kind's detail rows with that RelNo and, for a trend log, its file.
+// *deleted, when given, gets the number of logs deleted: 0 when the database holds no such log.
 bool DeleteLog(const QString& databasePath, const QString& dataFolder, qint32 logType, qint64 seqNo,
-               QString* error, QStringList* refused = nullptr, platform::DbRun* run = nullptr);
+               QString* error, QStringList* refused = nullptr, platform::DbRun* run = nullptr,
+               qint64* deleted = nullptr);
 
 } // namespace LogDeletion

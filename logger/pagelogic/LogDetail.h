@@ -36,6 +36,13 @@ DetailSheet BuildLogDetail(const QString& key, const LogDetailContext& context);
 bool ReadAlarmPointValues(qint64 seqNo, platform::Db& db, const QString& dataFolder, std::array<float, 4>& values,
                           QString* error = nullptr, QStringList* refused = nullptr);
 
+// Why a stored trend log's file is neither read nor deleted (its FolderID or Names would lead out of the
+// data folder, or its FolderID is damaged), in the words of the serial log; empty when its file may be
+// read, and for a log that is no trend log or is not stored. False, with the reason, only when the
+// database could not be read.
+bool TrendFileRefusal(qint64 seqNo, platform::Db& db, const QString& dataFolder, QString& refusal,
+                      QString* error = nullptr);
+
 // The record of the alarm moment in an alarm trend's file.
 inline constexpr int kAlarmRecord = 361;
 

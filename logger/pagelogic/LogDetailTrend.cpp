@@ -207,4 +207,22 @@ bool ReadAlarmPointValues(qint64 seqNo, platform::Db& db, const QString& dataFol
     return true;
 }
 
+bool TrendFileRefusal(qint64 seqNo, platform::Db& db, const QString& dataFolder, QString& refusal, QString* error)
+{
+    refusal.clear();
+    std::optional<StoredRow> head;
+    QString reason;
+    if (!ReadHead(db, seqNo, QStringLiteral("Types, FolderID, Names"), head, &reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    const int types = head ? int(head->Number(QStringLiteral("Types"))) : 0;
+    // A trend log named by blanks has no file to refuse.
+    if ((types == 1 || types == 2) && !head->Text(QStringLiteral("Names")).trimmed().isEmpty())
+        DumpHeader::StoredTrendFilePath(dataFolder, head->Text(QStringLiteral("FolderID")),
+                                        head->Text(QStringLiteral("Names")), &refusal);
+    return true;
+}
+
 } // namespace LogDetail

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <tuple>
 
 namespace LogTree {
 
@@ -51,8 +52,22 @@ struct Prepared
     std::array<bool, 4> null;
 };
 
-// A stored value: Null first, then by its text; "AB" and "AB " stay apart.
-using StoredKey = std::pair<bool, QString>; // (not Null, text)
+// A stored value: Null first, then by its text; "AB" and "AB " stay apart, and so do two values shown as
+// one text (U+FFFE and U+FFFF both as U+FFFD) by their stored bytes.
+using StoredKey = std::tuple<bool, QString, QByteArray>; // (not Null, text, bytes of a value found by them)
+
+// A group's value of a level's slot.
+const QVariant& ValueOf(const HeadGroup& g, int slot)
+{
+    const QVariant* values[] = {&g.SerialNo, &g.StationID, &g.UserID, &g.FolderID};
+    return *values[slot];
+}
+
+// The stored bytes of a value found by them; empty for a value found by itself.
+QByteArray BytesOf(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QByteArray ? value.toByteArray() : QByteArray();
+}
 
 QString PathOf(const QString& key)
 {
@@ -78,8 +93,10 @@ public:
         const Level& level = m_levels[depth];
         const int slot = SlotOf(level.letter);
         std::map<StoredKey, std::vector<const Prepared*>> byValue;
-        for (const Prepared* g : groups)
-            byValue[{!g->null[size_t(slot)], g->text[size_t(slot)]}].push_back(g);
+        for (const Prepared* g : groups) {
+            byValue[{!g->null[size_t(slot)], g->text[size_t(slot)], BytesOf(ValueOf(*g->group, slot))}].push_back(
+                g);
+        }
         // Siblings ascending by the text they show; equal texts by their stored value.
         struct Child
         {
@@ -90,8 +107,11 @@ public:
         std::vector<Child> children;
         children.reserve(byValue.size());
         for (const auto& [value, members] : byValue) {
-            children.push_back({modMain::BlankToDashes(value.second, level.blankKind),
-                                value.first ? QVariant(value.second) : QVariant(QMetaType::fromType<QString>()),
+            const auto& [stored, text, bytes] = value;
+            children.push_back({modMain::BlankToDashes(text, level.blankKind),
+                                !bytes.isEmpty() ? QVariant(bytes)
+                                : stored         ? QVariant(text)
+                                                 : QVariant(QMetaType::fromType<QString>()),
                                 &members});
         }
         std::stable_sort(children.begin(), children.end(),
@@ -197,7 +217,10 @@ Model BuildModel(const std::vector<HeadGroup>& groups, const Boxes& boxes, bool 
         const QVariant* values[] = {&g.SerialNo, &g.StationID, &g.UserID, &g.FolderID};
         for (size_t i = 0; i < 4; ++i) {
             p.null[i] = values[i]->isNull();
-            p.text[i] = p.null[i] ? QString() : values[i]->toString();
+            // Stored bytes show as they decode, a broken one as U+FFFD.
+            p.text[i] = p.null[i]                                           ? QString()
+                        : values[i]->typeId() == QMetaType::QByteArray ? QString::fromUtf8(values[i]->toByteArray())
+                                                                          : values[i]->toString();
         }
         prepared.push_back(std::move(p));
     }
@@ -209,16 +232,42 @@ Model BuildModel(const std::vector<HeadGroup>& groups, const Boxes& boxes, bool 
     return model;
 }
 
-bool ReadModel(platform::Db& db, const Boxes& boxes, bool modelSwitch, const QString& rootText, Model& model,
-               QString* error)
+namespace {
+
+// Whether a text as the database read it, given back in a condition, finds the value stored as those bytes:
+// the same bytes, without a leading U+FEFF, which the database drops from a value it is given.
+bool ReachedByText(const QString& text, const QByteArray& stored)
 {
+    return !text.startsWith(QChar(0xFEFF)) && text.toUtf8() == stored;
+}
+
+// Whether a text as the database read it may stand for other bytes than its own: it holds U+FFFD (what
+// the database reads a broken byte, U+FFFE, U+FFFF or a surrogate's bytes as) or a surrogate (what it
+// reads a code point past U+10FFFF as), or starts with U+FEFF.
+bool MayStandForOtherBytes(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    const QString& text = *static_cast<const QString*>(value.constData());
+    return text.startsWith(QChar(0xFEFF))
+           || std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() == 0xFFFD || c.isSurrogate(); });
+}
+
+// The groups, each value as the database reads it or, with bytes, a text that would find none of its rows
+// as its stored bytes. doubtful tells whether a text read may stand for other bytes.
+bool ReadGroups(platform::Db& db, bool bytes, std::vector<HeadGroup>& groups, bool& doubtful, QString* error)
+{
+    groups.clear();
+    doubtful = false;
     platform::DbQuery q = db.newQuery();
-    if (!db.exec(q, QStringLiteral("SELECT DISTINCT SerialNo, StationID, UserID, FolderID, Types FROM Log_Head"))) {
+    if (!db.exec(q, bytes ? QStringLiteral("SELECT DISTINCT SerialNo, StationID, UserID, FolderID, Types, "
+                                           "CAST(SerialNo AS BLOB), CAST(StationID AS BLOB), CAST(UserID AS BLOB), "
+                                           "CAST(FolderID AS BLOB) FROM Log_Head")
+                          : QStringLiteral("SELECT DISTINCT SerialNo, StationID, UserID, FolderID, Types FROM Log_Head"))) {
         if (error)
             *error = db.lastError();
         return false;
     }
-    std::vector<HeadGroup> groups;
     while (q.next()) {
         HeadGroup g;
         g.SerialNo = q.value(0);
@@ -226,6 +275,14 @@ bool ReadModel(platform::Db& db, const Boxes& boxes, bool modelSwitch, const QSt
         g.UserID = q.value(2);
         g.FolderID = q.value(3);
         g.Types = q.value(4).toInt();
+        QVariant* values[] = {&g.SerialNo, &g.StationID, &g.UserID, &g.FolderID};
+        for (int i = 0; i < 4; ++i) {
+            if (!MayStandForOtherBytes(*values[i]))
+                continue;
+            doubtful = true;
+            if (const QByteArray stored = q.value(5 + i).toByteArray(); bytes && !ReachedByText(values[i]->toString(), stored))
+                *values[i] = stored;
+        }
         groups.push_back(std::move(g));
     }
     if (q.failed()) {
@@ -233,6 +290,19 @@ bool ReadModel(platform::Db& db, const Boxes& boxes, bool modelSwitch, const QSt
             *error = db.lastError();
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool ReadModel(platform::Db& db, const Boxes& boxes, bool modelSwitch, const QString& rootText, Model& model,
+               QString* error)
+{
+    // The stored bytes are read only for a store that needs them: nearly every one holds plain texts.
+    std::vector<HeadGroup> groups;
+    bool doubtful = false;
+    if (!ReadGroups(db, false, groups, doubtful, error) || (doubtful && !ReadGroups(db, true, groups, doubtful, error)))
+        return false;
     model = BuildModel(groups, boxes, modelSwitch, rootText);
     return true;
 }
@@ -245,8 +315,14 @@ NodeFilter GetNodeWhere(const Model& model, const QString& key)
         return filter;
     QStringList terms;
     for (; node && node->Parent >= 0; node = model.ParentOf(*node)) {
-        // Types is a number; the folder columns compare with the stored value itself, a Null included.
-        terms << (node->Column == QStringLiteral("Types") ? QStringLiteral("Types = ?") : node->Column + " IS ?");
+        // Types is a number; the folder columns compare with the stored value itself, a Null included, or
+        // with its stored bytes where its text would find no row.
+        if (node->Column == QStringLiteral("Types"))
+            terms << QStringLiteral("Types = ?");
+        else if (node->Value.typeId() == QMetaType::QByteArray)
+            terms << QStringLiteral("CAST(%1 AS BLOB) = ?").arg(node->Column);
+        else
+            terms << node->Column + QStringLiteral(" IS ?");
         filter.values << node->Value;
     }
     filter.sql = terms.join(QStringLiteral(" AND "));

@@ -30,7 +30,8 @@ struct Node
     QString Text;
     QChar Letter;
     // Grouping folder: the Log_Head column and the stored value it was made from (a Null stays a null
-    // QVariant, a padded text keeps its blanks). Type folder: "Types" and its LogType. Root: empty.
+    // QVariant, a padded text keeps its blanks, a text found by its stored bytes is those bytes, a
+    // QByteArray). Type folder: "Types" and its LogType. Root: empty.
     QString Column;
     QVariant Value;
     int Parent = -1; // index in Model::Nodes(); -1 for the root
@@ -57,7 +58,10 @@ private:
     QHash<QString, int> m_byKey;
 };
 
-// The grouping values of stored logs, one entry per distinct combination.
+// The grouping values of stored logs, one entry per distinct combination. A text that, given back to the
+// database, would find none of its rows is its stored bytes (a QByteArray): one holding a character the
+// database reads back as another (U+FFFE, U+FFFF, a broken byte: all as U+FFFD), or starting with U+FEFF,
+// which the database drops from a value it is given.
 struct HeadGroup
 {
     QVariant SerialNo;
@@ -75,14 +79,16 @@ using Boxes = std::array<bool, 3>;
 // ascending by their text.
 Model BuildModel(const std::vector<HeadGroup>& groups, const Boxes& boxes, bool modelSwitch, const QString& rootText);
 
-// Reads the groups with one SELECT DISTINCT and builds the tree. False, with the reason, when the
-// database could not be read.
+// Reads the groups with one SELECT DISTINCT and builds the tree; when a text read may stand for other
+// bytes, the groups are read once more with their stored bytes. False, with the reason, when the database
+// could not be read.
 bool ReadModel(platform::Db& db, const Boxes& boxes, bool modelSwitch, const QString& rootText, Model& model,
                QString* error);
 
 // The condition that selects the Log_Head rows below a node: one term per folder from the node up to the
-// level below the root ("Types = ?", "FolderID IS ?", "SerialNo IS ?" ...), joined with AND, with the
-// stored values bound. Not found for the root and for a key no node has.
+// level below the root ("Types = ?", "FolderID IS ?", "SerialNo IS ?" ..., "CAST(FolderID AS BLOB) = ?"
+// for a value found by its stored bytes), joined with AND, with the stored values bound. Not found for the
+// root and for a key no node has.
 struct NodeFilter
 {
     QString sql;

@@ -3,9 +3,11 @@
 #include "tests/logger/pagelogic/DataPageFixture.h"
 #include "MainWindowFixture.h"
 
+#include "logger/core/StoredTrendFiles.h"
 #include "logger/dialogs/frmPassword.h"
 #include "logger/pagelogic/LogTypeLetter.h"
 #include "logger/mainwindow/MenuButton.h"
+#include "messages/Messages.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/Grid.h"
 
@@ -105,16 +107,87 @@ struct Page
         QCOMPARE(w.Data().mnuDelete->data().toString(), key);
         w.Data().mnuDelete_Click();
     }
-    QStringList Questions() const
+    QStringList Questions() const { return Boxes(platform::MsgIcon::Question, true); }
+    // The titles (or texts) of the boxes shown with that icon.
+    QStringList Boxes(platform::MsgIcon icon, bool titles = false) const
     {
-        QStringList titles;
+        QStringList shown;
         for (const platform::MsgRequest& r : main.boxes) {
-            if (r.icon == platform::MsgIcon::Question)
-                titles << r.title;
+            if (r.icon == icon)
+                shown << (titles ? r.title : r.text);
         }
-        return titles;
+        return shown;
+    }
+
+    // The tree again from the database, as the Data button shows it after a download.
+    void ShowTreeAgain()
+    {
+        w.Data().setLogTreeStale(true);
+        w.cmdInst_Click(frmMain::PageData);
+    }
+
+    // A user's mouse on the tree or the list: a click, a double click (which opens a folder), or a right
+    // click and Delete on the menu that pops up.
+    static void Press(QTreeWidget* view, QTreeWidgetItem* item, Qt::MouseButton button, bool twice = false)
+    {
+        QVERIFY(item);
+        view->scrollToItem(item);
+        const QPoint at = view->visualItemRect(item).center();
+        // A double click is a click and a double click event.
+        QTest::mouseClick(view->viewport(), button, {}, at);
+        if (twice)
+            QTest::mouseDClick(view->viewport(), button, {}, at);
+    }
+    void DeleteByMouse(QTreeWidget* view, QTreeWidgetItem* item)
+    {
+        Press(view, item, Qt::RightButton);
+        QMenu* menu = w.Data().mnuDeletes;
+        QVERIFY(menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(w.Data().mnuDelete).center());
     }
 };
+
+// An interval trend of detector SN0001 whose FolderID is stored as given: a text as a download binds it, or
+// bytes written as they stand (damage, an editor), with its detail rows, and its trend file where the
+// FolderID as the database reads it back leads. The file's path.
+QString AddTrendLog(DataPageFixture& db, qint64 seqNo, const QVariant& folderId, const QString& names)
+{
+    db.Add(QStringLiteral("Log_Head"), {{"SeqNo", seqNo},
+                                        {"Types", 1},
+                                        {"SerialNo", "SN0001"},
+                                        {"StationID", "ST-A"},
+                                        {"UserID", "USER1"},
+                                        {"Names", names},
+                                        {"Dcount", 1},
+                                        {"Dates", "2009-08-01 10:00:00"}});
+    for (const QString& table : DataPageFixture::DetailTablesOf(1))
+        db.Add(table, {{"RelNo", seqNo}});
+    platform::Db connection(db.DatabasePath);
+    const bool raw = folderId.typeId() == QMetaType::QByteArray;
+    if (!connection.exec(raw ? QStringLiteral("UPDATE Log_Head SET FolderID = CAST(? AS TEXT) WHERE SeqNo = ?")
+                             : QStringLiteral("UPDATE Log_Head SET FolderID = ? WHERE SeqNo = ?"),
+                         {folderId, seqNo}))
+        return QString();
+    const QString readBack =
+        connection.scalar(QStringLiteral("SELECT FolderID FROM Log_Head WHERE SeqNo = ?"), {seqNo}).toString();
+    const QString file = modMain::TrendFilePathOf(db.DataFolder, readBack, names);
+    QDir().mkpath(QFileInfo(file).path());
+    QFile trend(file);
+    if (!trend.open(QIODevice::WriteOnly) || trend.write(QByteArray(240, '\0')) != 240)
+        return QString();
+    return file;
+}
+
+// The month folders of the tree without grouping, but the one of that text.
+QTreeWidgetItem* OtherMonth(const QTreeWidget* tree, const QString& text)
+{
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        if (root->child(i)->text(0) != text)
+            return root->child(i);
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -142,6 +215,11 @@ private slots:
     void linkedMonthFolderIsNotDeletedThrough();
     void firstLevelFolderSelectsRoot();
     void oneLogLeavesTheTree();
+    void damagedFolderIdsThroughThePage_data();
+    void damagedFolderIdsThroughThePage();
+    void manyRefusedLogsNameTheFirstFew();
+    void deletionOfNothingSaysSo_data();
+    void deletionOfNothingSaysSo();
 };
 
 void tst_DataPage::treeOnDataButton()
@@ -456,7 +534,7 @@ void tst_DataPage::failedDeletionKeepsEverything()
 }
 
 // A month folder that is a link to another place: the logs' rows go, the files over there stay, and each
-// refused file is named in the serial log.
+// refused file is named in the serial log and in a box.
 void tst_DataPage::linkedMonthFolderIsNotDeletedThrough()
 {
     Page p({true, false, false});
@@ -473,6 +551,10 @@ void tst_DataPage::linkedMonthFolderIsNotDeletedThrough()
     QFile log(p.w.uclOstrel().LogPath());
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("neither read nor deleted")), 5);
+    // The user is told too, in one box.
+    const QStringList warnings = p.Boxes(platform::MsgIcon::Warning);
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(warnings[0].count(QStringLiteral("neither read nor deleted")), 5);
 }
 
 void tst_DataPage::firstLevelFolderSelectsRoot()
@@ -500,6 +582,156 @@ void tst_DataPage::oneLogLeavesTheTree()
     QVERIFY(!p.w.Data().LogTreeStale());
     QVERIFY(!p.db.HasHead(13));
     QVERIFY(!p.db.HasTrendFile(DataPageFixture::LogOf(13)));
+}
+
+// A FolderID that the database gives back otherwise than it holds it (U+FFFF, U+FFFE, a broken byte, a
+// surrogate's own bytes read back as U+FFFD) or that it changes when given back (a leading U+FEFF dropped)
+// still has its month folder in the tree, and that folder lists its log; a U+FEFF starting the year part
+// passes no rule either. Each is opened, deleted as a log, as a type folder and as a month folder through
+// the page as a user does: the log goes with its rows, its file stays (no rule may lead a deletion to it),
+// the user is told so once, and the log of another month stays. A plain id, for contrast, is told nothing
+// and its file goes.
+void tst_DataPage::damagedFolderIdsThroughThePage_data()
+{
+    QTest::addColumn<QVariant>("folderId"); // a text as bound, or bytes as written
+    QTest::addColumn<QString>("operation");
+    const auto text = [](std::initializer_list<char16_t> units) {
+        return QVariant(QString(reinterpret_cast<const QChar*>(std::data(units)), qsizetype(units.size())));
+    };
+    const QList<std::pair<const char*, QVariant>> ids{
+        {"plain", QStringLiteral("07/23")},
+        {"U+FFFF", text({u'0', 0xFFFF, u'/', u'2', u'3'})},
+        {"U+FFFE", text({u'0', 0xFFFE, u'/', u'2', u'3'})},
+        {"U+FEFF starting the year", text({u'0', u'7', u'/', 0xFEFF, u'3'})},
+        {"U+FEFF starting the id, raw", QByteArray("\xEF\xBB\xBF" "7/23")},
+        {"0xFF byte, raw", QByteArray("0\xFF/23")},
+        {"high surrogate's bytes, raw", QByteArray("0\xED\xA0\x80/23")},
+    };
+    for (const auto& [name, id] : ids) {
+        for (const char* operation : {"open", "delete log", "delete type folder", "delete month folder"})
+            QTest::addRow("%s, %s", name, operation) << id << QString::fromLatin1(operation);
+    }
+}
+
+void tst_DataPage::damagedFolderIdsThroughThePage()
+{
+    QFETCH(QVariant, folderId);
+    QFETCH(QString, operation);
+    Page p({false, false, false}, false);
+    const QString names = QStringLiteral("iv_damaged");
+    const QString file = AddTrendLog(p.db, 41, folderId, names);
+    QVERIFY(!file.isEmpty());
+    const QString neighbour = AddTrendLog(p.db, 42, QStringLiteral("08/09"), QStringLiteral("iv_plain"));
+    QVERIFY(!neighbour.isEmpty());
+    p.ShowTreeAgain();
+    const bool plain = folderId == QVariant(QStringLiteral("07/23"));
+    const QStringList told = plain ? QStringList() : QStringList{modMain::GetMessage(30691, {names})};
+    QTreeWidget* tree = p.w.Data().tvwLog;
+    QTreeWidget* list = p.w.Data().lvwLog;
+
+    // The month folder opens (a double click), and its type folder lists the log.
+    QTreeWidgetItem* month = OtherMonth(tree, QStringLiteral("08/09"));
+    QVERIFY(month);
+    Page::Press(tree, month, Qt::LeftButton, true);
+    QVERIFY(month->isExpanded());
+    QCOMPARE(month->childCount(), 1);
+    QTreeWidgetItem* type = month->child(0);
+    Page::Press(tree, type, Qt::LeftButton);
+    QCOMPARE(Column(list, 0), QStringList{names});
+    p.main.boxes.clear();
+    if (operation == QLatin1String("open")) {
+        Page::Press(list, list->topLevelItem(0), Qt::LeftButton);
+        QCOMPARE(p.w.Data().SelectedSeqNo(), qint64(41));
+        QTest::mouseClick(p.w.Data().cmdDetail, Qt::LeftButton);
+        QCOMPARE(p.Boxes(platform::MsgIcon::Warning), told);
+        QVERIFY(p.db.HasHead(41));
+        QVERIFY(QFileInfo::exists(file));
+        return;
+    }
+    if (operation == QLatin1String("delete log"))
+        p.DeleteByMouse(list, list->topLevelItem(0));
+    else
+        p.DeleteByMouse(tree, operation == QLatin1String("delete type folder") ? type : month);
+    QCOMPARE(p.passwordShown, 1);
+    QCOMPARE(p.Questions().size(), 1);
+    QCOMPARE(p.Boxes(platform::MsgIcon::Warning), told);
+    QCOMPARE(p.Boxes(platform::MsgIcon::Information), QStringList());
+    QVERIFY(!p.db.HasHead(41));
+    QCOMPARE(p.db.DetailRows(41), qint64(0));
+    QCOMPARE(QFileInfo::exists(file), !plain);
+    QVERIFY(p.db.HasHead(42));
+    QVERIFY(QFileInfo::exists(neighbour));
+    if (operation == QLatin1String("delete log")) {
+        QCOMPARE(Column(list, 0), QStringList());
+    } else {
+        // The tree built again holds the other month only.
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        QCOMPARE(root->childCount(), 1);
+        QCOMPARE(root->child(0)->text(0), QStringLiteral("08/09"));
+    }
+}
+
+// A folder of many logs whose files are refused names the first ten in its box, and how many more; the
+// serial log names each.
+void tst_DataPage::manyRefusedLogsNameTheFirstFew()
+{
+    Page p({false, false, false}, false);
+    p.w.uclOstrel().setLogFolder(p.main.dir.path());
+    for (int i = 1; i <= 12; ++i)
+        QVERIFY(!AddTrendLog(p.db, i, QByteArray("0\xFF/23"), QStringLiteral("iv%1").arg(i, 2, 10, QLatin1Char('0')))
+                     .isEmpty());
+    p.ShowTreeAgain();
+    p.main.boxes.clear();
+    p.DeleteByMouse(p.w.Data().tvwLog, OtherMonth(p.w.Data().tvwLog, QString()));
+    QCOMPARE(p.db.Count(QStringLiteral("Log_Head")), qint64(0));
+    const QStringList warnings = p.Boxes(platform::MsgIcon::Warning);
+    QCOMPARE(warnings.size(), 1);
+    QStringList lines = warnings[0].split(u'\n');
+    QCOMPARE(lines.size(), 11);
+    QCOMPARE(lines.takeLast(), modMain::GetMessage(30693, {2}));
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(lines[i], modMain::GetMessage(30691, {QStringLiteral("iv%1").arg(i + 1, 2, 10, QLatin1Char('0'))}));
+    QFile log(p.w.uclOstrel().LogPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("is damaged")), 12);
+}
+
+// A Delete whose logs another program has deleted meanwhile finds nothing to delete, and says so; the
+// tree and the list are shown again all the same.
+void tst_DataPage::deletionOfNothingSaysSo_data()
+{
+    QTest::addColumn<QString>("key"); // right-clicked node ("list:" for a list item of 08/09 I)
+    QTest::addColumn<QString>("question");
+    QTest::newRow("month folder") << Path({"SN0001", "08/09"}, u'M') << "Delete Data in Folder";
+    QTest::newRow("type folder") << Path({"SN0001", "08/09"}, u'I') << "Delete Data in Folder";
+    QTest::newRow("one log") << "list:11 G" << "Delete Sample";
+}
+
+void tst_DataPage::deletionOfNothingSaysSo()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, question);
+    Page p({true, false, false});
+    const bool one = key.startsWith(QStringLiteral("list:"));
+    if (one)
+        p.Click(Path({"SN0001", "08/09"}, u'I'));
+    QVERIFY(platform::Db(p.db.DatabasePath)
+                .exec(one ? QStringLiteral("DELETE FROM Log_Head WHERE SeqNo = 11")
+                          : QStringLiteral("DELETE FROM Log_Head WHERE FolderID = '08/09' AND SerialNo = 'SN0001'")));
+    p.main.boxes.clear();
+    if (one)
+        p.DeleteByMouse(p.w.Data().lvwLog, p.Item(key.mid(5)));
+    else
+        p.DeleteByMouse(p.w.Data().tvwLog, p.Node(key));
+    QCOMPARE(p.Questions(), QStringList{question});
+    QCOMPARE(p.Boxes(platform::MsgIcon::Information), QStringList{modMain::GetMessage(30692)});
+    QCOMPARE(p.Boxes(platform::MsgIcon::Warning), QStringList());
+    QCOMPARE(p.Boxes(platform::MsgIcon::Critical), QStringList());
+    if (one)
+        QVERIFY(!p.Item(key.mid(5)));
+    else
+        QVERIFY(!p.Node(key));
+    QVERIFY(p.db.HasHead(22));
 }
 
 QTEST_MAIN(tst_DataPage)

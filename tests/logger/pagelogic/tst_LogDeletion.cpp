@@ -48,6 +48,18 @@ bool DeleteIn(const QString& scope, const LogDbFixture& f, qint64 seqNo, QString
     return LogDeletion::DeleteAll(f.DatabasePath, f.DataFolder, why, run);
 }
 
+// The same row with its FolderID written as these bytes, as an editor or damage leaves them.
+qint64 AddRawTrendRow(const LogDbFixture& f, const QByteArray& folderId)
+{
+    const qint64 seqNo = AddTrendRow(f, QString());
+    platform::Db db(f.DatabasePath);
+    [&] {
+        QVERIFY(db.exec(QStringLiteral("UPDATE Log_Head SET FolderID = CAST(? AS TEXT) WHERE SeqNo = ?"),
+                        {folderId, seqNo}));
+    }();
+    return seqNo;
+}
+
 // The marks of files a committed deletion still owes removing.
 int Marks(const LogDbFixture& f)
 {
@@ -262,30 +274,48 @@ private slots:
     // contrast: read, kept while its row lives, removed with it. An id whose foreign character lies between
     // its month and year leads to a proper folder: a mark may name that file, and the sweep keeps it for
     // the row.
+    // A U+FEFF is dropped by the database from the start of a value it is given: the year part of a mark's
+    // entry, the month part of a FolderID in a condition. Rows written as raw bytes (empty: the id as text)
+    // hold what no program of ours writes: a broken byte, a surrogate's own bytes, a leading U+FEFF.
     void readerAndSweepAgreeOnEveryFolderId_data()
     {
         QTest::addColumn<QString>("folderId");
+        QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<bool>("proper");
         QTest::addColumn<bool>("markable");
         const auto id = [](char16_t c) { return QStringLiteral("0") + QChar(c) + QStringLiteral("/23"); };
-        QTest::newRow("plain") << QStringLiteral("07/23") << true << true;
-        QTest::newRow("U+FFFF") << id(0xFFFF) << false << false;
-        QTest::newRow("U+FFFE") << id(0xFFFE) << false << false;
-        QTest::newRow("lone high surrogate") << id(0xD800) << false << false;
-        QTest::newRow("lone low surrogate") << QStringLiteral("07/2") + QChar(0xDC00) << false << false;
-        QTest::newRow("control character") << id(0x01) << false << false;
-        QTest::newRow("NUL") << id(0x00) << false << false;
+        const QByteArray text;
+        QTest::newRow("plain") << QStringLiteral("07/23") << text << true << true;
+        QTest::newRow("U+FFFF") << id(0xFFFF) << text << false << false;
+        QTest::newRow("U+FFFE") << id(0xFFFE) << text << false << false;
+        QTest::newRow("lone high surrogate") << id(0xD800) << text << false << false;
+        QTest::newRow("lone low surrogate") << QStringLiteral("07/2") + QChar(0xDC00) << text << false << false;
+        QTest::newRow("control character") << id(0x01) << text << false << false;
+        QTest::newRow("NUL") << id(0x00) << text << false << false;
         QTest::newRow("control character between month and year") << QStringLiteral("07") + QChar(0x1F) + QStringLiteral("23")
-                                                                  << false << true;
+                                                                  << text << false << true;
+        QTest::newRow("U+FEFF starting the year") << QStringLiteral("07/") + QChar(0xFEFF) + u'3' << text << false << false;
+        QTest::newRow("U+FEFF ending the month") << id(0xFEFF) << text << false << false;
+        QTest::newRow("U+FEFF between month and year") << QStringLiteral("07") + QChar(0xFEFF) + QStringLiteral("23")
+                                                       << text << false << true;
+        QTest::newRow("U+FEFF starting the id, raw") << QChar(0xFEFF) + QStringLiteral("7/23")
+                                                     << QByteArray("\xEF\xBB\xBF" "7/23") << false << false;
+        QTest::newRow("U+FFFF, raw") << id(0xFFFF) << QByteArray("0\xEF\xBF\xBF/23") << false << false;
+        QTest::newRow("0xFF byte, raw") << id(0xFFFD) << QByteArray("0\xFF/23") << false << false;
+        QTest::newRow("0xFF byte in the year, raw") << QStringLiteral("07/2") + QChar(0xFFFD) << QByteArray("07/2\xFF")
+                                                    << false << false;
+        QTest::newRow("high surrogate's bytes, raw") << id(0xFFFD) << QByteArray("0\xED\xA0\x80/23") << false << false;
+        QTest::newRow("overlong slash, raw") << id(0xFFFD) << QByteArray("0\xC0\xAF/23") << false << false;
     }
     void readerAndSweepAgreeOnEveryFolderId()
     {
         QFETCH(QString, folderId);
+        QFETCH(QByteArray, raw);
         QFETCH(bool, proper);
         QFETCH(bool, markable);
         LogDbFixture f;
         QVERIFY(f.ok);
-        const qint64 seqNo = AddTrendRow(f, folderId);
+        const qint64 seqNo = raw.isEmpty() ? AddTrendRow(f, folderId) : AddRawTrendRow(f, raw);
         QString stored;
         {
             platform::Db db(f.DatabasePath);
@@ -330,6 +360,71 @@ private slots:
         QCOMPARE(Marks(f), 0);
         platform::Db db(f.DatabasePath);
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Log_Head")).toInt(), 0);
+    }
+
+    // The folder-id rule lets through only what the database keeps as it is: every UTF-16 code unit at the
+    // start of a value (where a byte-order mark is taken) and inside it, given to the database and read
+    // back, and every broken or odd UTF-8 sequence written as bytes and read back, is either refused by the
+    // rule or comes back unchanged when given again.
+    void ruleRefusesWhatTheDatabaseChanges()
+    {
+        LogDbFixture f;
+        QVERIFY(f.ok);
+        platform::Db db(f.DatabasePath);
+        platform::DbQuery back = db.newQuery();
+        QVERIFY(db.prepare(back, QStringLiteral("SELECT ?, CAST(? AS BLOB)")));
+        // The text and the bytes the database makes of a value it is given.
+        const auto roundTrip = [&](const QVariant& value, QString& text, QByteArray& bytes) {
+            if (!db.execPrepared(back, {value, value}) || !back.next())
+                return false;
+            text = back.value(0).toString();
+            bytes = back.value(1).toByteArray();
+            back.finish();
+            return true;
+        };
+        int changed = 0;
+        for (char32_t c = 0; c <= 0xFFFF; ++c) {
+            const QChar unit{char16_t(c)};
+            for (const QString& value : {unit + QStringLiteral("7/23"), QStringLiteral("0") + unit + QStringLiteral("/23"),
+                                         QStringLiteral("07/2") + unit}) {
+                QString text;
+                QByteArray bytes;
+                QVERIFY(roundTrip(value, text, bytes));
+                if (text == value && bytes == value.toUtf8())
+                    continue;
+                ++changed;
+                QVERIFY2(modMain::HoldsForeignCharacter(value), qPrintable(QString::number(c, 16)));
+            }
+        }
+        // U+FFFE, U+FFFF, U+FEFF at the start and the 2,048 surrogates in three places, at the least.
+        QVERIFY(changed >= 2 * 3 + 1 + 3 * 2048);
+        // Bytes as damage leaves them: every lead byte with the continuations it may take, cut short or not.
+        QList<QByteArray> sequences;
+        for (int lead = 0x80; lead <= 0xFF; ++lead) {
+            const QByteArray one(1, char(lead));
+            sequences << one;
+            for (int next : {0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0x41})
+                for (int last : {0x80, 0xBF, 0x41}) {
+                    sequences << one + char(next) << one + char(next) + char(last)
+                              << one + char(next) + char(last) + char(0x80);
+                }
+        }
+        platform::DbQuery asText = db.newQuery();
+        QVERIFY(db.prepare(asText, QStringLiteral("SELECT CAST(? AS TEXT)")));
+        for (const QByteArray& sequence : sequences) {
+            for (const QByteArray& raw : {sequence + "7/23", "0" + sequence + "/23", "07/2" + sequence}) {
+                // As a FolderID column gives the bytes back: as text.
+                QVERIFY(db.execPrepared(asText, {raw}) && asText.next());
+                const QString read = asText.value(0).toString();
+                asText.finish();
+                if (modMain::HoldsForeignCharacter(read))
+                    continue;
+                QString again;
+                QByteArray bytes;
+                QVERIFY(roundTrip(read, again, bytes));
+                QVERIFY2(again == read && bytes == read.toUtf8(), raw.toHex().constData());
+            }
+        }
     }
 
     // A row whose year or month folder is a link out of the data folder leads no deletion there: the file

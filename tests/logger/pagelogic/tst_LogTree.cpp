@@ -78,6 +78,8 @@ private slots:
     void emptyDatabase();
     void joinedValuesDoNotClash();
     void storedValuesSelectTheirLogs();
+    void storedBytesSelectTheirLogs_data();
+    void storedBytesSelectTheirLogs();
     void nodeWhere_data();
     void nodeWhere();
     void logsOfAFolder();
@@ -196,6 +198,55 @@ void tst_LogTree::storedValuesSelectTheirLogs()
     QCOMPARE(ListedCount(db, model, typeFolders[0]), 1);
     QCOMPARE(ListedCount(db, model, typeFolders[1]), 1);
     QCOMPARE(ListedCount(db, model, typeFolders[2]), 2);
+}
+
+// Values the database reads back otherwise than it holds them, or changes when given back, in any grouping
+// column: U+FFFE and U+FFFF (both read as U+FFFD, so shown alike), a broken byte, and a leading U+FEFF (kept
+// when read, dropped when given). Each stored value has its own folder, which lists its own log; a plain
+// value beside them keeps its plain condition.
+void tst_LogTree::storedBytesSelectTheirLogs_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<LogTree::Boxes>("boxes");
+    QTest::newRow("serial number") << "SerialNo" << LogTree::Boxes{true, false, false};
+    QTest::newRow("station") << "StationID" << LogTree::Boxes{false, true, false};
+    QTest::newRow("user") << "UserID" << LogTree::Boxes{false, false, true};
+    QTest::newRow("month") << "FolderID" << LogTree::Boxes{true, true, true};
+}
+
+void tst_LogTree::storedBytesSelectTheirLogs()
+{
+    QFETCH(QString, column);
+    QFETCH(LogTree::Boxes, boxes);
+    DataPageFixture db(false);
+    QVERIFY(db.ok);
+    const QList<QByteArray> stored{"A\xEF\xBF\xBE" "1", "A\xEF\xBF\xBF" "1", "A\xFF" "1", "\xEF\xBB\xBF" "A1", "A1"};
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        db.AddLog({i + 1, 5, "SN1", "ST", "U", "08/09", QStringLiteral("log%1").arg(i + 1)});
+        QVERIFY(platform::Db(db.DatabasePath)
+                    .exec(QStringLiteral("UPDATE Log_Head SET %1 = CAST(? AS TEXT) WHERE SeqNo = ?").arg(column),
+                          {stored[i], i + 1}));
+    }
+    const LogTree::Model model = Read(db, boxes);
+    QStringList typeFolders;
+    for (const LogTree::Node& n : model.Nodes()) {
+        if (n.Letter == u'E')
+            typeFolders << n.Key;
+    }
+    QCOMPARE(typeFolders.size(), stored.size());
+    platform::Db connection(db.DatabasePath);
+    QSet<qint64> listed;
+    int byBytes = 0;
+    for (const QString& key : typeFolders) {
+        const LogTree::NodeFilter filter = LogTree::GetNodeWhere(model, key);
+        byBytes += filter.sql.contains(QStringLiteral("CAST(%1 AS BLOB) = ?").arg(column)) ? 1 : 0;
+        std::vector<LogTree::LogRow> rows;
+        QVERIFY(LogTree::ReadLogs(connection, filter, u'E', rows, nullptr));
+        QCOMPARE(rows.size(), size_t(1));
+        listed.insert(rows[0].SeqNo);
+    }
+    QCOMPARE(listed, (QSet<qint64>{1, 2, 3, 4, 5}));
+    QCOMPARE(byBytes, 4);
 }
 
 void tst_LogTree::nodeWhere_data()
