@@ -96,6 +96,16 @@ QString WrittenList(const uclNvif::WriteReport& report)
     return written.join(StopMessage(30762));
 }
 
+QString WriteName(const QByteArray& head, const QString& command)
+{
+    const QByteArray code = head.left(2);
+    for (const SettingItem item : SettingItems::All()) {
+        if (code == SettingItems::Of(item).Command)
+            return StopMessage(30810, {ItemCaption(item), HeadText(head)});
+    }
+    return StopMessage(30810, {command, HeadText(head)});
+}
+
 QString WriteText(const uclNvif::WriteReport& report)
 {
     const QString list = WrittenList(report);

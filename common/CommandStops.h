@@ -27,6 +27,10 @@ QString WriteText(const uclNvif::WriteReport& report);
 // The settings a write's detector acknowledged, as the texts list them: "Warning (A1,W), Alarm (A2,W)".
 QString WrittenList(const uclNvif::WriteReport& report);
 
+// A frame that changes a detector as the texts name it: the setting it writes, "Warning (A1,W)", or the
+// command it belongs to, "Data Clear (XC,W)".
+QString WriteName(const QByteArray& head, const QString& command);
+
 // A command that did not end well, and what that means for the detector. Empty when it did, when this side
 // could not send it, or when the user cancelled it.
 QString CommandText(Command command, const uclNvif::ExchangeReport& report);

@@ -7,6 +7,8 @@
 #include "link/modLinkFrame.h"
 #include "messages/Messages.h"
 
+#include <QStringList>
+
 namespace {
 
 QString IdText(int number, const QVariantList& args = {})
@@ -166,10 +168,30 @@ WriteStart ConfirmBeforeWrite(uclNvif& link, CommandHost& host, const QString& c
 
 namespace {
 
+// Another detector answered after a time in which none did: under the cradle's rule every frame the detector
+// meant answered before it went to that one, and none to the other.
+QString BreakText(const uclNvif& link, const QString& command, const DetectorIdentity& meant,
+                  const DetectorIdentity& onLine)
+{
+    const uclNvif::ScopeFrames& frames = link.FramesOfScope();
+    QStringList parts;
+    if (!frames.Taken.empty()) {
+        QStringList taken;
+        for (const QByteArray& head : frames.Taken)
+            taken << CommandStops::WriteName(head, command);
+        parts << IdText(31130, {taken.join(IdText(30762))});
+    }
+    if (!frames.Unanswered.isEmpty())
+        parts << IdText(31131, {CommandStops::WriteName(frames.Unanswered, command)});
+    if (parts.isEmpty())
+        parts << IdText(31132);
+    return IdText(31129, {command, TextBeside(meant, onLine), TextBeside(onLine, meant), parts.join(u' ')});
+}
+
 // meant: the detector the command began on, as it was read (not what an identity write of it meant to leave).
-QString EndText(const QString& command, const std::optional<DetectorIdentity>& meant, bool known,
-                const std::optional<DetectorIdentity>& onLine, const uclNvif::ExchangeReport& read, bool ran,
-                const QString& sent)
+QString EndText(const uclNvif& link, const QString& command, const std::optional<DetectorIdentity>& meant,
+                bool known, const std::optional<DetectorIdentity>& onLine, const uclNvif::ExchangeReport& read,
+                bool ran, const QString& sent, bool afterBreak)
 {
     if (!meant)
         return {};
@@ -177,6 +199,9 @@ QString EndText(const QString& command, const std::optional<DetectorIdentity>& m
     const QString reached = sent.isEmpty() ? command : sent;
     if (!known || !onLine)
         return IdText(31123, {command, NotKnownText(read, ran), reached, meant->Text()});
+    if (afterBreak)
+        return BreakText(link, command, *meant, *onLine);
+    // No time in which none answered: the change came between two frames, and which one went where is not known.
     return IdText(31122, {command, TextBeside(*meant, *onLine), TextBeside(*onLine, *meant), reached});
 }
 
@@ -190,8 +215,8 @@ QString AfterWrite(uclNvif& link, const QString& command, const QString& sent, q
     const uclNvif::TargetReport check = link.ConfirmTarget(true);
     if (check.Check == uclNvif::Confirmation::Confirmed || check.Check == uclNvif::Confirmation::NoTarget)
         return {};
-    return EndText(command, meant, check.Check != uclNvif::Confirmation::NotKnown, check.OnLine, check.Read,
-                   check.ReadRan, sent);
+    return EndText(link, command, meant, check.Check != uclNvif::Confirmation::NotKnown, check.OnLine, check.Read,
+                   check.ReadRan, sent, check.AfterBreak);
 }
 
 QString WriteKeptBack(const uclNvif& link, const QString& command, const QString& sent)
@@ -202,20 +227,29 @@ QString WriteKeptBack(const uclNvif& link, const QString& command, const QString
     switch (stop.Check) {
     case uclNvif::Confirmation::Other:
     case uclNvif::Confirmation::NotKnown:
-        return EndText(command, link.Target(), stop.Check != uclNvif::Confirmation::NotKnown, stop.OnLine,
-                       stop.Read, stop.ReadRan, sent);
+        return EndText(link, command, link.Target(), stop.Check != uclNvif::Confirmation::NotKnown, stop.OnLine,
+                       stop.Read, stop.ReadRan, sent, stop.AfterBreak);
     case uclNvif::Confirmation::NoTarget: return IdText(31124, {command});
     case uclNvif::Confirmation::Confirmed: break;
     }
     return {};
 }
 
-QString SettingsWriteEnd(const uclNvif::WriteReport& report, const QString& command, const QString& sent)
+QString SettingsWriteEnd(const uclNvif& link, const uclNvif::WriteReport& report, const QString& command,
+                         const QString& sent)
 {
     if (!report.AtEndChecked || report.AtEndConfirmed)
         return {};
-    return EndText(command, report.Began ? report.Began : report.Meant, report.AtEndKnown, report.AtEndOnLine,
-                   report.AtEndRead, report.AtEndReadRan, sent);
+    return EndText(link, command, report.Began ? report.Began : report.Meant, report.AtEndKnown, report.AtEndOnLine,
+                   report.AtEndRead, report.AtEndReadRan, sent, report.AtEndAfterBreak);
+}
+
+bool ChangedAfterBreak(const uclNvif& link, const uclNvif::WriteReport& report)
+{
+    if (report.AtEndChecked && !report.AtEndConfirmed)
+        return report.AtEndKnown && report.AtEndAfterBreak;
+    return link.StoppedForTarget() && link.TargetStop().Check == uclNvif::Confirmation::Other &&
+           link.TargetStop().AfterBreak;
 }
 
 } // namespace DetectorCheck

@@ -98,6 +98,11 @@ QString AfterWrite(uclNvif& link, const QString& command, const QString& sent, q
 // A write the link stopped for its detector: a frame kept back because another detector (or none it could
 // tell) answered after a silence, or a settings write whose end check found another. Empty otherwise.
 QString WriteKeptBack(const uclNvif& link, const QString& command, const QString& sent);
-QString SettingsWriteEnd(const uclNvif::WriteReport& report, const QString& command, const QString& sent);
+// Another detector answering after a time in which none did names what went to the one meant: the frames it
+// took and the one it left unanswered; with no such time, what may have reached either (sent).
+QString SettingsWriteEnd(const uclNvif& link, const uclNvif::WriteReport& report, const QString& command,
+                         const QString& sent);
+// The write's detector changed in a time in which none answered (the texts above list its frames themselves).
+bool ChangedAfterBreak(const uclNvif& link, const uclNvif::WriteReport& report);
 
 } // namespace DetectorCheck

@@ -264,13 +264,19 @@ UpdateSequence::Result UpdateSequence::Run(clsInstrument& page)
     // A detector swapped between two frames of the write, with the port kept, is found at its end (the link
     // checks before its end line) or where a silence let the link find it.
     const QString sent = CommandStops::WrittenList(report);
-    QString swapped = DetectorCheck::SettingsWriteEnd(report, Text(5310), sent);
+    QString swapped = DetectorCheck::SettingsWriteEnd(m_link, report, Text(5310), sent);
     if (swapped.isEmpty() && outcome == uclNvif::WriteOutcome::Failed)
         swapped = DetectorCheck::WriteKeptBack(m_link, Text(5310), sent);
     QString refused;
     if (outcome == uclNvif::WriteOutcome::Failed || !swapped.isEmpty()) {
         m_host.Log(Text(m_options.FailedText), UpdateHost::Tone::Failure);
-        refused = CommandStops::WriteText(report);
+        // A frame kept back for another detector is told by the swap alone: it says where each frame went,
+        // and "written before the change" would claim to know when the change came. So is a change in a time
+        // in which none answered, unless the detector refused a frame.
+        const bool swapTells = !swapped.isEmpty() &&
+                               (report.End == uclNvif::Ending::NotSent ||
+                                (DetectorCheck::ChangedAfterBreak(m_link, report) && report.End != uclNvif::Ending::Refused));
+        refused = swapTells ? QString() : CommandStops::WriteText(report);
         if (!swapped.isEmpty()) {
             refused = refused.isEmpty() ? swapped : refused + QLatin1Char('\n') + swapped;
             m_link.AddLog(refused);

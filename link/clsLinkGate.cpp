@@ -8,6 +8,7 @@ void clsLinkGate::OpenWrite(std::optional<DetectorIdentity> expected)
     m_writeScope = true;
     m_target = std::move(expected);
     m_confirmed = false;
+    m_changeSent = false;
 }
 
 void clsLinkGate::CloseWrite()
@@ -39,6 +40,12 @@ void clsLinkGate::Silence()
 {
     ++m_silences;
     m_confirmed = false;
+}
+
+void clsLinkGate::Changed()
+{
+    m_changeSent = true;
+    m_changedAt = m_silences;
 }
 
 void clsLinkGate::Tick(bool outstanding)

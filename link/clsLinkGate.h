@@ -52,6 +52,11 @@ public:
     void Tick(bool outstanding);
     // Every silence so far; a check that saw one inside it is no unbroken run of answers.
     quint64 Silences() const { return m_silences; }
+    // A changing frame of the write scope left.
+    void Changed();
+    // A silence or quiet time came after the scope's last changing frame left: a detector found on the line
+    // now came in it, after every frame answered before it went to the detector confirmed then.
+    bool BrokenSinceChange() const { return m_changeSent && m_silences > m_changedAt; }
 
     // --- Confirmation ---
     // The check found the expected detector in connection, with no silence since silences (Silences() then).
@@ -73,4 +78,6 @@ private:
     quint64 m_confirmedAt = 0; // Silences() when confirmed
     quint64 m_silences = 0;
     int m_quietTicks = 0;
+    bool m_changeSent = false;
+    quint64 m_changedAt = 0; // Silences() when the scope's last changing frame left
 };

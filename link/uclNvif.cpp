@@ -200,7 +200,9 @@ void uclNvif::DataSend(const QByteArray& frame, bool resetRetries)
 {
     // The one door every frame leaves by: one that changes a detector goes only as the gate admits it, whoever
     // sends or resends it.
-    if (const QByteArray text = CommandText(frame); !IsAcknowledgement(text) && LinkCommandTable::ChangesDetector(text)) {
+    const QByteArray text = CommandText(frame);
+    const bool changes = !IsAcknowledgement(text) && LinkCommandTable::ChangesDetector(text);
+    if (changes) {
         const clsLinkGate::Verdict verdict = Verdict(text);
         if (verdict == clsLinkGate::Verdict::Crossed) {
             CrossWrite(frame);
@@ -217,6 +219,8 @@ void uclNvif::DataSend(const QByteArray& frame, bool resetRetries)
     port.PurgeInput();
     const bool written = port.Write(frame);
     m_gate.Heard();
+    if (changes)
+        m_gate.Changed();
     emit StsTransmit();
     m_linkGotReply = false;
     m_lastFrame = frame;

@@ -76,6 +76,7 @@ public:
         ExchangeReport AtEndRead;
         bool AtEndReadRan = false;
         bool AtEndConfirmed = true;
+        bool AtEndAfterBreak = false; // see TargetReport::AfterBreak
     };
 
     // Values of status().
@@ -323,6 +324,16 @@ public:
         std::optional<DetectorIdentity> OnLine; // what the detector said
         ExchangeReport Read;                    // the identity read that did not go through (NotKnown)
         bool ReadRan = false;                   // an identity read was sent for this check
+        // Other only: the other detector answered after a silence or quiet time that followed the scope's last
+        // changing frame. Every frame answered before it went to the detector meant; none reached the other.
+        bool AfterBreak = false;
+    };
+    // The changing frames of the write scope, by head: those the detector took (answered, not refused), and
+    // the last one sent and left unanswered (empty: none).
+    struct ScopeFrames
+    {
+        std::vector<QByteArray> Taken;
+        QByteArray Unanswered;
     };
     // The write frames of this scope go to expected (its identity as Whole gives it); with none (the command
     // stands for no detector: no read yet, a read that stood for neither, an emptied page) none leaves.
@@ -362,6 +373,8 @@ public:
     // Why the last frame kept back for its detector was kept back; Confirmed when none was since the scope
     // opened.
     const TargetReport& TargetStop() const { return m_targetStop; }
+    // What the write scope's changing frames met so far.
+    const ScopeFrames& FramesOfScope() const { return m_scopeFrames; }
     // At the end of a command that changed the detector: the one on the line is still the scope's, read anew
     // (true outside a named scope or command mode). Else TargetStop() and StoppedForTarget() say why.
     bool StillOnTarget();
@@ -373,11 +386,10 @@ public:
     // reads are one unbroken run of answers: after a silence or an answer to no frame of the run, the run
     // starts again from its first read. Nothing when the detector did not answer; LastExchange() says how.
     std::optional<DetectorIdentity> IdentityOnLine(const std::optional<DetectorIdentity>& like, bool whole);
-    // The identity fields alone (ROM number, user, station, dummy serial), without the serial read.
-    std::optional<DetectorIdentity> FieldsOnLine();
 
 private:
     bool AdmitFrame(const QByteArray& commandText);
+    void NoteScopeFrame(const QByteArray& commandText);
     // The gate's verdict on a frame about to leave (no check runs here).
     clsLinkGate::Verdict Verdict(const QByteArray& commandText) const;
     // A frame the gate did not let through: told once, the exchange failed, nothing sent.
@@ -412,6 +424,7 @@ private:
     quint64 m_unasked = 0;       // whole frames that answered no frame waiting for them
     bool m_exchangeSilent = false;
     TargetReport m_targetStop;
+    ScopeFrames m_scopeFrames;
     quint64 m_targetStopAt = 0;
     QByteArray m_resendFrame; // the frame whose resend waits for the check
     QByteArray m_lateReply;   // its answer, come during the check

@@ -296,6 +296,7 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, s
         m_lastWrite.AtEndRead = atEnd.Read;
         m_lastWrite.AtEndReadRan = atEnd.ReadRan;
         m_lastWrite.AtEndConfirmed = atEnd.Check == Confirmation::Confirmed;
+        m_lastWrite.AtEndAfterBreak = atEnd.AfterBreak;
         if (!m_lastWrite.AtEndConfirmed)
             sequence = false;
     }

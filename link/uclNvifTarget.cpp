@@ -51,6 +51,7 @@ uclNvif::WriteTo::WriteTo(uclNvif& link, std::optional<DetectorIdentity> expecte
 {
     link.m_gate.OpenWrite(std::move(expected));
     link.m_targetStop = {};
+    link.m_scopeFrames = {};
 }
 
 uclNvif::WriteTo::~WriteTo()
@@ -151,21 +152,6 @@ std::optional<DetectorIdentity> uclNvif::IdentityOnLine(const std::optional<Dete
     return UnbrokenRun([&] { return IdentityRun(like, whole); });
 }
 
-std::optional<DetectorIdentity> uclNvif::FieldsOnLine()
-{
-    return UnbrokenRun([this]() -> std::optional<DetectorIdentity> {
-        clsInstrument fields;
-        if (!ReadIdentityEntries(fields, false, true))
-            return std::nullopt;
-        DetectorIdentity id;
-        id.RomNumber = fields.RomNumber();
-        id.UserID = DetectorIdentity::OrBlank(fields.UserID());
-        id.StationID = DetectorIdentity::OrBlank(fields.StationID());
-        id.DummySerial = DetectorIdentity::OrBlank(fields.DummySerial());
-        return id;
-    });
-}
-
 uclNvif::TargetReport uclNvif::ConfirmTarget(bool fresh)
 {
     TargetReport report;
@@ -188,6 +174,7 @@ uclNvif::TargetReport uclNvif::ConfirmTarget(bool fresh)
     }
     if (!Matches(expected, *report.OnLine)) {
         report.Check = Confirmation::Other;
+        report.AfterBreak = m_gate.BrokenSinceChange();
         m_gate.Unconfirm();
         return report;
     }
@@ -277,13 +264,14 @@ uclNvif::TargetReport uclNvif::ReadOfOnLine()
     TargetReport report;
     const quint64 before = m_lastExchange.Number;
     const DetectorIdentity expected = *m_gate.ReadOf();
-    report.OnLine = expected.HasSerial() ? IdentityOnLine(expected, false) : FieldsOnLine();
+    // A detector read without a serial number is known by its fields; the serial read is made all the same, so
+    // that one that has a serial number is named by it.
+    report.OnLine = IdentityOnLine(expected, false);
     report.ReadRan = m_lastExchange.Number != before;
     if (!report.OnLine) {
         report.Check = Confirmation::NotKnown;
         report.Read = m_lastExchange;
-    } else if (expected.HasSerial() ? report.OnLine->SerialNo != expected.SerialNo
-                                    : !Matches(expected, report.OnLine->Fields())) {
+    } else if (expected.HasSerial() ? report.OnLine->SerialNo != expected.SerialNo : !Matches(expected, *report.OnLine)) {
         report.Check = Confirmation::Other;
     } else {
         m_gate.Confirm(m_connection, m_checkRunStart);
@@ -392,6 +380,24 @@ bool uclNvif::ResendToSameDetector(qint32 sendStatus, const QByteArray& commandT
     return true;
 }
 
+void uclNvif::NoteScopeFrame(const QByteArray& commandText)
+{
+    if (!m_gate.WriteScope() || !m_exchangeSent || !LinkCommandTable::ChangesDetector(commandText))
+        return;
+    const QByteArray head = commandText.left(4);
+    switch (m_lastExchange.End) {
+    case Ending::Done:
+        // A completion query polled again is one frame to the user.
+        if (m_scopeFrames.Taken.empty() || m_scopeFrames.Taken.back() != head)
+            m_scopeFrames.Taken.push_back(head);
+        m_scopeFrames.Unanswered.clear();
+        break;
+    case Ending::Unanswered:
+    case Ending::Unconfirmed: m_scopeFrames.Unanswered = head; break;
+    default: break;
+    }
+}
+
 void uclNvif::AfterFrame(const QByteArray& commandText)
 {
     if (m_checking)
@@ -399,6 +405,7 @@ void uclNvif::AfterFrame(const QByteArray& commandText)
     // A silence may be a detector leaving the cradle: whoever answers next is made sure of again.
     if (m_exchangeSilent || (m_lastExchange.End != Ending::Done && m_lastExchange.End != Ending::Refused))
         m_gate.Silence();
+    NoteScopeFrame(commandText);
     if (!m_gate.Target() || m_lastExchange.End != Ending::Done)
         return;
     DetectorIdentity changed = *m_gate.Target();

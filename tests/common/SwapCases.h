@@ -80,9 +80,9 @@ inline const QList<Case>& Cases()
         c << Case{"between two frames of Update's write", Command::Update, QStringLiteral("detector B at DW,W"), false,
                   heads({"A1,W"}), heads({"A1,W"}), heads({"DW,W"}), 31122};
         // B put in while the frame found the cradle empty: the link makes sure of the detector before it sends
-        // the frame again, and sends B nothing.
+        // the frame again, and sends B nothing; the text says what A took and which frame it may hold.
         c << Case{"between two frames of Update's write, after a silence", Command::Update,
-                  QStringLiteral("detector B at A1,W gap 1"), false, {}, heads({"XZ,W"}), {}, 31122};
+                  QStringLiteral("detector B at A1,W gap 1"), false, {}, heads({"XZ,W"}), {}, 31129};
         c << Case{"at the Date/Time Set question", Command::Clock, QStringLiteral("detector B"), true, {}, {}, {}, 31120};
         c << Case{"between the check and the clock", Command::Clock, QStringLiteral("detector B at HC,W"), false, {}, {},
                   heads({"HC,W"}), 31122};
@@ -98,7 +98,7 @@ inline const QList<Case>& Cases()
                   true, true, {}, QStringLiteral("detector B after 10")};
         // The link delay before XC,C is a quiet time: B put in then gets nothing, and A's erase is not told done.
         c << Case{"in the quiet wait before XC,C", Command::DataClear, QStringLiteral("detector B after 5"), false,
-                  heads({"XC,W"}), {}, {}, 31122, true, false, {}, {}, 10};
+                  heads({"XC,W"}), {}, {}, 31129, true, false, {}, {}, 10};
         // The configuration program writes every setting: B put in right after A took the user ID, or the
         // station, takes the rest, but never A's serial number or dummy serial; the end check finds B.
         c << Case{"right after XZ,W of Update's write", Command::Update, QStringLiteral("detector B at XS,W"), false,

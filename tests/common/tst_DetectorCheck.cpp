@@ -9,6 +9,7 @@
 #include "link/uclNvif.h"
 #include "messages/Messages.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using DetectorCheck::ReadEnd;
@@ -57,9 +58,53 @@ private slots:
         const uclNvif::WriteReport& report = rig.link.LastWrite();
         QCOMPARE(report.Began->SerialNo, a->SerialNo);
         QCOMPARE(report.Meant->SerialNo, QStringLiteral("NV9999999999"));
-        const QString text = DetectorCheck::SettingsWriteEnd(report, QStringLiteral("Update"), QStringLiteral("IN,W"));
+        const QString text = DetectorCheck::SettingsWriteEnd(rig.link, report, QStringLiteral("Update"), QStringLiteral("IN,W"));
         QVERIFY2(updatecases::Says(text, 31122), qPrintable(text));
         QVERIFY2(text.contains(a->SerialNo) && !text.contains(QStringLiteral("NV9999999999")), qPrintable(text));
+    }
+
+    // Another detector found after a time in which none answered: what the detector read took went to it, the
+    // frame that met the silence may be in it, and the other got nothing. Found with no such time between two
+    // frames: which one took them is not known.
+    void swapSaysWhereFramesWent_data()
+    {
+        QTest::addColumn<bool>("clear"); // Data Clear with a link delay; else the clock
+        QTest::addColumn<QString>("swap");
+        QTest::addColumn<int>("told");
+        QTest::addColumn<int>("detail"); // 0: none
+        QTest::newRow("the clock into an empty cradle, B after it")
+            << false << QStringLiteral("detector B at HC,W gap 1") << 31129 << 31131;
+        QTest::newRow("B in the wait before XC,C") << true << QStringLiteral("detector B after 1") << 31129 << 31130;
+        QTest::newRow("B takes the clock's frame itself") << false << QStringLiteral("detector B at HC,W") << 31122 << 0;
+    }
+    void swapSaysWhereFramesWent()
+    {
+        QFETCH(bool, clear);
+        QFETCH(QString, swap);
+        QFETCH(int, told);
+        QFETCH(int, detail);
+        SimRig rig;
+        QVERIFY2(rig.Start({}, 1), qPrintable(rig.Failure()));
+        rig.link.setLinkDelay(10);
+        const std::optional<DetectorIdentity> a = rig.link.IdentityOnLine(std::nullopt, true);
+        QVERIFY(a);
+        const uclNvif::WriteTo to(rig.link, a);
+        QCOMPARE(rig.link.ConfirmTarget(true).Check, uclNvif::Confirmation::Confirmed);
+        QVERIFY(rig.sim.Control(swap));
+        const QString command = clear ? QStringLiteral("Data Clear") : Text(30821);
+        const QByteArray head = clear ? "XC,W" : "HC,W";
+        const QString sent = Text(30810, {command, QString::fromLatin1(head)});
+        const bool done = clear ? rig.link.BodyDataClear() : rig.link.SetDateTime(OleDate::now());
+        const QString text = done ? DetectorCheck::AfterWrite(rig.link, command, sent, rig.link.ConnectionId())
+                                  : DetectorCheck::WriteKeptBack(rig.link, command, sent);
+        const QString b = Text(31112, {QStringLiteral("NV2403150002")});
+        if (told == 31122) {
+            QCOMPARE(text, Text(31122, {command, a->Text(), b, sent}));
+            return;
+        }
+        QCOMPARE(text, Text(31129, {command, a->Text(), b, Text(detail, {sent})}));
+        // Nothing that changes a detector reached B.
+        QCOMPARE(rig.sim.ReceivedBy(u'B').filter(QRegularExpression(QStringLiteral("^..,[WC],"))), QStringList{});
     }
 
     void namesTellTwoApart_data()

@@ -165,6 +165,31 @@ private slots:
         QVERIFY(!gate.Target());
         QCOMPARE(gate.Admit(true, kConnection, true, std::nullopt), V::NoTarget);
     }
+
+    // A detector found after the scope's last changing frame came in a time in which none answered only when
+    // a silence or a quiet time followed that frame; an identity write is no such time, and a new scope starts
+    // with no frame sent.
+    void breakSinceChange()
+    {
+        clsLinkGate gate;
+        gate.OpenWrite(A());
+        gate.Silence();
+        QVERIFY(!gate.BrokenSinceChange()); // nothing sent yet
+        gate.Confirm(kConnection, gate.Silences());
+        gate.Changed();
+        QVERIFY(!gate.BrokenSinceChange());
+        gate.Retarget(A());
+        QVERIFY(!gate.BrokenSinceChange());
+        for (int tick = 0; tick < clsLinkGate::kQuietTicks; ++tick)
+            gate.Tick(false);
+        QVERIFY(gate.BrokenSinceChange());
+        gate.Changed(); // the frame sent again after a check
+        QVERIFY(!gate.BrokenSinceChange());
+        gate.Silence();
+        QVERIFY(gate.BrokenSinceChange());
+        gate.OpenWrite(A());
+        QVERIFY(!gate.BrokenSinceChange());
+    }
 };
 
 QTEST_MAIN(tst_clsLinkGate)

@@ -250,6 +250,10 @@ private slots:
             QVERIFY(rig.link.StoppedForTarget());
             QCOMPARE(rig.link.TargetStop().Check, uclNvif::Confirmation::Other);
             QCOMPARE(rig.link.TargetStop().OnLine->SerialNo, QStringLiteral("NV2403150002"));
+            // B came in the wait: the first frame went to A, and nothing after it left.
+            QVERIFY(rig.link.TargetStop().AfterBreak);
+            QCOMPARE(rig.link.FramesOfScope().Taken, std::vector<QByteArray>{first.left(4).toLatin1()});
+            QVERIFY(rig.link.FramesOfScope().Unanswered.isEmpty());
         }
     }
 
@@ -309,6 +313,11 @@ private slots:
         QTest::newRow("a late block lost") << QStringList{QStringLiteral("block 1000 lost")} << 1000 << true;
         QTest::newRow("a block lost, B after it")
             << QStringList{QStringLiteral("block 8 lost"), QStringLiteral("detector B after 9")} << 8 << false;
+        // A known by its fields alone: B, which has a serial number, is named by it.
+        QTest::newRow("A without a serial number, a block lost, B after it")
+            << QStringList{QStringLiteral("set IN --------------------"), QStringLiteral("block 8 lost"),
+                           QStringLiteral("detector B after 9")}
+            << 8 << false;
     }
     void lostBlockResumes()
     {
@@ -320,11 +329,16 @@ private slots:
         const QString whole = rig.dir.filePath(QStringLiteral("whole.DAT"));
         const QString path = rig.dir.filePath(QStringLiteral("Nivora.DAT"));
         QVERIFY(rig.link.GetBinDump(whole, 0, uclNvif::kDumpBlockCount - 1));
-        for (const QString& c : controls)
-            QVERIFY(rig.sim.Control(c));
-        const qsizetype before = rig.sim.Received().size();
+        QVERIFY(rig.sim.Control(controls.first()));
         DetectorIdentity a;
         a.SerialNo = kSerialA;
+        if (controls.first().startsWith(QLatin1String("set IN"))) {
+            a = rig.link.IdentityOnLine(std::nullopt, true).value_or(a);
+            QVERIFY(!a.HasSerial());
+        }
+        for (const QString& c : controls.mid(1))
+            QVERIFY(rig.sim.Control(c));
+        const qsizetype before = rig.sim.Received().size();
         bool done = false;
         {
             const uclNvif::ReadOf watch(rig.link, a);
@@ -346,7 +360,10 @@ private slots:
             QVERIFY(!QFile::exists(path));
             QVERIFY(rig.link.StoppedForTarget());
             QCOMPARE(rig.link.TargetStop().Check, uclNvif::Confirmation::Other);
-            QCOMPARE(rig.sim.ReceivedBy(u'B'), QStringList{QStringLiteral("IN,R,")});
+            QCOMPARE(rig.link.TargetStop().OnLine->SerialNo, QStringLiteral("NV2403150002"));
+            if (a.HasSerial())
+                QCOMPARE(rig.sim.ReceivedBy(u'B'), QStringList{QStringLiteral("IN,R,")});
+            QCOMPARE(rig.sim.ReceivedBy(u'B').filter(QRegularExpression(QStringLiteral("^..,[WC],"))), QStringList{});
         }
     }
 };

@@ -587,19 +587,23 @@ private slots:
     }
 
     // Zero and span go only to the detector the page was read from: with B in A's place behind the open
-    // terminal nothing is sent and the calibration window is told why; B coming in at the span's frame is
-    // found at its end, and no result is claimed.
+    // terminal nothing is sent and the calibration window is told why; B put in while the zero waits for its
+    // result gets nothing, and the text says the zero went to A; B coming in at the span's frame itself, with
+    // no time in which none answered, is found at its end: which detector took it is not known. No result is
+    // claimed.
     void calibrationSwaps_data()
     {
         QTest::addColumn<bool>("zero");
         QTest::addColumn<QString>("swap");
+        QTest::addColumn<QString>("toA");
         QTest::addColumn<QString>("toB");
         QTest::addColumn<int>("told");
-        QTest::newRow("zero, B in before") << true << QStringLiteral("detector B") << QString() << 31120;
-        QTest::newRow("span, B in before") << false << QStringLiteral("detector B") << QString() << 31120;
-        QTest::newRow("zero, B at its frame") << true << QStringLiteral("detector B at SZ,W") << QStringLiteral("SZ,W")
-                                              << 31122;
-        QTest::newRow("span, B at its frame") << false << QStringLiteral("detector B at S1,W")
+        QTest::newRow("zero, B in before") << true << QStringLiteral("detector B") << QString() << QString() << 31120;
+        QTest::newRow("span, B in before") << false << QStringLiteral("detector B") << QString() << QString() << 31120;
+        // The check's four identity reads and the zero itself, then B.
+        QTest::newRow("zero, B in the wait for its result")
+            << true << QStringLiteral("detector B after 5") << QStringLiteral("SZ,W") << QString() << 31129;
+        QTest::newRow("span, B at its frame") << false << QStringLiteral("detector B at S1,W") << QString()
                                               << QStringLiteral("S1,W") << 31122;
     }
 
@@ -607,6 +611,7 @@ private slots:
     {
         QFETCH(bool, zero);
         QFETCH(QString, swap);
+        QFETCH(QString, toA);
         QFETCH(QString, toB);
         QFETCH(int, told);
         Rig t;
@@ -622,7 +627,7 @@ private slots:
         QCOMPARE(result.Passed, Flags(QStringLiteral("0000")));
         QVERIFY2(updatecases::Says(result.Stop, told), qPrintable(result.Stop));
         QCOMPARE(t.host.lines.last(), qMakePair(result.Stop, InfoLine::Failure));
-        QCOMPARE(swapcases::WriteHeads(t.sim, u'A'), QStringList());
+        QCOMPARE(swapcases::WriteHeads(t.sim, u'A'), toA.isEmpty() ? QStringList() : QStringList{toA});
         QCOMPARE(swapcases::WriteHeads(t.sim, u'B'), toB.isEmpty() ? QStringList() : QStringList{toB});
         // B's calibration record never reaches the page read from A.
         QCOMPARE(t.controller.Detector().CalibDate(0), before.CalibDate(0));
