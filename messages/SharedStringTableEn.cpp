@@ -219,6 +219,7 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {31130, "Written to the detector read before the change: ~1."},
     {31131, "~1 was sent before the change and not answered: the detector read may hold it."},
     {31132, "Nothing was written to the detector read."},
+    {31133, "---Calibration Upload Finished---. Date = ~1~c"},
     {31300, "The text holds a line break or another control character, which the settings file cannot keep. It was not taken."},
     {31400, "Warning ~1 of ~3 lies above its alarm ~2; the warning may not lie above the alarm"},
     {31401, "Warning ~1 of ~3 lies below its alarm ~2; with the OXY alarm type L-LL the warning may not lie below the alarm"},

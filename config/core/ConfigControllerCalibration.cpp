@@ -121,6 +121,8 @@ ConfigController::CalibrationResult ConfigController::Span(const CalibrationRule
     if (result.Done) {
         for (int gas = 0; gas < clsInstrument::kGasCount; ++gas)
             result.Passed[size_t(gas)] = passed[size_t(gas)];
+        // The serial log ends what it began, as it does for a span that failed.
+        m_link.AddLog(modMain::GetMessage(31133, {clsSerialLog::NowText()}));
     } else if (result.Stop.isEmpty()) {
         m_host.AddInfo(modMain::GetMessage(5413), InfoLine::Failure);
         NoteStop(result, CommandStops::Command::Span);

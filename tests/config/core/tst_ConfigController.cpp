@@ -455,6 +455,9 @@ private slots:
             QVERIFY(result.Stop.isEmpty());
             QVERIFY(t.host.lines.isEmpty());
             QVERIFY(sent.lastIndexOf(QStringLiteral("SO,R,")) > sent.indexOf(QStringLiteral("S1,W,1111")));
+            // The serial log ends the span it began, once.
+            QCOMPARE(t.SerialLog().count(QStringLiteral("---Calibration Upload Finished---")), 1);
+            QCOMPARE(t.SerialLog().count(QStringLiteral("---Calibration Upload Failed---")), 0);
             return;
         }
         QVERIFY(!result.Done);
@@ -467,6 +470,7 @@ private slots:
             QVERIFY2(why.startsWith(QStringLiteral("本体がスパン校正 (S1,W) を受け付けませんでした。")), qPrintable(why));
         QVERIFY2(!sent.contains(QStringLiteral("SO,R,")), qPrintable(sent.join(u'|')));
         QCOMPARE(t.SerialLog().count(QStringLiteral("---Calibration Upload Failed---")), 1);
+        QCOMPARE(t.SerialLog().count(QStringLiteral("---Calibration Upload Finished---")), 0);
     }
 
     // A Power Off the detector refuses (with SUB or NAK) leaves it connected and the page as it was: only the

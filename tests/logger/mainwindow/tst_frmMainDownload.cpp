@@ -78,6 +78,7 @@ const QList<int> kSequenceLines{5554, 5501, 5517, 5519, 5520, 5521, 5589, 5523, 
 
 // The window's timer, and the automatic sequence's quiet wait counted in its ticks.
 constexpr int kTickMs = 100;
+const QString kAfterClear = QStringLiteral("after XC,W");
 constexpr qint64 kQuietTicks = 20;
 
 // The automatic sequence's wait clock in a test: it moves only when the test moves it, and tells each reading.
@@ -645,7 +646,9 @@ private slots:
     {
         QTest::addColumn<bool>("automatic");
         QTest::addColumn<bool>("removal");
-        QTest::addColumn<QString>("control"); // before the sequence; empty: B comes in at the first 2 s wait
+        // Before the sequence; empty: B comes in at the first 2 s wait; kAfterClear: once A took XC,W, in the
+        // link delay before XC,C.
+        QTest::addColumn<QString>("control");
         QTest::addColumn<bool>("imageStands");
         QTest::addColumn<int>("told");
         QTest::newRow("Complete Download, B among the blocks")
@@ -653,6 +656,7 @@ private slots:
         QTest::newRow("automatic, B mid-image") << true << true << QStringLiteral("detector B at EP,R") << false << 31120;
         QTest::newRow("automatic, B after the image, before XC,W") << true << true << QString() << true << 31120;
         QTest::newRow("automatic, B before RO,W") << true << false << QString() << true << 31120;
+        QTest::newRow("automatic, B in the wait before XC,C") << true << true << kAfterClear << true << 31129;
     }
     void swapsInTheDownloads()
     {
@@ -665,19 +669,29 @@ private slots:
         QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("silence on")}, [&](Settings& s) {
             s.AutoLoadEnabled = automatic;
             s.AutoRemoveEnabled = removal;
-            s.LinkDelay = 1;
+            s.LinkDelay = control == kAfterClear ? 10 : 1;
         }));
         PostingClock clock;
+        bool afterClear = control == kAfterClear;
         if (control.isEmpty())
             clock.action = [&] { QVERIFY(w.sim.Control(QStringLiteral("detector B"))); };
-        else
+        else if (!afterClear)
             QVERIFY(w.sim.Control(control));
         w.window->Downloads().setWaitClock(clock);
         QObject::connect(&w.window->tmrInter, &QTimer::timeout, [&] { clock.now += kTickMs; });
         QVERIFY(w.sim.Control(QStringLiteral("silence off")));
         const QString end = modMain::GetMessage(automatic ? 5511 : 5555, {QStringLiteral("\x01")}).section(u'\x01', 0, 0);
         if (automatic) {
+            // A lifted out and B set in while the link waits to ask whether the erase is done (a timer: the
+            // sequence waits in loops of its own).
+            QTimer swapper;
+            QObject::connect(&swapper, &QTimer::timeout, [&] {
+                if (afterClear && w.Sent("XC,W,") > 0)
+                    afterClear = !w.sim.Control(QStringLiteral("detector B"));
+            });
+            swapper.start(20);
             QVERIFY(w.Until([&] { return w.SerialLog().contains(end) && !w.window->Downloads().CommandRunning(); }));
+            QVERIFY(!afterClear);
         } else {
             QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
             w.window->Downloads().cmdDown_Click(0);
@@ -687,7 +701,8 @@ private slots:
         QCOMPARE(Column(w, QStringLiteral("SELECT SerialNo FROM cLatestHist")), QStringList{"NV2403150001"});
         QCOMPARE(Rows(w, QStringLiteral("Log_Head")), imageStands ? qint64(kAllTypes.size()) : qint64(0));
         // Nothing erased or switched off: B never received a removal or a power-off, nor A once B was in.
-        QCOMPARE(w.Sent("XC,W,"), 0);
+        QCOMPARE(w.Sent("XC,W,"), control == kAfterClear ? 1 : 0);
+        QCOMPARE(w.sim.ReceivedBy(u'B').filter(QStringLiteral("XC,")), QStringList{});
         QCOMPARE(w.Sent("XC,C,"), 0);
         QCOMPARE(w.Sent("RO,W,"), 0);
         // Told in red where the user looks, in a box where a command was stopped; never as done.
@@ -695,9 +710,9 @@ private slots:
         QVERIFY(std::any_of(lines.begin(), lines.end(), [&](const InfoLine& l) {
             return l.second == kInfoRed && updatecases::Says(l.first, told);
         }));
-        if (told == 31120)
-            QVERIFY(std::any_of(w.boxes.begin(), w.boxes.end(), [](const platform::MsgRequest& b) {
-                return b.icon == platform::MsgIcon::Critical && updatecases::Says(b.text, 31120);
+        if (told != 31110)
+            QVERIFY(std::any_of(w.boxes.begin(), w.boxes.end(), [&](const platform::MsgRequest& b) {
+                return b.icon == platform::MsgIcon::Critical && updatecases::Says(b.text, told);
             }));
         const QString log = w.SerialLog();
         QVERIFY(!log.contains(modMain::GetMessage(automatic ? 5510 : 5555, {QStringLiteral("\x01")}).section(u'\x01', 0, 0)));
