@@ -188,6 +188,19 @@ QString BreakText(const uclNvif& link, const QString& command, const DetectorIde
     return IdText(31129, {command, TextBeside(meant, onLine), TextBeside(onLine, meant), parts.join(u' ')});
 }
 
+// The changing frames the write scope sent, answered or not, as the texts name them.
+QString SentNames(const uclNvif& link, const QString& command)
+{
+    const uclNvif::ScopeFrames& frames = link.FramesOfScope();
+    QStringList names;
+    for (const QByteArray& head : frames.Taken)
+        names << CommandStops::WriteName(head, command);
+    if (!frames.Unanswered.isEmpty())
+        names << CommandStops::WriteName(frames.Unanswered, command);
+    names.removeDuplicates();
+    return names.join(IdText(30762));
+}
+
 // meant: the detector the command began on, as it was read (not what an identity write of it meant to leave).
 QString EndText(const uclNvif& link, const QString& command, const std::optional<DetectorIdentity>& meant,
                 bool known, const std::optional<DetectorIdentity>& onLine, const uclNvif::ExchangeReport& read,
@@ -195,8 +208,11 @@ QString EndText(const uclNvif& link, const QString& command, const std::optional
 {
     if (!meant)
         return {};
-    // What may have reached a detector is named, at least as the command.
-    const QString reached = sent.isEmpty() ? command : sent;
+    // What may have reached a detector is named: every frame the scope sent (a completion query too) where
+    // the link saw them, else what the caller sent, at least the command.
+    QString reached = SentNames(link, command);
+    if (reached.isEmpty())
+        reached = sent.isEmpty() ? command : sent;
     if (!known || !onLine)
         return IdText(31123, {command, NotKnownText(read, ran), reached, meant->Text()});
     if (afterBreak)

@@ -68,41 +68,53 @@ private slots:
     // frames: which one took them is not known.
     void swapSaysWhereFramesWent_data()
     {
-        QTest::addColumn<bool>("clear"); // Data Clear with a link delay; else the clock
+        QTest::addColumn<bool>("clear"); // Data Clear; else the clock
+        QTest::addColumn<int>("delay");  // link ticks before XC,C
         QTest::addColumn<QString>("swap");
         QTest::addColumn<int>("told");
         QTest::addColumn<int>("detail"); // 0: none
+        QTest::addColumn<QStringList>("named"); // the frames the text names
         QTest::newRow("the clock into an empty cradle, B after it")
-            << false << QStringLiteral("detector B at HC,W gap 1") << 31129 << 31131;
-        QTest::newRow("B in the wait before XC,C") << true << QStringLiteral("detector B after 1") << 31129 << 31130;
-        QTest::newRow("B takes the clock's frame itself") << false << QStringLiteral("detector B at HC,W") << 31122 << 0;
+            << false << 0 << QStringLiteral("detector B at HC,W gap 1") << 31129 << 31131 << QStringList{"HC,W"};
+        QTest::newRow("B in the wait before XC,C")
+            << true << 10 << QStringLiteral("detector B after 1") << 31129 << 31130 << QStringList{"XC,W"};
+        QTest::newRow("B takes the clock's frame itself")
+            << false << 0 << QStringLiteral("detector B at HC,W") << 31122 << 0 << QStringList{"HC,W"};
+        // No wait before XC,C: B took it with no time between, so both frames may have reached either.
+        QTest::newRow("B takes XC,C itself")
+            << true << 0 << QStringLiteral("detector B at XC,C") << 31122 << 0 << QStringList{"XC,W", "XC,C"};
     }
     void swapSaysWhereFramesWent()
     {
         QFETCH(bool, clear);
+        QFETCH(int, delay);
         QFETCH(QString, swap);
         QFETCH(int, told);
         QFETCH(int, detail);
+        QFETCH(QStringList, named);
         SimRig rig;
         QVERIFY2(rig.Start({}, 1), qPrintable(rig.Failure()));
-        rig.link.setLinkDelay(10);
+        rig.link.setLinkDelay(qint16(delay));
         const std::optional<DetectorIdentity> a = rig.link.IdentityOnLine(std::nullopt, true);
         QVERIFY(a);
         const uclNvif::WriteTo to(rig.link, a);
         QCOMPARE(rig.link.ConfirmTarget(true).Check, uclNvif::Confirmation::Confirmed);
         QVERIFY(rig.sim.Control(swap));
         const QString command = clear ? QStringLiteral("Data Clear") : Text(30821);
-        const QByteArray head = clear ? "XC,W" : "HC,W";
-        const QString sent = Text(30810, {command, QString::fromLatin1(head)});
+        const QString sent = Text(30810, {command, clear ? QStringLiteral("XC,W") : QStringLiteral("HC,W")});
         const bool done = clear ? rig.link.BodyDataClear() : rig.link.SetDateTime(OleDate::now());
         const QString text = done ? DetectorCheck::AfterWrite(rig.link, command, sent, rig.link.ConnectionId())
                                   : DetectorCheck::WriteKeptBack(rig.link, command, sent);
+        QStringList names;
+        for (const QString& head : named)
+            names << Text(30810, {command, head});
+        const QString frames = names.join(Text(30762));
         const QString b = Text(31112, {QStringLiteral("NV2403150002")});
         if (told == 31122) {
-            QCOMPARE(text, Text(31122, {command, a->Text(), b, sent}));
+            QCOMPARE(text, Text(31122, {command, a->Text(), b, frames}));
             return;
         }
-        QCOMPARE(text, Text(31129, {command, a->Text(), b, Text(detail, {sent})}));
+        QCOMPARE(text, Text(31129, {command, a->Text(), b, Text(detail, {frames})}));
         // Nothing that changes a detector reached B.
         QCOMPARE(rig.sim.ReceivedBy(u'B').filter(QRegularExpression(QStringLiteral("^..,[WC],"))), QStringList{});
     }
