@@ -168,6 +168,16 @@ WriteStart ConfirmBeforeWrite(uclNvif& link, CommandHost& host, const QString& c
 
 namespace {
 
+// Frame heads as the texts list them: "Warning (A1,W), Data Clear (XC,W)".
+QString FrameList(const std::vector<QByteArray>& heads, const QString& command)
+{
+    QStringList names;
+    for (const QByteArray& head : heads)
+        names << CommandStops::WriteName(head, command);
+    names.removeDuplicates();
+    return names.join(IdText(30762));
+}
+
 // Another detector answered after a time in which none did: under the cradle's rule every frame the detector
 // meant answered before it went to that one, and none to the other.
 QString BreakText(const uclNvif& link, const QString& command, const DetectorIdentity& meant,
@@ -175,12 +185,8 @@ QString BreakText(const uclNvif& link, const QString& command, const DetectorIde
 {
     const uclNvif::ScopeFrames& frames = link.FramesOfScope();
     QStringList parts;
-    if (!frames.Taken.empty()) {
-        QStringList taken;
-        for (const QByteArray& head : frames.Taken)
-            taken << CommandStops::WriteName(head, command);
-        parts << IdText(31130, {taken.join(IdText(30762))});
-    }
+    if (!frames.Taken.empty())
+        parts << IdText(31130, {FrameList(frames.Taken, command)});
     if (!frames.Unanswered.isEmpty())
         parts << IdText(31131, {CommandStops::WriteName(frames.Unanswered, command)});
     if (parts.isEmpty())
@@ -192,13 +198,10 @@ QString BreakText(const uclNvif& link, const QString& command, const DetectorIde
 QString SentNames(const uclNvif& link, const QString& command)
 {
     const uclNvif::ScopeFrames& frames = link.FramesOfScope();
-    QStringList names;
-    for (const QByteArray& head : frames.Taken)
-        names << CommandStops::WriteName(head, command);
+    std::vector<QByteArray> heads = frames.Taken;
     if (!frames.Unanswered.isEmpty())
-        names << CommandStops::WriteName(frames.Unanswered, command);
-    names.removeDuplicates();
-    return names.join(IdText(30762));
+        heads.push_back(frames.Unanswered);
+    return FrameList(heads, command);
 }
 
 // meant: the detector the command began on, as it was read (not what an identity write of it meant to leave).

@@ -203,7 +203,7 @@ void uclNvif::DataSend(const QByteArray& frame, bool resetRetries)
     const QByteArray text = CommandText(frame);
     const bool changes = !IsAcknowledgement(text) && LinkCommandTable::ChangesDetector(text);
     if (changes) {
-        const clsLinkGate::Verdict verdict = Verdict(text);
+        const clsLinkGate::Verdict verdict = Verdict(true);
         if (verdict == clsLinkGate::Verdict::Crossed) {
             CrossWrite(frame);
             return;
@@ -671,7 +671,6 @@ void uclNvif::TimeoutTick()
     if (m_retryCount < m_retry) {
         ++m_retryCount;
         m_exchangeSilent = true;
-        ++m_silences;
         m_gate.Silence();
         switch (m_status) {
         case StatusListing:
@@ -707,7 +706,6 @@ void uclNvif::TimeoutTick()
         m_status = StatusFailed;
         m_linkGotReply = false;
         m_exchangeSilent = true;
-        ++m_silences;
         m_gate.Silence();
     }
 }

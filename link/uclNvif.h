@@ -390,12 +390,14 @@ public:
 private:
     bool AdmitFrame(const QByteArray& commandText);
     void NoteScopeFrame(const QByteArray& commandText);
-    // The gate's verdict on a frame about to leave (no check runs here).
-    clsLinkGate::Verdict Verdict(const QByteArray& commandText) const;
+    // The gate's verdict on a frame about to leave that changes a detector or not (no check runs here).
+    clsLinkGate::Verdict Verdict(bool changes) const;
     // A frame the gate did not let through: told once, the exchange failed, nothing sent.
     void Withhold(const QByteArray& commandText, clsLinkGate::Verdict verdict);
     // A changing frame of a connection that has ended: never sent, and WriteCrossed() tells so.
     void CrossWrite(const QByteArray& frame);
+    // The last exchange was ended for its detector, why says how.
+    void StopForTarget(const TargetReport& why);
     void KeepBack(const QByteArray& commandText, const TargetReport& why);
     // One run of the identity reads; answered false when a read went unanswered or was refused.
     std::optional<DetectorIdentity> IdentityRun(const std::optional<DetectorIdentity>& like, bool whole);
@@ -428,7 +430,6 @@ private:
     quint64 m_targetStopAt = 0;
     QByteArray m_resendFrame; // the frame whose resend waits for the check
     QByteArray m_lateReply;   // its answer, come during the check
-    quint64 m_silences = 0;   // time-outs so far: a check without one of its own
     bool m_awaitingAnswer = false; // an exchange waits in AwaitAnswer
 
     // ---------------------------------------------------------------------------------------------

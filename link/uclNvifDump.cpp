@@ -208,8 +208,7 @@ bool uclNvif::ResumeAfterLostBlock(int& resumes)
     const TargetReport report = ReadOfOnLine();
     if (report.Check == Confirmation::Confirmed)
         return true;
-    m_targetStop = report;
-    m_targetStopAt = m_lastExchange.Number;
+    StopForTarget(report);
     m_status = StatusFailed;
     return false;
 }

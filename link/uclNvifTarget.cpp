@@ -189,25 +189,29 @@ bool uclNvif::StillOnTarget()
     const TargetReport report = ConfirmTarget(true);
     if (report.Check == Confirmation::Confirmed)
         return true;
-    m_targetStop = report;
-    m_targetStopAt = m_lastExchange.Number;
+    StopForTarget(report);
     return false;
+}
+
+void uclNvif::StopForTarget(const TargetReport& why)
+{
+    m_targetStop = why;
+    m_targetStopAt = m_lastExchange.Number;
 }
 
 void uclNvif::KeepBack(const QByteArray& commandText, const TargetReport& why)
 {
-    m_targetStop = why;
     m_lastExchange = {commandText.left(4), Ending::NotSent, m_lastExchange.Number + 1};
-    m_targetStopAt = m_lastExchange.Number;
+    StopForTarget(why);
     m_log.Write(::modMain::GetMessage(why.Check == Confirmation::NoTarget ? 31124 : 31125,
                                       {QString::fromLatin1(commandText)}));
     m_status = StatusFailed;
     m_linkGotReply = false;
 }
 
-clsLinkGate::Verdict uclNvif::Verdict(const QByteArray& commandText) const
+clsLinkGate::Verdict uclNvif::Verdict(bool changes) const
 {
-    return m_gate.Admit(LinkCommandTable::ChangesDetector(commandText), m_connection, Connected(), m_writeBoundTo);
+    return m_gate.Admit(changes, m_connection, Connected(), m_writeBoundTo);
 }
 
 void uclNvif::Withhold(const QByteArray& commandText, clsLinkGate::Verdict verdict)
@@ -245,7 +249,7 @@ bool uclNvif::AdmitFrame(const QByteArray& commandText)
     // A check's own reads are what makes sure of the detector.
     if (m_checking && !changes)
         return true;
-    const clsLinkGate::Verdict verdict = Verdict(commandText);
+    const clsLinkGate::Verdict verdict = Verdict(changes);
     if (verdict == clsLinkGate::Verdict::Send)
         return true;
     if (verdict != clsLinkGate::Verdict::Check || m_checking) {
@@ -253,7 +257,7 @@ bool uclNvif::AdmitFrame(const QByteArray& commandText)
         return false;
     }
     const TargetReport report = changes ? ConfirmTarget() : ReadOfOnLine();
-    if (report.Check == Confirmation::Confirmed && Verdict(commandText) == clsLinkGate::Verdict::Send)
+    if (report.Check == Confirmation::Confirmed && Verdict(changes) == clsLinkGate::Verdict::Send)
         return true;
     KeepBack(commandText, report);
     return false;
@@ -341,7 +345,7 @@ bool uclNvif::ResendToSameDetector(qint32 sendStatus, const QByteArray& commandT
     const bool refused = m_exchangeRefused;
     const bool crossed = m_exchangeCrossed;
     const quint64 connection = m_exchangeConnection;
-    const quint64 silences = m_silences;
+    const quint64 silences = m_gate.Silences();
     const TargetReport report = m_gate.ReadOf() ? ReadOfOnLine() : ConfirmTarget(true);
     m_resendFrame.clear();
     QByteArray late = std::exchange(m_lateReply, {});
@@ -354,8 +358,7 @@ bool uclNvif::ResendToSameDetector(qint32 sendStatus, const QByteArray& commandT
         m_exchangeSilent = true;
         // Another detector: the frame is not sent to it. No answer at all: the frame stays unanswered.
         if (report.Check == Confirmation::Other) {
-            m_targetStop = report;
-            m_targetStopAt = m_lastExchange.Number;
+            StopForTarget(report);
             m_log.Write(::modMain::GetMessage(31125, {QString::fromLatin1(commandText)}));
         }
         m_status = m_cancel ? StatusCancelled : StatusFailed;
@@ -365,7 +368,7 @@ bool uclNvif::ResendToSameDetector(qint32 sendStatus, const QByteArray& commandT
     // The same detector: the silence is made good. Its answer, come late with no silence since, stands;
     // else the frame goes out again as the retry it is.
     m_exchangeSilent = false;
-    if (!late.isEmpty() && m_silences == silences) {
+    if (!late.isEmpty() && m_gate.Silences() == silences) {
         m_lastFrame = frame; // what the reply checking compares the answer with
         const bool good = m_handler->ParseReply(*this, late);
         m_lastReceivedFrame = late; // with the CRs the reply checking made commas

@@ -214,13 +214,13 @@ Model BuildModel(const std::vector<HeadGroup>& groups, const Boxes& boxes, bool 
     prepared.reserve(groups.size());
     for (const HeadGroup& g : groups) {
         Prepared p{&g, {}, {}};
-        const QVariant* values[] = {&g.SerialNo, &g.StationID, &g.UserID, &g.FolderID};
         for (size_t i = 0; i < 4; ++i) {
-            p.null[i] = values[i]->isNull();
+            const QVariant& value = ValueOf(g, int(i));
+            p.null[i] = value.isNull();
             // Stored bytes show as they decode, a broken one as U+FFFD.
-            p.text[i] = p.null[i]                                           ? QString()
-                        : values[i]->typeId() == QMetaType::QByteArray ? QString::fromUtf8(values[i]->toByteArray())
-                                                                          : values[i]->toString();
+            p.text[i] = p.null[i]                                     ? QString()
+                        : value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
+                                                                    : value.toString();
         }
         prepared.push_back(std::move(p));
     }
