@@ -11,7 +11,7 @@ using R = ReplyRule;
 
 constexpr LinkCommandEntry kStandard[] = {
     // Connect check.
-    {"RC,R", K::Connect, L::None, R::Connect},
+    {"RC,R", K::Connect, L::None, R::Connect, false, true},
 
     // Identity.
     {"VP,R", K::Read, L::RomNumber, R::Layout},
@@ -91,17 +91,17 @@ constexpr LinkCommandEntry kStandard[] = {
     {"DN,R", K::Read, L::LiveReadings, R::Layout},
 
     // Calibration, data clear, power off, default settings.
-    {"SZ,W", K::Write, L::None, R::Ack},
+    {"SZ,W", K::Write, L::None, R::Ack, true},
     {"SZ,C", K::Completion, L::ZeroResult, R::Layout},
     {"SZ,R", K::NoContent, L::None, R::FourFields},
-    {"S1,W", K::Write, L::None, R::Always},
+    {"S1,W", K::Write, L::None, R::Always, true},
     {"S1,R", K::NoContent, L::None, R::FourFields},
     {"S2,W", K::Write, L::None, R::Ack},
-    {"S2,C", K::Completion, L::SpanResult, R::Layout},
-    {"XC,W", K::Write, L::None, R::Ack},
+    {"S2,C", K::Completion, L::SpanResult, R::Layout, false, true},
+    {"XC,W", K::Write, L::None, R::Ack, true},
     {"XC,C", K::Completion, L::CompletionAck, R::Layout},
     {"RO,W", K::Write, L::None, R::Ack},
-    {"UX,W", K::Write, L::None, R::Ack},
+    {"UX,W", K::Write, L::None, R::Ack, true},
     {"UX,C", K::Completion, L::CompletionAck, R::Layout},
     {"UD,W", K::Write, L::None, R::Ack},
     {"UP,W", K::Write, L::None, R::Ack},
@@ -158,25 +158,39 @@ std::span<const LinkCommandEntry> LinkCommandTable::Standard()
     return kStandard;
 }
 
-bool LinkCommandTable::ChangesDetector(QByteArrayView commandText)
+namespace {
+
+// The standard row of a command text's head, or none.
+const LinkCommandEntry* StandardRow(QByteArrayView commandText)
 {
     const QByteArrayView head = commandText.first(std::min<qsizetype>(commandText.size(), 4));
     for (const LinkCommandEntry& entry : kStandard) {
         if (head == QByteArrayView(entry.Head, 4))
-            return entry.ChangesDetector();
+            return &entry;
     }
+    return nullptr;
+}
+
+} // namespace
+
+bool LinkCommandTable::ChangesDetector(QByteArrayView commandText)
+{
+    if (const LinkCommandEntry* entry = StandardRow(commandText))
+        return entry->ChangesDetector();
+    const QByteArrayView head = commandText.first(std::min<qsizetype>(commandText.size(), 4));
     return !(head.size() == 4 && head.at(2) == ',' && head.at(3) == 'R');
 }
 
 bool LinkCommandTable::SentOnce(QByteArrayView commandText)
 {
-    static constexpr const char* kOnce[] = {"UX,W", "XC,W", "SZ,W", "S1,W"};
-    const QByteArrayView head = commandText.first(std::min<qsizetype>(commandText.size(), 4));
-    for (const char* once : kOnce) {
-        if (head == QByteArrayView(once, 4))
-            return true;
-    }
-    return false;
+    const LinkCommandEntry* entry = StandardRow(commandText);
+    return entry && entry->Once;
+}
+
+bool LinkCommandTable::SentUnasked(QByteArrayView head)
+{
+    const LinkCommandEntry* entry = StandardRow(head);
+    return entry && entry->Unasked;
 }
 
 LinkCommandTable::LinkCommandTable()

@@ -70,6 +70,13 @@ struct LinkCommandEntry
     ReplyLayout Layout;
     ReplyRule Rule;
 
+    // The detector acts on every frame of this head once (data clear, default settings, calibration): never
+    // resent, whatever comes back or does not.
+    bool Once = false;
+    // The detector may send this reply on its own, asked by no frame waiting for it (a connect reply after
+    // its attempt, its span result).
+    bool Unasked = false;
+
     // R read, W write, C completion query.
     constexpr char Mode() const { return Head[3]; }
     // A frame of this head changes or erases the detector (a write, an action, its completion query).
@@ -90,6 +97,8 @@ public:
     static bool ChangesDetector(QByteArrayView commandText);
     // The actions a detector does once per frame: never resent (data clear, default settings, calibration).
     static bool SentOnce(QByteArrayView commandText);
+    // A reply head ("S2,C") the detector may send with no frame waiting for it.
+    static bool SentUnasked(QByteArrayView head);
 
     LinkCommandTable();
 

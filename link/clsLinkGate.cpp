@@ -1,7 +1,25 @@
 // The gate's state: scopes, target, confirmation and the line's silences and quiet time.
 #include "link/clsLinkGate.h"
 
+#include <algorithm>
 #include <utility>
+
+clsLinkGate::clsLinkGate()
+{
+    m_lastHeard = m_lastBusy = Now();
+}
+
+void clsLinkGate::setClock(platform::WaitClock* clock)
+{
+    m_clock = clock;
+    m_lastHeard = m_lastBusy = Now();
+    m_quietCounted = false;
+}
+
+qint64 clsLinkGate::Now() const
+{
+    return m_clock ? m_clock->NowMs() : m_steady.NowMs();
+}
 
 void clsLinkGate::OpenWrite(std::optional<DetectorIdentity> expected)
 {
@@ -24,15 +42,17 @@ void clsLinkGate::Retarget(const DetectorIdentity& changed)
     m_confirmed = false;
 }
 
-void clsLinkGate::OpenRead(const DetectorIdentity& expected, quint64 connection)
+void clsLinkGate::OpenRead(const DetectorIdentity& expected, quint64 connection, bool whole)
 {
     m_readOf = expected;
+    m_readWhole = whole;
     Confirm(connection, m_silences);
 }
 
 void clsLinkGate::CloseRead()
 {
     m_readOf.reset();
+    m_readWhole = false;
     m_confirmed = false;
 }
 
@@ -42,21 +62,37 @@ void clsLinkGate::Silence()
     m_confirmed = false;
 }
 
+void clsLinkGate::Heard()
+{
+    m_lastHeard = Now();
+    m_quietCounted = false;
+}
+
+bool clsLinkGate::QuietForBound() const
+{
+    return Now() - m_lastHeard >= kQuietMs;
+}
+
+void clsLinkGate::Observe(bool outstanding)
+{
+    // An exchange outstanding keeps the line busy for the confirmation, though nothing is heard on it: its
+    // time-out judges the silence. What was last heard stays what it was (the quiet wait after a time-out
+    // measures from it).
+    if (outstanding) {
+        m_lastBusy = Now();
+        m_quietCounted = false;
+        return;
+    }
+    if (!m_quietCounted && Now() - std::max(m_lastHeard, m_lastBusy) > kQuietMs) {
+        m_quietCounted = true;
+        Silence();
+    }
+}
+
 void clsLinkGate::Changed()
 {
     m_changeSent = true;
     m_changedAt = m_silences;
-}
-
-void clsLinkGate::Tick(bool outstanding)
-{
-    if (outstanding) {
-        m_quietTicks = 0;
-        return;
-    }
-    // Once per quiet time: the count stops at the bound until the line is heard again.
-    if (m_quietTicks < kQuietTicks && ++m_quietTicks == kQuietTicks)
-        Silence();
 }
 
 void clsLinkGate::Confirm(quint64 connection, quint64 silences)
@@ -77,8 +113,9 @@ bool clsLinkGate::Fresh(quint64 connection) const
 }
 
 clsLinkGate::Verdict clsLinkGate::Admit(bool changes, quint64 connection, bool commandMode,
-                                        std::optional<quint64> binding) const
+                                        std::optional<quint64> binding)
 {
+    Observe(false);
     if (!changes) {
         // A read changes nothing; one of a read scope goes on only with the detector the read began with.
         if (!m_readOf || !commandMode || Fresh(connection))

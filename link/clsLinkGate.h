@@ -1,11 +1,13 @@
 // Whom a frame that changes a detector may reach: the detector a scope names, made sure of on the wire, for as
 // long as nothing could have changed unseen. A detector leaves the cradle and another comes only through a time
 // in which none answers; so a confirmation ends at any silence (an unanswered frame, a resend, a time-out),
-// reconnect or identity write, and at any quiet time on the line (no exchange outstanding) longer than
-// kQuietTicks. Swaps faster than that, between two frames of a running exchange, are left to the end checks.
+// reconnect or identity write, and at any quiet time on the line (no exchange outstanding) longer than kQuietMs
+// by the clock, whether or not the program's timers ran meanwhile. Swaps faster than that, between two frames of
+// a running exchange, are left to the end checks.
 #pragma once
 
 #include "link/LinkIdentity.h"
+#include "platform/BoundedWait.h"
 
 #include <QtGlobal>
 
@@ -14,11 +16,10 @@
 class clsLinkGate
 {
 public:
-    // A quiet time of this many link ticks (100 ms each: between 400 and 500 ms) ends a confirmation. Lifting
-    // one detector out of the cradle and setting another in takes a second or more; no exchange of a running
-    // command leaves the line quiet for so long, so only the waits (link delay, completion polls, question
-    // boxes) meet it.
-    static constexpr int kQuietTicks = 5;
+    // A quiet time longer than this ends a confirmation. Lifting one detector out of the cradle and setting
+    // another in takes a second or more; no exchange of a running command leaves the line quiet for so long,
+    // so only the waits (link delay, completion polls, question boxes) and a stalled program meet it.
+    static constexpr qint64 kQuietMs = 500;
 
     // What the gate says of a frame about to leave.
     enum class Verdict
@@ -30,6 +31,10 @@ public:
         NotConnected, // a changing frame while the link is not in command mode
     };
 
+    clsLinkGate();
+    // The monotonic clock quiet times are measured by (not owned; null: the steady clock). Tests set their own.
+    void setClock(platform::WaitClock* clock);
+
     // --- Scopes ---
     // The changing frames from now go to expected; none: the command stands for no detector, and none leaves.
     void OpenWrite(std::optional<DetectorIdentity> expected);
@@ -38,18 +43,23 @@ public:
     const std::optional<DetectorIdentity>& Target() const { return m_target; }
     // An identity write changed what the detector says it is: the target follows, unconfirmed.
     void Retarget(const DetectorIdentity& changed);
-    // The read frames from now stand for expected, made sure of right now in connection.
-    void OpenRead(const DetectorIdentity& expected, quint64 connection);
+    // The read frames from now stand for expected, made sure of right now in connection; whole: by every
+    // identity field it holds, not by its serial number alone.
+    void OpenRead(const DetectorIdentity& expected, quint64 connection, bool whole);
     void CloseRead();
     const std::optional<DetectorIdentity>& ReadOf() const { return m_readOf; }
+    bool ReadWhole() const { return m_readWhole; }
 
     // --- What happens on the line ---
     // A silence: the detector may have changed since anything was made sure of.
     void Silence();
     // Bytes came, or a frame left: the line is not quiet.
-    void Heard() { m_quietTicks = 0; }
-    // One link tick; outstanding: an exchange waits for its answer (its time-out judges the silence).
-    void Tick(bool outstanding);
+    void Heard();
+    // The line as it stands now; outstanding: an exchange waits for its answer (its time-out judges the
+    // silence). A quiet time longer than the bound is one silence, however long it lasts.
+    void Observe(bool outstanding);
+    // Nothing was heard on the line for at least the bound.
+    bool QuietForBound() const;
     // Every silence so far; a check that saw one inside it is no unbroken run of answers.
     quint64 Silences() const { return m_silences; }
     // A changing frame of the write scope left.
@@ -62,22 +72,30 @@ public:
     // The check found the expected detector in connection, with no silence since silences (Silences() then).
     void Confirm(quint64 connection, quint64 silences);
     void Unconfirm() { m_confirmed = false; }
-    // Made sure of in connection, and nothing could have changed since.
+    // Made sure of in connection, and nothing could have changed since (as last observed).
     bool Fresh(quint64 connection) const;
 
-    // The frame's verdict: changes (the command table says it changes or erases a detector), the connection
-    // and link mode now, and the connection a write is bound to (none: unbound).
-    Verdict Admit(bool changes, quint64 connection, bool commandMode, std::optional<quint64> binding) const;
+    // The verdict on a frame about to leave (the line's quiet time observed first: no exchange is outstanding
+    // at that moment): changes (the command table says it changes or erases a detector), the connection and
+    // link mode now, and the connection a write is bound to (none: unbound).
+    Verdict Admit(bool changes, quint64 connection, bool commandMode, std::optional<quint64> binding);
 
 private:
+    qint64 Now() const;
+
+    mutable platform::SteadyClock m_steady;
+    platform::WaitClock* m_clock = nullptr;
     bool m_writeScope = false;
     std::optional<DetectorIdentity> m_target;
     std::optional<DetectorIdentity> m_readOf;
+    bool m_readWhole = false;
     bool m_confirmed = false;
     quint64 m_confirmedIn = 0;
     quint64 m_confirmedAt = 0; // Silences() when confirmed
     quint64 m_silences = 0;
-    int m_quietTicks = 0;
+    qint64 m_lastHeard = 0; // bytes came or a frame left
+    qint64 m_lastBusy = 0;  // an exchange was last seen outstanding
+    bool m_quietCounted = false;
     bool m_changeSent = false;
     quint64 m_changedAt = 0; // Silences() when the scope's last changing frame left
 };

@@ -37,12 +37,6 @@ bool IsSentOnce(const QByteArray& frame, bool alsoBlockRequest)
     return alsoBlockRequest && frame.contains("EP,R");
 }
 
-// An ACK or NAK for a reply frame: it answers the detector and asks nothing of it.
-bool IsAcknowledgement(const QByteArray& text)
-{
-    return !text.isEmpty() && (text.back() == ACK || text.back() == NAK);
-}
-
 } // namespace
 
 uclNvif::uclNvif(QObject* parent)
@@ -198,10 +192,12 @@ bool AnswersAnotherHead(const QByteArray& frame, const QByteArray& sent)
 
 void uclNvif::DataSend(const QByteArray& frame, bool resetRetries)
 {
-    // The one door every frame leaves by: one that changes a detector goes only as the gate admits it, whoever
-    // sends or resends it.
+    // The one door every command frame leaves by: one that changes a detector goes only as the gate admits it,
+    // whoever sends or resends it. What the frame is comes from the command table alone.
     const QByteArray text = CommandText(frame);
-    const bool changes = !IsAcknowledgement(text) && LinkCommandTable::ChangesDetector(text);
+    const bool changes = LinkCommandTable::ChangesDetector(text);
+    // The line's quiet time up to this frame counts, whatever the frame.
+    m_gate.Observe(false);
     if (changes) {
         const clsLinkGate::Verdict verdict = Verdict(true);
         if (verdict == clsLinkGate::Verdict::Crossed) {
@@ -213,6 +209,24 @@ void uclNvif::DataSend(const QByteArray& frame, bool resetRetries)
             return;
         }
     }
+    Transmit(frame, resetRetries, changes);
+}
+
+void uclNvif::SendAcknowledgement(char ackOrNak, bool resetRetries)
+{
+    Transmit(BuildFrame(AckHead(m_lastFrame) + ackOrNak, ETB), resetRetries, false);
+}
+
+void uclNvif::SendAgain()
+{
+    // A frame that carries the moment it is sent (the clock) takes it again.
+    if (m_retext && (m_status == StatusWrite || m_status == StatusRead) && m_lastFrame.endsWith(EOT))
+        m_lastFrame = BuildFrame(m_retext(), EOT);
+    DataSend(m_lastFrame, false);
+}
+
+void uclNvif::Transmit(const QByteArray& frame, bool resetRetries, bool changes)
+{
     // Anything not yet cut into frames belongs to the exchange this frame replaces.
     m_receiveBuffer.clear();
     clsTransport& port = ActiveTransport();
@@ -253,6 +267,25 @@ void uclNvif::OnReceived(const QByteArray& bytes, bool irda)
     m_gate.Heard();
     emit StsTransmit();
     m_linkGotReply = true;
+    if (m_settling) {
+        // After a time-out: whatever comes is a late answer to a frame asked before, and answers nothing asked
+        // now. The line must fall quiet before the next frame.
+        m_receiveBuffer.clear();
+        m_log.Write(::modMain::GetMessage(31134, {bytes.size()}));
+        if (irda)
+            emit StsIdle();
+        return;
+    }
+    if (m_status != StatusBlock && m_blockAsked && m_status != StatusResendDue && !AwaitingReply()) {
+        // Bytes while no block is asked, in a download: they touch the block just taken, which is asked again
+        // once the line is quiet.
+        m_blockTouched = true;
+        m_log.Write(::modMain::GetMessage(31135, {bytes.size(), m_blockOffset / kDumpBlockSize}));
+        Settle();
+        if (irda)
+            emit StsIdle();
+        return;
+    }
     if (m_status != StatusBlock)
         m_receiveBuffer += bytes;
     // Whether an exchange was under way when these bytes came (before a block they complete ends it).
@@ -278,14 +311,18 @@ void uclNvif::OnReceived(const QByteArray& bytes, bool irda)
 
 void uclNvif::WriteBlockBytes(const QByteArray& bytes)
 {
-    // Raw block bytes, no frame. A block keeps at most its own size; bytes beyond it belong to no block.
+    // Raw block bytes, no frame. A block takes exactly its own size: bytes beyond it mean that something else
+    // came with it (a late answer to an earlier request), so the block is asked again once the line is quiet.
     const qsizetype taken = std::min<qsizetype>(bytes.size(), std::max(m_blockSize - m_blockReceived, 0));
     m_blockBuffer.append(bytes.constData(), taken);
     m_blockReceived += static_cast<qint32>(taken);
-    if (taken < bytes.size())
-        m_log.Write(QStringLiteral("%1 bytes beyond the block at offset %2 were dropped.")
-                        .arg(bytes.size() - taken)
-                        .arg(m_blockOffset));
+    if (taken < bytes.size()) {
+        m_log.Write(::modMain::GetMessage(31135, {bytes.size() - taken, m_blockOffset / kDumpBlockSize}));
+        m_blockTouched = true;
+        m_status = StatusFailed;
+        Settle();
+        return;
+    }
     if (m_blockReceived < m_blockSize)
         return;
     // Complete: the whole block goes into the image at its own offset, in one write.
@@ -326,7 +363,7 @@ bool uclNvif::BrokenReplyResent(bool waiting)
     m_exchangeSilent = true;
     if (m_retryCount > 1)
         emit ConnectRetry(m_retryCount);
-    DataSend(m_lastFrame, false);
+    SendAgain();
     return true;
 }
 
@@ -351,15 +388,16 @@ void uclNvif::FramingLoop(bool irda)
         m_lastReceivedFrame = frame;
         m_log.Write(modMain::GetMessage(5549, {ShowControls(HidePassword(frame))}));
 
-        // The answer to a frame whose resend waits, come late while the detector is made sure of: it
-        // stands once the check finds the same detector (ResendToSameDetector).
-        if (LateForResend(frame)) {
-            m_lateReply = frame;
-            continue;
-        }
-
         // A late reply of an earlier exchange must not end this one.
         if ((m_status == StatusRead || m_status == StatusWrite) && AnswersAnotherHead(frame, m_lastFrame)) {
+            ++m_unasked;
+            DropReceived(frame, false);
+            continue;
+        }
+        // A reply belongs to its request: with no exchange waiting (the one it answered has ended) a frame is
+        // a second or late answer and is neither stored nor answered; only what the detector sends on its own
+        // (a connect reply after its attempt, its span result) is taken.
+        if (!waiting && !LinkCommandTable::SentUnasked(frame.mid(5, 4))) {
             ++m_unasked;
             DropReceived(frame, false);
             continue;
@@ -377,9 +415,8 @@ void uclNvif::FramingLoop(bool irda)
             continue;
         if (!waiting) {
             ++m_unasked;
-            // Checked and stored all the same (the detector's own span result, a connect reply after its
-            // attempt), but an ending stays as it is and nothing is answered. Only with no exchange
-            // behind it (idle, ready) does a good frame count as done.
+            // Stored, but an ending stays as it is and nothing is answered. Only with no exchange behind it
+            // (idle, ready) does a good frame count as done.
             if (!good)
                 DropReceived(frame, false);
             else if (m_status == StatusIdle || m_status == StatusReady)
@@ -388,7 +425,7 @@ void uclNvif::FramingLoop(bool irda)
         }
         if (good) {
             if (terminator == ETB)
-                DataSend(BuildFrame(AckHead(m_lastFrame) + ACK, ETB), true); // drops the rest of the buffer
+                SendAcknowledgement(ACK, true); // drops the rest of the buffer
             else
                 m_status = StatusDone;
             continue;
@@ -409,9 +446,9 @@ void uclNvif::FramingLoop(bool irda)
         m_exchangeSilent = true;
         if (m_status == StatusRead || m_status == StatusWrite) {
             if (!IsSentOnce(m_lastFrame, !irda))
-                DataSend(m_lastFrame, false);
+                SendAgain();
         } else {
-            DataSend(BuildFrame(AckHead(m_lastFrame) + NAK, ETB), false);
+            SendAcknowledgement(NAK, false);
         }
     }
 }
@@ -611,13 +648,17 @@ void uclNvif::AwaitDetectorTick()
 void uclNvif::Tick()
 {
     ++m_linkTicks;
-    m_gate.Tick(Outstanding());
+    // A settling line is judged by its quiet alone.
+    m_gate.Observe(Outstanding() && !m_settling);
     ReopenTick();
     AwaitDetectorTick();
     if (m_linkMode == ModeConnecting)
         ConnectTick();
     else
         TimeoutTick(); // also outside command mode, so that every exchange ends at its time-out
+    // After the time-out's own tick: a resend that waited for the quiet line leaves now, its time-out counted
+    // from the next tick.
+    SettleTick();
 
     // The IrDA socket is polled every sixth tick whatever the transport.
     if (m_irdaPollCount > 0) {
@@ -661,33 +702,40 @@ void uclNvif::ConnectTick()
 
 void uclNvif::TimeoutTick()
 {
-    // The exchange makes sure of the detector before it resends: nothing runs out meanwhile.
-    if (m_status == StatusResendDue)
+    // The exchange makes sure of the detector, or the line falls quiet, before it resends: nothing runs out
+    // meanwhile.
+    if (m_status == StatusResendDue || m_settling)
         return;
     if (m_ticksLeft > 0) {
         --m_ticksLeft;
         return;
     }
+    // Only an exchange left unanswered is a silence; one that was answered has ended.
+    const bool unanswered = Outstanding();
     if (m_retryCount < m_retry) {
         ++m_retryCount;
+        if (!unanswered)
+            return;
         m_exchangeSilent = true;
         m_gate.Silence();
         switch (m_status) {
         case StatusListing:
-            if (m_lastFrame.endsWith(EOT))
-                DataSend(m_lastFrame, false);
-            else
-                DataSend(BuildFrame(m_lastFrame.mid(5, 5) + NAK, ETB), false);
+            m_resendDue = true;
+            Settle();
             break;
         case StatusRead:
         case StatusWrite:
-            if (!IsSentOnce(m_lastFrame, false))
-                Resend();
+            // A frame sent once waits for its own answer until the retries are used up.
+            if (!IsSentOnce(m_lastFrame, false)) {
+                m_resendDue = true;
+                Settle();
+            }
             break;
         case StatusBlock:
             m_log.Write(QStringLiteral("= timeout ="));
             m_binaryRetry = true;
             m_cancel = true;
+            Settle();
             break;
         default:
             break;
@@ -705,15 +753,67 @@ void uclNvif::TimeoutTick()
     default:
         m_status = StatusFailed;
         m_linkGotReply = false;
-        m_exchangeSilent = true;
-        m_gate.Silence();
+        if (unanswered) {
+            m_exchangeSilent = true;
+            m_gate.Silence();
+            Settle();
+        }
     }
+}
+
+void uclNvif::Settle()
+{
+    m_settling = true;
+    // A line quiet since the frame left is settled already: the resend goes at once.
+    SettleTick();
+}
+
+void uclNvif::SettleTick()
+{
+    if (!m_settling || !m_gate.QuietForBound())
+        return;
+    m_settling = false;
+    if (!std::exchange(m_resendDue, false))
+        return;
+    if (m_status == StatusListing) {
+        if (m_lastFrame.endsWith(EOT))
+            DataSend(m_lastFrame, false);
+        else
+            SendAcknowledgement(NAK, false);
+    } else if (m_status == StatusRead || m_status == StatusWrite) {
+        Resend();
+    }
+}
+
+bool uclNvif::SettledFor(const QByteArray& commandText)
+{
+    if (LineSettled())
+        return true;
+    BeginExchange(commandText);
+    m_status = m_cancel ? StatusCancelled : StatusFailed;
+    m_linkGotReply = false;
+    EndExchange();
+    return false;
+}
+
+bool uclNvif::LineSettled()
+{
+    if (!m_settling)
+        return true;
+    // The tick ends the settling too; the clock alone must do where the tick does not run.
+    WaitUntil(
+        [this] {
+            SettleTick();
+            return !m_settling || m_cancel;
+        },
+        ExchangeBoundMs());
+    return !m_settling && !m_cancel;
 }
 
 void uclNvif::DenstyTick()
 {
-    // The poll never runs beside a command or outside command mode.
-    if (Busy() || m_linkMode != ModeCommand)
+    // The poll never runs beside a command or outside command mode, nor before the line is quiet again.
+    if (Busy() || m_linkMode != ModeCommand || m_settling)
         return;
     if (m_status == StatusReady || m_status == StatusDone) {
         m_status = StatusRead;
@@ -725,6 +825,11 @@ void uclNvif::DenstyTick()
         m_status = StatusReady;
         m_pollOutstanding = false;
     }
+}
+
+bool uclNvif::LastReplyRefused() const
+{
+    return m_lastReceivedFrame.contains(SUB) || m_lastReceivedFrame.contains(NAK);
 }
 
 void uclNvif::setBinDumpPath(const QString& path)
@@ -775,11 +880,12 @@ bool uclNvif::WaitUntil(const std::function<bool()>& done, int boundMs)
 
 qint32 uclNvif::Exchange(qint32 sendStatus, const QByteArray& commandText)
 {
-    if (!AdmitFrame(commandText))
+    if (!SettledFor(commandText) || !AdmitFrame(commandText))
         return m_status;
     BeginExchange(commandText);
     m_status = sendStatus;
-    DataSend(BuildFrame(commandText, EOT), true);
+    // A frame that carries the moment it is sent takes it after the check and the quiet wait.
+    DataSend(BuildFrame(m_retext ? m_retext() : commandText, EOT), true);
     AwaitAnswer(sendStatus, commandText, [this, sendStatus] { return WaitWhileStatus(sendStatus); });
     EndExchange();
     AfterFrame(commandText);
@@ -829,8 +935,9 @@ int uclNvif::ExchangeBoundMs() const
     // Every send waits TimeoutTicks + 1 ticks, 1 + Retry sends, then up to Retry + 1 ticks for the
     // writes that are not resent. Half as long again and two seconds more, for a busy machine whose
     // timer runs late: the bound is only there for a tick that never comes.
+    // Each send may first wait for the line to fall quiet after a time-out.
     const qint64 wait = std::max<qint64>(m_timeoutTicks, 0) + 1;
     const qint64 sends = std::max<qint64>(m_retry, 0) + 1;
     const qint64 ticks = wait * sends + sends + 1;
-    return static_cast<int>(std::min<qint64>(ticks * 150 + 2000, INT_MAX));
+    return static_cast<int>(std::min<qint64>(ticks * 150 + sends * 2 * clsLinkGate::kQuietMs + 2000, INT_MAX));
 }

@@ -8,6 +8,7 @@
 #include "link/clsLinkGate.h"
 #include "link/clsSerialLog.h"
 #include "link/clsTransport.h"
+#include "platform/BoundedWait.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -29,6 +30,9 @@ class clsWritePlan;
 class uclNvif : public QObject
 {
     Q_OBJECT
+    // Tests hand frames to the engine directly; nothing else does.
+    friend class uclNvifTestPeer;
+
 public:
     // How an exchange ended, as far as the link can tell: the detector took the command, answered that it
     // would not (or with an answer that does not fit it), gave no answer while it stayed on the line, or
@@ -132,9 +136,10 @@ public:
     bool LinkGotReply() const { return m_linkGotReply; }
 
     // --- Engine operations ---
-    // Writes a finished frame on the active transport and starts its time-out. A frame that changes or erases
-    // a detector leaves only as the gate admits it (see WriteTo): else it is kept back and the exchange fails.
-    void DataSend(const QByteArray& frame, bool resetRetries);
+    // The monotonic clock the line's quiet times are measured by (not owned; null: the steady clock).
+    void setClock(platform::WaitClock* clock) { m_gate.setClock(clock); }
+    // The line has been quiet for the bound since a time-out: a late answer can no longer fill a later request.
+    bool Settling() const { return m_settling; }
     // One timed line in the serial log.
     void AddLog(const QString& text) const { m_log.Write(text); }
     void SetSerialLog(const QString& text) const { m_log.Write(text); }
@@ -192,6 +197,8 @@ public:
     // The last complete frame taken from the received bytes, as the reply checking left it (its CRs made
     // commas); empty until the first one, never cleared.
     const QByteArray& LastReceivedFrame() const { return m_lastReceivedFrame; }
+    // That frame says no (SUB or NAK): a refused read names no value, not a blank one.
+    bool LastReplyRefused() const;
     // Whether a frame the reply checking refused over the IrDA socket gets a " < " line of its own in the
     // serial log (on by default).
     bool RejectedFrameLine() const { return m_rejectedFrameLine; }
@@ -350,11 +357,12 @@ public:
         uclNvif& m_link;
     };
     // The read frames of this scope stand for expected (as Of gives it; fields alone when it has no serial
-    // number): after a silence the next one leaves only once the detector on the line says so again.
+    // number; with whole, every identity field it holds, as Whole gives it): after a silence the next one leaves
+    // only once the detector on the line says so again.
     class ReadOf
     {
     public:
-        ReadOf(uclNvif& link, const DetectorIdentity& expected);
+        ReadOf(uclNvif& link, const DetectorIdentity& expected, bool whole = false);
         ~ReadOf();
         ReadOf(const ReadOf&) = delete;
         ReadOf& operator=(const ReadOf&) = delete;
@@ -391,7 +399,7 @@ private:
     bool AdmitFrame(const QByteArray& commandText);
     void NoteScopeFrame(const QByteArray& commandText);
     // The gate's verdict on a frame about to leave that changes a detector or not (no check runs here).
-    clsLinkGate::Verdict Verdict(bool changes) const;
+    clsLinkGate::Verdict Verdict(bool changes);
     // A frame the gate did not let through: told once, the exchange failed, nothing sent.
     void Withhold(const QByteArray& commandText, clsLinkGate::Verdict verdict);
     // A changing frame of a connection that has ended: never sent, and WriteCrossed() tells so.
@@ -414,8 +422,6 @@ private:
     void AwaitAnswer(qint32 sendStatus, const QByteArray& commandText, const std::function<bool()>& wait);
     // The resend that waited: sent when the detector is the expected one (true), else the exchange ends.
     bool ResendToSameDetector(qint32 sendStatus, const QByteArray& commandText);
-    // A whole reply to the frame whose resend waits, that no frame of the check asked for.
-    bool LateForResend(const QByteArray& frame) const;
     // A frame to the detector ended: a silence or an identity write ends what was made sure of.
     void AfterFrame(const QByteArray& commandText);
     bool ReadIdentityEntries(clsInstrument& into, bool withSerial, bool withRom);
@@ -428,8 +434,6 @@ private:
     TargetReport m_targetStop;
     ScopeFrames m_scopeFrames;
     quint64 m_targetStopAt = 0;
-    QByteArray m_resendFrame; // the frame whose resend waits for the check
-    QByteArray m_lateReply;   // its answer, come during the check
     bool m_awaitingAnswer = false; // an exchange waits in AwaitAnswer
 
     // ---------------------------------------------------------------------------------------------
@@ -467,17 +471,48 @@ signals:
     void Beep();
 
 private:
-    // After a block lost to its time-out inside a ReadOf scope: true when the detector on the line is still the
-    // one the read began with and the block may be asked for again (at most Retry times; resumes counts them).
-    // Another detector, or none that answers, stops the download (StoppedForTarget() says so).
-    bool ResumeAfterLostBlock(int& resumes);
+    // Asks for block n (512 raw bytes, no frame) and lets events run until the block is in, the exchange
+    // failed, or the download is cancelled (the host, or the time-out of the tick). Inside a ReadOf scope the
+    // request leaves after a silence only once the detector is made sure of again.
+    void RequestBlock(int n);
+    // After block n's request: true when the same block is to be asked for again (at most Retry times; resumes
+    // counts them): one lost to its time-out inside a ReadOf scope, or one that bytes no block asked for
+    // touched (asked again once the line is quiet). Another detector, or none that answers, ends the image at
+    // once (StoppedForTarget() says so).
+    bool BlockAgain(int& resumes);
+    // A memory listing: the command's area as text pages in the file at path.
+    bool RunListing(const QString& path, const QByteArray& command, const QString& title);
     // The bytes of the block being received; written into the image once the block is complete, so a
     // block that comes short leaves its part of the image erased.
     QByteArray m_blockBuffer;
+    // A block was asked for in this download (bytes that come while none is asked touch the last one), and the
+    // block asked for was touched by bytes beyond its own.
+    bool m_blockAsked = false;
+    bool m_blockTouched = false;
+    // A check found another detector (or none it could tell) during the image: no block is asked for any more.
+    bool m_imageEnded = false;
     // ---------------------------------------------------------------------------------------------
 
 private:
     void Init();
+    // Writes a finished frame on the active transport and starts its time-out. A frame that changes or erases
+    // a detector leaves only as the gate admits it (see WriteTo): else it is kept back and the exchange fails.
+    void DataSend(const QByteArray& frame, bool resetRetries);
+    // The ACK or NAK frame answering the detector's last reply frame: it changes nothing and passes no gate.
+    void SendAcknowledgement(char ackOrNak, bool resetRetries);
+    // Writes the frame, whatever it is (the callers above have judged it).
+    void Transmit(const QByteArray& frame, bool resetRetries, bool changes);
+    // The exchange's frame once more (taking its text again where the command gives one that changes, the clock).
+    void SendAgain();
+    // Before a command's frame leaves: after a time-out the line first falls quiet for the bound, whatever comes
+    // meanwhile dropped, so that a late answer to an earlier frame fills no later request. False when the line
+    // did not fall quiet within the exchange's bound, or the user cancelled: nothing is sent.
+    bool LineSettled();
+    // The same before an exchange of commandText: one that cannot wait for the quiet line ends as not sent.
+    bool SettledFor(const QByteArray& commandText);
+    // A time-out: the line settles before anything else leaves (and a resend that was due goes then).
+    void Settle();
+    void SettleTick();
     void OnReceived(const QByteArray& bytes, bool irda);
     void WriteBlockBytes(const QByteArray& bytes);
     void FramingLoop(bool irda);
@@ -579,6 +614,12 @@ private:
     qint32 m_reconnectTicks = 20;
     // The frame being written gets no line in the serial log.
     bool m_quietSend = false;
+    // After a time-out: the line must fall quiet before the next frame; the resend of the exchange that timed out
+    // waits for that.
+    bool m_settling = false;
+    bool m_resendDue = false;
+    // The text of the exchange's frame taken again for each send (the clock), or none.
+    std::function<QByteArray()> m_retext;
     std::array<qint32, 5> m_factCal{};
     // ---------------------------------------------------------------------------------------------
     // Instrument commands: settings read and write, clock, calibration, data clear and power-off
@@ -627,6 +668,9 @@ public:
     // Sets the detector's clock (years 2000 to 2099; the detector holds two digits).
     // Bound to the given connection (see WriteBinding); without one, to the connection the call starts in.
     bool SetDateTime(OleDate date, std::optional<quint64> connection = std::nullopt);
+    // The same with the time taken from now for every frame sent, a resend or one after a check too, so that
+    // the detector's clock ends as the PC's whatever the exchange waited.
+    bool SetDateTime(const std::function<OleDate()>& now, std::optional<quint64> connection = std::nullopt);
     // Writes the main settings, then sets the clock to the PC's and erases the data; the data is
     // erased only when the write and the clock succeeded.
     bool SetInitValue(clsInstrument* instrument);

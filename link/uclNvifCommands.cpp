@@ -88,7 +88,7 @@ clsReplyParser* uclNvif::Parser() const
 qint32 uclNvif::ExchangeRelaying(qint32 sendStatus, const QByteArray& commandText, clsInstrument& instrument,
                                  void (uclNvif::*relay)(const QString&))
 {
-    if (!AdmitFrame(commandText))
+    if (!SettledFor(commandText) || !AdmitFrame(commandText))
         return m_status;
     BeginExchange(commandText);
     m_status = sendStatus;
@@ -314,22 +314,52 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, s
 
 bool uclNvif::SetDateTime(OleDate date, std::optional<quint64> connection)
 {
+    return SetDateTime([date] { return date; }, connection);
+}
+
+namespace {
+
+// Two year digits: a year outside 2000 to 2099 would be read back as another one.
+bool ClockFits(const QDateTime& when)
+{
+    return when.isValid() && when.date().year() >= 2000 && when.date().year() <= 2099;
+}
+
+// Year, month, day, hour, minute, second, two digits each; the detector echoes the whole frame.
+QByteArray ClockText(const QDateTime& when)
+{
+    return "HC,W," + when.toString(QStringLiteral("yyMMddHHmmss")).toLatin1();
+}
+
+} // namespace
+
+bool uclNvif::SetDateTime(const std::function<OleDate()>& now, std::optional<quint64> connection)
+{
     CommandLock lock(*this);
     if (!lock.Acquired())
         return false;
     const WriteBinding binding(*this, connection.value_or(m_connection));
     m_cancel = false;
-    const QDateTime when = date.toDateTime();
-    // Two year digits: a year outside 2000 to 2099 would be read back as another one.
-    if (!when.isValid() || when.date().year() < 2000 || when.date().year() > 2099) {
+    const OleDate date = now();
+    QDateTime when = date.toDateTime();
+    if (!ClockFits(when)) {
         m_log.Write(::modMain::GetMessage(30305, {date.toIsoText()}));
         m_lastExchange = {"HC,W", Ending::Failed, m_lastExchange.Number + 1};
         return false;
     }
     m_linkTicks = 0;
-    // Year, month, day, hour, minute, second, two digits each; the detector echoes the whole frame.
-    const QByteArray text = "HC,W," + when.toString(QStringLiteral("yyMMddHHmmss")).toLatin1();
-    return Exchange(StatusWrite, text) == StatusDone;
+    // Every frame of the exchange carries the time it leaves at: one sent again after a time-out, a damaged
+    // answer or a check would set the clock behind by as long as it waited. A time that no longer fits keeps
+    // the last one that did.
+    const std::function<QByteArray()> previous = std::exchange(m_retext, [&now, &when] {
+        const QDateTime again = now().toDateTime();
+        if (ClockFits(again))
+            when = again;
+        return ClockText(when);
+    });
+    const bool set = Exchange(StatusWrite, ClockText(when)) == StatusDone;
+    m_retext = previous;
+    return set;
 }
 
 // --- Data clear and power-off ---

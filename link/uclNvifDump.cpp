@@ -110,26 +110,6 @@ bool ImageReady(uclNvif& link, const QString& path)
     return false;
 }
 
-// Asks for block n (512 raw bytes, no frame) and lets events run until the block is in, the exchange
-// failed, or the download is cancelled (the host, or the time-out of the tick).
-void RequestBlock(uclNvif& link, int n)
-{
-    link.BeginBlock(n * kBlockSize, kBlockSize);
-    // Waiting from before the send, so that a write that fails fails the block. The send flushes the
-    // input: nothing from an earlier block counts for this one.
-    link.setStatus(uclNvif::StatusBlock);
-    link.DataSend(modLinkFrame::BuildFrame("EP,R," + Hex4(n).toLatin1(), modLinkFrame::EOT), true);
-    const int bound = link.ExchangeBoundMs();
-    if (!link.WaitUntil([&link] { return link.status() != uclNvif::StatusBlock || link.Cancel(); }, bound)) {
-        link.SetSerialLog(::modMain::GetMessage(30327, {n, bound}));
-        link.setStatus(uclNvif::StatusFailed);
-    }
-    if (link.status() == uclNvif::StatusDone)
-        return;
-    const int why = !link.Cancel() ? 30644 : link.BinaryRetry() ? 30645 : 30646;
-    link.SetSerialLog(::modMain::GetMessage(why, {n}));
-}
-
 // The end of a download: True, or status "ready" and the beep.
 bool Finish(uclNvif& link, bool ok)
 {
@@ -140,8 +120,68 @@ bool Finish(uclNvif& link, bool ok)
     return false;
 }
 
+// While it lives, a download is under way: bytes that come while no block is asked touch the last one, and a
+// check that finds another detector ends it.
+class ImageRun
+{
+public:
+    ImageRun(bool& asked, bool& touched, bool& ended) : m_asked(asked), m_outer(asked)
+    {
+        if (m_outer)
+            return;
+        asked = true;
+        touched = false;
+        ended = false;
+    }
+    ~ImageRun()
+    {
+        if (!m_outer)
+            m_asked = false;
+    }
+    ImageRun(const ImageRun&) = delete;
+    ImageRun& operator=(const ImageRun&) = delete;
+
+private:
+    bool& m_asked;
+    bool m_outer; // a download inside another (the fast one's runs) leaves the state to the outer one
+};
+
+} // namespace
+
+void uclNvif::RequestBlock(int n)
+{
+    BeginBlock(n * kBlockSize, kBlockSize);
+    m_blockTouched = false;
+    const QByteArray text = "EP,R," + Hex4(n).toLatin1();
+    // Nothing more is asked of a detector the image no longer stands for; after a time-out the line falls
+    // quiet first; inside a ReadOf scope, after a silence, the detector is made sure of again.
+    if (m_imageEnded || !LineSettled() || !AdmitFrame(text)) {
+        if (m_status != StatusCancelled)
+            m_status = StatusFailed;
+        if (!m_imageEnded && !m_cancel)
+            SetSerialLog(::modMain::GetMessage(30644, {n}));
+        return;
+    }
+    // Waiting from before the send, so that a write that fails fails the block. The send flushes the
+    // input: nothing from an earlier block counts for this one.
+    m_status = StatusBlock;
+    DataSend(modLinkFrame::BuildFrame(text, modLinkFrame::EOT), true);
+    const int bound = ExchangeBoundMs();
+    if (!WaitUntil([this] { return m_status != StatusBlock || m_cancel; }, bound)) {
+        SetSerialLog(::modMain::GetMessage(30327, {n, bound}));
+        m_status = StatusFailed;
+    }
+    if (m_status == StatusDone)
+        return;
+    const int why = m_blockTouched ? 31136 : !m_cancel ? 30644 : m_binaryRetry ? 30645 : 30646;
+    SetSerialLog(::modMain::GetMessage(why, {n}));
+}
+
+namespace {
+
 // A memory listing: the command's area as text pages in the file at path.
-bool RunListing(uclNvif& link, const QString& path, const QByteArray& command, const QString& title)
+bool ListingRun(uclNvif& link, const QString& path, const QByteArray& command, const QString& title,
+                const std::function<void(const QByteArray&)>& send)
 {
     uclNvif::CommandLock lock(link);
     if (!lock.Acquired())
@@ -165,8 +205,7 @@ bool RunListing(uclNvif& link, const QString& path, const QByteArray& command, c
 
     link.setCommandOk(true);
     link.setCancel(false);
-    link.setStatus(uclNvif::StatusListing);
-    link.DataSend(modLinkFrame::BuildFrame(command + ",R,", modLinkFrame::EOT), true);
+    send(command + ",R,");
     // A chain may be long: the bound counts from the last line that came.
     const int bound = link.ExchangeBoundMs();
     while (link.status() == uclNvif::StatusListing && !link.Cancel()) {
@@ -196,21 +235,39 @@ bool RunListing(uclNvif& link, const QString& path, const QByteArray& command, c
 
 } // namespace
 
-bool uclNvif::ResumeAfterLostBlock(int& resumes)
+bool uclNvif::RunListing(const QString& path, const QByteArray& command, const QString& title)
 {
-    // Only a block lost to its time-out (not a cancel, not a failure), inside a read that names its detector.
-    if (m_status == StatusDone || !m_binaryRetry || !m_gate.ReadOf() || !Connected() || resumes >= std::max<int>(m_retry, 1))
+    return ListingRun(*this, path, command, title, [this](const QByteArray& text) {
+        if (!LineSettled()) {
+            m_status = StatusFailed;
+            return;
+        }
+        m_status = StatusListing;
+        DataSend(modLinkFrame::BuildFrame(text, modLinkFrame::EOT), true);
+    });
+}
+
+bool uclNvif::BlockAgain(int& resumes)
+{
+    // A block that bytes no block asked for touched (with it, or right after it): asked again once the line is
+    // quiet (the next request waits for that), whatever it held.
+    const bool touched = m_blockTouched;
+    // Only a block lost to its time-out (not a cancel, not a failure), inside a read that names its detector:
+    // the silence may have been a swap, and the next request makes sure of the detector first.
+    const bool lost = m_status != StatusDone && m_binaryRetry && m_gate.ReadOf();
+    if ((!touched && !lost) || m_imageEnded || !Connected())
         return false;
+    if (resumes >= std::max<int>(m_retry, 1)) {
+        // Asked as often as a block may be: a block touched every time stands for nothing.
+        if (touched)
+            m_status = StatusFailed;
+        return false;
+    }
     ++resumes;
     m_cancel = false;
     m_binaryRetry = false;
-    // The silence may have been a swap: the image goes on only with the detector it began with.
-    const TargetReport report = ReadOfOnLine();
-    if (report.Check == Confirmation::Confirmed)
-        return true;
-    StopForTarget(report);
-    m_status = StatusFailed;
-    return false;
+    m_blockTouched = false;
+    return true;
 }
 
 bool uclNvif::GetBinDump(const QString& path, int firstBlock, int lastBlock)
@@ -235,9 +292,10 @@ bool uclNvif::GetBinDump(const QString& path, int firstBlock, int lastBlock)
     m_binaryRetry = false;
     m_commandOk = true;
     m_cancel = false;
+    const ImageRun image(m_blockAsked, m_blockTouched, m_imageEnded);
     for (int n = firstBlock, resumes = 0;; ++n) {
-        RequestBlock(*this, n);
-        if (ResumeAfterLostBlock(resumes)) {
+        RequestBlock(n);
+        if (BlockAgain(resumes)) {
             --n; // the same block again
             continue;
         }
@@ -265,9 +323,12 @@ bool uclNvif::GetBinDump2(int firstBlock, int lastBlock, int recordSize)
     m_cancel = false;
     bool failed = false;
     int blankBlocks = 0;
+    const ImageRun image(m_blockAsked, m_blockTouched, m_imageEnded);
+    if (m_imageEnded)
+        return Finish(*this, false);
     for (int n = firstBlock, resumes = 0;; ++n) {
-        RequestBlock(*this, n);
-        if (ResumeAfterLostBlock(resumes)) {
+        RequestBlock(n);
+        if (BlockAgain(resumes)) {
             --n;
             continue;
         }
@@ -343,13 +404,15 @@ bool uclNvif::GetFastBinDump(const QString& path)
     m_commandOk = true;
     m_cancel = false;
     m_binaryRetry = false;
+    const ImageRun image(m_blockAsked, m_blockTouched, m_imageEnded);
 
-    // Every run counts: one that failed fails the download, even when the next areas are read.
+    // Every run counts: one that failed fails the download, even when the next areas are read. One that met
+    // another detector ends it.
     bool anyFailed = false;
     auto run = [&](int first, int last, int recordSize) {
         const bool ok = GetBinDump2(first, last, recordSize);
         anyFailed = anyFailed || !ok;
-        return ok;
+        return ok && !m_imageEnded;
     };
     auto test = [&](int block, int recordSize, bool stopAtBlank) {
         const qint16 state = inRecord(block * kBlockSize, recordSize, stopAtBlank);
@@ -368,9 +431,9 @@ bool uclNvif::GetFastBinDump(const QString& path)
             run(first + 1, first + 63, 256);
         return state != 0;
     };
-    // After an area: a cancel (or a timed-out block) ends the download.
+    // After an area: a cancel (or a timed-out block), or another detector, ends the download.
     auto areaDone = [&] {
-        if (m_cancel)
+        if (m_cancel || m_imageEnded)
             return false;
         SetSerialLog(QStringLiteral("---"));
         return true;
@@ -390,10 +453,10 @@ bool uclNvif::GetFastBinDump(const QString& path)
                 return;
             if (state >= kOnlyWritten) {
                 run(u + 1, u + 12, 0);
-                if (m_cancel)
+                if (m_cancel || m_imageEnded)
                     return;
                 run(u + 13, u + 23, 16);
-                if (m_cancel)
+                if (m_cancel || m_imageEnded)
                     return;
             }
         }
@@ -405,7 +468,8 @@ bool uclNvif::GetFastBinDump(const QString& path)
         const qint16 ring = test(639, 512, false);
         if (ring == 0)
             return;
-        run(512, 638, ring >= kOnlyWritten ? 0 : 256);
+        if (!run(512, 638, ring >= kOnlyWritten ? 0 : 256) && m_imageEnded)
+            return;
         if (!areaDone())
             return;
         // Alarm events, trouble events, calibration and bump-test histories.
@@ -458,7 +522,7 @@ bool uclNvif::ReadBinDump(const QString& path, clsBinaryLogReader& collection)
 
 bool uclNvif::GetRomDump2(const QString& path)
 {
-    return RunListing(*this, path, "EF", QStringLiteral("Flush ROM Dump (EF) List ") + clsSerialLog::NowText());
+    return RunListing(path, "EF", QStringLiteral("Flush ROM Dump (EF) List ") + clsSerialLog::NowText());
 }
 
 bool uclNvif::GetRomDump(const QString& path, const QString& command)
@@ -469,6 +533,6 @@ bool uclNvif::GetRomDump(const QString& path, const QString& command)
         SetSerialLog(::modMain::GetMessage(30642, {command}));
         return false;
     }
-    return RunListing(*this, path, command.toLatin1(),
+    return RunListing(path, command.toLatin1(),
                       QStringLiteral("Flush ROM Dump (") + command + QStringLiteral(") List") + clsSerialLog::NowText());
 }

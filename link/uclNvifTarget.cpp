@@ -59,10 +59,10 @@ uclNvif::WriteTo::~WriteTo()
     m_link.m_gate.CloseWrite();
 }
 
-uclNvif::ReadOf::ReadOf(uclNvif& link, const DetectorIdentity& expected) : m_link(link)
+uclNvif::ReadOf::ReadOf(uclNvif& link, const DetectorIdentity& expected, bool whole) : m_link(link)
 {
     // Made sure of right before the scope: the caller has just read it.
-    link.m_gate.OpenRead(expected, link.m_connection);
+    link.m_gate.OpenRead(expected, link.m_connection, whole);
     link.m_targetStop = {};
 }
 
@@ -81,8 +81,8 @@ bool uclNvif::ReadIdentityEntries(clsInstrument& into, bool withSerial, bool wit
             m_status = StatusReady;
             return false;
         }
-        // A refused field is not a blank one: the detector did not say what it holds.
-        if (m_lastReceivedFrame.contains(modLinkFrame::SUB)) {
+        // A refused field (SUB or NAK) is not a blank one: the detector did not say what it holds.
+        if (LastReplyRefused()) {
             m_lastExchange.End = Ending::Refused;
             return false;
         }
@@ -102,7 +102,7 @@ std::optional<DetectorIdentity> uclNvif::IdentityRun(const std::optional<Detecto
         m_status = StatusReady;
         return std::nullopt;
     }
-    if (m_lastReceivedFrame.contains(modLinkFrame::SUB)) {
+    if (LastReplyRefused()) {
         // A refusal is no blank serial number: two detectors that refuse it would pass for each other.
         m_lastExchange.End = Ending::Refused;
         return std::nullopt;
@@ -197,6 +197,9 @@ void uclNvif::StopForTarget(const TargetReport& why)
 {
     m_targetStop = why;
     m_targetStopAt = m_lastExchange.Number;
+    // An image stands for one detector: once another (or none that can be told) answers, no block more is asked.
+    if (m_blockAsked)
+        m_imageEnded = true;
 }
 
 void uclNvif::KeepBack(const QByteArray& commandText, const TargetReport& why)
@@ -209,7 +212,7 @@ void uclNvif::KeepBack(const QByteArray& commandText, const TargetReport& why)
     m_linkGotReply = false;
 }
 
-clsLinkGate::Verdict uclNvif::Verdict(bool changes) const
+clsLinkGate::Verdict uclNvif::Verdict(bool changes)
 {
     return m_gate.Admit(changes, m_connection, Connected(), m_writeBoundTo);
 }
@@ -268,14 +271,16 @@ uclNvif::TargetReport uclNvif::ReadOfOnLine()
     TargetReport report;
     const quint64 before = m_lastExchange.Number;
     const DetectorIdentity expected = *m_gate.ReadOf();
+    const bool whole = m_gate.ReadWhole();
     // A detector read without a serial number is known by its fields; the serial read is made all the same, so
-    // that one that has a serial number is named by it.
-    report.OnLine = IdentityOnLine(expected, false);
+    // that one that has a serial number is named by it. A scope that knows the whole identity compares it whole.
+    report.OnLine = IdentityOnLine(expected, whole);
     report.ReadRan = m_lastExchange.Number != before;
     if (!report.OnLine) {
         report.Check = Confirmation::NotKnown;
         report.Read = m_lastExchange;
-    } else if (expected.HasSerial() ? report.OnLine->SerialNo != expected.SerialNo : !Matches(expected, *report.OnLine)) {
+    } else if (expected.HasSerial() && !whole ? report.OnLine->SerialNo != expected.SerialNo
+                                              : !Matches(expected, *report.OnLine)) {
         report.Check = Confirmation::Other;
     } else {
         m_gate.Confirm(m_connection, m_checkRunStart);
@@ -295,12 +300,10 @@ void uclNvif::Resend()
     // A detector may have left the cradle in the silence and another may answer the resend: the exchange
     // resends once the detector is made sure of.
     if (GuardsResend()) {
-        m_resendFrame = m_lastFrame;
-        m_lateReply.clear();
         m_status = StatusResendDue;
         return;
     }
-    DataSend(m_lastFrame, false);
+    SendAgain();
 }
 
 void uclNvif::AwaitAnswer(qint32 sendStatus, const QByteArray& commandText, const std::function<bool()>& wait)
@@ -310,22 +313,6 @@ void uclNvif::AwaitAnswer(qint32 sendStatus, const QByteArray& commandText, cons
     while (wait() && m_status == StatusResendDue && ResendToSameDetector(sendStatus, commandText)) {
     }
     m_awaitingAnswer = awaiting;
-    // A wait ended otherwise (cancel, lost line, bound) leaves nothing for a later check to take; the check's
-    // own reads (waits inside this one) leave the frame and its late answer to it.
-    if (!awaiting) {
-        m_resendFrame.clear();
-        m_lateReply.clear();
-    }
-}
-
-bool uclNvif::LateForResend(const QByteArray& frame) const
-{
-    if (m_resendFrame.isEmpty() || !(m_status == StatusResendDue || m_checking))
-        return false;
-    // A reply of the check's own head answers the check.
-    const QByteArray head = frame.mid(5, 4);
-    return frame.endsWith(modLinkFrame::EOT) && modLinkFrame::ChecksumOk(frame) && head == m_resendFrame.mid(5, 4) &&
-           (m_status == StatusResendDue || head != m_lastFrame.mid(5, 4));
 }
 
 bool uclNvif::ResendToSameDetector(qint32 sendStatus, const QByteArray& commandText)
@@ -345,10 +332,7 @@ bool uclNvif::ResendToSameDetector(qint32 sendStatus, const QByteArray& commandT
     const bool refused = m_exchangeRefused;
     const bool crossed = m_exchangeCrossed;
     const quint64 connection = m_exchangeConnection;
-    const quint64 silences = m_gate.Silences();
     const TargetReport report = m_gate.ReadOf() ? ReadOfOnLine() : ConfirmTarget(true);
-    m_resendFrame.clear();
-    QByteArray late = std::exchange(m_lateReply, {});
     m_lastExchange = {commandText.left(4), Ending::Done, m_lastExchange.Number + 1};
     m_exchangeSent = sent;
     m_exchangeRefused = refused;
@@ -365,21 +349,13 @@ bool uclNvif::ResendToSameDetector(qint32 sendStatus, const QByteArray& commandT
         m_linkGotReply = false;
         return false;
     }
-    // The same detector: the silence is made good. Its answer, come late with no silence since, stands;
-    // else the frame goes out again as the retry it is.
+    // The same detector: the silence is made good, and the frame goes out again as the retry it is (a late
+    // answer to it was dropped while the line fell quiet).
     m_exchangeSilent = false;
-    if (!late.isEmpty() && m_gate.Silences() == silences) {
-        m_lastFrame = frame; // what the reply checking compares the answer with
-        const bool good = m_handler->ParseReply(*this, late);
-        m_lastReceivedFrame = late; // with the CRs the reply checking made commas
-        if (good) {
-            m_status = StatusDone;
-            return false;
-        }
-    }
+    m_lastFrame = frame;
     m_retryCount = retries;
     m_status = sendStatus;
-    DataSend(frame, false);
+    SendAgain();
     return true;
 }
 

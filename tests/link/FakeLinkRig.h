@@ -1,4 +1,5 @@
-// A link on two fake transports, its tick off (tests step it by hand), logging into a temporary folder.
+// A link on two fake transports, its tick off (tests step it by hand, the link's clock moving 100 ms with each
+// tick given through Tick()), logging into a temporary folder.
 #pragma once
 
 #include "FakeTransport.h"
@@ -22,7 +23,15 @@ struct FakeLinkRig
         irda = irdaPort.get();
         link = std::make_unique<uclNvif>(std::move(serialPort), std::move(irdaPort));
         link->setTimerEnabled(false);
+        link->setClock(&clock);
         link->setLogFolder(dir.path());
+    }
+
+    // One tick of the link's 100 ms timer, its clock moved on as far.
+    void Tick()
+    {
+        clock.now += 100;
+        link->Tick();
     }
 
     QString Log() const
@@ -52,6 +61,14 @@ struct FakeLinkRig
         return confirmed;
     }
 
+    // The clock the link measures quiet times by: it moves only as the test says.
+    struct HandClock final : platform::WaitClock
+    {
+        qint64 NowMs() override { return now; }
+        qint64 now = 1000;
+    };
+
+    HandClock clock;
     QTemporaryDir dir;
     FakeTransport* serial = nullptr;
     FakeTransport* irda = nullptr;

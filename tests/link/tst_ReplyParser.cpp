@@ -1,6 +1,7 @@
 // The reply parser over a real link: good or bad for every kind of reply, exactly what it stores, the
 // serial-log lines and the events; log lines routed to the collections, listing lines, a derived table,
 // and the parser plugged into the exchange engine.
+#include "LinkPeer.h"
 #include "ChangeFlags.h"
 #include "ParserRig.h"
 #include "RecordingCollections.h"
@@ -291,7 +292,7 @@ void tst_ReplyParser::parseReply()
     if (setup.startsWith(QLatin1String("sent="))) {
         QVERIFY(rig.NameDetector());
         rig.link->setStatus(uclNvif::StatusWrite);
-        rig.link->DataSend(BuildFrame(setup.mid(5).toLatin1(), EOT), true);
+        uclNvifTestPeer::DataSend(*rig.link, BuildFrame(setup.mid(5).toLatin1(), EOT), true);
     }
     rig.ClearLog();
 
@@ -483,7 +484,7 @@ void tst_ReplyParser::engineUsesParser()
 
     // A bad reply is asked for again; the good one ends the exchange.
     rig.link->setStatus(uclNvif::StatusRead);
-    rig.link->DataSend(BuildFrame("XP,R,", EOT), true);
+    uclNvifTestPeer::DataSend(*rig.link, BuildFrame("XP,R,", EOT), true);
     rig.serial->Inject(BuildFrame("XP,R,00G1", EOT));
     QCOMPARE(rig.serial->WrittenCount("XP,R,"), 2);
     QCOMPARE(rig.link->status(), qint32(uclNvif::StatusRead));
@@ -493,7 +494,7 @@ void tst_ReplyParser::engineUsesParser()
 
     // A reply in two frames: each is judged and routed on its own, the first acknowledged.
     rig.link->setStatus(uclNvif::StatusRead);
-    rig.link->DataSend(BuildFrame("DR,R,", EOT), true);
+    uclNvifTestPeer::DataSend(*rig.link, BuildFrame("DR,R,", EOT), true);
     rig.serial->Inject(BuildFrame("DR,R,L1", ETB));
     QCOMPARE(rig.serial->Written.last(), BuildFrame(QByteArray("DR,R,") + '\x06', ETB));
     rig.serial->Inject(BuildFrame("DR,R,L2", EOT));

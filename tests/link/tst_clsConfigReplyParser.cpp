@@ -1,5 +1,6 @@
 // The configuration program's reply checking over a link on fake transports: its own rows (span result,
 // calibration-limit display, user password), the rows it drops, and what it keeps of the link's.
+#include "LinkPeer.h"
 #include "ParserRig.h"
 
 #include "link/clsConfigReplyParser.h"
@@ -171,7 +172,7 @@ private slots:
         QVERIFY(rig.link->LastReceivedFrame().isEmpty());
 
         rig.link->setStatus(uclNvif::StatusRead);
-        rig.link->DataSend(BuildFrame("MP,R,", EOT), true);
+        uclNvifTestPeer::DataSend(*rig.link, BuildFrame("MP,R,", EOT), true);
         QByteArray wrong = BuildFrame("MP,R,1,4321", EOT);
         wrong[wrong.size() - 2] = wrong.at(wrong.size() - 2) == '0' ? '1' : '0';
         rig.serial->Inject(wrong);
@@ -186,7 +187,7 @@ private slots:
         QCOMPARE(rig.link->LastReceivedFrame(), QByteArray(BuildFrame("MP,R,1\r4321", EOT)).replace('\r', ','));
 
         // Sending leaves it alone.
-        rig.link->DataSend(BuildFrame("VP,R,", EOT), true);
+        uclNvifTestPeer::DataSend(*rig.link, BuildFrame("VP,R,", EOT), true);
         QVERIFY(rig.link->LastReceivedFrame().contains("MP,R,1,4321"));
     }
 
@@ -207,13 +208,13 @@ private slots:
         const QByteArray reply = BuildFrame("MP,R,1,Zq81", EOT);
         const QByteArray sent = BuildFrame("MP,W,1,Zq81", EOT);
         rig.link->setStatus(uclNvif::StatusRead);
-        rig.link->DataSend(BuildFrame("MP,R,", EOT), true);
+        uclNvifTestPeer::DataSend(*rig.link, BuildFrame("MP,R,", EOT), true);
         rig.serial->Inject(reply);
         QCOMPARE(rig.link->LastReceivedFrame(), reply);
         QCOMPARE(rig.instrument.UserPassword2(), config ? QStringLiteral("Zq81") : QStringLiteral("PRIMED"));
         QVERIFY(rig.NameDetector());
         rig.link->setStatus(uclNvif::StatusWrite);
-        rig.link->DataSend(sent, true);
+        uclNvifTestPeer::DataSend(*rig.link, sent, true);
         rig.serial->Inject(sent);
         QCOMPARE(rig.serial->Written.last(), sent);
         QCOMPARE(rig.link->LastReceivedFrame(), sent);
@@ -267,7 +268,7 @@ private slots:
         clsInstrument instrument(clsInstrument::Variant::Config);
         rig.link->setCurrentInstrument(&instrument);
         rig.link->setStatus(uclNvif::StatusRead);
-        rig.link->DataSend(BuildFrame("SD,R,", EOT), true);
+        uclNvifTestPeer::DataSend(*rig.link, BuildFrame("SD,R,", EOT), true);
         rig.irda->Inject(BuildFrame("SD,R,x", EOT));
         QCOMPARE(rig.link->status(), qint32(uclNvif::StatusFailed));
         QCOMPARE(rig.Log().count(QStringLiteral(" < ")), lines);

@@ -1,5 +1,5 @@
 // The gate's verdict over every case a frame can meet: a scope that names a detector or none, the link mode,
-// the write's binding, a silence, a quiet time, and the frame's kind as the command table gives it.
+// the write's binding, a silence, a quiet time by the clock, and the frame's kind as the command table gives it.
 #include "link/LinkCommandTable.h"
 #include "link/clsLinkGate.h"
 
@@ -9,6 +9,13 @@ namespace {
 
 using V = clsLinkGate::Verdict;
 constexpr quint64 kConnection = 7;
+
+// The clock the test moves: no timer runs, as when the program's thread stalls.
+struct HandClock final : platform::WaitClock
+{
+    qint64 NowMs() override { return now; }
+    qint64 now = 1000;
+};
 
 DetectorIdentity A()
 {
@@ -59,7 +66,7 @@ private slots:
         QTest::addColumn<bool>("command");  // the link is in command mode
         QTest::addColumn<int>("binding");   // 0 unbound, 1 bound to this connection, 2 to an ended one
         QTest::addColumn<bool>("confirm");  // the detector was made sure of in this connection
-        QTest::addColumn<int>("after");     // 0 nothing, 1 a silence, 2 a quiet time, 3 a quiet time one tick short
+        QTest::addColumn<int>("after");     // 0 nothing, 1 a silence, 2 a quiet time, 3 a quiet time just at the bound
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<clsLinkGate::Verdict>("verdict");
 
@@ -80,7 +87,7 @@ private slots:
             QTest::addRow("%s, never confirmed", k.data()) << 2 << true << 1 << false << 0 << text << V::Check;
             QTest::addRow("%s, a silence since", k.data()) << 2 << true << 1 << true << 1 << text << V::Check;
             QTest::addRow("%s, a quiet time since", k.data()) << 2 << true << 0 << true << 2 << text << V::Check;
-            QTest::addRow("%s, quiet one tick short", k.data()) << 2 << true << 0 << true << 3 << text << V::Send;
+            QTest::addRow("%s, quiet just at the bound", k.data()) << 2 << true << 0 << true << 3 << text << V::Send;
             // The binding and the link mode refuse on their own, confirmed or not.
             QTest::addRow("%s, bound to an ended connection", k.data()) << 2 << true << 2 << true << 0 << text << V::Crossed;
             QTest::addRow("%s, not in command mode", k.data()) << 2 << false << 0 << true << 0 << text << V::NotConnected;
@@ -103,44 +110,62 @@ private slots:
         QFETCH(int, after);
         QFETCH(QByteArray, text);
         QFETCH(clsLinkGate::Verdict, verdict);
+        HandClock clock;
         clsLinkGate gate;
+        gate.setClock(&clock);
         if (scope == 1)
             gate.OpenWrite(std::nullopt);
         if (scope == 2)
             gate.OpenWrite(A());
         if (scope == 3)
-            gate.OpenRead(A(), kConnection);
+            gate.OpenRead(A(), kConnection, false);
         if (confirm)
             gate.Confirm(kConnection, gate.Silences());
         if (after == 1)
             gate.Silence();
-        for (int tick = 0; after >= 2 && tick < clsLinkGate::kQuietTicks - (after == 3 ? 1 : 0); ++tick)
-            gate.Tick(false);
+        // No tick runs: the clock alone tells the quiet time.
+        if (after >= 2)
+            clock.now += clsLinkGate::kQuietMs + (after == 2 ? 1 : 0);
         const std::optional<quint64> bound =
             binding == 0 ? std::nullopt : std::optional<quint64>(binding == 1 ? kConnection : kConnection - 1);
         QCOMPARE(gate.Admit(LinkCommandTable::ChangesDetector(text), kConnection, command, bound), verdict);
     }
 
-    // The line heard (a frame out, bytes in) or an exchange outstanding starts the quiet time again.
-    void quietTimeCountsOnlyQuietTicks()
+    // The line heard (a frame out, bytes in) or an exchange outstanding starts the quiet time again; the time is
+    // the clock's, however few observations fall in it.
+    void quietTimeRunsOnTheClock()
     {
+        HandClock clock;
         clsLinkGate gate;
+        gate.setClock(&clock);
         gate.OpenWrite(A());
         gate.Confirm(kConnection, gate.Silences());
         for (int round = 0; round < 10; ++round) {
-            for (int tick = 0; tick + 1 < clsLinkGate::kQuietTicks; ++tick)
-                gate.Tick(false);
-            (round % 2 == 0) ? gate.Heard() : gate.Tick(true);
+            clock.now += clsLinkGate::kQuietMs - 1;
+            gate.Observe(false);
+            (round % 2 == 0) ? gate.Heard() : gate.Observe(true);
         }
         QVERIFY(gate.Fresh(kConnection));
-        for (int tick = 0; tick < clsLinkGate::kQuietTicks; ++tick)
-            gate.Tick(false);
+        QVERIFY(!gate.QuietForBound());
+        // A stall: two seconds pass with nothing observed in between.
+        clock.now += 2000;
+        QVERIFY(gate.QuietForBound());
+        gate.Observe(false);
         QVERIFY(!gate.Fresh(kConnection));
         // One quiet time is one silence, however long it lasts.
         const quint64 silences = gate.Silences();
-        for (int tick = 0; tick < 50; ++tick)
-            gate.Tick(false);
+        for (int tick = 0; tick < 50; ++tick) {
+            clock.now += 100;
+            gate.Observe(false);
+        }
         QCOMPARE(gate.Silences(), silences);
+        // An exchange outstanding is no quiet time: its own time-out judges it.
+        gate.Confirm(kConnection, gate.Silences());
+        for (int tick = 0; tick < 30; ++tick) {
+            clock.now += 100;
+            gate.Observe(true);
+        }
+        QVERIFY(gate.Fresh(kConnection));
     }
 
     // A check whose run saw a silence confirms nothing; a confirmation holds only in its connection; an
@@ -171,7 +196,9 @@ private slots:
     // with no frame sent.
     void breakSinceChange()
     {
+        HandClock clock;
         clsLinkGate gate;
+        gate.setClock(&clock);
         gate.OpenWrite(A());
         gate.Silence();
         QVERIFY(!gate.BrokenSinceChange()); // nothing sent yet
@@ -180,8 +207,8 @@ private slots:
         QVERIFY(!gate.BrokenSinceChange());
         gate.Retarget(A());
         QVERIFY(!gate.BrokenSinceChange());
-        for (int tick = 0; tick < clsLinkGate::kQuietTicks; ++tick)
-            gate.Tick(false);
+        clock.now += clsLinkGate::kQuietMs + 1;
+        gate.Observe(false);
         QVERIFY(gate.BrokenSinceChange());
         gate.Changed(); // the frame sent again after a check
         QVERIFY(!gate.BrokenSinceChange());

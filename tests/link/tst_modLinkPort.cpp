@@ -99,7 +99,7 @@ void tst_modLinkPort::converterPluggedInLater()
     // Two converters at a look: no box, nothing chosen.
     ports = {Converter(QStringLiteral("/dev/ttyUSB3")), Converter(QStringLiteral("/dev/ttyUSB4"))};
     for (int tick = 0; tick < 10; ++tick)
-        rig.link->Tick();
+        rig.Tick();
     QVERIFY(!rig.link->SerialComm());
     QCOMPARE(boxes, 0);
 
@@ -107,7 +107,7 @@ void tst_modLinkPort::converterPluggedInLater()
     ports = {Converter(QStringLiteral("/dev/ttyUSB4"))};
     rig.serial->SetCanOpen(true);
     for (int tick = 0; tick < 10 && !rig.serial->IsOpen(); ++tick)
-        rig.link->Tick();
+        rig.Tick();
     QVERIFY(rig.serial->IsOpen());
     QVERIFY(rig.link->SerialComm());
     QCOMPARE(rig.serial->CommPort(), modAddLib::ComNumber(QStringLiteral("/dev/ttyUSB4")));

@@ -1,5 +1,6 @@
 // The exchange engine against an in-process transport, its tick stepped by hand: connect sequence,
 // time-outs and retries, broken, split and merged replies, line events, cancel and the busy guard.
+#include "LinkPeer.h"
 #include "FakeLinkRig.h"
 #include "MessageLead.h"
 
@@ -44,7 +45,7 @@ struct Rig : FakeLinkRig
     void Connect()
     {
         serial->SetLines(clsTransport::ModemDsr);
-        link->Tick();
+        Tick();
         serial->Inject(Reply("RC,R,Nivora"));
         QCOMPARE(link->LinkMode(), int(uclNvif::ModeCommand));
         serial->Written.clear();
@@ -54,14 +55,14 @@ struct Rig : FakeLinkRig
     void Send(const QByteArray& text, int sendStatus)
     {
         link->setStatus(sendStatus);
-        link->DataSend(BuildFrame(text, EOT), true);
+        uclNvifTestPeer::DataSend(*link, BuildFrame(text, EOT), true);
     }
 
     // Ticks until the status leaves the given value; the tick count, or -1 after the limit.
     int TicksWhileStatus(int value, int limit = 1000)
     {
         for (int tick = 1; tick <= limit; ++tick) {
-            link->Tick();
+            Tick();
             if (link->status() != value)
                 return tick;
         }
@@ -73,7 +74,7 @@ struct Rig : FakeLinkRig
 bool OpensWithinASecond(FakeLinkRig& rig)
 {
     for (int tick = 0; tick < 10; ++tick) {
-        rig.link->Tick();
+        rig.Tick();
         if (rig.serial->IsOpen())
             return true;
     }
@@ -98,7 +99,7 @@ private slots:
         int alarmAt = -1;
         for (int tick = 1; tick <= 60 && alarmAt < 0; ++tick) {
             const qsizetype before = rig.serial->Written.size();
-            rig.link->Tick();
+            rig.Tick();
             if (rig.serial->Written.size() > before)
                 sentAt << tick;
             if (!alarm.isEmpty())
@@ -118,7 +119,7 @@ private slots:
         Rig rig;
         QSignalSpy connected(rig.link.get(), &uclNvif::OnConnect);
         rig.serial->SetLines(clsTransport::ModemCts);
-        rig.link->Tick();
+        rig.Tick();
         QCOMPARE(rig.serial->Written, QByteArrayList{BuildFrame("RC,R,", EOT)});
         rig.serial->Inject(Reply("RC,R,Nivora"));
         QCOMPARE(connected.size(), 1);
@@ -149,7 +150,8 @@ private slots:
         QTest::newRow("read outside command mode") << QByteArray("VP,R,") << 4 << 3 << 3 << false << false << 124 << 4;
         QTest::newRow("retry 0") << QByteArray("VP,R,") << 4 << 0 << 3 << false << true << 31 << 1;
         QTest::newRow("timeout 0") << QByteArray("VP,R,") << 4 << 0 << 0 << false << true << 1 << 1;
-        QTest::newRow("timeout 0, retry 1") << QByteArray("VP,R,") << 4 << 1 << 0 << false << true << 2 << 2;
+        // After a time-out the resend waits for the line to have been quiet for half a second.
+        QTest::newRow("timeout 0, retry 1") << QByteArray("VP,R,") << 4 << 1 << 0 << false << true << 6 << 2;
         // Writes sent once: one tick per retry after the time-out.
         QTest::newRow("data clear, no reply") << QByteArray("XC,W,") << 5 << 3 << 3 << false << true << 34 << 1;
         QTest::newRow("data clear, bad reply") << QByteArray("XC,W,") << 5 << 3 << 3 << true << true << 33 << 1;
@@ -225,16 +227,19 @@ private slots:
             QCOMPARE(rig.link->status(), int(uclNvif::StatusRead));
             QVERIFY(readings.isEmpty());
         }
-        // A final frame ends the exchange and the next one is examined in the same event.
+        // A final frame ends the exchange; the next one, examined in the same event, answers nothing asked and
+        // is neither stored nor answered.
         {
             Rig rig;
             rig.Connect();
             QSignalSpy readings(rig.link.get(), &uclNvif::Densty);
             rig.Send("RC,R,", uclNvif::StatusRead);
+            const qsizetype written = rig.serial->Written.size();
             rig.serial->Inject(Reply("RC,R,Nivora") + Reply("DN,R,1,2,3,4"));
             QCOMPARE(rig.link->status(), int(uclNvif::StatusDone));
-            QCOMPARE(readings.size(), 1);
-            QCOMPARE(readings.first().at(3).toFloat(), 4.0f);
+            QVERIFY(readings.isEmpty());
+            QCOMPARE(rig.serial->Written.size(), written);
+            QVERIFY(rig.Log().contains(modMain::GetMessage(5549, {ShowControls(Reply("DN,R,1,2,3,4"))})));
         }
     }
 
@@ -336,7 +341,7 @@ private slots:
                 rig.serial->Inject(follow);
                 return;
             }
-            rig.link->Tick();
+            rig.Tick();
         });
         driver.start(0);
         uclNvif::CommandLock lock(*rig.link);
@@ -347,7 +352,7 @@ private slots:
         QCOMPARE(rig.Log().count(QStringLiteral("<<< Unexpected reply >>>")), 1);
         // Nor does the tick send anything for it later.
         for (int tick = 0; tick < 200; ++tick)
-            rig.link->Tick();
+            rig.Tick();
         QCOMPARE(rig.serial->Written, sent);
         QCOMPARE(rig.link->status(), int(uclNvif::StatusDone));
     }
@@ -415,7 +420,7 @@ private slots:
         rig.serial->Written.clear();
         const QString log = rig.Log();
         for (int tick = 0; tick < 30; ++tick)
-            rig.link->Tick();
+            rig.Tick();
         QCOMPARE(rig.Log(), log);
         QVERIFY(rig.serial->Written.isEmpty());
 
@@ -426,13 +431,13 @@ private slots:
         QCOMPARE(portState[1][0].toBool(), true);
         QCOMPARE(rig.Log().count(MessageLead(30401)), 1);
         QCOMPARE(rig.link->LinkMode(), int(uclNvif::ModeConnecting));
-        rig.link->Tick();
+        rig.Tick();
         QCOMPARE(rig.serial->WrittenCount("RC,R,"), 1);
 
         // A port the host closed stays closed.
         rig.link->setPortOpen(false);
         for (int tick = 0; tick < 20; ++tick)
-            rig.link->Tick();
+            rig.Tick();
         QVERIFY(!rig.serial->IsOpen());
     }
 
@@ -450,7 +455,7 @@ private slots:
         // While the device is not there nothing is written or logged.
         const QString log = rig.Log();
         for (int tick = 0; tick < 30; ++tick)
-            rig.link->Tick();
+            rig.Tick();
         QCOMPARE(rig.Log(), log);
         QVERIFY(portState.isEmpty());
 
@@ -462,7 +467,7 @@ private slots:
         QCOMPARE(rig.Log().count(MessageLead(30402)), 1);
         QCOMPARE(rig.Log().count(MessageLead(30401)), 0);
         QCOMPARE(rig.link->LinkMode(), int(uclNvif::ModeConnecting));
-        rig.link->Tick();
+        rig.Tick();
         QCOMPARE(rig.serial->Written, QByteArrayList{BuildFrame("RC,R,", EOT)});
         rig.serial->Inject(Reply("RC,R,Nivora"));
         QVERIFY(rig.link->Connected());
@@ -477,7 +482,7 @@ private slots:
         // The sequence as ever: three attempts, then the give-up text once and one line that the link
         // keeps asking.
         for (int tick = 1; tick <= 37; ++tick)
-            rig.link->Tick();
+            rig.Tick();
         QCOMPARE(rig.serial->WrittenCount("RC,R,"), 3);
         QCOMPARE(alarm.size(), 1);
         QVERIFY(rig.link->AwaitingDetector());
@@ -489,7 +494,7 @@ private slots:
         QList<int> sentAt;
         for (int tick = 1; tick <= 100; ++tick) {
             const qsizetype before = rig.serial->Written.size();
-            rig.link->Tick();
+            rig.Tick();
             if (rig.serial->Written.size() > before)
                 sentAt << tick;
             QCOMPARE(rig.link->status(), int(uclNvif::StatusIdle));
@@ -503,18 +508,18 @@ private slots:
         // answer connects as in the sequence.
         QCOMPARE(rig.serial->WrittenCount("RC,R,"), 6);
         while (rig.serial->WrittenCount("RC,R,") < 7)
-            rig.link->Tick();
+            rig.Tick();
         rig.serial->Inject(Reply("RC,R,Other"));
         rig.serial->Inject(QByteArray("\r"));
         QCOMPARE(rig.serial->Written.size(), 7);
         QCOMPARE(rig.link->status(), int(uclNvif::StatusIdle));
         QCOMPARE(connected.size(), 0);
         while (rig.serial->WrittenCount("RC,R,") < 8)
-            rig.link->Tick();
+            rig.Tick();
         rig.serial->Inject(Reply("RC,R,Nivora"));
         QCOMPARE(connected.size(), 1);
         QVERIFY(rig.link->Connected());
-        rig.link->Tick();
+        rig.Tick();
         QVERIFY(!rig.link->AwaitingDetector());
         QVERIFY(rig.Log().contains(MessageLead(5514)));
     }
@@ -532,7 +537,7 @@ private slots:
         QSignalSpy alarm(rig.link.get(), &uclNvif::AlarmMessage);
         rig.serial->SetLines(clsTransport::ModemDsr);
         while (alarm.isEmpty())
-            rig.link->Tick();
+            rig.Tick();
         QVERIFY(rig.link->AwaitingDetector());
         if (lost) {
             rig.serial->Close();
@@ -544,7 +549,7 @@ private slots:
         QVERIFY(!rig.link->AwaitingDetector());
         rig.serial->Written.clear();
         for (int tick = 0; tick < 100; ++tick)
-            rig.link->Tick();
+            rig.Tick();
         QVERIFY(rig.serial->Written.isEmpty());
         QCOMPARE(alarm.size(), 1);
     }
@@ -586,7 +591,7 @@ private slots:
     {
         Rig rig;
         rig.serial->SetLines(clsTransport::ModemDsr);
-        rig.link->Tick();
+        rig.Tick();
         rig.serial->RaiseLineError(LE::TransmitFull);
         QCOMPARE(rig.link->status(), int(uclNvif::StatusRead));
     }
@@ -704,7 +709,7 @@ private slots:
         QSignalSpy socketError(rig.link.get(), &uclNvif::IrDAError);
         emit rig.irda->DeviceConnected();
         QCOMPARE(rig.link->LinkMode(), int(uclNvif::ModeConnecting));
-        rig.link->Tick();
+        rig.Tick();
         QCOMPARE(rig.irda->WrittenCount("RC,R,"), 1);
         rig.irda->Inject(Reply("RC,R,Nivora"));
         QVERIFY(rig.link->Connected());

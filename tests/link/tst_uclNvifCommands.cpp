@@ -360,35 +360,30 @@ private slots:
     }
 
     // A slow line: the detector's answer to the first send comes after the time-out, in one write with its
-    // answer to the next frame, the identity read that makes sure of the detector before a resend (garbled
-    // too, and read again). Once the check finds the same detector the late answer has done the command:
-    // the frame is not sent again (a refusal waiting for it never comes), and the rows after it go out.
-    void lateAnswerThenAnother_data()
+    // answer to the next frame (the identity read that makes sure of the detector before a resend, or the resend
+    // itself). An answer belongs to its request: the late one fills no other request, is dropped, and the frame
+    // goes out again; nothing the detector sent twice is taken twice.
+    void lateAnswerIsTakenOnce_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("controls");
-        QTest::addColumn<int>("retry");
         QTest::addColumn<QStringList>("sent");
-        const QStringList clock{"HC,W,240615120000"};
-        QTest::newRow("clock, late echo, no retry left")
-            << "clock" << QStringList{"late HC,W", "refuse write 2"} << 1 << clock;
-        QTest::newRow("clock, late echo, retries left")
-            << "clock" << QStringList{"late HC,W", "refuse write 2"} << 3 << clock;
-        QTest::newRow("settings write, late echo")
-            << "write" << QStringList{"late XP,W"} << 1 << QStringList{"XP,W,0078", "DW,W,"};
-        QTest::newRow("read, late reply then a garbled check")
-            << "read" << QStringList{"late VP,R", "fault checksum 1"} << 1
-            << QStringList{"VP,R,", "XZ,R,", "XS,R,", "IN,R,", "HN,R,"};
+        QTest::newRow("clock, late echo during the check")
+            << "clock" << QStringList{"late HC,W"} << QStringList{"HC,W,240615120000", "HC,W,240615120000"};
+        QTest::newRow("settings write, late echo during the check")
+            << "write" << QStringList{"late XP,W"} << QStringList{"XP,W,0078", "XP,W,0078", "DW,W,"};
+        QTest::newRow("read, late reply with a garbled second one")
+            << "read" << QStringList{"late VP,R", "fault checksum 1"}
+            << QStringList{"VP,R,", "VP,R,", "XZ,R,", "XS,R,", "IN,R,", "HN,R,"};
     }
-    void lateAnswerThenAnother()
+    void lateAnswerIsTakenOnce()
     {
         QFETCH(QString, command);
         QFETCH(QStringList, controls);
-        QFETCH(int, retry);
         QFETCH(QStringList, sent);
         Rig rig;
         QVERIFY(rig.Start());
-        rig.link.setRetry(static_cast<qint16>(retry));
+        rig.link.setRetry(1);
         for (const QString& control : controls)
             QVERIFY(rig.sim.Control(control));
         clsInstrument inst;
@@ -406,6 +401,7 @@ private slots:
         }
         QCOMPARE(rig.link.LastExchange().End, uclNvif::Ending::Done);
         QCOMPARE(rig.Sent(), sent);
+        QVERIFY(rig.Log().contains(QStringLiteral("<<< Unexpected reply >>>")));
         QVERIFY(!rig.Log().contains(QStringLiteral("<<< Response error >>>")));
     }
 

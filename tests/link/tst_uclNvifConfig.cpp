@@ -320,29 +320,39 @@ private slots:
 
     void spanResultComesWithTheSpanReply_data()
     {
-        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("controls");
         QTest::addColumn<bool>("done");
         QTest::addColumn<QString>("passed");
-        QTest::newRow("all passed") << "result S1 0000" << true << "1111";
-        QTest::newRow("gas 2 failed") << "result S1 0100" << true << "1011";
+        const auto row = [](const char* name, std::initializer_list<const char*> controls, bool done, const char* passed) {
+            QStringList list;
+            for (const char* c : controls)
+                list << QLatin1String(c);
+            QTest::newRow(name) << list << done << QString::fromLatin1(passed);
+        };
+        row("all passed", {"result S1 0000"}, true, "1111");
+        row("gas 2 failed", {"result S1 0100"}, true, "1011");
         // No four results the detector computed: it did no span, and no gas has a result.
-        QTest::newRow("no result") << "result S1 none" << false << "0000";
-        QTest::newRow("three characters") << "result S1 010" << false << "0000";
-        QTest::newRow("five characters") << "result S1 01000" << false << "0000";
+        row("no result", {"result S1 none"}, false, "0000");
+        row("three characters", {"result S1 010"}, false, "0000");
+        row("five characters", {"result S1 01000"}, false, "0000");
         // A reply with nothing after its head is shorter than any the link reads: refused all the same.
-        QTest::newRow("empty field") << "result S1 empty" << false << "0000";
-        QTest::newRow("an empty field before four") << "result S1 ,0100" << false << "0000";
-        QTest::newRow("four letters") << "result S1 R000" << false << "0000";
-        QTest::newRow("SUB") << "refuse S1,W" << false << "0000";
-        QTest::newRow("NAK") << "refuse S1,W nak" << false << "0000";
+        row("empty field", {"result S1 empty"}, false, "0000");
+        row("an empty field before four", {"result S1 ,0100"}, false, "0000");
+        row("four letters", {"result S1 R000"}, false, "0000");
+        row("SUB", {"refuse S1,W"}, false, "0000");
+        row("NAK", {"refuse S1,W nak"}, false, "0000");
+        // The verdicts are the span's own reply's: a frame right behind it answers nothing and changes none.
+        row("all passed, a damaged frame behind", {"result S1 0000", "result S1then 0X"}, true, "1111");
+        row("all passed, SUB behind", {"result S1 0000", "result S1then sub"}, true, "1111");
+        row("all passed, a second result behind", {"result S1 0000", "result S1then 1111"}, true, "1111");
     }
     void spanResultComesWithTheSpanReply()
     {
-        QFETCH(QString, control);
+        QFETCH(QStringList, controls);
         QFETCH(bool, done);
         QFETCH(QString, passed);
         Rig rig;
-        QVERIFY2(rig.Start({control}), qPrintable(rig.Failure()));
+        QVERIFY2(rig.Start(controls), qPrintable(rig.Failure()));
         QCOMPARE(rig.link.SpanCal(QStringLiteral("1111")), done);
         QCOMPARE(rig.link.LastExchange().End, done ? uclNvif::Ending::Done : uclNvif::Ending::Refused);
         QString status;

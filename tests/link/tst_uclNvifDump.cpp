@@ -179,7 +179,9 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::newRow("clean") << QString();
-        QTest::newRow("blocks that run on into the next bytes") << QStringLiteral("block 5 long");
+        // A block takes exactly its own bytes: one that always comes with more is asked again, as often as a
+        // block may be, and then stands for nothing: the older file stays as it was.
+        QTest::newRow("a block that always runs on into the next bytes") << QStringLiteral("block 5 long");
     }
     void wholeReadIsTheFlash()
     {
@@ -188,13 +190,17 @@ private slots:
         QVERIFY(rig.Start());
         const QByteArray flash = Written(kImageSize, 42);
         QVERIFY(rig.SetFlash(flash));
-        if (!fault.isEmpty()) {
+        if (!fault.isEmpty())
             QVERIFY(rig.sim.Control(fault));
-            QVERIFY(rig.sim.Control(QStringLiteral("block 1023 long")));
-        }
         // An older, longer file at the path: the whole read starts from a blank image.
-        QVERIFY(WriteAll(rig.ImagePath(), Written(kImageSize + 100, 1)));
-        QVERIFY(rig.link.GetBinDump(rig.ImagePath(), 0, 1023));
+        const QByteArray older = Written(kImageSize + 100, 1);
+        QVERIFY(WriteAll(rig.ImagePath(), older));
+        QCOMPARE(rig.link.GetBinDump(rig.ImagePath(), 0, 1023), fault.isEmpty());
+        if (!fault.isEmpty()) {
+            QCOMPARE(rig.Requested(), Range(0, 5) + Blocks(std::max<int>(rig.link.Retry(), 1), 5));
+            QVERIFY(rig.Image() == older);
+            return;
+        }
         QCOMPARE(rig.link.status(), int(uclNvif::StatusDone));
         QCOMPARE(rig.Requested(), Range(0, 1023));
         const QByteArray image = rig.Image();
@@ -322,7 +328,7 @@ private slots:
         rig.link->setRetry(1);
         rig.link->setTimeout(0);
         // The block comes after the time-out (the tick stepped by hand inside the wait).
-        QTimer::singleShot(0, [&] { rig.link->Tick(); });
+        QTimer::singleShot(0, [&] { rig.Tick(); });
         QVERIFY(!rig.link->GetBinDump(path, 2, 2));
         QVERIFY(rig.link->BinaryRetry());
         rig.serial->Inject(Written(kBlock, 1));

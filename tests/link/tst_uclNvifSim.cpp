@@ -1,5 +1,6 @@
 // The link over a real serial port (a pseudo-terminal) against the detector simulator: the connect
 // sequence, exchanges with injected faults, the live-reading poll and a line that goes away.
+#include "LinkPeer.h"
 #include "SimFixture.h"
 
 #include "link/modLinkFrame.h"
@@ -117,7 +118,7 @@ private slots:
         QVERIFY(rig.Start());
         QSignalSpy dropped(&rig.link, &uclNvif::OnDisconnect);
         rig.link.setStatus(uclNvif::StatusRead);
-        rig.link.DataSend(modLinkFrame::BuildFrame("VP,R,", modLinkFrame::EOT), true);
+        uclNvifTestPeer::DataSend(rig.link, modLinkFrame::BuildFrame("VP,R,", modLinkFrame::EOT), true);
         rig.sim.Stop();
         QVERIFY(platform::WaitFor([&] { return !dropped.isEmpty(); }, 5000));
         QCOMPARE(rig.link.status(), int(uclNvif::StatusFailed));

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -32,6 +33,13 @@ using Command = std::function<bool(uclNvif&)>;
 
 const QStringList kWriteCheck = {QStringLiteral("IN,R,"), QStringLiteral("XZ,R,"), QStringLiteral("XS,R,"),
                                  QStringLiteral("HN,R,")};
+
+// A clock that moves only when the test moves it: the program's thread stalled, no tick ran.
+struct HandClock final : platform::WaitClock
+{
+    qint64 NowMs() override { return now; }
+    qint64 now = 1000;
+};
 
 } // namespace
 
@@ -71,27 +79,34 @@ private slots:
     }
 
     // What was made sure of lasts until a silence: the next write frame after one is sent only once the
-    // detector says again that it is the one named; another detector then gets nothing.
+    // detector says again that it is the one named; another detector then gets nothing. A quiet time on the
+    // line counts by the clock: two seconds in which the program's thread stalled, no tick run, are one.
     void silenceEndsTheConfirmation_data()
     {
-        QTest::addColumn<bool>("silence");  // a read goes unanswered between the two writes
+        QTest::addColumn<int>("silence");   // between the two writes: 0 nothing, 1 a read unanswered, 2 a stall
         QTest::addColumn<QString>("swap");  // the simulator control that brings B in meanwhile
         QTest::addColumn<bool>("second");   // the second write is sent
         QTest::addColumn<int>("checks");    // identity checks on the wire
-        QTest::newRow("no silence") << false << QString() << true << 1;
-        QTest::newRow("a silence, the same detector") << true << QString() << true << 2;
-        QTest::newRow("a silence, another detector") << true << QStringLiteral("detector B") << false << 2;
+        QTest::newRow("no silence") << 0 << QString() << true << 1;
+        QTest::newRow("a silence, the same detector") << 1 << QString() << true << 2;
+        QTest::newRow("a silence, another detector") << 1 << QStringLiteral("detector B") << false << 2;
+        QTest::newRow("a stall of two seconds, the same detector") << 2 << QString() << true << 2;
+        QTest::newRow("a stall of two seconds, another detector") << 2 << QStringLiteral("detector B") << false << 2;
         // Instant, no frame sees it: the link cannot tell, the end check of the command does.
-        QTest::newRow("no silence, another detector") << false << QStringLiteral("detector B") << true << 1;
+        QTest::newRow("no silence, another detector") << 0 << QStringLiteral("detector B") << true << 1;
     }
     void silenceEndsTheConfirmation()
     {
-        QFETCH(bool, silence);
+        QFETCH(int, silence);
         QFETCH(QString, swap);
         QFETCH(bool, second);
         QFETCH(int, checks);
+        HandClock clock;
         SimRig rig;
         QVERIFY2(rig.Start({}, 1), qPrintable(rig.Failure()));
+        if (silence == 2)
+            rig.link.setClock(&clock);
+        const auto realClock = qScopeGuard([&rig] { rig.link.setClock(nullptr); });
         const qsizetype before = rig.sim.Received().size();
         DetectorIdentity a;
         a.SerialNo = kSerialA;
@@ -100,12 +115,14 @@ private slots:
         a.DummySerial = DetectorIdentity::OrBlank(rig.sim.Get(QStringLiteral("HN")).trimmed());
         const uclNvif::WriteTo to(rig.link, a);
         QVERIFY(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0)));
-        if (silence) {
+        if (silence == 1) {
             QVERIFY(rig.sim.Control(QStringLiteral("silence on")));
             clsInstrument read;
             QVERIFY(!rig.link.GetSerialNo(&read));
             QVERIFY(rig.sim.Control(QStringLiteral("silence off")));
         }
+        if (silence == 2)
+            clock.now += 2000;
         if (!swap.isEmpty())
             QVERIFY(rig.sim.Control(swap));
         QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 1)), second);
@@ -125,9 +142,37 @@ private slots:
                  second && !swap.isEmpty() ? 1 : 0);
     }
 
+    // Date/Time Set takes the time again for every frame it sends: after its reply was lost (a time-out, the
+    // quiet line, the check) or damaged (sent again at once), the detector's clock is the PC's as the last frame
+    // left, not as the first one did.
+    void clockTakenAgainForEveryFrame_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("its reply lost") << QStringLiteral("fault drop 1");
+        QTest::newRow("its reply damaged") << QStringLiteral("fault checksum 1");
+    }
+    void clockTakenAgainForEveryFrame()
+    {
+        QFETCH(QString, control);
+        SimRig rig;
+        QVERIFY2(rig.Start({}, 1), qPrintable(rig.Failure()));
+        const qsizetype before = rig.sim.Received().size();
+        const uclNvif::WriteTo to(rig.link, rig.link.IdentityOnLine(std::nullopt, true));
+        QCOMPARE(rig.link.ConfirmTarget(true).Check, uclNvif::Confirmation::Confirmed);
+        QVERIFY(rig.sim.Control(control));
+        // The PC's clock as the program reads it: ten seconds on at each reading.
+        int taken = 0;
+        OleDate last;
+        const auto now = [&] { return last = OleDate::fromParts(2024, 6, 15, 12, 0, 10 * taken++); };
+        QVERIFY(rig.link.SetDateTime(now));
+        QCOMPARE(FramesAfter(rig, before).filter(QStringLiteral("HC,W,")).size(), 2);
+        QCOMPARE(rig.sim.Get(QStringLiteral("HC")), last.toDateTime().toString(QStringLiteral("yyMMddHHmmss")));
+        QCOMPARE(rig.link.LastExchange().End, uclNvif::Ending::Done);
+    }
+
     // A time-out is a silence inside the exchange too: the frame is sent again only once the detector says
-    // it is the one named. Another detector then gets nothing; an answer that comes late during the check
-    // has done the command.
+    // it is the one named. Another detector then gets nothing; an answer that comes late during the check is
+    // no answer to the check, and the frame goes out again once a whole run of the check holds.
     void resendOnlyToTheSameDetector_data()
     {
         QTest::addColumn<QString>("control"); // given right before the write
@@ -135,7 +180,7 @@ private slots:
         QTest::addColumn<int>("sent");        // clock frames a detector received (the first finds the cradle empty)
         QTest::newRow("the same detector after the silence") << QStringLiteral("detector A gap 1") << true << 1;
         QTest::newRow("another detector after the silence") << QStringLiteral("detector B at HC,W gap 1") << false << 0;
-        QTest::newRow("the answer comes late, during the check") << QStringLiteral("late HC,W") << true << 1;
+        QTest::newRow("the answer comes late, during the check") << QStringLiteral("late HC,W") << true << 2;
     }
     void resendOnlyToTheSameDetector()
     {
@@ -265,31 +310,47 @@ private slots:
         QTest::addColumn<QStringList>("controls"); // after B was made A's twin but for its serial number
         QTest::addColumn<int>("check");            // uclNvif::Confirmation
         QTest::addColumn<bool>("set");
+        QTest::addColumn<bool>("serialLess");      // A and B have no serial number
         using C = uclNvif::Confirmation;
         QTest::newRow("B comes while one of the check's reads is lost")
-            << QStringList{QStringLiteral("detector B at XS,R gap 1")} << int(C::Other) << false;
+            << QStringList{QStringLiteral("detector B at XS,R gap 1")} << int(C::Other) << false << false;
         QTest::newRow("a stale answer to the serial read, B behind it")
-            << QStringList{QStringLiteral("late IN,R"), QStringLiteral("detector B after 1")} << int(C::Other) << false;
+            << QStringList{QStringLiteral("late IN,R"), QStringLiteral("detector B after 1")} << int(C::Other) << false << false;
         QTest::newRow("the same detector, one of the check's reads lost")
-            << QStringList{QStringLiteral("detector A at XS,R gap 1")} << int(C::Confirmed) << true;
+            << QStringList{QStringLiteral("detector A at XS,R gap 1")} << int(C::Confirmed) << true << false;
         QTest::newRow("a stale answer to the serial read, the same detector")
-            << QStringList{QStringLiteral("late IN,R")} << int(C::Confirmed) << true;
+            << QStringList{QStringLiteral("late IN,R")} << int(C::Confirmed) << true << false;
         QTest::newRow("a refused field read, one detector")
-            << QStringList{QStringLiteral("refuse XZ,R 1")} << int(C::NotKnown) << true;
+            << QStringList{QStringLiteral("refuse XZ,R 1")} << int(C::NotKnown) << true << false;
+        // NAK says no as SUB does: the field is not known, never a value that makes one detector two.
+        for (const char* head : {"IN,R", "XZ,R", "XS,R", "HN,R"})
+            QTest::addRow("NAK to %s, one detector", head)
+                << QStringList{QStringLiteral("refuse %1 1 nak").arg(QLatin1String(head))} << int(C::NotKnown) << true
+                << false;
+        // A and B without serial numbers, alike in every field: B refusing its serial read is not A.
+        QTest::newRow("no serial numbers, B answers its serial read with NAK")
+            << QStringList{QStringLiteral("detector B"), QStringLiteral("refuse IN,R 9 nak")} << int(C::NotKnown) << false
+            << true;
     }
     void identityCheckIsOneRun()
     {
         QFETCH(QStringList, controls);
         QFETCH(int, check);
         QFETCH(bool, set);
+        QFETCH(bool, serialLess);
         SimRig rig;
         QVERIFY2(rig.Start({}, 1), qPrintable(rig.Failure()));
+        const QString noSerial = QStringLiteral("set IN --------------------");
+        if (serialLess)
+            QVERIFY(rig.sim.Control(noSerial));
         const std::optional<DetectorIdentity> a = rig.link.IdentityOnLine(std::nullopt, true);
         QVERIFY(a);
-        // B: A's station, user and dummy serial (a fleet set up alike), its own serial number.
+        QCOMPARE(a->HasSerial(), !serialLess);
+        // B: A's station, user and dummy serial (a fleet set up alike), its own serial number (or none, as A).
         for (const QString& c : {QStringLiteral("detector B"), QStringLiteral("set XS ") + rig.sim.Get(QStringLiteral("XS")),
                                  QStringLiteral("set XZ ") + rig.sim.Get(QStringLiteral("XZ")),
-                                 QStringLiteral("set HN ") + rig.sim.Get(QStringLiteral("HN")), QStringLiteral("detector A")})
+                                 QStringLiteral("set HN ") + rig.sim.Get(QStringLiteral("HN")),
+                                 serialLess ? noSerial : QStringLiteral("get IN"), QStringLiteral("detector A")})
             QVERIFY(rig.sim.Control(c));
         for (const QString& c : controls)
             QVERIFY(rig.sim.Control(c));
@@ -302,69 +363,122 @@ private slots:
         QCOMPARE(rig.sim.ReceivedBy(u'B').filter(QRegularExpression(QStringLiteral("^..,[WC],"))), QStringList{});
     }
 
-    // A block lost to its time-out: once the detector says it is still the one the image began with, the image
-    // goes on from that block and comes out whole; another detector ends it and nothing of it is kept.
+    // A block lost to its time-out is asked for again once the detector is made sure of; a slow detector's
+    // second answer (to a block or to the check's read) fills no later block: the image equals a clean one, or
+    // nothing is stored. Another detector found by a check ends the image at once, asked for no block, also
+    // when it shares the serial number but not the rest of the identity the image stands for.
     void lostBlockResumes_data()
     {
         QTest::addColumn<QStringList>("controls");
-        QTest::addColumn<int>("lost");
-        QTest::addColumn<bool>("stands");
-        QTest::newRow("an early block lost") << QStringList{QStringLiteral("block 2 lost")} << 2 << true;
-        QTest::newRow("a late block lost") << QStringList{QStringLiteral("block 1000 lost")} << 1000 << true;
+        QTest::addColumn<int>("lost");      // the block asked for twice around the check (-1: not looked at)
+        QTest::addColumn<int>("outcome");   // 0 the image as a clean one, 1 another detector: nothing, 2 either
+        QTest::addColumn<bool>("fast");     // the fast download of the log areas, not the whole memory
+        QTest::addColumn<bool>("whole");    // the image stands for the whole identity, not the serial number
+        QTest::newRow("an early block lost") << QStringList{QStringLiteral("block 2 lost")} << 2 << 0 << false << false;
+        QTest::newRow("a late block lost") << QStringList{QStringLiteral("block 1000 lost")} << 1000 << 0 << false << false;
         QTest::newRow("a block lost, B after it")
-            << QStringList{QStringLiteral("block 8 lost"), QStringLiteral("detector B after 9")} << 8 << false;
+            << QStringList{QStringLiteral("block 8 lost"), QStringLiteral("detector B after 9")} << 8 << 1 << false
+            << false;
         // A known by its fields alone: B, which has a serial number, is named by it.
         QTest::newRow("A without a serial number, a block lost, B after it")
             << QStringList{QStringLiteral("set IN --------------------"), QStringLiteral("block 8 lost"),
                            QStringLiteral("detector B after 9")}
-            << 8 << false;
+            << 8 << 1 << false << false;
+        // In an area whose runs go on after one failed: no run after it asks B for a block.
+        QTest::newRow("fast download, a block lost, B after it")
+            << QStringList{QStringLiteral("block 130 lost"), QStringLiteral("detector B after block 130")} << -1 << 1
+            << true << false;
+        QTest::newRow("B with A's serial number after a lost block")
+            << QStringList{QStringLiteral("detector B"), QStringLiteral("set IN NV2403150001"), QStringLiteral("detector A"),
+                           QStringLiteral("block 8 lost"), QStringLiteral("detector B after 9")}
+            << 8 << 1 << false << true;
+        QTest::newRow("a whole image, a block lost") << QStringList{QStringLiteral("block 8 lost")} << 8 << 0 << false
+                                                     << true;
+        // The detector answers block 137 after its time-out, while later blocks are asked, and its resend too.
+        QTest::newRow("a block answered late and again")
+            << QStringList{QStringLiteral("slow EP,R 1600 skip 137")} << -1 << 0 << false << false;
+        // Its answer to block 137 comes after the time-out, right before its answer to block 138.
+        QTest::newRow("a block answered late, before the next block's answer")
+            << QStringList{QStringLiteral("late EP,R skip 137 with 3")} << -1 << 0 << false << false;
+        // Its answer to block 0 comes with its answer to the check's serial read, in one write.
+        QTest::newRow("a block answered with the check's read")
+            << QStringList{QStringLiteral("block 1 lost"), QStringLiteral("late EP,R")} << -1 << 2 << false << false;
+        // The check's serial read answered after its time-out, in one write with the answer to its resend.
+        QTest::newRow("the check's read answered late and again")
+            << QStringList{QStringLiteral("block 5 lost"), QStringLiteral("late IN,R")} << -1 << 0 << false << false;
     }
     void lostBlockResumes()
     {
         QFETCH(QStringList, controls);
         QFETCH(int, lost);
-        QFETCH(bool, stands);
+        QFETCH(int, outcome);
+        QFETCH(bool, fast);
+        QFETCH(bool, whole);
         SimRig rig;
         QVERIFY2(rig.Start({}, 1), qPrintable(rig.Failure()));
-        const QString whole = rig.dir.filePath(QStringLiteral("whole.DAT"));
+        const QString clean = rig.dir.filePath(QStringLiteral("clean.DAT"));
         const QString path = rig.dir.filePath(QStringLiteral("Nivora.DAT"));
-        QVERIFY(rig.link.GetBinDump(whole, 0, uclNvif::kDumpBlockCount - 1));
-        QVERIFY(rig.sim.Control(controls.first()));
+        const qsizetype cleanFrom = rig.sim.Received().size();
+        QVERIFY(fast ? rig.link.GetFastBinDump(clean) : rig.link.GetBinDump(clean, 0, uclNvif::kDumpBlockCount - 1));
+        // "after block n": B comes right after the request of block n, as many frames in as a clean download.
+        const QStringList cleanFrames = FramesAfter(rig, cleanFrom);
+        for (QString& c : controls) {
+            const QString lead = QStringLiteral("detector B after block ");
+            if (!c.startsWith(lead))
+                continue;
+            const QString block = QStringLiteral("EP,R,%1").arg(c.mid(lead.size()).toInt(), 4, 16, QLatin1Char('0')).toUpper();
+            QVERIFY(cleanFrames.contains(block));
+            c = QStringLiteral("detector B after %1").arg(cleanFrames.indexOf(block) + 1);
+        }
         DetectorIdentity a;
+        if (whole)
+            a = rig.link.IdentityOnLine(std::nullopt, true).value_or(a);
         a.SerialNo = kSerialA;
+        qsizetype given = 0;
         if (controls.first().startsWith(QLatin1String("set IN"))) {
+            QVERIFY(rig.sim.Control(controls.first()));
             a = rig.link.IdentityOnLine(std::nullopt, true).value_or(a);
             QVERIFY(!a.HasSerial());
+            given = 1;
         }
-        for (const QString& c : controls.mid(1))
+        for (const QString& c : controls.mid(given))
             QVERIFY(rig.sim.Control(c));
         const qsizetype before = rig.sim.Received().size();
         bool done = false;
         {
-            const uclNvif::ReadOf watch(rig.link, a);
-            done = rig.link.GetBinDump(path, 0, uclNvif::kDumpBlockCount - 1);
+            const uclNvif::ReadOf watch(rig.link, a, whole);
+            done = fast ? rig.link.GetFastBinDump(path) : rig.link.GetBinDump(path, 0, uclNvif::kDumpBlockCount - 1);
         }
-        QCOMPARE(done, stands);
         const QStringList frames = FramesAfter(rig, before);
-        const QString block = QStringLiteral("EP,R,") + QStringLiteral("%1").arg(lost, 4, 16, QLatin1Char('0')).toUpper();
-        if (stands) {
-            QFile a1(whole), a2(path);
+        if (outcome == 2)
+            outcome = done ? 0 : 1;
+        QCOMPARE(done, outcome == 0);
+        if (outcome == 0) {
+            QFile a1(clean), a2(path);
             QVERIFY(a1.open(QIODevice::ReadOnly) && a2.open(QIODevice::ReadOnly));
             QVERIFY(a1.readAll() == a2.readAll());
-            // Asked for twice, the check between; every block once more.
-            const qsizetype first = frames.indexOf(block);
-            QCOMPARE(frames.count(block), 2);
-            QCOMPARE(frames.mid(first + 1, 2), (QStringList{QStringLiteral("IN,R,"), block}));
-            QCOMPARE(frames.filter(QStringLiteral("EP,R,")).size(), uclNvif::kDumpBlockCount + 1);
         } else {
             QVERIFY(!QFile::exists(path));
-            QVERIFY(rig.link.StoppedForTarget());
-            QCOMPARE(rig.link.TargetStop().Check, uclNvif::Confirmation::Other);
-            QCOMPARE(rig.link.TargetStop().OnLine->SerialNo, QStringLiteral("NV2403150002"));
-            if (a.HasSerial())
-                QCOMPARE(rig.sim.ReceivedBy(u'B'), QStringList{QStringLiteral("IN,R,")});
-            QCOMPARE(rig.sim.ReceivedBy(u'B').filter(QRegularExpression(QStringLiteral("^..,[WC],"))), QStringList{});
         }
+        if (lost >= 0 && outcome == 0) {
+            // Asked for twice, the check between; every block once more.
+            const QString block = QStringLiteral("EP,R,") + QStringLiteral("%1").arg(lost, 4, 16, QLatin1Char('0')).toUpper();
+            const qsizetype first = frames.indexOf(block);
+            QCOMPARE(frames.count(block), 2);
+            QCOMPARE(frames.mid(first + 1, 2), (QStringList{QStringLiteral("IN,R,"), whole ? QStringLiteral("XZ,R,") : block}));
+            QCOMPARE(frames.filter(QStringLiteral("EP,R,")).size(), uclNvif::kDumpBlockCount + 1);
+        }
+        if (controls.filter(QStringLiteral("detector B after")).isEmpty())
+            return;
+        QVERIFY(rig.link.StoppedForTarget());
+        QCOMPARE(rig.link.TargetStop().Check, uclNvif::Confirmation::Other);
+        if (!whole)
+            QCOMPARE(rig.link.TargetStop().OnLine->SerialNo, QStringLiteral("NV2403150002"));
+        // B is asked who it is, and for nothing else: no block, no write.
+        QCOMPARE(rig.sim.ReceivedBy(u'B').filter(QStringLiteral("EP,R,")), QStringList{});
+        if (a.HasSerial() && !whole)
+            QCOMPARE(rig.sim.ReceivedBy(u'B'), QStringList{QStringLiteral("IN,R,")});
+        QCOMPARE(rig.sim.ReceivedBy(u'B').filter(QRegularExpression(QStringLiteral("^..,[WC],"))), QStringList{});
     }
 };
 

@@ -5,6 +5,9 @@
 #include "clsPty.h"
 
 #include <QStringList>
+#include <QTimer>
+
+#include <utility>
 
 #include <cstdio>
 
@@ -124,10 +127,10 @@ void clsDetector::Answer(const QByteArray& head, const QByteArray& arguments)
             SendReply(Frame(head + ',' + m_fields.value(head), kEot));
             return;
         case ReplyKind::Block:
-            // Raw bytes: the frame faults do not apply, silence does.
+            // Raw bytes: the frame faults do not apply; silence, a late or a slow reply do.
             m_chain.clear();
             if (const auto bytes = m_flash.BlockReply(arguments); bytes && !m_silence)
-                m_output.Send(*bytes);
+                SendRaw(head, *bytes);
             return;
         case ReplyKind::Listing:
             m_chain = m_flash.ListingFrames(head);
@@ -162,17 +165,49 @@ void clsDetector::SwapTo(int index)
     Report(QStringLiteral("swapped ") + QLatin1Char(index == 0 ? 'A' : 'B'));
 }
 
+bool clsDetector::HoldOrDelay(const QByteArray& head, const QByteArray& bytes)
+{
+    if (!m_lateHead.isEmpty() && head == m_lateHead && m_lateSkip-- <= 0) {
+        m_lateHead.clear();
+        m_held = bytes;
+        m_heldFor = m_lateWith;
+        Report(QStringLiteral("held ") + Printable(head));
+        return true;
+    }
+    if (!m_slowHead.isEmpty() && head == m_slowHead && m_slowSkip-- <= 0) {
+        // Sent on its own after the pause, whatever the detector answers meanwhile.
+        m_slowHead.clear();
+        Report(QStringLiteral("slow ") + Printable(head));
+        QTimer::singleShot(m_slowMs, this, [this, bytes, head] {
+            m_output.Send(bytes);
+            Report(QStringLiteral("slow sent ") + Printable(head));
+        });
+        return true;
+    }
+    return false;
+}
+
+QByteArray clsDetector::TakeHeld()
+{
+    if (m_held.isEmpty() || --m_heldFor > 0)
+        return {};
+    return std::exchange(m_held, {});
+}
+
+void clsDetector::SendRaw(const QByteArray& head, const QByteArray& bytes)
+{
+    if (HoldOrDelay(head, bytes))
+        return;
+    m_output.Send(TakeHeld() + bytes);
+}
+
 void clsDetector::SendReply(const QByteArray& frame)
 {
     m_lastReply = frame;
     if (m_silence)
         return;
-    if (!m_lateHead.isEmpty() && frame.mid(5, 4) == m_lateHead) {
-        m_lateHead.clear();
-        m_held = frame;
-        Report(QStringLiteral("held ") + Printable(frame.mid(5, 4)));
+    if (HoldOrDelay(frame.mid(5, 4), frame))
         return;
-    }
     if (m_dropCount != 0) {
         if (m_dropCount > 0)
             --m_dropCount;
@@ -188,8 +223,7 @@ void clsDetector::SendReply(const QByteArray& frame)
         out[at] = (out.at(at) == '0') ? '1' : '0';
     }
     // A held reply goes out whole, right before this one.
-    m_output.Send(m_held + out);
-    m_held.clear();
+    m_output.Send(TakeHeld() + out);
 }
 
 namespace {
@@ -328,9 +362,42 @@ bool clsDetector::Apply(const QString& line, QString* reason)
             m_held.clear();
             return true;
         }
-        if (head.size() != 4 || head.at(2) != QLatin1Char(','))
-            return fail(QStringLiteral("late needs a head such as HC,W, or none"));
+        int skip = 0;
+        int with = 1;
+        bool ok = head.size() == 4 && head.at(2) == QLatin1Char(',') && words.size() % 2 == 0;
+        for (int w = 2; ok && w + 1 < words.size(); w += 2) {
+            const int n = words.value(w + 1).toInt(&ok);
+            if (words[w] == QLatin1String("skip"))
+                skip = n;
+            else if (words[w] == QLatin1String("with"))
+                with = n;
+            else
+                ok = false;
+            ok = ok && n >= 0 && (words[w] != QLatin1String("with") || n >= 1);
+        }
+        if (!ok)
+            return fail(QStringLiteral("late needs a head such as HC,W, skip <replies> and with <reply>, or none"));
         m_lateHead = head.toLatin1();
+        m_lateSkip = skip;
+        m_lateWith = with;
+        return true;
+    }
+    if (verb == QLatin1String("slow")) {
+        const QString head = words.value(1);
+        if (head == QLatin1String("none")) {
+            m_slowHead.clear();
+            return true;
+        }
+        bool ok = false;
+        const int ms = words.value(2).toInt(&ok);
+        bool skipOk = true;
+        const int skip = words.size() > 4 && words.value(3) == QLatin1String("skip") ? words.value(4).toInt(&skipOk) : 0;
+        if (head.size() != 4 || head.at(2) != QLatin1Char(',') || !ok || ms < 0 || !skipOk || skip < 0 ||
+            (words.size() > 3 && words.size() != 5))
+            return fail(QStringLiteral("slow needs a head such as EP,R, milliseconds and skip <replies>, or none"));
+        m_slowHead = head.toLatin1();
+        m_slowMs = ms;
+        m_slowSkip = skip;
         return true;
     }
     if (verb == QLatin1String("reply")) {

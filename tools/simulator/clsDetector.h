@@ -26,7 +26,13 @@ public:
     // know. "mute <head>": from the first frame of that head on, the detector takes frames and answers
     // none (as one taken out of the cradle mid-write), and reports "muted <head>" once. "late <head>":
     // the next reply of that head is held back and goes out in one write with the detector's next reply
-    // (as on a slow line: the answer to the first send comes with the answer to the resend); "late none".
+    // (as on a slow line: the answer to the first send comes with the answer to the resend); "late none";
+    // "late <head> skip <n> with <k>": the reply after n more of that head, sent right before the k-th reply
+    // that follows it.
+    // "slow <head> <ms> [skip <n>]": the next reply of that head (after n more of them) goes out on its own ms
+    // later, while the detector answers what comes meanwhile (a slow detector answers a frame after its time-out
+    // and its resend too); "slow none".
+    // Both apply to a block's raw bytes as to a frame.
     // "detector A|B [after <n>|at <head>] [gap <m>] [back <k>]": the other detector takes the cradle behind the same
     // open terminal, once n more frames have come, or for the first frame of head (neither: at once), and
     // the m frames after the change find an empty cradle (each reported "empty <frame>"); the change is
@@ -58,6 +64,12 @@ private:
     void Answer(const QByteArray& head, const QByteArray& arguments);
     // Sends one reply frame through the faults: silence, drop, corrupted checksum.
     void SendReply(const QByteArray& frame);
+    // Sends a block's raw bytes, late or slow as asked.
+    void SendRaw(const QByteArray& head, const QByteArray& bytes);
+    // A reply of head held back for a later one ("late") or sent after a pause ("slow"): true when taken.
+    bool HoldOrDelay(const QByteArray& head, const QByteArray& bytes);
+    // The held reply when the reply about to go is the one it goes before; else nothing.
+    QByteArray TakeHeld();
     // The detector of index takes the cradle.
     void SwapTo(int index);
 
@@ -82,7 +94,13 @@ private:
     QByteArray m_muteHead; // "mute": the head that silences the detector; empty: none
     bool m_muted = false;
     QByteArray m_lateHead; // "late": the head whose next reply is held back; empty: none
-    QByteArray m_held;     // the reply held back, sent before the next one
+    QByteArray m_held;     // the reply held back, sent before the m_heldFor-th reply from now
+    int m_heldFor = 0;
+    int m_lateSkip = 0; // replies of the late head still sent on time first
+    int m_lateWith = 1; // the reply after the held one that it goes before
+    QByteArray m_slowHead; // "slow": the head whose next reply goes out after m_slowMs; empty: none
+    int m_slowMs = 0;
+    int m_slowSkip = 0; // replies of that head still answered on time first
     // After a power-off the detector is off for the next m_offFrames frames: it answers none of them.
     int m_offFrames = 0;
     int m_offLeft = 0;

@@ -167,7 +167,7 @@ std::optional<QByteArray> clsInstrumentState::AnswerSetting(const Setting& setti
     const QByteArray code = head.left(2);
     const QByteArray sub(1, kSub);
     if (head.at(3) == 'R')
-        return Reply(head, refused ? sub : m_values.value(code));
+        return Reply(head, refused ? (m_nakRefusals.contains(head) ? QByteArray(1, kNak) : sub) : m_values.value(code));
     switch (setting.Write) {
     case WriteKind::None:
         break;
@@ -238,6 +238,9 @@ std::optional<QByteArray> clsInstrumentState::AnswerAction(const QByteArray& hea
         QByteArray out = Reply(head, m_spanStartBare ? QByteArray() : result);
         if (!m_spanResult.isEmpty())
             out += Reply("S2,C", m_spanResult);
+        // A further frame of the same head right behind it, in the same write.
+        if (!m_spanThen.isEmpty())
+            out += Reply(head, m_spanThen == "sub" ? sub : m_spanThen);
         return out;
     }
     if (head == "RO,W")
@@ -327,7 +330,7 @@ bool clsInstrumentState::Apply(const QStringList& words, const QString& line, QS
     // result
     const QString value = words.value(2);
     if (value.isEmpty())
-        return fail(QStringLiteral("result needs SZ, S1 or S2 and a text"));
+        return fail(QStringLiteral("result needs SZ, S1, S1then or S2 and a text"));
     const QByteArray text = value == QLatin1String("none") ? QByteArray() : value.toLatin1();
     if (words.value(1) == QLatin1String("SZ"))
         m_zeroResult = text;
@@ -336,8 +339,9 @@ bool clsInstrumentState::Apply(const QStringList& words, const QString& line, QS
     else if (words.value(1) == QLatin1String("S1")) {
         m_spanStartBare = value == QLatin1String("empty");
         m_spanStartResult = m_spanStartBare ? QByteArray() : text;
-    }
+    } else if (words.value(1) == QLatin1String("S1then"))
+        m_spanThen = text;
     else
-        return fail(QStringLiteral("result needs SZ, S1 or S2 and a text"));
+        return fail(QStringLiteral("result needs SZ, S1, S1then or S2 and a text"));
     return true;
 }

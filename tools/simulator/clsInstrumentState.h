@@ -40,6 +40,7 @@ public:
     //   result SZ|S2 <four>|none  the zero result, or the span result sent after each span start
     //   result S1 <four>|none|empty  the span result carried in the span start's own reply (no ACK then);
     //                             empty: nothing after the head's comma
+    //   result S1then <text>|sub|none  a further frame of the span start's head right behind its reply
     // handled is false for a line of another verb; false with a reason for a bad line of these verbs.
     bool Apply(const QStringList& words, const QString& line, QString* reason, bool* handled);
 
@@ -81,5 +82,6 @@ private:
     QByteArray m_zeroResult = "0000";
     QByteArray m_spanResult; // empty: no span result is sent
     QByteArray m_spanStartResult = "0000"; // the span start's result, as the zero's; empty: ACK alone
+    QByteArray m_spanThen;                 // "result S1then"; empty: none
     bool m_spanStartBare = false;          // the span start's reply ends at its head's comma
 };
