@@ -85,9 +85,9 @@ void Download(benchmark::State& state, qint64 baud, int lost = -1)
     double seconds = 0.0;
     bench::RatioSeries ratios;
     int turn = 0;
-    // As a download names it: the detector on the line, made sure of again after the lost block.
-    DetectorIdentity detector;
-    detector.SerialNo = g_rig->sim.Get(QStringLiteral("IN")).trimmed();
+    // As a download names it: the detector on the line by its whole identity, made sure of again after the
+    // lost block.
+    const DetectorIdentity detector = g_rig->link.IdentityOnLine(std::nullopt, true).value_or(DetectorIdentity());
     const int lostWaitMs = g_rig->link.Timeout() * 1000;
     for (auto _ : state) {
         if (lost >= 0) {
@@ -98,7 +98,7 @@ void Download(benchmark::State& state, qint64 baud, int lost = -1)
         const auto project = [&] {
             QElapsedTimer timer;
             timer.start();
-            const uclNvif::ReadOf watch(g_rig->link, detector);
+            const uclNvif::ReadOf watch(g_rig->link, detector, true);
             if (!g_rig->link.GetBinDump(g_image, 0, kBlocks - 1))
                 ++failed;
             return bench::Seconds(timer);

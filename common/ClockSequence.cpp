@@ -2,14 +2,11 @@
 #include "common/ClockSequence.h"
 
 #include "common/CommandStops.h"
-#include "common/DetectorCheck.h"
+#include "common/DetectorCommand.h"
 #include "common/PageSource.h"
 #include "instrument/clsInstrument.h"
-#include "link/clsSerialLog.h"
 #include "link/uclNvif.h"
 #include "messages/Messages.h"
-
-#include <QDateTime>
 
 ClockSequence::ClockSequence(uclNvif& link, CommandHost& host, const PageSource& source, int failedText)
     : m_link(link), m_host(host), m_source(source), m_failedText(failedText)
@@ -18,45 +15,39 @@ ClockSequence::ClockSequence(uclNvif& link, CommandHost& host, const PageSource&
 
 bool ClockSequence::Run(clsInstrument& page, const std::function<OleDate()>& now)
 {
-    // The clock of the detector the user asked for, and of no other that connects meanwhile.
-    const quint64 connection = m_link.ConnectionId();
-    const QString command = modMain::GetMessage(30821);
-    if (m_link.Connected() && !DetectorCheck::StandsForDetector(m_link, m_host, m_source.ReadIdentity(), command,
-                                                                modMain::GetMessage(5312), 0))
+    DetectorCommand::Texts texts;
+    texts.Name = modMain::GetMessage(30821);
+    texts.Title = modMain::GetMessage(5312);
+    texts.Question = 5309;
+    texts.QuestionTitle = 5310;
+    texts.FailedLine = 5538;
+    texts.FailedInfo = m_failedText;
+    DetectorCommand::Steps steps;
+    steps.Begin = [this] {
+        m_host.WriteStarted();
+        m_host.Log(modMain::GetMessage(5428), CommandHost::Tone::Progress);
+    };
+    // The clock goes out as the PC's at each frame the link sends, and the link checks the detector at its end.
+    steps.Body = [this, &now](quint64 connection) {
+        return m_link.SetDateTime(now ? now : [] { return OleDate::now(); }, connection);
+    };
+    steps.Sent = [&texts] { return modMain::GetMessage(30810, {texts.Name, QStringLiteral("HC,W")}); };
+    steps.Why = [this](const QString& swapped) {
+        return swapped.isEmpty() ? CommandStops::CommandText(CommandStops::Command::Clock, m_link.LastExchange()) : swapped;
+    };
+    steps.End = [this, &page](const DetectorCommand::Outcome& outcome) {
+        if (outcome.Ended == DetectorCommand::Result::Done) {
+            // Only a clock the detector took makes the detector's clock show the PC's.
+            page.setSysDateOffset(OleDate(0.0));
+            m_host.Log(modMain::GetMessage(5429), CommandHost::Tone::Progress);
+        }
+        if (outcome.Began)
+            m_host.WriteEnded();
+    };
+    const DetectorCommand::Outcome outcome =
+        DetectorCommand(m_link, m_host, texts).Run([this] { return m_source.ReadIdentity(); }, steps);
+    if (outcome.Ended != DetectorCommand::Result::Done)
         return false;
-    if (!m_host.Ask(modMain::GetMessage(5309), modMain::GetMessage(5310)))
-        return false;
-    const uclNvif::WriteTo to(m_link, m_source.ReadIdentity());
-    if (!DetectorCheck::ConfirmBeforeWrite(m_link, m_host, command, connection, modMain::GetMessage(5312), 5538).Go())
-        return false;
-    const QDateTime start = QDateTime::currentDateTime();
-    m_host.WriteStarted();
-    m_host.Log(modMain::GetMessage(5428), CommandHost::Tone::Progress);
-    bool set = m_link.SetDateTime(now ? now() : OleDate::now(), connection);
-    const QString sent = modMain::GetMessage(30810, {command, QStringLiteral("HC,W")});
-    QString why = set ? QString() : DetectorCheck::WriteKeptBack(m_link, command, sent);
-    // A detector swapped between the check and the clock, with the port kept, is found here.
-    if (set) {
-        why = DetectorCheck::AfterWrite(m_link, command, sent, connection);
-        set = why.isEmpty();
-    }
-    if (set) {
-        // Only a clock the detector took makes the detector's clock show the PC's.
-        page.setSysDateOffset(OleDate(0.0));
-        m_host.Log(modMain::GetMessage(5429), CommandHost::Tone::Progress);
-        m_link.AddLog(modMain::GetMessage(
-            5537, {clsSerialLog::NowText(), clsSerialLog::ElapsedText(start.secsTo(QDateTime::currentDateTime()))}));
-    } else {
-        why = CommandStops::LogStop(m_host, CommandStops::Command::Clock, m_link.LastExchange(), m_failedText, why);
-        if (!why.isEmpty())
-            m_link.AddLog(why);
-        m_link.AddLog(modMain::GetMessage(5538, {clsSerialLog::NowText()}));
-    }
-    m_host.WriteEnded();
-    // The box comes once the commands are given back.
-    if (set)
-        m_host.Inform(modMain::GetMessage(5311), modMain::GetMessage(5312));
-    else
-        m_host.Refuse(why, modMain::GetMessage(5312));
-    return set;
+    m_host.Inform(modMain::GetMessage(5311), modMain::GetMessage(5312));
+    return true;
 }

@@ -4,7 +4,6 @@
 #include "common/CommandHost.h"
 #include "common/CommandStops.h"
 #include "instrument/clsInstrument.h"
-#include "link/modLinkFrame.h"
 #include "messages/Messages.h"
 
 #include <QStringList>
@@ -30,11 +29,6 @@ QString NotKnownText(const uclNvif::ExchangeReport& read, bool ran)
 
 namespace DetectorCheck {
 
-std::optional<DetectorIdentity> ReadNow(uclNvif& link, const std::optional<DetectorIdentity>& like)
-{
-    return link.IdentityOnLine(like, false);
-}
-
 QString TextBeside(const DetectorIdentity& id, const DetectorIdentity& other)
 {
     if (!id.HasSerial() || id.SerialNo != other.SerialNo || id == other)
@@ -51,9 +45,9 @@ ReadStart StartRead(uclNvif& link)
     start.Connection = link.ConnectionId();
     if (!link.Connected())
         return start;
-    // Not ReadNow: a blank serial number stays blank here, the read's own identity fields tell that detector.
+    // A blank serial number stays blank here: the read's own identity fields tell that detector.
     clsInstrument said;
-    if (!link.GetSerialNo(&said) || link.LastReceivedFrame().contains(modLinkFrame::SUB))
+    if (!link.GetSerialNo(&said) || link.LastReplyRefused())
         return start;
     start.SerialNo = DetectorIdentity::OrBlank(said.SerialNo());
     if (!start.SerialNo->isEmpty()) {
@@ -139,33 +133,6 @@ WriteStart BeforeWrite(uclNvif& link, const QString& command, quint64 connection
     return start;
 }
 
-bool StandsForDetector(uclNvif& link, CommandHost& host, const std::optional<DetectorIdentity>& target,
-                       const QString& command, const QString& title, int endLine)
-{
-    if (target)
-        return true;
-    const QString stop = IdText(31127, {command});
-    link.AddLog(stop);
-    if (endLine != 0)
-        link.AddLog(IdText(endLine, {clsSerialLog::NowText()}));
-    CommandStops::Tell(host, stop, title);
-    return false;
-}
-
-WriteStart ConfirmBeforeWrite(uclNvif& link, CommandHost& host, const QString& command, quint64 connection,
-                              const QString& title, int endLine)
-{
-    const WriteStart start = BeforeWrite(link, command, connection);
-    if (!start.Go()) {
-        // The serial log ends the command as the box does.
-        link.AddLog(start.Stop);
-        if (endLine != 0)
-            link.AddLog(IdText(endLine, {clsSerialLog::NowText()}));
-        CommandStops::Tell(host, start.Stop, title);
-    }
-    return start;
-}
-
 namespace {
 
 // Frame heads as the texts list them: "Warning (A1,W), Data Clear (XC,W)".
@@ -191,7 +158,11 @@ QString BreakText(const uclNvif& link, const QString& command, const DetectorIde
         parts << IdText(31131, {CommandStops::WriteName(frames.Unanswered, command)});
     if (parts.isEmpty())
         parts << IdText(31132);
-    return IdText(31129, {command, TextBeside(meant, onLine), TextBeside(onLine, meant), parts.join(u' ')});
+    // Sentences follow one another as each language writes them (a blank after a full stop in English only).
+    QString said = parts.takeFirst();
+    for (const QString& part : parts)
+        said = IdText(30834, {said, part});
+    return IdText(31129, {command, TextBeside(meant, onLine), TextBeside(onLine, meant), said});
 }
 
 // The changing frames the write scope sent, answered or not, as the texts name them.
@@ -206,8 +177,7 @@ QString SentNames(const uclNvif& link, const QString& command)
 
 // meant: the detector the command began on, as it was read (not what an identity write of it meant to leave).
 QString EndText(const uclNvif& link, const QString& command, const std::optional<DetectorIdentity>& meant,
-                bool known, const std::optional<DetectorIdentity>& onLine, const uclNvif::ExchangeReport& read,
-                bool ran, const QString& sent, bool afterBreak)
+                const uclNvif::TargetReport& report, const QString& sent)
 {
     if (!meant)
         return {};
@@ -216,59 +186,44 @@ QString EndText(const uclNvif& link, const QString& command, const std::optional
     QString reached = SentNames(link, command);
     if (reached.isEmpty())
         reached = sent.isEmpty() ? command : sent;
-    if (!known || !onLine)
-        return IdText(31123, {command, NotKnownText(read, ran), reached, meant->Text()});
-    if (afterBreak)
-        return BreakText(link, command, *meant, *onLine);
+    if (report.Check == uclNvif::Confirmation::NotKnown || !report.OnLine)
+        return IdText(31123, {command, NotKnownText(report.Read, report.ReadRan), reached, meant->Text()});
+    if (report.AfterBreak)
+        return BreakText(link, command, *meant, *report.OnLine);
     // No time in which none answered: the change came between two frames, and which one went where is not known.
-    return IdText(31122, {command, TextBeside(*meant, *onLine), TextBeside(*onLine, *meant), reached});
+    return IdText(31122, {command, TextBeside(*meant, *report.OnLine), TextBeside(*report.OnLine, *meant), reached});
+}
+
+// The check that stopped the command for its detector: its end check, or the one that kept a frame back.
+const uclNvif::TargetReport* StoppingCheck(const uclNvif& link)
+{
+    if (link.EndCheck() && link.EndCheck()->Check != uclNvif::Confirmation::Confirmed)
+        return &*link.EndCheck();
+    if (link.StoppedForTarget())
+        return &link.TargetStop();
+    return nullptr;
 }
 
 } // namespace
 
-QString AfterWrite(uclNvif& link, const QString& command, const QString& sent, quint64 connection)
+QString StoppedText(const uclNvif& link, const QString& command, const QString& sent)
 {
-    const std::optional<DetectorIdentity> meant = link.Target();
-    if (!meant || !InConnection(link, connection))
+    const uclNvif::TargetReport* check = StoppingCheck(link);
+    if (!check)
         return {};
-    const uclNvif::TargetReport check = link.ConfirmTarget(true);
-    if (check.Check == uclNvif::Confirmation::Confirmed || check.Check == uclNvif::Confirmation::NoTarget)
-        return {};
-    return EndText(link, command, meant, check.Check != uclNvif::Confirmation::NotKnown, check.OnLine, check.Read,
-                   check.ReadRan, sent, check.AfterBreak);
-}
-
-QString WriteKeptBack(const uclNvif& link, const QString& command, const QString& sent)
-{
-    const uclNvif::TargetReport& stop = link.TargetStop();
-    if (!link.StoppedForTarget())
-        return {};
-    switch (stop.Check) {
+    switch (check->Check) {
     case uclNvif::Confirmation::Other:
-    case uclNvif::Confirmation::NotKnown:
-        return EndText(link, command, link.Target(), stop.Check != uclNvif::Confirmation::NotKnown, stop.OnLine,
-                       stop.Read, stop.ReadRan, sent, stop.AfterBreak);
+    case uclNvif::Confirmation::NotKnown: return EndText(link, command, link.ScopeBegan(), *check, sent);
     case uclNvif::Confirmation::NoTarget: return IdText(31124, {command});
     case uclNvif::Confirmation::Confirmed: break;
     }
     return {};
 }
 
-QString SettingsWriteEnd(const uclNvif& link, const uclNvif::WriteReport& report, const QString& command,
-                         const QString& sent)
+bool ChangedAfterBreak(const uclNvif& link)
 {
-    if (!report.AtEndChecked || report.AtEndConfirmed)
-        return {};
-    return EndText(link, command, report.Began ? report.Began : report.Meant, report.AtEndKnown, report.AtEndOnLine,
-                   report.AtEndRead, report.AtEndReadRan, sent, report.AtEndAfterBreak);
-}
-
-bool ChangedAfterBreak(const uclNvif& link, const uclNvif::WriteReport& report)
-{
-    if (report.AtEndChecked && !report.AtEndConfirmed)
-        return report.AtEndKnown && report.AtEndAfterBreak;
-    return link.StoppedForTarget() && link.TargetStop().Check == uclNvif::Confirmation::Other &&
-           link.TargetStop().AfterBreak;
+    const uclNvif::TargetReport* check = StoppingCheck(link);
+    return check && check->Check == uclNvif::Confirmation::Other && check->AfterBreak;
 }
 
 } // namespace DetectorCheck

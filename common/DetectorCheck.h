@@ -21,11 +21,6 @@ class CommandHost;
 
 namespace DetectorCheck {
 
-// The identity of the detector on the line now: one "IN,R" (the shortest read that names a detector), or
-// the five identity reads when like has no serial number or the detector answers none. Nothing when the
-// detector did not answer or refused; the link's LastExchange() says how.
-std::optional<DetectorIdentity> ReadNow(uclNvif& link, const std::optional<DetectorIdentity>& like);
-
 // As the texts name the detector beside another: the station and user too where both share a serial number.
 QString TextBeside(const DetectorIdentity& id, const DetectorIdentity& other);
 
@@ -80,29 +75,13 @@ struct WriteStart
     bool Go() const { return Stop.isEmpty(); }
 };
 WriteStart BeforeWrite(uclNvif& link, const QString& command, quint64 connection);
-// The same, telling the user (the red line and the box titled title) when it stops the write, with the
-// serial log's failure line endLine (0: none).
-WriteStart ConfirmBeforeWrite(uclNvif& link, CommandHost& host, const QString& command, quint64 connection,
-                              const QString& title, int endLine);
-// Before a command that changes a detector asks anything: the page (or image) it rests on stands for a detector
-// (target, as PageSource::ReadIdentity gives it). When it stands for none (no read yet, a read that stood for
-// neither, an emptied page) nothing may be written: the user is told to read first (the red line, the box
-// titled title and the serial log's failure line endLine, 0: none), and false comes back.
-bool StandsForDetector(uclNvif& link, CommandHost& host, const std::optional<DetectorIdentity>& target,
-                       const QString& command, const QString& title, int endLine);
-// Right after a write bound to connection that sent frames: a swap between two of its frames that no frame
-// could see is found here. Empty when the detector on the line is still the one the write meant to leave
-// (or connection has ended: the link told that); else what may have reached which detector (sent: the
-// frames that went, as the user knows them).
-QString AfterWrite(uclNvif& link, const QString& command, const QString& sent, quint64 connection);
-// A write the link stopped for its detector: a frame kept back because another detector (or none it could
-// tell) answered after a silence, or a settings write whose end check found another. Empty otherwise.
-QString WriteKeptBack(const uclNvif& link, const QString& command, const QString& sent);
-// Another detector answering after a time in which none did names what went to the one meant: the frames it
-// took and the one it left unanswered; with no such time, what may have reached either (sent).
-QString SettingsWriteEnd(const uclNvif& link, const uclNvif::WriteReport& report, const QString& command,
-                         const QString& sent);
-// The write's detector changed in a time in which none answered (the texts above list its frames themselves).
-bool ChangedAfterBreak(const uclNvif& link, const uclNvif::WriteReport& report);
+// After a command's frames: what stopped it for its detector, as the user is told. The command's own end check
+// (uclNvif::EndCheck) found another detector, or could not tell which one is connected; or a frame was kept back
+// because another detector (or none it could tell) answered after a silence. Another detector answering after a
+// time in which none did names what went to the one meant (the frames it took, the one it left unanswered);
+// with no such time, what may have reached either (sent, at least the command). Empty when neither stopped it.
+QString StoppedText(const uclNvif& link, const QString& command, const QString& sent);
+// The command's detector changed in a time in which none answered (the texts above list its frames themselves).
+bool ChangedAfterBreak(const uclNvif& link);
 
 } // namespace DetectorCheck

@@ -3,11 +3,13 @@
 
 #include "common/CommandStops.h"
 #include "common/DetectorCheck.h"
+#include "common/DetectorCommand.h"
 #include "common/SettingRules.h"
 #include "instrument/NoValue.h"
 #include "instrument/SettingItems.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
+#include "link/clsSerialLog.h"
 #include "messages/Messages.h"
 
 #include <algorithm>
@@ -168,6 +170,20 @@ bool UpdateSequence::ReadAfresh(clsInstrument& page, const PageSource::Carried& 
         Stop(CommandStops::ReadText(m_link.LastExchange(), m_link.LastExchange().Number != exchanges, ended));
         return false;
     }
+    // A page read from a detector stands for that one, whatever connection it was read in: what was typed on it
+    // goes to no other (a master file's page is a template for any).
+    if (const std::optional<DetectorIdentity> meant = kept.ReadIdentity(); meant && !kept.MasterImported()) {
+        const DetectorIdentity answering = DetectorIdentity::Whole(fresh);
+        if (!meant->Names(answering)) {
+            restore();
+            const QString stop = Text(31120, {Text(5310), DetectorCheck::TextBeside(answering, *meant),
+                                              DetectorCheck::TextBeside(*meant, answering)});
+            m_link.AddLog(stop);
+            m_link.AddLog(Text(5538, {clsSerialLog::NowText()}));
+            CommandStops::Tell(m_host, stop, Text(5312));
+            return false;
+        }
+    }
     // The program may have shown the read in the page object meanwhile: the carried cells come from the page
     // as it was.
     clsInstrument laid = fresh;
@@ -230,81 +246,87 @@ UpdateSequence::Result UpdateSequence::Run(clsInstrument& page)
         m_host.Log(Text(m_options.NoSettingsText), UpdateHost::Tone::Failure);
         return Result::Stopped;
     }
-    // What the user typed and a master file set, counted before anything replaces the page.
-    const PageSource::Carried carried = m_source.Carry(page);
-    // A page that does not rest on a read of the detector connected now, or that carries a master file
-    // (each detector it is written to is read first), is read afresh: the detector keeps every value
-    // neither the master file nor the user set.
-    const bool afresh = !m_source.ReadInConnection(m_link.ConnectionId()) || m_source.MasterImported();
-    if (afresh && !ReadAfresh(page, carried))
-        return Result::Stopped;
-    const quint64 connection = m_source.ReadConnection().value_or(m_link.ConnectionId());
-
-    if (m_options.WriteEverySetting)
-        page.SetChangeFlags(true);
-    WriteIdentityOnlyWhereChanged(page, m_source.ReadIdentity());
-    if (const int refusal = UpdateRefusalText(SettingRules::CheckUpdate(page)); refusal != 0) {
-        m_host.Refuse(Text(refusal), Text(refusal + 1));
-        return Result::Stopped;
-    }
-    if (!m_host.Ask(Text(5309), Text(5310)))
-        return Result::Stopped;
-    // The write goes only to the detector the page was read from, made sure of on the wire now; the link
-    // keeps every frame to it after that.
-    const uclNvif::WriteTo to(m_link, m_source.ReadIdentity());
-    if (!DetectorCheck::ConfirmBeforeWrite(m_link, m_host, Text(5310), connection, Text(5310), 5538).Go())
-        return Result::Stopped;
-
-    // The write goes only to the detector of that read: the link refuses every frame once it is gone.
-    m_host.WriteStarted();
-    m_host.Log(Text(5428), UpdateHost::Tone::Progress);
-    const uclNvif::WriteOutcome outcome = m_link.SetInstrumentOutcome(&page, connection);
-    const uclNvif::WriteReport report = m_link.LastWrite();
-    m_source.Written(page, report.Written);
-    // A detector swapped between two frames of the write, with the port kept, is found at its end (the link
-    // checks before its end line) or where a silence let the link find it.
-    const QString sent = CommandStops::WrittenList(report);
-    QString swapped = DetectorCheck::SettingsWriteEnd(m_link, report, Text(5310), sent);
-    if (swapped.isEmpty() && outcome == uclNvif::WriteOutcome::Failed)
-        swapped = DetectorCheck::WriteKeptBack(m_link, Text(5310), sent);
-    QString refused;
-    if (outcome == uclNvif::WriteOutcome::Failed || !swapped.isEmpty()) {
-        m_host.Log(Text(m_options.FailedText), UpdateHost::Tone::Failure);
-        // A frame kept back for another detector is told by the swap alone: it says where each frame went,
-        // and "written before the change" would claim to know when the change came. So is a change in a time
-        // in which none answered, unless the detector refused a frame.
+    using Route = DetectorCommand;
+    Route::Texts texts;
+    texts.Name = Text(5310);
+    texts.Title = Text(5312);
+    texts.Question = 5309;
+    texts.QuestionTitle = 5310;
+    texts.FailedLine = 5538;
+    texts.FailedInfo = m_options.FailedText;
+    PageSource::Carried carried;
+    uclNvif::WriteOutcome outcome = uclNvif::WriteOutcome::Failed;
+    uclNvif::WriteReport report;
+    Route::Steps steps;
+    // What the user typed belongs to the detector the page stands for; a master file's page is a template for
+    // any detector.
+    steps.Stands = [this] { return m_source.ReadIdentity().has_value() || m_source.MasterImported(); };
+    steps.Prepare = [&] {
+        // What the user typed and a master file set, counted before anything replaces the page.
+        carried = m_source.Carry(page);
+        // A page that does not rest on a read of the detector connected now, or that carries a master file
+        // (each detector it is written to is read first), is read afresh: the detector keeps every value
+        // neither the master file nor the user set.
+        const bool afresh = !m_source.ReadInConnection(m_link.ConnectionId()) || m_source.MasterImported();
+        if (afresh && !ReadAfresh(page, carried))
+            return false;
+        if (m_options.WriteEverySetting)
+            page.SetChangeFlags(true);
+        WriteIdentityOnlyWhereChanged(page, m_source.ReadIdentity());
+        if (const int refusal = UpdateRefusalText(SettingRules::CheckUpdate(page)); refusal != 0) {
+            m_host.Refuse(Text(refusal), Text(refusal + 1));
+            return false;
+        }
+        return true;
+    };
+    steps.Connection = [this] { return m_source.ReadConnection().value_or(m_link.ConnectionId()); };
+    steps.Begin = [this] {
+        m_host.WriteStarted();
+        m_host.Log(Text(5428), UpdateHost::Tone::Progress);
+    };
+    steps.Body = [&](quint64 connection) {
+        outcome = m_link.SetInstrumentOutcome(&page, connection);
+        report = m_link.LastWrite();
+        m_source.Written(page, report.Written);
+        return outcome != uclNvif::WriteOutcome::Failed;
+    };
+    steps.Sent = [&] { return CommandStops::WrittenList(report); };
+    steps.Why = [&](const QString& swapped) {
+        // A frame kept back for another detector is told by the swap alone: it says where each frame went, and
+        // "written before the change" would claim to know when the change came. So is a change in a time in
+        // which none answered, unless the detector refused a frame.
         const bool swapTells = !swapped.isEmpty() &&
                                (report.End == uclNvif::Ending::NotSent ||
-                                (DetectorCheck::ChangedAfterBreak(m_link, report) && report.End != uclNvif::Ending::Refused));
-        refused = swapTells ? QString() : CommandStops::WriteText(report);
-        if (!swapped.isEmpty()) {
-            refused = refused.isEmpty() ? swapped : refused + QLatin1Char('\n') + swapped;
-            m_link.AddLog(refused);
-            // The page no longer stands for the detector connected now.
-            m_source.Cleared(page);
+                                (DetectorCheck::ChangedAfterBreak(m_link) && report.End != uclNvif::Ending::Refused));
+        const QString written = swapTells ? QString() : CommandStops::WriteText(report);
+        if (swapped.isEmpty() || written.isEmpty())
+            return swapped.isEmpty() ? written : swapped;
+        return written + QLatin1Char('\n') + swapped;
+    };
+    steps.End = [&](const Route::Outcome& result) {
+        if (result.Ended == Route::Result::Done) {
+            if (outcome == uclNvif::WriteOutcome::Written)
+                m_host.Written(page);
+            m_host.Log(Text(5429), UpdateHost::Tone::Progress);
         }
-        if (!refused.isEmpty())
-            m_host.Log(refused, UpdateHost::Tone::Failure);
-    } else {
-        if (outcome == uclNvif::WriteOutcome::Written)
-            m_host.Written(page);
-        m_host.Log(Text(5429), UpdateHost::Tone::Progress);
+        if (result.Began)
+            m_host.WriteEnded();
+        // The page no longer stands for the detector connected now.
+        if (result.Swapped) {
+            m_source.Cleared(page);
+            m_host.ShowPage();
+        }
+    };
+    const Route::Outcome result = Route(m_link, m_host, texts).Run([this] { return m_source.ReadIdentity(); }, steps);
+    switch (result.Ended) {
+    case Route::Result::Declined:
+    case Route::Result::NotConnected:
+    case Route::Result::NotSent: return Result::Stopped;
+    case Route::Result::Failed: return Result::Failed;
+    case Route::Result::Done: break;
     }
-    m_host.WriteEnded();
-    if (!swapped.isEmpty()) {
-        m_host.ShowPage();
-        m_host.Refuse(refused, Text(5312));
-        return Result::Failed;
-    }
-    switch (outcome) {
-    case uclNvif::WriteOutcome::Written:
-        m_host.Inform(Text(5311), Text(5312));
-        return Result::Written;
-    case uclNvif::WriteOutcome::NothingToWrite:
+    if (outcome != uclNvif::WriteOutcome::Written)
         return Result::NothingToSend;
-    case uclNvif::WriteOutcome::Failed:
-        m_host.Refuse(refused.isEmpty() ? Text(m_options.FailedText).trimmed() : refused, Text(5312));
-        return Result::Failed;
-    }
-    return Result::Failed;
+    m_host.Inform(Text(5311), Text(5312));
+    return Result::Written;
 }

@@ -42,6 +42,14 @@ DetectorIdentity DetectorIdentity::Fields() const
     return id;
 }
 
+bool DetectorIdentity::Names(const DetectorIdentity& onLine) const
+{
+    DetectorIdentity said = onLine;
+    if (RomNumber == 0)
+        said.RomNumber = 0;
+    return said == *this;
+}
+
 QString DetectorIdentity::Text() const
 {
     if (HasSerial())

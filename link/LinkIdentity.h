@@ -26,6 +26,9 @@ struct DetectorIdentity
     DetectorIdentity Fields() const;
     bool HasSerial() const { return !SerialNo.isEmpty(); }
     bool HasFields() const { return !UserID.isEmpty() || !StationID.isEmpty() || !DummySerial.isEmpty(); }
+    // The detector onLine says it is is this one: every field this identity holds, the ROM number only where
+    // this one holds one (an identity with a serial number holds none).
+    bool Names(const DetectorIdentity& onLine) const;
     // As the texts name it: "serial number NV…", or the station and user of one without.
     QString Text() const;
     // A blank identity text is held as dashes.

@@ -68,19 +68,6 @@ public:
         std::optional<SettingItem> Stopped;
         bool Closing = false;
         Ending End = Ending::Done;
-        // Inside a WriteTo scope, once anything was written: whether the detector on the line at the end is
-        // still the one the write meant to leave (AtEndChecked false: no check ran). A write it is not stands
-        // stopped, whatever the frames said.
-        bool AtEndChecked = false;
-        std::optional<DetectorIdentity> Meant;
-        // The detector the write began on, as it was before any identity write of it (what the texts name).
-        std::optional<DetectorIdentity> Began;
-        std::optional<DetectorIdentity> AtEndOnLine;
-        bool AtEndKnown = true;
-        ExchangeReport AtEndRead;
-        bool AtEndReadRan = false;
-        bool AtEndConfirmed = true;
-        bool AtEndAfterBreak = false; // see TargetReport::AfterBreak
     };
 
     // Values of status().
@@ -376,6 +363,14 @@ public:
     // The detector the write frames go to now (after an identity write: what it meant to leave); none
     // outside a scope, or in a scope that named none.
     const std::optional<DetectorIdentity>& Target() const { return m_gate.Target(); }
+    // The detector the scope named when it opened, as it was read (what the texts name, whatever identity
+    // writes of it meant to leave).
+    const std::optional<DetectorIdentity>& ScopeBegan() const { return m_scopeBegan; }
+    // The end check of the last command that changed a detector inside a scope naming one, made by the command
+    // itself once its frames reached the detector: whether the one on the line then is still the one the
+    // scope names. None when no check ran (nothing reached a detector, the command failed before its end, the
+    // connection ended, or the detector is off). A command whose check did not confirm it stands failed.
+    const std::optional<TargetReport>& EndCheck() const { return m_endCheck; }
     // The gate's state, for the tests that walk it.
     const clsLinkGate& Gate() const { return m_gate; }
     // Why the last frame kept back for its detector was kept back; Confirmed when none was since the scope
@@ -383,9 +378,6 @@ public:
     const TargetReport& TargetStop() const { return m_targetStop; }
     // What the write scope's changing frames met so far.
     const ScopeFrames& FramesOfScope() const { return m_scopeFrames; }
-    // At the end of a command that changed the detector: the one on the line is still the scope's, read anew
-    // (true outside a named scope or command mode). Else TargetStop() and StoppedForTarget() say why.
-    bool StillOnTarget();
     // The last exchange was kept back or ended by the rule above (TargetStop() says why).
     bool StoppedForTarget() const { return m_targetStopAt != 0 && m_targetStopAt == m_lastExchange.Number; }
     // The detector on the line now as one like it is known: its serial number ("IN,R"), or the identity
@@ -424,6 +416,10 @@ private:
     bool ResendToSameDetector(qint32 sendStatus, const QByteArray& commandText);
     // A frame to the detector ended: a silence or an identity write ends what was made sure of.
     void AfterFrame(const QByteArray& commandText);
+    // The one end check of a command that changed the detector (see EndCheck()): true when the detector on the
+    // line is still the scope's, or when there is nothing to check (outside a named scope or its connection).
+    // The command's own last exchange stays what callers are told of it.
+    bool CheckAtEnd();
     bool ReadIdentityEntries(clsInstrument& into, bool withSerial, bool withRom);
 
     clsLinkGate m_gate;
@@ -432,6 +428,8 @@ private:
     quint64 m_unasked = 0;       // whole frames that answered no frame waiting for them
     bool m_exchangeSilent = false;
     TargetReport m_targetStop;
+    std::optional<TargetReport> m_endCheck;
+    std::optional<DetectorIdentity> m_scopeBegan;
     ScopeFrames m_scopeFrames;
     quint64 m_targetStopAt = 0;
     bool m_awaitingAnswer = false; // an exchange waits in AwaitAnswer

@@ -225,7 +225,7 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, s
     m_cancel = false;
     m_commandOk = true;
     m_lastWrite = {};
-    m_lastWrite.Began = m_gate.Target();
+    m_endCheck.reset();
     const QDateTime start = QDateTime::currentDateTime();
 
     // Every value is checked first: a write refused halfway would leave the detector half set.
@@ -281,25 +281,9 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, s
         sequence = false;
     }
 
-    // A detector swapped between two frames, with no silence to show it, is found here, before the end line.
-    if (m_gate.WriteScope() && !m_lastWrite.Written.empty() && Connected() &&
-        (!m_writeBoundTo || *m_writeBoundTo == m_connection)) {
-        m_lastWrite.AtEndChecked = true;
-        m_lastWrite.Meant = m_gate.Target();
-        // The write's own last exchange stays what callers are told of it.
-        const ExchangeReport lastFrame = m_lastExchange;
-        const TargetReport atEnd = ConfirmTarget(true);
-        m_lastExchange.Head = lastFrame.Head;
-        m_lastExchange.End = lastFrame.End;
-        m_lastWrite.AtEndKnown = atEnd.Check != Confirmation::NotKnown;
-        m_lastWrite.AtEndOnLine = atEnd.OnLine;
-        m_lastWrite.AtEndRead = atEnd.Read;
-        m_lastWrite.AtEndReadRan = atEnd.ReadRan;
-        m_lastWrite.AtEndConfirmed = atEnd.Check == Confirmation::Confirmed;
-        m_lastWrite.AtEndAfterBreak = atEnd.AfterBreak;
-        if (!m_lastWrite.AtEndConfirmed)
-            sequence = false;
-    }
+    // Once anything reached the detector: the one on the line is still the one meant, before the end line.
+    if (!m_lastWrite.Written.empty() && !CheckAtEnd())
+        sequence = false;
     if (sequence)
         m_log.Write(modMain::GetMessage(5537, {clsSerialLog::NowText(), ElapsedSince(start)}));
     else
@@ -340,11 +324,14 @@ bool uclNvif::SetDateTime(const std::function<OleDate()>& now, std::optional<qui
         return false;
     const WriteBinding binding(*this, connection.value_or(m_connection));
     m_cancel = false;
+    m_endCheck.reset();
+    const QDateTime start = QDateTime::currentDateTime();
     const OleDate date = now();
     QDateTime when = date.toDateTime();
     if (!ClockFits(when)) {
         m_log.Write(::modMain::GetMessage(30305, {date.toIsoText()}));
         m_lastExchange = {"HC,W", Ending::Failed, m_lastExchange.Number + 1};
+        m_log.Write(modMain::GetMessage(5538, {clsSerialLog::NowText()}));
         return false;
     }
     m_linkTicks = 0;
@@ -357,8 +344,12 @@ bool uclNvif::SetDateTime(const std::function<OleDate()>& now, std::optional<qui
             when = again;
         return ClockText(when);
     });
-    const bool set = Exchange(StatusWrite, ClockText(when)) == StatusDone;
+    const bool set = Exchange(StatusWrite, ClockText(when)) == StatusDone && CheckAtEnd();
     m_retext = previous;
+    if (set)
+        m_log.Write(modMain::GetMessage(5537, {clsSerialLog::NowText(), ElapsedSince(start)}));
+    else
+        m_log.Write(modMain::GetMessage(5538, {clsSerialLog::NowText()}));
     return set;
 }
 
@@ -396,11 +387,10 @@ bool uclNvif::BodyDataClear()
         return false;
     m_commandOk = true;
     m_cancel = false;
+    m_endCheck.reset();
     m_log.Write(modMain::GetMessage(5556));
-    m_commandOk = DataClearSequence();
-    // A detector swapped between two frames, with no silence to show it, is found here, before the end line.
-    if (m_commandOk && !StillOnTarget())
-        m_commandOk = false;
+    // The detector on the line is still the one meant, before the end line.
+    m_commandOk = DataClearSequence() && CheckAtEnd();
     m_log.Write(modMain::GetMessage(m_commandOk ? 5557 : 5558));
     return m_commandOk;
 }
@@ -477,6 +467,7 @@ bool uclNvif::ZeroCal(const QString& gasFlags, std::optional<quint64> connection
     const WriteBinding binding(*this, connection.value_or(m_connection));
     m_commandOk = true;
     m_cancel = false;
+    m_endCheck.reset();
     clsReplyParser* parser = Parser();
     // A result left from an earlier calibration must not count for this one.
     if (parser)
@@ -510,7 +501,8 @@ bool uclNvif::ZeroCal(const QString& gasFlags, std::optional<quint64> connection
             break;
         }
         if (parser && parser->ZeroResult().size() == clsInstrument::kGasCount) {
-            m_commandOk = true;
+            // The result is the detector's meant only when it is still the one on the line.
+            m_commandOk = CheckAtEnd();
             break;
         }
     }
@@ -528,6 +520,7 @@ bool uclNvif::SpanCal(const QString& gasFlags, std::optional<quint64> connection
     const WriteBinding binding(*this, connection.value_or(m_connection));
     m_commandOk = true;
     m_cancel = false;
+    m_endCheck.reset();
     // SpanStatus reports only what the detector sends after this span.
     if (clsReplyParser* parser = Parser())
         parser->setSpanResult(QString());
@@ -537,11 +530,11 @@ bool uclNvif::SpanCal(const QString& gasFlags, std::optional<quint64> connection
         m_commandOk = false;
         return false;
     }
-    if (Exchange(StatusWrite, "S1,W," + gasFlags.toLatin1()) == StatusDone)
-        return true;
-    m_log.Write(modMain::GetMessage(5516, {clsSerialLog::NowText()}));
-    m_commandOk = false;
-    return false;
+    m_log.Write(modMain::GetMessage(5515, {clsSerialLog::NowText()}));
+    // Its verdicts are what its own reply carried: the end check's reads are no answer to it.
+    m_commandOk = Exchange(StatusWrite, "S1,W," + gasFlags.toLatin1()) == StatusDone && CheckAtEnd();
+    m_log.Write(modMain::GetMessage(m_commandOk ? 31133 : 5516, {clsSerialLog::NowText()}));
+    return m_commandOk;
 }
 
 // --- Reads for the calibration window ---

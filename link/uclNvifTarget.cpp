@@ -36,21 +36,14 @@ QString WrittenValue(const QByteArray& commandText)
     return DetectorIdentity::OrBlank(QString::fromLatin1(commandText.mid(5)).trimmed());
 }
 
-// The detector on the line is the one expected: the ROM number counts only where one is expected.
-bool Matches(const DetectorIdentity& expected, const DetectorIdentity& onLine)
-{
-    DetectorIdentity said = onLine;
-    if (expected.RomNumber == 0)
-        said.RomNumber = 0;
-    return said == expected;
-}
-
 } // namespace
 
 uclNvif::WriteTo::WriteTo(uclNvif& link, std::optional<DetectorIdentity> expected) : m_link(link)
 {
+    link.m_scopeBegan = expected;
     link.m_gate.OpenWrite(std::move(expected));
     link.m_targetStop = {};
+    link.m_endCheck.reset();
     link.m_scopeFrames = {};
 }
 
@@ -172,7 +165,7 @@ uclNvif::TargetReport uclNvif::ConfirmTarget(bool fresh)
         m_gate.Unconfirm();
         return report;
     }
-    if (!Matches(expected, *report.OnLine)) {
+    if (!expected.Names(*report.OnLine)) {
         report.Check = Confirmation::Other;
         report.AfterBreak = m_gate.BrokenSinceChange();
         m_gate.Unconfirm();
@@ -182,15 +175,19 @@ uclNvif::TargetReport uclNvif::ConfirmTarget(bool fresh)
     return report;
 }
 
-bool uclNvif::StillOnTarget()
+bool uclNvif::CheckAtEnd()
 {
-    if (!m_gate.WriteScope() || !m_gate.Target() || !Connected())
+    m_endCheck.reset();
+    // Nothing to check outside a scope that names a detector, or once the connection the command is bound to
+    // has ended (the link has refused its frames since).
+    if (!m_gate.WriteScope() || !m_gate.Target() || !Connected() || (m_writeBoundTo && *m_writeBoundTo != m_connection))
         return true;
-    const TargetReport report = ConfirmTarget(true);
-    if (report.Check == Confirmation::Confirmed)
-        return true;
-    StopForTarget(report);
-    return false;
+    // A detector swapped between two frames, with no silence to show it, is found here.
+    const ExchangeReport last = m_lastExchange;
+    m_endCheck = ConfirmTarget(true);
+    m_lastExchange.Head = last.Head;
+    m_lastExchange.End = last.End;
+    return m_endCheck->Check == Confirmation::Confirmed;
 }
 
 void uclNvif::StopForTarget(const TargetReport& why)
@@ -280,7 +277,7 @@ uclNvif::TargetReport uclNvif::ReadOfOnLine()
         report.Check = Confirmation::NotKnown;
         report.Read = m_lastExchange;
     } else if (expected.HasSerial() && !whole ? report.OnLine->SerialNo != expected.SerialNo
-                                              : !Matches(expected, *report.OnLine)) {
+                                              : !expected.Names(*report.OnLine)) {
         report.Check = Confirmation::Other;
     } else {
         m_gate.Confirm(m_connection, m_checkRunStart);

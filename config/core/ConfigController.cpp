@@ -88,25 +88,25 @@ void ConfigController::OpenPage()
 
 std::optional<QString> ConfigController::ApplyValueEdit(int gas, int col, const QString& text, QString* why)
 {
-    if (m_pageEmptied)
+    if (PageStandsForNone())
         return std::nullopt;
     return SettingsPage::ApplyValueEdit(m_detector, gas, col, text, why);
 }
 
 bool ConfigController::StoreIdentity(int index, const QString& text)
 {
-    return !m_pageEmptied && SettingsPage::StoreIdentity(m_detector, index, text);
+    return !PageStandsForNone() && SettingsPage::StoreIdentity(m_detector, index, text);
 }
 
 void ConfigController::SwitchGasOff(int gas, const std::array<bool, 4>& ticked)
 {
-    if (!m_pageEmptied)
+    if (!PageStandsForNone())
         SettingsPage::SwitchGasOff(m_detector, gas, ticked);
 }
 
 void ConfigController::SwitchGasOn(int gas, const GasTableRow& row)
 {
-    if (!m_pageEmptied)
+    if (!PageStandsForNone())
         SettingsPage::SwitchGasOn(m_app, m_detector, gas, row);
 }
 
@@ -181,7 +181,6 @@ bool ConfigController::DownloadInstrument()
     // keeps nothing of a read that does not).
     if (ReadInto(d, [this, &d] {
             m_source.Read(d, m_link.ConnectionId());
-            m_pageEmptied = false;
             ShowChangedPage();
         }))
         return true;
@@ -269,9 +268,8 @@ void ConfigController::PowerOff()
         m_detector.setCommFlags(0);
         m_detector.setImportFlag(false);
         m_detector.ClearDatas();
-        m_source.Cleared(m_detector);
         // The page stands for no detector now: its cells stay read-only until a read or a master file.
-        m_pageEmptied = true;
+        m_source.Cleared(m_detector);
         m_host.SaveSettings();
         modMain::InitDefaults(m_app);
         m_host.ResetWindow();

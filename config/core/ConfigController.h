@@ -162,9 +162,9 @@ public:
     bool DetectorRead() const;
     // The page shows settings: a detector is linked and the page was read or imported.
     bool PageShowsSettings() const;
-    // A Power Off emptied the page, and no read or master file has filled it since: it stands for no
-    // detector and takes no edits.
-    bool PageEmptied() const { return m_pageEmptied; }
+    // No read and no master file fills the page (none yet, a read that stood for neither, a Power Off emptied
+    // it): it stands for no detector, and what is typed on it would belong to none, so it takes no edits.
+    bool PageStandsForNone() const { return !m_source.HasSettings(); }
 
     // The PC's clock that Date/Time Set sets the detector's to; empty: the system clock.
     void setClock(std::function<OleDate()> clock) { m_clock = std::move(clock); }
@@ -185,14 +185,9 @@ private:
     void deviceUpdateLog(const clsInstrument& instrument);
     // The page object changed: locked gases on, then the page shows it.
     void ShowChangedPage();
-    // A calibration that was not done: why, into the result and the information log.
-    void NoteStop(CalibrationResult& result, CommandStops::Command command);
-    // A calibration goes only to the detector the page was read from: false (result tells why nothing was
-    // sent) when another is on the line; target is what the detector said. After it, a detector found
-    // swapped undoes Done.
-    bool ConfirmCalibration(CalibrationResult& result, const QString& command, quint64 connection);
-    void CheckAfterCalibration(CalibrationResult& result, quint64 connection, const QString& command,
-                               const QString& head);
+    // Zero (every gas) or span (of the selection), through the route every changing command takes: only to
+    // the detector the page was read from, made sure of before and at its end; why it stopped in the result.
+    CalibrationResult Calibrate(bool span, const CalibrationRules::GasFlags& selection);
 
     // What Update shows (UpdateHost): the fresh read under the progress window, the page, boxes, log lines,
     // the write under the progress window with the commands held, and the settings record of a write.
@@ -223,7 +218,6 @@ private:
     // connected when they start.
     std::optional<quint64> m_calibrationConnection;
     bool m_busy = false;
-    bool m_pageEmptied = false;
     bool m_progressShown = false;
     std::unique_ptr<BusyGuard> m_writeHold; // the commands held while a write runs
 };

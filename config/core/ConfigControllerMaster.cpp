@@ -54,7 +54,6 @@ void ConfigController::LoadMasterFile()
     const clsInstrument before = detector;
     detector = newDetector;
     master = newMaster;
-    m_pageEmptied = false;
     m_host.EnableCompareMaster();
     m_link.setInstrument(&detector);
     m_link.setStatus(uclNvif::StatusDone);

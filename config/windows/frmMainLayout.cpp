@@ -214,8 +214,8 @@ void frmMain::EnableCommands()
     const clsInstrument& d = Detector();
     CommandStates s = config::EnableCommands(m_link->Connected(), d.CommFlags() != 0 || d.ImportFlag(),
                                              SettingsToWrite());
-    // A page a Power Off emptied takes no input until a read or a master file fills it.
-    s.SettingsInput = s.SettingsInput && !m_controller->PageEmptied();
+    // A page that stands for no detector takes no input until a read or a master file fills it.
+    s.SettingsInput = s.SettingsInput && !m_controller->PageStandsForNone();
     for (QLineEdit* box : txtOption)
         modMain::EnableTextBox(box, s.SettingsInput);
     modMain::EnableComboBox(cmbInterval, s.SettingsInput);

@@ -162,8 +162,8 @@ void frmMain::FillPage()
             grid.setCellBackColor(OptionRowOf(g), P::ColTwa, readOnly);
         }
         MarkOptionErrors();
-        // A page a Power Off emptied stands for no detector: nothing on it is the user's to change.
-        if (m_controller->PageEmptied())
+        // A page that stands for no detector: nothing on it is the user's to change.
+        if (m_controller->PageStandsForNone())
             PaintGasValuesReadOnly(grid, readOnly);
     }
     grid.setCellAlignment(1, P::ColEnable, P::kRows - 1, P::kCols - 1, Qt::AlignCenter);

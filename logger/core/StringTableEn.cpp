@@ -283,7 +283,6 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {5510, "---Automatic Mode Camplate Finished---. Date = ~1~c"},
     {5511, "---Automatic Mode Failed Finished---. Date = ~1~c"},
     {5513, "---StartUp Connect Sequence TimeOver(~1)---"},
-    {5515, "---Calibration Upload Started---. Date = ~1"},
     {5517, "---Instrument Download Start Sequence---. Date = ~1"},
     {5518, "---Instrument Download Started---. Date = ~1"},
     {5519, "---Instrument Download Finished---. Date = ~1[Time = ~2]~c"},

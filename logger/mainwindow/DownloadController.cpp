@@ -6,6 +6,7 @@
 #include "common/AppContext.h"
 #include "common/CommandStops.h"
 #include "common/DetectorCheck.h"
+#include "common/DetectorCommand.h"
 #include "common/PowerOffSequence.h"
 #include "common/SerialLogFiles.h"
 #include "common/SettingsFileFormat.h"
@@ -364,31 +365,11 @@ void DownloadController::cmdDown_Click(int index)
         break;
     }
     case DataClear:
-        if ((m_link.Connected() && !DetectorCheck::StandsForDetector(m_link, *this, m_detector.Source().ReadIdentity(),
-                                                                     modMain::GetMessage(5344),
-                                                                     modMain::GetMessage(5344), 0)) ||
-            !Confirmed(5343, 5344)) {
+        // Asked first; answered No, nothing is written and the clock is not looked at.
+        if (ClearData(true) == Cleared::Declined) {
             RestoreDownloadButtons();
             return;
         }
-        if (!m_link.Connected()) {
-            Log(5436, kRed);
-        } else {
-            switch (ClearData(true)) {
-            case Cleared::Done:
-                RestoreDownloadButtons();
-                break;
-            case Cleared::NotSent:
-                RestoreDownloadButtons();
-                break;
-            case Cleared::Failed:
-                m_link.AddLog(modMain::GetMessage(5559));
-                RestoreDownloadButtons();
-                break;
-            }
-            break;
-        }
-        m_link.AddLog(modMain::GetMessage(5559));
         RestoreDownloadButtons();
         break;
     case PowerOff:
@@ -419,52 +400,77 @@ void DownloadController::cmdDown_Click(int index)
 
 DownloadController::Cleared DownloadController::ClearData(bool manual)
 {
-    // Only the detector the page (and the image just stored from it) stands for loses its logs.
-    // Named as its question names it.
-    const QString command = modMain::GetMessage(5344);
-    const uclNvif::WriteTo to(m_link, m_detector.Source().ReadIdentity());
-    if (!DetectorCheck::ConfirmBeforeWrite(m_link, *this, command, m_link.ConnectionId(), modMain::GetMessage(5344),
-                                           5558)
-             .Go())
-        return Cleared::NotSent;
-    if (manual)
-        Log(5433, kGreen);
+    using Route = DetectorCommand;
+    // Named as its question names it. Only the detector the page (and the image just stored from it) stands
+    // for loses its logs.
+    Route::Texts texts;
+    texts.Name = modMain::GetMessage(5344);
+    texts.Title = texts.Name;
+    texts.FailedLine = 5558;
+    texts.FailedInfo = 5435;
+    texts.Shown = Route::Box::WithWhy;
+    if (manual) {
+        texts.Question = 5343;
+        texts.QuestionTitle = 5344;
+        // With no detector: the red line and the serial log's "no response", nothing sent.
+        texts.NotConnectedInfo = 5436;
+        texts.NotConnectedLine = 5559;
+    }
+    bool sentAny = false;
+    Route::Steps steps;
+    steps.Begin = [this, manual] {
+        if (manual)
+            Log(5433, kGreen);
+    };
     // The link ends the serial log's part of it, after its own check that the detector is still the one meant.
-    if (m_link.BodyDataClear()) {
-        Log(5434, kGreen);
-        return Cleared::Done;
-    }
+    steps.Body = [this, &sentAny](quint64) {
+        const bool cleared = m_link.BodyDataClear();
+        sentAny = m_link.LastExchange().Head != "XC,W" || m_link.LastExchange().End != uclNvif::Ending::NotSent;
+        return cleared;
+    };
+    steps.Sent = [&] {
+        return sentAny ? modMain::GetMessage(30810, {texts.Name, QStringLiteral("XC,W")}) : QString();
+    };
+    steps.End = [this](const Route::Outcome& outcome) {
+        if (outcome.Ended == Route::Result::Done)
+            Log(5434, kGreen);
+    };
+    const Route::Outcome outcome =
+        Route(m_link, *this, texts).Run([this] { return m_detector.Source().ReadIdentity(); }, steps);
+    switch (outcome.Ended) {
+    case Route::Result::Declined: return Cleared::Declined;
+    case Route::Result::Done: return Cleared::Done;
     // Failed, whether or not the detector answered: its data may still be there.
-    Log(5435, kRed);
-    const bool sentAny = m_link.LastExchange().Head != "XC,W" || m_link.LastExchange().End != uclNvif::Ending::NotSent;
-    const QString sent = sentAny ? modMain::GetMessage(30810, {command, QStringLiteral("XC,W")}) : QString();
-    if (const QString why = DetectorCheck::WriteKeptBack(m_link, command, sent); !why.isEmpty()) {
-        m_link.AddLog(why);
-        CommandStops::Tell(*this, why, modMain::GetMessage(5344));
+    case Route::Result::Failed: return Cleared::Failed;
+    case Route::Result::NotConnected:
+    case Route::Result::NotSent: break;
     }
-    return Cleared::Failed;
+    return Cleared::NotSent;
 }
 
 bool DownloadController::PowerOffAutomatically()
 {
-    const uclNvif::WriteTo to(m_link, m_detector.Source().ReadIdentity());
-    if (!DetectorCheck::ConfirmBeforeWrite(m_link, *this, modMain::GetMessage(30822), m_link.ConnectionId(),
-                                           modMain::GetMessage(5348), 5508)
-             .Go())
-        return false;
-    if (m_link.BodyPowerOff()) {
-        m_detector.PoweredOff();
-        m_window.RestartAfterPowerOff();
-        return true;
-    }
-    // Not acknowledged: the port the power-off released is opened again for the next detector.
-    Log(5408, kRed);
-    if (const QString why = DetectorCheck::WriteKeptBack(m_link, modMain::GetMessage(30822), QString()); !why.isEmpty()) {
-        m_link.AddLog(why);
-        CommandStops::Tell(*this, why, modMain::GetMessage(5348));
-    }
-    OpenLinkPort();
-    return false;
+    using Route = DetectorCommand;
+    Route::Texts texts;
+    texts.Name = modMain::GetMessage(30822);
+    texts.Title = modMain::GetMessage(5348);
+    texts.FailedLine = 5508;
+    texts.FailedInfo = 5408;
+    texts.Shown = Route::Box::WithWhy;
+    Route::Steps steps;
+    // Only to the detector the page stands for (none, after a read that failed or was cancelled: nothing sent).
+    steps.Body = [this](quint64) { return m_link.BodyPowerOff(); };
+    steps.End = [this](const Route::Outcome& outcome) {
+        if (outcome.Ended == Route::Result::Done) {
+            m_detector.PoweredOff();
+            m_window.RestartAfterPowerOff();
+        } else if (outcome.Began) {
+            // Not acknowledged: the port the power-off released is opened again for the next detector.
+            OpenLinkPort();
+        }
+    };
+    return Route(m_link, *this, texts).Run([this] { return m_detector.Source().ReadIdentity(); }, steps).Ended ==
+           Route::Result::Done;
 }
 
 // --- Instrument download ---
@@ -600,7 +606,7 @@ bool DownloadController::DownloadLogData(platform::DbRun& run)
     QElapsedTimer started;
     started.start();
     // The image stands for the detector the page was read from, or for the one on the line at its start.
-    std::optional<DetectorIdentity> expected = ImageIdentity(m_detector.Source().ReadIdentity());
+    std::optional<DetectorIdentity> expected = m_detector.Source().ReadIdentity();
     QString notOne;
     for (int attempt = 1; attempt <= 2; ++attempt) {
         // Made sure of before the first block, and again after a silence (each attempt starts after one).
@@ -610,7 +616,7 @@ bool DownloadController::DownloadLogData(platform::DbRun& run)
         {
             // A block lost to a silence is asked for again once this detector is made sure of; another one
             // ends the image.
-            const uclNvif::ReadOf watch(m_link, *expected);
+            const uclNvif::ReadOf watch(m_link, *expected, true);
             ok = m_app.CompletelyRead ? m_link.GetBinDump(m_app.DumpFilePath, 0, kLastBlock)
                                       : m_link.GetFastBinDump(m_app.DumpFilePath);
             if (!ok)
@@ -655,42 +661,22 @@ bool DownloadController::DownloadLogData(platform::DbRun& run)
     return ok;
 }
 
-std::optional<DetectorIdentity> DownloadController::ImageIdentity(const std::optional<DetectorIdentity>& page)
-{
-    if (!page)
-        return std::nullopt;
-    // As a read knows it: the serial number alone, or the identity fields of a detector without one.
-    if (!page->HasSerial())
-        return page;
-    DetectorIdentity id;
-    id.SerialNo = page->SerialNo;
-    return id;
-}
-
 QString DownloadController::ImageOnLine(std::optional<DetectorIdentity>& expected)
 {
     const quint64 exchanges = m_link.LastExchange().Number;
-    std::optional<DetectorIdentity> said = DetectorCheck::ReadNow(m_link, expected);
+    const std::optional<DetectorIdentity> said = m_link.IdentityOnLine(expected, true);
     if (!said) {
         const uclNvif::ExchangeReport& check = m_link.LastExchange();
         return modMain::GetMessage(31111, {CommandStops::ReadText(check, check.Number != exchanges, false)});
-    }
-    if (!said->HasSerial() && expected && !expected->HasSerial()) {
-        said->SerialNo.clear();
-    } else if (said->HasSerial()) {
-        DetectorIdentity serial;
-        serial.SerialNo = said->SerialNo;
-        said = serial;
     }
     if (!expected) {
         expected = said;
         return {};
     }
-    DetectorIdentity compared = *said;
-    if (expected->RomNumber == 0)
-        compared.RomNumber = 0;
-    if (compared != *expected)
-        return modMain::GetMessage(31110, {expected->Text(), said->Text()});
+    // Every field the image stands for: another detector with the same serial number is another one.
+    if (!expected->Names(*said))
+        return modMain::GetMessage(31110, {DetectorCheck::TextBeside(*expected, *said),
+                                           DetectorCheck::TextBeside(*said, *expected)});
     return {};
 }
 

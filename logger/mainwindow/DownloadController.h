@@ -120,17 +120,17 @@ private:
     // stands for, made sure of on the wire; otherwise the box and the red line say why.
     enum class Cleared
     {
+        Declined, // No to the question
         Done,
-        NotSent, // another detector, or none known, is on the line
+        NotSent, // no detector, another one, or none known, is on the line
         Failed,  // refused, unanswered, or kept back by the link partway
     };
     Cleared ClearData(bool manual);
     // The automatic sequence's power-off, to the detector the page stands for only; true when it took it.
     bool PowerOffAutomatically();
-    // Whom the memory image stands for: the page's detector as a read knows it (none: the one on the line at
-    // the image's start). ImageOnLine makes sure of it on the wire (taking the first answer for none): empty
-    // when it is the one, else why the image stands for no one detector.
-    static std::optional<DetectorIdentity> ImageIdentity(const std::optional<DetectorIdentity>& page);
+    // Whom the memory image stands for: the page's detector by its whole identity (none: the one on the line at
+    // the image's start). ImageOnLine makes sure of it on the wire, every identity field (taking the first
+    // answer for none): empty when it is the one, else why the image stands for no one detector.
     QString ImageOnLine(std::optional<DetectorIdentity>& expected);
     // The read under the progress window, the Download buttons as the outcome leaves them.
     bool ReadUnderProgress(platform::DbRun& run);

@@ -171,6 +171,11 @@ void OptionPage::ShowSettings()
         cmbInterval->setCurrentIndex(5);
         cmbIntermittence->setCurrentIndex(5);
     }
+    // What is typed belongs to the detector the page stands for: without one read in this connection, the
+    // boxes take nothing.
+    for (QLineEdit* box : txtOption)
+        box->setReadOnly(!read);
+    cmbInterval->setEnabled(read);
 
     platform::Grid& grid = *vfgOption;
     grid.Clear();
@@ -282,6 +287,8 @@ void OptionPage::ShowCalibrationTable()
 
 void OptionPage::cmbInterval_Click(int index)
 {
+    if (!m_detector.DetectorRead())
+        return;
     bool ok = false;
     const int seconds = cmbInterval->itemText(index).toInt(&ok);
     if (ok)

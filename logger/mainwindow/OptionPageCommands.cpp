@@ -73,10 +73,7 @@ void OptionPage::ConnectOptionCommands()
         // page's own fill does not count as an edit.
         connect(box, &QLineEdit::textEdited, this, [this, k] { txtOption_Validate(k); });
         // A box left blank because no read stands for the detector holds nothing the user gave.
-        box->installEventFilter(new FocusOutWatcher(box, [this, k] {
-            if (m_detector.DetectorRead())
-                txtOption_Validate(k);
-        }));
+        box->installEventFilter(new FocusOutWatcher(box, [this, k] { txtOption_Validate(k); }));
     }
     connect(vfgOption, &platform::Grid::ValidateEdit, this, &OptionPage::vfgOption_ValidateEdit);
 }
@@ -86,6 +83,9 @@ void OptionPage::ConnectOptionCommands()
 
 void OptionPage::txtOption_Validate(int index)
 {
+    // Nothing typed reaches an instrument that stands for no detector.
+    if (!m_detector.DetectorRead())
+        return;
     clsInstrument& instrument = m_detector.Current();
     const QString text = txtOption[size_t(index)]->text();
     switch (index) {

@@ -21,8 +21,7 @@ namespace readcases {
 enum class Next
 {
     Write,         // the typed cell, without reading the detector again
-    ReadThenWrite, // a fresh read, then the typed cell laid over it
-    Refused,       // nothing: the page holds no settings to write
+    Refused,       // nothing: the page stands for no detector
 };
 
 struct Case
@@ -39,14 +38,10 @@ inline const QList<Case>& Cases()
 {
     static const QList<Case> cases{
         {"a whole read", {}, {}, true, Next::Write, Next::Write},
-        // Both half-way, once the gases are known: a cell typed for them suits the detector read afresh.
-        // The two programs differ here: the logger's Update writes only the cells typed, laid over a
-        // fresh read; the configuration program's writes every setting of its page, so a page that no whole
-        // read or master file filled is refused.
-        {"the detector refuses the read", QStringLiteral("refuse A1,R"), {}, false, Next::ReadThenWrite,
-         Next::Refused},
-        {"another detector met during the read", {}, QByteArrayLiteral("A1,R"), false, Next::ReadThenWrite,
-         Next::Refused},
+        // Both half-way, once the gases are known: the page stands for no detector, so nothing set on it
+        // belongs to one, and Update is refused in both programs.
+        {"the detector refuses the read", QStringLiteral("refuse A1,R"), {}, false, Next::Refused, Next::Refused},
+        {"another detector met during the read", {}, QByteArrayLiteral("A1,R"), false, Next::Refused, Next::Refused},
     };
     return cases;
 }
@@ -89,7 +84,6 @@ inline bool Sent(const QStringList& frames, Next next)
     const bool written = frames.contains(kTypedFrame);
     switch (next) {
     case Next::Write: return written && !read;
-    case Next::ReadThenWrite: return read && written && frames.indexOf(kReadFrame) < frames.indexOf(kTypedFrame);
     case Next::Refused: return frames.filter(QRegularExpression(QStringLiteral("^..,[RW],"))).isEmpty();
     }
     return false;

@@ -96,6 +96,12 @@ inline const QList<Case>& Cases()
                   true, false, {}, QStringLiteral("detector B after 10")};
         c << Case{"Power Off after a read that stood for neither", Command::PowerOff, {}, false, {}, {}, {}, 31127,
                   true, true, {}, QStringLiteral("detector B after 10")};
+        // B takes the erase itself, no time between: the end check finds it, the erase is told failed, never done.
+        c << Case{"Data Clear, B at XC,W", Command::DataClear, QStringLiteral("detector B at XC,W"), false, {},
+                  {}, heads({"XC,W"}), 31122, true, false};
+        // What is set on a page that stands for no detector belongs to none: Update sends nothing, and says why.
+        c << Case{"Update after a read that stood for neither", Command::Update, {}, false, {}, {}, {}, 31127, true,
+                  false, {}, QStringLiteral("detector B after 10")};
         // The link delay before XC,C is a quiet time: B put in then gets nothing, and A's erase is not told done.
         c << Case{"in the quiet wait before XC,C", Command::DataClear, QStringLiteral("detector B after 5"), false,
                   heads({"XC,W"}), {}, {}, 31129, true, false, {}, {}, 10};

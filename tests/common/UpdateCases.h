@@ -60,10 +60,13 @@ struct Case
 // Every detector here: the simulator's, oxygen alarming low, its calibration gas below its warning.
 inline const QStringList kEveryDetector{QStringLiteral("set AT 1"), QStringLiteral("set SA    50, 12.0, 25.0,   50")};
 
+// A's gases with other alarm points: A itself come back with its settings changed elsewhere.
+inline const QStringList kOtherPointsOnly{QStringLiteral("set A1    20, 19.0, 15.0,   30"),
+                                          QStringLiteral("set A2    60, 18.5, 20.0,   60")};
 // B: A's gases with other alarm points and another identity.
-inline const QStringList kOtherPoints{
-    QStringLiteral("set A1    20, 19.0, 15.0,   30"), QStringLiteral("set A2    60, 18.5, 20.0,   60"),
-    QStringLiteral("set IN NV9999000002"), QStringLiteral("set XZ USER-B"), QStringLiteral("set XS STATION-B")};
+inline const QStringList kOtherPoints =
+    kOtherPointsOnly + QStringList{QStringLiteral("set IN NV9999000002"), QStringLiteral("set XZ USER-B"),
+                                   QStringLiteral("set XS STATION-B")};
 
 // A control line of B's gas definitions, gases 3 and 4 given.
 inline QString Definitions(const QString& third, const QString& fourth)
@@ -80,16 +83,13 @@ inline const QList<Case>& Cases()
         QList<Case> c;
         const Cell h2sWarning{2, QStringLiteral("Warning"), QStringLiteral("12.5")};
         {
+            // What was typed belongs to A: B, read afresh, is another detector and gets nothing.
             Case k;
-            k.Name = "B in the cradle before Update: B's values but the typed cell";
+            k.Name = "B in the cradle before Update: nothing typed for A reaches B";
             k.B = kOtherPoints;
             k.Typed = {h2sWarning};
             k.When = Swap::BeforeUpdate;
-            k.ToBLogger = {QStringLiteral("A1,W,   20, 19.0, 12.5,   30"), QStringLiteral("DW,W,")};
-            k.ToBConfig = {QStringLiteral("XZ,W,USER-B          "), QStringLiteral("A1,W,   20, 19.0, 12.5,   30"),
-                           QStringLiteral("A2,W,   60, 18.5, 20.0,   60"), QStringLiteral("DW,W,")};
-            k.ConfigExact = false;
-            k.Told = 5311;
+            k.Told = 31120;
             c << k;
         }
         {
@@ -149,16 +149,28 @@ inline const QList<Case>& Cases()
             c << k;
         }
         {
+            // The page still stands for A, written or not: Update with B in the cradle writes nothing to B.
             Case k;
-            k.Name = "typed and written to A, then B with nothing typed";
+            k.Name = "typed and written to A, then B: nothing reaches B";
             k.B = kOtherPoints;
             k.Typed = {{2, QStringLiteral("Warning"), QStringLiteral("11.0")}};
             k.WriteAFirst = true;
             k.When = Swap::BeforeUpdate;
             k.ToALogger = {QStringLiteral("A1,W,   10, 19.5, 11.0,   25"), QStringLiteral("DW,W,")};
             k.ToAConfig = {QStringLiteral("A1,W,   10, 19.5, 11.0,   25"), QStringLiteral("DW,W,")};
-            // Nothing typed for B: the logger has nothing to write, the configuration program B's own.
-            k.ToBConfig = {QStringLiteral("A1,W,   20, 19.0, 15.0,   30"), QStringLiteral("DW,W,")};
+            k.ConfigExact = false;
+            k.Told = 31120;
+            c << k;
+        }
+        {
+            // A read afresh after the port came back, with the cell typed on its page: A is the detector the page
+            // stands for, and takes it.
+            Case k;
+            k.Name = "A again after the port came back: the typed cell reaches A";
+            k.Typed = {h2sWarning};
+            k.When = Swap::BeforeUpdate;
+            k.ToBLogger = {QStringLiteral("A1,W,   10, 19.5, 12.5,   25"), QStringLiteral("DW,W,")};
+            k.ToBConfig = {QStringLiteral("A1,W,   10, 19.5, 12.5,   25"), QStringLiteral("DW,W,")};
             k.ConfigExact = false;
             k.Told = 5311;
             c << k;

@@ -55,17 +55,18 @@ private slots:
         page.setSerialNo(QStringLiteral("NV9999999999"));
         page.setChange_SerialNo(true);
         QCOMPARE(rig.link.SetInstrumentOutcome(&page), uclNvif::WriteOutcome::Failed);
-        const uclNvif::WriteReport& report = rig.link.LastWrite();
-        QCOMPARE(report.Began->SerialNo, a->SerialNo);
-        QCOMPARE(report.Meant->SerialNo, QStringLiteral("NV9999999999"));
-        const QString text = DetectorCheck::SettingsWriteEnd(rig.link, report, QStringLiteral("Update"), QStringLiteral("IN,W"));
+        QCOMPARE(rig.link.ScopeBegan()->SerialNo, a->SerialNo);
+        QCOMPARE(rig.link.Target()->SerialNo, QStringLiteral("NV9999999999"));
+        QVERIFY(rig.link.EndCheck());
+        QCOMPARE(rig.link.EndCheck()->Check, uclNvif::Confirmation::Other);
+        const QString text = DetectorCheck::StoppedText(rig.link, QStringLiteral("Update"), QStringLiteral("IN,W"));
         QVERIFY2(updatecases::Says(text, 31122), qPrintable(text));
         QVERIFY2(text.contains(a->SerialNo) && !text.contains(QStringLiteral("NV9999999999")), qPrintable(text));
     }
 
     // Another detector found after a time in which none answered: what the detector read took went to it, the
     // frame that met the silence may be in it, and the other got nothing. Found with no such time between two
-    // frames: which one took them is not known.
+    // frames (by the command's own end check): which one took them is not known. Either way the command failed.
     void swapSaysWhereFramesWent_data()
     {
         QTest::addColumn<bool>("clear"); // Data Clear; else the clock
@@ -102,9 +103,8 @@ private slots:
         QVERIFY(rig.sim.Control(swap));
         const QString command = clear ? QStringLiteral("Data Clear") : Text(30821);
         const QString sent = Text(30810, {command, clear ? QStringLiteral("XC,W") : QStringLiteral("HC,W")});
-        const bool done = clear ? rig.link.BodyDataClear() : rig.link.SetDateTime(OleDate::now());
-        const QString text = done ? DetectorCheck::AfterWrite(rig.link, command, sent, rig.link.ConnectionId())
-                                  : DetectorCheck::WriteKeptBack(rig.link, command, sent);
+        QVERIFY(!(clear ? rig.link.BodyDataClear() : rig.link.SetDateTime(OleDate::now())));
+        const QString text = DetectorCheck::StoppedText(rig.link, command, sent);
         QStringList names;
         for (const QString& head : named)
             names << Text(30810, {command, head});

@@ -80,26 +80,30 @@ private slots:
 
     // What was made sure of lasts until a silence: the next write frame after one is sent only once the
     // detector says again that it is the one named; another detector then gets nothing. A quiet time on the
-    // line counts by the clock: two seconds in which the program's thread stalled, no tick run, are one.
+    // line counts by the clock: two seconds in which the program's thread stalled, no tick run, are one. A swap
+    // no frame sees is found by the command's own check at its end.
     void silenceEndsTheConfirmation_data()
     {
         QTest::addColumn<int>("silence");   // between the two writes: 0 nothing, 1 a read unanswered, 2 a stall
         QTest::addColumn<QString>("swap");  // the simulator control that brings B in meanwhile
-        QTest::addColumn<bool>("second");   // the second write is sent
-        QTest::addColumn<int>("checks");    // identity checks on the wire
-        QTest::newRow("no silence") << 0 << QString() << true << 1;
-        QTest::newRow("a silence, the same detector") << 1 << QString() << true << 2;
-        QTest::newRow("a silence, another detector") << 1 << QStringLiteral("detector B") << false << 2;
-        QTest::newRow("a stall of two seconds, the same detector") << 2 << QString() << true << 2;
-        QTest::newRow("a stall of two seconds, another detector") << 2 << QStringLiteral("detector B") << false << 2;
-        // Instant, no frame sees it: the link cannot tell, the end check of the command does.
-        QTest::newRow("no silence, another detector") << 0 << QStringLiteral("detector B") << true << 1;
+        QTest::addColumn<bool>("sent");     // the second write's frame left
+        QTest::addColumn<bool>("set");      // the second write went through
+        QTest::addColumn<int>("checks");    // identity checks on the wire: before the first write and after each
+        QTest::newRow("no silence") << 0 << QString() << true << true << 3;
+        QTest::newRow("a silence, the same detector") << 1 << QString() << true << true << 4;
+        QTest::newRow("a silence, another detector") << 1 << QStringLiteral("detector B") << false << false << 3;
+        QTest::newRow("a stall of two seconds, the same detector") << 2 << QString() << true << true << 4;
+        QTest::newRow("a stall of two seconds, another detector") << 2 << QStringLiteral("detector B") << false << false
+                                                                  << 3;
+        // Instant, no frame sees it: the link cannot tell before the frame, the clock's own end check does.
+        QTest::newRow("no silence, another detector") << 0 << QStringLiteral("detector B") << true << false << 3;
     }
     void silenceEndsTheConfirmation()
     {
         QFETCH(int, silence);
         QFETCH(QString, swap);
-        QFETCH(bool, second);
+        QFETCH(bool, sent);
+        QFETCH(bool, set);
         QFETCH(int, checks);
         HandClock clock;
         SimRig rig;
@@ -125,21 +129,24 @@ private slots:
             clock.now += 2000;
         if (!swap.isEmpty())
             QVERIFY(rig.sim.Control(swap));
-        QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 1)), second);
-        if (!second) {
+        QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 1)), set);
+        if (!sent) {
             QCOMPARE(rig.link.LastExchange().End, uclNvif::Ending::NotSent);
             QCOMPARE(rig.link.TargetStop().Check, uclNvif::Confirmation::Other);
             QCOMPARE(rig.link.TargetStop().OnLine->SerialNo, QStringLiteral("NV2403150002"));
             QVERIFY(rig.Log().contains(MessageLead(31125)));
+        } else if (!set) {
+            QCOMPARE(rig.link.EndCheck()->Check, uclNvif::Confirmation::Other);
+            QCOMPARE(rig.link.EndCheck()->OnLine->SerialNo, QStringLiteral("NV2403150002"));
         }
         const QStringList frames = FramesAfter(rig, before);
         int seen = 0;
         for (qsizetype i = 0; i + kWriteCheck.size() <= frames.size(); ++i)
             seen += frames.mid(i, kWriteCheck.size()) == kWriteCheck ? 1 : 0;
         QCOMPARE(seen, checks);
-        // Each write frame went after a check, and B got none.
+        // Each write frame went after a check, and B got none but the one no frame could see coming.
         QCOMPARE(rig.sim.ReceivedBy(u'B').filter(QRegularExpression(QStringLiteral("^..,[WC],"))).size(),
-                 second && !swap.isEmpty() ? 1 : 0);
+                 sent && !swap.isEmpty() ? 1 : 0);
     }
 
     // Date/Time Set takes the time again for every frame it sends: after its reply was lost (a time-out, the

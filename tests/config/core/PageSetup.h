@@ -10,6 +10,11 @@ namespace config {
 struct PageSetup
 {
     static clsInstrument& Page(ConfigController& controller) { return controller.m_detector; }
+    // The page as a whole read in the link's connection leaves it: it stands for that detector.
+    static void Read(ConfigController& controller)
+    {
+        controller.m_source.Read(controller.m_detector, controller.m_link.ConnectionId());
+    }
 };
 
 } // namespace config

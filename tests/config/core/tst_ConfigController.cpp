@@ -467,7 +467,7 @@ private slots:
         QCOMPARE(t.host.lines,
                  (QList<QPair<QString, InfoLine>>{{Text(5413), InfoLine::Failure}, {why, InfoLine::Failure}}));
         if (japanese)
-            QVERIFY2(why.startsWith(QStringLiteral("本体がスパン校正 (S1,W) を受け付けませんでした。")), qPrintable(why));
+            QVERIFY2(why.startsWith(QStringLiteral("本体がスパン校正（S1,W）を受け付けませんでした。")), qPrintable(why));
         QVERIFY2(!sent.contains(QStringLiteral("SO,R,")), qPrintable(sent.join(u'|')));
         QCOMPARE(t.SerialLog().count(QStringLiteral("---Calibration Upload Failed---")), 1);
         QCOMPARE(t.SerialLog().count(QStringLiteral("---Calibration Upload Finished---")), 0);
@@ -594,37 +594,51 @@ private slots:
     // terminal nothing is sent and the calibration window is told why; B put in while the zero waits for its
     // result gets nothing, and the text says the zero went to A; B coming in at the span's frame itself, with
     // no time in which none answered, is found at its end: which detector took it is not known. No result is
-    // claimed.
+    // claimed. A page that stands for no detector (a read that stood for neither) sends nothing and says so. The
+    // serial log ends each calibration once, with its failure line.
     void calibrationSwaps_data()
     {
         QTest::addColumn<bool>("zero");
+        QTest::addColumn<QString>("beforeRead");
         QTest::addColumn<QString>("swap");
         QTest::addColumn<QString>("toA");
         QTest::addColumn<QString>("toB");
         QTest::addColumn<int>("told");
-        QTest::newRow("zero, B in before") << true << QStringLiteral("detector B") << QString() << QString() << 31120;
-        QTest::newRow("span, B in before") << false << QStringLiteral("detector B") << QString() << QString() << 31120;
+        const QString spoiled = QStringLiteral("detector B after 10");
+        QTest::newRow("zero, B in before") << true << QString() << QStringLiteral("detector B") << QString() << QString()
+                                           << 31120;
+        QTest::newRow("span, B in before") << false << QString() << QStringLiteral("detector B") << QString() << QString()
+                                           << 31120;
         // The check's four identity reads and the zero itself, then B.
         QTest::newRow("zero, B in the wait for its result")
-            << true << QStringLiteral("detector B after 5") << QStringLiteral("SZ,W") << QString() << 31129;
-        QTest::newRow("span, B at its frame") << false << QStringLiteral("detector B at S1,W") << QString()
+            << true << QString() << QStringLiteral("detector B after 5") << QStringLiteral("SZ,W") << QString() << 31129;
+        QTest::newRow("span, B at its frame") << false << QString() << QStringLiteral("detector B at S1,W") << QString()
                                               << QStringLiteral("S1,W") << 31122;
+        QTest::newRow("zero after a read that stood for neither") << true << spoiled << QString() << QString()
+                                                                  << QString() << 31127;
+        QTest::newRow("span after a read that stood for neither") << false << spoiled << QString() << QString()
+                                                                  << QString() << 31127;
     }
 
     void calibrationSwaps()
     {
         QFETCH(bool, zero);
+        QFETCH(QString, beforeRead);
         QFETCH(QString, swap);
         QFETCH(QString, toA);
         QFETCH(QString, toB);
         QFETCH(int, told);
         Rig t;
         QVERIFY(t.Open(updatecases::kEveryDetector));
+        if (!beforeRead.isEmpty())
+            QVERIFY(t.sim.Control(beforeRead));
         t.controller.InstrumentInformation(false);
-        QVERIFY(t.controller.DetectorRead());
+        QCOMPARE(t.controller.DetectorRead(), beforeRead.isEmpty());
         const clsInstrument before = t.controller.Detector();
-        QVERIFY(t.sim.Control(swap));
+        if (!swap.isEmpty())
+            QVERIFY(t.sim.Control(swap));
         t.host.lines.clear();
+        const qsizetype logFrom = t.SerialLog().size();
         const ConfigController::CalibrationResult result =
             zero ? t.controller.Zero() : t.controller.Span(Flags(QStringLiteral("1111")));
         QVERIFY(!result.Done);
@@ -635,6 +649,13 @@ private slots:
         QCOMPARE(swapcases::WriteHeads(t.sim, u'B'), toB.isEmpty() ? QStringList() : QStringList{toB});
         // B's calibration record never reaches the page read from A.
         QCOMPARE(t.controller.Detector().CalibDate(0), before.CalibDate(0));
+        // Told in the serial log too, and ended there once; a span started only where its frame went.
+        const QString log = t.SerialLog().mid(logFrom);
+        QVERIFY2(log.contains(result.Stop), qPrintable(log));
+        QCOMPARE(log.count(QStringLiteral("---Calibration Upload Failed---")), 1);
+        QCOMPARE(log.count(QStringLiteral("---Calibration Upload Finished---")), 0);
+        const bool sent = !toA.isEmpty() || !toB.isEmpty();
+        QCOMPARE(log.count(QStringLiteral("---Calibration Upload Started---")), !zero && sent ? 1 : 0);
     }
 
     void spanNotCompletedIsAFailure()

@@ -140,6 +140,13 @@ struct Window
             QTest::keyClicks(editor, text.mid(1));
         return editor;
     }
+    // The page as a whole read leaves it, set up directly: it stands for a detector, and takes edits.
+    void PageStandsForADetector()
+    {
+        config::PageSetup::Read(w->Controller());
+        w->ShowSettings();
+        w->EnableCommands();
+    }
     // Toggles the enable box of a gas as a click would.
     void ToggleGas(int gas)
     {
@@ -188,10 +195,14 @@ private slots:
         QVERIFY(d.Change_UserID() && d.Change_Warn(0));
         QVERIFY(!t.w->Master().ImportFlag());
         QCOMPARE(t.w->Link().status(), qint32(uclNvif::StatusDone));
-        // Commands that need a detector wait for one; the page is open for editing.
+        // Commands that need a detector wait for one; the blank page stands for no detector and takes no edits
+        // until a read or a master file fills it.
         for (const char* name : {"cmdDown(1)", "cmdDown(5)", "cmdDown(4)", "cmdOption(0)", "cmdOption(1)"})
             QVERIFY2(!t.w->findChild<QWidget*>(QLatin1String(name))->isEnabled(), name);
-        QVERIFY(t.Field(2)->isEnabled());
+        QVERIFY(!t.Field(2)->isEnabled());
+        t.TypeInto(2, QStringLiteral("ABC"));
+        QCOMPARE(t.Field(2)->text(), QString(16, u'-'));
+        QVERIFY(!t.TypeIntoCell(P::kFirstGasRow + 2, P::ColWarning, QStringLiteral("12")));
         QVERIFY(t.w->findChild<QWidget*>(QStringLiteral("cmdImportSetting"))->isEnabled());
         QVERIFY(!t.w->findChild<QWidget*>(QStringLiteral("cmdCompareMaster"))->isEnabled());
         for (const char* name : {"cmdDown(2)", "cmdFRAMDump", "cmdOption(3)"})
@@ -265,7 +276,7 @@ private slots:
         Window t(yes ? MsgResult::Yes : MsgResult::No);
         QVERIFY(t.Open(false));
         config::modMain::SetGasDefaults(config::PageSetup::Page(t.w->Controller()), t.app.GasTable, 3, 0);
-        t.w->ShowSettings();
+        t.PageStandsForADetector();
         t.ToggleGas(3);
         QCOMPARE(t.boxes.size(), 1);
         QCOMPARE(t.boxes[0].text, Text(5335));
@@ -291,7 +302,7 @@ private slots:
         QVERIFY(t.Open(false));
         clsInstrument& d = config::PageSetup::Page(t.w->Controller());
         d.setAlarmO2(1);
-        t.w->ShowSettings();
+        t.PageStandsForADetector();
         QVERIFY(!d.GasEnabled(1));
         int offered = -1;
         t.w->setGasChoice([&](int channel, const GasTable&) -> std::optional<int> {
@@ -316,7 +327,7 @@ private slots:
         QVERIFY(t.Open(false));
         clsInstrument& d = config::PageSetup::Page(t.w->Controller());
         config::modMain::SetGasDefaults(d, t.app.GasTable, 2, 0);
-        t.w->ShowSettings();
+        t.PageStandsForADetector();
         platform::Grid& grid = t.Grid();
         grid.setRow(4);
         grid.setCol(P::ColWarning);
@@ -357,6 +368,7 @@ private slots:
     {
         Window t;
         QVERIFY(t.Open(false));
+        t.PageStandsForADetector();
         QLineEdit* user = t.Field(2);
         user->setFocus();
         user->clear();
@@ -692,6 +704,7 @@ private slots:
     {
         Window t;
         QVERIFY(t.Open(false));
+        t.PageStandsForADetector();
         QLineEdit* user = t.Field(2);
         user->setFocus();
         QGuiApplication::clipboard()->setText(QStringLiteral("k-sato 7"));
@@ -1205,8 +1218,8 @@ private slots:
         QCOMPARE(t.w->Detector().SerialNo(), QStringLiteral("NV2403150001"));
     }
 
-    // A detector read, then another one in the cradle: Update reads the new one, keeps its identity and
-    // lays over it only what the user changed.
+    // A detector read and a field typed on its page, then another one in the cradle: Update reads the new one,
+    // finds it is not the detector the page stands for, and writes it nothing; the user is told.
     void updateAfterAnotherDetectorConnected()
     {
         QTemporaryDir links;
@@ -1215,7 +1228,7 @@ private slots:
         QVERIFY(t.Open(true, kWritable, port));
         t.w->cmdDown_Click(1);
         QVERIFY(t.w->DetectorRead());
-        config::PageSetup::Page(t.w->Controller()).setStationID(QStringLiteral("EDITED"));
+        t.TypeInto(1, QStringLiteral("EDITED"));
 
         SimFixture other;
         QVERIFY(other.Start());
@@ -1226,24 +1239,26 @@ private slots:
         QVERIFY(platform::WaitFor([&] { return !t.w->DetectorRead() && t.w->Link().Connected(); }, 15000));
         QVERIFY(t.w->findChild<QWidget*>(QStringLiteral("cmdOption(0)"))->isEnabled());
 
+        t.boxes.clear();
         t.w->cmdOption_Click(0);
         other.Get(QStringLiteral("VP"));
         QStringList sent = other.Received();
-        sent.removeAll(QStringLiteral("RC,R,"));
-        const QStringList writes = sent.filter(QRegularExpression(QStringLiteral("^..,W,")));
-        QVERIFY2(!writes.isEmpty() && writes.last() == QStringLiteral("DW,W,"), qPrintable(sent.join(u'|')));
-        QVERIFY(writes.filter(QRegularExpression(QStringLiteral("^(IN|HN),W,"))).isEmpty());
-        QVERIFY(writes.contains(QStringLiteral("XZ,W,USER-B          ")));
-        QVERIFY(writes.contains(QStringLiteral("XS,W,EDITED          ")));
-        QCOMPARE(other.Get(QStringLiteral("IN")).trimmed(), QStringLiteral("NV9999000002"));
-        QCOMPARE(other.Get(QStringLiteral("HN")).trimmed(), QStringLiteral("DUMMY-0002"));
-        QCOMPARE(other.Get(QStringLiteral("XZ")).trimmed(), QStringLiteral("USER-B"));
-        QCOMPARE(other.Get(QStringLiteral("XS")).trimmed(), QStringLiteral("EDITED"));
-        QCOMPARE(t.w->Detector().SerialNo(), QStringLiteral("NV9999000002"));
+        QVERIFY2(sent.contains(QStringLiteral("GJ,R,")), qPrintable(sent.join(u'|')));
+        QCOMPARE(sent.filter(QRegularExpression(QStringLiteral("^..,[WC],"))), QStringList{});
+        QCOMPARE(other.Get(QStringLiteral("XS")).trimmed(), QStringLiteral("STATION-7"));
+        QVERIFY(!t.boxes.isEmpty());
+        QVERIFY2(t.boxes.last().text == Text(31120, {Text(5310), Text(31112, {QStringLiteral("NV9999000002")}),
+                                                     Text(31112, {QStringLiteral("NV2403150001")})}),
+                 qPrintable(t.boxes.last().text));
+        QVERIFY(t.SerialLog().contains(t.boxes.last().text));
+        // The page stands for the detector read, with what was typed on it.
+        QCOMPARE(t.w->Detector().SerialNo(), QStringLiteral("NV2403150001"));
+        QCOMPARE(t.w->Detector().StationID().trimmed(), QStringLiteral("EDITED"));
     }
 
-    // Detector A read, one cell typed (or one gas switched off), A written or not, then detector B with other
-    // settings in the cradle: Update writes B's own values but for the cells the user typed.
+    // Detector A read, one cell typed (or one gas switched off), A written or not, then A back in the cradle
+    // with other settings set elsewhere: Update writes the detector's own values but for the cells the user
+    // typed.
     void updateOnAnotherDetectorLaysOverOnlyTypedCells_data()
     {
         QTest::addColumn<int>("gasOff"); // the gas switched off, or -1: the H2S warning typed
@@ -1293,14 +1308,12 @@ private slots:
             QVERIFY(t.Sent().contains(QStringLiteral("A1,W,   10, 19.5, 12.5,   25")));
         }
 
-        // B: another sensor on the first channel and none on the last, other alarm points, another identity.
+        // A again: another sensor on the first channel and none on the last, other alarm points.
         SimFixture other;
         QVERIFY(other.Start());
         const QStringList b = kWritable + QStringList{
             QStringLiteral("set GJ CH4   100    1%LEL,OXY  25.0  0.1VOL%,H2S 100.0  0.1ppm ,******************"),
-            QStringLiteral("set A1    20, 19.0, 15.0,*****"), QStringLiteral("set A2    60, 18.5, 20.0,*****"),
-            QStringLiteral("set IN NV9999000002"), QStringLiteral("set HN DUMMY-0002"),
-            QStringLiteral("set XZ USER-B"), QStringLiteral("set XS STATION-B")};
+            QStringLiteral("set A1    20, 19.0, 15.0,*****"), QStringLiteral("set A2    60, 18.5, 20.0,*****")};
         for (const QString& c : b)
             QVERIFY2(other.Control(c), qPrintable(c));
         t.sim.Stop();
@@ -1317,13 +1330,10 @@ private slots:
         QCOMPARE(t.boxes.last().text, Text(5311));
         for (const QString& frame : expected)
             QVERIFY2(writes.contains(frame), qPrintable(frame + u'\n' + all));
-        // Nothing of A beside the typed cell: not its identity, its first sensor or its alarm points.
+        // Nothing of the page as read before beside the typed cell: not its first sensor or its alarm points.
         QVERIFY(writes.filter(QRegularExpression(QStringLiteral("^(IN|HN),W,"))).isEmpty());
-        QVERIFY2(!all.contains(QLatin1String("USER-A")) && !all.contains(QLatin1String("STATION-7")), qPrintable(all));
         QVERIFY2(!all.contains(QLatin1String("HC    100")), qPrintable(all));
         QVERIFY2(!all.contains(QLatin1String("   10, 19.5")) && !all.contains(QLatin1String("   50, 18.0")), qPrintable(all));
-        QCOMPARE(other.Get(QStringLiteral("IN")).trimmed(), QStringLiteral("NV9999000002"));
-        QCOMPARE(other.Get(QStringLiteral("XZ")).trimmed(), QStringLiteral("USER-B"));
     }
 
     // A value the detector cannot take is refused before anything is sent, and the log says why.

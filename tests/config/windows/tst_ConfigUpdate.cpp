@@ -382,8 +382,8 @@ private slots:
         QVERIFY(!t.BoxTexts().contains(Text(5311)));
     }
 
-    // A gas switched off on A's page: on B with the same gas Update asks first (No writes nothing); on B
-    // with another gas on that channel it stops, naming both.
+    // A gas switched off on A's page, then A back in the cradle with its settings changed elsewhere: with the
+    // same gas Update asks first (No writes nothing); with another gas on that channel it stops, naming both.
     void sensorSwitchedOffThenB_data()
     {
         QTest::addColumn<QString>("firstGas"); // B's first gas
@@ -404,7 +404,7 @@ private slots:
         QVERIFY(t.Read());
         t.ToggleGas(0);
         QVERIFY(!t.w->Detector().GasEnabled(0));
-        QVERIFY(t.SwapToB(updatecases::kOtherPoints +
+        QVERIFY(t.SwapToB(updatecases::kOtherPointsOnly +
                           QStringList{QStringLiteral("set GJ %1   100    1%LEL,OXY  25.0  0.1VOL%,H2S 100.0  0.1ppm ,"
                                                      "******************")
                                           .arg(firstGas)}));

@@ -293,10 +293,10 @@ void tst_StringTable::commandTexts_data()
     refused.Stopped = SettingItem::Warning;
     refused.End = Ending::Refused;
     QTest::newRow("warning refused") << CommandStops::WriteText(refused)
-                                     << QStringLiteral("本体が注意 (A1,W) を受け付けませんでした。何も書き込んでいません。");
+                                     << QStringLiteral("本体が注意（A1,W）を受け付けませんでした。何も書き込んでいません。");
     QTest::newRow("power off refused")
         << CommandStops::CommandText(CommandStops::Command::PowerOff, {"RO,W", Ending::Refused, 1})
-        << QStringLiteral("本体が電源オフ (RO,W) を受け付けませんでした。本体の電源は入ったままです。");
+        << QStringLiteral("本体が電源オフ（RO,W）を受け付けませんでした。本体の電源は入ったままです。");
     platform::SetLanguage(std::nullopt);
 }
 

@@ -108,13 +108,17 @@ private slots:
         t.options.cmdOption_Click(0);
         const QStringList sent = TwoDetectors::Sent(t.d.a).mid(before);
         QVERIFY2(readcases::Sent(sent, c.Logger), qPrintable(sent.join(u'|')));
-        // A fresh read is the Download page's read, which locks the Option menu and opens it after a whole
-        // read; the write held the Download commands and gave them back.
-        QStringList held;
-        if (c.Logger == Next::ReadThenWrite)
-            held << QStringLiteral("LockOptionMenu") << QStringLiteral("EnableOptionMenu");
-        held << QStringLiteral("LockOptionMenu") << QStringLiteral("RestoreOptionMenu");
-        QCOMPARE(t.window.calls.mid(calls), held);
+        if (c.Logger == Next::Refused) {
+            // Told to read first, nothing held, and the page stands for no detector still.
+            const QString told = modMain::GetMessage(31127, {modMain::GetMessage(5310)});
+            QVERIFY(t.optionHost.lines.contains(qMakePair(told, MessageLooks::kRed)));
+            QVERIFY(std::any_of(t.shown.begin(), t.shown.end(), [&](const platform::MsgRequest& b) { return b.text == told; }));
+            QCOMPARE(t.window.calls.mid(calls), QStringList{});
+            QVERIFY(!t.detector.DetectorRead());
+            return;
+        }
+        // The write held the Download commands and gave them back.
+        QCOMPARE(t.window.calls.mid(calls), (QStringList{QStringLiteral("LockOptionMenu"), QStringLiteral("RestoreOptionMenu")}));
         // What the page rests on after the write: the read it was written over, in this connection.
         QVERIFY(t.detector.DetectorRead());
     }
@@ -186,6 +190,10 @@ private slots:
         QVERIFY(std::none_of(t.shown.begin(), t.shown.end(), [](const platform::MsgRequest& b) {
             return b.text == modMain::GetMessage(5311);
         }));
+        // Never told done in green either: no "Data Removal Complete", no "Upload Complete".
+        for (const int done : {5434, 5429})
+            QVERIFY(!t.window.Texts().contains(modMain::GetMessage(done)) &&
+                    !t.optionHost.lines.contains(qMakePair(modMain::GetMessage(done), MessageLooks::kGreen)));
         // The page still holds A's read with what was typed; nothing of B was stored.
         if (stands)
             QCOMPARE(t.detector.Current().SerialNo(), swapcases::kSerialA);

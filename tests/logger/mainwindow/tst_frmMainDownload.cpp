@@ -730,10 +730,12 @@ private slots:
         w.window->Downloads().cmdDown_Click(1);
         w.window->rtbLog->clear();
         w.window->Downloads().cmdDown_Click(3);
-        // The detector answered, but refused: a failure all the same.
+        // The detector answered, but refused: a failure all the same, ended once in the serial log, and never as
+        // no response.
         QCOMPARE(InfoLines(w.window->rtbLog),
                  (QList<InfoLine>{Line(5433, kInfoGreen), Line(5435, kInfoRed)}));
-        QVERIFY(w.SerialLog().contains(modMain::GetMessage(5559).trimmed()));
+        QCOMPARE(w.SerialLog().count(modMain::GetMessage(5558).trimmed()), 1);
+        QVERIFY(!w.SerialLog().contains(modMain::GetMessage(5559).trimmed()));
     }
 
     void improperDetectorClock()

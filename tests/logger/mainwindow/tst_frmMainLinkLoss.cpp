@@ -158,9 +158,9 @@ private slots:
     }
 
     // Detector A read and one cell typed on the Option page, the port lost, detector B with other settings
-    // behind the same device: nothing of A is shown for B, and Update reads B first and sends B its own
-    // values beside the one cell the user typed.
-    void anotherDetectorGetsOnlyTheTypedCell()
+    // behind the same device: nothing of A is shown for B, and Update reads B first, finds it is not the
+    // detector the page stands for, and sends it nothing; the user is told.
+    void anotherDetectorGetsNothingTypedForA()
     {
         // Oxygen alarms falling and its calibration gas lies below its warning point: Update takes both.
         const QStringList valid = {QStringLiteral("set AT 1"), QStringLiteral("set SA    50, 18.0, 25.0,   50")};
@@ -205,24 +205,20 @@ private slots:
         w.boxes.clear();
         options.cmdOption_Click(0);
         QVERIFY(!w.boxes.isEmpty());
-        QCOMPARE(w.boxes.last().text, modMain::GetMessage(5311));
+        const QString told = w.boxes.last().text;
+        QVERIFY2(told.startsWith(modMain::GetMessage(31120, {modMain::GetMessage(5310)}).section(u',', 0, 0)),
+                 qPrintable(told));
+        QVERIFY2(told.contains(QLatin1String("NV9999000002")) && told.contains(QLatin1String("NV2403150001")),
+                 qPrintable(told));
         w.sim.Get(QStringLiteral("VP"));
         const QStringList received = w.sim.Received();
-        const QStringList writes = received.filter(QRegularExpression(QStringLiteral("^..,W,")));
-        const QString all = writes.join(u'|');
-        // Read before anything was written.
-        QVERIFY(received.indexOf(QRegularExpression(QStringLiteral("^..,R,"))) <
-                received.indexOf(QRegularExpression(QStringLiteral("^..,W,"))));
-        QVERIFY2(writes.contains(QStringLiteral("A1,W,   20, 19.0, 12.5,*****")), qPrintable(all));
-        QVERIFY2(!all.contains(QLatin1String("   10, 19.5")) && !all.contains(QLatin1String("NV2403150001")) &&
-                     !all.contains(QLatin1String("USER-A")) && !all.contains(QLatin1String("HC ")),
-                 qPrintable(all));
-        QCOMPARE(w.sim.Get(QStringLiteral("A2")), QStringLiteral("   60, 18.5, 20.0,*****"));
-        // The pages now show B, read in this connection.
-        QVERIFY(w.window->Detector().DetectorRead());
-        QCOMPARE(instruments->title(), modMain::GetMessage(5059));
-        QCOMPARE(options.txtOption[0]->text(), QStringLiteral("NV9999000002"));
-        QCOMPARE(grid->TextMatrix(4, 1), QStringLiteral("12.5"));
+        // B was read, and nothing written to it.
+        QVERIFY(received.indexOf(QRegularExpression(QStringLiteral("^..,R,"))) >= 0);
+        QCOMPARE(received.filter(QRegularExpression(QStringLiteral("^..,[WC],"))), QStringList{});
+        QCOMPARE(w.sim.Get(QStringLiteral("A1")), QStringLiteral("   20, 19.0, 15.0,*****"));
+        // The page still stands for A, not read in this connection: nothing of it shows for B.
+        QVERIFY(!w.window->Detector().DetectorRead());
+        QVERIFY(options.txtOption[0]->text().isEmpty());
     }
 };
 

@@ -18,6 +18,7 @@
 #include "MainWindowFixture.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -513,8 +514,27 @@ void tst_frmMainOptionCommands::identityTyping()
     clsInstrument& instrument = f.window->Detector().Current();
     instrument.ClearChangeFlags();
     QLineEdit* user = f.window->Options().txtOption[2];
+    QComboBox* interval = f.window->Options().cmbInterval;
+    // A page that stands for no detector (nothing read yet) takes nothing typed: it would belong to none.
+    QApplication::setActiveWindow(f.window.get());
+    user->setFocus();
+    QTest::keyClicks(user, QStringLiteral("ab-1"));
+    QVERIFY(user->text().isEmpty());
+    QVERIFY(!interval->isEnabled());
+    QVERIFY(!instrument.Change_UserID() && !instrument.Change_Interval());
+    // The detector read in this connection: the page stands for it, and the boxes take what is typed.
+    instrument.setSerialNo(QStringLiteral("NV1"));
+    instrument.setCommFlags(-1);
+    f.window->uclOstrel().setStatus(uclNvif::StatusReady);
+    f.window->uclOstrel().setLinkMode(uclNvif::ModeCommand);
+    f.window->Detector().ReadWhole(f.window->uclOstrel().ConnectionId());
+    f.window->cmdInst_Click(4);
+    instrument.ClearChangeFlags();
+    QVERIFY(interval->isEnabled());
     QSignalSpy beeps(user, &QLineEdit::inputRejected);
 
+    // Over all the box held.
+    QTest::keyClick(user, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(user, QStringLiteral("ab-1 *"));
     QCOMPARE(user->text(), QStringLiteral("AB-1 *"));
     // Each key stores the whole text: a command run straight after sees all of it.
@@ -550,6 +570,7 @@ void tst_frmMainOptionCommands::identityTyping()
     QCOMPARE(instrument.StationID(), QString(16, QLatin1Char('-')));
 
     QLineEdit* serial = f.window->Options().txtOption[0];
+    QTest::keyClick(serial, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(serial, QString(21, QLatin1Char('9')));
     QCOMPARE(serial->text(), QString(20, QLatin1Char('9')));
 }
