@@ -1,4 +1,4 @@
-// libs: nivora_print
+// libs: nivora_print Qt6::PrintSupport
 // Speed of a long trend table on paper: an interval trend's browse table of 5,000 rows (about 100 pages)
 // printed to a PDF file by the print window, against a bare loop that draws the same texts at fixed places
 // with the same page breaks on the same printer, in turns. Prints the min and median ratio of the pairs.

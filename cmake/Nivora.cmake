@@ -8,14 +8,19 @@ function(nivora_warnings target)
   endif()
 endfunction()
 
-# nivora_library(name SOURCES ... DEPS ...): one static library per folder.
+# nivora_library(name SOURCES ... PUBLIC ... PRIVATE ...): one static library per folder. What the library's
+# own headers include is PUBLIC, so that its dependants compile with it too; what only its sources use is
+# PRIVATE: linked, but its headers and definitions reach no dependant (only platform/ sees QtSql).
 function(nivora_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  if(A_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "nivora_library(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
+  endif()
   if(NOT A_SOURCES)
     # A folder whose code is still to come: a header-less stand-in keeps the dependants linking.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${A_DEPS})
+    target_link_libraries(${name} INTERFACE ${A_PUBLIC} ${A_PRIVATE})
     return()
   endif()
   add_library(${name} STATIC ${A_SOURCES})
@@ -23,7 +28,7 @@ function(nivora_library name)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${NIVORA_UNITY_BATCH})
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${A_DEPS})
+  target_link_libraries(${name} PUBLIC ${A_PUBLIC} PRIVATE ${A_PRIVATE})
   nivora_warnings(${name})
 endfunction()
 

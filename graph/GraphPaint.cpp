@@ -26,6 +26,10 @@ constexpr double kTextAboveMark = 240;
 constexpr double kTextBelowMark = 120;
 constexpr double kSharedTextAbove = 180;  // from the frame's bottom edge
 constexpr double kMarkFontShrink = 3.5;   // points
+constexpr double kTwipsPerPoint = 20;
+// Kanji and kana fill their square with many strokes: below about twelve device pixels to the em they run
+// together on a screen, where Latin letters of the same size still read.
+constexpr double kSquareScriptPixels = 12;
 constexpr qint32 kSharedMarkColor = 1;    // red 1: practically black
 
 } // namespace
@@ -482,36 +486,108 @@ private:
     double m_scaleWidth;
 };
 
+// Whether a text holds characters drawn in a full square of many strokes (kanji, kana, hangul).
+bool SquareScript(const QString& text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        switch (QChar::script(c)) {
+        case QChar::Script_Han:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+        case QChar::Script_Hangul:
+        case QChar::Script_Bopomofo:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 // The texts of a repaint's marks, each once with its width: a mark's text becomes its place in the list
-// (marks repeat a few words, an event code's).
+// (marks repeat a few words, an event code's). On a screen a text of kanji or kana is drawn in the raised
+// font, at a size whose strokes stand apart; the canvas is left in the marks' own font.
 class MarkTexts
 {
 public:
-    explicit MarkTexts(const GraphCanvas& canvas) : m_canvas(canvas) {}
+    MarkTexts(GraphCanvas& canvas, const QFont& small, const QFont& raised)
+        : m_canvas(canvas), m_small(small), m_raised(raised), m_raises(raised != small)
+    {
+    }
     int operator()(const QString& flag)
     {
         const auto known = m_index.constFind(flag);
         if (known != m_index.cend())
             return *known;
         const int text = int(m_texts.size());
+        const bool raised = m_raises && SquareScript(flag);
+        if (raised)
+            m_canvas.setFont(m_raised);
         m_texts.push_back(flag);
         m_widths.push_back(m_canvas.TextWidth(flag));
+        m_heights.push_back(raised ? m_canvas.TextHeight(flag) : 0.0);
+        m_isRaised.push_back(raised);
+        if (raised)
+            m_canvas.setFont(m_small);
         m_index.insert(flag, text);
         return text;
     }
     double Width(int text) const { return m_widths[size_t(text)]; }
+    bool Raised(int text) const { return m_isRaised[size_t(text)]; }
+    // The top of a text meant to stand at top: a raised text that would reach below limit (the base of its
+    // mark, the frame's bottom edge) stands on it instead.
+    double Top(int text, double top, double limit) const
+    {
+        return Raised(text) ? std::min(top, limit - m_heights[size_t(text)]) : top;
+    }
     std::span<const QString> Texts() const { return m_texts; }
 
+    // A row's marks in their order, each run of marks whose texts share a font going to the canvas at once.
+    void Draw(std::span<const EventMarkDraw> row, qint32 rgb, float width)
+    {
+        for (size_t start = 0; start < row.size();) {
+            const bool raised = Raised(row[start].text);
+            size_t end = start + 1;
+            while (end < row.size() && Raised(row[end].text) == raised)
+                ++end;
+            if (raised)
+                m_canvas.setFont(m_raised);
+            m_canvas.marks(row.subspan(start, end - start), m_texts, rgb, width);
+            if (raised)
+                m_canvas.setFont(m_small);
+            start = end;
+        }
+    }
+
 private:
-    const GraphCanvas& m_canvas;
+    GraphCanvas& m_canvas;
+    QFont m_small;
+    QFont m_raised;
+    bool m_raises;
     std::vector<QString> m_texts;
     std::vector<double> m_widths;
+    std::vector<double> m_heights; // of raised texts
+    std::vector<bool> m_isRaised;
     QHash<QString, int> m_index;
 };
 
+// The font of a mark text of kanji or kana on a screen: the marks' font raised to kSquareScriptPixels device
+// pixels to the em, never above the graph's own font. Paper has the dots: its marks keep their size.
+QFont RaisedMarkFont(const QFont& small, const QFont& kept, const GraphCanvas& canvas, const PaintContext& context)
+{
+    if (context.Kind == TargetKind::Printer || small.pointSizeF() <= 0 || kept.pointSizeF() <= 0)
+        return small;
+    const double readable = kSquareScriptPixels * canvas.DeviceUnitY() / kTwipsPerPoint;
+    if (small.pointSizeF() >= readable)
+        return small;
+    QFont raised = small;
+    raised.setPointSizeF(std::min(kept.pointSizeF(), readable));
+    return raised;
+}
+
 } // namespace
 
-void DrawEvents(GraphModel& model, GraphCanvas& canvas)
+void DrawEvents(GraphModel& model, GraphCanvas& canvas, const PaintContext& context)
 {
     const QFont kept = canvas.Font();
     QFont small = kept;
@@ -525,7 +601,7 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
     const double bottom = model.PlotTop() + model.PlotHeight();
     // A row's marks go to the canvas together.
     thread_local std::vector<EventMarkDraw> drawn;
-    MarkTexts texts(canvas);
+    MarkTexts texts(canvas, small, RaisedMarkFont(small, kept, canvas, context));
     for (int i = 0; i < slotCount; ++i) {
         const GraphTraceEvents& e = model.TraceEvents(i);
         if (!e.EventVisible)
@@ -536,6 +612,7 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
         const double y = upper ? model.PlotTop() + (i / 2.0 + 1) * kMarkRow : bottom - (i / 2.0 + 2) * kMarkRow;
         const int count = std::clamp(model.EventCount(i), 0, kEventEntries);
         const double textY = upper ? y - kTextAboveMark : y + kTextBelowMark;
+        const double markTop = y - kMarkHeight * kMarkSize;
         const MarkRow row(canvas, y, 0, kMarkSize);
         drawn.clear();
         for (int j = 0; j < count; ++j) {
@@ -545,11 +622,13 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
                 continue;
             const double x = model.xPos(seconds);
             const int text = texts(flag);
-            drawn.push_back(EventMarkDraw{row.Corners(x), QPointF(row.TextLeft(x, texts.Width(text)), textY), text});
+            // A text above its mark stays clear of it; one below has the room down to the next row.
+            const double top = upper ? texts.Top(text, textY, markTop) : textY;
+            drawn.push_back(EventMarkDraw{row.Corners(x), QPointF(row.TextLeft(x, texts.Width(text)), top), text});
         }
         if (!drawn.empty()) {
             model.setMarkY(i, static_cast<float>(y));
-            canvas.marks(drawn, texts.Texts(), color, model.DrawLineWidth());
+            texts.Draw(drawn, color, model.DrawLineWidth());
         }
     }
 
@@ -565,12 +644,13 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas)
                 continue;
             const double x = model.xPos(seconds);
             const int text = texts(flag);
-            drawn.push_back(
-                EventMarkDraw{row.Corners(x), QPointF(row.TextLeft(x, texts.Width(text)), bottom - kSharedTextAbove), text});
+            // The text stays inside the plot, above the frame's bottom edge.
+            const double top = texts.Top(text, bottom - kSharedTextAbove, bottom);
+            drawn.push_back(EventMarkDraw{row.Corners(x), QPointF(row.TextLeft(x, texts.Width(text)), top), text});
         }
         if (!drawn.empty()) {
             model.setSharedMarkY(static_cast<float>(y));
-            canvas.marks(drawn, texts.Texts(), kSharedMarkColor, model.DrawLineWidth());
+            texts.Draw(drawn, kSharedMarkColor, model.DrawLineWidth());
         }
     }
     canvas.setFont(kept);

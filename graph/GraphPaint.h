@@ -52,7 +52,8 @@ void ThinSegments(std::vector<QLineF>& segments, double unitX);
 void DrawTraces(const GraphModel& model, GraphCanvas& canvas);
 
 // Event marks (filled triangles) with their flag texts per visible slot, then the shared flags, every
-// mark in the window drawn; stores the rows drawn in MarkY and SharedMarkY.
-void DrawEvents(GraphModel& model, GraphCanvas& canvas);
+// mark in the window drawn; stores the rows drawn in MarkY and SharedMarkY. The texts are drawn smaller than
+// the canvas's font; on a screen, texts of kanji or kana no smaller than their strokes need.
+void DrawEvents(GraphModel& model, GraphCanvas& canvas, const PaintContext& context);
 
 } // namespace graph

@@ -404,7 +404,7 @@ void uclMvkGraph::PaintGraph()
             PainterCanvas canvas(painter, target.UnitX, target.UnitY, scaleWidth);
             DrawScales(*this, canvas, context);
             DrawTraces(*this, canvas);
-            DrawEvents(*this, canvas);
+            DrawEvents(*this, canvas, context);
             m_currentX = static_cast<float>(canvas.CurrentX());
             m_currentY = static_cast<float>(canvas.CurrentY());
             m_markTextsDrawn = canvas.MarkTextsDrawn();

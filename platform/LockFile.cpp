@@ -6,9 +6,12 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QSysInfo>
+#include <QTextBoundaryFinder>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -53,6 +56,10 @@ bool StillThePath(int fd, const QByteArray& path)
 }
 
 constexpr int kAttempts = 5;
+// A holder's lines are two names; what is read of the file is bounded all the same, far above any name a
+// system gives, and a few bytes past the bound show where the character the bound falls in ends.
+constexpr qsizetype kReadBound = 64 * 1024;
+constexpr qsizetype kReadPast = 256;
 constexpr int kNotOwnFileText = 30955;
 
 // A regular file that is known by this one name: writing it changes nothing anywhere else.
@@ -186,8 +193,8 @@ QStringList LockFile::ReadLines(const QString& path, int count, bool* ok)
     if (ok)
         *ok = fd >= 0;
     if (fd >= 0) {
-        // A lock file holds two short lines; more than a few kilobytes is not one of ours.
-        QByteArray bytes(4096, Qt::Uninitialized);
+        // A little past the bound says whether the file goes on, and where the character at the bound ends.
+        QByteArray bytes(kReadBound + kReadPast, Qt::Uninitialized);
         qsizetype got = 0;
         while (got < bytes.size()) {
             const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
@@ -198,7 +205,23 @@ QStringList LockFile::ReadLines(const QString& path, int count, bool* ok)
             got += n;
         }
         ::close(fd);
-        const QString text = QString::fromUtf8(bytes.left(got));
+        bytes.truncate(got);
+        // Decoded as a stream, a character the read cut is held back instead of becoming a stray sign.
+        const auto decoded = [](QByteArrayView part) {
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            return QString(decoder(part));
+        };
+        QString text = decoded(bytes);
+        if (got > kReadBound) {
+            // The text is cut at the bound, back to where the character there begins: a letter keeps its
+            // marks, a sign of two halves stays whole.
+            const qsizetype at = decoded(QByteArrayView(bytes).first(kReadBound)).size();
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+            graphemes.setPosition(at);
+            if (!graphemes.isAtBoundary())
+                graphemes.toPreviousBoundary();
+            text.truncate(std::max<qsizetype>(0, graphemes.position()));
+        }
         result = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     }
     result = result.mid(0, count);

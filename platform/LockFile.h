@@ -46,7 +46,8 @@ public:
     void Abandon() { Close(); }
 
     // The first count lines of a text file (CR LF or LF), padded with empty texts; ok false when unreadable
-    // or when path is no regular file (a link is not followed).
+    // or when path is no regular file (a link is not followed). The file is read up to a bound far above
+    // any name; the text is cut there where a whole character ends.
     static QStringList ReadLines(const QString& path, int count, bool* ok = nullptr);
     // The names a holder writes: this machine's host name and the login name of the user.
     static QString HostName();

@@ -58,28 +58,113 @@ bool LeftOutOfName(char32_t c)
     }
 }
 
-// A name another run wrote into its lock file, as a sentence may show it: what is left out of a name taken
-// out (an escape sequence whole), trimmed, and cut to kShownNameLength characters where a character ends,
-// before a combining mark where one would be cut off its letter.
+// ECMA-48's escape and string controls, by code point.
+constexpr char16_t kEsc = 0x1B;
+constexpr char16_t kBel = 0x07;
+constexpr char16_t kC1Dcs = 0x90;
+constexpr char16_t kC1Sos = 0x98;
+constexpr char16_t kC1Csi = 0x9B;
+constexpr char16_t kC1St = 0x9C;
+constexpr char16_t kC1Osc = 0x9D;
+constexpr char16_t kC1Pm = 0x9E;
+constexpr char16_t kC1Apc = 0x9F;
+
+bool CodeWithin(char16_t c, char16_t first, char16_t last)
+{
+    return c >= first && c <= last;
+}
+
+// How many code units the escape sequence or control string that begins at i takes, 0 when none begins
+// there: a control sequence (ESC "[" or its C1 form) up to its final byte; an operating-system command
+// (ESC "]") up to BEL or the string terminator; a device-control, start-of-string, privacy or
+// application-program string up to the string terminator (ESC and a backslash, or its C1 form); any other
+// escape with its intermediates and final byte ("ESC c", "ESC ( B"). A string without its terminator runs to
+// the end, as a terminal swallows it; another ESC inside one ends it and begins the next sequence.
+qsizetype EscapeLength(const QString& s, qsizetype i)
+{
+    enum class Kind { Control, Command, String };
+    const qsizetype n = s.size();
+    const char16_t c = s.at(i).unicode();
+    Kind kind;
+    qsizetype j = i + 1;
+    if (c == kEsc) {
+        const char16_t next = j < n ? s.at(j).unicode() : 0;
+        if (next == u'[') {
+            kind = Kind::Control;
+        } else if (next == u']') {
+            kind = Kind::Command;
+        } else if (next == u'P' || next == u'X' || next == u'^' || next == u'_') {
+            kind = Kind::String;
+        } else {
+            // Intermediates (0x20 to 0x2F), then one final byte (0x30 to 0x7E); without one the escape
+            // ends where it stops.
+            while (j < n && CodeWithin(s.at(j).unicode(), 0x20, 0x2F))
+                ++j;
+            if (j < n && CodeWithin(s.at(j).unicode(), 0x30, 0x7E))
+                ++j;
+            return j - i;
+        }
+        ++j;
+    } else if (c == kC1Csi) {
+        kind = Kind::Control;
+    } else if (c == kC1Osc) {
+        kind = Kind::Command;
+    } else if (c == kC1Dcs || c == kC1Sos || c == kC1Pm || c == kC1Apc) {
+        kind = Kind::String;
+    } else {
+        return 0;
+    }
+    if (kind == Kind::Control) {
+        // Parameters and intermediates (0x20 to 0x3F), then the final byte (0x40 to 0x7E) if one is there.
+        while (j < n && CodeWithin(s.at(j).unicode(), 0x20, 0x3F))
+            ++j;
+        if (j < n && CodeWithin(s.at(j).unicode(), 0x40, 0x7E))
+            ++j;
+        return j - i;
+    }
+    for (; j < n; ++j) {
+        const char16_t d = s.at(j).unicode();
+        if (d == kC1St || (kind == Kind::Command && d == kBel))
+            return j + 1 - i;
+        if (d == kEsc)
+            return (j + 1 < n && s.at(j + 1) == u'\\' ? j + 2 : j) - i;
+    }
+    return n - i;
+}
+
+bool CombiningMark(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A name another run wrote into its lock file, as a sentence may show it: every escape sequence and control
+// string taken out whole, what is left out of a name taken out, marks with no letter before them to sit on
+// dropped, trimmed, and cut to kShownNameLength characters where a character ends, before a combining mark
+// where one would be cut off its letter.
 QString ShownName(const QString& name)
 {
     QString out;
     out.reserve(std::min(name.size(), kShownNameLength * 2));
     qsizetype count = 0; // characters kept
     for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar ch = name.at(i);
-        // An escape sequence: ESC "[", parameters and intermediates (0x20 to 0x3F), one final byte.
-        if (ch == QChar(0x1B) && i + 1 < name.size() && name.at(i + 1) == QLatin1Char('[')) {
-            i += 2;
-            while (i < name.size() && name.at(i).unicode() >= 0x20 && name.at(i).unicode() <= 0x3F)
-                ++i;
-            continue; // the final byte, if any, is passed over with the sequence
+        if (const qsizetype escape = EscapeLength(name, i); escape > 0) {
+            i += escape - 1;
+            continue;
         }
+        const QChar ch = name.at(i);
         char32_t c = ch.unicode();
         const bool pair = ch.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate();
         if (pair)
             c = QChar::surrogateToUcs4(ch, name.at(i + 1));
-        if (!LeftOutOfName(c) && (count > 0 || !QChar::isSpace(c)) && count < kShownNameLength * 2) {
+        const bool leading = count == 0 && (QChar::isSpace(c) || CombiningMark(c));
+        if (!LeftOutOfName(c) && !leading && count < kShownNameLength * 2) {
             out.append(name.mid(i, pair ? 2 : 1));
             ++count;
         }

@@ -47,6 +47,8 @@ private slots:
     void markRowsSetThePaintersPixels();
     void markTextsAreStamped();
     void sharedFlags();
+    void kanjiMarksReadOnScreen_data();
+    void kanjiMarksReadOnScreen();
     void imagesAtTwoResolutions_data();
     void imagesAtTwoResolutions();
     void drawnTracesAreTheThinnedSegments_data();
@@ -242,7 +244,7 @@ void tst_GraphTraces::markRows()
     font.setPointSizeF(12);
     font.setBold(true);
     canvas.setFont(font);
-    graph::DrawEvents(m, canvas);
+    graph::DrawEvents(m, canvas, graph::PaintContext{});
 
     const double top = m.PlotTop();
     const double bottom = m.PlotTop() + m.PlotHeight();
@@ -270,7 +272,7 @@ void tst_GraphTraces::markRows()
     // A count beyond the table is read as the table.
     m.setEventCount(0, 30000);
     RecordingCanvas again;
-    graph::DrawEvents(m, again);
+    graph::DrawEvents(m, again, graph::PaintContext{});
     QCOMPARE(again.ofKind(DrawOp::Polygon).size(), 4);
 }
 
@@ -676,7 +678,7 @@ void tst_GraphTraces::everyMarkDraws()
     m.setEventCount(0, 6);
     Layout(m);
     RecordingCanvas canvas;
-    graph::DrawEvents(m, canvas);
+    graph::DrawEvents(m, canvas, graph::PaintContext{});
     const QList<DrawOp> marks = canvas.ofKind(DrawOp::Polygon);
     const QList<DrawOp> texts = canvas.ofKind(DrawOp::Text);
     QCOMPARE(marks.size(), 6);
@@ -711,7 +713,7 @@ void tst_GraphTraces::markTextsMeasuredOnce()
         m.setEventFlag(1000, s, QString::fromLatin1("Alarm"));
     Layout(m);
     RecordingCanvas canvas;
-    graph::DrawEvents(m, canvas);
+    graph::DrawEvents(m, canvas, graph::PaintContext{});
     QCOMPARE(canvas.ofKind(DrawOp::Text).size(), 3 * 700 + flags);
     QCOMPARE(canvas.widthsMeasured, 3);
     // Each mark's text is still its own, centred over its mark.
@@ -730,12 +732,12 @@ void tst_GraphTraces::sharedFlags()
     m.setEventFlag(1000, 5, QStringLiteral("Alarm"));
     Layout(m);
     RecordingCanvas hidden;
-    graph::DrawEvents(m, hidden);
+    graph::DrawEvents(m, hidden, graph::PaintContext{});
     QVERIFY(hidden.ops.empty());
 
     m.setEventVisible(1000, true);
     RecordingCanvas canvas;
-    graph::DrawEvents(m, canvas);
+    graph::DrawEvents(m, canvas, graph::PaintContext{});
     const double bottom = m.PlotTop() + m.PlotHeight();
     const QList<DrawOp> marks = canvas.ofKind(DrawOp::Polygon);
     QCOMPARE(marks.size(), 2);
@@ -747,6 +749,88 @@ void tst_GraphTraces::sharedFlags()
     QCOMPARE(marks[1].rgb, 1);
     QCOMPARE(m.SharedMarkY(), float(bottom - 300));
     QCOMPARE(canvas.ofKind(DrawOp::Text)[1].at, QPointF(x - 250, bottom - 180));
+}
+
+void tst_GraphTraces::kanjiMarksReadOnScreen_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("picture") << int(TargetKind::Picture);
+    QTest::newRow("form") << int(TargetKind::Form);
+}
+
+// Mark texts of kanji on a screen at no fewer than twelve pixels to the em (the marks' 5.5 points are seven at
+// 96 dpi), no larger than the graph's own font, standing clear of their mark above it and inside the frame;
+// Latin marks keep the marks' size and places, and on paper every mark does.
+void tst_GraphTraces::kanjiMarksReadOnScreen()
+{
+    QFETCH(int, kind);
+    GraphModel m;
+    for (int i = 0; i < 2; ++i) {
+        m.AddSample(QStringLiteral("G%1").arg(i), kColors[i], QStringLiteral("##0.0"), 100);
+        m.setEventVisible(i, true);
+    }
+    m.setEventVisible(1000, true);
+    FillAxis(m, 20);
+    const QString kanji = QString::fromUtf8("\u8b66\u5831");
+    // Slot 0's marks run along the top, slot 1's above the bottom edge, the shared flags lowest.
+    const QString flags[2][2] = {{QStringLiteral("AL"), kanji}, {kanji, QStringLiteral("STEL")}};
+    for (int i = 0; i < 2; ++i) {
+        for (int e = 0; e < 2; ++e) {
+            m.setEventX(i, e, After(300 + 300 * e));
+            m.setEventFlag(i, e, flags[i][e]);
+        }
+        m.setEventCount(i, 2);
+    }
+    m.setEventFlag(1000, 5, QStringLiteral("Alarm"));
+    m.setEventFlag(1000, 10, kanji);
+    Layout(m);
+    const double bottom = m.PlotTop() + m.PlotHeight();
+    const double rows[] = {m.PlotTop() + 300, bottom - 750, bottom - 300};
+    const double defaultTops[] = {rows[0] - 240, rows[1] + 120, bottom - 180};
+
+    for (const bool paper : {false, true}) {
+        const double unit = paper ? 2.4 : 15; // twips per device unit: 600 dpi, 96 dpi
+        RecordingCanvas canvas(12000, unit);
+        // A line is one and a half ems of the canvas's font of the moment.
+        canvas.measureHeight = [&canvas](const QString&) { return 1.5 * canvas.Font().pointSizeF() * 20; };
+        QFont font;
+        font.setPointSizeF(9);
+        font.setBold(true);
+        canvas.setFont(font);
+        graph::PaintContext context;
+        context.Kind = paper ? TargetKind::Printer : TargetKind(kind);
+        graph::DrawEvents(m, canvas, context);
+        QCOMPARE(canvas.Font(), font);
+
+        const QList<DrawOp> marks = canvas.ofKind(DrawOp::Polygon);
+        const QList<DrawOp> texts = canvas.ofKind(DrawOp::Text);
+        QCOMPARE(texts.size(), 6);
+        QCOMPARE(marks.size(), 6);
+        for (int k = 0; k < 6; ++k) {
+            const DrawOp& t = texts[k];
+            const int row = k / 2;
+            QCOMPARE(t.text, row < 2 ? flags[row][k % 2] : k == 4 ? QStringLiteral("Alarm") : kanji);
+            QCOMPARE(t.font.bold(), false);
+            if (paper || t.text != kanji) {
+                QCOMPARE(t.font.pointSizeF(), 5.5);
+                QCOMPARE(t.at.y(), defaultTops[row]);
+                continue;
+            }
+            const double em = t.font.pointSizeF() * 20 / unit; // device units
+            QVERIFY2(em >= 12, qPrintable(QString::number(em)));
+            QVERIFY(t.font.pointSizeF() <= 9);
+            const double height = 1.5 * t.font.pointSizeF() * 20;
+            double markTop = marks[k].points[0].y();
+            for (const QPointF& p : marks[k].points)
+                markTop = std::min(markTop, p.y());
+            if (row == 0)
+                QVERIFY(t.at.y() + height <= markTop);
+            else if (row == 1)
+                QCOMPARE(t.at.y(), defaultTops[row]);
+            else
+                QVERIFY(t.at.y() + height <= bottom);
+        }
+    }
 }
 
 void tst_GraphTraces::imagesAtTwoResolutions_data()
@@ -789,7 +873,7 @@ void tst_GraphTraces::imagesAtTwoResolutions()
         metrics.TextHeight = [&canvas](const QString& s) { return canvas.TextHeight(s); };
         m.ApplyLayout(graph::CalcLayout(m, metrics));
         graph::DrawTraces(m, canvas);
-        graph::DrawEvents(m, canvas);
+        graph::DrawEvents(m, canvas, graph::PaintContext{});
     }
     painter.end();
 

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,8 @@ private slots:
     void unwritableFolderFails();
     void notAFileLeftAlone_data();
     void notAFileLeftAlone();
+    void longLinesReadWhole_data();
+    void longLinesReadWhole();
 };
 
 namespace {
@@ -154,6 +157,49 @@ void tst_LockFile::notAFileLeftAlone()
     bool read = true;
     QCOMPARE(LockFile::ReadLines(path, 2, &read), (QStringList{QString(), QString()}));
     QVERIFY(!read);
+}
+
+void tst_LockFile::longLinesReadWhole_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<bool>("secondRead"); // the line after it too
+    QTest::newRow("4,801 letters") << QString(4801, QLatin1Char('P')) << true;
+    QTest::newRow("2,000 kanji") << QString(2000, QChar(0x5C71)) << true;
+    // Lines past any bound: cut where a character ends, never inside a kanji's bytes or before a mark.
+    QTest::newRow("100,000 kanji") << QString(100000, QChar(0x5C71)) << false;
+    QTest::newRow("letters with their marks") << QStringLiteral("e\u0301").repeated(50000) << false;
+    QTest::newRow("signs of two halves") << QString::fromUtf8("\U0001F600").repeated(50000) << false;
+}
+
+// A holder's first line of thousands of characters is read whole and the second after it; a line longer
+// than the read's bound is cut there where a whole character ends.
+void tst_LockFile::longLinesReadWhole()
+{
+    QFETCH(QString, first);
+    QFETCH(bool, secondRead);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Nivora.LCK"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(first.toUtf8() + "\r\nyamada\r\n");
+    }
+    bool read = false;
+    const QStringList lines = LockFile::ReadLines(path, 2, &read);
+    QVERIFY(read);
+    QCOMPARE(lines.size(), 2);
+    if (secondRead) {
+        QCOMPARE(lines, (QStringList{first, QStringLiteral("yamada")}));
+        return;
+    }
+    const QString cut = lines[0];
+    QVERIFY2(cut.size() >= 16384, qPrintable(QString::number(cut.size())));
+    QVERIFY(cut.size() < first.size());
+    QCOMPARE(cut, first.left(cut.size()));
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, first);
+    graphemes.setPosition(cut.size());
+    QVERIFY(graphemes.isAtBoundary());
+    QCOMPARE(lines[1], QString());
 }
 
 QTEST_GUILESS_MAIN(tst_LockFile)

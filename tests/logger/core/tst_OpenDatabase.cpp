@@ -277,9 +277,10 @@ private slots:
     }
 
     // A lock held by a run that wrote no name, or only one, or names that cannot be shown as they stand:
-    // control and format characters (an escape sequence, a right-to-left override) are left out, blanks at
-    // either end trimmed, a long name cut after 64 characters where a character ends; the refusal reads whole,
-    // without gaps where the names would stand, in both languages.
+    // control and format characters (a right-to-left override) are left out, every escape sequence and control
+    // string whole, marks with no letter to sit on too, blanks at either end trimmed, a long name cut after 64
+    // characters where a character ends, a long first line still followed by the second; the refusal reads
+    // whole, without gaps where the names would stand, in both languages.
     void heldLockNamesWhatItKnows_data()
     {
         QTest::addColumn<QString>("computer");
@@ -322,11 +323,29 @@ private slots:
                 both("yamada", "PC-01", ja));
             add("escape sequences", QStringLiteral("\u001B[2J\u001B[31mPC-01\u001B[0m"),
                 QStringLiteral("yamada\u001B[1;5m\u001B"), both("yamada", "PC-01", ja));
+            add("OSC ended by BEL", QStringLiteral("\u001B]0;title\u0007PC-01"), QStringLiteral("yamada"),
+                both("yamada", "PC-01", ja));
+            add("OSC ended by ST", QStringLiteral("PC-01\u001B]2;title\u001B\\"),
+                QStringLiteral("\u001B]0;x\u009Cyamada"), both("yamada", "PC-01", ja));
+            add("two-character escapes", QStringLiteral("\u001BcPC-01\u001B(B"), QStringLiteral("yamada\u001B7"),
+                both("yamada", "PC-01", ja));
+            // A device-control string without its terminator runs to the end of the name.
+            add("DCS", QStringLiteral("\u001BP1$r0m\u001B\\PC-01"), QStringLiteral("yamada\u001BPq#0;2;0;0;0"),
+                both("yamada", "PC-01", ja));
+            add("C1 CSI", QStringLiteral("\u009B31mPC-01\u009B0m"), QStringLiteral("yamada\u009B?25l"),
+                both("yamada", "PC-01", ja));
+            add("C1 strings", QStringLiteral("\u0090data\u009CPC-01\u0098s\u009C"),
+                QStringLiteral("\u009D0;t\u0007yamada\u009Fapc\u009C\u009Epm\u009C"), both("yamada", "PC-01", ja));
+            add("combining marks only", QStringLiteral("\u0301\u0302"), QStringLiteral(" \u20DD\u0308"),
+                ja ? nobodyJa : nobody);
+            add("combining marks before the name", QStringLiteral("\u0301PC-01"), QStringLiteral(" \u0308yamada"),
+                both("yamada", "PC-01", ja));
             add("right-to-left override", QStringLiteral("PC-01\u202E"), QStringLiteral("\u202Eadamay\u200B"),
                 both("adamay", "PC-01", ja));
-            // The lock file is read up to its first 4,096 bytes.
             add("names of 2,000 and 600 characters", QString(2000, QLatin1Char('P')), QString(600, QChar(0x5C71)),
                 both(QString(64, QChar(0x5C71)), QString(64, QLatin1Char('P')), ja));
+            add("a computer line of 4,801 characters", QString(4801, QLatin1Char('P')), QStringLiteral("yamada"),
+                both("yamada", QString(64, QLatin1Char('P')), ja));
             add("a name of 4,000 characters", QString(4000, QLatin1Char('P')), QString(),
                 ja ? QString::fromUtf8("データベースは%1で使用中です。").arg(QString(64, QLatin1Char('P')))
                    : QStringLiteral("A data base is being used on %1.").arg(QString(64, QLatin1Char('P'))));
