@@ -275,15 +275,19 @@ PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, 
     const QString t = text.trimmed();
     if (t.isEmpty())
         return Unset();
+    // The cell shows the system's decimal separator and takes it, or the point; refusals name the text as typed.
+    const QString plain = modGasCommon::TypedDecimalText(t);
     double number = 0.0;
-    if (modGasCommon::ParseDecimal(t, number)) {
+    if (modGasCommon::ParseDecimal(plain, number)) {
         const auto v = static_cast<float>(number);
         if (number < 0.0)
             return refuse(::modMain::GetMessage(30904, {ValueCaption(name), caption, t}));
         // The cell takes a value as typed or not at all: the scale and the step hold for a gas switched off
         // too, since its values are written with the others.
-        if (const std::optional<Fault> fault = CheckGasText(instrument, item, gas, t))
+        if (std::optional<Fault> fault = CheckGasText(instrument, item, gas, plain)) {
+            fault->Shown = t;
             return refuse(FaultText(*fault));
+        }
         // The rest are the checks every value of the item passes (the order of warning and alarm, the
         // auto-calibration value), judged on the page as it would stand.
         clsInstrument laid = instrument;

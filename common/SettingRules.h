@@ -35,12 +35,13 @@ struct PointEdit
     QString Shown;         // the cell's text once stored
     QString Why;           // refused: the rule the text breaks, in the interface language
 };
-// A blank text, or one holding "--", unsets the value; a number (written with ".") from 0 to the gas's
-// full scale, on the gas's step at the gas's decimals as its text reads (a text the page would show or the
-// link write as another number is off its step), that passes the item's checks at the gas with the page as
-// it would stand (CheckAt: warning and alarm in order, an auto-calibration value that suits the gas) is taken
-// as typed and shown with the gas's decimals. Anything else is refused with the rule it breaks: nothing is
-// rounded or put back. item: Warning, Alarm, Stel, Twa or AutoCalib.
+// A blank text, or one holding "--", unsets the value; a number (with the system's decimal separator, as
+// the page shows it, or with ".") from 0 to the gas's full scale, on the gas's step at the gas's decimals as
+// its text reads (a text the page would show or the link write as another number is off its step), that
+// passes the item's checks at the gas with the page as it would stand (CheckAt: warning and alarm in order,
+// an auto-calibration value that suits the gas) is taken as typed and shown with the gas's decimals.
+// Anything else is refused with the rule it breaks, naming the text as typed: nothing is rounded or put
+// back. item: Warning, Alarm, Stel, Twa or AutoCalib.
 PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, const QString& text);
 
 // The identity boxes: serial number (box 0, 20 characters), station ID and user ID (boxes 1 and 2, 16).

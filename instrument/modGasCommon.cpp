@@ -28,6 +28,30 @@ bool ParseDecimal(const QString& text, double& value)
 
 namespace {
 
+// The decimal separator every display text of a number takes.
+QString SystemSeparator()
+{
+    return QLocale::system().decimalPoint();
+}
+
+} // namespace
+
+QString TypedDecimalText(const QString& text)
+{
+    QString plain = text;
+    const QString separator = SystemSeparator();
+    if (separator != QLatin1String("."))
+        plain.replace(separator, QStringLiteral("."));
+    return plain;
+}
+
+bool ParseTypedDecimal(const QString& text, double& value)
+{
+    return ParseDecimal(TypedDecimalText(text), value);
+}
+
+namespace {
+
 struct CodeInfo
 {
     int code;
@@ -113,7 +137,7 @@ std::string shortestPlain(double v)
 QString withSystemSeparator(const std::string& text)
 {
     QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    return s.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+    return s.replace(QLatin1Char('.'), SystemSeparator());
 }
 
 // The value with a fixed count of decimals, a half rounded away from zero, without grouping, "." as the

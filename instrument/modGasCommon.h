@@ -63,6 +63,12 @@ struct GasConversion
 // A decimal number as the detector and the log texts write it ("." as the point, blanks around it
 // allowed, finite); false for anything else.
 bool ParseDecimal(const QString& text, double& value);
+// A number as a user types it into a page: with the decimal separator the pages show (the system's) or
+// with the point. The text in ParseDecimal's form, the system's separator made a point; frames and files
+// are never read this way.
+QString TypedDecimalText(const QString& text);
+// ParseDecimal of TypedDecimalText.
+bool ParseTypedDecimal(const QString& text, double& value);
 
 // The display text of a code (exact match), of the raw readings 56797, 65287 and 65535, or of a
 // measurement with 1 to 3 decimals (any other count: none), multiplied by convert's ConversionFactor when it is given.

@@ -82,7 +82,7 @@ std::optional<QString> ApplyValueEdit(clsInstrument& d, int gas, int col, const 
         if (text.trimmed().isEmpty())
             return kNoValueShownText;
         double number = 0;
-        if (modGasCommon::ParseDecimal(text, number) || text.contains(QLatin1String("--")))
+        if (modGasCommon::ParseTypedDecimal(text, number) || text.contains(QLatin1String("--")))
             return text;
         return std::nullopt;
     }

@@ -43,12 +43,12 @@ bool CheckAlarmOrder(const clsInstrument& detector, int gas);
 // AutoCalValues := the detector's auto-calibration values, the default settings' where one is unset.
 void KeepAutoCalValues(ConfigContext& app, const clsInstrument& detector);
 
-// An edit of the value cell (gas, col) of the detector's settings, with numbers written with ".": a value
-// that passes the cell's checks (SettingRules::EditPoint: from 0 to the gas's full scale, on its step,
-// warning and alarm in order, an auto-calibration value that suits the gas) is stored as typed, and the text
-// shows it with the gas's decimals; a text holding "--", or a blank one, makes the value unset ("-----").
-// Anything else is refused: nullopt, nothing stored, and why (when given) the rule the text breaks. Columns
-// other than 2 to 6 store nothing.
+// An edit of the value cell (gas, col) of the detector's settings, numbers written with the system's decimal
+// separator or with ".": a value that passes the cell's checks (SettingRules::EditPoint: from 0 to the gas's
+// full scale, on its step, warning and alarm in order, an auto-calibration value that suits the gas) is
+// stored as typed, and the text shows it with the gas's decimals; a text holding "--", or a blank one, makes
+// the value unset ("-----"). Anything else is refused: nullopt, nothing stored, and why (when given) the rule
+// the text breaks. Columns other than 2 to 6 store nothing.
 std::optional<QString> ApplyValueEdit(clsInstrument& detector, int gas, int col, const QString& text,
                                       QString* why = nullptr);
 

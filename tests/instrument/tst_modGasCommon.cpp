@@ -128,6 +128,36 @@ private slots:
         QCOMPARE(StatusShortText(code), expected);
     }
 
+    // A number typed on a page takes the separator the page shows, and the point; frames never take the comma.
+    void parseTypedDecimal_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<double>("value");
+        QTest::newRow("point") << "19.0" << true << 19.0;
+        QTest::newRow("blanks") << " 0.5 " << true << 0.5;
+        if (commarun::Active()) {
+            QTest::newRow("comma") << "19,05" << true << 19.05;
+            QTest::newRow("comma, blanks") << " ,5 " << true << 0.5;
+            QTest::newRow("comma and point") << "1,2.5" << false << 0.0;
+            QTest::newRow("two commas") << "1,2,5" << false << 0.0;
+        } else {
+            QTest::newRow("comma") << "19,05" << false << 0.0;
+        }
+    }
+    void parseTypedDecimal()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, taken);
+        QFETCH(double, value);
+        double number = 0.0;
+        QCOMPARE(ParseTypedDecimal(text, number), taken);
+        if (taken)
+            QCOMPARE(number, value);
+        if (text.contains(QLatin1Char(',')))
+            QVERIFY(!ParseDecimal(text, number));
+    }
+
     void textToValue_data()
     {
         QTest::addColumn<QString>("text");
@@ -237,7 +267,8 @@ private slots:
     {
         if (commarun::Active())
             QSKIP("this is the comma run");
-        QVERIFY(commarun::Rerun({QStringLiteral("formatGasValue"), QStringLiteral("formatOverValueOfValue")}));
+        QVERIFY(commarun::Rerun({QStringLiteral("formatGasValue"), QStringLiteral("formatOverValueOfValue"),
+                                 QStringLiteral("parseTypedDecimal")}));
     }
 
     void commaLocaleTookEffect()

@@ -34,13 +34,18 @@ QList<qint64> ProcessesIn(const QString& root)
     return out;
 }
 
-// The one process in root that runs the program, or 0.
+// The one process in root that runs the program, or 0. A process whose exec has not yet laid out its
+// arguments and environment (its exe already names the program) counts as not running yet.
 qint64 Running(const QString& root, const QString& program)
 {
     const QString target = QFileInfo(program).canonicalFilePath();
-    for (qint64 pid : ProcessesIn(root))
-        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == target)
+    for (qint64 pid : ProcessesIn(root)) {
+        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() != target)
+            continue;
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environment.open(QIODevice::ReadOnly) && !environment.read(1).isEmpty())
             return pid;
+    }
     return 0;
 }
 

@@ -3,7 +3,9 @@
 // step, above the full scale, a warning above its alarm) stops the command before anything is written or
 // stored, with a box naming the rule and the editor left open with the text. The cell says the same rule
 // beside it when it is left first, with Return or for another cell, and no box is shown then. Both
-// programs' tests walk these rows; each gives its commands and its gas's texts.
+// programs' tests walk these rows; each gives its commands and its gas's texts. In a session whose decimal
+// separator is a comma the cell takes the comma it shows and the point, and what the command writes keeps
+// the point.
 #pragma once
 
 #include "platform/widgets/Grid.h"
@@ -48,6 +50,8 @@ inline void AddColumns()
     QTest::addColumn<bool>("japanese");
     QTest::addColumn<QStringList>("sent"); // the frames the command writes; empty: nothing is written
     QTest::addColumn<QString>("refusal");  // %1: the gas as the page names it
+    QTest::addColumn<int>("gas");          // whose warning cell is typed into; -1: the program's own
+    QTest::addColumn<QString>("shown");    // the cell's text once taken; empty: as typed
 }
 
 // A row of the table as the test walking it reads it.
@@ -59,6 +63,8 @@ struct Row
     bool Japanese;
     QStringList Sent;
     QString Refusal;
+    int Gas;
+    QString Shown;
 };
 
 inline Row FetchRow()
@@ -69,7 +75,9 @@ inline Row FetchRow()
     QFETCH(bool, japanese);
     QFETCH(QStringList, sent);
     QFETCH(QString, refusal);
-    return {typed, command, how, japanese, sent, refusal};
+    QFETCH(int, gas);
+    QFETCH(QString, shown);
+    return {typed, command, how, japanese, sent, refusal, gas, shown};
 }
 
 // A value the cell takes, which the command writes as sent, and one that is no number, each with the
@@ -78,9 +86,10 @@ inline void AddTypedRows(const char* prefix, int command, const char* accepted, 
 {
     for (const char* how : {"clicked", "pressed"}) {
         QTest::addRow("%s, %s%s", accepted, prefix, how)
-            << QString::fromLatin1(accepted) << command << QString::fromLatin1(how) << false << sent << QString();
-        QTest::addRow("abc, %s%s", prefix, how)
-            << QStringLiteral("abc") << command << QString::fromLatin1(how) << false << QStringList{} << kNotANumber;
+            << QString::fromLatin1(accepted) << command << QString::fromLatin1(how) << false << sent << QString()
+            << -1 << QString();
+        QTest::addRow("abc, %s%s", prefix, how) << QStringLiteral("abc") << command << QString::fromLatin1(how)
+                                                << false << QStringList{} << kNotANumber << -1 << QString();
     }
 }
 
@@ -92,11 +101,11 @@ inline void AddRuleRows(std::initializer_list<Rule> rules, std::initializer_list
             for (const char* how : {"clicked", "pressed", "Return", "another cell"}) {
                 QTest::addRow("%s, %s %s", rule.Name, command.Name, how)
                     << QString::fromLatin1(rule.Typed) << command.Index << QString::fromLatin1(how) << false
-                    << QStringList{} << rule.Refusal;
+                    << QStringList{} << rule.Refusal << -1 << QString();
             }
             QTest::addRow("%s, %s, Japanese", rule.Name, command.Name)
                 << QString::fromLatin1(rule.Typed) << command.Index << QStringLiteral("clicked") << true
-                << QStringList{} << rule.Japanese;
+                << QStringList{} << rule.Japanese << -1 << QString();
         }
     }
 }
@@ -141,6 +150,49 @@ inline void AddWarningRuleRows(const Gas& gas, std::initializer_list<Command> co
                  + QStringLiteral("を超えています。") + w + QStringLiteral("は") + a + QStringLiteral("以下にしてください")},
         },
         commands);
+}
+
+// A gas whose warning cell a session with a decimal comma types into, its numbers as that session's page
+// writes them: a value the cell takes, with the comma, and what the command writes of it; a value finer than
+// the step and the step; one above the full scale and the full scale.
+struct CommaGas
+{
+    int Gas;
+    const char* Taken;
+    QStringList Written;
+    const char* Finer;
+    const char* Step;
+    const char* Above;
+    const char* FullScale;
+};
+
+// Rows of a session whose decimal separator is a comma: the value typed with the comma is taken and shown
+// with the comma, and the command writes it with the point; a value the cell refuses is named as typed. Against
+// each command; the value typed with the point, taken as before, against the first.
+inline void AddCommaRows(const CommaGas& gas, std::initializer_list<Command> commands)
+{
+    const QString taken = QString::fromLatin1(gas.Taken);
+    const QString point = QString(taken).replace(QLatin1Char(','), QLatin1Char('.'));
+    const auto text = [](const char* latin) { return QString::fromLatin1(latin); };
+    for (const Command& c : commands) {
+        QTest::addRow("%s, %s clicked", gas.Taken, c.Name)
+            << taken << c.Index << QStringLiteral("clicked") << false << gas.Written << QString() << gas.Gas << taken;
+        if (&c == commands.begin()) {
+            QTest::addRow("%s, %s pressed", qPrintable(point), c.Name)
+                << point << c.Index << QStringLiteral("pressed") << false << gas.Written << QString() << gas.Gas
+                << taken;
+        }
+        QTest::addRow("%s, %s Return", gas.Finer, c.Name)
+            << text(gas.Finer) << c.Index << QStringLiteral("Return") << false << QStringList{}
+            << QStringLiteral("Warning of %1 is ") + text(gas.Finer) + QStringLiteral(", finer than its step ")
+                   + text(gas.Step)
+            << gas.Gas << QString();
+        QTest::addRow("%s, %s another cell", gas.Above, c.Name)
+            << text(gas.Above) << c.Index << QStringLiteral("another cell") << false << QStringList{}
+            << QStringLiteral("Warning of %1 is ") + text(gas.Above) + QStringLiteral(", above its full scale ")
+                   + text(gas.FullScale)
+            << gas.Gas << QString();
+    }
 }
 
 // The cell is left before the command is pressed.

@@ -1,5 +1,6 @@
 // The configuration program's main window, offscreen: its settings page and grid, and its read, write and
 // power-off commands against the detector simulator on a pseudo-terminal.
+#include "tests/CommaLocaleRun.h"
 #include "tests/common/forms/OpenCellCases.h"
 #include "tests/config/core/PageSetup.h"
 #include "tests/link/SimFixture.h"
@@ -835,6 +836,13 @@ private slots:
         opencell::AddColumns();
         const opencell::Command update{0, "Update"};
         const opencell::Command store{1, "Store"};
+        if (commarun::Active()) {
+            // OXY(25,0VOL%): step 0,1, warning 19,5 above its alarm 18,0 (it alarms falling). The write frame
+            // and the master file's line alike.
+            opencell::AddCommaRows({1, "19,0", {"A1,W,   10, 19.0, 10.0,   25"}, "19,05", "0,1", "25,5", "25,0"},
+                                   {update, store});
+            return;
+        }
         opencell::AddTypedRows("Update ", update.Index, "12.5", {"A1,W,   10, 19.5, 12.5,   25"});
         // H2S(100.0ppm): step 0.1, warning 10.0, alarm 15.0.
         opencell::AddWarningRuleRows({"10.25", "0.1", "999", "100.0", "60.0", "15.0", QStringLiteral("ﾜｰﾆﾝｸﾞ"),
@@ -844,7 +852,7 @@ private slots:
 
     void openCellIsTakenFirst()
     {
-        const auto [typed, command, how, japanese, sent, refusal] = opencell::FetchRow();
+        const auto [typed, command, how, japanese, sent, refusal, cellGas, shown] = opencell::FetchRow();
         Window t;
         QVERIFY(t.Open(true, kWritable));
         t.w->cmdDown_Click(1);
@@ -852,7 +860,9 @@ private slots:
         const auto english = qScopeGuard([] { platform::SetLanguage(platform::Language::English); });
         const qsizetype reads = t.Sent().size();
         t.boxes.clear();
-        const int row = P::kFirstGasRow + 2;
+        const int gas = cellGas < 0 ? 2 : cellGas;
+        const int row = P::kFirstGasRow + gas;
+        const float before = t.w->Detector().Warning(gas);
         QLineEdit* editor = t.TypeIntoCell(row, P::ColWarning, typed);
         QVERIFY(editor);
         QCOMPARE(editor->text(), typed);
@@ -871,7 +881,7 @@ private slots:
             QCOMPARE(t.Grid().EditText(), typed);
             QCOMPARE(QToolTip::text(), why);
             QVERIFY(t.boxes.isEmpty());
-            QCOMPARE(t.w->Detector().Warning(2), 10.0f);
+            QCOMPARE(t.w->Detector().Warning(gas), before);
         }
         opencell::Press(t.Button(command == 0 ? QStringLiteral("cmdOption(0)") : QStringLiteral("cmdExportSetting")),
                         how);
@@ -887,13 +897,40 @@ private slots:
             QVERIFY(!LogLines(*t.w).contains(Text(5429).trimmed()));
             QVERIFY(t.Grid().IsEditing());
             QCOMPARE(t.Grid().EditText(), typed);
-            QCOMPARE(t.w->Detector().Warning(2), 10.0f);
+            QCOMPARE(t.w->Detector().Warning(gas), before);
+            return;
+        }
+        QCOMPARE(t.Grid().TextMatrix(row, P::ColWarning), shown.isEmpty() ? typed : shown);
+        if (command != 0) {
+            // The master file holds the frames the write would send, each line closed by a comma; storing it
+            // says nothing.
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+            for (const QString& frame : sent)
+                QVERIFY2(lines.contains(frame + u','), qPrintable(lines.join(u'|')));
+            QCOMPARE(dialogs, 1);
+            QVERIFY(t.boxes.isEmpty());
             return;
         }
         for (const QString& frame : sent)
             QVERIFY2(t.Sent().mid(reads).contains(frame), qPrintable(t.Sent().mid(reads).join(u'|')));
-        QCOMPARE(t.Grid().TextMatrix(row, P::ColWarning), typed);
         QCOMPARE(t.boxes.last().text, Text(5311));
+    }
+
+    // The open cell in a session whose decimal separator is a comma, with that session's rows.
+    void openCellInACommaLocale()
+    {
+        if (commarun::Active())
+            QSKIP("this is the comma run");
+        QVERIFY(commarun::Rerun({QStringLiteral("openCellIsTakenFirst")}));
+    }
+
+    void commaLocaleTookEffect()
+    {
+        if (!commarun::Active())
+            QSKIP("only in the comma run");
+        QVERIFY(commarun::SystemWritesComma());
     }
 
     void dateTimeSetsTheClock()

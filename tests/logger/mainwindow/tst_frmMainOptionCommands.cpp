@@ -12,6 +12,7 @@
 #include "platform/StringTable.h"
 #include "platform/widgets/FontColorDialogs.h"
 #include "platform/widgets/Grid.h"
+#include "tests/CommaLocaleRun.h"
 #include "tests/common/forms/OpenCellCases.h"
 #include "tests/link/SimFixture.h"
 
@@ -53,6 +54,8 @@ private slots:
     void typedIdentityReachesTheDetector();
     void openCellIsTakenFirst_data();
     void openCellIsTakenFirst();
+    void openCellInACommaLocale();
+    void commaLocaleTookEffect();
 
     void identityTyping();
     void identityFocusOutMarksChanged();
@@ -431,6 +434,12 @@ void tst_frmMainOptionCommands::openCellIsTakenFirst_data()
     opencell::AddColumns();
     const opencell::Command update{0, "Update"};
     const opencell::Command clock{1, "Date/Time Set"};
+    if (commarun::Active()) {
+        // OXY(25,0VOL%): step 0,1, warning 19,5 above its alarm 18,0 (it alarms falling).
+        opencell::AddCommaRows({1, "19,0", {"A1,W,   10, 19.0, 10.0,   25", "DW,W,"}, "19,05", "0,1", "25,5", "25,0"},
+                               {update});
+        return;
+    }
     opencell::AddTypedRows("", update.Index, "20", {"A1,W,   20, 19.5, 10.0,   25", "DW,W,"});
     // HC(100%LEL): step 1, no decimals, warning 10, alarm 50.
     opencell::AddWarningRuleRows({"10.5", "1", "999", "100", "60", "50", QStringLiteral("注意"), QStringLiteral("警報")},
@@ -439,15 +448,18 @@ void tst_frmMainOptionCommands::openCellIsTakenFirst_data()
 
 void tst_frmMainOptionCommands::openCellIsTakenFirst()
 {
-    const auto [typed, command, how, japanese, sent, refusal] = opencell::FetchRow();
+    const auto [typed, command, how, japanese, sent, refusal, cellGas, shown] = opencell::FetchRow();
     SimWindow f;
     QVERIFY2(f.Start(), "no window on the simulator");
     platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
     const auto english = qScopeGuard([] { platform::SetLanguage(platform::Language::English); });
     QApplication::setActiveWindow(f.window.get());
     platform::Grid* grid = f.window->Options().vfgOption;
+    const int gas = cellGas < 0 ? 0 : cellGas;
+    const int row = OptionEdit::kFirstGasRow + gas;
+    const float before = f.window->Detector().Current().Warning(gas);
     // The cell made current, its first key opens the editor, the rest goes into the editor.
-    grid->setRow(2);
+    grid->setRow(row);
     grid->setCol(1);
     grid->View()->setFocus();
     QTest::keyClick(grid->View(), typed.at(0).toLatin1());
@@ -459,15 +471,15 @@ void tst_frmMainOptionCommands::openCellIsTakenFirst()
     }
     QVERIFY(editor);
     QTest::keyClicks(editor, typed.mid(1));
-    const QString why = refusal.isEmpty() ? QString() : refusal.arg(grid->TextMatrix(2, 0));
+    const QString why = refusal.isEmpty() ? QString() : refusal.arg(grid->TextMatrix(row, 0));
     if (opencell::LeftFirst(how)) {
-        opencell::LeaveCell(*grid, editor, how, 2, 1);
+        opencell::LeaveCell(*grid, editor, how, row, 1);
         // Said beside the cell, which stays open with the text; no box, nothing stored.
         QVERIFY(grid->IsEditing());
         QCOMPARE(grid->EditText(), typed);
         QCOMPARE(QToolTip::text(), why);
         QVERIFY(f.boxes.isEmpty());
-        QCOMPARE(f.window->Detector().Current().Warning(0), 10.0f);
+        QCOMPARE(f.window->Detector().Current().Warning(gas), before);
     }
     opencell::Press(f.window->Options().cmdOption[size_t(command)], how);
     QCOMPARE(f.Sent(), sent);
@@ -477,7 +489,7 @@ void tst_frmMainOptionCommands::openCellIsTakenFirst()
         QCOMPARE(f.boxes[0].title, Message(30906));
         QVERIFY(grid->IsEditing());
         QCOMPARE(grid->EditText(), typed);
-        QCOMPARE(f.window->Detector().Current().Warning(0), 10.0f);
+        QCOMPARE(f.window->Detector().Current().Warning(gas), before);
         QVERIFY(f.InfoLog().isEmpty());
         // Enter in the cell: the same rule, said beside it, and no box.
         f.boxes.clear();
@@ -487,8 +499,23 @@ void tst_frmMainOptionCommands::openCellIsTakenFirst()
         QVERIFY(f.boxes.isEmpty());
         return;
     }
-    QCOMPARE(grid->TextMatrix(2, 1), typed);
+    QCOMPARE(grid->TextMatrix(row, 1), shown.isEmpty() ? typed : shown);
     QCOMPARE(f.BoxTexts(), (QStringList{Message(5309), Message(5311)}));
+}
+
+// The open cell in a session whose decimal separator is a comma, with that session's rows.
+void tst_frmMainOptionCommands::openCellInACommaLocale()
+{
+    if (commarun::Active())
+        QSKIP("this is the comma run");
+    QVERIFY(commarun::Rerun({QStringLiteral("openCellIsTakenFirst")}));
+}
+
+void tst_frmMainOptionCommands::commaLocaleTookEffect()
+{
+    if (!commarun::Active())
+        QSKIP("only in the comma run");
+    QVERIFY(commarun::SystemWritesComma());
 }
 
 // ---------------------------------------------------------------------------------------------------
