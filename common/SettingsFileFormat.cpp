@@ -83,7 +83,7 @@ constexpr int kKeptAsideText = 30774;
 constexpr int kNotKeptAsideText = 30775;
 constexpr int kCopyKeptText = 30785;
 constexpr int kCopyNotKeptText = 30786;
-// What a save did with the lines it left out, one sentence each, and what parts two sentences.
+// What a save did with the lines it left out, one sentence each, and what parts two sentences (a line break).
 constexpr int kUnreadLeftOutText = 30788;
 constexpr int kPasswordKeptUnreadText = 30789;
 constexpr int kPasswordOverriddenText = 30790;
