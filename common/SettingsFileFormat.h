@@ -88,8 +88,8 @@ QString PasswordValue(const LineValues& v);
 
 // Applies a line whose key (upper case) both programs read alike, value by value, and says whether the line
 // was used; nothing for any other key (one of the program's own, or unknown). The lines both programs write
-// for the file's other readers ("IrCOMM Num", "COMM Settings") are known and not used. Throws LineFailure as
-// the value kinds do. The password line is ApplyFile's own.
+// for the file's other readers ("IrCOMM Num", "COMM Settings") count as used: a save writes them anew.
+// Throws LineFailure as the value kinds do. The password line is ApplyFile's own.
 std::optional<bool> ApplyCommonLine(const QString& key, const LineValues& v, Settings& s);
 
 // A program's own keys; it hands the others to ApplyCommonLine. False for a line the program does not use

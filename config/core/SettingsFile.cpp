@@ -60,7 +60,7 @@ bool ApplyLine(const QString& key, const LineValues& v, Settings& s)
         s.MainWindowWidth = WindowLength(v, 2, 7680.0f);
         s.MainWindowHeight = WindowLength(v, 3, 5760.0f);
     } else if (key != QLatin1String("GRAPH COLOR") && key != QLatin1String("DATA SELECT")) {
-        // Those two are written with fixed values for the file's other readers, never read back.
+        // Those two are written anew with fixed values for the file's other readers, never read back.
         return false;
     }
     return true;
