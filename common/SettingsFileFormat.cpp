@@ -11,6 +11,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -82,6 +83,13 @@ constexpr int kKeptAsideText = 30774;
 constexpr int kNotKeptAsideText = 30775;
 constexpr int kCopyKeptText = 30785;
 constexpr int kCopyNotKeptText = 30786;
+// What a save did with the lines it left out, one sentence each, and what parts two sentences (a line break).
+constexpr int kUnreadLeftOutText = 30788;
+constexpr int kPasswordKeptUnreadText = 30789;
+constexpr int kPasswordOverriddenText = 30790;
+constexpr int kUnusedLeftOutText = 30791;
+constexpr int kControlLeftOutText = 30792;
+constexpr int kSentenceGapText = 30793;
 constexpr int kLineSkippedText = 30720;
 constexpr int kPasswordLineSkippedText = 31000;
 
@@ -114,9 +122,18 @@ constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 struct FileText
 {
     QList<FileLine> lines;
-    // Whether the file starts with the mark: a rewrite keeps it there.
+    // Whether the file starts with a mark: a rewrite keeps one there.
     bool mark = false;
 };
+
+// The line without the marks at its start: an editor that adds one to a file that has one leaves two, and a
+// mark left before a key hides it.
+QByteArrayView WithoutMarks(QByteArrayView line)
+{
+    while (line.startsWith(kUtf8Mark))
+        line = line.sliced(sizeof kUtf8Mark - 1);
+    return line;
+}
 
 // A control character other than TAB is binary garbage, not a line of the grammar. DEL and the C1 controls
 // are text: the password line's scrambling makes them of many kanji.
@@ -137,8 +154,8 @@ bool HoldsTextControl(const QString& line)
 // page) is that line's fault only, never a reason to read the whole file another way.
 FileLine DecodeLine(QByteArrayView raw)
 {
-    // The file's byte-order mark is taken off before; a sequence cut off at the line's end is an error, not a
-    // wait for more bytes.
+    // The file's byte-order marks are taken off before; a sequence cut off at the line's end is an error, not
+    // a wait for more bytes.
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     FileLine line;
@@ -153,8 +170,8 @@ FileLine DecodeLine(QByteArrayView raw)
     return line;
 }
 
-// The lines split at CR LF, CR or LF, each without a byte-order mark at its start: the file's own before the
-// first line, a stray one before a later line (where files joined, or an earlier version put a line back
+// The lines split at CR LF, CR or LF, each without the byte-order marks at its start: the file's own before
+// the first line, a stray one before a later line (where files joined, or an earlier version put a line back
 // behind the mark), which would hide the line's key.
 FileText DecodeFile(const QByteArray& bytes)
 {
@@ -165,10 +182,7 @@ FileText DecodeFile(const QByteArray& bytes)
     for (qsizetype i = 0; i <= n; ++i) {
         if (i < n && bytes.at(i) != '\r' && bytes.at(i) != '\n')
             continue;
-        QByteArrayView line = QByteArrayView(bytes).sliced(start, i - start);
-        if (line.startsWith(kUtf8Mark))
-            line = line.sliced(sizeof kUtf8Mark - 1);
-        file.lines.push_back(DecodeLine(line));
+        file.lines.push_back(DecodeLine(WithoutMarks(QByteArrayView(bytes).sliced(start, i - start))));
         if (i + 1 < n && bytes.at(i) == '\r' && bytes.at(i + 1) == '\n')
             ++i;
         start = i + 1;
@@ -239,10 +253,11 @@ bool KeepAside(const QString& path, QString& told)
     return true;
 }
 
-// Keeps the bytes of a file that holds lines the reader could not take, whole, under the name KeepAside
-// would give it, before a write drops those lines; the file itself stays for the write to replace. What was
-// done, in the user's language, in told; false when no copy could be made.
-bool KeepCopy(const QString& path, const QByteArray& bytes, QString& told)
+// Keeps the bytes of a file that holds lines a write would leave out, whole, under the name KeepAside would
+// give it, before the write; the file itself stays for the write to replace. leftOut says what the write
+// leaves out, a sentence each. What was done, in the user's language, in told; false when no copy could be
+// made.
+bool KeepCopy(const QString& path, const QByteArray& bytes, const QStringList& leftOut, QString& told)
 {
     const QString target = KeptName(path);
     QString why;
@@ -251,7 +266,8 @@ bool KeepCopy(const QString& path, const QByteArray& bytes, QString& told)
         qWarning().noquote() << told;
         return false;
     }
-    told = ::modMain::GetMessage(kCopyKeptText, {path, target});
+    told = ::modMain::GetMessage(kCopyKeptText,
+                                 {path, target, leftOut.join(::modMain::GetMessage(kSentenceGapText))});
     qWarning().noquote() << told;
     return true;
 }
@@ -264,6 +280,25 @@ struct PasswordLine
     LineReason reason = kPasswordGarbled;
 };
 
+// Why a rewrite may not drop a line unless the file as it was is kept, in the order the user is told: a
+// line the reader could not take, a readable password line that an unreadable later one overrides (the
+// built-in password stands in for both), a line the program does not use, a line holding DEL or a C1
+// control but the password line's.
+enum class Keep
+{
+    Unread,
+    OverriddenPassword,
+    Unused,
+    Control,
+};
+constexpr std::size_t kKeepKinds = 4;
+
+struct KeptLine
+{
+    QByteArray raw;
+    Keep why;
+};
+
 // What applying a file's lines did: whether every line was applied, whether a password line set the
 // password, and each skipped line told in file order.
 struct Applied
@@ -271,10 +306,7 @@ struct Applied
     bool whole = true;
     bool passwordSet = false;
     QStringList skipped;
-    // The bytes of every line a rewrite may not drop unless the file as it was is kept: each skipped line, a
-    // readable password line that an unreadable later one overrides (the built-in password stands in for
-    // both), and each line holding DEL or a C1 control but the password line's.
-    QList<QByteArray> keep;
+    QList<KeptLine> keep;
 };
 
 Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize, LineApplier apply,
@@ -287,7 +319,7 @@ Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize
     // Only the line number and reason: a line may hold the password.
     const auto skip = [&](qsizetype number, int text, LineReason reason) {
         result.whole = false;
-        result.keep << file.lines.at(number - 1).raw;
+        result.keep << KeptLine{file.lines.at(number - 1).raw, Keep::Unread};
         skipped.emplace_back(number, ::modMain::GetMessage(text, {path, number, ::modMain::GetMessage(reason)}));
     };
     std::optional<PasswordLine> password;
@@ -301,6 +333,7 @@ Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize
         // Found by its key even when the line cannot be read, so that the user learns it was this line.
         const bool passwordLine = tokens.TokenCount() >= 2 && tokens.Tokens(0).toUpper() == QLatin1String(kPasswordKey);
         std::optional<LineReason> failure;
+        bool used = true;
         // Each line is applied to a copy, so a line that fails half-way leaves nothing of itself behind.
         std::optional<Settings> work;
         std::optional<QString> read;
@@ -316,7 +349,7 @@ Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize
             }
         } else if (tokens.TokenCount() >= 2) {
             try {
-                apply(tokens.Tokens(0).toUpper(), LineValues(tokens), work.emplace(s));
+                used = apply(tokens.Tokens(0).toUpper(), LineValues(tokens), work.emplace(s));
             } catch (const LineFailure& f) {
                 failure = f.reason;
             }
@@ -336,11 +369,15 @@ Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize
             skip(i + 1, kLineSkippedText, *failure);
             continue;
         }
+        if (!used) {
+            result.keep << KeptLine{line.raw, Keep::Unused};
+            continue;
+        }
         if (work)
             s = std::move(*work);
         // Taken as text, yet no writer gives such a line back unless its value holds it.
         if (HoldsTextControl(line.text))
-            result.keep << line.raw;
+            result.keep << KeptLine{line.raw, Keep::Control};
     }
     s.UnreadDataLocation.reset();
     if (dataLocation && !dataLocation->second)
@@ -359,7 +396,7 @@ Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize
                 s.UnreadPassword = UnreadSetting{file.lines.at(password->number - 1).raw, builtInPassword};
             // The password the user set may be in an earlier line, which the built-in one now overrides.
             for (const qsizetype number : std::as_const(readPasswords))
-                result.keep << file.lines.at(number - 1).raw;
+                result.keep << KeptLine{file.lines.at(number - 1).raw, Keep::OverriddenPassword};
         }
     }
     std::stable_sort(skipped.begin(), skipped.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -369,7 +406,62 @@ Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize
 }
 
 // Passes every line but the password lines over.
-void ApplyNone(const QString&, const LineValues&, Settings&) {}
+bool ApplyNone(const QString&, const LineValues&, Settings&)
+{
+    return true;
+}
+
+// The file's bytes for its lines (CR LF each, UTF-8), then the unread lines as they were.
+QByteArray FileBody(const QStringList& lines, const QList<QByteArray>& unread)
+{
+    QByteArray body = lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    for (const QByteArray& line : unread)
+        body += line + "\r\n";
+    return body;
+}
+
+// Whether body holds the line (without its line end).
+bool Holds(const QList<QByteArray>& body, const QByteArray& line)
+{
+    return body.contains(line + '\r');
+}
+
+// What a write of body leaves out of the file that may not go without the file as it was kept: a sentence
+// for each kind of line, in the user's language; none when nothing is left out.
+QStringList LeftOut(const QString& path, const FileText& file, const QByteArray& body, const FileReader& reader)
+{
+    Settings read;
+    const Applied applied = ApplyLines(path, file, reader.tokenStoreSize, reader.apply, QString(), read);
+    const QList<QByteArray> written = body.split('\n');
+    // What the program writes for the values the file gave: a line holding DEL or a C1 control that comes
+    // back there was read whole, and is left out only because its value was changed since.
+    std::optional<QList<QByteArray>> asRead;
+    std::array<bool, kKeepKinds> kinds{};
+    for (const KeptLine& line : applied.keep) {
+        if (Holds(written, line.raw))
+            continue;
+        if (line.why == Keep::Control) {
+            if (!asRead)
+                asRead = FileBody(reader.write(read, QDateTime::currentDateTime()), {}).split('\n');
+            if (Holds(*asRead, line.raw))
+                continue;
+        }
+        kinds[static_cast<std::size_t>(line.why)] = true;
+    }
+    QStringList told;
+    const auto tell = [&](Keep kind, int text) {
+        if (kinds[static_cast<std::size_t>(kind)])
+            told << ::modMain::GetMessage(text);
+    };
+    tell(Keep::Unread, kUnreadLeftOutText);
+    // The unreadable password line that overrides the readable ones goes back as it was while the built-in
+    // password stands in for it.
+    const bool unreadPasswordKept = read.UnreadPassword && Holds(written, read.UnreadPassword->Line);
+    tell(Keep::OverriddenPassword, unreadPasswordKept ? kPasswordKeptUnreadText : kPasswordOverriddenText);
+    tell(Keep::Unused, kUnusedLeftOutText);
+    tell(Keep::Control, kControlLeftOutText);
+    return told;
+}
 
 } // namespace
 
@@ -423,10 +515,10 @@ float NoneForMinusOne(float v)
     return v == -1.0f ? kNoValue : v;
 }
 
-void ApplyGasInst(const LineValues& v, Settings& s)
+bool ApplyGasInst(const LineValues& v, Settings& s)
 {
     if (!v.IsNumber(1))
-        return; // no gas number: the line is ignored
+        return false; // no gas number: the line is ignored
     const int n = v.Int16(1, 0);
     if (n < 1 || n > clsInstrument::kGasCount)
         throw LineFailure{kNoSuchGas};
@@ -447,12 +539,13 @@ void ApplyGasInst(const LineValues& v, Settings& s)
     d.setAutoCalib(g, v.Real(13, 0.0f));
     s.AutoCalValues[i] = v.Real(14, 0.0f);
     s.GraphColors[i] = v.Int32(15, 0);
+    return true;
 }
 
-void ApplyChgGas(const LineValues& v, Settings& s)
+bool ApplyChgGas(const LineValues& v, Settings& s)
 {
     if (!v.IsNumber(1) || !v.IsNumber(2))
-        return; // no channel or alternative: the line is ignored
+        return false; // no channel or alternative: the line is ignored
     const int channel = v.Int16(1, 0);
     const int alternative = v.Int16(2, 0);
     if (!GasTable::InRange(channel - 1, alternative - 1))
@@ -470,6 +563,7 @@ void ApplyChgGas(const LineValues& v, Settings& s)
     row.Digit = v.Real(12, 0.0f);
     row.FullScale = v.Real(13, 0.0f);
     row.AutoCal = v.Real(14, 0.0f);
+    return true;
 }
 
 QString PasswordValue(const LineValues& v)
@@ -485,7 +579,7 @@ QString PasswordValue(const LineValues& v)
     return password;
 }
 
-bool ApplyCommonLine(const QString& key, const LineValues& v, Settings& s)
+std::optional<bool> ApplyCommonLine(const QString& key, const LineValues& v, Settings& s)
 {
     if (key == QLatin1String("EXECUTE COUNT")) {
         s.ExecuteCount = v.Int32(1, 0);
@@ -499,6 +593,8 @@ bool ApplyCommonLine(const QString& key, const LineValues& v, Settings& s)
         s.LinkDelay = v.Int16(1, 100);
     } else if (key == QLatin1String("RETRY")) {
         s.LinkRetry = v.Int16(1, 3);
+    } else if (key == QLatin1String("IRCOMM NUM") || key == QLatin1String("COMM SETTINGS")) {
+        // Written from this run's port for the file's other readers, never read back.
     } else if (key == QLatin1String("AUTO LOAD MODE")) {
         s.AutoLoadEnabled = v.Flag(1);
         s.AutoRemoveEnabled = v.Flag(2);
@@ -513,9 +609,9 @@ bool ApplyCommonLine(const QString& key, const LineValues& v, Settings& s)
         d.setDemandZero(v.Int16(5, 1));
         d.setUserPassword(v.Int16(6, 0));
     } else if (key == QLatin1String("GAS INST")) {
-        ApplyGasInst(v, s);
+        return ApplyGasInst(v, s);
     } else if (key == QLatin1String("CHGGAS")) {
-        ApplyChgGas(v, s);
+        return ApplyChgGas(v, s);
     } else if (key == QLatin1String("CALUNITONWAIT")) {
         s.CalUnitOnWait = v.Int16(1, 120);
     } else if (key == QLatin1String("CALSPANONWAIT")) {
@@ -530,7 +626,7 @@ bool ApplyCommonLine(const QString& key, const LineValues& v, Settings& s)
         s.TrendSearchWindow[0] = v.Int16(1, 0);
         s.TrendSearchWindow[1] = v.Int16(2, 0);
     } else {
-        return false;
+        return std::nullopt;
     }
     return true;
 }
@@ -850,22 +946,15 @@ QList<QByteArray> UnreadLines(const Settings& s, bool dataLocation)
 bool ReplaceFile(const QString& path, const QStringList& lines, const QList<QByteArray>& unread,
                  const FileReader& reader, QString* error, QString* kept)
 {
-    QByteArray body = lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
-    for (const QByteArray& line : unread)
-        body += line + "\r\n";
+    const QByteArray body = FileBody(lines, unread);
     bool mark = false;
     if (const std::optional<QByteArray> old = ReadBytes(path)) {
         QString told;
         if (const std::optional<FileText> file = TextOf(*old)) {
             mark = file->mark;
-            // Lines the reader could not take are never dropped before the file as it was is kept.
-            Settings scratch;
-            const Applied applied = ApplyLines(path, *file, reader.tokenStoreSize, reader.apply, QString(), scratch);
-            const QList<QByteArray> written = body.split('\n');
-            const bool dropped = std::any_of(applied.keep.cbegin(), applied.keep.cend(), [&](const QByteArray& l) {
-                return !written.contains(l + '\r');
-            });
-            if (dropped && !KeepCopy(path, *old, told)) {
+            // Lines that may not be lost are never left out before the file as it was is kept.
+            const QStringList leftOut = LeftOut(path, *file, body, reader);
+            if (!leftOut.isEmpty() && !KeepCopy(path, *old, leftOut, told)) {
                 if (error)
                     *error = told;
                 return false;

@@ -78,31 +78,36 @@ private:
 float NoneForMinusOne(float v);
 
 // "Gas Inst" and "ChgGas" lines, applied value by value: a failure leaves the values before it set.
-// Without a number for the gas (or channel and alternative) the line is ignored; a number outside the
-// table throws LineFailure before anything is stored.
-void ApplyGasInst(const LineValues& v, Settings& s);
-void ApplyChgGas(const LineValues& v, Settings& s);
+// Without a number for the gas (or channel and alternative) the line is ignored (false); a number outside
+// the table throws LineFailure before anything is stored.
+bool ApplyGasInst(const LineValues& v, Settings& s);
+bool ApplyChgGas(const LineValues& v, Settings& s);
 // The password line's value, unscrambled twice; throws LineFailure when it does not unscramble or
 // unscrambles to nothing.
 QString PasswordValue(const LineValues& v);
 
-// Applies a line whose key (upper case) both programs read alike, value by value; false for any other key
-// (one of the program's own, or unknown). Throws LineFailure as the value kinds do. The password line is
-// ApplyFile's own.
-bool ApplyCommonLine(const QString& key, const LineValues& v, Settings& s);
+// Applies a line whose key (upper case) both programs read alike, value by value, and says whether the line
+// was used; nothing for any other key (one of the program's own, or unknown). The lines both programs write
+// for the file's other readers ("IrCOMM Num", "COMM Settings") count as used: a save writes them anew.
+// Throws LineFailure as the value kinds do. The password line is ApplyFile's own.
+std::optional<bool> ApplyCommonLine(const QString& key, const LineValues& v, Settings& s);
 
-// A program's own keys; it hands the others to ApplyCommonLine.
-using LineApplier = void (*)(const QString& key, const LineValues& v, Settings& s);
+// A program's own keys; it hands the others to ApplyCommonLine. False for a line the program does not use
+// (a key it does not know, a gas line without its number): a save does not write it back.
+using LineApplier = bool (*)(const QString& key, const LineValues& v, Settings& s);
+// A program's lines for the values of s, stamped with now.
+using LineWriter = QStringList (*)(const Settings& s, const QDateTime& now);
 
-// How a program reads its file: the tokenizer's store and its own keys.
+// How a program reads and writes its file: the tokenizer's store, its own keys and its lines.
 struct FileReader
 {
     int tokenStoreSize;
     LineApplier apply;
+    LineWriter write;
 };
 
 // Applies the file at path to s line by line, in file order (lines without a value are passed over). Each
-// line is decoded alone as UTF-8, a byte-order mark at its start passed over. A line that is not UTF-8,
+// line is decoded alone as UTF-8, the byte-order marks at its start passed over. A line that is not UTF-8,
 // holds a control character other than TAB, or cannot be applied is skipped whole (nothing of it is kept)
 // and reading goes on; each skipped line is told by file, number and reason only (a line may hold the
 // password), in the user's language, on the console and in *skipped. A file that is no text at all
@@ -189,13 +194,14 @@ QStringList PasswordLines(const QString& password);
 QList<QByteArray> UnreadLines(const Settings& s, bool dataLocation);
 
 // Replaces the file at path with the lines (CR LF each, UTF-8), then the unread lines as they were: the old
-// file stays whole until the new one is complete, and its byte-order mark, if any, stays at the start. An
-// old file that is no text is first moved aside as ApplyFile does. One that holds a line the new file would
-// not hold among these is first copied whole to the name a file moved aside takes: a line the reader could
-// not take, a readable password line whose value an unreadable later one overrides, a line holding DEL or a
-// C1 control (the password line's excepted). What was kept, in the user's language, in *kept (empty when
-// nothing was). When the old file cannot be kept, nothing is written. False, with one line saying why in
-// *error and in the log, on failure.
+// file stays whole until the new one is complete, and one byte-order mark stays at the start when it had
+// any. An old file that is no text is first moved aside as ApplyFile does. One that holds a line the new
+// file would not hold among these is first copied whole to the name a file moved aside takes: a line the
+// reader could not take, a readable password line whose value an unreadable later one overrides, a line
+// the program does not use, a line holding DEL or a C1 control (the password line's excepted) unless the
+// program's lines for the old file's values give it back (the value was changed since). What was kept and
+// what the save left out, in the user's language, in *kept (empty when nothing was kept). When the old file
+// cannot be kept, nothing is written. False, with one line saying why in *error and in the log, on failure.
 bool ReplaceFile(const QString& path, const QStringList& lines, const QList<QByteArray>& unread,
                  const FileReader& reader, QString* error, QString* kept = nullptr);
 

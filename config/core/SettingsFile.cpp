@@ -29,10 +29,10 @@ float WindowLength(const LineValues& v, int i, float fallback)
 }
 
 // The keys this program reads its own way; the rest as the logger does.
-void ApplyLine(const QString& key, const LineValues& v, Settings& s)
+bool ApplyLine(const QString& key, const LineValues& v, Settings& s)
 {
-    if (ApplyCommonLine(key, v, s))
-        return;
+    if (const std::optional<bool> used = ApplyCommonLine(key, v, s))
+        return *used;
     if (key == QLatin1String("FONT")) {
         s.DisplayFont.Name = v.Text(1);
         s.DisplayFont.Size = v.Real(2, 9.0f);
@@ -59,7 +59,11 @@ void ApplyLine(const QString& key, const LineValues& v, Settings& s)
         s.MainWindowState = state == 2 ? 2 : 0; // maximised or normal; a minimised window starts normal
         s.MainWindowWidth = WindowLength(v, 2, 7680.0f);
         s.MainWindowHeight = WindowLength(v, 3, 5760.0f);
+    } else if (key != QLatin1String("GRAPH COLOR") && key != QLatin1String("DATA SELECT")) {
+        // Those two are written anew with fixed values for the file's other readers, never read back.
+        return false;
     }
+    return true;
 }
 
 } // namespace
@@ -101,7 +105,7 @@ bool WriteSettingsFile(const QString& appFolder, const Settings& s, const QDateT
                        QString* kept)
 {
     return ReplaceFile(SettingsFilePath(appFolder), SettingsLines(s, now), UnreadLines(s, false),
-                       {clsToken::kConfigStoreSize, ApplyLine}, error, kept);
+                       {clsToken::kConfigStoreSize, ApplyLine, SettingsLines}, error, kept);
 }
 
 QString ReadLoginPassword(const QString& appFolder)

@@ -58,10 +58,10 @@ qint32 Colour(const LineValues& v, int i, qint32 fallback)
 }
 
 // The keys the logger reads its own way; the rest as both programs do.
-void ApplyLine(const QString& key, const LineValues& v, Settings& s)
+bool ApplyLine(const QString& key, const LineValues& v, Settings& s)
 {
-    if (ApplyCommonLine(key, v, s))
-        return;
+    if (const std::optional<bool> used = ApplyCommonLine(key, v, s))
+        return *used;
     if (key == QLatin1String("FONT")) {
         s.DisplayFont.Name = v.Text(1);
         s.DisplayFont.Size = v.Real(2, 9.0f);
@@ -108,7 +108,10 @@ void ApplyLine(const QString& key, const LineValues& v, Settings& s)
         s.CompletelyRead = v.Flag(1);
     } else if (key == QLatin1String("DATALOCATION")) {
         s.DataLocation = v.Text(1);
+    } else {
+        return false;
     }
+    return true;
 }
 
 // --- Writing ---
@@ -225,7 +228,7 @@ bool ReadSettingsFile(AppContext& app, QStringList* skipped)
 bool WriteSettingsFile(const QString& appFolder, const Settings& s, QString* error, QString* kept)
 {
     return ReplaceFile(SettingsFilePath(appFolder), SettingsLines(s, QDateTime::currentDateTime()),
-                       UnreadLines(s, true), {clsToken::kLoggerStoreSize, ApplyLine}, error, kept);
+                       UnreadLines(s, true), {clsToken::kLoggerStoreSize, ApplyLine, SettingsLines}, error, kept);
 }
 
 } // namespace modMain

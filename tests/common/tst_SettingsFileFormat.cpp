@@ -19,9 +19,14 @@ using modMain::UnscrambleSetting;
 
 namespace {
 
-void ApplyCommon(const QString& key, const LineValues& v, Settings& s)
+bool ApplyCommon(const QString& key, const LineValues& v, Settings& s)
 {
-    ApplyCommonLine(key, v, s);
+    return ApplyCommonLine(key, v, s).value_or(false);
+}
+
+QStringList CommonLines(const Settings& s, const QDateTime&)
+{
+    return LinkLines(s);
 }
 
 QByteArray Read(const QString& path)
@@ -51,7 +56,7 @@ QByteArray Utf16(const QString& text, bool littleEndian, bool mark)
 
 const QString kLines = QStringLiteral("Execute Count\t7\r\nRetry\t5\r\n");
 const QString kBuiltIn = QStringLiteral("built-in");
-const FileReader kReader{clsToken::kLoggerStoreSize, ApplyCommon};
+const FileReader kReader{clsToken::kLoggerStoreSize, ApplyCommon, CommonLines};
 
 } // namespace
 

@@ -703,10 +703,11 @@ private slots:
         QCOMPARE(passwordLines(FileBytes(dir.path())), first);
     }
 
-    // A mark before an unreadable first line, a password line beside an unreadable duplicate, lines holding
-    // DEL: two saves, each followed by a start, lose no line (it is in the file, or the file as it was is kept
-    // and the first save tells so), and each start takes what the first took: the access code never falls
-    // back for good.
+    // Marks before the first line, a mark before an unreadable first line, a password line beside an
+    // unreadable duplicate, lines the program does not use, lines holding DEL: two saves, each followed by a
+    // start, lose no line (it is in the file, or the file as it was is kept and the first save tells what it
+    // left out), and each start takes what the first took, a suffix the user replaced aside: the access code
+    // never falls back for good.
     void nothingLostAtSave_data() { ForeignSettingsLines::AddKeptLineRows(false); }
     void nothingLostAtSave()
     {
@@ -730,16 +731,18 @@ private slots:
         };
         const std::unique_ptr<ConfigContext> first = start();
         std::unique_ptr<ConfigContext> s = start();
+        QFETCH(QString, suffix);
+        if (!suffix.isEmpty())
+            s->FactoryRecordSuffix = suffix;
         for (int save = 0; save < 2; ++save) {
             QString told;
             QVERIFY(cm::WriteSettingsFile(dir.path(), *s, kClock, nullptr, &told));
-            fsl::CheckNothingLost(path, ownBytes, original, save, told,
-                                  cm::GetMessage(30785, {path, path + QStringLiteral(".unreadable")}));
+            fsl::CheckNothingLost(path, ownBytes, original, save, told);
             s = start();
             QCOMPARE(s->LoginPassword, first->LoginPassword);
             QCOMPARE(cm::ReadLoginPassword(dir.path()), first->LoginPassword);
             QCOMPARE(s->UnreadPassword.has_value(), first->UnreadPassword.has_value());
-            QCOMPARE(s->FactoryRecordSuffix, first->FactoryRecordSuffix);
+            QCOMPARE(s->FactoryRecordSuffix, suffix.isEmpty() ? first->FactoryRecordSuffix : suffix);
             QCOMPARE(s->LinkRetry, first->LinkRetry);
         }
     }

@@ -457,7 +457,7 @@ private slots:
             QFile keptFile(kept);
             QVERIFY(keptFile.open(QIODevice::ReadOnly));
             QCOMPARE(keptFile.readAll(), foreign);
-            const QString told = cm::GetMessage(30785, {ini, kept});
+            const QString told = fsl::KeptTold(ini, {30788});
             QVERIFY(std::any_of(boxes.shown.cbegin(), boxes.shown.cend(),
                                 [&](const MsgRequest& r) { return r.text == told; }));
         }

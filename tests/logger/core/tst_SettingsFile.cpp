@@ -659,7 +659,7 @@ private slots:
         for (int write = 0; write < 2; ++write) {
             QString told;
             QVERIFY(WriteSettingsFile(dir.path(), s, nullptr, &told));
-            QCOMPARE(told, write == 0 && copied ? modMain::GetMessage(30785, {path, kept}) : QString());
+            QCOMPARE(told, write == 0 && copied ? ForeignSettingsLines::KeptTold(path, {30788}) : QString());
         }
         QCOMPARE(QFileInfo::exists(kept), copied);
         QVERIFY(!QFileInfo::exists(kept + QStringLiteral("-2")));
@@ -677,10 +677,11 @@ private slots:
         QCOMPARE(told.isEmpty(), copied);
     }
 
-    // A mark before an unreadable first line, a password line beside an unreadable duplicate, lines holding
-    // DEL: two saves, each followed by a start, lose no line (it is in the file, or the file as it was is kept
-    // and the first save tells so), and each start takes what the first took: the password and the data
-    // location never fall back for good.
+    // Marks before the first line, a mark before an unreadable first line, a password line beside an
+    // unreadable duplicate, lines the logger does not use, lines holding DEL: two saves, each followed by a
+    // start, lose no line (it is in the file, or the file as it was is kept and the first save tells what it
+    // left out), and each start takes what the first took, a suffix the user replaced aside: the password and
+    // the data location never fall back for good.
     void nothingLostAtSave_data() { ForeignSettingsLines::AddKeptLineRows(true); }
     void nothingLostAtSave()
     {
@@ -703,17 +704,19 @@ private slots:
         };
         const Settings first = start();
         Settings s = first;
+        QFETCH(QString, suffix);
+        if (!suffix.isEmpty())
+            s.FactoryRecordSuffix = suffix;
         for (int save = 0; save < 2; ++save) {
             QString told;
             QVERIFY(WriteSettingsFile(dir.path(), s, nullptr, &told));
-            fsl::CheckNothingLost(path, ownBytes, original, save, told,
-                                  modMain::GetMessage(30785, {path, path + QStringLiteral(".unreadable")}));
+            fsl::CheckNothingLost(path, ownBytes, original, save, told);
             s = start();
             QCOMPARE(s.LoginPassword, first.LoginPassword);
             QCOMPARE(s.UnreadPassword.has_value(), first.UnreadPassword.has_value());
             QCOMPARE(s.DataLocation, first.DataLocation);
             QCOMPARE(s.UnreadDataLocation.has_value(), first.UnreadDataLocation.has_value());
-            QCOMPARE(s.FactoryRecordSuffix, first.FactoryRecordSuffix);
+            QCOMPARE(s.FactoryRecordSuffix, suffix.isEmpty() ? first.FactoryRecordSuffix : suffix);
             QCOMPARE(s.LinkRetry, first.LinkRetry);
         }
     }

@@ -349,7 +349,7 @@ void tst_frmMain::foreignLinesSurviveStartAndExit()
     QCOMPARE(QFileInfo::exists(kept), keptAside);
     if (keptAside) {
         QCOMPARE(Content(kept), foreign);
-        const QString told = modMain::GetMessage(30785, {ini, kept});
+        const QString told = fsl::KeptTold(ini, {30788});
         QVERIFY(std::any_of(f.boxes.cbegin(), f.boxes.cend(), [&](const MsgRequest& r) { return r.text == told; }));
     }
     const QList<QByteArray> written = Content(ini).split('\n');
