@@ -2,9 +2,11 @@
 // The start. Its opening of a large log database (ten detectors downloaded daily for ten years: 169,111
 // logs and 3.2 million detail rows, about 320 MB, made in the fixture), warm, in turns with the same steps
 // without any check of the file: the lock taken, the strays removed, the upgrade probed, the lock given
-// back. After a clean end the start may cost at most 0.5 s more than that; after an unclean end (the lock
-// file left behind) the whole file is checked, and that cost is reported too. And the start over 80,000
-// and 1,000,000 marks of pending removals (below).
+// back. After a clean end the start may cost at most 0.5 s more than that. After an unclean end (the lock
+// file left behind) the start until the window may show, in turns with the start after a clean end, warm
+// and with the file's pages dropped from the system's cache before each start (cold): it may cost at most
+// 0.5 s more; the whole file's check, which runs on its own thread once the window shows, is timed apart.
+// And the start over 80,000 and 1,000,000 marks of pending removals (below).
 #include "bench/BenchRatio.h"
 #include "bench/LargeLogDatabase.h"
 #include "common/AppContext.h"
@@ -12,6 +14,7 @@
 #include "logger/core/OpenDatabase.h"
 #include "logger/core/StrayFiles.h"
 #include "logger/core/modMain.h"
+#include "platform/BoundedWait.h"
 #include "platform/Db.h"
 #include "platform/LockFile.h"
 #include "platform/SafeFile.h"
@@ -31,7 +34,9 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,22 +48,56 @@ AppContext Context(const QString& location)
     return app;
 }
 
-// The start as the program runs it; leftBehind first leaves a lock file as a run that did not end would.
-double Start(const QString& location, bool leftBehind)
+QString DatabaseIn(const QString& location)
+{
+    return QDir(location).filePath(QString::fromLatin1(modMain::kDatabaseFileName));
+}
+
+// Drops the database's pages from the system's cache, as after a reboot (written pages are flushed first).
+void DropFromCache(const QString& location)
+{
+    const int fd = ::open(QFile::encodeName(DatabaseIn(location)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+// The start as the program runs it until the window may show; leftBehind first leaves a lock file as a run
+// that did not end would. With check, the check the start leaves is then run to its end, and its seconds
+// (on its own thread, outside the start's) go there.
+double Start(const QString& location, bool leftBehind, bool cold = false, double* check = nullptr)
 {
     AppContext app = Context(location);
     if (leftBehind) {
-        QFile lock(modMain::LockFilePath(QDir(location).filePath(QString::fromLatin1(modMain::kDatabaseFileName))));
+        QFile lock(modMain::LockFilePath(DatabaseIn(location)));
         if (lock.open(QIODevice::WriteOnly))
             lock.write("crashed\r\nrun\r\n");
     }
+    if (cold)
+        DropFromCache(location);
     platform::LockFile lock;
     QElapsedTimer t;
     t.start();
-    const modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(app, lock);
+    modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(app, lock);
     const double took = bench::Seconds(t);
     if (result.outcome != modMain::OpenDatabaseResult::Outcome::Opened)
         std::fprintf(stderr, "start refused: %s\n", qPrintable(result.Message));
+    if (leftBehind != bool(result.Check))
+        std::fprintf(stderr, "the start after %s end left %s check\n", leftBehind ? "an unclean" : "a clean",
+                     result.Check ? "a" : "no");
+    if (check && result.Check) {
+        QElapsedTimer c;
+        c.start();
+        result.Check->Start();
+        platform::WaitFor([&result] { return result.Check->state() != platform::DbFileCheck::State::Running; },
+                          10 * 60 * 1000);
+        *check = bench::Seconds(c);
+        if (result.Check->state() != platform::DbFileCheck::State::Passed)
+            std::fprintf(stderr, "the check did not pass: %s\n", qPrintable(result.Check->Findings()));
+    }
+    result.Check.reset();
     lock.Release();
     return took;
 }
@@ -103,7 +142,7 @@ Fixture& Large()
     return fixture;
 }
 
-void Run(benchmark::State& state, bool leftBehind, const char* name)
+void BM_StartAfterCleanEnd(benchmark::State& state)
 {
     Fixture& f = Large();
     if (!f.made) {
@@ -111,41 +150,77 @@ void Run(benchmark::State& state, bool leftBehind, const char* name)
         return;
     }
     // Warm: one start of each reads the file into the cache first.
-    Start(f.dir.path(), leftBehind);
+    Start(f.dir.path(), false);
     Unchecked(f.dir.path());
     bench::RatioSeries ratios;
     std::vector<double> extra;
     int turn = 0;
     for (auto _ : state) {
         const auto [start, unchecked] = bench::InTurns(
-            turn, [&] { return Start(f.dir.path(), leftBehind); }, [&] { return Unchecked(f.dir.path()); });
+            turn, [&] { return Start(f.dir.path(), false); }, [&] { return Unchecked(f.dir.path()); });
         ratios.Add(start, unchecked);
         extra.push_back(start - unchecked);
+    }
+    ratios.Report(state, "clean_end_ratio");
+    std::sort(extra.begin(), extra.end());
+    const double median = extra[extra.size() / 2];
+    state.counters["extra_ms_min"] = extra.front() * 1e3;
+    state.counters["extra_ms_median"] = median * 1e3;
+    std::printf("clean_end_ratio: the start costs %.1f ms more than without any check (min), %.1f ms (median)\n",
+                extra.front() * 1e3, median * 1e3);
+    std::fflush(stdout);
+    if (median > 0.5)
+        state.SkipWithError("the start costs more than 0.5 s over the unchecked one");
+}
+BENCHMARK(BM_StartAfterCleanEnd)->Iterations(11)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The start after an unclean end until the window may show, in turns with the start after a clean end.
+void RunUnclean(benchmark::State& state, bool cold, const char* name)
+{
+    Fixture& f = Large();
+    if (!f.made) {
+        state.SkipWithError("database not made");
+        return;
+    }
+    Start(f.dir.path(), false);
+    Start(f.dir.path(), true);
+    bench::RatioSeries ratios;
+    std::vector<double> extra;
+    int turn = 0;
+    for (auto _ : state) {
+        const auto [unclean, clean] = bench::InTurns(
+            turn, [&] { return Start(f.dir.path(), true, cold); }, [&] { return Start(f.dir.path(), false, cold); });
+        ratios.Add(unclean, clean);
+        extra.push_back(unclean - clean);
     }
     ratios.Report(state, name);
     std::sort(extra.begin(), extra.end());
     const double median = extra[extra.size() / 2];
     state.counters["extra_ms_min"] = extra.front() * 1e3;
     state.counters["extra_ms_median"] = median * 1e3;
-    std::printf("%s: the start costs %.1f ms more than without any check (min), %.1f ms (median)\n", name,
-                extra.front() * 1e3, median * 1e3);
+    // The check itself, once, as the window runs it after it shows.
+    double check = 0;
+    Start(f.dir.path(), true, cold, &check);
+    state.counters["check_s"] = check;
+    std::printf("%s: the window comes %.1f ms later than after a clean end (min), %.1f ms (median); the check "
+                "then takes %.1f s on its own thread\n",
+                name, extra.front() * 1e3, median * 1e3, check);
     std::fflush(stdout);
-    // The limit holds for the start after a clean end.
-    if (!leftBehind && median > 0.5)
-        state.SkipWithError("the start costs more than 0.5 s over the unchecked one");
+    if (median > 0.5)
+        state.SkipWithError("the window comes more than 0.5 s later than after a clean end");
 }
-
-void BM_StartAfterCleanEnd(benchmark::State& state)
-{
-    Run(state, false, "clean_end_ratio");
-}
-BENCHMARK(BM_StartAfterCleanEnd)->Iterations(11)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_StartAfterUncleanEnd(benchmark::State& state)
 {
-    Run(state, true, "unclean_end_ratio");
+    RunUnclean(state, false, "unclean_end_ratio");
 }
-BENCHMARK(BM_StartAfterUncleanEnd)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartAfterUncleanEnd)->Iterations(11)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StartAfterUncleanEndCold(benchmark::State& state)
+{
+    RunUnclean(state, true, "unclean_end_cold_ratio");
+}
+BENCHMARK(BM_StartAfterUncleanEndCold)->Iterations(7)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // --- Pending removals ---
 // 80,000 and 1,000,000 marks of trend files a deletion still owes removing, left by a deletion stopped

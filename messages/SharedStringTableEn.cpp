@@ -144,6 +144,8 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30793, "~C"},
     {31200, "The database ~1 is in use by another command of this program (a download or a deletion) until it ends; nothing is written to it meanwhile. Try again when that command has ended."},
     {31201, "Work on the database ~1 was not handed the run of the command it is part of (a fault of this program); nothing is written to it. Please report this fault."},
+    {31202, "The database ~1 is still being checked, as the last run of the program did not end cleanly; nothing was written to it. Try again when the check has passed."},
+    {31203, "The database ~1 could not be checked after the last run of the program did not end cleanly (~2); nothing is written to it while the program runs. Close the program and start it again to check it."},
     {30955, "The lock file ~1 is a link, a folder, a device or a file with other names, not a lock file of this program; it is left as it is and nothing is written through it. Remove it, then start the program again."},
     {31500, "~1 on channel ~2 is of a kind this channel does not carry (it carries ~3); the gas types of a detector change only through the gas choice on the page"},
     {30753, "~1 is ~2; it must lie between ~3 and ~4"},

@@ -13,11 +13,16 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QUrl>
 #include <QtDebug>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -94,6 +99,8 @@ constexpr int kInUseText = 30770;
 constexpr int kDamagedText = 30771;
 constexpr int kBusyText = 31200;
 constexpr int kNotHandedText = 31201;
+constexpr int kCheckingText = 31202;
+constexpr int kUncheckedText = 31203;
 
 // The files found damaged in this program run, by their absolute path, with SQLite's words; kept for the
 // whole run because a file once found damaged may still take writes on pages no check reached.
@@ -119,6 +126,66 @@ QString FileKey(const QString& path)
 QString Found(const QString& words)
 {
     return words.isNull() ? QString(0, QChar()) : words;
+}
+
+// Keeps the damage found in the file at path for the run and tells the listeners, the first time only.
+void RecordDamage(const QString& path, const QString& words)
+{
+    DamageBook& book = Damage();
+    const QString key = FileKey(path);
+    if (book.words.contains(key))
+        return;
+    book.words.insert(key, Found(words));
+    // A copy: a listener may end its own or another's hearing.
+    const auto listeners = book.listeners;
+    for (const auto& [id, listener] : listeners) {
+        if (listener)
+            listener(path, words);
+    }
+}
+
+// The whole-file checks that have not passed, by the file's absolute path: not started or running, or
+// unable to run. A check that passed or found damage leaves the book (damage stays in its own).
+QHash<QString, DbFileCheck*>& Checks()
+{
+    static QHash<QString, DbFileCheck*> checks;
+    return checks;
+}
+
+DbFileCheck* CheckOf(const QString& key)
+{
+    return Checks().value(key);
+}
+
+bool CheckPending(const QString& key)
+{
+    const DbFileCheck* check = CheckOf(key);
+    return check &&
+           (check->state() == DbFileCheck::State::NotStarted || check->state() == DbFileCheck::State::Running);
+}
+
+// What the thread with this id has read so far (bytes handed to read calls, from the cache or the disk);
+// nothing where the system does not tell.
+std::optional<qint64> ThreadReadBytes(int threadId)
+{
+    const QByteArray path = QByteArrayLiteral("/proc/self/task/") + QByteArray::number(threadId) + "/io";
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char buf[512];
+    const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0)
+        return std::nullopt;
+    const QByteArray text(buf, n);
+    // "rchar: <bytes>" is its first line.
+    const qsizetype at = text.indexOf("rchar:");
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype end = text.indexOf('\n', at);
+    bool ok = false;
+    const qint64 bytes = text.mid(at + 6, end < 0 ? -1 : end - at - 6).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(bytes) : std::nullopt;
 }
 
 // How many commands' runs live now (refused ones not counted): the database is theirs until they end.
@@ -287,6 +354,18 @@ void Db::open(OpenMode mode, WaitClock* clock)
         m_db->close();
         return;
     }
+    // The file's whole-file check has not passed: SQLite refuses this connection's writes until its first
+    // write has waited for the check.
+    if (Checks().contains(FileKey(path))) {
+        QSqlQuery readOnly(*m_db);
+        if (!readOnly.exec(QStringLiteral("PRAGMA query_only = ON"))) {
+            fail(StringTableMessage(30392, {path}), readOnly.lastError());
+            readOnly = QSqlQuery();
+            m_db->close();
+            return;
+        }
+        m_unchecked = true;
+    }
     m_open = true;
 }
 
@@ -317,6 +396,16 @@ QString Db::BusyMessage(const QString& path)
 QString Db::NotHandedMessage(const QString& path)
 {
     return StringTableMessage(kNotHandedText, {path});
+}
+
+QString Db::CheckingMessage(const QString& path)
+{
+    return StringTableMessage(kCheckingText, {path});
+}
+
+QString Db::UncheckedMessage(const QString& path, const QString& why)
+{
+    return StringTableMessage(kUncheckedText, {path, why});
 }
 
 bool Db::failBusy()
@@ -377,17 +466,44 @@ void Db::refuseForDamage(const QString& words)
 {
     if (m_damageWords.isNull())
         m_damageWords = Found(words);
-    DamageBook& book = Damage();
+    RecordDamage(m_path, words);
+}
+
+bool Db::failUnchecked(const QString& message)
+{
+    fail(message, QString());
+    m_lastErrorKind = ErrorKind::Unchecked;
+    if (m_run)
+        m_run->Stop(ErrorKind::Unchecked, m_lastError);
+    return false;
+}
+
+bool Db::awaitCheck()
+{
+    if (!m_unchecked)
+        return true;
     const QString key = FileKey(m_path);
-    if (book.words.contains(key))
-        return;
-    book.words.insert(key, Found(words));
-    // A copy: a listener may end its own or another's hearing.
-    const auto listeners = book.listeners;
-    for (const auto& [id, listener] : listeners) {
-        if (listener)
-            listener(m_path, words);
+    bool& spent = m_run ? m_run->m_checkWaitSpent : m_checkWaitSpent;
+    if (CheckPending(key) && !spent) {
+        CheckOf(key)->Start();
+        // Events run meanwhile, the check's report among them.
+        if (!WaitFor([&key] { return !CheckPending(key); }, DbFileCheck::kWaitMs, *m_clock))
+            spent = true;
     }
+    if (const QString words = DamageFound(m_path); !words.isNull()) {
+        refuseForDamage(words);
+        return failDamaged(words);
+    }
+    if (const DbFileCheck* check = CheckOf(key)) {
+        return failUnchecked(check->state() == DbFileCheck::State::Unchecked
+                                 ? UncheckedMessage(m_path, check->Findings())
+                                 : CheckingMessage(m_path));
+    }
+    QSqlQuery writable(*m_db);
+    if (!writable.exec(QStringLiteral("PRAGMA query_only = OFF")))
+        return fail(StringTableMessage(30392, {m_path}), writable.lastError());
+    m_unchecked = false;
+    return true;
 }
 
 bool Db::failNotOpen()
@@ -515,14 +631,19 @@ bool Db::execPrepared(DbQuery& dbQuery, const QVariantList& values)
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(static_cast<int>(i), Bindable(values.at(i)));
     QSqlError error;
-    const bool ran = attempt(
-        [&query](QSqlError& e) {
-            if (query.exec())
-                return true;
-            e = query.lastError();
+    const auto step = [&query](QSqlError& e) {
+        if (query.exec())
+            return true;
+        e = query.lastError();
+        return false;
+    };
+    bool ran = attempt(step, error);
+    // A write on a connection opened before the file's check passed: made once the check has.
+    if (!ran && m_unchecked && PrimaryCode(error) == kSqliteReadOnly) {
+        if (!awaitCheck())
             return false;
-        },
-        error);
+        ran = attempt(step, error);
+    }
     if (!ran)
         return fail(StringTableMessage(30395, {query.lastQuery()}), error);
     dbQuery.m_failed = false;
@@ -580,6 +701,9 @@ bool Db::beginTransaction()
     // Nothing is written to a damaged file: its transactions fail before they begin.
     if (!m_damageWords.isNull())
         return failDamaged(m_damageWords);
+    // Nor to a file before its whole-file check passed.
+    if (!awaitCheck())
+        return false;
     // The write lock is taken here, where waiting for it is safe: a transaction that read first and
     // asked for the lock later could only be refused at once.
     if (!transactionStatement("BEGIN IMMEDIATE", 30396, true))
@@ -653,6 +777,112 @@ std::optional<bool> Db::quickCheck(QString* findings)
     if (findings)
         *findings = found.join(QStringLiteral("; "));
     return false;
+}
+
+namespace {
+
+// The check on its thread: a connection of its own that never creates the file and writes nothing (a
+// journal left by the run that did not end is rolled back, as by any first read), SQLite's own wait for
+// another program's lock, as long as ours. The outcome and SQLite's words.
+void RunQuickCheck(const QString& path, DbFileCheck::State& outcome, QString& words)
+{
+    const QString name = NextConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?mode=rw"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(Db::kBusyWaitMs));
+        QSqlError error;
+        QStringList found;
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (q.exec(QStringLiteral("PRAGMA query_only = ON")) && q.exec(QStringLiteral("PRAGMA quick_check(20)"))) {
+                while (q.next())
+                    found << q.value(0).toString().simplified(); // SQLite breaks its findings into lines
+            }
+            error = q.lastError();
+        } else {
+            error = db.lastError();
+        }
+        if (!error.isValid() && found == QStringList{QStringLiteral("ok")}) {
+            outcome = DbFileCheck::State::Passed;
+        } else if (!error.isValid() || IsDamage(error)) {
+            outcome = DbFileCheck::State::Damaged;
+            words = error.isValid() ? error.text() : found.join(QStringLiteral("; "));
+        } else {
+            // Another program's lock held all along among them: SQLite's words say which.
+            outcome = DbFileCheck::State::Unchecked;
+            words = error.text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+DbFileCheck::DbFileCheck(const QString& path) : m_path(path), m_receiver(std::make_unique<QObject>())
+{
+    Checks().insert(FileKey(path), this);
+}
+
+DbFileCheck::~DbFileCheck()
+{
+    // SQLite cannot be stopped halfway from here: a check still running is waited for.
+    if (m_thread.joinable())
+        m_thread.join();
+    const QString key = FileKey(m_path);
+    if (CheckOf(key) == this)
+        Checks().remove(key);
+    // Its report, if not yet taken, goes with it.
+    m_receiver.reset();
+}
+
+void DbFileCheck::Start()
+{
+    if (m_state != State::NotStarted)
+        return;
+    m_state = State::Running;
+    m_size = QFileInfo(m_path).size();
+    QObject* receiver = m_receiver.get();
+    m_thread = std::thread([this, receiver, path = m_path] {
+        m_threadId = static_cast<int>(::gettid());
+        m_readBefore = ThreadReadBytes(m_threadId).value_or(-1);
+        RunQuickCheck(path, m_outcome, m_words);
+        QMetaObject::invokeMethod(receiver, [this] { Finish(); }, Qt::QueuedConnection);
+    });
+}
+
+void DbFileCheck::Finish()
+{
+    m_thread.join();
+    m_threadId = 0;
+    const QString key = FileKey(m_path);
+    m_state = m_outcome;
+    if (m_state == State::Damaged) {
+        m_findings = Found(m_words);
+        RecordDamage(m_path, m_words);
+    } else {
+        // Unchecked, the file stays in the book: it is written no more in this run.
+        m_findings = m_words;
+    }
+    if (m_state != State::Unchecked && CheckOf(key) == this)
+        Checks().remove(key);
+    if (m_ended)
+        m_ended();
+}
+
+std::optional<double> DbFileCheck::Progress() const
+{
+    const int threadId = m_threadId;
+    const qint64 before = m_readBefore;
+    if (m_state != State::Running || threadId <= 0 || before < 0 || m_size <= 0)
+        return std::nullopt;
+    const std::optional<qint64> now = ThreadReadBytes(threadId);
+    if (!now)
+        return std::nullopt;
+    return std::clamp(double(*now - before) / double(m_size), 0.0, 1.0);
 }
 
 bool Db::hasTable(const QString& table)

@@ -181,21 +181,18 @@ bool AddPendingRemovalTable(platform::Db& db, QString* error)
     return true;
 }
 
-bool UpgradeDatabase(const QString& path, QString* error, platform::DbRun* run)
-{
-    platform::Db db(path, run);
-    if (!db.isOpen())
-        return Fail(error, db.lastError());
-    platform::DbTransaction tx(db);
-    if (!tx.isActive())
-        return Fail(error, db.lastError());
+namespace {
 
-    auto addTable = [&db](const TableDef& t) {
-        return db.hasTable(QString::fromLatin1(t.name)) || db.exec(CreateTableSql(t));
+// The additions an older file may lack, in the order they are made: each probed and, with add, made when
+// missing. False when a probe or an addition failed, or (without add) when one is missing.
+bool WalkAdditions(platform::Db& db, bool add)
+{
+    auto addTable = [&db, add](const TableDef& t) {
+        return db.hasTable(QString::fromLatin1(t.name)) || (add && db.exec(CreateTableSql(t)));
     };
-    auto addColumn = [&db](const QString& table, const QString& column, const QString& type) {
+    auto addColumn = [&db, add](const QString& table, const QString& column, const QString& type) {
         return db.hasColumn(table, column) ||
-               db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type));
+               (add && db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type)));
     };
 
     bool ok = addTable(kSensorHistory);
@@ -209,14 +206,35 @@ bool UpgradeDatabase(const QString& path, QString* error, platform::DbRun* run)
         ok = addColumn(QStringLiteral("cHistory"), QStringLiteral("Gas%1SensorNo").arg(n), QStringLiteral("TEXT"));
     if (ok)
         ok = addColumn(QStringLiteral("Log_Head"), QStringLiteral("Last"), QStringLiteral("TEXT"));
-    if (ok)
+    if (ok && add)
         ok = AddPendingRemovalTable(db);
+    else if (ok)
+        ok = db.hasTable(QString::fromLatin1(kPendingRemoval.name)) &&
+             db.hasColumn(QString::fromLatin1(kPendingRemoval.name), QString::fromLatin1(kChangedColumn));
+    return ok;
+}
 
-    if (!ok)
+} // namespace
+
+bool UpgradeDatabase(const QString& path, QString* error, platform::DbRun* run)
+{
+    platform::Db db(path, run);
+    if (!db.isOpen())
+        return Fail(error, db.lastError());
+    platform::DbTransaction tx(db);
+    if (!tx.isActive())
+        return Fail(error, db.lastError());
+    if (!WalkAdditions(db, true))
         return Fail(error, db.lastError());
     if (!tx.commit())
         return Fail(error, db.lastError());
     return true;
+}
+
+bool DatabaseComplete(const QString& path, platform::DbRun* run)
+{
+    platform::Db db(path, run);
+    return db.isOpen() && WalkAdditions(db, false);
 }
 
 } // namespace modMain

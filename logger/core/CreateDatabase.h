@@ -32,4 +32,8 @@ bool AddPendingRemovalTable(platform::Db& db, QString* error = nullptr);
 // Part of the run it is handed, when one.
 bool UpgradeDatabase(const QString& path, QString* error = nullptr, platform::DbRun* run = nullptr);
 
+// Whether the database holds everything UpgradeDatabase adds, by the same probes, reading only; false too
+// when a probe could not be made. Part of the run it is handed, when one.
+bool DatabaseComplete(const QString& path, platform::DbRun* run = nullptr);
+
 } // namespace modMain

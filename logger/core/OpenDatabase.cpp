@@ -3,6 +3,7 @@
 
 #include "common/AppContext.h"
 #include "logger/core/CreateDatabase.h"
+#include "logger/core/StoredTrendFiles.h"
 #include "logger/core/StrayFiles.h"
 #include "logger/core/modMain.h"
 #include "platform/Db.h"
@@ -24,9 +25,17 @@ namespace modMain {
 
 namespace {
 
+OpenDatabaseResult Told(OpenDatabaseResult::Outcome outcome, const QString& message)
+{
+    OpenDatabaseResult result;
+    result.outcome = outcome;
+    result.Message = message;
+    return result;
+}
+
 OpenDatabaseResult EndWith(const QString& message)
 {
-    return {OpenDatabaseResult::Outcome::EndProgram, message};
+    return Told(OpenDatabaseResult::Outcome::EndProgram, message);
 }
 
 constexpr int kHeldText = 300;
@@ -303,7 +312,7 @@ std::optional<OpenDatabaseResult> LockDataLocation(AppContext& app, platform::Lo
 OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock, platform::DbRun* given)
 {
     if (std::optional<OpenDatabaseResult> ended = LockDataLocation(app, lock))
-        return *ended;
+        return std::move(*ended);
     const QString location = app.DataLocation;
     const QString unusable = GetMessage(301, {location});
     const QDir dir(location);
@@ -352,9 +361,30 @@ OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock, pl
     // The whole file is checked only after a run that did not end cleanly (its lock file was left
     // behind): a clean run left it whole, and a check of a large file would hold up every start. Damage
     // SQLite finds at any later statement is told as such there, and that statement writes nothing.
-    if (lock.WasLeftBehind()) {
+    if (lock.WasLeftBehind() && !fresh) {
+        // Checked on a thread of its own once the window shows; until it passed, nothing writes to the
+        // file, so the start only reads: the stray files of our own patterns go now, the marks of pending
+        // removals wait for the check.
+        auto check = std::make_unique<platform::DbFileCheck>(app.DatabasePath);
+        for (const QString& stray :
+             RemoveStrayFiles(location, app.DataFolder, run.get(), PendingRemovals::Later))
+            qInfo().noquote() << QStringLiteral("Removed the unfinished file %1.").arg(stray);
+        const bool complete = DatabaseComplete(app.DatabasePath, run.get());
+        if (run->StopKind() == platform::Db::ErrorKind::InUse) {
+            lock.Release();
+            return EndWith(run->StopReason());
+        }
+        // Damage met before, in this program run, is refused as a read meeting it now.
+        if (complete && run->StopKind() == platform::Db::ErrorKind::None &&
+            platform::Db::DamageFound(app.DatabasePath).isNull()) {
+            OpenDatabaseResult opened;
+            opened.Check = std::move(check);
+            return opened;
+        }
+        // A read met damage, or an older file the upgrade must complete: checked now, before it writes.
+        check.reset();
         if (std::optional<OpenDatabaseResult> refused = refuseDamaged())
-            return *refused;
+            return std::move(*refused);
     }
 
     // Ours alone now: what a stopped import or creation left is removed before anything is stored.
@@ -364,7 +394,7 @@ OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock, pl
     // whole wait: nothing is written to the file, and the start waits no more.
     if (run->StopKind() == platform::Db::ErrorKind::Damaged) {
         if (std::optional<OpenDatabaseResult> refused = refuseDamaged())
-            return *refused;
+            return std::move(*refused);
     }
     if (run->StopKind() == platform::Db::ErrorKind::InUse) {
         lock.Release();
@@ -374,12 +404,17 @@ OpenDatabaseResult OpenLogDatabase(AppContext& app, platform::LockFile& lock, pl
     if (!UpgradeDatabase(app.DatabasePath, &reason, run.get())) {
         // Refused for damage the upgrade met: the file is checked and refused whole.
         if (std::optional<OpenDatabaseResult> refused = refuseDamaged())
-            return *refused;
-        return {OpenDatabaseResult::Outcome::UpgradeFailed, reason};
+            return std::move(*refused);
+        return Told(OpenDatabaseResult::Outcome::UpgradeFailed, reason);
     }
     if (!notice.isEmpty())
-        return {OpenDatabaseResult::Outcome::OpenedWithNotice, notice};
+        return Told(OpenDatabaseResult::Outcome::OpenedWithNotice, notice);
     return {};
+}
+
+QStringList RemoveAfterCheck(const AppContext& app, platform::DbRun* run)
+{
+    return RemovePendingRemovals(app.DatabasePath, app.DataFolder, nullptr, run);
 }
 
 } // namespace modMain

@@ -37,7 +37,8 @@ void RemoveMatching(const QString& folder, QLatin1StringView prefix, QLatin1Stri
 
 } // namespace
 
-QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFolder, platform::DbRun* run)
+QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFolder, platform::DbRun* run,
+                             PendingRemovals pending)
 {
     QStringList removed;
     // QTemporaryFile fills the six places with letters and digits.
@@ -52,7 +53,7 @@ QStringList RemoveStrayFiles(const QString& dataLocation, const QString& dataFol
         return removed;
     // The trend files a deletion stopped after its commit still owed.
     DropOldRemovalsList(dataFolder);
-    if (!dataLocation.isEmpty())
+    if (!dataLocation.isEmpty() && pending == PendingRemovals::Now)
         removed << RemovePendingRemovals(QDir(dataLocation).filePath(QString::fromLatin1(kDatabaseFileName)), dataFolder,
                                          nullptr, run);
     const QDir data(dataFolder);

@@ -611,6 +611,11 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30953, "The serial log of this download was kept as ~1; the lines naming each log not stored, with the reason, are there."},
     {30954, "The serial log of this download was kept as ~1."},
     {30956, "The database ~1 is damaged (~2). Nothing more is written to it while the program runs. Close the program, restore the database from a copy or move it away, then start the program again."},
+    {30957, "Checking the database, as the last run did not end cleanly: ~1 % read. Downloads and deletions wait for it."},
+    {30958, "Checking the database, as the last run did not end cleanly. Downloads and deletions wait for it."},
+    {30959, "The database was checked: no damage was found."},
+    {30960, "The database is damaged: nothing is written to it while the program runs (see the information log)."},
+    {30961, "The database could not be checked: nothing is written to it while the program runs (see the information log)."},
 };
 // clang-format on
 } // namespace

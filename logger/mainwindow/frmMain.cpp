@@ -25,9 +25,6 @@ using namespace platform::FormControls;
 
 namespace {
 
-// The database was found damaged in this run, with SQLite's words.
-constexpr int kDamageFoundText = 30956;
-
 // Design size of the window (twips).
 constexpr int kDesignWidth = 12285;
 constexpr int kDesignHeight = 9240;

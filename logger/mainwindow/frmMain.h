@@ -13,7 +13,7 @@
 //
 // The window itself is split over several files, one per concern:
 //   frmMain.cpp              construction, events, what the pages ask of the window
-//   frmMainStartup.cpp       start-up sequence, defaults, database opening
+//   frmMainStartup.cpp       start-up sequence, defaults, database opening and its check after an unclean end
 //   frmMainMenu.cpp          menu, activation, restart after power-off, closing
 //   frmMainCaptions.cpp      captions from the string table
 //   frmMainLayout.cpp        layout of the window and every page (rules in MainLayout.h)
@@ -119,6 +119,8 @@ public:
 
     // The information-log line of a close refused while an operation runs.
     static constexpr int kCloseRefusedText = 30202;
+    // The database was found damaged in this run, with SQLite's words.
+    static constexpr int kDamageFoundText = 30956;
 
     // --- Link events and the main timer (frmMainLinkEvents.cpp) ---
     void uclOstrel_OnConnect();
@@ -156,6 +158,8 @@ public:
     LoggerDetector& Detector() { return m_detector; }
     bool FirstActivation() const override { return m_firstActivation; }
     const platform::LockFile& DatabaseLock() const { return m_lock; }
+    // The whole-file check of the database after a run that did not end cleanly; none after a clean end.
+    const platform::DbFileCheck* DatabaseCheck() const { return m_check.get(); }
     // The visible page, -1 when none is.
     int VisiblePage() const;
     // Where the print commands send their requests: the print window unless set (tests record).
@@ -190,6 +194,11 @@ private:
     // Reads Nivora.ini; each line it skipped, and a file it had to move aside, goes to the information log.
     void ReadSettingsFile();
     bool OpenDatabase();
+    // The database's whole-file check in the status line: its progress, then what it found.
+    void ShowDatabaseCheck();
+    void DatabaseCheckEnded();
+    // What the start left for after the check, once no command has the database.
+    void RemoveAfterCheck();
     // The link is down: every command that needs a detector disabled (also once a running command
     // restores its buttons), the Instruments page and the identity in their not-connected form.
     void ShowLinkDown();
@@ -223,6 +232,8 @@ private:
     std::unique_ptr<uclNvif> m_link;
     LoggerDetector m_detector;
     platform::LockFile m_lock;
+    std::unique_ptr<platform::DbFileCheck> m_check;
+    bool m_removalsDue = false;
     std::function<OleDate()> m_clock;
     PrintService* m_printService = nullptr;
     WindowPrintService m_windowPrint{m_app};

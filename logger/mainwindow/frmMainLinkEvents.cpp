@@ -160,6 +160,10 @@ void frmMain::tmrInter_Timer()
 {
     // The automatic sequence's waits count these ticks.
     ++m_session.TickCounter;
+    if (m_check && m_check->state() == platform::DbFileCheck::State::Running)
+        ShowDatabaseCheck();
+    if (m_removalsDue && !platform::DbRun::Busy())
+        RemoveAfterCheck();
     if (fraMenu[PageOption]->isHidden())
         return;
     // The detector clock is known only from a read of the detector connected now.

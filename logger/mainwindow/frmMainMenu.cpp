@@ -88,6 +88,10 @@ void frmMain::Form_Activate()
         fraMenu[PageDownload]->show();
         m_link->AddLog(modMain::GetMessage(5541, {modMain::GeneralDateText(Now().toDateTime())}));
         m_firstActivation = false;
+        // The window is up: the database left by a run that did not end cleanly is checked now, on a
+        // thread of its own.
+        if (m_check)
+            m_check->Start();
     }
     Form_Resize();
 }
@@ -130,9 +134,10 @@ void frmMain::Form_Unload()
     m_downloads->WindowClosed();
     m_link->setTimerEnabled(false);
     SaveDisplaySettings();
-    // A run that found the database damaged leaves its lock file, as a run that did not end would: the
-    // next start then checks the whole file before anything is written to it.
-    if (!platform::Db::DamageFound(m_app.DatabasePath).isNull()) {
+    // A run that found the database damaged, or whose check of it did not pass, leaves its lock file, as
+    // a run that did not end would: the next start then checks the whole file again.
+    if (!platform::Db::DamageFound(m_app.DatabasePath).isNull() ||
+        (m_check && m_check->state() != platform::DbFileCheck::State::Passed)) {
         m_lock.Abandon();
         return;
     }

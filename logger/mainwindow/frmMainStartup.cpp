@@ -28,9 +28,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QtDebug>
 
+#include <algorithm>
 #include <exception>
 
 using namespace platform::FormControls;
@@ -38,6 +40,12 @@ using namespace platform::FormControls;
 namespace {
 
 constexpr char kDumpFileName[] = "Nivora.DAT";
+// The status line of the database's check after an unclean end.
+constexpr int kCheckingReadText = 30957;
+constexpr int kCheckingText = 30958;
+constexpr int kCheckPassedText = 30959;
+constexpr int kCheckDamagedText = 30960;
+constexpr int kCheckNotRunText = 30961;
 using MessageLooks::kBoxTitle;
 // The smallest size the window starts with (twips).
 constexpr int kMinWidth = 11640;
@@ -122,7 +130,13 @@ void frmMain::ReadSettingsFile()
 
 bool frmMain::OpenDatabase()
 {
-    const modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(m_app, m_lock);
+    modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(m_app, m_lock);
+    // After a run that did not end cleanly the file is checked once the window shows (Form_Activate).
+    m_check = std::move(result.Check);
+    if (m_check) {
+        m_check->setWhenEnded([this] { DatabaseCheckEnded(); });
+        ShowDatabaseCheck();
+    }
     using Outcome = modMain::OpenDatabaseResult::Outcome;
     if (result.outcome == Outcome::Opened)
         return true;
@@ -130,6 +144,66 @@ bool frmMain::OpenDatabase()
         result.outcome == Outcome::OpenedWithNotice ? platform::MsgIcon::Warning : platform::MsgIcon::Critical;
     platform::MessageBoxes::Show(result.Message, kBoxTitle, icon, platform::MsgButtons::Ok, this);
     return result.outcome != Outcome::EndProgram;
+}
+
+void frmMain::ShowDatabaseCheck()
+{
+    if (!m_check)
+        return;
+    QString text;
+    switch (m_check->state()) {
+    case platform::DbFileCheck::State::NotStarted:
+    case platform::DbFileCheck::State::Running:
+        // A check still running has not read everything: never 100 %.
+        if (const std::optional<double> read = m_check->Progress())
+            text = modMain::GetMessage(kCheckingReadText, {std::min(int(*read * 100), 99)});
+        else
+            text = modMain::GetMessage(kCheckingText);
+        break;
+    case platform::DbFileCheck::State::Passed:
+        text = modMain::GetMessage(kCheckPassedText);
+        break;
+    case platform::DbFileCheck::State::Damaged:
+        text = modMain::GetMessage(kCheckDamagedText);
+        break;
+    case platform::DbFileCheck::State::Unchecked:
+        text = modMain::GetMessage(kCheckNotRunText);
+        break;
+    }
+    if (statusBar()->currentMessage() != text)
+        statusBar()->showMessage(text);
+}
+
+void frmMain::DatabaseCheckEnded()
+{
+    ShowDatabaseCheck();
+    switch (m_check->state()) {
+    case platform::DbFileCheck::State::Passed:
+        m_removalsDue = true;
+        if (!platform::DbRun::Busy())
+            RemoveAfterCheck();
+        break;
+    case platform::DbFileCheck::State::Damaged:
+        // The information log has it already, from the damage heard.
+        platform::MessageBoxes::Show(modMain::GetMessage(kDamageFoundText, {m_check->Path(), m_check->Findings()}),
+                                     kBoxTitle, platform::MsgIcon::Critical, platform::MsgButtons::Ok, this);
+        break;
+    case platform::DbFileCheck::State::Unchecked: {
+        const QString told = platform::Db::UncheckedMessage(m_check->Path(), m_check->Findings());
+        AppendInfoLog(told, MessageLooks::kRed);
+        platform::MessageBoxes::Show(told, kBoxTitle, platform::MsgIcon::Critical, platform::MsgButtons::Ok, this);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void frmMain::RemoveAfterCheck()
+{
+    m_removalsDue = false;
+    for (const QString& removed : modMain::RemoveAfterCheck(m_app))
+        qInfo().noquote() << QStringLiteral("Removed the file %1 a deletion still owed.").arg(removed);
 }
 
 void frmMain::SetAutoLoadBoxes()

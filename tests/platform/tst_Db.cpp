@@ -43,6 +43,14 @@ public:
     std::function<void()> action;
 };
 
+// Moves on by a quarter of the wait for a whole-file check each time it is read.
+class QuarterClock final : public platform::WaitClock
+{
+public:
+    qint64 NowMs() override { return now += platform::DbFileCheck::kWaitMs / 4; }
+    qint64 now = 0;
+};
+
 QByteArray Bytes(const QString& path)
 {
     QFile f(path);
@@ -579,6 +587,133 @@ private slots:
             holder.close();
         }
         QSqlDatabase::removeDatabase(holderName);
+    }
+
+    // A file whose whole-file check has not passed is read, never written: a write, alone or in a
+    // transaction, waits for the check (starting it, as nobody had), and is made once the check passed; it
+    // fails as damaged when the check found damage (told once), and as unchecked, saying why, when the
+    // check could not run. While it waits, the file is as it was.
+    void writesWaitForTheWholeFileCheck_data()
+    {
+        QTest::addColumn<bool>("transaction");
+        QTest::addColumn<QString>("file"); // "sound", "damaged" (a page of another table), "gone" (before the check)
+        QTest::addColumn<int>("kind");     // the write's Db::ErrorKind
+        for (const bool transaction : {false, true}) {
+            const char* way = transaction ? "transaction" : "statement";
+            QTest::addRow("%s, sound", way) << transaction << "sound" << int(Db::ErrorKind::None);
+            QTest::addRow("%s, damaged", way) << transaction << "damaged" << int(Db::ErrorKind::Damaged);
+            QTest::addRow("%s, gone", way) << transaction << "gone" << int(Db::ErrorKind::Unchecked);
+        }
+    }
+    void writesWaitForTheWholeFileCheck()
+    {
+        QFETCH(bool, transaction);
+        QFETCH(QString, file);
+        QFETCH(int, kind);
+        if (file == QLatin1String("damaged")) {
+            Db db(m_path);
+            QVERIFY(db.exec(QStringLiteral("CREATE TABLE U (SeqNo INTEGER PRIMARY KEY)")));
+            const qint64 page =
+                db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'U'")).toLongLong();
+            QFile f(m_path);
+            QVERIFY(page > 1 && f.open(QIODevice::ReadWrite) && f.seek((page - 1) * 4096));
+            QCOMPARE(f.write(QByteArray(32, '\x5A')), qint64(32));
+        }
+        QStringList told;
+        platform::DbDamageListening listening([&told](const QString& path, const QString&) { told << path; });
+        platform::DbFileCheck check(m_path);
+        Db db(m_path);
+        QVERIFY(db.isOpen());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
+        if (file == QLatin1String("gone"))
+            QVERIFY(QFile::remove(m_path));
+        const QByteArray before = Bytes(m_path);
+        QCOMPARE(check.state(), platform::DbFileCheck::State::NotStarted);
+
+        // The file as an event run by the write's wait finds it.
+        QByteArray whileWaiting;
+        QTimer::singleShot(0, [&] { whileWaiting = Bytes(m_path); });
+        bool wrote = false;
+        if (transaction) {
+            DbTransaction tx(db);
+            wrote = tx.isActive() && db.exec(QStringLiteral("INSERT INTO T (SeqNo, Txt) VALUES (1, 'new')")) && tx.commit();
+        } else {
+            wrote = db.exec(QStringLiteral("INSERT INTO T (SeqNo, Txt) VALUES (1, 'new')"));
+        }
+        QCOMPARE(whileWaiting, before);
+        QCOMPARE(wrote, kind == int(Db::ErrorKind::None));
+        QCOMPARE(int(db.lastErrorKind()), kind);
+        if (file == QLatin1String("sound")) {
+            QCOMPARE(check.state(), platform::DbFileCheck::State::Passed);
+            QCOMPARE(db.scalar(QStringLiteral("SELECT Txt FROM T WHERE SeqNo = 1")).toString(), QStringLiteral("new"));
+            // Connections opened from now on write at once.
+            Db later(m_path);
+            QVERIFY(later.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (2)")));
+            QVERIFY(told.isEmpty());
+            return;
+        }
+        QCOMPARE(Bytes(m_path), before);
+        if (file == QLatin1String("damaged")) {
+            QCOMPARE(check.state(), platform::DbFileCheck::State::Damaged);
+            QVERIFY(!check.Findings().isEmpty());
+            QVERIFY2(db.lastError().startsWith(Db::DamagedMessage(m_path)), qPrintable(db.lastError()));
+            QCOMPARE(told, QStringList{m_path});
+        } else {
+            QCOMPARE(check.state(), platform::DbFileCheck::State::Unchecked);
+            QVERIFY(!check.Findings().isEmpty());
+            QCOMPARE(db.lastError(), Db::UncheckedMessage(m_path, check.Findings()));
+            QVERIFY(told.isEmpty());
+        }
+        // The next write fails the same way, without waiting.
+        QVERIFY(!db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (3)")));
+        QCOMPARE(int(db.lastErrorKind()), kind);
+        QCOMPARE(Bytes(m_path), before);
+    }
+
+    // A run waits for a whole-file check once: once that wait ran out with the check still running (here
+    // held by another program's lock), the write fails as unchecked, and every later write of the run
+    // fails at once. When the check has passed, a new run writes.
+    void runWaitsForTheCheckOnce()
+    {
+        const QString holderName = QStringLiteral("other program");
+        {
+            platform::DbFileCheck check(m_path);
+            QuarterClock clock;
+            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+            holder.setDatabaseName(m_path);
+            QVERIFY(holder.open());
+            QSqlQuery other(holder);
+            {
+                platform::DbRun run(&clock);
+                Db first(m_path, &run);
+                Db second(m_path, &run);
+                QVERIFY(first.isOpen() && second.isOpen());
+                QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+                QVERIFY(!first.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (1)")));
+                QCOMPARE(first.lastErrorKind(), Db::ErrorKind::Unchecked);
+                QCOMPARE(first.lastError(), Db::CheckingMessage(m_path));
+                QCOMPARE(check.state(), platform::DbFileCheck::State::Running);
+                const qint64 waited = clock.now;
+                QVERIFY2(waited >= platform::DbFileCheck::kWaitMs, qPrintable(QString::number(waited)));
+                DbTransaction tx(second);
+                QVERIFY(!tx.isActive());
+                QCOMPARE(second.lastErrorKind(), Db::ErrorKind::Unchecked);
+                QCOMPARE(clock.now, waited);
+                QCOMPARE(run.StopKind(), Db::ErrorKind::Unchecked);
+                QVERIFY(other.exec(QStringLiteral("COMMIT")));
+            }
+            other = QSqlQuery();
+            holder.close();
+            QVERIFY(platform::WaitFor([&check] { return check.state() != platform::DbFileCheck::State::Running; },
+                                      Db::kBusyWaitMs * 2));
+            QCOMPARE(check.state(), platform::DbFileCheck::State::Passed);
+            platform::DbRun next(&clock);
+            Db db(m_path, &next);
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (1)")));
+        }
+        QSqlDatabase::removeDatabase(holderName);
+        QCOMPARE(Db(m_path).scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
     }
 
     void connectionsAreSeparateAndRemoved()

@@ -3,7 +3,9 @@
 
 #include "common/AppContext.h"
 #include "logger/core/CreateDatabase.h"
+#include "logger/core/StoredTrendFiles.h"
 #include "logger/core/modMain.h"
+#include "platform/BoundedWait.h"
 #include "platform/Db.h"
 #include "platform/LockFile.h"
 #include "platform/StringTable.h"
@@ -135,28 +137,33 @@ private slots:
         QVERIFY(QFile::setPermissions(location, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     }
 
-    // Damage is refused at the start when SQLite meets it: the whole file is checked after a run that did
-    // not end cleanly (its lock file left behind), and a file whose header is no database's fails the first
-    // statement. Either way the run ends with one message naming the file, saying once that it is damaged,
-    // and not a byte of it changes. After a clean end a damaged page no start-up read touches is left to the
-    // statements that meet it, so a large database starts quickly.
+    // Damage is refused when SQLite meets it: after a run that did not end cleanly (its lock file left
+    // behind) the whole file is checked, once the window shows, on a thread of its own, and a file whose
+    // header is no database's fails the start's first statement. Either way the file is refused with one
+    // message naming it, saying once that it is damaged, and not a byte of it changes. After a clean end a
+    // damaged page no start-up read touches is left to the statements that meet it, so a large database
+    // starts quickly.
     void damagedDatabaseRefused_data()
     {
         QTest::addColumn<bool>("leftBehind");
         QTest::addColumn<qint64>("at"); // -1: the middle page; -2: the page of the pending removals
         QTest::addColumn<bool>("refused");
-        QTest::newRow("page, unclean end") << true << qint64(-1) << true;
-        QTest::newRow("header, clean end") << false << qint64(0) << true;
-        QTest::newRow("header, unclean end") << true << qint64(0) << true;
-        QTest::newRow("page, clean end") << false << qint64(-1) << false;
+        QTest::addColumn<bool>("checkedAfterStart"); // found by the check the start leaves to run
+        QTest::newRow("page, unclean end") << true << qint64(-1) << true << true;
+        QTest::newRow("header, clean end") << false << qint64(0) << true << false;
+        QTest::newRow("header, unclean end") << true << qint64(0) << true << false;
+        QTest::newRow("page, clean end") << false << qint64(-1) << false << false;
         // The start's own read of the pending removals meets the damage.
-        QTest::newRow("pending removals page, clean end") << false << qint64(-2) << true;
+        QTest::newRow("pending removals page, clean end") << false << qint64(-2) << true << false;
+        // The pending removals are read only after the check, which finds the damage first.
+        QTest::newRow("pending removals page, unclean end") << true << qint64(-2) << true << true;
     }
     void damagedDatabaseRefused()
     {
         QFETCH(bool, leftBehind);
         QFETCH(qint64, at);
         QFETCH(bool, refused);
+        QFETCH(bool, checkedAfterStart);
         const QString location = m_dir.filePath(QStringLiteral("broken-%1").arg(QTest::currentDataTag()));
         QVERIFY(QDir().mkpath(location));
         const QString database = QDir(location).filePath(QStringLiteral("Nivora.mdb"));
@@ -187,17 +194,39 @@ private slots:
 
         AppContext app = Context(location);
         platform::LockFile lock;
-        const modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(app, lock);
+        modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(app, lock);
         QCOMPARE(Hash(database), hash);
         if (!refused) {
             QVERIFY2(result.outcome == Outcome::Opened, qPrintable(result.Message));
+            QVERIFY(!result.Check);
             QVERIFY(lock.Release());
             return;
         }
-        QCOMPARE(result.outcome, Outcome::EndProgram);
         const QString damaged = QStringLiteral("The database %1 is damaged (").arg(database);
-        QVERIFY2(result.Message.startsWith(damaged), qPrintable(result.Message));
-        QCOMPARE(result.Message.count(QStringLiteral("damaged")), 1);
+        if (checkedAfterStart) {
+            // The window may show: nothing has read the whole file yet, and nothing was written.
+            QVERIFY2(result.outcome == Outcome::Opened, qPrintable(result.Message));
+            QVERIFY(result.Check);
+            QCOMPARE(result.Check->state(), platform::DbFileCheck::State::NotStarted);
+            QVERIFY(platform::Db::DamageFound(database).isNull());
+            QVERIFY(lock.IsHeld());
+            // A write before the check passed waits for it, and the check refuses it.
+            {
+                platform::Db db(database);
+                QVERIFY(!db.exec(QStringLiteral("DELETE FROM PendingRemoval")));
+                QCOMPARE(db.lastErrorKind(), platform::Db::ErrorKind::Damaged);
+            }
+            QCOMPARE(result.Check->state(), platform::DbFileCheck::State::Damaged);
+            QVERIFY(!result.Check->Findings().isEmpty());
+            QCOMPARE(platform::Db::DamageFound(database), result.Check->Findings());
+            QCOMPARE(Hash(database), hash);
+            // The window leaves the lock file of a run that found damage.
+            lock.Abandon();
+        } else {
+            QCOMPARE(result.outcome, Outcome::EndProgram);
+            QVERIFY2(result.Message.startsWith(damaged), qPrintable(result.Message));
+            QCOMPARE(result.Message.count(QStringLiteral("damaged")), 1);
+        }
         // The lock is given up and its file left, as by a run that did not end: the next start checks the
         // whole file again and refuses it again, whatever the damage.
         QVERIFY(!lock.IsHeld());
@@ -208,6 +237,61 @@ private slots:
         QCOMPARE(again.outcome, Outcome::EndProgram);
         QVERIFY2(again.Message.startsWith(damaged), qPrintable(again.Message));
         QCOMPARE(Hash(database), hash);
+    }
+
+    // After a run that did not end cleanly the start leaves the whole file's check for later and writes
+    // nothing: a staged trend file of a stopped import goes (it is no part of the database), the trend file a
+    // deletion still owes removing and its mark stay until the check passed, and not a byte of the database
+    // changes.
+    void uncleanEndWritesNothingBeforeTheCheck()
+    {
+        const QString location = m_dir.filePath(QStringLiteral("unclean"));
+        const QString database = QDir(location).filePath(QStringLiteral("Nivora.mdb"));
+        const QString data = QDir(location).filePath(QStringLiteral("Data"));
+        const QString owed = QDir(data).filePath(QStringLiteral("24/05/iv_gone.Dat"));
+        const QString staged = QDir(data).filePath(QStringLiteral("24/05/iv_new.Dat.AbC123.part"));
+        QVERIFY(QDir().mkpath(QFileInfo(owed).path()));
+        MakeDatabase(database);
+        for (const QString& path : {owed, staged}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(QByteArray(24, '\0')), qint64(24));
+        }
+        {
+            platform::Db db(database);
+            platform::DbTransaction tx(db);
+            QVERIFY(modMain::MarkPendingRemovals(db, data, {owed}));
+            QVERIFY(tx.commit());
+        }
+        {
+            QFile lockFile(modMain::LockFilePath(database));
+            QVERIFY(lockFile.open(QIODevice::WriteOnly));
+            lockFile.write("crashed\r\nrun\r\n");
+        }
+        const QByteArray hash = Hash(database);
+        const auto marks = [&database] {
+            return platform::Db(database).scalar(QStringLiteral("SELECT COUNT(*) FROM PendingRemoval")).toInt();
+        };
+
+        AppContext app = Context(location);
+        platform::LockFile lock;
+        modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(app, lock);
+        QVERIFY2(result.outcome == Outcome::Opened, qPrintable(result.Message));
+        QVERIFY(lock.IsHeld());
+        QVERIFY(!QFileInfo::exists(staged));
+        QCOMPARE(Hash(database), hash);
+        QVERIFY(QFileInfo::exists(owed));
+        QCOMPARE(marks(), 1);
+        QVERIFY(result.Check);
+        result.Check->Start();
+        QVERIFY(platform::WaitFor(
+            [&result] { return result.Check->state() != platform::DbFileCheck::State::Running; }, 60000));
+        QCOMPARE(result.Check->state(), platform::DbFileCheck::State::Passed);
+        QCOMPARE(Hash(database), hash);
+        QCOMPARE(modMain::RemoveAfterCheck(app), QStringList{owed});
+        QVERIFY(!QFileInfo::exists(owed));
+        QCOMPARE(marks(), 0);
+        QVERIFY(lock.Release());
     }
 
     // The lock file is a link to a file outside the data location: the start ends naming it, the file it

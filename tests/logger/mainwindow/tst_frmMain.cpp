@@ -5,6 +5,9 @@
 #include "instrument/clsInstrument.h"
 #include "logger/core/CreateDatabase.h"
 #include "logger/core/MainCaptions.h"
+#include "logger/core/OpenDatabase.h"
+#include "logger/core/StoredTrendFiles.h"
+#include "logger/dialogs/frmPassword.h"
 #include "logger/core/SettingsFile.h"
 #include "logger/core/modMain.h"
 #include "logger/mainwindow/MenuButton.h"
@@ -17,6 +20,7 @@
 #include "platform/widgets/LampShape.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Twips.h"
+#include "tests/DamagedLeaf.h"
 #include "tests/common/ForeignBytes.h"
 #include "tests/common/ForeignSettingsLines.h"
 
@@ -27,10 +31,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTest>
@@ -38,6 +45,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "InfoLogLines.h"
 #include "MainWindowFixture.h"
 
 using platform::MsgRequest;
@@ -59,6 +67,9 @@ private slots:
     void oldDatabaseGetsMissingUpgrades();
     void lockHeldByAnotherProcess();
     void staleLockRewritten();
+    void startAfterUncleanEnd_data();
+    void startAfterUncleanEnd();
+    void deletionWaitsForTheCheck();
     void missingDataLocation();
     void unreadablePasswordLineToldAtStart();
     void foreignLineCostsOnlyItselfAtStart();
@@ -108,6 +119,50 @@ QByteArray OwnLockLines()
     return (platform::LockFile::HostName() + QStringLiteral("\r\n") + platform::LockFile::LoginName() +
             QStringLiteral("\r\n"))
         .toUtf8();
+}
+
+// A database of a run that did not end cleanly in the fixture's folder: alarm-event logs, enough interval
+// rows to fill many pages, a trend file a deletion stopped after its commit still owes removing (returned),
+// and the lock file the run left behind.
+QString UncleanEndFolder(const Fixture& f, int logs)
+{
+    const QString database = f.Path(QStringLiteral("Nivora.mdb"));
+    const QString data = f.Path(QStringLiteral("Data"));
+    const QString owed = QDir(data).filePath(QStringLiteral("09/08/iv_gone.Dat"));
+    if (!QDir().mkpath(QFileInfo(owed).path()) || !modMain::CreateDatabase(database) || !modMain::UpgradeDatabase(database))
+        return {};
+    {
+        QFile file(owed);
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(48, '\0')) != 48)
+            return {};
+    }
+    platform::Db db(database);
+    platform::DbTransaction tx(db);
+    for (int i = 1; i <= logs; ++i) {
+        if (!db.exec(QStringLiteral("INSERT INTO Log_Head (SeqNo, Types, SerialNo, StationID, UserID, FolderID, "
+                                    "Names, Dates) VALUES (?, 5, 'SN0001', 'ST-A', 'USER1', '08/09', ?, "
+                                    "'2009-08-01 10:00:00')"),
+                     {i, QStringLiteral("aev%1").arg(i)}) ||
+            !db.exec(QStringLiteral("INSERT INTO Alarm_Event (SeqNo, RelNo) VALUES (?, ?)"), {i, i}))
+            return {};
+    }
+    for (int i = 1; i <= 3000; ++i) {
+        if (!db.exec(QStringLiteral("INSERT INTO Interval_Data (SeqNo, RelNo, Datetimes) VALUES (?, 999, ?)"),
+                     {i, QStringLiteral("2009-08-01 10:00:00")}))
+            return {};
+    }
+    if (!modMain::MarkPendingRemovals(db, data, {owed}) || !tx.commit())
+        return {};
+    QFile lock(modMain::LockFilePath(database));
+    if (!lock.open(QIODevice::WriteOnly) || lock.write("CRASHED-PC\r\nformer\r\n") < 0)
+        return {};
+    return owed;
+}
+
+qint64 Count(const QString& database, const QString& table)
+{
+    platform::Db db(database);
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
 }
 
 // The child's side of lockHeldByAnotherProcess: takes the lock, says so, and holds it until its input ends.
@@ -209,6 +264,120 @@ void tst_frmMain::staleLockRewritten()
     QVERIFY(f.window->Form_Load());
     QVERIFY(f.boxes.isEmpty());
     QCOMPARE(Content(f.Path(QStringLiteral("Nivora.LCK"))), OwnLockLines());
+}
+
+// The start after a run that did not end cleanly is as quick as a clean one: the window comes before the
+// whole database is read, with the check in the status line, and nothing is written before the check has
+// passed (the trend file owed removing and its mark stay). The check runs once the window shows: a sound
+// file is then finished (the file owed goes) and the lock goes at the end; a damaged one, or one the check
+// cannot read (gone meanwhile), is told in a box and in the information log, not a byte of it changes, and
+// the run leaves its lock file for the next start to check the file again.
+void tst_frmMain::startAfterUncleanEnd_data()
+{
+    QTest::addColumn<QString>("file"); // "sound", "damaged" (a page no start-up read touches), "gone"
+    QTest::newRow("sound") << "sound";
+    QTest::newRow("damaged page") << "damaged";
+    QTest::newRow("gone before the check") << "gone";
+}
+
+void tst_frmMain::startAfterUncleanEnd()
+{
+    QFETCH(QString, file);
+    Fixture f;
+    const QString owed = UncleanEndFolder(f, 3);
+    QVERIFY(!owed.isEmpty());
+    const QString database = f.Path(QStringLiteral("Nivora.mdb"));
+    if (file == QLatin1String("damaged"))
+        QVERIFY(DamagedLeaf::Damage(database, QStringLiteral("Interval_Data"), 1));
+    const QByteArray before = Content(database);
+
+    QVERIFY(f.window->Form_Load());
+    QVERIFY(f.boxes.isEmpty());
+    const platform::DbFileCheck* check = f.window->DatabaseCheck();
+    QVERIFY(check);
+    QCOMPARE(check->state(), platform::DbFileCheck::State::NotStarted);
+    QVERIFY(platform::Db::DamageFound(database).isNull());
+    QCOMPARE(f.window->statusBar()->currentMessage(), modMain::GetMessage(30958));
+    QCOMPARE(Content(database), before);
+    QVERIFY(QFileInfo::exists(owed));
+    QCOMPARE(Content(f.Path(QStringLiteral("Nivora.LCK"))), OwnLockLines());
+    const QString kept = f.Path(QStringLiteral("kept.mdb"));
+    if (file == QLatin1String("gone"))
+        QVERIFY(QFile::rename(database, kept));
+
+    f.window->show();
+    QVERIFY(platform::WaitFor([check] { return check->state() != platform::DbFileCheck::State::Running; }, 60000));
+    if (file == QLatin1String("sound")) {
+        QCOMPARE(check->state(), platform::DbFileCheck::State::Passed);
+        QCOMPARE(f.window->statusBar()->currentMessage(), modMain::GetMessage(30959));
+        QVERIFY(f.boxes.isEmpty());
+        QVERIFY(!QFileInfo::exists(owed));
+        QCOMPARE(Count(database, QStringLiteral("PendingRemoval")), qint64(0));
+        QVERIFY(f.window->close());
+        QVERIFY(!QFile::exists(f.Path(QStringLiteral("Nivora.LCK"))));
+        return;
+    }
+    QString told;
+    if (file == QLatin1String("damaged")) {
+        QCOMPARE(check->state(), platform::DbFileCheck::State::Damaged);
+        QCOMPARE(f.window->statusBar()->currentMessage(), modMain::GetMessage(30960));
+        told = modMain::GetMessage(frmMain::kDamageFoundText, {database, check->Findings()});
+    } else {
+        QCOMPARE(check->state(), platform::DbFileCheck::State::Unchecked);
+        QCOMPARE(f.window->statusBar()->currentMessage(), modMain::GetMessage(30961));
+        told = platform::Db::UncheckedMessage(database, check->Findings());
+        QVERIFY(!QFileInfo::exists(database));
+        QVERIFY(QFile::rename(kept, database));
+    }
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes[0].text, told);
+    QCOMPARE(f.boxes[0].icon, platform::MsgIcon::Critical);
+    QCOMPARE(InfoLines(f.window->rtbLog).count(InfoLine(told, kInfoRed)), 1);
+    QCOMPARE(Content(database), before);
+    QVERIFY(QFileInfo::exists(owed));
+    QVERIFY(f.window->close());
+    f.window.reset();
+    QCOMPARE(Content(database), before);
+    QVERIFY(QFile::exists(f.Path(QStringLiteral("Nivora.LCK"))));
+}
+
+// A deletion made as soon as the window shows after an unclean end waits for the check: when the status
+// line says the check has passed, every log is still stored; then they are deleted.
+void tst_frmMain::deletionWaitsForTheCheck()
+{
+    Fixture f;
+    QVERIFY(!UncleanEndFolder(f, 3).isEmpty());
+    const QString database = f.Path(QStringLiteral("Nivora.mdb"));
+    QVERIFY(f.window->Form_Load());
+    f.window->Data().setPasswordEntry([](frmPassword& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtPass"))->setText(QStringLiteral("pmu"));
+        dialog.Continue();
+    });
+    // What the status line said while the deletion ran, with the logs stored then.
+    bool deleting = false;
+    QList<std::pair<QString, qint64>> saidWhileDeleting;
+    connect(f.window->statusBar(), &QStatusBar::messageChanged, this, [&](const QString& text) {
+        if (deleting)
+            saidWhileDeleting.append({text, Count(database, QStringLiteral("Log_Head"))});
+    });
+    f.window->resize(1000, 700);
+    f.window->show();
+    f.window->cmdInst_Click(frmMain::PageData);
+    QTreeWidget* tree = f.window->Data().tvwLog;
+    QTreeWidgetItem* root = f.window->Data().LogTreeNode(QStringLiteral("0 #"));
+    QVERIFY(root);
+    f.window->Data().tvwLog_MouseDown(Qt::RightButton, tree->visualItemRect(root).center());
+    f.window->Data().mnuDeletes->hide();
+    deleting = true;
+    f.window->Data().mnuDelete_Click();
+    deleting = false;
+    QCOMPARE(f.window->DatabaseCheck()->state(), platform::DbFileCheck::State::Passed);
+    QVERIFY(!saidWhileDeleting.isEmpty());
+    QCOMPARE(saidWhileDeleting.last(), std::make_pair(modMain::GetMessage(30959), qint64(3)));
+    for (const auto& [text, logs] : saidWhileDeleting)
+        QVERIFY2(logs == 3, qPrintable(text));
+    QCOMPARE(Count(database, QStringLiteral("Log_Head")), qint64(0));
+    QCOMPARE(Count(database, QStringLiteral("Alarm_Event")), qint64(0));
 }
 
 void tst_frmMain::missingDataLocation()
