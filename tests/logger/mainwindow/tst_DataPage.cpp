@@ -230,6 +230,7 @@ private slots:
     void oneLogLeavesTheTree();
     void damagedFolderIdsThroughThePage_data();
     void damagedFolderIdsThroughThePage();
+    void manyRefusedLogsNameTheFirstFew_data();
     void manyRefusedLogsNameTheFirstFew();
     void deletionOfNothingSaysSo_data();
     void deletionOfNothingSaysSo();
@@ -750,13 +751,27 @@ void tst_DataPage::damagedFolderIdsThroughThePage()
     }
 }
 
-// A folder of many logs whose files are refused names the first ten in its box, and how many more; the
-// serial log names each.
+// A folder of many logs whose files are refused names the first ten in its box, and how many more, in
+// good English for one and for many; the serial log names each.
+void tst_DataPage::manyRefusedLogsNameTheFirstFew_data()
+{
+    QTest::addColumn<int>("logs");
+    QTest::addColumn<QString>("more");
+    QTest::newRow("one more") << 11
+                              << "And one more stored log whose trend file is neither read nor deleted; the serial "
+                                 "log names it.";
+    QTest::newRow("two more") << 12
+                              << "And 2 more stored logs whose trend files are neither read nor deleted; the serial "
+                                 "log names each.";
+}
+
 void tst_DataPage::manyRefusedLogsNameTheFirstFew()
 {
+    QFETCH(int, logs);
+    QFETCH(QString, more);
     Page p({false, false, false}, false);
     p.w.uclOstrel().setLogFolder(p.main.dir.path());
-    for (int i = 1; i <= 12; ++i)
+    for (int i = 1; i <= logs; ++i)
         QVERIFY(!AddTrendLog(p.db, i, QByteArray("0\xFF/23"), QStringLiteral("iv%1").arg(i, 2, 10, QLatin1Char('0')))
                      .isEmpty());
     p.ShowTreeAgain();
@@ -767,12 +782,12 @@ void tst_DataPage::manyRefusedLogsNameTheFirstFew()
     QCOMPARE(warnings.size(), 1);
     QStringList lines = warnings[0].split(u'\n');
     QCOMPARE(lines.size(), 11);
-    QCOMPARE(lines.takeLast(), modMain::GetMessage(30693, {2}));
+    QCOMPARE(lines.takeLast(), more);
     for (int i = 0; i < 10; ++i)
         QCOMPARE(lines[i], modMain::GetMessage(30691, {QStringLiteral("iv%1").arg(i + 1, 2, 10, QLatin1Char('0'))}));
     QFile log(p.w.uclOstrel().LogPath());
     QVERIFY(log.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("is damaged")), 12);
+    QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("is damaged")), logs);
 }
 
 // A Delete whose logs another program has deleted meanwhile finds nothing to delete, and says so; the
