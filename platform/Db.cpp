@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QUrl>
 #include <QtDebug>
@@ -901,6 +902,27 @@ bool Db::hasColumn(const QString& table, const QString& column)
                                              "WHERE name = ? COLLATE NOCASE"),
                               {table, column}, &ok);
     return ok && n.toInt() > 0;
+}
+
+QString StoredBytes(const QString& column)
+{
+    return QStringLiteral("CAST(%1 AS BLOB)").arg(column);
+}
+
+QString StoredText(const QVariant& stored)
+{
+    if (stored.isNull())
+        return QString();
+    if (stored.typeId() != QMetaType::QByteArray)
+        return stored.toString();
+    // Stateless: every value stands alone; a leading byte-order mark is a character of the value.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(stored.toByteArray());
+    // Empty bytes are an empty text, not a Null.
+    if (text.isNull())
+        text = QStringLiteral("");
+    return text;
 }
 
 } // namespace platform

@@ -372,6 +372,17 @@ private:
     DbRun* m_run;
 };
 
+// A text column's stored bytes, for a statement to read in its place: "CAST(column AS BLOB)". The driver's
+// own reading decodes bytes that are no UTF-8 leniently, some as another, proper character (a code point
+// past U+10FFFF as one below it, an overlong form as its character), so a value read so may stand for
+// another value's bytes.
+QString StoredBytes(const QString& column);
+
+// The text of stored bytes a statement read (StoredBytes): strict UTF-8, a leading U+FEFF kept as it is;
+// whatever is no UTF-8 (an overlong form, a code point past U+10FFFF, a surrogate's bytes, CESU-8, a stray
+// or cut byte) becomes U+FFFD. A null text for a Null.
+QString StoredText(const QVariant& stored);
+
 // Rolls back on destruction unless committed: an early return never leaves half an operation.
 class DbTransaction
 {

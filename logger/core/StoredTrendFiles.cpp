@@ -111,12 +111,15 @@ bool StoredTrendFiles::Read(platform::Db& db, const QString& dataFolder, QString
     m_places.clear();
     m_files.reset();
     // The names come by FolderID, a folder's names in one value joined by "/": the driver's cost is by the
-    // value, and a store holds many logs in few folders. A name holding "/" itself comes alone.
+    // value, and a store holds many logs in few folders. A name holding "/" itself comes alone. Each
+    // FolderID comes as its stored bytes, which the rule judges.
+    const QString storedFolderId = platform::StoredBytes(QStringLiteral("FolderID"));
     platform::DbQuery q = db.newQuery();
-    if (!db.exec(q, QStringLiteral("SELECT FolderID, group_concat(Names, '/'), 1 FROM Log_Head WHERE Types IN (1, 2) "
+    if (!db.exec(q, QStringLiteral("SELECT %1, group_concat(Names, '/'), 1 FROM Log_Head WHERE Types IN (1, 2) "
                                    "AND instr(Names, '/') = 0 GROUP BY FolderID "
-                                   "UNION ALL SELECT FolderID, Names, 0 FROM Log_Head WHERE Types IN (1, 2) "
-                                   "AND instr(Names, '/') > 0"))) {
+                                   "UNION ALL SELECT %1, Names, 0 FROM Log_Head WHERE Types IN (1, 2) "
+                                   "AND instr(Names, '/') > 0")
+                        .arg(storedFolderId))) {
         if (error)
             *error = db.lastError();
         return false;
@@ -124,7 +127,7 @@ bool StoredTrendFiles::Read(platform::Db& db, const QString& dataFolder, QString
     const QString root = CleanAbsolute(dataFolder);
     QHash<QString, int> placeOf; // a FolderID -> the place its folder leads to
     while (q.next()) {
-        const QString folderId = q.value(0).toString();
+        const QString folderId = platform::StoredText(q.value(0));
         auto place = placeOf.constFind(folderId);
         if (place == placeOf.constEnd()) {
             // A FolderID seen first: its folder, and the place that folder leads to, once.

@@ -29,10 +29,13 @@ bool IsTrendFolderPart(QStringView part);
 // Whether a folder id holds a character no stored folder id may hold, in itself or in its year or month
 // part (a part may cut a surrogate pair in two): a control character (a NUL among them, where a path ends
 // for the system), U+FFFE or U+FFFF, half of a surrogate pair without its other half, or U+FFFD (what the
-// database reads the others back as, and any broken byte), or U+FEFF (which the database drops from the
-// start of a value it is given, so a mark or a condition holding it names another file or row). A folder
-// id the rule lets through, the database keeps as it is, given to it and read back. Only an edited or
-// damaged row holds one; its trend file is neither read nor deleted.
+// database reads the others back as, and what stored bytes that are no UTF-8 read as), or U+FEFF (which the
+// database drops from the start of a value it is given, so a mark or a condition holding it names another
+// file or row). A folder id the rule lets through, the database keeps as it is, given to it and read back.
+// Every reader takes a stored FolderID by its bytes (platform::StoredBytes, platform::StoredText): the
+// driver's own text reads some bytes that are no UTF-8 (a code point past U+10FFFF, an overlong form) as
+// another log's proper folder id. Only an edited or damaged row holds one; its trend file is neither read
+// nor deleted.
 bool HoldsForeignCharacter(const QString& folderId);
 
 // The trend file of a log: dataFolder/yy/mm/clean name + ".Dat", the year and month taken from its folder id

@@ -599,6 +599,7 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30691, "The stored log \"~1\" is damaged: its folder id holds a character no folder name may hold. Its trend file is neither read nor deleted."},
     {30692, "Nothing was deleted: the database holds none of the chosen logs any more."},
     {30693, "And ~1 more stored logs whose trend files are neither read nor deleted; the serial log names each."},
+    {30694, "And one more stored log whose trend file is neither read nor deleted; the serial log names it."},
     {30697, "The trend file ~1 could not be written: ~2"},
     {30698, "~1 of ~2 logs were not stored; the serial log names each with its reason."},
     {30699, "Its data could not be read whole."},

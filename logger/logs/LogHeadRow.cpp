@@ -36,6 +36,9 @@ constexpr const char* kHeadColumns[] = {"Names",    "Dates",    "Last",       "L
                                         "FolderID", "Dcount",   "LunchBreak", "LEL_lo", "LEL_hi", "ppm_lo",
                                         "ppm_hi",   "vol_lo",   "vol_hi"};
 
+// The column a reload reads FolderID's stored bytes from.
+constexpr char kStoredFolderId[] = "StoredFolderID";
+
 bool writes(RowClass cls, QLatin1String column)
 {
     if (column == QLatin1String("Last"))
@@ -175,7 +178,11 @@ void readHead(const platform::DbQuery& q, RowClass cls, LogHeader& h, qint32* ty
     if (reads("Types") && types) *types = wholeOr<qint32>(col("Types"), 0);
     if (reads("Interval")) h.Interval = wholeOr<qint32>(col("Interval"), 0);
     if (reads("Sampling")) h.Sampling = wholeOr<qint16>(col("Sampling"), 0);
-    if (reads("FolderID")) h.FolderID = textOr(col("FolderID"), QStringLiteral("00/00"));
+    if (reads("FolderID")) {
+        // By its stored bytes: what is no UTF-8 never reads as another log's folder id.
+        const QVariant stored = col(kStoredFolderId);
+        h.FolderID = stored.isNull() ? QStringLiteral("00/00") : platform::StoredText(stored);
+    }
     if (reads("Dcount")) h.Dcount = wholeOr<qint32>(col("Dcount"), 0);
     if (reads("LunchBreak")) h.LunchBreak = wholeOr<qint16>(col("LunchBreak"), 0);
     for (int k = 0; k < LogHeadKind::kRangeCount; ++k)
@@ -275,7 +282,10 @@ bool Read(platform::Db& db, qint64 seqNo, RowClass cls, LogHeader& header, std::
     if (found)
         *found = false;
     platform::DbQuery q = db.newQuery();
-    if (!db.exec(q, QStringLiteral("SELECT * FROM Log_Head WHERE SeqNo = ?"), {seqNo}))
+    if (!db.exec(q,
+                 QStringLiteral("SELECT *, %1 AS %2 FROM Log_Head WHERE SeqNo = ?")
+                     .arg(platform::StoredBytes(QStringLiteral("FolderID")), QLatin1String(kStoredFolderId)),
+                 {seqNo}))
         return failWith(error, db.lastError());
     if (!q.next())
         return !q.failed() || failWith(error, db.lastError());

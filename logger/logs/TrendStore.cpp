@@ -62,8 +62,9 @@ bool DropLogsWithoutWholeFile(platform::Db& db, const Log& log, bool& whole, QSt
     whole = false;
     platform::DbQuery q = db.newQuery();
     if (!db.exec(q,
-                 QStringLiteral("SELECT SeqNo, FolderID, Names, Dcount FROM Log_Head WHERE Dates = ? AND UserID = ? "
-                                "AND SerialNo = ? AND StationID = ? AND Types = ?"),
+                 QStringLiteral("SELECT SeqNo, %1, Names, Dcount FROM Log_Head WHERE Dates = ? AND UserID = ? "
+                                "AND SerialNo = ? AND StationID = ? AND Types = ?")
+                     .arg(platform::StoredBytes(QStringLiteral("FolderID"))),
                  LogHeadRow::MatchValues(log.header, log.types)))
         return fail(error, db.lastError());
     QList<qint64> broken;
@@ -75,7 +76,8 @@ bool DropLogsWithoutWholeFile(platform::Db& db, const Log& log, bool& whole, QSt
             continue;
         }
         QString refusal;
-        const QString path = DumpHeader::StoredTrendFilePath(log.dataFolder, q.value(1).toString(), names, &refusal);
+        const QString path =
+            DumpHeader::StoredTrendFilePath(log.dataFolder, platform::StoredText(q.value(1)), names, &refusal);
         if (path.isEmpty()) {
             if (log.note)
                 log.note(refusal);

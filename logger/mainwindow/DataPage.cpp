@@ -225,8 +225,10 @@ void DataPage::TellRefused(const QStringList& lines)
     // A folder of many such logs names the first few; the serial log names each.
     constexpr qsizetype kNamed = 10;
     QStringList text = lines.first(std::min(kNamed, lines.size()));
-    if (lines.size() > kNamed)
-        text << ::modMain::GetMessage(30693, {QString::number(lines.size() - kNamed)});
+    if (const qsizetype more = lines.size() - kNamed; more == 1)
+        text << ::modMain::GetMessage(30694);
+    else if (more > 1)
+        text << ::modMain::GetMessage(30693, {QString::number(more)});
     platform::MessageBoxes::Show(text.join(u'\n'), kBoxTitle, platform::MsgIcon::Warning, platform::MsgButtons::Ok,
                                  m_host.DialogParent());
 }

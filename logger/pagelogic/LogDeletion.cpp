@@ -119,16 +119,18 @@ struct TrendFile
     QString names;
 };
 
-// The trend files of the trend logs a condition selects.
+// The trend files of the trend logs a condition selects, each FolderID by its stored bytes.
 bool ReadTrendFiles(platform::Db& db, const QString& where, const QVariantList& values, std::vector<TrendFile>& files,
                     QString* error)
 {
     platform::DbQuery q = db.newQuery();
-    if (!db.exec(q, QStringLiteral("SELECT FolderID, Names FROM Log_Head WHERE (%1) AND Types IN (1, 2)").arg(where),
+    if (!db.exec(q,
+                 QStringLiteral("SELECT %1, Names FROM Log_Head WHERE (%2) AND Types IN (1, 2)")
+                     .arg(platform::StoredBytes(QStringLiteral("FolderID")), where),
                  values))
         return Fail(db, error);
     while (q.next())
-        files.push_back({q.value(0).toString(), q.value(1).toString()});
+        files.push_back({platform::StoredText(q.value(0)), q.value(1).toString()});
     return !q.failed() || Fail(db, error);
 }
 

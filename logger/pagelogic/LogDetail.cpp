@@ -18,8 +18,8 @@ namespace detail {
 
 QString StoredRow::Text(const QString& column) const
 {
-    const QVariant v = m_record.value(column);
-    return v.isNull() ? QString() : v.toString();
+    // A column read by its stored bytes comes as their strict text.
+    return platform::StoredText(m_record.value(column));
 }
 
 double StoredRow::Number(const QString& column) const

@@ -176,7 +176,9 @@ bool ReadAlarmPointValues(qint64 seqNo, platform::Db& db, const QString& dataFol
     values.fill(float(modGasCommon::NoData));
     std::optional<StoredRow> head;
     QString reason;
-    if (!ReadHead(db, seqNo, QStringLiteral("FolderID, Names"), head, &reason)) {
+    if (!ReadHead(db, seqNo,
+                  QStringLiteral("%1 AS FolderID, Names").arg(platform::StoredBytes(QStringLiteral("FolderID"))), head,
+                  &reason)) {
         if (error)
             *error = reason;
         return false;
@@ -212,7 +214,9 @@ bool TrendFileRefusal(qint64 seqNo, platform::Db& db, const QString& dataFolder,
     refusal.clear();
     std::optional<StoredRow> head;
     QString reason;
-    if (!ReadHead(db, seqNo, QStringLiteral("Types, FolderID, Names"), head, &reason)) {
+    if (!ReadHead(db, seqNo,
+                  QStringLiteral("Types, %1 AS FolderID, Names").arg(platform::StoredBytes(QStringLiteral("FolderID"))),
+                  head, &reason)) {
         if (error)
             *error = reason;
         return false;

@@ -234,55 +234,45 @@ Model BuildModel(const std::vector<HeadGroup>& groups, const Boxes& boxes, bool 
 
 namespace {
 
-// Whether a text as the database read it, given back in a condition, finds the value stored as those bytes:
-// the same bytes, without a leading U+FEFF, which the database drops from a value it is given.
-bool ReachedByText(const QString& text, const QByteArray& stored)
+// Whether the text of stored bytes, given back in a condition, finds exactly those bytes and is what the
+// database reads them back as: not when it holds U+FFFD (what is no UTF-8 reads so, and U+FFFD itself),
+// U+FFFE or U+FFFF (which the database reads back as U+FFFD), nor when it starts with U+FEFF (which the
+// database drops from a value it is given).
+bool StandsForItsBytes(const QString& text)
 {
-    return !text.startsWith(QChar(0xFEFF)) && text.toUtf8() == stored;
+    return !text.startsWith(QChar(0xFEFF))
+           && std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0xFFFD; });
 }
 
-// Whether a text as the database read it may stand for other bytes than its own: it holds U+FFFD (what
-// the database reads a broken byte, U+FFFE, U+FFFF or a surrogate's bytes as) or a surrogate (what it
-// reads a code point past U+10FFFF as), or starts with U+FEFF.
-bool MayStandForOtherBytes(const QVariant& value)
-{
-    if (value.typeId() != QMetaType::QString)
-        return false;
-    const QString& text = *static_cast<const QString*>(value.constData());
-    return text.startsWith(QChar(0xFEFF))
-           || std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() == 0xFFFD || c.isSurrogate(); });
-}
-
-// The groups, each value as the database reads it or, with bytes, a text that would find none of its rows
-// as its stored bytes. doubtful tells whether a text read may stand for other bytes.
-bool ReadGroups(platform::Db& db, bool bytes, std::vector<HeadGroup>& groups, bool& doubtful, QString* error)
+// The groups, each value read by its stored bytes: its text where that stands for them, else the bytes.
+// The driver's own reading of a text would take some bytes that are no UTF-8 for another, proper value.
+bool ReadGroups(platform::Db& db, std::vector<HeadGroup>& groups, QString* error)
 {
     groups.clear();
-    doubtful = false;
     platform::DbQuery q = db.newQuery();
-    if (!db.exec(q, bytes ? QStringLiteral("SELECT DISTINCT SerialNo, StationID, UserID, FolderID, Types, "
-                                           "CAST(SerialNo AS BLOB), CAST(StationID AS BLOB), CAST(UserID AS BLOB), "
-                                           "CAST(FolderID AS BLOB) FROM Log_Head")
-                          : QStringLiteral("SELECT DISTINCT SerialNo, StationID, UserID, FolderID, Types FROM Log_Head"))) {
+    QStringList columns;
+    for (const char* column : {"SerialNo", "StationID", "UserID", "FolderID"})
+        columns << platform::StoredBytes(QLatin1String(column));
+    if (!db.exec(q,
+                 QStringLiteral("SELECT DISTINCT %1, Types FROM Log_Head").arg(columns.join(QStringLiteral(", "))))) {
         if (error)
             *error = db.lastError();
         return false;
     }
     while (q.next()) {
         HeadGroup g;
-        g.SerialNo = q.value(0);
-        g.StationID = q.value(1);
-        g.UserID = q.value(2);
-        g.FolderID = q.value(3);
-        g.Types = q.value(4).toInt();
         QVariant* values[] = {&g.SerialNo, &g.StationID, &g.UserID, &g.FolderID};
         for (int i = 0; i < 4; ++i) {
-            if (!MayStandForOtherBytes(*values[i]))
+            const QVariant stored = q.value(i);
+            // A Null stays a null text.
+            if (stored.isNull()) {
+                *values[i] = QVariant(QMetaType::fromType<QString>());
                 continue;
-            doubtful = true;
-            if (const QByteArray stored = q.value(5 + i).toByteArray(); bytes && !ReachedByText(values[i]->toString(), stored))
-                *values[i] = stored;
+            }
+            const QString text = platform::StoredText(stored);
+            *values[i] = StandsForItsBytes(text) ? QVariant(text) : QVariant(stored.toByteArray());
         }
+        g.Types = q.value(4).toInt();
         groups.push_back(std::move(g));
     }
     if (q.failed()) {
@@ -298,10 +288,8 @@ bool ReadGroups(platform::Db& db, bool bytes, std::vector<HeadGroup>& groups, bo
 bool ReadModel(platform::Db& db, const Boxes& boxes, bool modelSwitch, const QString& rootText, Model& model,
                QString* error)
 {
-    // The stored bytes are read only for a store that needs them: nearly every one holds plain texts.
     std::vector<HeadGroup> groups;
-    bool doubtful = false;
-    if (!ReadGroups(db, false, groups, doubtful, error) || (doubtful && !ReadGroups(db, true, groups, doubtful, error)))
+    if (!ReadGroups(db, groups, error))
         return false;
     model = BuildModel(groups, boxes, modelSwitch, rootText);
     return true;

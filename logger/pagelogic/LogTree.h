@@ -58,10 +58,11 @@ private:
     QHash<QString, int> m_byKey;
 };
 
-// The grouping values of stored logs, one entry per distinct combination. A text that, given back to the
-// database, would find none of its rows is its stored bytes (a QByteArray): one holding a character the
-// database reads back as another (U+FFFE, U+FFFF, a broken byte: all as U+FFFD), or starting with U+FEFF,
-// which the database drops from a value it is given.
+// The grouping values of stored logs, one entry per distinct combination, each read by its stored bytes.
+// A value whose text, given back to the database, would not find exactly its rows is its stored bytes (a
+// QByteArray): bytes that are no UTF-8 (which the database may read as another, proper value), a character
+// the database reads back as another (U+FFFE, U+FFFF: as U+FFFD), or a leading U+FEFF, which the database
+// drops from a value it is given.
 struct HeadGroup
 {
     QVariant SerialNo;
@@ -79,9 +80,8 @@ using Boxes = std::array<bool, 3>;
 // ascending by their text.
 Model BuildModel(const std::vector<HeadGroup>& groups, const Boxes& boxes, bool modelSwitch, const QString& rootText);
 
-// Reads the groups with one SELECT DISTINCT and builds the tree; when a text read may stand for other
-// bytes, the groups are read once more with their stored bytes. False, with the reason, when the database
-// could not be read.
+// Reads the groups with one SELECT DISTINCT of the stored bytes and builds the tree. False, with the
+// reason, when the database could not be read.
 bool ReadModel(platform::Db& db, const Boxes& boxes, bool modelSwitch, const QString& rootText, Model& model,
                QString* error);
 

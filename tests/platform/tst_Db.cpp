@@ -136,6 +136,42 @@ private slots:
         QVERIFY(!q.next());
     }
 
+    // A text column read by its stored bytes: strict UTF-8 as it is, a leading U+FEFF kept; whatever is no
+    // UTF-8 as U+FFFD, also where the driver's own text would read a proper character.
+    void storedTextIsStrict_data()
+    {
+        QTest::addColumn<QVariant>("stored"); // bytes written as text, or Null
+        QTest::addColumn<QString>("text");
+        const auto units = [](std::initializer_list<char16_t> u) {
+            return QString(reinterpret_cast<const QChar*>(std::data(u)), qsizetype(u.size()));
+        };
+        const auto row = [](const char* name, const QByteArray& bytes, const QString& text) {
+            QTest::newRow(name) << QVariant(bytes) << text;
+        };
+        row("plain", "07/23", QStringLiteral("07/23"));
+        row("a plane up", "\xF0\x90\x80\x80/23", units({0xD800, 0xDC00, u'/', u'2', u'3'}));
+        row("leading U+FEFF", "\xEF\xBB\xBF" "7/23", units({0xFEFF, u'7', u'/', u'2', u'3'}));
+        row("past U+10FFFF", "\xF4\x90\x80\x80", units({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}));
+        row("five bytes", "\xF8\x88\x80\x80\x80", units({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}));
+        row("overlong", "0\xE0\x83\xA9", units({u'0', 0xFFFD, 0xFFFD, 0xFFFD}));
+        row("CESU-8", "\xED\xA0\x80\xED\xB0\x80", units({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}));
+        row("cut short", "\xE3\xA9/", units({0xFFFD, 0xFFFD, u'/'}));
+        row("stray continuation", "\xA9/", units({0xFFFD, u'/'}));
+        row("empty", QByteArray(""), QStringLiteral(""));
+        QTest::newRow("Null") << QVariant(QMetaType::fromType<QByteArray>()) << QString();
+    }
+    void storedTextIsStrict()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, text);
+        Db db(m_path);
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO T (SeqNo, Txt) VALUES (1, CAST(? AS TEXT))"), {stored}));
+        const QString decoded = platform::StoredText(
+            db.scalar(QStringLiteral("SELECT %1 FROM T").arg(platform::StoredBytes(QStringLiteral("Txt")))));
+        QCOMPARE(decoded, text);
+        QCOMPARE(decoded.isNull(), text.isNull());
+    }
+
     void transactionRollsBackUnlessCommitted()
     {
         Db db(m_path);

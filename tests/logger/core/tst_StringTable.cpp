@@ -95,8 +95,8 @@ void tst_StringTable::numbers()
 {
     const std::size_t enSize = modMain::LoggerStringTableEn().size() + messages::SharedStringTableEn().size();
     const std::size_t jaSize = modMain::LoggerStringTableJa().size() + messages::SharedStringTableJa().size();
-    QCOMPARE(enSize, std::size_t(839));
-    QCOMPARE(jaSize, std::size_t(840));
+    QCOMPARE(enSize, std::size_t(840));
+    QCOMPARE(jaSize, std::size_t(841));
     const Table enMap = loggerTexts(platform::Language::English);
     const Table jaMap = loggerTexts(platform::Language::Japanese);
     QCOMPARE(enMap.size(), enSize); // no number twice, neither in one table nor in both
@@ -297,6 +297,26 @@ void tst_StringTable::commandTexts_data()
     QTest::newRow("power off refused")
         << CommandStops::CommandText(CommandStops::Command::PowerOff, {"RO,W", Ending::Refused, 1})
         << QStringLiteral("本体が電源オフ（RO,W）を受け付けませんでした。本体の電源は入ったままです。");
+    // The data page's deletion: the word for a folder as its other texts write it, a log's name in 「」.
+    QTest::newRow("folder deletion question")
+        << modMain::GetMessage(5339) << QStringLiteral("フォルダー内のデータを削除します。\r\nよろしいですか？");
+    QTest::newRow("folder deletion title") << modMain::GetMessage(5340) << QStringLiteral("フォルダー内のデータの削除");
+    QTest::newRow("damaged folder id")
+        << modMain::GetMessage(30691, {QStringLiteral("iv01")})
+        << QStringLiteral("保存済みのログ「iv01」は壊れています。フォルダーIDにフォルダー名に使えない文字があるため、"
+                          "トレンドファイルは読み込みも削除もしません。");
+    QTest::newRow("folder id outside")
+        << modMain::GetMessage(30671, {QStringLiteral("iv01"), QStringLiteral("../23"), QStringLiteral("/data")})
+        << QStringLiteral("保存済みのログ「iv01」（フォルダー「../23」）のトレンドファイルはデータフォルダー/dataの外になる"
+                          "ため、読み込みも削除もしません。");
+    QTest::newRow("one more refused log")
+        << modMain::GetMessage(30694)
+        << QStringLiteral("このほかに1件の保存済みのログについても、トレンドファイルの読み込みと削除を行いません。"
+                          "このログはシリアルログに記録されています。");
+    QTest::newRow("more refused logs")
+        << modMain::GetMessage(30693, {2})
+        << QStringLiteral("このほかに2件の保存済みのログについても、トレンドファイルの読み込みと削除を行いません。"
+                          "各ログはシリアルログに記録されています。");
     platform::SetLanguage(std::nullopt);
 }
 

@@ -3,7 +3,9 @@
 #include "tests/logger/pagelogic/DataPageFixture.h"
 #include "MainWindowFixture.h"
 
+#include "logger/browse/BrowsePage.h"
 #include "logger/core/StoredTrendFiles.h"
+#include "logger/logs/clsInterval.h"
 #include "logger/dialogs/frmPassword.h"
 #include "logger/pagelogic/LogTypeLetter.h"
 #include "logger/mainwindow/MenuButton.h"
@@ -178,12 +180,23 @@ QString AddTrendLog(DataPageFixture& db, qint64 seqNo, const QVariant& folderId,
     return file;
 }
 
-// The month folders of the tree without grouping, but the one of that text.
-QTreeWidgetItem* OtherMonth(const QTreeWidget* tree, const QString& text)
+// The month folders of the tree without grouping, but the ones of those texts.
+QTreeWidgetItem* OtherMonth(const QTreeWidget* tree, const QStringList& texts)
 {
     QTreeWidgetItem* root = tree->topLevelItem(0);
     for (int i = 0; root && i < root->childCount(); ++i) {
-        if (root->child(i)->text(0) != text)
+        if (!texts.contains(root->child(i)->text(0)))
+            return root->child(i);
+    }
+    return nullptr;
+}
+
+// The month folder of that text.
+QTreeWidgetItem* Month(const QTreeWidget* tree, const QString& text)
+{
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        if (root->child(i)->text(0) == text)
             return root->child(i);
     }
     return nullptr;
@@ -217,6 +230,7 @@ private slots:
     void oneLogLeavesTheTree();
     void damagedFolderIdsThroughThePage_data();
     void damagedFolderIdsThroughThePage();
+    void manyRefusedLogsNameTheFirstFew_data();
     void manyRefusedLogsNameTheFirstFew();
     void deletionOfNothingSaysSo_data();
     void deletionOfNothingSaysSo();
@@ -591,31 +605,45 @@ void tst_DataPage::oneLogLeavesTheTree()
 // the page as a user does: the log goes with its rows, its file stays (no rule may lead a deletion to it),
 // the user is told so once, and the log of another month stays. A plain id, for contrast, is told nothing
 // and its file goes.
+// Stored bytes that are no UTF-8 but which the database reads as a proper id (a code point past U+10FFFF,
+// an overlong form; CESU-8's surrogate pair) stand beside the log of that proper id and of the same name (its
+// twin): the damaged log is found by its own folder, opens without the twin's samples, deletes nothing of
+// the twin, and is told; the twin opens with its own samples, and deleting it removes its file.
 void tst_DataPage::damagedFolderIdsThroughThePage_data()
 {
     QTest::addColumn<QVariant>("folderId"); // a text as bound, or bytes as written
+    QTest::addColumn<QString>("twin");      // the proper id of a log beside it; none when empty
     QTest::addColumn<QString>("operation");
     const auto text = [](std::initializer_list<char16_t> units) {
-        return QVariant(QString(reinterpret_cast<const QChar*>(std::data(units)), qsizetype(units.size())));
+        return QString(reinterpret_cast<const QChar*>(std::data(units)), qsizetype(units.size()));
     };
-    const QList<std::pair<const char*, QVariant>> ids{
-        {"plain", QStringLiteral("07/23")},
-        {"U+FFFF", text({u'0', 0xFFFF, u'/', u'2', u'3'})},
-        {"U+FFFE", text({u'0', 0xFFFE, u'/', u'2', u'3'})},
-        {"U+FEFF starting the year", text({u'0', u'7', u'/', 0xFEFF, u'3'})},
-        {"U+FEFF starting the id, raw", QByteArray("\xEF\xBB\xBF" "7/23")},
-        {"0xFF byte, raw", QByteArray("0\xFF/23")},
-        {"high surrogate's bytes, raw", QByteArray("0\xED\xA0\x80/23")},
+    const QList<std::tuple<const char*, QVariant, QString>> ids{
+        {"plain", QStringLiteral("07/23"), QString()},
+        {"U+FFFF", text({u'0', 0xFFFF, u'/', u'2', u'3'}), QString()},
+        {"U+FFFE", text({u'0', 0xFFFE, u'/', u'2', u'3'}), QString()},
+        {"U+FEFF starting the year", text({u'0', u'7', u'/', 0xFEFF, u'3'}), QString()},
+        {"U+FEFF starting the id, raw", QByteArray("\xEF\xBB\xBF" "7/23"), QString()},
+        {"0xFF byte, raw", QByteArray("0\xFF/23"), QString()},
+        {"high surrogate's bytes, raw", QByteArray("0\xED\xA0\x80/23"), QString()},
+        {"past U+10FFFF in 4 bytes, raw", QByteArray("\xF4\x90\x80\x80/23"), text({0xD800, 0xDC00, u'/', u'2', u'3'})},
+        {"past U+10FFFF in 5 bytes, raw", QByteArray("\xF8\x88\x80\x80\x80/23"),
+         text({0xDBC0, 0xDC00, u'/', u'2', u'3'})},
+        {"overlong e acute, raw", QByteArray("0\xE0\x83\xA9/23"), text({u'0', 0xE9, u'/', u'2', u'3'})},
+        {"CESU-8 surrogate pair, raw", QByteArray("\xED\xA0\x80\xED\xB0\x80/23"),
+         text({0xD800, 0xDC00, u'/', u'2', u'3'})},
     };
-    for (const auto& [name, id] : ids) {
+    for (const auto& [name, id, twin] : ids) {
         for (const char* operation : {"open", "delete log", "delete type folder", "delete month folder"})
-            QTest::addRow("%s, %s", name, operation) << id << QString::fromLatin1(operation);
+            QTest::addRow("%s, %s", name, operation) << id << twin << QString::fromLatin1(operation);
+        if (!twin.isEmpty())
+            QTest::addRow("%s, delete twin", name) << id << twin << QStringLiteral("delete twin");
     }
 }
 
 void tst_DataPage::damagedFolderIdsThroughThePage()
 {
     QFETCH(QVariant, folderId);
+    QFETCH(QString, twin);
     QFETCH(QString, operation);
     Page p({false, false, false}, false);
     const QString names = QStringLiteral("iv_damaged");
@@ -623,29 +651,70 @@ void tst_DataPage::damagedFolderIdsThroughThePage()
     QVERIFY(!file.isEmpty());
     const QString neighbour = AddTrendLog(p.db, 42, QStringLiteral("08/09"), QStringLiteral("iv_plain"));
     QVERIFY(!neighbour.isEmpty());
+    // The twin's file, written last: where the damaged id reads back as the twin's, it is this one.
+    const QString twinFile = twin.isEmpty() ? QString() : AddTrendLog(p.db, 43, twin, names);
+    QVERIFY(twin.isEmpty() || !twinFile.isEmpty());
     p.ShowTreeAgain();
     const bool plain = folderId == QVariant(QStringLiteral("07/23"));
     const QStringList told = plain ? QStringList() : QStringList{modMain::GetMessage(30691, {names})};
     QTreeWidget* tree = p.w.Data().tvwLog;
     QTreeWidget* list = p.w.Data().lvwLog;
+    const qsizetype records = QFileInfo(neighbour).size() / 24;
 
-    // The month folder opens (a double click), and its type folder lists the log.
-    QTreeWidgetItem* month = OtherMonth(tree, QStringLiteral("08/09"));
-    QVERIFY(month);
-    Page::Press(tree, month, Qt::LeftButton, true);
-    QVERIFY(month->isExpanded());
-    QCOMPARE(month->childCount(), 1);
+    // A month folder opens (a double click), and its type folder lists the one log of that month.
+    const auto openMonth = [&](QTreeWidgetItem* month) {
+        QVERIFY(month);
+        Page::Press(tree, month, Qt::LeftButton, true);
+        QVERIFY(month->isExpanded());
+        QCOMPARE(month->childCount(), 1);
+        Page::Press(tree, month->child(0), Qt::LeftButton);
+        QCOMPARE(Column(list, 0), QStringList{names});
+    };
+    // The list's log opened with View Data; its samples as the browse page then holds them.
+    const auto viewData = [&](qint64 seqNo) {
+        Page::Press(list, list->topLevelItem(0), Qt::LeftButton);
+        QCOMPARE(p.w.Data().SelectedSeqNo(), seqNo);
+        QTest::mouseClick(p.w.Data().cmdDetail, Qt::LeftButton);
+    };
+    const auto shown = [&] { return p.w.Browse().BrowseInterval().DataCount(); };
+    if (operation == QLatin1String("delete twin")) {
+        openMonth(Month(tree, twin));
+        if (QTest::currentTestFailed())
+            return;
+        p.main.boxes.clear();
+        p.DeleteByMouse(list, list->topLevelItem(0));
+        QCOMPARE(p.Boxes(platform::MsgIcon::Warning), QStringList());
+        QVERIFY(!p.db.HasHead(43));
+        QVERIFY(!QFileInfo::exists(twinFile));
+        QVERIFY(p.db.HasHead(41));
+        return;
+    }
+    QTreeWidgetItem* month = OtherMonth(tree, {QStringLiteral("08/09"), twin});
+    openMonth(month);
+    if (QTest::currentTestFailed())
+        return;
     QTreeWidgetItem* type = month->child(0);
-    Page::Press(tree, type, Qt::LeftButton);
-    QCOMPARE(Column(list, 0), QStringList{names});
     p.main.boxes.clear();
     if (operation == QLatin1String("open")) {
-        Page::Press(list, list->topLevelItem(0), Qt::LeftButton);
-        QCOMPARE(p.w.Data().SelectedSeqNo(), qint64(41));
-        QTest::mouseClick(p.w.Data().cmdDetail, Qt::LeftButton);
+        viewData(41);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(p.Boxes(platform::MsgIcon::Warning), told);
+        QCOMPARE(shown(), plain ? int(records) : 0);
         QVERIFY(p.db.HasHead(41));
         QVERIFY(QFileInfo::exists(file));
+        if (!twin.isEmpty()) {
+            p.w.cmdInst_Click(frmMain::PageData);
+            openMonth(Month(tree, twin));
+            if (QTest::currentTestFailed())
+                return;
+            p.main.boxes.clear();
+            viewData(43);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(shown(), int(records));
+            QCOMPARE(p.Boxes(platform::MsgIcon::Warning), QStringList());
+        }
         return;
     }
     if (operation == QLatin1String("delete log"))
@@ -661,39 +730,64 @@ void tst_DataPage::damagedFolderIdsThroughThePage()
     QCOMPARE(QFileInfo::exists(file), !plain);
     QVERIFY(p.db.HasHead(42));
     QVERIFY(QFileInfo::exists(neighbour));
+    if (!twin.isEmpty()) {
+        QVERIFY(p.db.HasHead(43));
+        QVERIFY(QFileInfo::exists(twinFile));
+    }
     if (operation == QLatin1String("delete log")) {
         QCOMPARE(Column(list, 0), QStringList());
     } else {
-        // The tree built again holds the other month only.
+        // The tree built again holds the other months only.
         QTreeWidgetItem* root = tree->topLevelItem(0);
-        QCOMPARE(root->childCount(), 1);
-        QCOMPARE(root->child(0)->text(0), QStringLiteral("08/09"));
+        QStringList months;
+        for (int i = 0; i < root->childCount(); ++i)
+            months << root->child(i)->text(0);
+        months.sort();
+        QStringList others{QStringLiteral("08/09")};
+        if (!twin.isEmpty())
+            others << twin;
+        others.sort();
+        QCOMPARE(months, others);
     }
 }
 
-// A folder of many logs whose files are refused names the first ten in its box, and how many more; the
-// serial log names each.
+// A folder of many logs whose files are refused names the first ten in its box, and how many more, in
+// good English for one and for many; the serial log names each.
+void tst_DataPage::manyRefusedLogsNameTheFirstFew_data()
+{
+    QTest::addColumn<int>("logs");
+    QTest::addColumn<QString>("more");
+    QTest::newRow("one more") << 11
+                              << "And one more stored log whose trend file is neither read nor deleted; the serial "
+                                 "log names it.";
+    QTest::newRow("two more") << 12
+                              << "And 2 more stored logs whose trend files are neither read nor deleted; the serial "
+                                 "log names each.";
+}
+
 void tst_DataPage::manyRefusedLogsNameTheFirstFew()
 {
+    QFETCH(int, logs);
+    QFETCH(QString, more);
     Page p({false, false, false}, false);
     p.w.uclOstrel().setLogFolder(p.main.dir.path());
-    for (int i = 1; i <= 12; ++i)
+    for (int i = 1; i <= logs; ++i)
         QVERIFY(!AddTrendLog(p.db, i, QByteArray("0\xFF/23"), QStringLiteral("iv%1").arg(i, 2, 10, QLatin1Char('0')))
                      .isEmpty());
     p.ShowTreeAgain();
     p.main.boxes.clear();
-    p.DeleteByMouse(p.w.Data().tvwLog, OtherMonth(p.w.Data().tvwLog, QString()));
+    p.DeleteByMouse(p.w.Data().tvwLog, OtherMonth(p.w.Data().tvwLog, {}));
     QCOMPARE(p.db.Count(QStringLiteral("Log_Head")), qint64(0));
     const QStringList warnings = p.Boxes(platform::MsgIcon::Warning);
     QCOMPARE(warnings.size(), 1);
     QStringList lines = warnings[0].split(u'\n');
     QCOMPARE(lines.size(), 11);
-    QCOMPARE(lines.takeLast(), modMain::GetMessage(30693, {2}));
+    QCOMPARE(lines.takeLast(), more);
     for (int i = 0; i < 10; ++i)
         QCOMPARE(lines[i], modMain::GetMessage(30691, {QStringLiteral("iv%1").arg(i + 1, 2, 10, QLatin1Char('0'))}));
     QFile log(p.w.uclOstrel().LogPath());
     QVERIFY(log.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("is damaged")), 12);
+    QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("is damaged")), logs);
 }
 
 // A Delete whose logs another program has deleted meanwhile finds nothing to delete, and says so; the

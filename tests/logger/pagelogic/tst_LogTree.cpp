@@ -201,9 +201,10 @@ void tst_LogTree::storedValuesSelectTheirLogs()
 }
 
 // Values the database reads back otherwise than it holds them, or changes when given back, in any grouping
-// column: U+FFFE and U+FFFF (both read as U+FFFD, so shown alike), a broken byte, and a leading U+FEFF (kept
-// when read, dropped when given). Each stored value has its own folder, which lists its own log; a plain
-// value beside them keeps its plain condition.
+// column: U+FFFE and U+FFFF (both read as U+FFFD, so shown alike), a broken byte, a leading U+FEFF (kept
+// when read, dropped when given), and an overlong form, which the database reads as the proper value beside
+// it. Each stored value has its own folder, which lists its own log; a plain value beside them keeps its
+// plain condition.
 void tst_LogTree::storedBytesSelectTheirLogs_data()
 {
     QTest::addColumn<QString>("column");
@@ -220,7 +221,8 @@ void tst_LogTree::storedBytesSelectTheirLogs()
     QFETCH(LogTree::Boxes, boxes);
     DataPageFixture db(false);
     QVERIFY(db.ok);
-    const QList<QByteArray> stored{"A\xEF\xBF\xBE" "1", "A\xEF\xBF\xBF" "1", "A\xFF" "1", "\xEF\xBB\xBF" "A1", "A1"};
+    const QList<QByteArray> stored{"A\xEF\xBF\xBE" "1", "A\xEF\xBF\xBF" "1", "A\xFF" "1", "\xEF\xBB\xBF" "A1",
+                                   "A\xE0\x83\xA9" "1", "A\xC3\xA9" "1", "A1"};
     for (qsizetype i = 0; i < stored.size(); ++i) {
         db.AddLog({i + 1, 5, "SN1", "ST", "U", "08/09", QStringLiteral("log%1").arg(i + 1)});
         QVERIFY(platform::Db(db.DatabasePath)
@@ -245,8 +247,8 @@ void tst_LogTree::storedBytesSelectTheirLogs()
         QCOMPARE(rows.size(), size_t(1));
         listed.insert(rows[0].SeqNo);
     }
-    QCOMPARE(listed, (QSet<qint64>{1, 2, 3, 4, 5}));
-    QCOMPARE(byBytes, 4);
+    QCOMPARE(listed, (QSet<qint64>{1, 2, 3, 4, 5, 6, 7}));
+    QCOMPARE(byBytes, 5);
 }
 
 void tst_LogTree::nodeWhere_data()
