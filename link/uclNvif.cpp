@@ -491,7 +491,10 @@ void uclNvif::LineDropped()
 
 void uclNvif::StartConnectSequence()
 {
-    // The next tick makes the first connect attempt (also when the link was in command mode).
+    // The next tick makes the first connect attempt (also when the link was in command mode). The detector
+    // met next answers the connect frame: nothing waits for a quiet line any more.
+    m_settling = false;
+    m_resendDue = false;
     EndAwait();
     setLinkMode(ModeConnecting);
     m_retryCount = 0;

@@ -529,6 +529,19 @@ struct Started : MainWindowFixture
         window->setClock([] { return kNow; });
         [this] { QVERIFY(window->Form_Load()); }();
     }
+
+    // The instrument as a whole read of detector NV1 in this connection leaves it, the Option page showing it.
+    clsInstrument& Read()
+    {
+        clsInstrument& instrument = window->Detector().Current();
+        instrument.setSerialNo(QStringLiteral("NV1"));
+        instrument.setCommFlags(-1);
+        window->uclOstrel().setStatus(uclNvif::StatusReady);
+        window->uclOstrel().setLinkMode(uclNvif::ModeCommand);
+        window->Detector().ReadWhole(window->uclOstrel().ConnectionId());
+        window->cmdInst_Click(4);
+        return instrument;
+    }
 };
 
 } // namespace
@@ -550,12 +563,7 @@ void tst_frmMainOptionCommands::identityTyping()
     QVERIFY(!interval->isEnabled());
     QVERIFY(!instrument.Change_UserID() && !instrument.Change_Interval());
     // The detector read in this connection: the page stands for it, and the boxes take what is typed.
-    instrument.setSerialNo(QStringLiteral("NV1"));
-    instrument.setCommFlags(-1);
-    f.window->uclOstrel().setStatus(uclNvif::StatusReady);
-    f.window->uclOstrel().setLinkMode(uclNvif::ModeCommand);
-    f.window->Detector().ReadWhole(f.window->uclOstrel().ConnectionId());
-    f.window->cmdInst_Click(4);
+    f.Read();
     instrument.ClearChangeFlags();
     QVERIFY(interval->isEnabled());
     QSignalSpy beeps(user, &QLineEdit::inputRejected);
@@ -605,13 +613,7 @@ void tst_frmMainOptionCommands::identityTyping()
 void tst_frmMainOptionCommands::identityFocusOutMarksChanged()
 {
     Started f;
-    clsInstrument& instrument = f.window->Detector().Current();
-    instrument.setSerialNo(QStringLiteral("NV1"));
-    instrument.setCommFlags(-1);
-    f.window->uclOstrel().setStatus(uclNvif::StatusReady);
-    f.window->uclOstrel().setLinkMode(uclNvif::ModeCommand);
-    f.window->Detector().ReadWhole(f.window->uclOstrel().ConnectionId());
-    f.window->cmdInst_Click(4);
+    clsInstrument& instrument = f.Read();
     // The page's own fill marks nothing.
     instrument.ClearChangeFlags();
     f.window->cmdInst_Click(4);
