@@ -172,9 +172,9 @@ void OptionPage::ShowSettings()
         cmbIntermittence->setCurrentIndex(5);
     }
     // What is typed belongs to the detector the page stands for: without one read in this connection, the
-    // boxes take nothing.
+    // boxes take nothing, and show it.
     for (QLineEdit* box : txtOption)
-        box->setReadOnly(!read);
+        box->setEnabled(read);
     cmbInterval->setEnabled(read);
 
     platform::Grid& grid = *vfgOption;

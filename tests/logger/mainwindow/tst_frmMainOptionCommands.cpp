@@ -560,7 +560,7 @@ void tst_frmMainOptionCommands::identityTyping()
     user->setFocus();
     QTest::keyClicks(user, QStringLiteral("ab-1"));
     QVERIFY(user->text().isEmpty());
-    QVERIFY(!interval->isEnabled());
+    QVERIFY(!user->isEnabled() && !interval->isEnabled());
     QVERIFY(!instrument.Change_UserID() && !instrument.Change_Interval());
     // The detector read in this connection: the page stands for it, and the boxes take what is typed.
     f.Read();
