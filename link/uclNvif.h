@@ -125,8 +125,6 @@ public:
     // --- Engine operations ---
     // The monotonic clock the line's quiet times are measured by (not owned; null: the steady clock).
     void setClock(platform::WaitClock* clock) { m_gate.setClock(clock); }
-    // The line has been quiet for the bound since a time-out: a late answer can no longer fill a later request.
-    bool Settling() const { return m_settling; }
     // One timed line in the serial log.
     void AddLog(const QString& text) const { m_log.Write(text); }
     void SetSerialLog(const QString& text) const { m_log.Write(text); }
