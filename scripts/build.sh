@@ -4,7 +4,7 @@
 #   test      Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, every test, in build/test
 # NIVORA_WERROR=ON makes warnings errors (the test command and CI); a user's build leaves it off.
 # NIVORA_UNITY_BUILD=OFF compiles every file alone; NIVORA_UNITY_BATCH=0 compiles each library as one unit
-# (by default eight files make a unit).
+# (by default eight files make a unit). NIVORA_TEST_PCH=OFF compiles each test without the shared Qt headers.
 # NIVORA_BUILD_DIR names another folder; NIVORA_JOBS limits the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,7 +31,8 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$PWD"
   ARGS+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-ARGS+=(-DNIVORA_UNITY_BUILD="${NIVORA_UNITY_BUILD:-ON}" -DNIVORA_UNITY_BATCH="${NIVORA_UNITY_BATCH:-8}")
+ARGS+=(-DNIVORA_UNITY_BUILD="${NIVORA_UNITY_BUILD:-ON}" -DNIVORA_UNITY_BATCH="${NIVORA_UNITY_BATCH:-8}"
+      -DNIVORA_TEST_PCH="${NIVORA_TEST_PCH:-ON}")
 cmake -S . -B "$BUILD" -G Ninja "${ARGS[@]}" -DNIVORA_WERROR="$WERROR" >/dev/null
 TARGETS=()
 for t in "$@"; do TARGETS+=(--target "$t"); done

@@ -14,4 +14,5 @@ NIVORA_UNITY_BATCH=0 bash scripts/build.sh test
 # The unity build compiles no file alone: a syntax-only pass over every library file checks each does.
 cmake -DBUILD=build/test -DJOBS="$JOBS" -P tests/CheckAlone.cmake
 cd build/test
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$JOBS" --timeout 300
+# Most tests spend their time waiting on the link's time-outs, not computing: twice as many run at once.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$((JOBS * 2))" --timeout 300
