@@ -39,6 +39,8 @@ endfunction()
 file(READ "${BUILD}/compile_commands.json" json)
 string(JSON count LENGTH "${json}")
 math(EXPR last "${count} - 1")
+# A library's unity units: each names the files of its group.
+set(unity_unit "/CMakeFiles/[^/]+\\.dir/Unity/unity_[^/]*\\.cxx$")
 set(rules "rule alone\n  command = $cmd\n  depfile = $out.d\n  deps = gcc\n  description = alone $what\n\n")
 # The standard headers that Qt's QString brings in take over a third of a check's time. They are precompiled
 # once, with the first unit's flags but none of its macros: they read no macro of ours or Qt's, and the compiler
@@ -46,7 +48,7 @@ set(rules "rule alone\n  command = $cmd\n  depfile = $out.d\n  deps = gcc\n  des
 set(std_flags "")
 foreach(i RANGE ${last})
   string(JSON file GET "${json}" ${i} file)
-  if(file MATCHES "/CMakeFiles/[^/]+\\.dir/Unity/unity_[^/]*\\.cxx$")
+  if(file MATCHES "${unity_unit}")
     string(JSON std_dir GET "${json}" ${i} directory)
     string(JSON command GET "${json}" ${i} command)
     string(REGEX REPLACE " -o [^ ]+ -c [^ ]+$" "" std_flags "${command}")
@@ -97,15 +99,14 @@ test -z "$missing"
   ninja_path("${std}/std.h.gch" std_pch)
   ninja_path("${std}/std.h" std_in)
   string(APPEND rules "build ${std_pch}: alone ${std_in}\n"
-    "  cmd = cd ${std_dir} && ${std_flags} -x c++-header ${std}/std.h -o ${std}/std.h.gch -MD -MF ${std_pch}.d -MT ${std_pch}\n"
+    "  cmd = cd ${std_dir} && ${std_flags} -x c++-header ${std}/std.h -o ${std}/std.h.gch -MD -MF ${std}/std.h.gch.d -MT ${std}/std.h.gch\n"
     "  what = the standard headers\n\n")
 endif()
 
 set(n 0)
 foreach(i RANGE ${last})
   string(JSON file GET "${json}" ${i} file)
-  # Only a library's unity units: each names the files of its group.
-  if(NOT file MATCHES "/CMakeFiles/[^/]+\\.dir/Unity/unity_[^/]*\\.cxx$")
+  if(NOT file MATCHES "${unity_unit}")
     continue()
   endif()
   string(JSON dir GET "${json}" ${i} directory)
