@@ -138,7 +138,7 @@ constexpr LinkCommandEntry kStandard[] = {
     {"YV,R", K::NoContent, L::None, R::Always},
 
     // Memory listings (a binary block never reaches the parser).
-    {"EP,R", K::Listing, L::ListingLines, R::Layout},
+    {"EP,R", K::Listing, L::ListingLines, R::Layout, false, false, true},
     {"EF,R", K::Listing, L::ListingLines, R::Layout},
     {"ES,R", K::Listing, L::ListingLines, R::Layout},
 
@@ -187,10 +187,22 @@ bool LinkCommandTable::SentOnce(QByteArrayView commandText)
     return entry && entry->Once;
 }
 
+bool LinkCommandTable::WaitsOnBadReply(QByteArrayView commandText, bool serial)
+{
+    const LinkCommandEntry* entry = StandardRow(commandText);
+    return entry && (entry->Once || (serial && entry->SerialWaitsOnBadReply));
+}
+
 bool LinkCommandTable::SentUnasked(QByteArrayView head)
 {
     const LinkCommandEntry* entry = StandardRow(head);
     return entry && entry->Unasked;
+}
+
+bool LinkCommandTable::SentAfterCommand(QByteArrayView head)
+{
+    const LinkCommandEntry* entry = StandardRow(head);
+    return entry && entry->Unasked && entry->Kind != ReplyKind::Connect;
 }
 
 LinkCommandTable::LinkCommandTable()

@@ -76,6 +76,9 @@ struct LinkCommandEntry
     // The detector may send this reply on its own, asked by no frame waiting for it (a connect reply after
     // its attempt, its span result).
     bool Unasked = false;
+    // On the serial port a bad reply to a frame of this head is not answered by a resend at once: the exchange
+    // is left to its time-out (a block request, whose raw bytes may still be coming).
+    bool SerialWaitsOnBadReply = false;
 
     // R read, W write, C completion query.
     constexpr char Mode() const { return Head[3]; }
@@ -97,8 +100,14 @@ public:
     static bool ChangesDetector(QByteArrayView commandText);
     // The actions a detector does once per frame: never resent (data clear, default settings, calibration).
     static bool SentOnce(QByteArrayView commandText);
+    // A bad reply to the command text is not answered by a resend at once: a frame sent once, or on the serial
+    // port one whose head says so.
+    static bool WaitsOnBadReply(QByteArrayView commandText, bool serial);
     // A reply head ("S2,C") the detector may send with no frame waiting for it.
     static bool SentUnasked(QByteArrayView head);
+    // One of those that a command started and that may come whenever (the span result), also while another
+    // exchange waits; a connect reply answers its own attempt only.
+    static bool SentAfterCommand(QByteArrayView head);
 
     LinkCommandTable();
 

@@ -6,13 +6,13 @@
 
 clsLinkGate::clsLinkGate()
 {
-    m_lastHeard = m_lastBusy = Now();
+    m_lastRan = m_lastHeard = m_lastBusy = Now();
 }
 
 void clsLinkGate::setClock(platform::WaitClock* clock)
 {
     m_clock = clock;
-    m_lastHeard = m_lastBusy = Now();
+    m_lastRan = m_lastHeard = m_lastBusy = Now();
     m_quietCounted = false;
 }
 
@@ -62,8 +62,20 @@ void clsLinkGate::Silence()
     m_confirmed = false;
 }
 
+void clsLinkGate::Ran()
+{
+    const qint64 now = Now();
+    if (now - m_lastRan > kQuietMs) {
+        Silence();
+        // The quiet time up to now is this silence.
+        m_quietCounted = true;
+    }
+    m_lastRan = now;
+}
+
 void clsLinkGate::Heard()
 {
+    Ran();
     m_lastHeard = Now();
     m_quietCounted = false;
 }
@@ -75,6 +87,7 @@ bool clsLinkGate::QuietForBound() const
 
 void clsLinkGate::Observe(bool outstanding)
 {
+    Ran();
     // An exchange outstanding keeps the line busy for the confirmation, though nothing is heard on it: its
     // time-out judges the silence. What was last heard stays what it was (the quiet wait after a time-out
     // measures from it).

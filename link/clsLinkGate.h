@@ -1,9 +1,10 @@
 // Whom a frame that changes a detector may reach: the detector a scope names, made sure of on the wire, for as
 // long as nothing could have changed unseen. A detector leaves the cradle and another comes only through a time
 // in which none answers; so a confirmation ends at any silence (an unanswered frame, a resend, a time-out),
-// reconnect or identity write, and at any quiet time on the line (no exchange outstanding) longer than kQuietMs
-// by the clock, whether or not the program's timers ran meanwhile. Swaps faster than that, between two frames of
-// a running exchange, are left to the end checks.
+// reconnect or identity write, at any quiet time on the line (no exchange outstanding) longer than kQuietMs by the
+// clock, whether or not the program's timers ran meanwhile, and at any time as long in which the link did not run
+// at all (a stalled program cannot know what came on the line meanwhile, outstanding exchange or not). Swaps
+// faster than that, between two frames of a running exchange, are left to the end checks.
 #pragma once
 
 #include "link/LinkIdentity.h"
@@ -53,6 +54,10 @@ public:
     // --- What happens on the line ---
     // A silence: the detector may have changed since anything was made sure of.
     void Silence();
+    // The link runs now (an event reached it), before it does anything else: a time longer than the bound since
+    // it last ran is one in which the program did not run, and whatever came meanwhile may be another
+    // detector's: one silence, whatever was outstanding.
+    void Ran();
     // Bytes came, or a frame left: the line is not quiet.
     void Heard();
     // The line as it stands now; outstanding: an exchange waits for its answer (its time-out judges the
@@ -93,6 +98,7 @@ private:
     quint64 m_confirmedIn = 0;
     quint64 m_confirmedAt = 0; // Silences() when confirmed
     quint64 m_silences = 0;
+    qint64 m_lastRan = 0;   // an event last reached the link
     qint64 m_lastHeard = 0; // bytes came or a frame left
     qint64 m_lastBusy = 0;  // an exchange was last seen outstanding
     bool m_quietCounted = false;

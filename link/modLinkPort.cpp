@@ -51,7 +51,7 @@ bool OpenLinkPort(uclNvif& link, const PortLister& listPorts, const modAddLib::E
         const qint16 found = FindConverter(l, listPorts(), {});
         if (found == 0)
             return false;
-        if (!l.SerialComm() || l.SerialTransport().CommPort() != found)
+        if (!l.SerialComm() || l.SerialCommPort() != found)
             UseConverter(l, found);
         return true;
     });

@@ -29,13 +29,6 @@ QByteArray CommandText(const QByteArray& frame)
     return frame.size() > lead + 4 ? frame.mid(lead, frame.size() - lead - 4) : QByteArray();
 }
 
-bool IsSentOnce(const QByteArray& frame, bool alsoBlockRequest)
-{
-    if (LinkCommandTable::SentOnce(CommandText(frame)))
-        return true;
-    // A block request answered by a bad text reply waits for its time-out on the serial port.
-    return alsoBlockRequest && frame.contains("EP,R");
-}
 
 } // namespace
 
@@ -188,6 +181,14 @@ bool AnswersAnotherHead(const QByteArray& frame, const QByteArray& sent)
     return frame.size() >= 15 && ChecksumOk(frame) && frame.mid(5, 4) != sent.mid(5, 4);
 }
 
+// A frame the detector sends on its own after a command's answer (the span result), not the reply to the frame
+// sent. A connect reply counts only as the answer to its own attempt.
+bool SentOnItsOwn(const QByteArray& frame, const QByteArray& sent)
+{
+    const QByteArray head = frame.mid(5, 4);
+    return head != sent.mid(5, 4) && LinkCommandTable::SentAfterCommand(head);
+}
+
 } // namespace
 
 void uclNvif::DataSend(const QByteArray& frame, bool resetRetries)
@@ -219,18 +220,28 @@ void uclNvif::SendAcknowledgement(char ackOrNak, bool resetRetries)
 
 void uclNvif::SendAgain()
 {
-    // A frame that carries the moment it is sent (the clock) takes it again.
-    if (m_retext && (m_status == StatusWrite || m_status == StatusRead) && m_lastFrame.endsWith(EOT))
-        m_lastFrame = BuildFrame(m_retext(), EOT);
+    // A frame that carries the moment it is sent (the clock) takes it again; any other frame is sent as it was.
+    if ((m_status == StatusWrite || m_status == StatusRead) && m_lastFrame.endsWith(EOT))
+        m_lastFrame = BuildFrame(SendText(CommandText(m_lastFrame)), EOT);
     DataSend(m_lastFrame, false);
+}
+
+QByteArray uclNvif::SendText(const QByteArray& commandText) const
+{
+    if (m_retext.Text && commandText.startsWith(m_retext.Head))
+        return m_retext.Text();
+    return commandText;
 }
 
 void uclNvif::Transmit(const QByteArray& frame, bool resetRetries, bool changes)
 {
-    // Anything not yet cut into frames belongs to the exchange this frame replaces.
-    m_receiveBuffer.clear();
+    // Anything not yet cut into frames belongs to the exchange this frame replaces; but a result the detector
+    // still owes on its own (the span's) may be on its way behind the last answer, and is kept.
     clsTransport& port = ActiveTransport();
-    port.PurgeInput();
+    if (!m_resultOwed) {
+        m_receiveBuffer.clear();
+        port.PurgeInput();
+    }
     const bool written = port.Write(frame);
     m_gate.Heard();
     if (changes)
@@ -388,6 +399,16 @@ void uclNvif::FramingLoop(bool irda)
         m_lastReceivedFrame = frame;
         m_log.Write(modMain::GetMessage(5549, {ShowControls(HidePassword(frame))}));
 
+        // What the detector sends on its own once a command started it (its span result) is taken whenever it
+        // comes, also behind the command's answer while the next exchange waits: it answers and ends no exchange.
+        if (waiting && SentOnItsOwn(frame, m_lastFrame)) {
+            m_resultOwed = false;
+            if (!ChecksumOk(frame))
+                m_log.Write(QStringLiteral("<<< Checksum error >>>"));
+            else if (!m_handler->ParseReply(*this, frame))
+                DropReceived(frame, false);
+            continue;
+        }
         // A late reply of an earlier exchange must not end this one.
         if ((m_status == StatusRead || m_status == StatusWrite) && AnswersAnotherHead(frame, m_lastFrame)) {
             ++m_unasked;
@@ -445,7 +466,7 @@ void uclNvif::FramingLoop(bool irda)
         ++m_retryCount;
         m_exchangeSilent = true;
         if (m_status == StatusRead || m_status == StatusWrite) {
-            if (!IsSentOnce(m_lastFrame, !irda))
+            if (!LinkCommandTable::WaitsOnBadReply(CommandText(m_lastFrame), !irda))
                 SendAgain();
         } else {
             SendAcknowledgement(NAK, false);
@@ -729,7 +750,7 @@ void uclNvif::TimeoutTick()
         case StatusRead:
         case StatusWrite:
             // A frame sent once waits for its own answer until the retries are used up.
-            if (!IsSentOnce(m_lastFrame, false)) {
+            if (!LinkCommandTable::SentOnce(CommandText(m_lastFrame))) {
                 m_resendDue = true;
                 Settle();
             }
@@ -888,7 +909,7 @@ qint32 uclNvif::Exchange(qint32 sendStatus, const QByteArray& commandText)
     BeginExchange(commandText);
     m_status = sendStatus;
     // A frame that carries the moment it is sent takes it after the check and the quiet wait.
-    DataSend(BuildFrame(m_retext ? m_retext() : commandText, EOT), true);
+    DataSend(BuildFrame(SendText(commandText), EOT), true);
     AwaitAnswer(sendStatus, commandText, [this, sendStatus] { return WaitWhileStatus(sendStatus); });
     EndExchange();
     AfterFrame(commandText);

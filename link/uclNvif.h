@@ -264,10 +264,8 @@ public:
     void ReadProperties(const QVariantMap& bag);
     QVariantMap WriteProperties() const;
 
-    clsTransport& SerialTransport() const { return *m_serial; }
-    clsTransport& IrDATransport() const { return *m_irda; }
-    // The IrDA socket when SerialComm is off and the socket is available, else the serial port.
-    clsTransport& ActiveTransport() const;
+    // The serial port's number as its transport holds it, whatever the active transport.
+    qint16 SerialCommPort() const;
 
 signals:
     void OnConnect();
@@ -490,6 +488,13 @@ private:
     // ---------------------------------------------------------------------------------------------
 
 private:
+    // The transports stay inside the link: every byte to the detector leaves through DataSend or
+    // SendAcknowledgement, so no frame reaches the port past the gate.
+    clsTransport& SerialTransport() const { return *m_serial; }
+    clsTransport& IrDATransport() const { return *m_irda; }
+    // The IrDA socket when SerialComm is off and the socket is available, else the serial port.
+    clsTransport& ActiveTransport() const;
+
     void Init();
     // Writes a finished frame on the active transport and starts its time-out. A frame that changes or erases
     // a detector leaves only as the gate admits it (see WriteTo): else it is kept back and the exchange fails.
@@ -610,12 +615,23 @@ private:
     qint32 m_reconnectTicks = 20;
     // The frame being written gets no line in the serial log.
     bool m_quietSend = false;
+    // The detector owes a frame it sends on its own behind a command's answer (the span result): the frames sent
+    // meanwhile drop no received bytes.
+    bool m_resultOwed = false;
     // After a time-out: the line must fall quiet before the next frame; the resend of the exchange that timed out
     // waits for that.
     bool m_settling = false;
     bool m_resendDue = false;
-    // The text of the exchange's frame taken again for each send (the clock), or none.
-    std::function<QByteArray()> m_retext;
+    // The text of a frame taken again for each send, for the one head that carries the moment it is sent (the
+    // clock): no other frame, a read of a check around it included, is ever sent as it.
+    struct Retext
+    {
+        QByteArray Head;
+        std::function<QByteArray()> Text;
+    };
+    Retext m_retext;
+    // The frame text to send for commandText: taken again where the retext is for its head.
+    QByteArray SendText(const QByteArray& commandText) const;
     std::array<qint32, 5> m_factCal{};
     // ---------------------------------------------------------------------------------------------
     // Instrument commands: settings read and write, clock, calibration, data clear and power-off
@@ -667,9 +683,6 @@ public:
     // The same with the time taken from now for every frame sent, a resend or one after a check too, so that
     // the detector's clock ends as the PC's whatever the exchange waited.
     bool SetDateTime(const std::function<OleDate()>& now, std::optional<quint64> connection = std::nullopt);
-    // Writes the main settings, then sets the clock to the PC's and erases the data; the data is
-    // erased only when the write and the clock succeeded.
-    bool SetInitValue(clsInstrument* instrument);
     // Zero and span calibration of the gases flagged "1" in four "0"/"1" characters, gas 1 first. Bound
     // to the given connection (see WriteBinding); without one, to the connection the call starts in.
     bool ZeroCal(const QString& gasFlags, std::optional<quint64> connection = std::nullopt);

@@ -338,12 +338,12 @@ bool uclNvif::SetDateTime(const std::function<OleDate()>& now, std::optional<qui
     // Every frame of the exchange carries the time it leaves at: one sent again after a time-out, a damaged
     // answer or a check would set the clock behind by as long as it waited. A time that no longer fits keeps
     // the last one that did.
-    const std::function<QByteArray()> previous = std::exchange(m_retext, [&now, &when] {
+    const Retext previous = std::exchange(m_retext, {"HC,W", [&now, &when] {
         const QDateTime again = now().toDateTime();
         if (ClockFits(again))
             when = again;
         return ClockText(when);
-    });
+    }});
     const bool set = Exchange(StatusWrite, ClockText(when)) == StatusDone && CheckAtEnd();
     m_retext = previous;
     if (set)
@@ -431,32 +431,6 @@ bool uclNvif::BodyPowerOff(std::optional<quint64> connection)
     return acknowledged;
 }
 
-// --- Initial settings ---
-
-bool uclNvif::SetInitValue(clsInstrument* instrument)
-{
-    if (!instrument)
-        return false;
-    CommandLock lock(*this);
-    if (!lock.Acquired())
-        return false;
-    m_cancel = false;
-
-    SettingItems::FlagInitial(*instrument);
-
-    const bool written = SetInstrument(instrument);
-    // A cancel stops the whole initialisation.
-    if (m_cancel)
-        return false;
-    const bool clockSet = SetDateTime(OleDate::now());
-    // The logs are erased only on a detector that took its new settings and clock.
-    if (!written || !clockSet) {
-        m_log.Write(::modMain::GetMessage(30308));
-        return false;
-    }
-    return BodyDataClear();
-}
-
 // --- Calibration ---
 
 bool uclNvif::ZeroCal(const QString& gasFlags, std::optional<quint64> connection)
@@ -531,8 +505,12 @@ bool uclNvif::SpanCal(const QString& gasFlags, std::optional<quint64> connection
         return false;
     }
     m_log.Write(modMain::GetMessage(5515, {clsSerialLog::NowText()}));
-    // Its verdicts are what its own reply carried: the end check's reads are no answer to it.
-    m_commandOk = Exchange(StatusWrite, "S1,W," + gasFlags.toLatin1()) == StatusDone && CheckAtEnd();
+    // Its verdicts are what its own reply carried: the end check's reads are no answer to it. The result the
+    // detector sends on its own behind the answer may come while they are out.
+    const bool started = Exchange(StatusWrite, "S1,W," + gasFlags.toLatin1()) == StatusDone;
+    m_resultOwed = started;
+    m_commandOk = started && CheckAtEnd();
+    m_resultOwed = false;
     m_log.Write(modMain::GetMessage(m_commandOk ? 31133 : 5516, {clsSerialLog::NowText()}));
     return m_commandOk;
 }

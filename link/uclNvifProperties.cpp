@@ -18,6 +18,11 @@ void uclNvif::setEnabled(bool on)
     emit PropertyChanged(QStringLiteral("Enabled"));
 }
 
+qint16 uclNvif::SerialCommPort() const
+{
+    return m_serial->CommPort();
+}
+
 qint16 uclNvif::CommPort() const
 {
     return ActiveTransport().CommPort();

@@ -45,7 +45,6 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30305, "Not written: the clock ~1 is outside the years 2000 to 2099 the detector holds."},
     {30306, "The detector did not report the end of the data clear within ~1 s."},
     {30307, "The IrDA socket could not be opened again: ~1."},
-    {30308, "The detector's data was not cleared: its settings or its clock were not written."},
     {30309, "Not sent: the gas flags \"~1\" are not four characters 0 or 1."},
     {30310, "The detector did not finish the zero calibration within ~1 s."},
     {30311, "The port ~1 could not be opened: ~2."},

@@ -10,4 +10,5 @@ public:
     {
         link.DataSend(frame, resetRetries);
     }
+    static const clsTransport& ActiveTransport(const uclNvif& link) { return link.ActiveTransport(); }
 };

@@ -81,6 +81,16 @@ bool OpensWithinASecond(FakeLinkRig& rig)
     return false;
 }
 
+// One door to the port: nothing outside the link reaches a transport it could write a frame on, nor the
+// engine's own send.
+template <typename Link>
+concept PortReachable = requires(Link& link, const QByteArray& frame) {
+    link.SerialTransport();
+} || requires(Link& link) { link.IrDATransport(); } || requires(Link& link) { link.ActiveTransport(); } ||
+                        requires(Link& link, const QByteArray& frame) { link.DataSend(frame, true); } ||
+                        requires(Link& link, const QByteArray& frame) { link.Transmit(frame, true, false); };
+static_assert(!PortReachable<uclNvif>);
+
 } // namespace
 
 class tst_uclNvif : public QObject
@@ -704,7 +714,7 @@ private slots:
     void irdaEvents()
     {
         Rig rig(true);
-        QCOMPARE(&rig.link->ActiveTransport(), static_cast<clsTransport*>(rig.irda));
+        QCOMPARE(&uclNvifTestPeer::ActiveTransport(*rig.link), static_cast<const clsTransport*>(rig.irda));
         QSignalSpy idle(rig.link.get(), &uclNvif::StsIdle);
         QSignalSpy socketError(rig.link.get(), &uclNvif::IrDAError);
         emit rig.irda->DeviceConnected();

@@ -609,6 +609,29 @@ private slots:
             QVERIFY(!rig.link.SpanStatus(gas));
     }
 
+    // The span result the detector sends on its own right behind its answer to the span start is the span's,
+    // whether it comes in the same write or in pieces while the end check's reads are out.
+    void spanResultBehindItsStart_data()
+    {
+        QTest::addColumn<int>("split"); // bytes per piece the detector writes (0: one write)
+        QTest::newRow("in one burst") << 0;
+        QTest::newRow("in pieces") << 7;
+        QTest::newRow("byte by byte") << 1;
+    }
+    void spanResultBehindItsStart()
+    {
+        QFETCH(int, split);
+        Rig rig;
+        QVERIFY(rig.Start());
+        QVERIFY(rig.sim.Control(QStringLiteral("result S2 0000")));
+        if (split > 0)
+            QVERIFY(rig.sim.Control(QStringLiteral("split %1").arg(split)));
+        QVERIFY(rig.link.SpanCal(QStringLiteral("1111")));
+        QVERIFY(platform::WaitFor([&] { return rig.link.SpanStatus(3); }, 1000));
+        for (int gas = 0; gas < 4; ++gas)
+            QVERIFY(rig.link.SpanStatus(gas));
+    }
+
     // The port is released for a detector that took the power-off or may have (no answer); one that refused
     // is still on and answering: the link stays connected to it.
     void powerOff_data()
@@ -640,39 +663,6 @@ private slots:
         else
             QCOMPARE(rig.link.ConnectionId(), connection);
         QVERIFY(rig.Log().contains(MessageLead(acknowledged ? 5507 : 5508)));
-    }
-
-    void initialSettings_data()
-    {
-        QTest::addColumn<QString>("refuse");
-        QTest::addColumn<bool>("result");
-        QTest::addColumn<bool>("clockSet");
-        QTest::addColumn<bool>("cleared");
-        QTest::newRow("all done") << "" << true << true << true;
-        QTest::newRow("write refused: no data clear") << "A1,W" << false << true << false;
-        QTest::newRow("clock refused: no data clear") << "HC,W" << false << true << false;
-    }
-    void initialSettings()
-    {
-        QFETCH(QString, refuse);
-        QFETCH(bool, result);
-        QFETCH(bool, clockSet);
-        QFETCH(bool, cleared);
-        Rig rig;
-        QVERIFY(rig.Start());
-        clsInstrument inst;
-        QVERIFY(rig.link.GetInstrument(&inst));
-        if (!refuse.isEmpty())
-            QVERIFY(rig.sim.Control(QStringLiteral("refuse ") + refuse));
-        QCOMPARE(rig.link.SetInitValue(&inst), result);
-        const QStringList sent = rig.Sent();
-        QCOMPARE(sent.contains(QStringLiteral("DW,W,")), refuse.isEmpty() || refuse == QLatin1String("HC,W"));
-        QCOMPARE(Heads(sent).contains(QStringLiteral("HC,W,")), clockSet);
-        QCOMPARE(sent.contains(QStringLiteral("XC,W,")), cleared);
-        if (result) {
-            QCOMPARE(RaisedFlags(inst).filter(QStringLiteral("Change_Zero")).size(), 4);
-            QCOMPARE(RaisedFlags(inst).filter(QStringLiteral("Change_GasEnable")).size(), 4);
-        }
     }
 };
 

@@ -1,6 +1,7 @@
 // Whom the link's write frames go to, over the real link and the detector simulator, whose "detector" control
 // swaps A for B behind the open terminal: a write frame leaves only inside a scope that names its detector,
 // once that detector has been made sure of on the wire since the last silence, reconnect or identity change.
+#include "tests/link/FakeLinkRig.h"
 #include "tests/link/MessageLead.h"
 #include "tests/link/SimFixture.h"
 
@@ -39,6 +40,83 @@ struct HandClock final : platform::WaitClock
 {
     qint64 NowMs() override { return now; }
     qint64 now = 1000;
+};
+
+// Two detectors behind a fake line, A in the cradle first: the one in the cradle answers each frame as it is
+// written (identity reads with its own fields, writes echoed), and the test may act at a given frame, after its
+// answer was made and before the link has it: move the clock (the program did not run), swap the detector, spoil
+// the answer.
+struct TwoDetectorLine
+{
+    explicit TwoDetectorLine(FakeLinkRig& rig) : rig(rig)
+    {
+        rig.link->setRetry(1);
+        rig.link->setTimeout(1);
+        rig.link->setPortOpen(true);
+        rig.link->setLinkMode(uclNvif::ModeCommand);
+        rig.serial->Answer = [this](const QByteArray& frame) { return Answer(frame); };
+    }
+
+    QByteArray Answer(const QByteArray& frame)
+    {
+        const QByteArray text = frame.mid(5, frame.size() - 9);
+        received.append({in, text});
+        const QByteArray head = text.left(5);
+        QByteArray reply = text;
+        if (head.endsWith(",R,")) {
+            const QByteArray mark = in == u'A' ? "A" : "B";
+            reply = head + (head == "IN,R," ? "NV24031500" + QByteArray(in == u'A' ? "01" : "02") : "FIELD-" + mark);
+        } else if (head == "DW,W,") {
+            reply = head + '\x06';
+        }
+        QByteArray answer = modLinkFrame::BuildFrame(reply, modLinkFrame::EOT);
+        if (at.isEmpty() || !text.startsWith(at) || --atCount > 0)
+            return answer;
+        at.clear();
+        if (stallMs > 0)
+            rig.clock.now += stallMs;
+        if (swap)
+            in = u'B';
+        if (spoil)
+            answer[answer.size() - 2] = answer.at(answer.size() - 2) == '0' ? '1' : '0';
+        return answer;
+    }
+
+    // Frames the detector received, by head, from the given detector (none: both).
+    QStringList Received(QChar by = QChar()) const
+    {
+        QStringList heads;
+        for (const auto& [who, text] : received)
+            if (by.isNull() || who == by)
+                heads << QString::fromLatin1(text);
+        return heads;
+    }
+    // Changing frames (writes, actions, queries of an action) B received.
+    QStringList ChangesToB() const
+    {
+        return Received(u'B').filter(QRegularExpression(QStringLiteral("^..,[WC],")));
+    }
+
+    // Names A and makes sure of it on the wire, as a command's route does.
+    bool NameA()
+    {
+        const std::optional<DetectorIdentity> a = rig.link->IdentityOnLine(std::nullopt, true);
+        if (!a)
+            return false;
+        rig.to.emplace(*rig.link, *a);
+        return rig.link->ConfirmTarget(true).Check == uclNvif::Confirmation::Confirmed;
+    }
+
+    FakeLinkRig& rig;
+    QChar in = u'A';
+    QList<std::pair<QChar, QByteArray>> received;
+    // At the atCount-th frame whose text starts with at, after its answer: the clock moves stallMs on, B comes in
+    // (swap), the answer is spoilt (spoil).
+    QByteArray at;
+    int atCount = 1;
+    qint64 stallMs = 0;
+    bool swap = false;
+    bool spoil = false;
 };
 
 } // namespace
@@ -486,6 +564,103 @@ private slots:
         if (a.HasSerial() && !whole)
             QCOMPARE(rig.sim.ReceivedBy(u'B'), QStringList{QStringLiteral("IN,R,")});
         QCOMPARE(rig.sim.ReceivedBy(u'B').filter(QRegularExpression(QStringLiteral("^..,[WC],"))), QStringList{});
+    }
+
+    // A time in which the program did not run is a silence, whatever was outstanding: an answer handled after it
+    // may still answer its request, but confirms nothing, and the check runs again before the next changing
+    // frame. A detector swapped in meanwhile gets nothing; with the same one the write completes after one more
+    // check.
+    void stallIsASilence_data()
+    {
+        QTest::addColumn<QByteArray>("at"); // the frame whose answer the program handles only after the stall
+        QTest::addColumn<bool>("swap");     // B comes into the cradle during the stall
+        QTest::addColumn<int>("written");   // settings the detector took
+        QTest::newRow("after the check's last read, A throughout") << QByteArray("HN,R,") << false << 2;
+        QTest::newRow("after the check's last read, B comes") << QByteArray("HN,R,") << true << 0;
+        QTest::newRow("after the first write, A throughout") << QByteArray("XT,W,") << false << 2;
+        QTest::newRow("after the first write, B comes") << QByteArray("XT,W,") << true << 1;
+    }
+    void stallIsASilence()
+    {
+        QFETCH(QByteArray, at);
+        QFETCH(bool, swap);
+        QFETCH(int, written);
+        FakeLinkRig rig;
+        TwoDetectorLine line(rig);
+        QVERIFY(line.NameA());
+        // A quiet wait (the question box): the write makes sure of A first.
+        rig.clock.now += 600;
+        line.received.clear();
+        line.at = at;
+        line.stallMs = 2200;
+        line.swap = swap;
+        clsInstrument inst;
+        inst.setIntervals(120);
+        inst.setLcdBackLight(5);
+        QCOMPARE(rig.link->SetInstrument(&inst), !swap);
+        QCOMPARE(line.ChangesToB(), QStringList{});
+        QCOMPARE(int(rig.link->LastWrite().Written.size()), written);
+        if (swap) {
+            QCOMPARE(rig.link->TargetStop().Check, uclNvif::Confirmation::Other);
+            QVERIFY(rig.Log().contains(MessageLead(31125)));
+        } else {
+            // The check before the write, the one after the stall, the end check.
+            QCOMPARE(line.Received().count(QStringLiteral("IN,R,")), 3);
+            QCOMPARE(line.Received().filter(QRegularExpression(QStringLiteral("^..,W,"))),
+                     (QStringList{QStringLiteral("XT,W,0005"), QStringLiteral("XP,W,0078"), QStringLiteral("DW,W,")}));
+        }
+    }
+
+    // Only the clock frame takes the moment it is sent again: a damaged answer to a read around it (the end
+    // check's, or the check's before it) has that read sent again, never a clock frame.
+    void readResendStaysARead_data()
+    {
+        QTest::addColumn<QByteArray>("spoilt"); // the frame whose answer comes damaged
+        QTest::addColumn<bool>("checkFirst");   // a quiet wait before: the clock frame follows a check
+        QTest::addColumn<bool>("swap");         // B comes in right after the clock frame's answer
+        QTest::addColumn<QStringList>("sent");  // frames sent from the clock command's start
+        const QString clock = QStringLiteral("HC,W,240615120000");
+        const QStringList endCheck = {"IN,R,", "IN,R,", "XZ,R,", "XS,R,", "HN,R,"};
+        QTest::newRow("the end check's serial read, A alone")
+            << QByteArray("IN,R,") << false << false << (QStringList{clock} + endCheck);
+        QTest::newRow("the end check's serial read, B in the cradle")
+            << QByteArray("IN,R,") << false << true << (QStringList{clock} + endCheck);
+        QTest::newRow("a read of the check before the clock frame")
+            << QByteArray("XZ,R,") << true << false
+            << (QStringList{"IN,R,", "XZ,R,", "XZ,R,", "XS,R,", "HN,R,", clock, "IN,R,", "XZ,R,", "XS,R,", "HN,R,"});
+    }
+    void readResendStaysARead()
+    {
+        QFETCH(QByteArray, spoilt);
+        QFETCH(bool, checkFirst);
+        QFETCH(bool, swap);
+        QFETCH(QStringList, sent);
+        FakeLinkRig rig;
+        TwoDetectorLine line(rig);
+        QVERIFY(line.NameA());
+        if (checkFirst)
+            rig.clock.now += 600;
+        line.received.clear();
+        if (swap) {
+            line.at = "HC,W,";
+            line.swap = true;
+        }
+        // The spoilt answer is the first one to that read after the clock frame, or in the check before it.
+        bool clockSent = checkFirst;
+        const auto answer = rig.serial->Answer;
+        rig.serial->Answer = [&](const QByteArray& frame) {
+            QByteArray reply = answer(frame);
+            if (frame.contains("HC,W,"))
+                clockSent = true;
+            else if (!spoilt.isEmpty() && clockSent && frame.contains(spoilt)) {
+                spoilt.clear();
+                reply[reply.size() - 2] = reply.at(reply.size() - 2) == '0' ? '1' : '0';
+            }
+            return reply;
+        };
+        QCOMPARE(rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0)), !swap);
+        QCOMPARE(line.Received(), sent);
+        QCOMPARE(line.ChangesToB(), QStringList{});
     }
 };
 
