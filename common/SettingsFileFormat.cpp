@@ -113,6 +113,8 @@ struct FileLine
 {
     QString text;
     bool isText = true;
+    // Whether the text is the line's UTF-8: only then are its characters from 0x7F to 0x9F controls.
+    bool utf8 = true;
     QByteArray raw; // as the file holds it, without its line end and a byte-order mark before it
 };
 
@@ -143,6 +145,16 @@ bool IsTextLine(const QString& line)
                         [](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\t'); });
 }
 
+// A line that sets nothing and says nothing: empty, blanks, or a comment after blanks.
+bool BlankOrComment(const QString& line)
+{
+    for (const QChar c : line) {
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+            return c == QLatin1Char(';');
+    }
+    return true;
+}
+
 // DEL and the C1 controls: the reader takes them as text (the password's scrambling makes them of many
 // kanji), but anywhere else they are more likely damage than a value.
 bool HoldsTextControl(const QString& line)
@@ -164,6 +176,7 @@ FileLine DecodeLine(QByteArrayView raw)
     if (utf8.hasError()) {
         line.text = QString::fromLatin1(raw);
         line.isText = false;
+        line.utf8 = false;
     } else {
         line.isText = IsTextLine(line.text);
     }
@@ -353,6 +366,9 @@ Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize
             } catch (const LineFailure& f) {
                 failure = f.reason;
             }
+        } else if (!BlankOrComment(line.text)) {
+            // A key alone, or text the grammar drops before a comment: nothing of it is set.
+            used = false;
         }
         if (passwordLine) {
             // The last password line counts; one before it that could not be read is an ordinary skipped line.
@@ -365,18 +381,14 @@ Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize
         }
         if (tokens.TokenCount() >= 2 && tokens.Tokens(0).toUpper() == QLatin1String(kDataLocationKey))
             dataLocation = std::make_pair(i + 1, !failure);
-        if (failure) {
+        if (failure)
             skip(i + 1, kLineSkippedText, *failure);
-            continue;
-        }
-        if (!used) {
+        else if (!used)
             result.keep << KeptLine{line.raw, Keep::Unused};
-            continue;
-        }
-        if (work)
+        else if (work)
             s = std::move(*work);
-        // Taken as text, yet no writer gives such a line back unless its value holds it.
-        if (HoldsTextControl(line.text))
+        // Taken as text or not, no writer gives such a line back unless a value read from it holds it.
+        if (line.utf8 && HoldsTextControl(line.text))
             result.keep << KeptLine{line.raw, Keep::Control};
     }
     s.UnreadDataLocation.reset();
@@ -434,13 +446,14 @@ QStringList LeftOut(const QString& path, const FileText& file, const QByteArray&
     const Applied applied = ApplyLines(path, file, reader.tokenStoreSize, reader.apply, QString(), read);
     const QList<QByteArray> written = body.split('\n');
     // What the program writes for the values the file gave: a line holding DEL or a C1 control that comes
-    // back there was read whole, and is left out only because its value was changed since.
+    // back there was read whole, and is left out only because its value was changed since; a key with an
+    // empty text value ("Factory Record Suffix" and a TAB) is the program's own line for that text.
     std::optional<QList<QByteArray>> asRead;
     std::array<bool, kKeepKinds> kinds{};
     for (const KeptLine& line : applied.keep) {
         if (Holds(written, line.raw))
             continue;
-        if (line.why == Keep::Control) {
+        if (line.why == Keep::Control || line.why == Keep::Unused) {
             if (!asRead)
                 asRead = FileBody(reader.write(read, QDateTime::currentDateTime()), {}).split('\n');
             if (Holds(*asRead, line.raw))

@@ -106,7 +106,7 @@ struct FileReader
     LineWriter write;
 };
 
-// Applies the file at path to s line by line, in file order (lines without a value are passed over). Each
+// Applies the file at path to s line by line, in file order (lines without a value set nothing). Each
 // line is decoded alone as UTF-8, the byte-order marks at its start passed over. A line that is not UTF-8,
 // holds a control character other than TAB, or cannot be applied is skipped whole (nothing of it is kept)
 // and reading goes on; each skipped line is told by file, number and reason only (a line may hold the
@@ -198,10 +198,11 @@ QList<QByteArray> UnreadLines(const Settings& s, bool dataLocation);
 // any. An old file that is no text is first moved aside as ApplyFile does. One that holds a line the new
 // file would not hold among these is first copied whole to the name a file moved aside takes: a line the
 // reader could not take, a readable password line whose value an unreadable later one overrides, a line
-// the program does not use, a line holding DEL or a C1 control (the password line's excepted) unless the
-// program's lines for the old file's values give it back (the value was changed since). What was kept and
-// what the save left out, in the user's language, in *kept (empty when nothing was kept). When the old file
-// cannot be kept, nothing is written. False, with one line saying why in *error and in the log, on failure.
+// the program does not use (a key alone too; a blank or comment line is no loss), a UTF-8 line holding DEL
+// or a C1 control (the password line's excepted) unless the program's lines for the old file's values give
+// it back (the value was changed since). What was kept and what the save left out, in the user's language,
+// in *kept (empty when nothing was kept). When the old file cannot be kept, nothing is written. False, with
+// one line saying why in *error and in the log, on failure.
 bool ReplaceFile(const QString& path, const QStringList& lines, const QList<QByteArray>& unread,
                  const FileReader& reader, QString* error, QString* kept = nullptr);
 

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QSysInfo>
 #include <QTextBoundaryFinder>
 #include <QtDebug>
@@ -91,6 +90,63 @@ int OpenOwnFile(const QByteArray& path, int flags)
         return -1;
     }
     return fd;
+}
+
+// How many bytes the UTF-8 character at the start of bytes takes: 0 when they begin none, -1 when they
+// begin one the end cuts off.
+int Utf8Length(QByteArrayView bytes)
+{
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes.at(i)); };
+    const unsigned lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    unsigned low = 0x80; // the second byte's range; the others run from 0x80 to 0xBF
+    unsigned high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    for (qsizetype i = 1; i < length; ++i) {
+        if (i >= bytes.size())
+            return -1;
+        if (byte(i) < (i == 1 ? low : 0x80) || byte(i) > (i == 1 ? high : 0xBF))
+            return 0;
+    }
+    return length;
+}
+
+// A holder's bytes as text. What is UTF-8 is read as such; any other byte stands alone, one from 0x80 to
+// 0x9F as the C1 control it is in a single-byte code page, so that an 8-bit escape sequence is known and
+// removed whole like its UTF-8 form, any other as U+FFFD. A character the end cuts off is held back.
+QString DecodedName(QByteArrayView bytes)
+{
+    QString text;
+    qsizetype run = 0; // where the UTF-8 not yet taken begins
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const int length = Utf8Length(bytes.sliced(i));
+        if (length < 0)
+            break;
+        if (length > 0) {
+            i += length;
+            continue;
+        }
+        text += QString::fromUtf8(bytes.sliced(run, i - run));
+        const auto lone = static_cast<unsigned char>(bytes.at(i));
+        text += lone <= 0x9F ? QChar(char16_t(lone)) : QChar(QChar::ReplacementCharacter);
+        run = ++i;
+    }
+    return text + QString::fromUtf8(bytes.sliced(run, i - run));
 }
 
 } // namespace
@@ -206,16 +262,12 @@ QStringList LockFile::ReadLines(const QString& path, int count, bool* ok)
         }
         ::close(fd);
         bytes.truncate(got);
-        // Decoded as a stream, a character the read cut is held back instead of becoming a stray sign.
-        const auto decoded = [](QByteArrayView part) {
-            QStringDecoder decoder(QStringDecoder::Utf8);
-            return QString(decoder(part));
-        };
-        QString text = decoded(bytes);
+        // A character the read cut is held back instead of becoming a stray sign.
+        QString text = DecodedName(bytes);
         if (got > kReadBound) {
             // The text is cut at the bound, back to where the character there begins: a letter keeps its
             // marks, a sign of two halves stays whole.
-            const qsizetype at = decoded(QByteArrayView(bytes).first(kReadBound)).size();
+            const qsizetype at = DecodedName(QByteArrayView(bytes).first(kReadBound)).size();
             QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
             graphemes.setPosition(at);
             if (!graphemes.isAtBoundary())

@@ -47,7 +47,8 @@ public:
 
     // The first count lines of a text file (CR LF or LF), padded with empty texts; ok false when unreadable
     // or when path is no regular file (a link is not followed). The file is read up to a bound far above
-    // any name; the text is cut there where a whole character ends.
+    // any name; the text is cut there where a whole character ends. A byte that is no part of a UTF-8
+    // character is read alone: from 0x80 to 0x9F as its C1 control, else as U+FFFD.
     static QStringList ReadLines(const QString& path, int count, bool* ok = nullptr);
     // The names a holder writes: this machine's host name and the login name of the user.
     static QString HostName();

@@ -103,12 +103,13 @@ inline QString KeptTold(const QString& path, const QList<int>& leftOut)
 }
 
 // Shapes a save must not lose: marks before the first line, a mark before an unreadable first line, a
-// password line beside an unreadable duplicate, lines the program does not use, lines holding DEL or a C1
-// control. Columns: the marks and the lines put first, the own bytes replaced (from empty: none), the lines
-// added at the end, the suffix the user sets before the first save (empty: none), and the sentences (text
-// numbers) by which the first save tells what it left out once it kept the file as it was (none: nothing is
-// kept; a line the program writes back as it was needs no copy). The program's own file is written with
-// kPassword, kSuffix, a "Retry" of 7 and, when the program keeps one (dataLocation), kLocation.
+// password line beside an unreadable duplicate, lines the program does not use (a key alone among them),
+// lines holding DEL or a C1 control. Columns: the marks and the lines put first, the own bytes replaced
+// (from empty: none), the lines added at the end, the suffix the user sets before the first save (empty:
+// none), and the sentences (text numbers) by which the first save tells what it left out once it kept the
+// file as it was (none: nothing is kept; a line the program writes back as it was needs no copy). The
+// program's own file is written with kPassword, kSuffix, a "Retry" of 7 and, when the program keeps one
+// (dataLocation), kLocation.
 inline void AddKeptLineRows(bool dataLocation)
 {
     QTest::addColumn<QByteArray>("mark");
@@ -188,7 +189,25 @@ inline void AddKeptLineRows(bool dataLocation)
                                             << QByteArray("Retry\t7\xC2\x85\r\n") << none << same << control;
     QTest::newRow("DEL in a comment") << none << none << none << none << QByteArray("; note\x7F\r\n") << same
                                       << control;
-    QTest::newRow("DEL alone") << none << none << none << none << QByteArray("\x7F\r\n") << same << control;
+    // A key alone sets nothing, whether the program knows the key or not.
+    for (const char* key : {"MyOwnKey", "Retry", "Gas Inst"}) {
+        const QByteArray line = QByteArray(key) + "\r\n";
+        const QByteArray retry("Retry\t7\r\n");
+        QTest::addRow("%s alone, first line", key) << none << line << none << none << none << same << unused;
+        QTest::addRow("%s alone, a middle line", key)
+            << none << none << retry << retry + line << none << same << unused;
+        QTest::addRow("%s alone, last line", key) << none << none << none << none << line << same << unused;
+    }
+    QTest::newRow("DEL alone") << none << none << none << none << QByteArray("\x7F\r\n") << same
+                               << QList<int>{30791, 30792};
+    QTest::newRow("DEL in a key") << none << none << none << none << QByteArray("My\x7FKey\tvalue\r\n") << same
+                                  << QList<int>{30791, 30792};
+    QTest::newRow("C1 control in a known key") << none << none << QByteArray("Retry\t7\r\n")
+                                               << QByteArray("Re\xC2\x9Btry\t7\r\n") << none << same
+                                               << QList<int>{30791, 30792};
+    QTest::newRow("DEL in a line that cannot be read") << none << none << none << none
+                                                       << QByteArray("Gas Inst\t9\t'N\x7FH3'\r\n") << same
+                                                       << QList<int>{30788, 30792};
     // Read and written back as it is; one the user replaced was read whole and goes without a copy.
     QTest::newRow("DEL in the suffix") << none << none << kSuffix.toUtf8() << kSuffix.toUtf8() + "\x7F" << none
                                        << same << nothing;

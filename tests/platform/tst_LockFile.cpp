@@ -29,6 +29,8 @@ private slots:
     void notAFileLeftAlone();
     void longLinesReadWhole_data();
     void longLinesReadWhole();
+    void eightBitBytesReadAlone_data();
+    void eightBitBytesReadAlone();
 };
 
 namespace {
@@ -200,6 +202,36 @@ void tst_LockFile::longLinesReadWhole()
     graphemes.setPosition(cut.size());
     QVERIFY(graphemes.isAtBoundary());
     QCOMPARE(lines[1], QString());
+}
+
+void tst_LockFile::eightBitBytesReadAlone_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("8-bit CSI") << QByteArray("\x9B" "31mPC-01") << QStringLiteral("\u009B31mPC-01");
+    QTest::newRow("8-bit OSC, DCS, SOS, PM, APC")
+        << QByteArray("\x9D" "0;t\x07\x90\x98\x9E\x9F") << QStringLiteral("\u009D0;t\u0007\u0090\u0098\u009E\u009F");
+    QTest::newRow("UTF-8 beside them") << QString::fromUtf8("山田").toUtf8() + "\x9B" "1m"
+                                       << QString::fromUtf8("山田\u009B1m");
+    QTest::newRow("byte above the C1 range") << QByteArray("caf\xE9\x9B" "0m") << QStringLiteral("caf\uFFFD\u009B0m");
+    QTest::newRow("lead byte cut off by an 8-bit byte") << QByteArray("\xE5\x9B" "31m")
+                                                        << QStringLiteral("\uFFFD\u009B31m");
+}
+
+// A holder's line in a single-byte code page: each byte that is no part of a UTF-8 character is read alone,
+// those of the C1 range as their controls, so that the name's reader knows an 8-bit escape sequence.
+void tst_LockFile::eightBitBytesReadAlone()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, line);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Nivora.LCK"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes + "\r\nyamada\r\n");
+    }
+    QCOMPARE(LockFile::ReadLines(path, 2), (QStringList{line, QStringLiteral("yamada")}));
 }
 
 QTEST_GUILESS_MAIN(tst_LockFile)

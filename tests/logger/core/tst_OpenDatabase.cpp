@@ -89,6 +89,30 @@ class tst_OpenDatabase : public QObject
         return app;
     }
 
+    // Another run holds the database's lock, having written its lines, or bytes over them when there are any:
+    // the start ends with the message, without the lock.
+    void RefusedWhileHeld(const QStringList& lines, const QByteArray& bytes, bool japanese, const QString& message)
+    {
+        const QString location = m_dir.filePath(QStringLiteral("held-by-%1-%2").arg(QTest::currentDataTag()).arg(japanese));
+        QVERIFY(QDir().mkpath(location));
+        const QString lockPath = modMain::LockFilePath(QDir(location).filePath(QStringLiteral("Nivora.mdb")));
+        platform::LockFile other;
+        QCOMPARE(other.Acquire(lockPath, lines), platform::LockFile::Result::Acquired);
+        if (!bytes.isEmpty()) {
+            QFile file(lockPath);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(bytes), bytes.size());
+        }
+        AppContext app = Context(location);
+        platform::LockFile lock;
+        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+        const modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(app, lock);
+        platform::SetLanguage(platform::Language::English);
+        QCOMPARE(result.outcome, Outcome::EndProgram);
+        QCOMPARE(result.Message, message);
+        QVERIFY(!lock.IsHeld());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -456,19 +480,48 @@ private slots:
         QFETCH(QString, user);
         QFETCH(bool, japanese);
         QFETCH(QString, message);
-        const QString location = m_dir.filePath(QStringLiteral("held-by-%1-%2").arg(QTest::currentDataTag()).arg(japanese));
-        QVERIFY(QDir().mkpath(location));
-        const QString lockPath = modMain::LockFilePath(QDir(location).filePath(QStringLiteral("Nivora.mdb")));
-        platform::LockFile other;
-        QCOMPARE(other.Acquire(lockPath, {computer, user}), platform::LockFile::Result::Acquired);
-        AppContext app = Context(location);
-        platform::LockFile lock;
-        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
-        const modMain::OpenDatabaseResult result = modMain::OpenLogDatabase(app, lock);
-        platform::SetLanguage(platform::Language::English);
-        QCOMPARE(result.outcome, Outcome::EndProgram);
-        QCOMPARE(result.Message, message);
-        QVERIFY(!lock.IsHeld());
+        RefusedWhileHeld({computer, user}, QByteArray(), japanese, message);
+    }
+
+    // A lock file another program wrote in a single-byte code page: the 8-bit escape sequences and control
+    // strings (CSI, OSC, DCS, SOS, PM, APC) are taken out whole as their UTF-8 and 7-bit forms are, what is
+    // UTF-8 beside them kept, in both languages.
+    void heldLockEightBitNames_data()
+    {
+        QTest::addColumn<QByteArray>("computer");
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<bool>("japanese");
+        QTest::addColumn<QString>("message");
+        const QByteArray yamada = QString::fromUtf8("山田").toUtf8();
+        for (const bool ja : {false, true}) {
+            const auto both = [&](const QString& user) {
+                return ja ? QString::fromUtf8("データベースはPC-01の%1が使用中です。").arg(user)
+                          : QStringLiteral("A data base is being used for %1 on PC-01.").arg(user);
+            };
+            const auto add = [&](const char* name, const QByteArray& computer, const QByteArray& user,
+                                 const QString& message) {
+                QTest::addRow("8-bit %s%s", name, ja ? ", Japanese" : "") << computer << user << ja << message;
+            };
+            add("CSI", QByteArray("\x9B" "31mPC-01\x9B" "0m"), QByteArray("yamada\x9B?25l"), both("yamada"));
+            add("OSC ended by BEL", QByteArray("\x9D" "2;title\x07PC-01"), QByteArray("\x9D" "0;t\x07yamada"),
+                both("yamada"));
+            add("OSC ended by ST", QByteArray("PC-01\x9D" "2;title\x9C"), QByteArray("\x9D" "0;x\x1B\\yamada"),
+                both("yamada"));
+            add("DCS and SOS", QByteArray("\x90" "1$r0m\x9C" "PC-01\x98s\x9C"), QByteArray("yamada\x90q#0;2"),
+                both("yamada"));
+            add("PM and APC", QByteArray("\x9E" "pm\x9C" "PC-01"), QByteArray("\x9F" "apc\x9C" "yamada\x9Epm"),
+                both("yamada"));
+            add("CSI beside UTF-8", QByteArray("PC-01\x9B" "1m"), "\x9B" "31m" + yamada + "\x9B" "0m",
+                both(QString::fromUtf8("山田")));
+        }
+    }
+    void heldLockEightBitNames()
+    {
+        QFETCH(QByteArray, computer);
+        QFETCH(QByteArray, user);
+        QFETCH(bool, japanese);
+        QFETCH(QString, message);
+        RefusedWhileHeld({}, computer + "\r\n" + user + "\r\n", japanese, message);
     }
 
     // Another program holds an exclusive lock on the database over the whole start, with marks of pending
