@@ -8,6 +8,7 @@
 
 #include <array>
 #include <span>
+#include <utility>
 
 namespace graph {
 
@@ -68,6 +69,10 @@ public:
     virtual double TextWidth(const QString& text) const = 0;
     // A text of one line, the empty one too, is one line high.
     virtual double TextHeight(const QString& text) const = 0;
+    // The first and last device rows, counted from the target's top edge, that a text of one line touches
+    // drawn with the top of its line at y (hinting and smoothing reach past the glyphs' outlines); first
+    // above last for a text that touches none.
+    virtual std::pair<int, int> TextRows(const QString& text, double y) const = 0;
     virtual QFont Font() const = 0;
     virtual void setFont(const QFont& font) = 0;
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace graph {
 
@@ -31,6 +33,8 @@ constexpr double kTwipsPerPoint = 20;
 // together on a screen, where Latin letters of the same size still read.
 constexpr double kSquareScriptPixels = 12;
 constexpr qint32 kSharedMarkColor = 1;    // red 1: practically black
+// The letters whose tallest glyphs show where a Latin mark text begins below the top of its line.
+const QString kLatinLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
 
 } // namespace
 
@@ -470,10 +474,12 @@ public:
         , m_scaleWidth(canvas.ScaleWidth())
     {
     }
-    std::array<QPointF, 3> Corners(double X) const
+    // The corners of a mark raised by rise twips.
+    std::array<QPointF, 3> Corners(double X, double rise = 0) const
     {
-        return {QPointF(X, m_apexY), QPointF(X - m_half, m_baseY), QPointF(X + m_half, m_baseY)};
+        return {QPointF(X, m_apexY - rise), QPointF(X - m_half, m_baseY - rise), QPointF(X + m_half, m_baseY - rise)};
     }
+    double BaseY() const { return m_baseY; }
     double TextLeft(double x, double width) const
     {
         return std::clamp(x - width / 2, 0.0, std::max(0.0, m_scaleWidth - width));
@@ -504,6 +510,13 @@ bool SquareScript(const QString& text)
     return false;
 }
 
+// Where a text that stands below its mark goes: its top, and how far the mark rises to make room for it.
+struct BelowMark
+{
+    double Top;
+    double Rise;
+};
+
 // The texts of a repaint's marks, each once with its width: a mark's text becomes its place in the list
 // (marks repeat a few words, an event code's). On a screen a text of kanji or kana is drawn in the raised
 // font, at a size whose strokes stand apart; the canvas is left in the marks' own font.
@@ -527,6 +540,7 @@ public:
         m_widths.push_back(m_canvas.TextWidth(flag));
         m_heights.push_back(raised ? m_canvas.TextHeight(flag) : 0.0);
         m_isRaised.push_back(raised);
+        m_below.emplace_back();
         if (raised)
             m_canvas.setFont(m_small);
         m_index.insert(flag, text);
@@ -534,11 +548,38 @@ public:
     }
     double Width(int text) const { return m_widths[size_t(text)]; }
     bool Raised(int text) const { return m_isRaised[size_t(text)]; }
-    // The top of a text meant to stand at top: a raised text that would reach below limit (the base of its
-    // mark, the frame's bottom edge) stands on it instead.
+    // The top of a text meant to stand at top above its mark: a raised text that would reach below limit (the
+    // base of its mark) stands on it instead.
     double Top(int text, double top, double limit) const
     {
         return Raised(text) ? std::min(top, limit - m_heights[size_t(text)]) : top;
+    }
+    // A text below its mark (the lowest row of the mark at baseY), where one in the marks' own font stands
+    // at top: kanji fill their line where Latin letters leave its top free, so a raised text is placed by the
+    // device rows it touches. It begins on the row where Latin letters there would, and keeps as many clear
+    // rows above limit (the frame's bottom edge) as they leave below the mark, one at least; where the room
+    // is short the mark rises with its text, by whole rows, so that it keeps its shape. The shared flags
+    // are the one row of such texts: each text is placed once.
+    BelowMark Below(int text, double baseY, double top, double limit)
+    {
+        if (!Raised(text))
+            return {top, 0.0};
+        std::optional<BelowMark>& placed = m_below[size_t(text)];
+        if (!placed) {
+            const double unit = m_canvas.DeviceUnitY();
+            const int baseRow = int(RoundHalfEven(baseY / unit));
+            const int limitRow = int(std::floor(limit / unit));
+            const int latinFirst = m_canvas.TextRows(kLatinLetters, top).first;
+            const int gap = std::max(1, latinFirst - baseRow - 1);
+            m_canvas.setFont(m_raised);
+            const std::pair<int, int> rows = m_canvas.TextRows(m_texts[size_t(text)], top);
+            m_canvas.setFont(m_small);
+            int down = baseRow + 1 + gap - rows.first;
+            const int rise = std::max(0, rows.second + down + gap + 1 - limitRow);
+            down -= rise;
+            placed = BelowMark{top + down * unit, rise * unit};
+        }
+        return *placed;
     }
     std::span<const QString> Texts() const { return m_texts; }
 
@@ -567,6 +608,8 @@ private:
     std::vector<QString> m_texts;
     std::vector<double> m_widths;
     std::vector<double> m_heights; // of raised texts
+    // Of raised texts below their mark, once placed.
+    std::vector<std::optional<BelowMark>> m_below;
     std::vector<bool> m_isRaised;
     QHash<QString, int> m_index;
 };
@@ -644,9 +687,10 @@ void DrawEvents(GraphModel& model, GraphCanvas& canvas, const PaintContext& cont
                 continue;
             const double x = model.xPos(seconds);
             const int text = texts(flag);
-            // The text stays inside the plot, above the frame's bottom edge.
-            const double top = texts.Top(text, bottom - kSharedTextAbove, bottom);
-            drawn.push_back(EventMarkDraw{row.Corners(x), QPointF(row.TextLeft(x, texts.Width(text)), top), text});
+            // The text stays below its mark and inside the plot, above the frame's bottom edge.
+            const BelowMark at = texts.Below(text, row.BaseY(), bottom - kSharedTextAbove, bottom);
+            drawn.push_back(
+                EventMarkDraw{row.Corners(x, at.Rise), QPointF(row.TextLeft(x, texts.Width(text)), at.Top), text});
         }
         if (!drawn.empty()) {
             model.setSharedMarkY(static_cast<float>(y));

@@ -53,7 +53,8 @@ void DrawTraces(const GraphModel& model, GraphCanvas& canvas);
 
 // Event marks (filled triangles) with their flag texts per visible slot, then the shared flags, every
 // mark in the window drawn; stores the rows drawn in MarkY and SharedMarkY. The texts are drawn smaller than
-// the canvas's font; on a screen, texts of kanji or kana no smaller than their strokes need.
+// the canvas's font; on a screen, texts of kanji or kana no smaller than their strokes need, a shared flag's
+// as far below its mark as Latin letters would stand, the mark rising where the frame leaves too little room.
 void DrawEvents(GraphModel& model, GraphCanvas& canvas, const PaintContext& context);
 
 } // namespace graph

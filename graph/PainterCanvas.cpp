@@ -17,6 +17,7 @@ namespace graph {
 namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
+constexpr double kMetresPerInch = 0.0254;
 
 int LineCount(const QString& text)
 {
@@ -601,6 +602,59 @@ double PainterCanvas::TextHeight(const QString& text) const
 {
     metrics();
     return LineCount(text) * m_text.height * m_unitY;
+}
+
+std::pair<int, int> PainterCanvas::TextRows(const QString& text, double y) const
+{
+    // The text is drawn as print draws it, at the same part of a pixel, on a clear image of the target's
+    // resolution, and its touched rows are read back.
+    const QFontMetricsF& fm = metrics();
+    const double top = y / m_unitY + m_painter.transform().dy();
+    const double whole = std::floor(top);
+    const QRectF line = fm.boundingRect(text);
+    const int margin = 2 + int(std::ceil(line.height() / 2));
+    QImage scratch(int(std::ceil(line.width())) + 2 * margin, int(std::ceil(line.height())) + 2 * margin,
+                   QImage::Format_ARGB32_Premultiplied);
+    const QPaintDevice* device = m_painter.device();
+    if (device->devType() == QInternal::Image) {
+        const auto* image = static_cast<const QImage*>(device);
+        scratch.setDotsPerMeterX(image->dotsPerMeterX());
+        scratch.setDotsPerMeterY(image->dotsPerMeterY());
+    } else {
+        scratch.setDotsPerMeterX(int(std::lround(device->logicalDpiX() / kMetresPerInch)));
+        scratch.setDotsPerMeterY(int(std::lround(device->logicalDpiY() / kMetresPerInch)));
+    }
+    scratch.fill(Qt::transparent);
+    {
+        QPainter painter(&scratch);
+        painter.setRenderHints(painter.renderHints(), false);
+        painter.setRenderHints(m_painter.renderHints(), true);
+        painter.setFont(m_painter.font());
+        painter.setPen(Qt::black);
+        const QPointF at(margin, margin + top - whole);
+        if (m_staticText) {
+            QStaticText layout(text);
+            layout.setTextFormat(Qt::PlainText);
+            layout.prepare(painter.transform(), painter.font());
+            painter.drawStaticText(at, layout);
+        } else {
+            painter.drawText(QPointF(at.x(), at.y() + m_text.ascent), text);
+        }
+    }
+    int first = -1;
+    int last = -1;
+    for (int row = 0; row < scratch.height(); ++row) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(scratch.constScanLine(row));
+        if (std::any_of(pixels, pixels + scratch.width(), [](QRgb p) { return qAlpha(p) != 0; })) {
+            if (first < 0)
+                first = row;
+            last = row;
+        }
+    }
+    if (first < 0)
+        return {0, -1};
+    const int origin = int(whole) - margin;
+    return {origin + first, origin + last};
 }
 
 } // namespace graph

@@ -49,6 +49,7 @@ public:
     void marks(std::span<const EventMarkDraw> marks, std::span<const QString> texts, qint32 rgb, float width) override;
     double TextWidth(const QString& text) const override;
     double TextHeight(const QString& text) const override;
+    std::pair<int, int> TextRows(const QString& text, double y) const override;
     QFont Font() const override { return m_painter.font(); }
     void setFont(const QFont& font) override
     {

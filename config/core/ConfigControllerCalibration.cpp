@@ -53,7 +53,7 @@ ConfigController::CalibrationResult ConfigController::Calibrate(bool span, const
         return span ? m_link.SpanCal(CalibrationRules::Flags(selection), connection)
                     : m_link.ZeroCal(QStringLiteral("1111"), connection);
     };
-    steps.Sent = [this, span, &texts] {
+    steps.Sent = [span, &texts] {
         return modMain::GetMessage(30810, {texts.Name, span ? QStringLiteral("S1,W") : QStringLiteral("SZ,W")});
     };
     steps.Why = [this, span](const QString& swapped) {

@@ -5,9 +5,12 @@
 #include "graph/GraphLayout.h"
 
 #include <QList>
+#include <QRectF>
 #include <QString>
 
+#include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace graphtest {
@@ -68,6 +71,8 @@ public:
     // The text measures; a test may give those of a real font.
     std::function<double(const QString&)> measureWidth = FakeTextWidth;
     std::function<double(const QString&)> measureHeight = FakeTextHeight;
+    // Where a text's glyphs lie in its line: the whole line unless a test says otherwise.
+    std::function<QRectF(const QString&)> measureInk;
 
     void setDrawWidth(float width) override { m_width = width; }
     void setDrawStyle(graph::DrawStyle style) override { m_style = style; }
@@ -104,6 +109,11 @@ public:
         return measureWidth(text);
     }
     double TextHeight(const QString& text) const override { return measureHeight(text); }
+    std::pair<int, int> TextRows(const QString& text, double y) const override
+    {
+        const QRectF ink = measureInk ? measureInk(text) : QRectF(0, 0, measureWidth(text), measureHeight(text));
+        return {int(std::floor((y + ink.top()) / m_unit)), int(std::ceil((y + ink.bottom()) / m_unit)) - 1};
+    }
     QFont Font() const override { return m_font; }
     void setFont(const QFont& font) override { m_font = font; }
     double ScaleWidth() const override { return m_scaleWidth; }

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 using graph::GraphModel;
@@ -175,6 +176,96 @@ struct ShownGraph
         g.Refresh();
     }
 };
+
+// Draws the shapes on one canvas and the texts on another of the same size, so that a test can tell a
+// mark's pixels from its text's.
+class SplitCanvas final : public graph::GraphCanvas
+{
+public:
+    SplitCanvas(graph::GraphCanvas& shapes, graph::GraphCanvas& texts) : m_shapes(shapes), m_texts(texts) {}
+
+    void setDrawWidth(float width) override
+    {
+        m_shapes.setDrawWidth(width);
+        m_texts.setDrawWidth(width);
+    }
+    void setDrawStyle(graph::DrawStyle style) override
+    {
+        m_shapes.setDrawStyle(style);
+        m_texts.setDrawStyle(style);
+    }
+    void setForeColor(qint32 rgb) override
+    {
+        m_shapes.setForeColor(rgb);
+        m_texts.setForeColor(rgb);
+    }
+    qint32 ForeColor() const override { return m_texts.ForeColor(); }
+    void line(double x1, double y1, double x2, double y2, qint32 rgb) override { m_shapes.line(x1, y1, x2, y2, rgb); }
+    void box(double x1, double y1, double x2, double y2, qint32 rgb) override { m_shapes.box(x1, y1, x2, y2, rgb); }
+    void lines(std::span<const QLineF> segments, qint32 rgb) override { m_shapes.lines(segments, rgb); }
+    void polygon(std::span<const QPointF> corners, qint32 rgb) override { m_shapes.polygon(corners, rgb); }
+    void print(double x, double y, const QString& text) override { m_texts.print(x, y, text); }
+    double TextWidth(const QString& text) const override { return m_texts.TextWidth(text); }
+    double TextHeight(const QString& text) const override { return m_texts.TextHeight(text); }
+    std::pair<int, int> TextRows(const QString& text, double y) const override { return m_texts.TextRows(text, y); }
+    QFont Font() const override { return m_texts.Font(); }
+    void setFont(const QFont& font) override
+    {
+        m_shapes.setFont(font);
+        m_texts.setFont(font);
+    }
+    double ScaleWidth() const override { return m_shapes.ScaleWidth(); }
+    double DeviceUnitX() const override { return m_shapes.DeviceUnitX(); }
+    double DeviceUnitY() const override { return m_shapes.DeviceUnitY(); }
+
+private:
+    graph::GraphCanvas& m_shapes;
+    graph::GraphCanvas& m_texts;
+};
+
+// The first and last rows of an image's pixels that are not white, between two columns and two rows (each
+// inclusive); -1 and -1 when there are none.
+std::pair<int, int> InkRows(const QImage& image, int left, int right, int top, int bottom)
+{
+    std::pair<int, int> rows{-1, -1};
+    for (int y = std::max(top, 0); y <= std::min(bottom, image.height() - 1); ++y) {
+        for (int x = std::max(left, 0); x <= std::min(right, image.width() - 1); ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                if (rows.first < 0)
+                    rows.first = y;
+                rows.second = y;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// Two traces whose marks hold Latin and kanji texts, and a Latin and a kanji shared flag: slot 0's marks run
+// along the top, slot 1's above the bottom edge, the shared flags lowest, apart from slot 1's.
+const QString kKanjiMark = QString::fromUtf8("\u8b66\u5831");
+const QString kKanjiFlags[2][2] = {{QStringLiteral("AL"), kKanjiMark}, {kKanjiMark, QStringLiteral("STEL")}};
+constexpr int kLatinShared = 8;
+constexpr int kKanjiShared = 16;
+
+void KanjiMarks(GraphModel& m)
+{
+    for (int i = 0; i < 2; ++i) {
+        m.AddSample(QStringLiteral("G%1").arg(i), kColors[i], QStringLiteral("##0.0"), 100);
+        m.setEventVisible(i, true);
+    }
+    m.setEventVisible(1000, true);
+    FillAxis(m, 20);
+    for (int i = 0; i < 2; ++i) {
+        for (int e = 0; e < 2; ++e) {
+            m.setEventX(i, e, After(300 + 300 * e));
+            m.setEventFlag(i, e, kKanjiFlags[i][e]);
+        }
+        m.setEventCount(i, 2);
+    }
+    m.setEventFlag(1000, kLatinShared, QStringLiteral("Alarm"));
+    m.setEventFlag(1000, kKanjiShared, kKanjiMark);
+}
 
 } // namespace
 
@@ -754,45 +845,41 @@ void tst_GraphTraces::sharedFlags()
 void tst_GraphTraces::kanjiMarksReadOnScreen_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::newRow("picture") << int(TargetKind::Picture);
-    QTest::newRow("form") << int(TargetKind::Form);
+    QTest::addColumn<QSize>("size"); // of the graph, in pixels
+    QTest::newRow("picture") << int(TargetKind::Picture) << QSize(800, 400);
+    QTest::newRow("form") << int(TargetKind::Form) << QSize(800, 400);
+    // The Log Browse page's graph in the main window of a Japanese system at its first size and at its smallest.
+    QTest::newRow("picture, 819x616 window") << int(TargetKind::Picture) << QSize(689, 496);
+    QTest::newRow("picture, 776x550 window") << int(TargetKind::Picture) << QSize(651, 430);
 }
 
 // Mark texts of kanji on a screen at no fewer than twelve pixels to the em (the marks' 5.5 points are seven at
-// 96 dpi), no larger than the graph's own font, standing clear of their mark above it and inside the frame;
-// Latin marks keep the marks' size and places, and on paper every mark does.
+// 96 dpi), no larger than the graph's own font, standing clear of their mark above it and inside the frame; a
+// shared flag of kanji below its mark as far as a Latin one, the mark rising where the frame leaves too
+// little room. Latin marks keep the marks' size and places, and on paper every mark does.
 void tst_GraphTraces::kanjiMarksReadOnScreen()
 {
     QFETCH(int, kind);
+    QFETCH(QSize, size);
     GraphModel m;
-    for (int i = 0; i < 2; ++i) {
-        m.AddSample(QStringLiteral("G%1").arg(i), kColors[i], QStringLiteral("##0.0"), 100);
-        m.setEventVisible(i, true);
-    }
-    m.setEventVisible(1000, true);
-    FillAxis(m, 20);
-    const QString kanji = QString::fromUtf8("\u8b66\u5831");
-    // Slot 0's marks run along the top, slot 1's above the bottom edge, the shared flags lowest.
-    const QString flags[2][2] = {{QStringLiteral("AL"), kanji}, {kanji, QStringLiteral("STEL")}};
-    for (int i = 0; i < 2; ++i) {
-        for (int e = 0; e < 2; ++e) {
-            m.setEventX(i, e, After(300 + 300 * e));
-            m.setEventFlag(i, e, flags[i][e]);
-        }
-        m.setEventCount(i, 2);
-    }
-    m.setEventFlag(1000, 5, QStringLiteral("Alarm"));
-    m.setEventFlag(1000, 10, kanji);
-    Layout(m);
+    KanjiMarks(m);
+    m.ApplyLayout(
+        graph::CalcLayout(m, graphtest::FakeMetrics(TargetKind::Picture, size.width() * 15.0, size.height() * 15.0)));
     const double bottom = m.PlotTop() + m.PlotHeight();
     const double rows[] = {m.PlotTop() + 300, bottom - 750, bottom - 300};
     const double defaultTops[] = {rows[0] - 240, rows[1] + 120, bottom - 180};
 
     for (const bool paper : {false, true}) {
         const double unit = paper ? 2.4 : 15; // twips per device unit: 600 dpi, 96 dpi
-        RecordingCanvas canvas(12000, unit);
-        // A line is one and a half ems of the canvas's font of the moment.
+        RecordingCanvas canvas(size.width() * 15.0, unit);
+        // A line is one and a half ems of the canvas's font of the moment; kanji fill it, Latin letters begin
+        // three pixels down it.
         canvas.measureHeight = [&canvas](const QString&) { return 1.5 * canvas.Font().pointSizeF() * 20; };
+        constexpr double latinTop = 45;
+        canvas.measureInk = [&canvas](const QString& text) {
+            const double height = 1.5 * canvas.Font().pointSizeF() * 20;
+            return text == kKanjiMark ? QRectF(0, 0, 100, height) : QRectF(0, latinTop, 100, height - latinTop);
+        };
         QFont font;
         font.setPointSizeF(9);
         font.setBold(true);
@@ -801,6 +888,7 @@ void tst_GraphTraces::kanjiMarksReadOnScreen()
         context.Kind = paper ? TargetKind::Printer : TargetKind(kind);
         graph::DrawEvents(m, canvas, context);
         QCOMPARE(canvas.Font(), font);
+        QCOMPARE(m.SharedMarkY(), float(rows[2]));
 
         const QList<DrawOp> marks = canvas.ofKind(DrawOp::Polygon);
         const QList<DrawOp> texts = canvas.ofKind(DrawOp::Text);
@@ -809,27 +897,107 @@ void tst_GraphTraces::kanjiMarksReadOnScreen()
         for (int k = 0; k < 6; ++k) {
             const DrawOp& t = texts[k];
             const int row = k / 2;
-            QCOMPARE(t.text, row < 2 ? flags[row][k % 2] : k == 4 ? QStringLiteral("Alarm") : kanji);
+            QCOMPARE(t.text, row < 2 ? kKanjiFlags[row][k % 2] : k == 4 ? QStringLiteral("Alarm") : kKanjiMark);
             QCOMPARE(t.font.bold(), false);
-            if (paper || t.text != kanji) {
+            double markTop = marks[k].points[0].y();
+            double markBottom = markTop;
+            for (const QPointF& p : marks[k].points) {
+                markTop = std::min(markTop, p.y());
+                markBottom = std::max(markBottom, p.y());
+            }
+            if (paper || t.text != kKanjiMark) {
                 QCOMPARE(t.font.pointSizeF(), 5.5);
                 QCOMPARE(t.at.y(), defaultTops[row]);
+                if (row == 2)
+                    QCOMPARE(markTop, rows[2] + unit);
                 continue;
             }
             const double em = t.font.pointSizeF() * 20 / unit; // device units
             QVERIFY2(em >= 12, qPrintable(QString::number(em)));
             QVERIFY(t.font.pointSizeF() <= 9);
             const double height = 1.5 * t.font.pointSizeF() * 20;
-            double markTop = marks[k].points[0].y();
-            for (const QPointF& p : marks[k].points)
-                markTop = std::min(markTop, p.y());
-            if (row == 0)
+            if (row == 0) {
                 QVERIFY(t.at.y() + height <= markTop);
-            else if (row == 1)
+            } else if (row == 1) {
                 QCOMPARE(t.at.y(), defaultTops[row]);
-            else
-                QVERIFY(t.at.y() + height <= bottom);
+            } else {
+                // In device rows: the kanji begin as far below their mark as the Latin flag's letters below
+                // theirs, and end as far above the frame's bottom edge; the mark has risen to make room.
+                const auto lowestRow = [unit](const DrawOp& mark) {
+                    double lowest = mark.points[0].y();
+                    for (const QPointF& p : mark.points)
+                        lowest = std::max(lowest, p.y());
+                    return int(graph::RoundHalfEven(lowest / unit));
+                };
+                const int latinGap = int(std::floor((texts[4].at.y() + latinTop) / unit)) - lowestRow(marks[4]) - 1;
+                QVERIFY(latinGap >= 1);
+                const int first = int(std::floor(t.at.y() / unit));
+                const int last = int(std::ceil((t.at.y() + height) / unit)) - 1;
+                QCOMPARE(first - lowestRow(marks[k]) - 1, latinGap);
+                QCOMPARE(int(std::floor(bottom / unit)) - last - 1, latinGap);
+                QVERIFY(markTop < rows[2] + unit);
+                QCOMPARE(markBottom - markTop, marks[4].points[1].y() - marks[4].points[0].y());
+            }
         }
+    }
+
+    // On the screen, in the font a Japanese system gives the graph and in a Latin font that borrows the kanji
+    // from another: every pixel of a shared flag's text lies below every pixel of its mark, with as many clear
+    // rows between them as the Latin flag has (a row more or fewer where a font's tallest Latin letters are
+    // not those of "Alarm"), and the kanji keep as many clear rows above the frame's bottom edge.
+    for (const QString& family : {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("DejaVu Sans")}) {
+        uclMvkGraph g;
+        g.resize(size);
+        QFont font(family, 9);
+        font.setBold(true);
+        g.setFont(font);
+        KanjiMarks(g);
+        // Titles above and below the plot, as the page gives its graph.
+        g.setTitleTop(kKanjiMark);
+        g.setTitleBottom(kKanjiMark);
+        g.show();
+        g.Refresh();
+        const QSize picture = g.picGraph()->size();
+        QImage images[2] = {QImage(picture, QImage::Format_RGB32), QImage(picture, QImage::Format_RGB32)};
+        for (QImage& image : images) {
+            image.setDotsPerMeterX(3780); // 96 dpi
+            image.setDotsPerMeterY(3780);
+            image.fill(Qt::white);
+        }
+        {
+            QPainter shapesPainter(&images[0]);
+            QPainter textsPainter(&images[1]);
+            graph::PainterCanvas shapes(shapesPainter, 15, 15, picture.width() * 15.0);
+            graph::PainterCanvas texts(textsPainter, 15, 15, picture.width() * 15.0);
+            SplitCanvas canvas(shapes, texts);
+            canvas.setFont(g.Font());
+            graph::PaintContext context;
+            context.Kind = TargetKind(kind);
+            graph::DrawEvents(g, canvas, context);
+        }
+        const double frame = (g.PlotTop() + g.PlotHeight()) / 15; // the bottom edge, in pixels
+        const int top = int(frame) - 40;
+        int gaps[2] = {};
+        for (const int s : {kLatinShared, kKanjiShared}) {
+            const QString flag = g.SharedFlag(s);
+            const int x = int(std::lround(g.xPos(float(g.TimePoint(s).Seconds)) / 15));
+            const std::pair<int, int> mark = InkRows(images[0], x - 4, x + 4, top, int(frame) + 4);
+            const std::pair<int, int> text = InkRows(images[1], x - 14, x + 14, top, int(frame) + 4);
+            const QString where = QStringLiteral("%1 in %2: mark rows %3-%4, text rows %5-%6, frame %7")
+                                      .arg(flag, family)
+                                      .arg(mark.first)
+                                      .arg(mark.second)
+                                      .arg(text.first)
+                                      .arg(text.second)
+                                      .arg(frame);
+            QVERIFY2(mark.first >= 0 && text.first >= 0, qPrintable(where));
+            const int gap = text.first - mark.second - 1;
+            QVERIFY2(gap >= 1, qPrintable(where));
+            QVERIFY2(int(frame) - text.second - 1 >= (s == kKanjiShared ? gap : 1), qPrintable(where));
+            gaps[s == kKanjiShared] = gap;
+        }
+        const QString clear = QStringLiteral("clear rows: %1 Latin, %2 kanji, in %3").arg(gaps[0]).arg(gaps[1]).arg(family);
+        QVERIFY2(std::abs(gaps[1] - gaps[0]) <= 1, qPrintable(clear));
     }
 }
 
