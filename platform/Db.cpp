@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -161,6 +162,8 @@ DbFileCheck* CheckOf(const QString& key)
 // A write's wait for a whole-file check has no bound of its own: the check's end, which always comes, is
 // its bound.
 constexpr int kCheckWaitMs = std::numeric_limits<int>::max();
+// The writes waiting for a whole-file check now (single-threaded: the window's thread alone writes).
+int g_awaitingCheck = 0;
 
 bool CheckPending(const QString& key)
 {
@@ -278,6 +281,11 @@ QString Db::DamageFound(const QString& path)
     const DamageBook& book = Damage();
     const auto found = book.words.constFind(FileKey(path));
     return found == book.words.constEnd() ? QString() : Found(*found);
+}
+
+bool Db::AwaitingCheck()
+{
+    return g_awaitingCheck > 0;
 }
 
 DbDamageListening::DbDamageListening(Listener listener) : m_id(++Damage().lastId)
@@ -487,6 +495,8 @@ bool Db::awaitCheck()
         CheckOf(key)->Start();
         // However long a large file takes to read: a write failed while the check still reads would be lost
         // for nothing. Events run meanwhile, the check's progress and its report among them.
+        ++g_awaitingCheck;
+        const auto waited = qScopeGuard([] { --g_awaitingCheck; });
         WaitFor([&key] { return !CheckPending(key); }, kCheckWaitMs, *m_clock);
     }
     if (const QString words = DamageFound(m_path); !words.isNull()) {

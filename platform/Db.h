@@ -165,6 +165,9 @@ public:
     // SQLite's words for the damage found in the file at path during this program run; a null text while
     // none was found.
     static QString DamageFound(const QString& path);
+    // Whether a write waits now for a whole-file check (events run meanwhile): the work it belongs to is
+    // not over.
+    static bool AwaitingCheck();
 
     // Prepares sql, binds values in order and runs it; the rows stay in query (forward only).
     bool exec(DbQuery& query, const QString& sql, const QVariantList& values = {});
