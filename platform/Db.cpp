@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <limits>
 #include <vector>
 
 #include <fcntl.h>
@@ -100,7 +102,6 @@ constexpr int kInUseText = 30770;
 constexpr int kDamagedText = 30771;
 constexpr int kBusyText = 31200;
 constexpr int kNotHandedText = 31201;
-constexpr int kCheckingText = 31202;
 constexpr int kUncheckedText = 31203;
 
 // The files found damaged in this program run, by their absolute path, with SQLite's words; kept for the
@@ -157,6 +158,12 @@ DbFileCheck* CheckOf(const QString& key)
 {
     return Checks().value(key);
 }
+
+// A write's wait for a whole-file check has no bound of its own: the check's end, which always comes, is
+// its bound.
+constexpr int kCheckWaitMs = std::numeric_limits<int>::max();
+// The writes waiting for a whole-file check now (single-threaded: the window's thread alone writes).
+int g_awaitingCheck = 0;
 
 bool CheckPending(const QString& key)
 {
@@ -274,6 +281,11 @@ QString Db::DamageFound(const QString& path)
     const DamageBook& book = Damage();
     const auto found = book.words.constFind(FileKey(path));
     return found == book.words.constEnd() ? QString() : Found(*found);
+}
+
+bool Db::AwaitingCheck()
+{
+    return g_awaitingCheck > 0;
 }
 
 DbDamageListening::DbDamageListening(Listener listener) : m_id(++Damage().lastId)
@@ -399,11 +411,6 @@ QString Db::NotHandedMessage(const QString& path)
     return StringTableMessage(kNotHandedText, {path});
 }
 
-QString Db::CheckingMessage(const QString& path)
-{
-    return StringTableMessage(kCheckingText, {path});
-}
-
 QString Db::UncheckedMessage(const QString& path, const QString& why)
 {
     return StringTableMessage(kUncheckedText, {path, why});
@@ -484,22 +491,21 @@ bool Db::awaitCheck()
     if (!m_unchecked)
         return true;
     const QString key = FileKey(m_path);
-    bool& spent = m_run ? m_run->m_checkWaitSpent : m_checkWaitSpent;
-    if (CheckPending(key) && !spent) {
+    if (CheckPending(key)) {
         CheckOf(key)->Start();
-        // Events run meanwhile, the check's report among them.
-        if (!WaitFor([&key] { return !CheckPending(key); }, DbFileCheck::kWaitMs, *m_clock))
-            spent = true;
+        // However long a large file takes to read: a write failed while the check still reads would be lost
+        // for nothing. Events run meanwhile, the check's progress and its report among them.
+        ++g_awaitingCheck;
+        const auto waited = qScopeGuard([] { --g_awaitingCheck; });
+        WaitFor([&key] { return !CheckPending(key); }, kCheckWaitMs, *m_clock);
     }
     if (const QString words = DamageFound(m_path); !words.isNull()) {
         refuseForDamage(words);
         return failDamaged(words);
     }
-    if (const DbFileCheck* check = CheckOf(key)) {
-        return failUnchecked(check->state() == DbFileCheck::State::Unchecked
-                                 ? UncheckedMessage(m_path, check->Findings())
-                                 : CheckingMessage(m_path));
-    }
+    // Still in the book once ended: the check could not run.
+    if (const DbFileCheck* check = CheckOf(key))
+        return failUnchecked(UncheckedMessage(m_path, check->Findings()));
     QSqlQuery writable(*m_db);
     if (!writable.exec(QStringLiteral("PRAGMA query_only = OFF")))
         return fail(StringTableMessage(30392, {m_path}), writable.lastError());

@@ -105,8 +105,8 @@ private:
 // damaged.
 // While the whole-file check of a file has not passed (DbFileCheck), a connection opened on it reads only
 // until its first write: that write (a transaction's begin, or a statement refused as a write) waits for the
-// check, and is made once it passed; it fails as damaged when the check found damage, and as unchecked when
-// the check is still running after the wait or could not run.
+// check to end, however long the file takes to read, and is made once it passed; it fails as damaged when
+// the check found damage, and as unchecked when the check could not run.
 // While a command's run lives, a connection opened without it is another command's (work started from an
 // event handled while the run waits): it reads but writes nothing (its transactions fail as busy). Opened
 // in the command's own code (no event handled since the run was made), it is the command's work that was
@@ -132,7 +132,7 @@ public:
         Damaged, // SQLite finds the file malformed or no database at all
         Busy,    // another command of this program has the database until it ends (or, a fault, the command's
                  // own work was not handed its run)
-        Unchecked, // the file's whole-file check has not passed: still running after the wait, or it could not run
+        Unchecked, // the file's whole-file check could not run
         Other,
     };
 
@@ -160,13 +160,14 @@ public:
     static QString BusyMessage(const QString& path);
     // The sentence of work a command's own code did without handing it the command's run.
     static QString NotHandedMessage(const QString& path);
-    // The sentence a write fails with while the file's whole-file check is still running after the wait.
-    static QString CheckingMessage(const QString& path);
     // The sentence a write fails with when the file's whole-file check could not run, and why.
     static QString UncheckedMessage(const QString& path, const QString& why);
     // SQLite's words for the damage found in the file at path during this program run; a null text while
     // none was found.
     static QString DamageFound(const QString& path);
+    // Whether a write waits now for a whole-file check (events run meanwhile): the work it belongs to is
+    // not over.
+    static bool AwaitingCheck();
 
     // Prepares sql, binds values in order and runs it; the rows stay in query (forward only).
     bool exec(DbQuery& query, const QString& sql, const QVariantList& values = {});
@@ -204,8 +205,8 @@ private:
     bool failNotOpen();
     bool failDamaged(const QString& words);
     bool failUnchecked(const QString& message);
-    // Opened before the file's whole-file check passed: waits for the check (at most once per run), then
-    // lets this connection write when it passed. False with the failure otherwise.
+    // Opened before the file's whole-file check passed: waits for the check to end, then lets this
+    // connection write when it passed. False with the failure otherwise.
     bool awaitCheck();
     // This connection met damage while it could write: it runs nothing more but its rollback.
     bool metDamage() const { return !m_damageWords.isNull() && !m_readOnly; }
@@ -234,14 +235,12 @@ private:
     bool m_busy = false; // opened without the command's run while it lives: it only reads
     bool m_notHanded = false; // and by the command's own code, or with a run it made so
     bool m_unchecked = false; // opened before the file's whole-file check passed: it reads until that passed
-    bool m_checkWaitSpent = false; // this connection's one wait for the check, without a run
 };
 
 // One start, one deletion or one download run, over every connection opened with it: once another
-// program's lock has outlasted one bounded wait, no statement of the run waits for it again (nor for a
-// whole-file check, once that wait ran out), and the first failure that stops the run's stores (the
-// database in use, damaged or unchecked) is kept. Single-threaded: the window's thread alone opens
-// connections (but for a DbFileCheck's own).
+// program's lock has outlasted one bounded wait, no statement of the run waits for it again, and the first
+// failure that stops the run's stores (the database in use, damaged or unchecked) is kept. Single-threaded:
+// the window's thread alone opens connections (but for a DbFileCheck's own).
 // A run belongs to the code that made it and reaches a connection only when that code hands it over
 // (Db(path, &run), or a DbRunPart for a part of the command). While it lives, work it was not handed is
 // another command's, whatever event loop runs it (a link wait, a timer wait, a modal dialog, a page's
@@ -291,7 +290,6 @@ private:
     std::unique_ptr<WaitClock> m_ownClock;
     WaitClock* m_clock = nullptr;
     bool m_waitSpent = false;
-    bool m_checkWaitSpent = false; // the run's one wait for a whole-file check ran out
     Db::ErrorKind m_stopKind = Db::ErrorKind::None;
     QString m_stopReason;
 };
@@ -299,9 +297,11 @@ private:
 // SQLite's quick check of a whole file, on a thread of its own with a connection of its own (the one
 // connection of this program opened off the window's thread), so that the window stays free while a large
 // file is read. From its making until it passed, nothing of this program writes to the file (see Db): a
-// write waits for it at most kWaitMs, once per run, and a write that comes before Start starts it. Made,
-// started and ended on the window's thread. Its end waits for a check still running and lets the file be
-// written again: it ends with the work it guards (the window), or when nothing is written after it.
+// write waits for it to end, and a write that comes before Start starts it. It always ends: SQLite reads
+// the file to its end or stops at an error, and waits for another program's lock no longer than a
+// statement of ours. Made, started and ended on the window's thread. Its end waits for a check still
+// running and lets the file be written again: it ends with the work it guards (the window), or when
+// nothing is written after it.
 class DbFileCheck
 {
 public:
@@ -313,9 +313,6 @@ public:
         Damaged,   // told as any damage found (DbDamageListening); nothing is written to the file
         Unchecked, // the check could not run (Findings says why); nothing is written to the file
     };
-
-    // How long a write waits for the check.
-    static constexpr int kWaitMs = 30000;
 
     explicit DbFileCheck(const QString& path);
     ~DbFileCheck();

@@ -114,8 +114,10 @@ void frmMain::RestartAfterPowerOff()
 bool frmMain::CloseRefused() const
 {
     // The Exit button is locked while closing would cut a step short; a long operation (a download, an
-    // import, the automatic sequence) or a link command waiting for the detector must end first too.
-    return !cmdInst[kExitButton]->isEnabled() || m_session.Operation() != OperationState::Idle || m_link->Busy();
+    // import, the automatic sequence), a link command waiting for the detector or a write waiting for the
+    // database's check (a deletion's) must end first too.
+    return !cmdInst[kExitButton]->isEnabled() || m_session.Operation() != OperationState::Idle || m_link->Busy() ||
+           platform::Db::AwaitingCheck();
 }
 
 bool frmMain::QueryClose()

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -30,25 +31,18 @@ public:
 
     qint64 NowMs() override
     {
-        now += kStep;
+        now += step;
         ++ticks;
         if (action && now >= actionAt)
             std::exchange(action, nullptr)();
         return now;
     }
 
+    qint64 step = kStep;
     qint64 now = 0;
     int ticks = 0;
     qint64 actionAt = 0;
     std::function<void()> action;
-};
-
-// Moves on by a quarter of the wait for a whole-file check each time it is read.
-class QuarterClock final : public platform::WaitClock
-{
-public:
-    qint64 NowMs() override { return now += platform::DbFileCheck::kWaitMs / 4; }
-    qint64 now = 0;
 };
 
 QByteArray Bytes(const QString& path)
@@ -706,50 +700,84 @@ private slots:
         QCOMPARE(Bytes(m_path), before);
     }
 
-    // A run waits for a whole-file check once: once that wait ran out with the check still running (here
-    // held by another program's lock), the write fails as unchecked, and every later write of the run
-    // fails at once. When the check has passed, a new run writes.
-    void runWaitsForTheCheckOnce()
+    // A write waits for a whole-file check to end however long it runs (here minutes on the write's clock,
+    // the check held by another program's lock all along), with events running: it is made once the check
+    // passed, and refused as damaged, the file unchanged, when the check found damage. The run's other
+    // connection then writes, or is refused, without waiting again.
+    void writeWaitsOutALongCheck_data()
     {
+        QTest::addColumn<bool>("transaction");
+        QTest::addColumn<bool>("damaged"); // a page of another table, which no read of the write meets
+        for (const bool transaction : {false, true}) {
+            const char* way = transaction ? "transaction" : "statement";
+            QTest::addRow("%s, sound", way) << transaction << false;
+            QTest::addRow("%s, damaged", way) << transaction << true;
+        }
+    }
+    void writeWaitsOutALongCheck()
+    {
+        QFETCH(bool, transaction);
+        QFETCH(bool, damaged);
+        constexpr qint64 kMinute = 60000;
+        if (damaged) {
+            QVERIFY(Db(m_path).exec(QStringLiteral("CREATE TABLE U (SeqNo INTEGER PRIMARY KEY)")));
+            QVERIFY(DamagedLeaf::Damage(m_path, QStringLiteral("U"), 0));
+        }
         const QString holderName = QStringLiteral("other program");
-        {
-            platform::DbFileCheck check(m_path);
-            QuarterClock clock;
-            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
-            holder.setDatabaseName(m_path);
-            QVERIFY(holder.open());
-            QSqlQuery other(holder);
-            {
-                platform::DbRun run(&clock);
-                Db first(m_path, &run);
-                Db second(m_path, &run);
-                QVERIFY(first.isOpen() && second.isOpen());
-                QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-
-                QVERIFY(!first.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (1)")));
-                QCOMPARE(first.lastErrorKind(), Db::ErrorKind::Unchecked);
-                QCOMPARE(first.lastError(), Db::CheckingMessage(m_path));
-                QCOMPARE(check.state(), platform::DbFileCheck::State::Running);
-                const qint64 waited = clock.now;
-                QVERIFY2(waited >= platform::DbFileCheck::kWaitMs, qPrintable(QString::number(waited)));
-                DbTransaction tx(second);
-                QVERIFY(!tx.isActive());
-                QCOMPARE(second.lastErrorKind(), Db::ErrorKind::Unchecked);
-                QCOMPARE(clock.now, waited);
-                QCOMPARE(run.StopKind(), Db::ErrorKind::Unchecked);
-                QVERIFY(other.exec(QStringLiteral("COMMIT")));
-            }
+        const auto removeHolder = qScopeGuard([&holderName] { QSqlDatabase::removeDatabase(holderName); });
+        platform::DbFileCheck check(m_path);
+        TickClock clock;
+        clock.step = kMinute;
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+        holder.setDatabaseName(m_path);
+        QVERIFY(holder.open());
+        QSqlQuery other(holder);
+        // The lock goes, at the latest, before the check is waited for at the end.
+        const auto release = qScopeGuard([&] {
+            if (clock.action)
+                std::exchange(clock.action, nullptr)();
             other = QSqlQuery();
             holder.close();
-            QVERIFY(platform::WaitFor([&check] { return check.state() != platform::DbFileCheck::State::Running; },
-                                      Db::kBusyWaitMs * 2));
-            QCOMPARE(check.state(), platform::DbFileCheck::State::Passed);
-            platform::DbRun next(&clock);
-            Db db(m_path, &next);
-            QVERIFY(db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (1)")));
+        });
+        platform::DbRun run(&clock);
+        Db db(m_path, &run);
+        Db next(m_path, &run);
+        QVERIFY(db.isOpen() && next.isOpen());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
+        QCOMPARE(next.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
+        const QByteArray before = Bytes(m_path);
+        QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        clock.actionAt = clock.now + 10 * kMinute;
+        clock.action = [&other] { QVERIFY(other.exec(QStringLiteral("COMMIT"))); };
+
+        bool wrote = false;
+        if (transaction) {
+            DbTransaction tx(db);
+            wrote = tx.isActive() && db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (1)")) && tx.commit();
+        } else {
+            wrote = db.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (1)"));
         }
-        QSqlDatabase::removeDatabase(holderName);
-        QCOMPARE(Db(m_path).scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+        // Still waiting when the lock went, minutes on.
+        QVERIFY2(!clock.action, qPrintable(db.lastError()));
+        QCOMPARE(wrote, !damaged);
+        const int ticks = clock.ticks;
+        if (!damaged) {
+            QCOMPARE(check.state(), platform::DbFileCheck::State::Passed);
+            QCOMPARE(db.lastErrorKind(), Db::ErrorKind::None);
+            QVERIFY(next.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (2)")));
+            QCOMPARE(clock.ticks, ticks);
+            QCOMPARE(run.StopKind(), Db::ErrorKind::None);
+            QCOMPARE(Db(m_path).scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2);
+            return;
+        }
+        QCOMPARE(check.state(), platform::DbFileCheck::State::Damaged);
+        QCOMPARE(db.lastErrorKind(), Db::ErrorKind::Damaged);
+        QVERIFY2(db.lastError().startsWith(Db::DamagedMessage(m_path)), qPrintable(db.lastError()));
+        QVERIFY(!next.exec(QStringLiteral("INSERT INTO T (SeqNo) VALUES (2)")));
+        QCOMPARE(next.lastErrorKind(), Db::ErrorKind::Damaged);
+        QCOMPARE(clock.ticks, ticks);
+        QCOMPARE(run.StopKind(), Db::ErrorKind::Damaged);
+        QCOMPARE(Bytes(m_path), before);
     }
 
     void connectionsAreSeparateAndRemoved()

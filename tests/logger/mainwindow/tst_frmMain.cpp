@@ -342,7 +342,8 @@ void tst_frmMain::startAfterUncleanEnd()
 }
 
 // A deletion made as soon as the window shows after an unclean end waits for the check: when the status
-// line says the check has passed, every log is still stored; then they are deleted.
+// line says the check has passed, every log is still stored; then they are deleted. The program does not
+// end while the deletion waits, and says why.
 void tst_frmMain::deletionWaitsForTheCheck()
 {
     Fixture f;
@@ -356,9 +357,13 @@ void tst_frmMain::deletionWaitsForTheCheck()
     // What the status line said while the deletion ran, with the logs stored then.
     bool deleting = false;
     QList<std::pair<QString, qint64>> saidWhileDeleting;
+    std::optional<bool> closedWhileDeleting;
     connect(f.window->statusBar(), &QStatusBar::messageChanged, this, [&](const QString& text) {
-        if (deleting)
-            saidWhileDeleting.append({text, Count(database, QStringLiteral("Log_Head"))});
+        if (!deleting)
+            return;
+        saidWhileDeleting.append({text, Count(database, QStringLiteral("Log_Head"))});
+        if (!closedWhileDeleting)
+            closedWhileDeleting = f.window->close();
     });
     f.window->resize(1000, 700);
     f.window->show();
@@ -378,6 +383,13 @@ void tst_frmMain::deletionWaitsForTheCheck()
         QVERIFY2(logs == 3, qPrintable(text));
     QCOMPARE(Count(database, QStringLiteral("Log_Head")), qint64(0));
     QCOMPARE(Count(database, QStringLiteral("Alarm_Event")), qint64(0));
+    QCOMPARE(closedWhileDeleting, std::optional<bool>(false));
+    QVERIFY(f.window->isVisible());
+    for (const platform::MsgRequest& box : std::as_const(f.boxes))
+        QVERIFY2(box.text != modMain::GetMessage(5373), qPrintable(box.text));
+    const InfoLine refused(modMain::GetMessage(frmMain::kCloseRefusedText), kInfoRed);
+    QCOMPARE(InfoLines(f.window->rtbLog).count(refused), 1);
+    QVERIFY(f.window->DatabaseLock().IsHeld());
 }
 
 void tst_frmMain::missingDataLocation()
