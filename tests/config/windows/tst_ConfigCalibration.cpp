@@ -263,16 +263,15 @@ private slots:
         }));
     }
 
-    // A zero ends in the serial log with one end line whichever way it ends, in the session's language.
+    // A zero ends in the serial log with one end line whichever way it ends, in the session's language (a zero
+    // refused in English: refusedZeroIsAFailure).
     void zeroEndLine_data()
     {
         QTest::addColumn<bool>("done");
         QTest::addColumn<bool>("japanese");
-        for (const bool japanese : {false, true}) {
-            const char* language = japanese ? ", Japanese" : ", English";
-            QTest::newRow(qPrintable(QStringLiteral("done") + language)) << true << japanese;
-            QTest::newRow(qPrintable(QStringLiteral("refused") + language)) << false << japanese;
-        }
+        QTest::newRow("done, English") << true << false;
+        QTest::newRow("done, Japanese") << true << true;
+        QTest::newRow("refused, Japanese") << false << true;
     }
     void zeroEndLine()
     {
