@@ -407,8 +407,8 @@ void DownloadController::cmdDown_Click(int index)
 DownloadController::Cleared DownloadController::ClearData(bool manual)
 {
     using Route = DetectorCommand;
-    // Named as its question names it. Only the detector the page (and the image just stored from it) stands
-    // for loses its logs.
+    // Named as the texts of a stopped command name it, its boxes titled as its question. Only the detector the
+    // page (and the image just stored from it) stands for loses its logs.
     Route::Texts texts;
     texts.Name = CommandStops::CommandName(CommandStops::Command::DataClear);
     texts.Title = modMain::GetMessage(5344);
