@@ -70,18 +70,23 @@ int CommandCaption(Command command)
     case Command::PowerOff: return 30822;
     case Command::Span: return 30823;
     case Command::Zero: return 30824;
+    case Command::DataClear: return 31150;
     }
     return 30821;
 }
 
-// What the detector was left with: the command was refused (not done), or its outcome is not known.
-int Consequence(Command command, bool refused)
+// What the detector was left with: the command was refused (not done), or its outcome is not known. A
+// completion query refused after the erase was taken leaves it not known.
+int Consequence(Command command, bool refused, const QByteArray& head)
 {
+    if (command == Command::DataClear && refused && !head.startsWith("XC,W"))
+        refused = false;
     switch (command) {
     case Command::Clock: return refused ? 30825 : 30826;
     case Command::PowerOff: return refused ? 30827 : 30828;
     case Command::Span: return refused ? 30829 : 30830;
     case Command::Zero: return refused ? 30831 : 30832;
+    case Command::DataClear: return refused ? 31151 : 31152;
     }
     return 30826;
 }
@@ -135,23 +140,28 @@ QString WriteText(const uclNvif::WriteReport& report)
     }
 }
 
+QString CommandName(Command command)
+{
+    return StopMessage(CommandCaption(command));
+}
+
 QString CommandText(Command command, const uclNvif::ExchangeReport& report)
 {
-    const QVariantList named{StopMessage(CommandCaption(command)), HeadText(report.Head)};
+    const QVariantList named{CommandName(command), HeadText(report.Head)};
     QString what;
     int then = 0;
     switch (report.End) {
     case Ending::Refused:
         what = StopMessage(30817, named);
-        then = Consequence(command, true);
+        then = Consequence(command, true, report.Head);
         break;
     case Ending::Unanswered:
         what = StopMessage(30818, named);
-        then = Consequence(command, false);
+        then = Consequence(command, false, report.Head);
         break;
     case Ending::Unconfirmed:
         what = StopMessage(30819, named);
-        then = Consequence(command, false);
+        then = Consequence(command, false, report.Head);
         break;
     case Ending::NotSent:
         what = StopMessage(30820, named);

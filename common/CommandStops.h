@@ -14,10 +14,11 @@ namespace CommandStops {
 // The commands of one frame (with their completion queries) that a user starts.
 enum class Command
 {
-    Clock,    // Date/Time Set
-    PowerOff, // Power Off
-    Span,     // span calibration
-    Zero,     // zero calibration
+    Clock,     // Date/Time Set
+    PowerOff,  // Power Off
+    Span,      // span calibration
+    Zero,      // zero calibration
+    DataClear, // Data Clear (the logger's), with its completion queries
 };
 
 // A settings write that did not go through: the frame that stopped it, how, and what was written before it.
@@ -34,6 +35,9 @@ QString WriteName(const QByteArray& head, const QString& command);
 // A command that did not end well, and what that means for the detector. Empty when it did, when this side
 // could not send it, or when the user cancelled it.
 QString CommandText(Command command, const uclNvif::ExchangeReport& report);
+
+// The command as the texts name it: "Date and time", "Data clear".
+QString CommandName(Command command);
 
 // A read of the detector's settings that failed: the read the detector refused or left unanswered (naming
 // the setting it reads), or that the detector went during it. ranExchange false: the read sent nothing (no

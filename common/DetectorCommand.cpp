@@ -52,12 +52,16 @@ DetectorCommand::Outcome DetectorCommand::Run(const std::function<std::optional<
         StoppedBeforeFrames(outcome.Why);
         return Finish(outcome, steps);
     }
-    if (steps.Prepare && !steps.Prepare()) {
+    const Prepared prepared = steps.Prepare ? steps.Prepare() : Prepared{};
+    if (!prepared.Go) {
         outcome.Ended = Result::NotSent;
+        outcome.Why = prepared.Stop;
+        if (!outcome.Why.isEmpty())
+            StoppedBeforeFrames(outcome.Why);
         return Finish(outcome, steps);
     }
     // The detector connected at the question is the one the command is for, and no other that connects meanwhile.
-    const quint64 connection = steps.Connection ? steps.Connection() : m_link.ConnectionId();
+    const quint64 connection = prepared.Connection.value_or(m_link.ConnectionId());
     if (m_texts.Question != 0 && !m_host.Ask(RouteText(m_texts.Question), RouteText(m_texts.QuestionTitle)))
         return outcome;
     if (steps.Hold)

@@ -57,16 +57,24 @@ public:
         bool Swapped = false; // the link found another detector (or could not tell which one) on the line
     };
 
+    // What the command's own preparations found.
+    struct Prepared
+    {
+        bool Go = true;
+        // Not Go: why nothing is sent, told as the route tells every command stopped before any frame (the serial
+        // log with the command's end line, the red line, the box); empty: the step has told the user itself.
+        QString Stop;
+        // The connection the command is bound to; none: the link's connection after the preparations.
+        std::optional<quint64> Connection;
+    };
+
     // What the command does in its place. Body is the command; every other step may be left empty.
     struct Steps
     {
         // Whether the page stands for a detector the command may change; empty: the page's identity says.
         std::function<bool()> Stands;
-        // After the page's check, before the question: the command's own preparations; false stops it, and the
-        // step has told the user why.
-        std::function<bool()> Prepare;
-        // The connection the command is bound to, asked after Prepare; empty: the link's connection then.
-        std::function<quint64()> Connection;
+        // After the page's check, before the question: the command's own preparations. Empty: it goes on.
+        std::function<Prepared()> Prepare;
         // After Yes: the program's other commands wait from here.
         std::function<void()> Hold;
         // The detector made sure of: right before the frames (the progress window, the green line).

@@ -9,7 +9,6 @@
 #include "instrument/SettingItems.h"
 #include "instrument/clsInstrument.h"
 #include "instrument/modGasCommon.h"
-#include "link/clsSerialLog.h"
 #include "messages/Messages.h"
 
 #include <algorithm>
@@ -151,7 +150,7 @@ void UpdateSequence::Stop(const QString& reason)
     CommandStops::Tell(m_host, Text(30800, {reason}), Text(5310));
 }
 
-bool UpdateSequence::ReadAfresh(clsInstrument& page, const PageSource::Carried& carried)
+bool UpdateSequence::ReadAfresh(clsInstrument& page, const PageSource::Carried& carried, QString& notTheOne)
 {
     const PageSource kept = m_source;
     const clsInstrument before = page;
@@ -176,11 +175,8 @@ bool UpdateSequence::ReadAfresh(clsInstrument& page, const PageSource::Carried& 
         const DetectorIdentity answering = DetectorIdentity::Whole(fresh);
         if (!meant->Names(answering)) {
             restore();
-            const QString stop = Text(31120, {Text(5310), DetectorCheck::TextBeside(answering, *meant),
-                                              DetectorCheck::TextBeside(*meant, answering)});
-            m_link.AddLog(stop);
-            m_link.AddLog(Text(5538, {clsSerialLog::NowText()}));
-            CommandStops::Tell(m_host, stop, Text(5312));
+            notTheOne = Text(31120, {Text(5310), DetectorCheck::TextBeside(answering, *meant),
+                                     DetectorCheck::TextBeside(*meant, answering)});
             return false;
         }
     }
@@ -262,24 +258,28 @@ UpdateSequence::Result UpdateSequence::Run(clsInstrument& page)
     // any detector.
     steps.Stands = [this] { return m_source.ReadIdentity().has_value() || m_source.MasterImported(); };
     steps.Prepare = [&] {
+        Route::Prepared prepared;
+        prepared.Go = false;
         // What the user typed and a master file set, counted before anything replaces the page.
         carried = m_source.Carry(page);
         // A page that does not rest on a read of the detector connected now, or that carries a master file
         // (each detector it is written to is read first), is read afresh: the detector keeps every value
         // neither the master file nor the user set.
         const bool afresh = !m_source.ReadInConnection(m_link.ConnectionId()) || m_source.MasterImported();
-        if (afresh && !ReadAfresh(page, carried))
-            return false;
+        if (afresh && !ReadAfresh(page, carried, prepared.Stop))
+            return prepared;
         if (m_options.WriteEverySetting)
             page.SetChangeFlags(true);
         WriteIdentityOnlyWhereChanged(page, m_source.ReadIdentity());
         if (const int refusal = UpdateRefusalText(SettingRules::CheckUpdate(page)); refusal != 0) {
             m_host.Refuse(Text(refusal), Text(refusal + 1));
-            return false;
+            return prepared;
         }
-        return true;
+        // Bound to the connection the page was read in (afresh: now).
+        prepared.Go = true;
+        prepared.Connection = m_source.ReadConnection();
+        return prepared;
     };
-    steps.Connection = [this] { return m_source.ReadConnection().value_or(m_link.ConnectionId()); };
     steps.Begin = [this] {
         m_host.WriteStarted();
         m_host.Log(Text(5428), UpdateHost::Tone::Progress);

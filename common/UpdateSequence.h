@@ -72,8 +72,9 @@ public:
 
 private:
     // The page laid over a fresh read of the connected detector, checked as it would be written. False
-    // (page and source as they were) when the read failed or a check or the user stopped it.
-    bool ReadAfresh(clsInstrument& page, const PageSource::Carried& carried);
+    // (page and source as they were) when the read failed or a check or the user stopped it; the user has been
+    // told, but for a detector that is not the one the page was read from: that is notTheOne.
+    bool ReadAfresh(clsInstrument& page, const PageSource::Carried& carried, QString& notTheOne);
     void Stop(const QString& reason);
 
     uclNvif& m_link;

@@ -480,9 +480,8 @@ bool uclNvif::ZeroCal(const QString& gasFlags, std::optional<quint64> connection
             break;
         }
     }
-    // One end line for a zero that failed, however it failed.
-    if (!m_commandOk)
-        m_log.Write(modMain::GetMessage(5516, {clsSerialLog::NowText()}));
+    // One end line, however it ended.
+    m_log.Write(modMain::GetMessage(m_commandOk ? 31133 : 5516, {clsSerialLog::NowText()}));
     return m_commandOk;
 }
 

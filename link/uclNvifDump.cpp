@@ -173,8 +173,10 @@ void uclNvif::RequestBlock(int n)
     }
     if (m_status == StatusDone)
         return;
-    const int why = m_blockTouched ? 31136 : !m_cancel ? 30644 : m_binaryRetry ? 30645 : 30646;
-    SetSerialLog(::modMain::GetMessage(why, {n}));
+    // A block that timed out after part of it came did not come whole: the log says how much came.
+    const bool cut = m_binaryRetry && m_blockReceived > 0;
+    const int why = m_blockTouched ? 31136 : !m_cancel ? 30644 : cut ? 31153 : m_binaryRetry ? 30645 : 30646;
+    SetSerialLog(::modMain::GetMessage(why, {n, m_blockReceived, kBlockSize}));
 }
 
 namespace {

@@ -46,7 +46,8 @@ ConfigController::CalibrationResult ConfigController::Calibrate(bool span, const
     // The calibration window shows the reason, once its progress window has closed.
     texts.Shown = Route::Box::Caller;
     Route::Steps steps;
-    steps.Connection = [this] { return m_calibrationConnection.value_or(m_link.ConnectionId()); };
+    // Bound to the connection the calibration window read the detector in.
+    steps.Prepare = [this] { return Route::Prepared{true, {}, m_calibrationConnection}; };
     // Zero: every gas, whatever the selection; the link gives up at its completion bound. Each ends with the
     // link's check that the detector is still the one the page was read from, and the calibration's end line.
     steps.Body = [this, span, &selection](quint64 connection) {

@@ -89,8 +89,6 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {5474, "The master file could not be written: ~1"},
     {5475, "The master file could not be read: ~1"},
     {5476, "Read the instrument information or load a local file before ~1."},
-    {5515, "---Calibration Upload Started---. Date = ~1"},
-    {5516, "---Calibration Upload Failed---. Date = ~1~c"},
     {5517, "---Instrument Download Start Sequence---. Date = ~1"},
     {5519, "---Instrument Download Finished---. Date = ~1[Time = ~2]~c"},
     {5520, "---Instrument Download Fail Line---"},

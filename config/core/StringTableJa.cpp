@@ -89,8 +89,6 @@ constexpr platform::StringTableEntry kJapanese[] = {
     {5474, "ﾏｽﾀｰﾌｧｲﾙを保存できませんでした: ~1"},
     {5475, "ﾏｽﾀｰﾌｧｲﾙを読み込めませんでした: ~1"},
     {5476, "機器情報を読み込むか、設定をﾌｧｲﾙから読み込んでから「~1」を使ってください。"},
-    {5515, "---Calibration Upload Started---. Date = ~1"},
-    {5516, "---Calibration Upload Failed---. Date = ~1~c"},
     {5517, "---Instrument Download Start Sequence---. Date = ~1"},
     {5519, "---Instrument Download Finished---. Date = ~1[Time = ~2]~c"},
     {5520, "---Instrument Download Fail Line---"},

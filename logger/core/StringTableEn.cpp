@@ -617,6 +617,10 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30959, "The database was checked: no damage was found."},
     {30960, "The database is damaged: nothing is written to it while the program runs (see the information log)."},
     {30961, "The database could not be checked: nothing is written to it while the program runs (see the information log)."},
+    {30970, "Nivora Automatic Download: the logs were downloaded and stored, but Data Clear did not succeed; the detector may still hold them.~c"},
+    {30971, "Nivora Automatic Download: the logs were downloaded and stored, but the power-off did not succeed.~c"},
+    {30972, "Nivora Automatic Download: the logs were downloaded and stored, but Data Clear and the power-off did not succeed; the detector may still hold them.~c"},
+    {30973, "The detector's memory image was not read whole; nothing of it was stored. The serial log says why."},
 };
 // clang-format on
 } // namespace

@@ -70,6 +70,12 @@ constexpr int kWaitBoundMs = 10000;
 constexpr int kDataKept = 5467;
 // The latest calibration and bump test read from the detector were not stored, with the reason.
 constexpr int kLatestNotStoredText = 30952;
+// The automatic sequence stored the settings and every log; Data Clear, the power-off or both did not succeed.
+constexpr int kStoredClearFailed = 30970;
+constexpr int kStoredOffFailed = 30971;
+constexpr int kStoredClearAndOffFailed = 30972;
+// A memory image that did not come whole: nothing of it was stored.
+constexpr int kImageNotWhole = 30973;
 
 QString NowText()
 {
@@ -401,11 +407,11 @@ void DownloadController::cmdDown_Click(int index)
 DownloadController::Cleared DownloadController::ClearData(bool manual)
 {
     using Route = DetectorCommand;
-    // Named as its question names it. Only the detector the page (and the image just stored from it) stands
-    // for loses its logs.
+    // Named as the texts of a stopped command name it, its boxes titled as its question. Only the detector the
+    // page (and the image just stored from it) stands for loses its logs.
     Route::Texts texts;
-    texts.Name = modMain::GetMessage(5344);
-    texts.Title = texts.Name;
+    texts.Name = CommandStops::CommandName(CommandStops::Command::DataClear);
+    texts.Title = modMain::GetMessage(5344);
     texts.FailedLine = 5558;
     texts.FailedInfo = 5435;
     texts.Shown = Route::Box::WithWhy;
@@ -423,13 +429,18 @@ DownloadController::Cleared DownloadController::ClearData(bool manual)
             Log(5433, kGreen);
     };
     // The link ends the serial log's part of it, after its own check that the detector is still the one meant.
-    steps.Body = [this, &sentAny](quint64) {
+    steps.Body = [this, &sentAny](quint64 connection) {
+        const uclNvif::WriteBinding binding(m_link, connection);
         const bool cleared = m_link.BodyDataClear();
         sentAny = m_link.LastExchange().Head != "XC,W" || m_link.LastExchange().End != uclNvif::Ending::NotSent;
         return cleared;
     };
     steps.Sent = [&] {
         return sentAny ? modMain::GetMessage(30810, {texts.Name, QStringLiteral("XC,W")}) : QString();
+    };
+    steps.Why = [this](const QString& swapped) {
+        return swapped.isEmpty() ? CommandStops::CommandText(CommandStops::Command::DataClear, m_link.LastExchange())
+                                 : swapped;
     };
     steps.End = [this](const Route::Outcome& outcome) {
         if (outcome.Ended == Route::Result::Done)
@@ -459,7 +470,11 @@ bool DownloadController::PowerOffAutomatically()
     texts.Shown = Route::Box::WithWhy;
     Route::Steps steps;
     // Only to the detector the page stands for (none, after a read that failed or was cancelled: nothing sent).
-    steps.Body = [this](quint64) { return m_link.BodyPowerOff(); };
+    steps.Body = [this](quint64 connection) { return m_link.BodyPowerOff(connection); };
+    steps.Why = [this](const QString& swapped) {
+        return swapped.isEmpty() ? CommandStops::CommandText(CommandStops::Command::PowerOff, m_link.LastExchange())
+                                 : swapped;
+    };
     steps.End = [this](const Route::Outcome& outcome) {
         if (outcome.Ended == Route::Result::Done) {
             m_detector.PoweredOff();
@@ -608,6 +623,7 @@ bool DownloadController::DownloadLogData(platform::DbRun& run)
     // The image stands for the detector the page was read from, or for the one on the line at its start.
     std::optional<DetectorIdentity> expected = m_detector.Source().ReadIdentity();
     QString notOne;
+    bool notWhole = false; // the image failed for good (the serial log says which block, and why)
     for (int attempt = 1; attempt <= 2; ++attempt) {
         // Made sure of before the first block, and again after a silence (each attempt starts after one).
         notOne = ImageOnLine(expected);
@@ -634,7 +650,7 @@ bool DownloadController::DownloadLogData(platform::DbRun& run)
         if (m_link.Cancel() && !m_link.BinaryRetry())
             break; // the user cancelled
         if (!m_link.BinaryRetry() || attempt == 2) {
-            Log(5466, kRed);
+            notWhole = true;
             break;
         }
         // A block timed out: the whole image once more (the download clears Cancel and BinaryRetry).
@@ -653,6 +669,15 @@ bool DownloadController::DownloadLogData(platform::DbRun& run)
         Log(5466, kRed);
         m_window.AppendInfoLog(notOne, kRed);
         m_link.AddLog(notOne);
+        m_link.AddLog(modMain::GetMessage(5527, {NowText(), Elapsed(started)}));
+        return false;
+    }
+    if (notWhole) {
+        // Nothing of it is imported: the user reads why beside the failure, the serial log ends the download.
+        const QString why = modMain::GetMessage(kImageNotWhole);
+        Log(5466, kRed);
+        m_window.AppendInfoLog(why, kRed);
+        m_link.AddLog(why);
         m_link.AddLog(modMain::GetMessage(5527, {NowText(), Elapsed(started)}));
         return false;
     }
@@ -783,18 +808,20 @@ void DownloadController::RunAutomaticMode()
     bool ok = DownloadInstrument(run) && !UploadCanceled();
     if (ok)
         ok = DownloadLogData(run) && !UploadCanceled();
+    // The settings and every log are stored here: what fails after it fails alone.
+    const bool stored = ok;
+    bool clearFailed = false;
+    bool offFailed = false;
 
     // The detector's data is removed only when every record of it is stored here.
-    int keptReason = 0; // why the detector keeps its data, repeated under the summary
     if (ok && m_app.AutoRemoveEnabled) {
         if (!WaitTwoSeconds()) {
             ok = false;
-        } else if (const Cleared cleared = ClearData(false); cleared != Cleared::Done) {
-            keptReason = cleared == Cleared::Failed ? 5435 : 0;
+        } else if (ClearData(false) != Cleared::Done) {
+            clearFailed = true;
             ok = false;
         }
     } else if (m_app.AutoRemoveEnabled) {
-        keptReason = kDataKept;
         m_link.AddLog(modMain::GetMessage(30353));
     }
     if (UploadCanceled())
@@ -805,18 +832,24 @@ void DownloadController::RunAutomaticMode()
     if (!WaitTwoSeconds()) {
         ok = false;
     } else if (!PowerOffAutomatically()) {
+        offFailed = true;
         ok = false;
     }
 
+    // The summary comes after the restart of a power-off, which empties the information log.
     if (ok) {
         Log(5410, kDarkGreen);
         m_link.AddLog(modMain::GetMessage(5510, {NowText()}));
     } else {
         m_link.AddLog(modMain::GetMessage(5511, {NowText()}));
-        Log(5411, kRed);
-        // Under the summary: the restart after the power-off has emptied the information log.
-        if (keptReason != 0)
-            Log(keptReason, kRed);
+        if (stored && (clearFailed || offFailed)) {
+            // What was stored, and which step after it did not succeed.
+            Log(clearFailed ? (offFailed ? kStoredClearAndOffFailed : kStoredClearFailed) : kStoredOffFailed, kRed);
+        } else {
+            Log(5411, kRed);
+            if (!stored && m_app.AutoRemoveEnabled)
+                Log(kDataKept, kRed);
+        }
     }
 
     m_data.setLogTreeStale(true);

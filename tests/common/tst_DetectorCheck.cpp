@@ -8,6 +8,7 @@
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
 #include "messages/Messages.h"
+#include "platform/StringTable.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -19,6 +20,13 @@ namespace {
 QString Text(int number, const QVariantList& args = {})
 {
     return modMain::GetMessage(number, args);
+}
+
+// A sentence a text takes in after a colon goes on in small letters; a whole sentence follows a full stop.
+bool NoCapitalAfterColon(const QString& text)
+{
+    static const QRegularExpression capital(QStringLiteral(":\\s+\\p{Lu}"));
+    return !capital.match(text).hasMatch();
 }
 
 // A detector whose serial number is blank, as the detector's blank field is held.
@@ -39,6 +47,8 @@ class tst_DetectorCheck : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { platform::SetLanguage(platform::Language::English); }
+
     // Two detectors named side by side never read alike: by serial number, then by station and user, then by
     // the dummy serial where only it tells them apart.
     // A write that gave the detector a new serial number and then found another detector at its end names the
@@ -264,8 +274,10 @@ private slots:
         const DetectorCheck::ReadVerdict verdict = DetectorCheck::EndRead(rig.link, start, read);
         QCOMPARE(verdict.End, end);
         QCOMPARE(verdict.Stands(), told == 0);
-        if (told != 0)
+        if (told != 0) {
             QVERIFY2(updatecases::Says(verdict.Text, told), qPrintable(verdict.Text));
+            QVERIFY2(NoCapitalAfterColon(verdict.Text), qPrintable(verdict.Text));
+        }
         if (end == ReadEnd::Stands) {
             // The serial number before the read; after it, the serial number and the identity fields, or without
             // one, the identity reads.
@@ -324,8 +336,10 @@ private slots:
         const uclNvif::WriteTo to(rig.link, readA ? std::optional(a) : std::nullopt);
         const DetectorCheck::WriteStart start = DetectorCheck::BeforeWrite(rig.link, QStringLiteral("Update"), connection);
         QCOMPARE(start.Go(), told == 0);
-        if (told != 0)
+        if (told != 0) {
             QVERIFY2(updatecases::Says(start.Stop, told), qPrintable(start.Stop));
+            QVERIFY2(NoCapitalAfterColon(start.Stop), qPrintable(start.Stop));
+        }
         if (told == 0 && !frames.isEmpty())
             QVERIFY(start.OnLine.has_value());
         rig.sim.Get(QStringLiteral("VP"));

@@ -77,32 +77,46 @@ bool clsFlash::Apply(const QStringList& words, QString* reason, bool* handled)
     if (verb == QLatin1String("block")) {
         if (words.value(1) == QLatin1String("none")) {
             m_faults.clear();
-            m_runOn.clear();
+            m_sizes.clear();
+            m_everyBlock.reset();
             return true;
         }
-        bool ok = false;
-        const int block = words.value(1).toInt(&ok);
-        if (!ok || block < 0 || block >= kBlockCount)
-            return fail(QStringLiteral("block needs a block number 0 to %1 or none").arg(kBlockCount - 1));
+        const bool every = words.value(1) == QLatin1String("all");
+        bool ok = every;
+        const int block = every ? -1 : words.value(1).toInt(&ok);
+        if (!ok || (!every && (block < 0 || block >= kBlockCount)))
+            return fail(QStringLiteral("block needs a block number 0 to %1, all or none").arg(kBlockCount - 1));
         const QString kind = words.value(2);
+        std::optional<BlockFault> fault;
+        int bytes = 0;
         if (kind == QLatin1String("silent"))
-            m_faults.insert(block, BlockFault::Silent);
-        else if (kind == QLatin1String("lost"))
-            m_faults.insert(block, BlockFault::Lost);
+            fault = BlockFault::Silent;
+        else if (kind == QLatin1String("lost") && !every)
+            fault = BlockFault::Lost;
         else if (kind == QLatin1String("short"))
-            m_faults.insert(block, BlockFault::Short);
-        else if (kind == QLatin1String("long")) {
-            // "long [bytes]": how far it runs on, 64 bytes unless told.
-            const int more = words.size() > 3 ? words.value(3).toInt(&ok) : 64;
-            if (!ok || more < 1 || more > kBlockSize)
-                return fail(QStringLiteral("long takes 1 to %1 bytes more").arg(kBlockSize));
-            m_faults.insert(block, BlockFault::Long);
-            m_runOn.insert(block, more);
+            fault = BlockFault::Short;
+        else if (kind == QLatin1String("long"))
+            fault = BlockFault::Long;
+        else if (kind == QLatin1String("bytes")) {
+            bytes = words.value(3).toInt(&ok);
+            if (!ok || bytes < 1 || bytes > 2 * kBlockSize)
+                return fail(QStringLiteral("block bytes needs a count 1 to %1").arg(2 * kBlockSize));
+            fault = BlockFault::Sized;
+        } else if (kind != QLatin1String("ok"))
+            return fail(every ? QStringLiteral("block all takes silent, short, long, bytes <n> or ok")
+                              : QStringLiteral("block fault is silent, lost, short, long, bytes <n> or ok"));
+        if (every) {
+            m_everyBlock.reset();
+            if (fault)
+                m_everyBlock = std::make_pair(*fault, bytes);
+            return true;
         }
-        else if (kind == QLatin1String("ok"))
-            m_faults.remove(block);
-        else
-            return fail(QStringLiteral("block fault is silent, lost, short, long or ok"));
+        m_faults.remove(block);
+        m_sizes.remove(block);
+        if (fault)
+            m_faults.insert(block, *fault);
+        if (fault == BlockFault::Sized)
+            m_sizes.insert(block, bytes);
         return true;
     }
 
@@ -134,10 +148,13 @@ std::optional<QByteArray> clsFlash::BlockReply(const QByteArray& arguments) cons
     if (!ok || block < 0 || block >= kBlockCount)
         return std::nullopt;
     QByteArray bytes = m_image.mid(block * kBlockSize, kBlockSize);
+    // The detector runs on into the next bytes of its memory.
+    const auto runOn = [&](int more) { bytes += m_image.mid(((block + 1) % kBlockCount) * kBlockSize, more); };
     const auto fault = m_faults.find(block);
-    if (fault == m_faults.end())
+    if (fault == m_faults.end() && !m_everyBlock)
         return bytes;
-    switch (*fault) {
+    const BlockFault kind = fault != m_faults.end() ? *fault : m_everyBlock->first;
+    switch (kind) {
     case BlockFault::Silent:
         return std::nullopt;
     case BlockFault::Lost:
@@ -148,9 +165,16 @@ std::optional<QByteArray> clsFlash::BlockReply(const QByteArray& arguments) cons
         bytes.truncate(300);
         break;
     case BlockFault::Long:
-        // The detector runs on into the next bytes of its memory.
-        bytes += m_image.mid(((block + 1) % kBlockCount) * kBlockSize, m_runOn.value(block, 64));
+        runOn(64);
         break;
+    case BlockFault::Sized: {
+        const int size = fault != m_faults.end() ? m_sizes.value(block) : m_everyBlock->second;
+        if (size < kBlockSize)
+            bytes.truncate(size);
+        else
+            runOn(size - kBlockSize);
+        break;
+    }
     }
     return bytes;
 }

@@ -19,7 +19,8 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Simulated Nivora detector on a pseudo-terminal. Control lines on standard input: "
         "fault checksum|drop [count], fault none, split <bytes>, silence on|off, baud <bits per second>, "
-        "reply <head> <fields>, flash <file>|erased|generated, block <n> silent|lost|short|long|ok (lost: its next reply only), block none, "
+        "reply <head> <fields>, flash <file>|erased|generated, block <n>|all silent|lost|short|long|bytes <count>|ok "
+        "(lost: its next reply only, not for all; bytes: that many, past 512 running on into the next ones), block none, "
         "listing <bytes> [first page], set <code> <value>, get <code>, refuse <head> [count] [nak]|write <n>|none, "
         "off <frames> (frames a power-off leaves unanswered), mute <head>|none (no answer from that frame on), "
         "late <head>|none (its next reply goes out with the next one), "

@@ -471,8 +471,12 @@ private slots:
         if (japanese)
             QVERIFY2(why.startsWith(QStringLiteral("本体がスパン校正（S1,W）を受け付けませんでした。")), qPrintable(why));
         QVERIFY2(!sent.contains(QStringLiteral("SO,R,")), qPrintable(sent.join(u'|')));
-        QCOMPARE(t.SerialLog().count(QStringLiteral("---Calibration Upload Failed---")), 1);
-        QCOMPARE(t.SerialLog().count(QStringLiteral("---Calibration Upload Finished---")), 0);
+        // The serial log ends it once, in the session's language.
+        const auto lead = [](int number) { return Text(number, {QStringLiteral("\x01")}).section(u'\x01', 0, 0); };
+        if (japanese)
+            QVERIFY2(lead(5516).startsWith(QStringLiteral("---校正書き込み失敗---")), qPrintable(lead(5516)));
+        QCOMPARE(t.SerialLog().count(lead(5516)), 1);
+        QCOMPARE(t.SerialLog().count(lead(31133)), 0);
     }
 
     // A Power Off the detector refuses (with SUB or NAK) leaves it connected and the page as it was: only the

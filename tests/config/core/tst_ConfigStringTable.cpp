@@ -152,6 +152,24 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
+    // Where this program's Japanese table holds a number the shared Japanese table holds too, its text is
+    // Japanese as well: the English one there would stand in front of the shared Japanese (a serial-log line in
+    // English in a Japanese session).
+    void noEnglishOverSharedJapanese()
+    {
+        const Table en = ToMap(config::ConfigStringTableEn());
+        const Table ja = ToMap(config::ConfigStringTableJa());
+        const Table sharedEn = ToMap(messages::SharedStringTableEn());
+        const Table sharedJa = ToMap(messages::SharedStringTableJa());
+        QStringList shadows;
+        for (const auto& [n, text] : ja) {
+            const auto shared = sharedJa.find(n);
+            if (shared != sharedJa.end() && shared->second != sharedEn.at(n) && en.count(n) && text == en.at(n))
+                shadows << QString::number(n);
+        }
+        QCOMPARE(shadows, QStringList{});
+    }
+
     // The logger's own texts are not this program's.
     void loggerTextsStayOut()
     {

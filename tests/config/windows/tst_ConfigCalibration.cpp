@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTest>
@@ -261,6 +262,39 @@ private slots:
             QVERIFY(t.w->InfoLogText().contains(Text(5413)));
             QVERIFY(t.w->findChild<QTextEdit*>()->toHtml().contains(QStringLiteral("#ff0000")));
             QVERIFY(t.w->Link().RunDensty());
+        }));
+    }
+
+    // A zero ends in the serial log with one end line whichever way it ends, in the session's language (a zero
+    // refused in English: refusedZeroIsAFailure).
+    void zeroEndLine_data()
+    {
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<bool>("japanese");
+        QTest::newRow("done, English") << true << false;
+        QTest::newRow("done, Japanese") << true << true;
+        QTest::newRow("refused, Japanese") << false << true;
+    }
+    void zeroEndLine()
+    {
+        QFETCH(bool, done);
+        QFETCH(bool, japanese);
+        const auto lead = [](int number) {
+            return config::modMain::GetMessage(number, {QStringLiteral("\x01")}).section(u'\x01', 0, 0);
+        };
+        const QString english = lead(done ? 31133 : 5516);
+        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+        const auto back = qScopeGuard([] { platform::SetLanguage(platform::Language::English); });
+        const QString end = lead(done ? 31133 : 5516);
+        QCOMPARE(end == english, !japanese);
+        Rig t;
+        QVERIFY(t.Open(done ? QStringList{} : QStringList{QStringLiteral("refuse SZ,W")}));
+        QVERIFY(t.InCalibration([&](frmCalibration& c) {
+            c.cmdCal_Click(0);
+            QCOMPARE(c.CalibResultReady(), done);
+            const QString log = t.SerialLog();
+            QVERIFY2(log.count(end) == 1, qPrintable(log));
+            QVERIFY(!log.contains(lead(done ? 5516 : 31133)));
         }));
     }
 

@@ -109,6 +109,12 @@ public:
     std::function<void()> action;
 };
 
+// A serial-log line of the text, up to its first argument.
+QString Lead(int number)
+{
+    return modMain::GetMessage(number, {QStringLiteral("\x01")}).section(u'\x01', 0, 0);
+}
+
 QByteArray Bytes(const QString& path)
 {
     QFile f(path);
@@ -135,6 +141,8 @@ private slots:
         platform::SetLanguage(platform::Language::English);
         QApplication::setQuitOnLastWindowClosed(false);
     }
+    // A test in Japanese leaves the next one in English.
+    void cleanup() { platform::SetLanguage(platform::Language::English); }
 
     void completeDownload()
     {
@@ -542,6 +550,102 @@ private slots:
         QVERIFY(!w.window->Downloads().Upload());
     }
 
+    // Every block comes a byte long or a byte short, each time it is asked: nothing of the image is stored, the
+    // user reads why beside the failure, and the serial log says how the block came and ends the download with
+    // its failure line.
+    void imageBlocksNeverWhole_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<bool>("japanese");
+        for (const bool japanese : {false, true}) {
+            const char* language = japanese ? ", Japanese" : ", English";
+            QTest::newRow(qPrintable(QStringLiteral("513-byte blocks") + language)) << 513 << japanese;
+            QTest::newRow(qPrintable(QStringLiteral("511-byte blocks") + language)) << 511 << japanese;
+        }
+    }
+    void imageBlocksNeverWhole()
+    {
+        QFETCH(int, bytes);
+        QFETCH(bool, japanese);
+        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+        SimWindow w;
+        QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("block all bytes %1").arg(bytes)}));
+        QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
+        w.window->rtbLog->clear();
+        w.window->Downloads().cmdDown_Click(2);
+
+        QCOMPARE(Rows(w, QStringLiteral("Log_Head")), qint64(0));
+        const QString why = modMain::GetMessage(30973);
+        const QList<InfoLine> lines = InfoLines(w.window->rtbLog);
+        QVERIFY(lines.size() >= 2);
+        QCOMPARE(lines.mid(lines.size() - 2), (QList<InfoLine>{Line(5466, kInfoRed), InfoLine{why, kInfoRed}}));
+        const QString log = w.SerialLog();
+        // How the first block of the image came, each time.
+        QVERIFY2(log.contains(bytes > 512 ? modMain::GetMessage(31136, {0}) : modMain::GetMessage(31153, {0, bytes, 512})),
+                 qPrintable(log));
+        QCOMPARE(log.count(why), 1);
+        QStringList ends = log.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QVERIFY(ends.size() >= 2);
+        QCOMPARE(ends.at(ends.size() - 2).mid(9), why);
+        QVERIFY2(ends.last().mid(9).startsWith(Lead(5527)), qPrintable(ends.last()));
+        QCOMPARE(w.session.Operation(), OperationState::Idle);
+        QVERIFY(!w.window->Downloads().Upload());
+    }
+
+    // The automatic sequence stored every log, and a step after it did not succeed: the summary says what was
+    // stored and which step failed, never that the download failed.
+    void automaticSequenceStoredButAStepFailed_data()
+    {
+        QTest::addColumn<QStringList>("controls");
+        QTest::addColumn<bool>("japanese");
+        QTest::addColumn<int>("summary");
+        for (const bool japanese : {false, true}) {
+            const char* language = japanese ? ", Japanese" : ", English";
+            QTest::newRow(qPrintable(QStringLiteral("Data Clear refused") + language))
+                << QStringList{QStringLiteral("refuse XC,W")} << japanese << 30970;
+        }
+        QTest::newRow("the power-off refused") << QStringList{QStringLiteral("refuse RO,W")} << false << 30971;
+        QTest::newRow("both refused") << QStringList{QStringLiteral("refuse XC,W"), QStringLiteral("refuse RO,W nak")}
+                                      << false << 30972;
+    }
+    void automaticSequenceStoredButAStepFailed()
+    {
+        QFETCH(QStringList, controls);
+        QFETCH(bool, japanese);
+        QFETCH(int, summary);
+        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+        SimWindow w;
+        QVERIFY(w.Start(DownloadImage{}.Build(), controls, [](Settings& s) {
+            s.AutoLoadEnabled = true;
+            s.AutoRemoveEnabled = true;
+        }));
+        const bool offRefused = summary != 30970;
+        w.serial->OffAfterPowerOff = !offRefused;
+        QVERIFY(w.Until([&] { return w.Sent("RO,W,") > 0 && !w.window->Downloads().CommandRunning(); }));
+
+        QCOMPARE(Column(w, QStringLiteral("SELECT Types FROM Log_Head ORDER BY SeqNo")), kAllTypes);
+        QCOMPARE(w.Sent("XC,C,") == 0, summary != 30971);
+        const QList<InfoLine> lines = InfoLines(w.window->rtbLog);
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last(), Line(summary, kInfoRed));
+        QVERIFY(!lines.contains(Line(5411, kInfoRed)));
+        // A switched-off detector restarted the window: the summary stands alone.
+        if (!offRefused)
+            QCOMPARE(lines.size(), 1);
+        // Data Clear's refusal was told in its box.
+        if (summary != 30971)
+            QVERIFY(std::any_of(w.boxes.begin(), w.boxes.end(), [](const platform::MsgRequest& b) {
+                return b.icon == platform::MsgIcon::Critical &&
+                       b.text.startsWith(modMain::GetMessage(30817, {modMain::GetMessage(31150), QStringLiteral("XC,W")}));
+            }));
+        // The sequence's end line is its failure line, after every other end line of its steps.
+        const QString log = w.SerialLog();
+        const qsizetype end = log.lastIndexOf(Lead(5511));
+        QVERIFY2(end >= 0, qPrintable(log));
+        for (const int other : {5510, 5527, 5557, 5558, 5507, 5508})
+            QVERIFY2(log.lastIndexOf(Lead(other)) < end, qPrintable(QString::number(other)));
+    }
+
     void closingDuringAWaitSendsNothingMore()
     {
         SimWindow w;
@@ -722,20 +826,47 @@ private slots:
             QVERIFY(!QFile::exists(w.app.DumpFilePath));
     }
 
+    // The detector answered, but refused (SUB or NAK): a failure all the same, said as the other refused commands
+    // say it, in the red line, a box and the serial log, ended once there, and never as no response.
+    void dataClearRefused_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("japanese");
+        for (const bool japanese : {false, true}) {
+            const char* language = japanese ? ", Japanese" : ", English";
+            QTest::newRow(qPrintable(QStringLiteral("SUB") + language)) << QStringLiteral("refuse XC,W") << japanese;
+            QTest::newRow(qPrintable(QStringLiteral("NAK") + language)) << QStringLiteral("refuse XC,W nak") << japanese;
+        }
+    }
     void dataClearRefused()
     {
+        QFETCH(QString, control);
+        QFETCH(bool, japanese);
+        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
         SimWindow w;
-        QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("refuse XC,W")}));
+        QVERIFY(w.Start(DownloadImage{}.Build(), {control}));
         QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
         w.window->Downloads().cmdDown_Click(1);
         w.window->rtbLog->clear();
+        w.boxes.clear();
         w.window->Downloads().cmdDown_Click(3);
-        // The detector answered, but refused: a failure all the same, ended once in the serial log, and never as
-        // no response.
+
+        const QString why = modMain::GetMessage(
+            30834, {modMain::GetMessage(30817, {modMain::GetMessage(31150), QStringLiteral("XC,W")}),
+                    modMain::GetMessage(31151)});
         QCOMPARE(InfoLines(w.window->rtbLog),
-                 (QList<InfoLine>{Line(5433, kInfoGreen), Line(5435, kInfoRed)}));
-        QCOMPARE(w.SerialLog().count(modMain::GetMessage(5558).trimmed()), 1);
-        QVERIFY(!w.SerialLog().contains(modMain::GetMessage(5559).trimmed()));
+                 (QList<InfoLine>{Line(5433, kInfoGreen), Line(5435, kInfoRed), InfoLine{why, kInfoRed}}));
+        QCOMPARE(w.boxes.size(), 2); // the question, then why
+        QCOMPARE(w.boxes[0].text, modMain::GetMessage(5343));
+        QCOMPARE(w.boxes[1].text, why);
+        QCOMPARE(w.boxes[1].title, modMain::GetMessage(5344));
+        QCOMPARE(w.boxes[1].icon, platform::MsgIcon::Critical);
+        const QString log = w.SerialLog();
+        QCOMPARE(log.count(modMain::GetMessage(5558).trimmed()), 1);
+        QCOMPARE(log.count(why), 1);
+        QVERIFY(!log.contains(modMain::GetMessage(5557).trimmed()));
+        QVERIFY(!log.contains(modMain::GetMessage(5559).trimmed()));
+        QCOMPARE(w.Sent("XC,C,"), 0);
     }
 
     void improperDetectorClock()

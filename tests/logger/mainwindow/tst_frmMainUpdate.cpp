@@ -209,6 +209,15 @@ private slots:
             QCOMPARE(t.boxes.last().icon, platform::MsgIcon::Critical);
             QVERIFY2(t.InfoLog().contains(last), qPrintable(t.InfoLog()));
         }
+        // Another detector than the one read stops Update before any frame: told once in each place, and the
+        // serial log ends the command once.
+        if (told == 31120) {
+            QCOMPARE(std::count_if(t.boxes.begin(), t.boxes.end(), [&](const MsgRequest& r) { return r.text == last; }),
+                     1);
+            QCOMPARE(t.InfoLog().count(last), 1);
+            QCOMPARE(t.SerialLog().count(last), 1);
+            QCOMPARE(t.SerialLog().count(Lead(5538)), 1);
+        }
     }
 
     void stoppedCommands_data() { stoppedcases::AddRows(true); }
