@@ -671,8 +671,9 @@ public:
     bool SetInstrument(clsInstrument* instrument);
     const WriteReport& LastWrite() const { return m_lastWrite; }
     // Erases the detector's logs and waits (LinkDelay ticks between queries, CompletionTimeout in
-    // all) until it reports completion.
-    bool BodyDataClear();
+    // all) until it reports completion. Bound to the given connection (see WriteBinding); without one, to the
+    // connection the call starts in.
+    bool BodyDataClear(std::optional<quint64> connection = std::nullopt);
     // Switches the detector off and releases the port; True when the detector acknowledged. Bound to the
     // given connection (see WriteBinding): once that has ended nothing is sent and the port stays as it is.
     // A detector that refuses stays connected, the port open.

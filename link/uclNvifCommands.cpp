@@ -380,11 +380,12 @@ bool uclNvif::DataClearSequence()
     }
 }
 
-bool uclNvif::BodyDataClear()
+bool uclNvif::BodyDataClear(std::optional<quint64> connection)
 {
     CommandLock lock(*this);
     if (!lock.Acquired())
         return false;
+    const WriteBinding binding(*this, connection.value_or(m_connection));
     m_commandOk = true;
     m_cancel = false;
     m_endCheck.reset();

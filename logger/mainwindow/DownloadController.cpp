@@ -430,8 +430,7 @@ DownloadController::Cleared DownloadController::ClearData(bool manual)
     };
     // The link ends the serial log's part of it, after its own check that the detector is still the one meant.
     steps.Body = [this, &sentAny](quint64 connection) {
-        const uclNvif::WriteBinding binding(m_link, connection);
-        const bool cleared = m_link.BodyDataClear();
+        const bool cleared = m_link.BodyDataClear(connection);
         sentAny = m_link.LastExchange().Head != "XC,W" || m_link.LastExchange().End != uclNvif::Ending::NotSent;
         return cleared;
     };
