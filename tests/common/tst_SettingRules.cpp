@@ -316,6 +316,31 @@ private slots:
 
     // A value is written as the very number typed or refused, judged on its decimal text at the gas's
     // decimals; the page check judges a held value by the same rule.
+    // A number the locale reads with its group separator is told as such in either language, as typed.
+    void groupedPoint_data()
+    {
+        QTest::addColumn<bool>("japanese");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("English") << false
+                                 << "Warning of CO(100ppm) is \"1,000\", which reads as a number with thousands "
+                                    "separators; type it without them";
+        QTest::newRow("Japanese") << true
+                                  << QStringLiteral("CO(100ppm)の注意に入力された\"1,000\"は桁区切り記号付きの数値と"
+                                                    "読めます。桁区切り記号を付けずに入力してください");
+    }
+    void groupedPoint()
+    {
+        QFETCH(bool, japanese);
+        QFETCH(QString, why);
+        if (QLocale::system().groupSeparator() != QStringLiteral(","))
+            QSKIP("the comma groups where the point is the decimal point");
+        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+        const SettingRules::PointEdit edit =
+            SettingRules::EditPoint(Instrument(), 0, SettingItem::Warning, QStringLiteral("1,000"));
+        QVERIFY(!edit.Accepted);
+        QCOMPARE(edit.Why, why);
+    }
+
     void typedValues_data() { TypedValueRows(); }
     void typedValues()
     {
@@ -410,8 +435,8 @@ private slots:
         QFETCH(bool, japanese);
         QFETCH(QString, why);
         QFETCH(int, value);
-        if (!commarun::RunLocale().isEmpty() || QLocale::system().groupSeparator() != QStringLiteral(","))
-            QSKIP("the rows are typed where the point is the decimal point and the comma groups");
+        if (QLocale::system().groupSeparator() != QStringLiteral(","))
+            QSKIP("the comma groups where the point is the decimal point");
         platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
         const SettingRules::WholeEdit edit = SettingRules::EditWhole(QStringLiteral("Limit"), text, 1, 365);
         QCOMPARE(edit.Why, why);
