@@ -15,4 +15,6 @@ NIVORA_UNITY_BATCH=0 bash scripts/build.sh test
 cmake -DBUILD=build/test -DJOBS="$JOBS" -P tests/CheckAlone.cmake
 cd build/test
 # Most tests spend their time waiting on the link's time-outs, not computing: twice as many run at once.
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$((JOBS * 2))" --timeout 300
+# The bound on one test holds on a machine whose other work keeps its load at several times its cores, where
+# the longest tests run four times as long as alone.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$((JOBS * 2))" --timeout 1200

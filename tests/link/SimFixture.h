@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 
 #ifndef NIVORA_SIM_PROGRAM
@@ -188,10 +189,34 @@ private:
     std::function<void(const QString&)> m_onLine;
 };
 
+// The link's clock for a test on the simulator: the steady clock, but one step between two readings counts
+// for at most 300 ms. The link takes a time in which it did not run for more than its quiet bound as a silence
+// (the program stalled, a swap may have come meanwhile); a test process that a loaded machine did not run
+// for a second is no such program, and the tests that want a stall move a clock of their own.
+class PacedClock final : public platform::WaitClock
+{
+public:
+    static constexpr qint64 kMaxStepMs = 300;
+    qint64 NowMs() override
+    {
+        const qint64 real = m_steady.NowMs();
+        m_now += std::min(real - m_last, kMaxStepMs);
+        m_last = real;
+        return m_now;
+    }
+
+private:
+    platform::SteadyClock m_steady;
+    qint64 m_last = 0;
+    qint64 m_now = 0;
+};
+
 // The simulator and a link that opens its pseudo-terminal as the logger opens the converter, logging into a
 // temporary folder.
 struct SimRig
 {
+    SimRig() { link.setClock(&clock); }
+
     // Starts the simulator, applies the control lines, then opens the port as the logger does: the
     // pseudo-terminal stands in for the converter search, the port takes the converter's line settings.
     bool Open(const QStringList& controls = {}, qint16 retry = 3)
@@ -240,5 +265,6 @@ struct SimRig
 
     SimFixture sim;
     QTemporaryDir dir;
+    PacedClock clock; // before the link: it goes after it
     uclNvif link;
 };

@@ -90,6 +90,11 @@ concept PortReachable = requires(Link& link, const QByteArray& frame) {
                         requires(Link& link, const QByteArray& frame) { link.DataSend(frame, true); } ||
                         requires(Link& link, const QByteArray& frame) { link.Transmit(frame, true, false); };
 static_assert(!PortReachable<uclNvif>);
+struct OpenDoor
+{
+    clsTransport* SerialTransport();
+};
+static_assert(PortReachable<OpenDoor>); // the concept does see a door
 
 } // namespace
 
@@ -273,6 +278,35 @@ private slots:
         rig.serial->Inject(Corrupted(Reply("DN,R,1,2,3,4")));
         QCOMPARE(rig.serial->Written.size(), sent);
         QCOMPARE(rig.link->status(), int(uclNvif::StatusDone));
+    }
+
+    // After a time-out the resend waits until the line has been quiet for half a second: an answer still coming
+    // in then is dropped, and the answer taken is the resend's own, not one that began before it.
+    void resendWaitsForTheLineToFallQuiet()
+    {
+        Rig rig;
+        rig.Connect();
+        rig.link->setRetry(1);
+        QVERIFY(rig.link->setTimeout(1)); // 11 ticks
+        rig.Send("VP,R,", uclNvif::StatusRead);
+        const QByteArray late = Reply("VP,R,111");
+        for (int tick = 0; tick < 10; ++tick)
+            rig.Tick();
+        rig.serial->Inject(late.left(6));
+        rig.Tick();
+        rig.Tick(); // the time-out
+        QCOMPARE(rig.serial->WrittenCount("VP,R,"), 1);
+        rig.serial->Inject(late.mid(6));
+        int ticks = 0;
+        while (rig.serial->WrittenCount("VP,R,") == 1 && ticks < 20) {
+            rig.Tick();
+            ++ticks;
+        }
+        QCOMPARE(ticks, 5);
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusRead));
+        rig.serial->Inject(Reply("VP,R,222"));
+        QCOMPARE(rig.link->status(), int(uclNvif::StatusDone));
+        QVERIFY(rig.link->LastReceivedFrame().contains("VP,R,222"));
     }
 
     // The detector answers late: its reply to the first send comes once the link has resent, and the

@@ -182,6 +182,7 @@ private slots:
         // A block takes exactly its own bytes: one that always comes with more is asked again, as often as a
         // block may be, and then stands for nothing: the older file stays as it was.
         QTest::newRow("a block that always runs on into the next bytes") << QStringLiteral("block 5 long");
+        QTest::newRow("a block that always comes with one byte more") << QStringLiteral("block 5 long 1");
     }
     void wholeReadIsTheFlash()
     {

@@ -4,6 +4,7 @@
 #include "tests/link/FakeLinkRig.h"
 #include "tests/link/MessageLead.h"
 #include "tests/link/SimFixture.h"
+#include "tests/link/TargetRig.h"
 
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
@@ -188,7 +189,7 @@ private slots:
         QVERIFY2(rig.Start({}, 1), qPrintable(rig.Failure()));
         if (silence == 2)
             rig.link.setClock(&clock);
-        const auto realClock = qScopeGuard([&rig] { rig.link.setClock(nullptr); });
+        const auto pacedClock = qScopeGuard([&rig] { rig.link.setClock(&rig.clock); });
         const qsizetype before = rig.sim.Received().size();
         DetectorIdentity a;
         a.SerialNo = kSerialA;
@@ -387,6 +388,31 @@ private slots:
         }
     }
 
+    // A zero's result stands for the detector only when the check after it still finds that detector: B taking
+    // the completion query with no time between frames is found there.
+    void zeroEndsWithACheck_data()
+    {
+        QTest::addColumn<QString>("swap");
+        QTest::newRow("the same detector") << QString();
+        QTest::newRow("B takes SZ,C") << QStringLiteral("detector B at SZ,C");
+    }
+    void zeroEndsWithACheck()
+    {
+        QFETCH(QString, swap);
+        TargetRig rig;
+        QVERIFY2(rig.Start(), qPrintable(rig.Failure()));
+        const qsizetype before = rig.sim.Received().size();
+        if (!swap.isEmpty())
+            QVERIFY(rig.sim.Control(swap));
+        QCOMPARE(rig.link.ZeroCal(QStringLiteral("1111")), swap.isEmpty());
+        const QStringList frames = FramesAfter(rig, before);
+        QVERIFY(frames.indexOf(QStringLiteral("SZ,C,")) >= 0);
+        QCOMPARE(frames.mid(frames.lastIndexOf(QStringLiteral("SZ,C,")) + 1, kWriteCheck.size()), kWriteCheck);
+        QVERIFY(rig.link.EndCheck());
+        QCOMPARE(rig.link.EndCheck()->Check,
+                 swap.isEmpty() ? uclNvif::Confirmation::Confirmed : uclNvif::Confirmation::Other);
+    }
+
     // The identity check is one unbroken run of answers: a read lost inside it, or an answer to no frame of
     // the run, starts it again from its first read, so two detectors never make one identity; a refused
     // field is a refusal, not a blank one.
@@ -446,6 +472,27 @@ private slots:
             QCOMPARE(report.Read.End, uclNvif::Ending::Refused);
         QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0)), set);
         QCOMPARE(rig.sim.ReceivedBy(u'B').filter(QRegularExpression(QStringLiteral("^..,[WC],"))), QStringList{});
+    }
+
+    // An answer to no frame of the run, come in the middle of it with no silence inside it (a read's answer that
+    // came after its time-out, while the check before its resend ran), shows the line is not as the run read
+    // it: the run starts again from its first read.
+    void staleAnswerInsideTheRunRunsItAgain()
+    {
+        SimRig rig;
+        QVERIFY2(rig.Start({}, 1), qPrintable(rig.Failure()));
+        const std::optional<DetectorIdentity> a = rig.link.IdentityOnLine(std::nullopt, true);
+        QVERIFY(a);
+        const uclNvif::WriteTo to(rig.link, a);
+        QCOMPARE(rig.link.ConfirmTarget(true).Check, uclNvif::Confirmation::Confirmed);
+        const qsizetype before = rig.sim.Received().size();
+        // The first answer to the gas read is held back and goes out right before the answer to the second read
+        // of the check that follows its time-out.
+        QVERIFY(rig.sim.Control(QStringLiteral("late GJ,R with 2")));
+        clsInstrument reading;
+        QVERIFY(rig.link.GetGasInfo(&reading));
+        const QStringList gas{QStringLiteral("GJ,R,")};
+        QCOMPARE(FramesAfter(rig, before), gas + kWriteCheck + kWriteCheck + gas);
     }
 
     // A block lost to its time-out is asked for again once the detector is made sure of; a slow detector's
@@ -572,16 +619,20 @@ private slots:
     // check.
     void stallIsASilence_data()
     {
+        QTest::addColumn<bool>("clock");    // Date/Time Set; else an Update of two settings
         QTest::addColumn<QByteArray>("at"); // the frame whose answer the program handles only after the stall
         QTest::addColumn<bool>("swap");     // B comes into the cradle during the stall
         QTest::addColumn<int>("written");   // settings the detector took
-        QTest::newRow("after the check's last read, A throughout") << QByteArray("HN,R,") << false << 2;
-        QTest::newRow("after the check's last read, B comes") << QByteArray("HN,R,") << true << 0;
-        QTest::newRow("after the first write, A throughout") << QByteArray("XT,W,") << false << 2;
-        QTest::newRow("after the first write, B comes") << QByteArray("XT,W,") << true << 1;
+        QTest::newRow("after the check's last read, A throughout") << false << QByteArray("HN,R,") << false << 2;
+        QTest::newRow("after the check's last read, B comes") << false << QByteArray("HN,R,") << true << 0;
+        QTest::newRow("after the first write, A throughout") << false << QByteArray("XT,W,") << false << 2;
+        QTest::newRow("after the first write, B comes") << false << QByteArray("XT,W,") << true << 1;
+        QTest::newRow("clock, after the check's last read, A throughout") << true << QByteArray("HN,R,") << false << 0;
+        QTest::newRow("clock, after the check's last read, B comes") << true << QByteArray("HN,R,") << true << 0;
     }
     void stallIsASilence()
     {
+        QFETCH(bool, clock);
         QFETCH(QByteArray, at);
         QFETCH(bool, swap);
         QFETCH(int, written);
@@ -597,17 +648,26 @@ private slots:
         clsInstrument inst;
         inst.setIntervals(120);
         inst.setLcdBackLight(5);
-        QCOMPARE(rig.link->SetInstrument(&inst), !swap);
+        QCOMPARE(clock ? rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0)) : rig.link->SetInstrument(&inst),
+                 !swap);
         QCOMPARE(line.ChangesToB(), QStringList{});
-        QCOMPARE(int(rig.link->LastWrite().Written.size()), written);
+        if (!clock)
+            QCOMPARE(int(rig.link->LastWrite().Written.size()), written);
         if (swap) {
             QCOMPARE(rig.link->TargetStop().Check, uclNvif::Confirmation::Other);
             QVERIFY(rig.Log().contains(MessageLead(31125)));
         } else {
             // The check before the write, the one after the stall, the end check.
             QCOMPARE(line.Received().count(QStringLiteral("IN,R,")), 3);
-            QCOMPARE(line.Received().filter(QRegularExpression(QStringLiteral("^..,W,"))),
-                     (QStringList{QStringLiteral("XT,W,0005"), QStringLiteral("XP,W,0078"), QStringLiteral("DW,W,")}));
+            const QStringList writes = line.Received().filter(QRegularExpression(QStringLiteral("^..,W,")));
+            if (clock) {
+                // One clock frame, with the time as it left.
+                QCOMPARE(writes.size(), 1);
+                QVERIFY2(writes[0].startsWith(QLatin1String("HC,W,2406151200")), qPrintable(writes[0]));
+            } else {
+                QCOMPARE(writes, (QStringList{QStringLiteral("XT,W,0005"), QStringLiteral("XP,W,0078"),
+                                              QStringLiteral("DW,W,")}));
+            }
         }
     }
 

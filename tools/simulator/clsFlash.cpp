@@ -77,6 +77,7 @@ bool clsFlash::Apply(const QStringList& words, QString* reason, bool* handled)
     if (verb == QLatin1String("block")) {
         if (words.value(1) == QLatin1String("none")) {
             m_faults.clear();
+            m_runOn.clear();
             return true;
         }
         bool ok = false;
@@ -90,8 +91,14 @@ bool clsFlash::Apply(const QStringList& words, QString* reason, bool* handled)
             m_faults.insert(block, BlockFault::Lost);
         else if (kind == QLatin1String("short"))
             m_faults.insert(block, BlockFault::Short);
-        else if (kind == QLatin1String("long"))
+        else if (kind == QLatin1String("long")) {
+            // "long [bytes]": how far it runs on, 64 bytes unless told.
+            const int more = words.size() > 3 ? words.value(3).toInt(&ok) : 64;
+            if (!ok || more < 1 || more > kBlockSize)
+                return fail(QStringLiteral("long takes 1 to %1 bytes more").arg(kBlockSize));
             m_faults.insert(block, BlockFault::Long);
+            m_runOn.insert(block, more);
+        }
         else if (kind == QLatin1String("ok"))
             m_faults.remove(block);
         else
@@ -142,7 +149,7 @@ std::optional<QByteArray> clsFlash::BlockReply(const QByteArray& arguments) cons
         break;
     case BlockFault::Long:
         // The detector runs on into the next bytes of its memory.
-        bytes += m_image.mid(((block + 1) % kBlockCount) * kBlockSize, 64);
+        bytes += m_image.mid(((block + 1) % kBlockCount) * kBlockSize, m_runOn.value(block, 64));
         break;
     }
     return bytes;

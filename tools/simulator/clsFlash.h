@@ -22,12 +22,12 @@ public:
     clsFlash();
 
     // Applies a control line of this class: "flash <file>|erased|generated", "block <n>
-    // silent|short|long|ok", "block none", "listing <bytes> [first page]". handled is false for a line
+    // silent|short|long [bytes]|ok", "block none", "listing <bytes> [first page]". handled is false for a line
     // of another verb; false with a reason for a bad line of these verbs.
     bool Apply(const QStringList& words, QString* reason, bool* handled);
 
     // What goes on the line for the block request whose arguments are four hexadecimal digits:
-    // the block's 512 bytes, cut short (300) or run on (64 more) by its fault; nothing for a silent
+    // the block's 512 bytes, cut short (300) or run on (64 more, or as told) by its fault; nothing for a silent
     // block or a request that names no block.
     std::optional<QByteArray> BlockReply(const QByteArray& arguments) const;
 
@@ -49,6 +49,7 @@ private:
 
     QByteArray m_image;
     mutable QHash<int, BlockFault> m_faults; // a lost reply is lost once, whoever asks
+    QHash<int, int> m_runOn;                 // bytes a long block runs on by
     int m_listingBytes = 4 * kListingPageBytes;
     int m_listingFirstPage = 1;
 };

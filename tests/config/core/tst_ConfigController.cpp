@@ -125,6 +125,7 @@ struct Rig
         app.AppFolder = dir.path();
         modConfigLink::Install(link);
         link.setTimeout(1);
+        link.setClock(&clock);
         link.setSerialComm(false);
         link.setLogFolder(dir.path());
     }
@@ -163,6 +164,7 @@ struct Rig
     config::ConfigContext app;
     config::ConfigSession session;
     SimFixture sim;
+    PacedClock clock; // before the link: it goes first
     uclNvif link;
     RecordingHost host;
     ConfigController controller{app, session, link, host};

@@ -57,6 +57,7 @@ struct Rig
         qputenv(modAddLib::SerialPortVariable, sim.PtyPath().toLocal8Bit());
         app.AppFolder = dir.path();
         w = std::make_unique<frmMain>(app, session);
+        w->Link().setClock(&clock);
         w->Link().setTimeout(1);
         w->Link().setCompletionTimeout(3);
         w->show();
@@ -117,6 +118,7 @@ struct Rig
     SimFixture sim;
     QList<MsgRequest> boxes;
     platform::ScopedMessageBoxHandler handler;
+    PacedClock clock; // before the window: its link goes first
     std::unique_ptr<frmMain> w;
     qsizetype m_read = 0; // frames the detector had received once it was read
 };

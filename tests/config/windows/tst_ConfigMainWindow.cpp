@@ -87,6 +87,7 @@ struct Window
         }
         app.AppFolder = dir.path();
         w = std::make_unique<frmMain>(app, session);
+        w->Link().setClock(&clock);
         w->Link().setTimeout(1);
         w->show();
         // Focus moves between the fields only in the active window.
@@ -163,6 +164,7 @@ struct Window
     MsgResult answer;
     QList<MsgRequest> boxes;
     platform::ScopedMessageBoxHandler handler;
+    PacedClock clock; // before the window: its link goes first
     std::unique_ptr<frmMain> w;
 };
 

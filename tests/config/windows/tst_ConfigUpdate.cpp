@@ -89,6 +89,7 @@ struct Rig
         qputenv(modAddLib::SerialPortVariable, d.port.toLocal8Bit());
         app.AppFolder = dir.path();
         w = std::make_unique<frmMain>(app, session);
+        w->Link().setClock(&clock);
         w->Link().setTimeout(1);
         w->show();
         QApplication::setActiveWindow(w.get());
@@ -174,6 +175,7 @@ struct Rig
     std::function<void(const MsgRequest&)> onBox;
     MsgResult sensorAnswer = MsgResult::Yes;
     platform::ScopedMessageBoxHandler handler;
+    PacedClock clock; // before the window: its link goes first
     std::unique_ptr<frmMain> w;
 };
 

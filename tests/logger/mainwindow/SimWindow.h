@@ -77,6 +77,7 @@ struct SimWindow
     // When the information log changed: the tick, and how many frames had gone out by then.
     QList<std::pair<qint64, qsizetype>> infoLogChanges;
     TimedSerial* serial = nullptr;
+    PacedClock clock; // before the window: its link goes first
     std::unique_ptr<frmMain> window;
     QList<platform::MsgRequest> boxes;
     platform::MsgResult answer = platform::MsgResult::Yes;
@@ -115,6 +116,7 @@ struct SimWindow
         window = std::make_unique<frmMain>(
             app, session, std::make_unique<uclNvif>(std::move(port), std::make_unique<clsIrDATransport>()));
         window->setStartFolder(dir.path());
+        window->uclOstrel().setClock(&clock);
         window->uclOstrel().setPowerOffTicks(1);
         QObject::connect(&window->tmrInter, &QTimer::timeout, [this] { ++ticks; });
         QObject::connect(window->rtbLog, &QTextEdit::textChanged, [this] { infoLogChanges.append({ticks, sent.size()}); });
