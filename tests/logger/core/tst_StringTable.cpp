@@ -95,8 +95,8 @@ void tst_StringTable::numbers()
 {
     const std::size_t enSize = modMain::LoggerStringTableEn().size() + messages::SharedStringTableEn().size();
     const std::size_t jaSize = modMain::LoggerStringTableJa().size() + messages::SharedStringTableJa().size();
-    QCOMPARE(enSize, std::size_t(839));
-    QCOMPARE(jaSize, std::size_t(840));
+    QCOMPARE(enSize, std::size_t(843));
+    QCOMPARE(jaSize, std::size_t(844));
     const Table enMap = loggerTexts(platform::Language::English);
     const Table jaMap = loggerTexts(platform::Language::Japanese);
     QCOMPARE(enMap.size(), enSize); // no number twice, neither in one table nor in both
