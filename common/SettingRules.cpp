@@ -169,7 +169,7 @@ std::optional<Fault> CheckValue(const clsInstrument& in, const SettingItems::Ent
     const int first = gas < 0 ? 0 : gas;
     const int last = gas < 0 ? kGases - 1 : gas;
     const auto fault = [&](Failure why, int gas, double value, double low, double high) {
-        Fault f{why, entry.Item, v.Name, gas, value, low, high, {}, 0, {}};
+        Fault f{why, entry.Item, v.Name, gas, value, low, high, {}, 0, {}, {}};
         if (gas >= 0) {
             f.GasCaption = modGasCommon::GasCaption(in, gas, true);
             f.Decimals = in.GasPoint(gas);
@@ -261,7 +261,7 @@ std::optional<Fault> CheckGasText(const clsInstrument& instrument, SettingItem i
         return std::nullopt;
     const double limit = why == Failure::AboveScale ? instrument.GasFullScale(gas) : instrument.GasDesit(gas);
     return Fault{why, item, SettingItems::Of(item).Parts().front().Name, gas, v, 0, limit,
-                 modGasCommon::GasCaption(instrument, gas, true), instrument.GasPoint(gas), text.trimmed()};
+                 modGasCommon::GasCaption(instrument, gas, true), instrument.GasPoint(gas), text.trimmed(), {}};
 }
 
 PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, const QString& text)
@@ -275,16 +275,18 @@ PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, 
     const QString t = text.trimmed();
     if (t.isEmpty())
         return Unset();
-    // The cell shows the system's decimal separator and takes it, or the point; refusals name the text as typed.
-    const QString plain = modGasCommon::TypedDecimalText(t);
-    double number = 0.0;
-    if (modGasCommon::ParseDecimal(plain, number)) {
+    // The cell shows the locale's decimal separator and takes it, or the point; refusals name the text as typed.
+    const modGasCommon::TypedDecimal typed = modGasCommon::ReadTypedDecimal(t);
+    if (typed.Read == modGasCommon::TypedDecimal::Reading::Grouped)
+        return refuse(::modMain::GetMessage(30907, {ValueCaption(name), caption, t}));
+    if (typed.Read == modGasCommon::TypedDecimal::Reading::Number) {
+        const double number = typed.Value;
         const auto v = static_cast<float>(number);
         if (number < 0.0)
             return refuse(::modMain::GetMessage(30904, {ValueCaption(name), caption, t}));
         // The cell takes a value as typed or not at all: the scale and the step hold for a gas switched off
         // too, since its values are written with the others.
-        if (std::optional<Fault> fault = CheckGasText(instrument, item, gas, plain)) {
+        if (std::optional<Fault> fault = CheckGasText(instrument, item, gas, typed.Plain)) {
             fault->Shown = t;
             return refuse(FaultText(*fault));
         }
@@ -292,13 +294,36 @@ PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, 
         // auto-calibration value), judged on the page as it would stand.
         clsInstrument laid = instrument;
         SetPoint(laid, gas, item, v);
-        if (const std::optional<Fault> fault = CheckAt(laid, item, gas))
+        if (std::optional<Fault> fault = CheckAt(laid, item, gas)) {
+            // The typed value is named as typed: a typed warning is what the alarm and the auto-calibration
+            // value are judged against.
+            const bool againstIt = item == SettingItem::Warning &&
+                                   (fault->Why == Failure::AlarmOrder || fault->Why == Failure::AutoCal);
+            (againstIt ? fault->LowShown : fault->Shown) = t;
             return refuse(FaultText(*fault));
+        }
         return {true, v, modGasCommon::FormatGasValue(v, decimals), {}};
     }
     if (t.contains(QLatin1String("--")))
         return Unset();
     return refuse(::modMain::GetMessage(30905, {ValueCaption(name), caption, t}));
+}
+
+WholeEdit EditWhole(const QString& caption, const QString& text, int low, int high)
+{
+    const QString t = text.trimmed();
+    const auto refuse = [](const QString& why) { return WholeEdit{false, 0, why}; };
+    const modGasCommon::TypedDecimal typed = modGasCommon::ReadTypedDecimal(t);
+    if (typed.Read == modGasCommon::TypedDecimal::Reading::Grouped)
+        return refuse(::modMain::GetMessage(30908, {caption, t}));
+    if (typed.Read != modGasCommon::TypedDecimal::Reading::Number)
+        return refuse(::modMain::GetMessage(30910, {caption, t}));
+    // Whole where no digit other than 0 follows the separator, as the text reads ("180,0", "1.8e2").
+    if (!Units(typed.Plain, 0))
+        return refuse(::modMain::GetMessage(30909, {caption, t}));
+    if (typed.Value < low || typed.Value > high)
+        return refuse(::modMain::GetMessage(30753, {caption, t, low, high}));
+    return {true, static_cast<int>(typed.Value), {}};
 }
 
 int IdentityLimit(int box)
@@ -362,6 +387,8 @@ QString FaultText(const Fault& f)
 {
     const auto number = [](double v) { return QString::number(v, 'g', 7); };
     const auto gasNumber = [&f](double v) { return GasNumber(v, f.Decimals); };
+    const QString value = f.Shown.isEmpty() ? gasNumber(f.Value) : f.Shown;
+    const QString lowValue = f.LowShown.isEmpty() ? gasNumber(f.Low) : f.LowShown;
     switch (f.Why) {
     case Failure::None: break;
     case Failure::OutOfRange:
@@ -370,17 +397,14 @@ QString FaultText(const Fault& f)
     case Failure::Identity: return ::modMain::GetMessage(30755, {ValueCaption(f.Name), number(f.High)});
     case Failure::Password: return ::modMain::GetMessage(30756);
     case Failure::AboveScale:
-        return ::modMain::GetMessage(30900, {ValueCaption(f.Name), f.GasCaption,
-                                             f.Shown.isEmpty() ? gasNumber(f.Value) : f.Shown, gasNumber(f.High)});
+        return ::modMain::GetMessage(30900, {ValueCaption(f.Name), f.GasCaption, value, gasNumber(f.High)});
     case Failure::Step:
-        return ::modMain::GetMessage(30901, {ValueCaption(f.Name), f.GasCaption,
-                                             f.Shown.isEmpty() ? gasNumber(f.Value) : f.Shown, gasNumber(f.High)});
+        return ::modMain::GetMessage(30901, {ValueCaption(f.Name), f.GasCaption, value, gasNumber(f.High)});
     case Failure::AlarmOrder:
         // Warning above alarm breaks the usual order; below it, the falling order of oxygen's L-LL type.
-        return ::modMain::GetMessage(f.Low > f.Value ? 31400 : 31401,
-                                     {gasNumber(f.Low), gasNumber(f.Value), f.GasCaption});
+        return ::modMain::GetMessage(f.Low > f.Value ? 31400 : 31401, {lowValue, value, f.GasCaption});
     case Failure::AutoCal:
-        return ::modMain::GetMessage(30903, {gasNumber(f.Value), f.GasCaption, gasNumber(f.Low)});
+        return ::modMain::GetMessage(30903, {value, f.GasCaption, lowValue});
     }
     return {};
 }

@@ -35,14 +35,29 @@ struct PointEdit
     QString Shown;         // the cell's text once stored
     QString Why;           // refused: the rule the text breaks, in the interface language
 };
-// A blank text, or one holding "--", unsets the value; a number (with the system's decimal separator, as
-// the page shows it, or with ".") from 0 to the gas's full scale, on the gas's step at the gas's decimals as
-// its text reads (a text the page would show or the link write as another number is off its step), that
-// passes the item's checks at the gas with the page as it would stand (CheckAt: warning and alarm in order,
-// an auto-calibration value that suits the gas) is taken as typed and shown with the gas's decimals.
-// Anything else is refused with the rule it breaks, naming the text as typed: nothing is rounded or put
-// back. item: Warning, Alarm, Stel, Twa or AutoCalib.
+// A blank text, or one holding "--", unsets the value; a number (read as the user's locale reads it,
+// modGasCommon::ReadTypedDecimal: with its decimal separator, as the page shows it, or with ".") from 0 to
+// the gas's full scale, on the gas's step at the gas's decimals as its text reads (a text the page would show
+// or the link write as another number is off its step), that passes the item's checks at the gas with the
+// page as it would stand (CheckAt: warning and alarm in order, an auto-calibration value that suits the gas)
+// is taken as typed and shown with the gas's decimals. Anything else, a number the locale reads with its
+// group separator too, is refused with the rule it breaks, naming the text as typed: nothing is rounded or
+// put back. item: Warning, Alarm, Stel, Twa or AutoCalib.
 PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, const QString& text);
+
+// What a typed cell of a whole number becomes.
+struct WholeEdit
+{
+    bool Accepted = false; // false: the editor stays open with the user's text
+    int Value = 0;
+    QString Why; // refused: the rule the text breaks, in the interface language
+};
+// A number typed into a cell that takes whole numbers from low to high, read as the user's locale reads it
+// (modGasCommon::ReadTypedDecimal): taken where every decimal it has is 0 ("180,0" and "180.0" are 180).
+// Anything else is refused, naming the cell by its caption and the text as typed: a number the locale reads
+// with its group separator ("1.000" in German), one with decimals ("180,5"), one outside low to high, and a
+// text that is no number. Nothing is rounded, and no separator is dropped.
+WholeEdit EditWhole(const QString& caption, const QString& text, int low, int high);
 
 // The identity boxes: serial number (box 0, 20 characters), station ID and user ID (boxes 1 and 2, 16).
 int IdentityLimit(int box);
@@ -82,6 +97,7 @@ struct Fault
     QString GasCaption;      // a gas's value: the gas as the page names it ("CO(50.0ppm)")
     int Decimals = 0;        // and the gas's decimals
     QString Shown;           // a gas value as typed or as a file writes it, named so; empty (a held value): Value
+    QString LowShown;        // Low as typed (the warning of an order or auto-calibration fault); empty: Low
 };
 
 // The scale-and-step fault of a gas value as its text reads, typed or read from a file ("1999.00001"), at the

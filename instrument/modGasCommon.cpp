@@ -36,18 +36,37 @@ QString SystemSeparator()
 
 } // namespace
 
-QString TypedDecimalText(const QString& text)
+TypedDecimal ReadTypedDecimal(const QString& text, const QLocale& locale)
 {
-    QString plain = text;
-    const QString separator = SystemSeparator();
+    TypedDecimal read;
+    const QString t = text.trimmed();
+    QLocale grouping = locale;
+    grouping.setNumberOptions(locale.numberOptions() & ~QLocale::RejectGroupSeparator);
+    const QString group = locale.groupSeparator();
+    // Read as the locale reads it, its group separator allowed: a German "1.000" is a thousand to its reader.
+    bool grouped = false;
+    if (!group.isEmpty() && t.contains(group))
+        grouping.toDouble(t, &grouped);
+    if (grouped) {
+        read.Read = TypedDecimal::Reading::Grouped;
+        return read;
+    }
+    read.Plain = t;
+    const QString separator = locale.decimalPoint();
     if (separator != QLatin1String("."))
-        plain.replace(separator, QStringLiteral("."));
-    return plain;
+        read.Plain.replace(separator, QStringLiteral("."));
+    if (ParseDecimal(read.Plain, read.Value))
+        read.Read = TypedDecimal::Reading::Number;
+    return read;
 }
 
 bool ParseTypedDecimal(const QString& text, double& value)
 {
-    return ParseDecimal(TypedDecimalText(text), value);
+    const TypedDecimal read = ReadTypedDecimal(text);
+    if (read.Read != TypedDecimal::Reading::Number)
+        return false;
+    value = read.Value;
+    return true;
 }
 
 namespace {

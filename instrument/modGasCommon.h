@@ -3,6 +3,7 @@
 
 #include "instrument/NoValue.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <array>
@@ -63,11 +64,25 @@ struct GasConversion
 // A decimal number as the detector and the log texts write it ("." as the point, blanks around it
 // allowed, finite); false for anything else.
 bool ParseDecimal(const QString& text, double& value);
-// A number as a user types it into a page: with the decimal separator the pages show (the system's) or
-// with the point. The text in ParseDecimal's form, the system's separator made a point; frames and files
-// are never read this way.
-QString TypedDecimalText(const QString& text);
-// ParseDecimal of TypedDecimalText.
+// A number as a user types it into a page, read as the user's locale reads it: with the decimal separator
+// the pages show (the locale's) or with the point, where the locale does not read the point as its group
+// separator. A text the locale reads as a number with its group separator ("1.000" or "12.500" in German,
+// "1,000" in English) is Grouped, never a decimal: the user may mean either number. Frames and files are
+// never read this way.
+struct TypedDecimal
+{
+    enum class Reading
+    {
+        Number,
+        Grouped,
+        NotANumber,
+    };
+    Reading Read = Reading::NotANumber;
+    QString Plain;    // a Number: the text in ParseDecimal's form, the locale's separator made a point
+    double Value = 0; // a Number: its value
+};
+TypedDecimal ReadTypedDecimal(const QString& text, const QLocale& locale = QLocale::system());
+// Whether ReadTypedDecimal reads the text as a Number, and its value.
 bool ParseTypedDecimal(const QString& text, double& value);
 
 // The display text of a code (exact match), of the raw readings 56797, 65287 and 65535, or of a

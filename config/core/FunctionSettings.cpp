@@ -6,7 +6,10 @@
 #include "instrument/clsInstrument.h"
 #include "instrument/SettingItems.h"
 
+#include <QLocale>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace config::FunctionSettings {
 
@@ -97,16 +100,23 @@ void Set(int row, qint16 v, clsInstrument& i)
     }
 }
 
-// Digits whose number the value's range holds.
-bool InRange(const QString& text, const char* value)
+// The item a number row holds; nullptr for the other rows.
+const char* NumberItem(int row)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || !modMain::IsDigits(t))
-        return false;
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    const SettingItems::Range& range = SettingItems::ValueNamed(value).Accepts;
-    return ok && v >= range.Low && v <= range.High;
+    switch (row) {
+    case 3: return "CalLimit";
+    case 7: return "LcdBackLight";
+    case 14: return "BumpLimit";
+    default: return nullptr;
+    }
+}
+
+// A character of a number as it is typed: a digit or a separator.
+bool NumberKey(QChar c)
+{
+    const QLocale locale = QLocale::system();
+    return (c >= u'0' && c <= u'9') || c == u',' || c == u'.' || QString(c) == locale.decimalPoint() ||
+           QString(c) == locale.groupSeparator();
 }
 
 // The position of a value in a list of whole numbers; 0 for any other.
@@ -166,24 +176,30 @@ QString ShownText(int row, const clsInstrument& instrument)
 
 bool IsDigitCell(int row, const QString& text)
 {
-    if (row == kPasswordRow && text.size() > 4)
-        return false;
-    if (row == 3 || row == 7 || row == kPasswordRow || row == 14)
-        return modMain::IsDigits(text);
+    if (row == kPasswordRow)
+        return text.size() <= 4 && modMain::IsDigits(text);
+    if (NumberItem(row))
+        return std::all_of(text.begin(), text.end(), NumberKey);
     return true;
+}
+
+Commit CommitText(int row, const QString& text)
+{
+    if (const char* item = NumberItem(row)) {
+        const SettingItems::Range& range = SettingItems::ValueNamed(item).Accepts;
+        const SettingRules::WholeEdit edit = SettingRules::EditWhole(Caption(row), text, range.Low, range.High);
+        return {edit.Accepted, edit.Accepted ? QString::number(edit.Value) : QString(), edit.Why};
+    }
+    if (text.trimmed().isEmpty())
+        return {};
+    if (row == kPasswordRow)
+        return {SettingRules::PasswordForm(text), text, {}};
+    return {true, text, {}};
 }
 
 bool Accepts(int row, const QString& text)
 {
-    if (text.trimmed().isEmpty())
-        return false;
-    switch (row) {
-    case 3: return InRange(text, "CalLimit");
-    case 7: return InRange(text, "LcdBackLight");
-    case kPasswordRow: return SettingRules::PasswordForm(text);
-    case 14: return InRange(text, "BumpLimit");
-    default: return true;
-    }
+    return CommitText(row, text).Accepted;
 }
 
 int GridValue(int row, const QString& text)

@@ -38,11 +38,23 @@ QString List(int row);
 QString ShownText(int row, const clsInstrument& instrument);
 
 // Whether a text may stand in the value cell while it is typed: the password row takes at most four
-// characters, the number rows and the password row digits only (the empty text included).
+// characters, digits only; the number rows digits and the separators of a number ("," and ".", the
+// locale's decimal and group separators), which the commit judges: a separator dropped as it is typed would
+// turn "180,0" into 1800. The empty text passes.
 bool IsDigitCell(int row, const QString& text);
 
-// Whether an edit may be committed: never an empty one; 1 to 365, 0 to 60 and 0 to 30 days for the
-// number rows; exactly four digits for the password.
+// What committing a text to a row's value cell gives: taken, with the text the cell then shows, or refused
+// with the reason, naming the text as typed (none for the password, which is never shown).
+struct Commit
+{
+    bool Accepted = false;
+    QString Shown; // taken: the cell's text
+    QString Why;
+};
+// Never an empty text; the number rows a whole number as SettingRules::EditWhole reads it, 1 to 365, 0 to 60
+// and 0 to 30 days, shown as the number; exactly four digits for the password; any text in a list row.
+Commit CommitText(int row, const QString& text);
+// Whether CommitText takes the text.
 bool Accepts(int row, const QString& text);
 
 // The value a list row's text stands for; -1 for the other rows.

@@ -146,9 +146,18 @@ void frmFsDialog::OnValidateValue(int row, const QString& text, bool& cancel)
     // The password's mask left as it was changes nothing.
     const bool maskKept = row == F::kPasswordRow && !m_password.isEmpty() &&
                           text == QString(m_password.size(), QLatin1Char('*'));
-    if (!maskKept && !F::Accepts(row, text)) {
+    if (maskKept)
+        return;
+    const F::Commit commit = F::CommitText(row, text);
+    if (!commit.Accepted) {
         cancel = true;
-    } else if (row == 3) {
+        vfgDatas->setEditRefusal(commit.Why);
+        return;
+    }
+    // A number row holds the number as read ("180,0" is 180), the text its read-back takes.
+    if (F::RowOf(row).RowKind == F::Kind::Number)
+        vfgDatas->setEditText(commit.Shown);
+    if (row == 3) {
         Edit().setChange_CalLimit(true);
     } else if (row == 14) {
         Edit().setChange_BumpLimit(true);

@@ -1,6 +1,7 @@
 // Factory-settings dialog.
 #include "logger/dialogs/frmFsDialog.h"
 
+#include "common/SettingRules.h"
 #include "common/forms/frmHelpers.h"
 #include "instrument/clsToken.h"
 #include "logger/core/modMain.h"
@@ -39,7 +40,8 @@ constexpr int BackLightMax = 60;   // seconds
 
 const QString OffOn = QStringLiteral("Off|On");
 
-// A number as the user typed it, rounded to whole (halves to even); none for anything else.
+// A value as the dialog writes it into a cell, rounded to whole (halves to even); none for anything else.
+// What the user types is read by SettingRules::EditWhole.
 std::optional<long> WholeNumber(const QString& text)
 {
     bool ok = false;
@@ -245,25 +247,32 @@ void frmFsDialog::OnKeyPressEdit(int row, int col, int& key)
 
 void frmFsDialog::OnValidateValue(int row, const QString& text, bool& cancel)
 {
-    if (text.trimmed().isEmpty()) {
-        cancel = row == RowCalLimit || row == RowLcdBackLight;
+    if (row == RowCalLimit || row == RowLcdBackLight) {
+        const std::optional<int> value = TakeWhole(row, text, row == RowCalLimit ? CalLimitMax : BackLightMax);
+        cancel = !value;
+        if (value && row == RowCalLimit) {
+            // Retyping the same limit still sends it.
+            Edit().setChange_CalLimit(true);
+            if (*value == 0)
+                vfgDatas->setCellChecked(RowDispCalLimit, kValueCol, platform::GridCheck::Unchecked);
+        }
     } else if (row == RowDummySerial) {
         // Pasted text passes no key filter: the same characters and width as typing allows.
         bool allowed = text.size() <= kSerialMaxLength;
         for (const QChar c : text)
             allowed = allowed && c.unicode() != 8 && modMain::IsInputKey(c.unicode());
         cancel = !allowed;
-    } else if (row == RowCalLimit) {
-        const auto value = WholeNumber(text);
-        cancel = !value || *value < 0 || *value > CalLimitMax;
-        if (!cancel) {
-            // Retyping the same limit still sends it.
-            Edit().setChange_CalLimit(true);
-            if (*value == 0)
-                vfgDatas->setCellChecked(RowDispCalLimit, kValueCol, platform::GridCheck::Unchecked);
-        }
-    } else if (row == RowLcdBackLight) {
-        const auto value = WholeNumber(text);
-        cancel = !value || *value < 0 || *value > BackLightMax;
     }
+}
+
+std::optional<int> frmFsDialog::TakeWhole(int row, const QString& text, int high)
+{
+    const SettingRules::WholeEdit edit = SettingRules::EditWhole(vfgDatas->TextMatrix(row, 0), text, 0, high);
+    if (!edit.Accepted) {
+        vfgDatas->setEditRefusal(edit.Why);
+        return std::nullopt;
+    }
+    // The cell holds the number as read ("180,0" is 180).
+    vfgDatas->setEditText(QString::number(edit.Value));
+    return edit.Value;
 }

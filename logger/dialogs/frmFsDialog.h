@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class frmFsDialog : public frmFsDialogBase
 {
     Q_OBJECT
@@ -35,4 +37,7 @@ private:
     void OnKeyPressEdit(int row, int col, int& key) override;
     void OnValidateValue(int row, const QString& text, bool& cancel) override;
     bool IsChoiceOf(int row, const QString& text) const;
+    // The whole number from 0 to high typed into a number row, written back into the editor as the number;
+    // none, with the refusal beside the editor, for any other text.
+    std::optional<int> TakeWhole(int row, const QString& text, int high);
 };

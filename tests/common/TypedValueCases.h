@@ -1,11 +1,16 @@
 // Values typed into a gas's warning cell, or written into a master file, against gases of every step,
 // full scale and number of decimals: each is refused, or written to the detector as the very number typed.
-// Shared by the tests of the check both programs' pages and the master file run.
+// Shared by the tests of the check both programs' pages and the master file run. Rows of a locale hold
+// where a user of that locale types them, in a run of the test program under it (commarun::RerunIn): a
+// number that locale reads with its group separator is refused, never taken as a decimal. The texts typed
+// into a whole-number cell (a calibration time limit of 1 to 365 days) follow: both programs' dialogs
+// walk them.
 #pragma once
 
 #include "instrument/SettingItems.h"
 #include "instrument/clsInstrument.h"
 #include "link/modSettingsWrite.h"
+#include "tests/CommaLocaleRun.h"
 
 #include <QStringList>
 #include <QTest>
@@ -22,8 +27,11 @@ struct TypedValueCase
     qint16 Decimals;
     const char* Typed;
     const char* Written; // as the write frame carries it; empty: refused
-    char Rule;           // refused: 'S' off its step or decimals, 'A' above the full scale
+    char Rule;           // refused: 'S' off its step or decimals, 'A' above the full scale, 'G' read as a
+                         // number with a group separator, 'O' above the gas's alarm
     bool Held = true;    // a single holds the typed number (not so "1999.00001": it holds 1999)
+    const char* Locale = nullptr; // typed under this locale ("de_DE"); none: as the test runs
+    float Alarm = -101;           // the gas's alarm point
 };
 
 inline const std::vector<TypedValueCase>& TypedValueCases()
@@ -59,16 +67,77 @@ inline const std::vector<TypedValueCase>& TypedValueCases()
         {"steps of 0.005, 0.995", "PH3", "ppm", 1, 0.005f, 3, "0.995", "0.995", 0},
         {"steps of 0.005, 0.996", "PH3", "ppm", 1, 0.005f, 3, "0.996", "", 'S'},
         {"steps of 0.005, 0.9951", "PH3", "ppm", 1, 0.005f, 3, "0.9951", "", 'S'},
+        // A German reads the point as its group separator where it can: a thousand, twelve thousand five
+        // hundred, a thousand and a half. Only where it cannot is the point a decimal point.
+        {"German 1.000", "CO", "ppm", 2000, 1, 0, "1.000", "", 'G', true, "de_DE"},
+        {"German 12.500", "H2S", "ppm", 100, 0.1f, 1, "12.500", "", 'G', true, "de_DE"},
+        {"German 1.000,5", "CO", "ppm", 2000, 0.5f, 1, "1.000,5", "", 'G', true, "de_DE"},
+        {"German 19.0", "OXY", "VOL%", 25, 0.1f, 1, "19.0", "19.0", 0, true, "de_DE"},
+        // A value refused by the gas's other points is named as typed, not as the page would show it.
+        {"German 60.0 above the alarm", "H2S", "ppm", 100, 0.1f, 1, "60.0", "", 'O', true, "de_DE", 50},
     };
     return cases;
 }
 
-// One row per case; the column "row" is its index.
-inline void TypedValueRows()
+// The locale of a run of the test program (commarun::RunLocale, "de_DE.UTF-8"), in the form a row names it;
+// empty outside a locale run.
+inline QString TypedRunLocale()
+{
+    return commarun::RunLocale().section(u'.', 0, 0);
+}
+
+// The locales of the cases' rows other than this run's, in the order they first come; empty in a locale run.
+template <typename Case>
+inline QStringList OtherLocales(const std::vector<Case>& cases)
+{
+    QStringList locales;
+    if (!TypedRunLocale().isEmpty())
+        return locales;
+    for (const Case& c : cases) {
+        if (c.Locale && !locales.contains(QLatin1String(c.Locale)))
+            locales << QString::fromLatin1(c.Locale);
+    }
+    return locales;
+}
+
+// The rows of this run, the column "row" the case's index: the cases of no locale, and one row for each
+// other locale of the cases, which runs the test function once more under that locale (RerunTyped); in a
+// locale run the cases of its locale.
+template <typename Case>
+inline void TypedRows(const std::vector<Case>& cases)
 {
     QTest::addColumn<int>("row");
-    for (size_t i = 0; i < TypedValueCases().size(); ++i)
-        QTest::newRow(TypedValueCases()[i].Row) << int(i);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (QString::fromLatin1(cases[i].Locale ? cases[i].Locale : "") == TypedRunLocale())
+            QTest::newRow(cases[i].Row) << int(i);
+    }
+    const QStringList locales = OtherLocales(cases);
+    for (qsizetype i = 0; i < locales.size(); ++i)
+        QTest::addRow("typed under %s", qPrintable(locales[i])) << int(-1 - i);
+}
+
+inline void TypedValueRows()
+{
+    TypedRows(TypedValueCases());
+}
+
+// A row of another locale (row < 0): the test function run once more by this program under that locale,
+// after localeRunTookEffect; true when that run passed.
+template <typename Case>
+inline bool RerunTyped(const std::vector<Case>& cases, int row)
+{
+    const QString locale = OtherLocales(cases).value(-1 - row);
+    return !locale.isEmpty() &&
+           commarun::RerunIn(locale + QStringLiteral(".UTF-8"),
+                             {QStringLiteral("localeRunTookEffect"), QString::fromLatin1(QTest::currentTestFunction())});
+}
+
+// Inside a locale run, the system's locale is the run's.
+inline void CheckLocaleRunTookEffect()
+{
+    if (commarun::RunLocale().isEmpty())
+        QSKIP("only in a locale run");
+    QVERIFY(commarun::RunLocaleTookEffect());
 }
 
 // The case's gas on channel 1 of in, switched on, with none of its points set.
@@ -81,7 +150,7 @@ inline void LayTypedValueGas(clsInstrument& in, const TypedValueCase& c)
     in.setGasPoint(0, c.Decimals);
     in.setGasEnabled(0, true);
     in.setWarning(0, -101);
-    in.setAlarm(0, -101);
+    in.setAlarm(0, c.Alarm);
     in.setStel(0, -101);
     in.setTwa(0, -101);
     in.setAutoCalib(0, -101);
@@ -99,5 +168,58 @@ inline QString WrittenWarning(const clsInstrument& in)
 // The refusal names the rule the case breaks.
 inline bool NamesRule(const QString& why, const TypedValueCase& c)
 {
-    return why.contains(QLatin1String(c.Rule == 'A' ? ", above its full scale " : ", finer than its step "));
+    switch (c.Rule) {
+    case 'A': return why.contains(QLatin1String(", above its full scale "));
+    case 'G': return why.contains(QLatin1String(", which reads as a number with thousands separators; "));
+    case 'O': return why.contains(QLatin1String(" lies above its alarm "));
+    default: return why.contains(QLatin1String(", finer than its step "));
+    }
+}
+
+// The refusal names the text as typed.
+template <typename Case>
+inline bool NamesTyped(const QString& why, const Case& c)
+{
+    return why.contains(QLatin1String(c.Typed));
+}
+
+// Texts typed into a whole-number cell, the calibration time limit (1 to 365 days in either program): taken
+// where every decimal is 0, never with a separator dropped; refused otherwise, naming the text as typed.
+struct TypedWholeCase
+{
+    const char* Row;
+    const char* Locale; // typed under this locale
+    const char* Typed;
+    int Taken;          // the number taken; -1: refused
+    char Rule = 0;      // refused: 'F' decimals, 'G' read as a number with a group separator, 'N' no number
+};
+
+inline const std::vector<TypedWholeCase>& TypedWholeCases()
+{
+    static const std::vector<TypedWholeCase> cases = {
+        {"German 180,0", "de_DE", "180,0", 180},
+        {"German 180,5", "de_DE", "180,5", -1, 'F'},
+        {"German 180", "de_DE", "180", 180},
+        {"German 181.0", "de_DE", "181.0", 181},
+        {"German 1.000", "de_DE", "1.000", -1, 'G'},
+        {"English 180.0", "en_US", "180.0", 180},
+        {"English 180.5", "en_US", "180.5", -1, 'F'},
+        {"English 18,0", "en_US", "18,0", -1, 'N'},
+    };
+    return cases;
+}
+
+inline void TypedWholeRows()
+{
+    TypedRows(TypedWholeCases());
+}
+
+// The refusal names the rule the whole-number case breaks.
+inline bool NamesRule(const QString& why, const TypedWholeCase& c)
+{
+    switch (c.Rule) {
+    case 'F': return why.contains(QLatin1String(", not a whole number"));
+    case 'G': return why.contains(QLatin1String(", which reads as a number with thousands separators; "));
+    default: return why.contains(QLatin1String(", not a number"));
+    }
 }

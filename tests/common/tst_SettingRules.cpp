@@ -261,6 +261,10 @@ private slots:
                                             << "Warning of OXY(25.0%) is \"18,5\", not a number";
         QTest::newRow("letters") << 0 << warning << "ten" << false << 0.0f
                                  << "Warning of CO(100ppm) is \"ten\", not a number";
+        // Read as the locale reads it, a thousand: neither 1 nor a number the cell takes.
+        QTest::newRow("grouped") << 0 << warning << "1,000" << false << 0.0f
+                                 << "Warning of CO(100ppm) is \"1,000\", which reads as a number with thousands "
+                                    "separators; type it without them";
         QTest::newRow("blank unsets") << 0 << warning << "  " << true << -101.0f << "-----";
         QTest::newRow("dashes unset") << 1 << autoCal << "-----" << true << -101.0f << "-----";
         // The order of warning and alarm, judged with the typed value in place.
@@ -271,6 +275,13 @@ private slots:
                                                  << "Warning 20 of CO(100ppm) lies above its alarm 15; the warning may "
                                                     "not lie above the alarm";
         QTest::newRow("alarm at the warning") << 0 << alarm << "20" << true << 20.0f << "20";
+        QTest::newRow("oxygen warning below its alarm, as typed")
+            << 1 << warning << "17" << false << 0.0f
+            << "Warning 17 of OXY(25.0%) lies below its alarm 18.0; with the OXY alarm type L-LL the warning may not "
+               "lie below the alarm";
+        QTest::newRow("auto-cal below the warning, as typed")
+            << 1 << autoCal << "+19.9" << false << 0.0f
+            << "The auto-calibration value +19.9 of OXY(25.0%) does not suit the gas (its warning point is 19.5)";
         QTest::newRow("oxygen warning below its alarm") << 1 << warning << "17.5" << false << 0.0f
                                                         << "Warning 17.5 of OXY(25.0%) lies below its alarm 18.0; with "
                                                            "the OXY alarm type L-LL the warning may not lie below the alarm";
@@ -305,10 +316,39 @@ private slots:
 
     // A value is written as the very number typed or refused, judged on its decimal text at the gas's
     // decimals; the page check judges a held value by the same rule.
+    // A number the locale reads with its group separator is told as such in either language, as typed.
+    void groupedPoint_data()
+    {
+        QTest::addColumn<bool>("japanese");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("English") << false
+                                 << "Warning of CO(100ppm) is \"1,000\", which reads as a number with thousands "
+                                    "separators; type it without them";
+        QTest::newRow("Japanese") << true
+                                  << QStringLiteral("CO(100ppm)の注意に入力された\"1,000\"は桁区切り記号付きの数値と"
+                                                    "読めます。桁区切り記号を付けずに入力してください");
+    }
+    void groupedPoint()
+    {
+        QFETCH(bool, japanese);
+        QFETCH(QString, why);
+        if (QLocale::system().groupSeparator() != QStringLiteral(","))
+            QSKIP("the comma groups where the point is the decimal point");
+        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+        const SettingRules::PointEdit edit =
+            SettingRules::EditPoint(Instrument(), 0, SettingItem::Warning, QStringLiteral("1,000"));
+        QVERIFY(!edit.Accepted);
+        QCOMPARE(edit.Why, why);
+    }
+
     void typedValues_data() { TypedValueRows(); }
     void typedValues()
     {
         QFETCH(int, row);
+        if (row < 0) {
+            QVERIFY(RerunTyped(TypedValueCases(), row));
+            return;
+        }
         const TypedValueCase& c = TypedValueCases()[size_t(row)];
         clsInstrument in(clsInstrument::Variant::Config);
         LayTypedValueGas(in, c);
@@ -321,12 +361,14 @@ private slots:
             QCOMPARE(WrittenWarning(in), QString::fromLatin1(c.Written));
         } else {
             QVERIFY2(NamesRule(edit.Why, c), qPrintable(edit.Why));
+            QVERIFY2(NamesTyped(edit.Why, c), qPrintable(edit.Why));
             // A number a single does not hold is named as typed, not as the single's.
             const QString named = QStringLiteral(" is %1, ").arg(QLatin1String(c.Typed));
             if (!c.Held)
                 QVERIFY2(edit.Why.contains(named), qPrintable(edit.Why));
         }
-        if (!c.Held)
+        // A locale's row is of the text as typed there; a held single has no locale.
+        if (!c.Held || c.Locale)
             return;
         in.setWarning(0, QString::fromLatin1(c.Typed).toFloat());
         const SettingItem warning = SettingItem::Warning;
@@ -334,6 +376,73 @@ private slots:
         QCOMPARE(fault.has_value(), !taken);
         if (fault)
             QVERIFY(NamesRule(SettingRules::FaultText(*fault), c));
+    }
+
+    // A whole number typed in a locale: taken where its decimals are 0, else refused naming the text.
+    void typedWholes_data() { TypedWholeRows(); }
+    void typedWholes()
+    {
+        QFETCH(int, row);
+        if (row < 0) {
+            QVERIFY(RerunTyped(TypedWholeCases(), row));
+            return;
+        }
+        const TypedWholeCase& c = TypedWholeCases()[size_t(row)];
+        const QString caption = QStringLiteral("Calibration Time Limit(1-365days)");
+        const SettingRules::WholeEdit edit = SettingRules::EditWhole(caption, QString::fromLatin1(c.Typed), 1, 365);
+        QCOMPARE(edit.Accepted, c.Taken >= 0);
+        if (edit.Accepted) {
+            QCOMPARE(edit.Value, c.Taken);
+            return;
+        }
+        QVERIFY2(NamesRule(edit.Why, c) && NamesTyped(edit.Why, c) && edit.Why.startsWith(caption),
+                 qPrintable(edit.Why));
+    }
+
+    // The rows typed in another locale run in a run of this program under it.
+    void localeRunTookEffect() { CheckLocaleRunTookEffect(); }
+
+    void editWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("japanese");
+        QTest::addColumn<QString>("why"); // empty: taken
+        QTest::addColumn<int>("value");
+        QTest::newRow("365") << "365" << false << "" << 365;
+        QTest::newRow("between blanks") << " 7 " << false << "" << 7;
+        QTest::newRow("with an exponent") << "1.8e2" << false << "" << 180;
+        QTest::newRow("366") << "366" << false << "Limit is 366; it must lie between 1 and 365" << 0;
+        QTest::newRow("0.0") << "0.0" << false << "Limit is 0.0; it must lie between 1 and 365" << 0;
+        QTest::newRow("-1") << "-1" << false << "Limit is -1; it must lie between 1 and 365" << 0;
+        QTest::newRow("decimals") << "30.25" << false << "Limit is \"30.25\", not a whole number" << 0;
+        QTest::newRow("grouped") << "1,000" << false
+                                 << "Limit is \"1,000\", which reads as a number with thousands separators; type it "
+                                    "without them"
+                                 << 0;
+        QTest::newRow("letters") << "3O" << false << "Limit is \"3O\", not a number" << 0;
+        QTest::newRow("empty") << "" << false << "Limit is \"\", not a number" << 0;
+        QTest::newRow("decimals, Japanese") << "30.25" << true
+                                            << QStringLiteral("Limitに入力された\"30.25\"は整数ではありません") << 0;
+        QTest::newRow("grouped, Japanese")
+            << "1,000" << true
+            << QStringLiteral("Limitに入力された\"1,000\"は桁区切り記号付きの数値と読めます。"
+                              "桁区切り記号を付けずに入力してください")
+            << 0;
+    }
+    void editWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, japanese);
+        QFETCH(QString, why);
+        QFETCH(int, value);
+        if (QLocale::system().groupSeparator() != QStringLiteral(","))
+            QSKIP("the comma groups where the point is the decimal point");
+        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+        const SettingRules::WholeEdit edit = SettingRules::EditWhole(QStringLiteral("Limit"), text, 1, 365);
+        QCOMPARE(edit.Why, why);
+        QCOMPARE(edit.Accepted, why.isEmpty());
+        if (edit.Accepted)
+            QCOMPARE(edit.Value, value);
     }
 
     void identityText_data()
@@ -709,5 +818,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(tst_SettingRules)
+QTEST_GUILESS_MAIN(tst_SettingRules)
 #include "tst_SettingRules.moc"

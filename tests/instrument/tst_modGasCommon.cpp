@@ -141,6 +141,10 @@ private slots:
             QTest::newRow("comma, blanks") << " ,5 " << true << 0.5;
             QTest::newRow("comma and point") << "1,2.5" << false << 0.0;
             QTest::newRow("two commas") << "1,2,5" << false << 0.0;
+            // The point where the session reads it as its group separator: a thousand, never 1,0.
+            QTest::newRow("grouped") << "1.000" << false << 0.0;
+            QTest::newRow("grouped, twelve thousand five hundred") << "12.500" << false << 0.0;
+            QTest::newRow("grouped, with the comma") << "1.000,5" << false << 0.0;
         } else {
             QTest::newRow("comma") << "19,05" << false << 0.0;
         }
@@ -156,6 +160,44 @@ private slots:
             QCOMPARE(number, value);
         if (text.contains(QLatin1Char(',')))
             QVERIFY(!ParseDecimal(text, number));
+    }
+
+    // A typed number as each locale reads it: a number its reader reads with the group separator is Grouped,
+    // whichever decimal it would be without.
+    void readTypedDecimal_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("reading");
+        QTest::addColumn<double>("value");
+        const int number = int(TypedDecimal::Reading::Number);
+        const int grouped = int(TypedDecimal::Reading::Grouped);
+        const int none = int(TypedDecimal::Reading::NotANumber);
+        QTest::newRow("German thousand") << "de_DE" << "1.000" << grouped << 0.0;
+        QTest::newRow("German 12.500") << "de_DE" << "12.500" << grouped << 0.0;
+        QTest::newRow("German 1.000,5") << "de_DE" << "1.000,5" << grouped << 0.0;
+        QTest::newRow("German million") << "de_DE" << "1.000.000" << grouped << 0.0;
+        QTest::newRow("German point, no grouping") << "de_DE" << "19.0" << number << 19.0;
+        QTest::newRow("German point, four places") << "de_DE" << "1.0000" << number << 1.0;
+        QTest::newRow("German comma") << "de_DE" << " 19,5 " << number << 19.5;
+        QTest::newRow("English thousand") << "en_US" << "1,000" << grouped << 0.0;
+        QTest::newRow("English 1.000") << "en_US" << "1.000" << number << 1.0;
+        QTest::newRow("English comma, no grouping") << "en_US" << "18,0" << none << 0.0;
+        QTest::newRow("Japanese thousand") << "ja_JP" << "1,000" << grouped << 0.0;
+        QTest::newRow("Swiss thousand") << "de_CH" << QStringLiteral("1\u2019000") << grouped << 0.0;
+        QTest::newRow("French thousand") << "fr_FR" << QStringLiteral("1\u202F000") << grouped << 0.0;
+        QTest::newRow("French comma") << "fr_FR" << "2,5" << number << 2.5;
+    }
+    void readTypedDecimal()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(int, reading);
+        QFETCH(double, value);
+        const TypedDecimal read = ReadTypedDecimal(text, QLocale(locale));
+        QCOMPARE(int(read.Read), reading);
+        if (read.Read == TypedDecimal::Reading::Number)
+            QCOMPARE(read.Value, value);
     }
 
     void textToValue_data()

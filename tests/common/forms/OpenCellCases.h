@@ -111,8 +111,8 @@ inline void AddRuleRows(std::initializer_list<Rule> rules, std::initializer_list
 }
 
 // The gas whose warning cell is typed into, its numbers as its page writes them: a value finer than its step
-// and the step, 999 and its full scale, 60 and its alarm; and its program's Japanese names of the warning and
-// the alarm.
+// and the step, 999 and its full scale, 60 and its alarm (999 and 60 as typed: a refusal names what was
+// typed); and its program's Japanese names of the warning and the alarm.
 struct Gas
 {
     const char* Finer;
@@ -167,8 +167,9 @@ struct CommaGas
 };
 
 // Rows of a session whose decimal separator is a comma: the value typed with the comma is taken and shown
-// with the comma, and the command writes it with the point; a value the cell refuses is named as typed. Against
-// each command; the value typed with the point, taken as before, against the first.
+// with the comma, and the command writes it with the point; a value the cell refuses is named as typed, a
+// number with the session's group separator ("1.000", a thousand) too. Against each command; the value typed
+// with the point, taken as before, against the first.
 inline void AddCommaRows(const CommaGas& gas, std::initializer_list<Command> commands)
 {
     const QString taken = QString::fromLatin1(gas.Taken);
@@ -191,6 +192,11 @@ inline void AddCommaRows(const CommaGas& gas, std::initializer_list<Command> com
             << text(gas.Above) << c.Index << QStringLiteral("another cell") << false << QStringList{}
             << QStringLiteral("Warning of %1 is ") + text(gas.Above) + QStringLiteral(", above its full scale ")
                    + text(gas.FullScale)
+            << gas.Gas << QString();
+        QTest::addRow("1.000, %s clicked", c.Name)
+            << QStringLiteral("1.000") << c.Index << QStringLiteral("clicked") << false << QStringList{}
+            << QStringLiteral("Warning of %1 is \"1.000\", which reads as a number with thousands separators; "
+                              "type it without them")
             << gas.Gas << QString();
     }
 }

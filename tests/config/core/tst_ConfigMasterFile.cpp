@@ -364,10 +364,17 @@ private slots:
 
     // A value typed into the page or written into a master file is written to the detector as the very
     // number written, or refused: the page's rule and the file's are one.
+    // The rows typed in another locale run in a run of this program under it.
+    void localeRunTookEffect() { CheckLocaleRunTookEffect(); }
+
     void typedValues_data() { TypedValueRows(); }
     void typedValues()
     {
         QFETCH(int, row);
+        if (row < 0) {
+            QVERIFY(RerunTyped(TypedValueCases(), row));
+            return;
+        }
         const TypedValueCase& c = TypedValueCases()[size_t(row)];
         const QString typed = QString::fromLatin1(c.Typed);
         const bool taken = *c.Written != 0;
@@ -380,7 +387,10 @@ private slots:
         if (taken)
             QCOMPARE(WrittenWarning(page), QString::fromLatin1(c.Written));
         else
-            QVERIFY2(NamesRule(why, c), qPrintable(why));
+            QVERIFY2(NamesRule(why, c) && NamesTyped(why, c), qPrintable(why));
+        // A master file's numbers keep the point whatever the locale: its rows are not typed.
+        if (c.Locale)
+            return;
 
         clsInstrument file = ValidSettings();
         LayTypedValueGas(file, c);

@@ -1,5 +1,7 @@
 // The configuration program's function-settings dialog, offscreen: what its rows show, which keys and
 // edits they take, and what OK and Cancel leave in the instrument it edits.
+#include "tests/common/TypedValueCases.h"
+
 #include "config/core/ConfigContext.h"
 #include "config/core/FunctionSettings.h"
 #include "config/core/modMain.h"
@@ -11,7 +13,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -238,6 +242,8 @@ private slots:
         QTest::newRow("password drops a letter") << 11 << "12a3" << "123";
         QTest::newRow("password drops a fifth digit") << 11 << "12345" << "1234";
         QTest::newRow("limit digits only") << 3 << "1-2x0" << "120";
+        // A separator stays where it is typed: the commit judges the number it belongs to.
+        QTest::newRow("limit keeps its separators") << 3 << "18,0.5x" << "18,0.5";
         QTest::newRow("backlight digits only") << 7 << " 45" << "45";
     }
     void typedKeys()
@@ -253,6 +259,51 @@ private slots:
             QCOMPARE(t.Line()->echoMode(), QLineEdit::Password);
         t.Grid().CancelEditing();
     }
+
+    // The calibration time limit typed key by key, then Return: no separator is dropped as it is typed, so
+    // "180,0" never stands as 1800; the number is taken where its decimals are 0, or the cell stays open with
+    // the text and says why, naming it.
+    void typedWholes_data() { TypedWholeRows(); }
+    void typedWholes()
+    {
+        QFETCH(int, row);
+        if (row < 0) {
+            QVERIFY(RerunTyped(TypedWholeCases(), row));
+            return;
+        }
+        const TypedWholeCase& c = TypedWholeCases()[size_t(row)];
+        const QString typed = QString::fromLatin1(c.Typed);
+        Dialog t;
+        t.Grid().setRow(3);
+        t.Grid().setCol(kValueCol);
+        QApplication::setActiveWindow(&t.dialog);
+        t.Grid().View()->setFocus();
+        QTest::keyClick(t.Grid().View(), typed.at(0).toLatin1());
+        QLineEdit* line = t.Line();
+        QVERIFY(line);
+        QTest::keyClicks(line, typed.mid(1));
+        QCOMPARE(line->text(), typed);
+        QTest::keyClick(line, Qt::Key_Return);
+        if (c.Taken < 0) {
+            QVERIFY(t.Grid().IsEditing());
+            QCOMPARE(t.Grid().EditText(), typed);
+            const QString why = t.Grid().EditRefusal();
+            QVERIFY2(NamesRule(why, c) && NamesTyped(why, c) && why.startsWith(F::Caption(3)), qPrintable(why));
+            QCOMPARE(QToolTip::text(), why);
+            t.dialog.Cancel();
+            QCOMPARE(t.instrument.CalLimit(), qint16(90));
+            QCOMPARE(Raised(t.instrument), QStringList());
+            return;
+        }
+        QVERIFY(!t.Grid().IsEditing());
+        QCOMPARE(t.Shown(3), QString::number(c.Taken));
+        QVERIFY(t.Ok());
+        QCOMPARE(t.instrument.CalLimit(), qint16(c.Taken));
+        QCOMPARE(Raised(t.instrument), QStringList{QStringLiteral("CalLimit")});
+    }
+
+    // The rows typed in another locale run in a run of this program under it.
+    void localeRunTookEffect() { CheckLocaleRunTookEffect(); }
 
     void bumpRowsStandStillWithoutSupport()
     {

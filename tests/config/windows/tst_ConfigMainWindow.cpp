@@ -847,7 +847,7 @@ private slots:
         }
         opencell::AddTypedRows("Update ", update.Index, "12.5", {"A1,W,   10, 19.5, 12.5,   25"});
         // H2S(100.0ppm): step 0.1, warning 10.0, alarm 15.0.
-        opencell::AddWarningRuleRows({"10.25", "0.1", "999", "100.0", "60.0", "15.0", QStringLiteral("ﾜｰﾆﾝｸﾞ"),
+        opencell::AddWarningRuleRows({"10.25", "0.1", "999", "100.0", "60", "15.0", QStringLiteral("ﾜｰﾆﾝｸﾞ"),
                                       QStringLiteral("ｱﾗｰﾑ")},
                                      {update, store});
     }

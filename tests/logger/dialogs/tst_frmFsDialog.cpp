@@ -1,5 +1,7 @@
 // Factory-settings dialog: edit validation, the key filter of the manufacture number, and the copy back
 // of changed items only.
+#include "tests/common/TypedValueCases.h"
+
 #include "instrument/clsInstrument.h"
 #include "logger/core/SettingsFile.h"
 #include "logger/dialogs/frmFsDialog.h"
@@ -11,8 +13,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -34,6 +38,10 @@ private slots:
     void validation_data();
     void validation();
     void manufactureNumberKeys();
+    void typedWholes_data() { TypedWholeRows(); }
+    void typedWholes();
+    // The rows typed in another locale run in a run of this program under it.
+    void localeRunTookEffect() { CheckLocaleRunTookEffect(); }
     void copyBack_data();
     void copyBack();
     void calLimitDisplayThroughSettingsFile_data();
@@ -198,8 +206,10 @@ void tst_frmFsDialog::validation_data()
     QTest::addColumn<QString>("stored"); // the cell afterwards
     QTest::newRow("cal limit 0") << 4 << "0" << true << "0";
     QTest::newRow("cal limit 365") << 4 << "365" << true << "365";
-    QTest::newRow("cal limit 364.5 rounds to even") << 4 << "364.5" << true << "364.5";
-    QTest::newRow("cal limit 365.5 rounds to 366") << 4 << "365.5" << false << "30";
+    // A whole number is taken as typed or not at all: nothing is rounded.
+    QTest::newRow("cal limit 364.5 is no whole number") << 4 << "364.5" << false << "30";
+    QTest::newRow("cal limit 364.0") << 4 << "364.0" << true << "364";
+    QTest::newRow("cal limit 365.5") << 4 << "365.5" << false << "30";
     QTest::newRow("cal limit 366") << 4 << "366" << false << "30";
     QTest::newRow("cal limit -1") << 4 << "-1" << false << "30";
     QTest::newRow("cal limit text") << 4 << "abc" << false << "30";
@@ -257,6 +267,46 @@ void tst_frmFsDialog::manufactureNumberKeys()
     QCOMPARE(editor->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
     QVERIFY(f.grid->FinishEditing());
     QCOMPARE(f.grid->TextMatrix(1, 1), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+}
+
+// The calibration time limit typed key by key, then Return: the text stands as typed, separator and all;
+// the number is taken where its decimals are 0, or the cell stays open with the text and says why, naming it.
+void tst_frmFsDialog::typedWholes()
+{
+    QFETCH(int, row);
+    if (row < 0) {
+        QVERIFY(RerunTyped(TypedWholeCases(), row));
+        return;
+    }
+    const TypedWholeCase& c = TypedWholeCases()[size_t(row)];
+    const QString typed = QString::fromLatin1(c.Typed);
+    Fixture f;
+    f.grid->setRow(4);
+    f.grid->setCol(1);
+    QApplication::setActiveWindow(f.dialog.get());
+    f.grid->View()->setFocus();
+    QTest::keyClick(f.grid->View(), typed.at(0).toLatin1());
+    QLineEdit* editor = f.Editor();
+    QVERIFY(editor);
+    QTest::keyClicks(editor, typed.mid(1));
+    QCOMPARE(editor->text(), typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    if (c.Taken < 0) {
+        QVERIFY(f.grid->IsEditing());
+        QCOMPARE(f.grid->EditText(), typed);
+        const QString why = f.grid->EditRefusal();
+        QVERIFY2(NamesRule(why, c) && NamesTyped(why, c) && why.startsWith(f.grid->TextMatrix(4, 0)),
+                 qPrintable(why));
+        QCOMPARE(QToolTip::text(), why);
+        f.dialog->Cancel();
+        QCOMPARE(f.instrument.CalLimit(), qint16(30));
+        return;
+    }
+    QVERIFY(!f.grid->IsEditing());
+    QCOMPARE(f.grid->TextMatrix(4, 1), QString::number(c.Taken));
+    QVERIFY(f.Ok());
+    QCOMPARE(f.instrument.CalLimit(), qint16(c.Taken));
+    QVERIFY(f.instrument.Change_CalLimit());
 }
 
 void tst_frmFsDialog::copyBack_data()

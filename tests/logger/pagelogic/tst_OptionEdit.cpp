@@ -18,6 +18,8 @@ private slots:
     void applyOptionEdit();
     void typedValues_data() { TypedValueRows(); }
     void typedValues();
+    // The rows typed in another locale run in a run of this program under it.
+    void localeRunTookEffect() { CheckLocaleRunTookEffect(); }
     void storedValueRaisesItsFlag_data();
     void storedValueRaisesItsFlag();
     void cellEditable_data();
@@ -112,6 +114,10 @@ void tst_OptionEdit::applyOptionEdit()
 void tst_OptionEdit::typedValues()
 {
     QFETCH(int, row);
+    if (row < 0) {
+        QVERIFY(RerunTyped(TypedValueCases(), row));
+        return;
+    }
     const TypedValueCase& c = TypedValueCases()[size_t(row)];
     clsInstrument instrument;
     LayTypedValueGas(instrument, c);
@@ -120,6 +126,7 @@ void tst_OptionEdit::typedValues()
     QCOMPARE(result.accepted, *c.Written != 0);
     if (!result.accepted) {
         QVERIFY2(NamesRule(result.why, c), qPrintable(result.why));
+        QVERIFY2(NamesTyped(result.why, c), qPrintable(result.why));
         return;
     }
     OptionEdit::StoreOptionValue(instrument, OptionEdit::ColWarning, 0, result.value);
@@ -207,5 +214,5 @@ void tst_OptionEdit::identityText()
         QCOMPARE(text, kept);
 }
 
-QTEST_APPLESS_MAIN(tst_OptionEdit)
+QTEST_GUILESS_MAIN(tst_OptionEdit)
 #include "tst_OptionEdit.moc"
