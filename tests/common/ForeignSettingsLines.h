@@ -202,12 +202,11 @@ inline void AddKeptLineRows(bool dataLocation)
                                << QList<int>{30791, 30792};
     QTest::newRow("DEL in a key") << none << none << none << none << QByteArray("My\x7FKey\tvalue\r\n") << same
                                   << QList<int>{30791, 30792};
-    QTest::newRow("C1 control in a known key") << none << none << QByteArray("Retry\t7\r\n")
-                                               << QByteArray("Re\xC2\x9Btry\t7\r\n") << none << same
-                                               << QList<int>{30791, 30792};
-    QTest::newRow("DEL in a line that cannot be read") << none << none << none << none
-                                                       << QByteArray("Gas Inst\t9\t'N\x7FH3'\r\n") << same
-                                                       << QList<int>{30788, 30792};
+    QTest::newRow("C1 control in a known key")
+        << none << none << QByteArray("Retry\t7\r\n") << QByteArray("Re\xC2\x9Btry\t7\r\n") << none << same
+        << QList<int>{30791, 30792};
+    QTest::newRow("DEL in a line that cannot be read")
+        << none << none << none << none << QByteArray("Gas Inst\t9\t'N\x7FH3'\r\n") << same << QList<int>{30788, 30792};
     // Read and written back as it is; one the user replaced was read whole and goes without a copy.
     QTest::newRow("DEL in the suffix") << none << none << kSuffix.toUtf8() << kSuffix.toUtf8() + "\x7F" << none
                                        << same << nothing;

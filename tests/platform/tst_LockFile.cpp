@@ -208,14 +208,17 @@ void tst_LockFile::eightBitBytesReadAlone_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("line");
-    QTest::newRow("8-bit CSI") << QByteArray("\x9B" "31mPC-01") << QStringLiteral("\u009B31mPC-01");
-    QTest::newRow("8-bit OSC, DCS, SOS, PM, APC")
-        << QByteArray("\x9D" "0;t\x07\x90\x98\x9E\x9F") << QStringLiteral("\u009D0;t\u0007\u0090\u0098\u009E\u009F");
-    QTest::newRow("UTF-8 beside them") << QString::fromUtf8("山田").toUtf8() + "\x9B" "1m"
+    // Each byte its code point, as a single-byte code page holds the C1 controls.
+    const auto row = [](const char* name, const QString& bytes, const QString& line) {
+        QTest::newRow(name) << bytes.toLatin1() << line;
+    };
+    row("8-bit CSI", QStringLiteral("\u009B31mPC-01"), QStringLiteral("\u009B31mPC-01"));
+    row("8-bit OSC, DCS, SOS, PM, APC", QStringLiteral("\u009D0;t\u0007\u0090\u0098\u009E\u009F"),
+        QStringLiteral("\u009D0;t\u0007\u0090\u0098\u009E\u009F"));
+    row("byte above the C1 range", QStringLiteral("caf\u00E9\u009B0m"), QStringLiteral("caf\uFFFD\u009B0m"));
+    row("lead byte cut off by an 8-bit byte", QStringLiteral("\u00E5\u009B31m"), QStringLiteral("\uFFFD\u009B31m"));
+    QTest::newRow("UTF-8 beside them") << QString::fromUtf8("山田").toUtf8() + QStringLiteral("\u009B1m").toLatin1()
                                        << QString::fromUtf8("山田\u009B1m");
-    QTest::newRow("byte above the C1 range") << QByteArray("caf\xE9\x9B" "0m") << QStringLiteral("caf\uFFFD\u009B0m");
-    QTest::newRow("lead byte cut off by an 8-bit byte") << QByteArray("\xE5\x9B" "31m")
-                                                        << QStringLiteral("\uFFFD\u009B31m");
 }
 
 // A holder's line in a single-byte code page: each byte that is no part of a UTF-8 character is read alone,

@@ -93,7 +93,8 @@ class tst_OpenDatabase : public QObject
     // the start ends with the message, without the lock.
     void RefusedWhileHeld(const QStringList& lines, const QByteArray& bytes, bool japanese, const QString& message)
     {
-        const QString location = m_dir.filePath(QStringLiteral("held-by-%1-%2").arg(QTest::currentDataTag()).arg(japanese));
+        const QString location =
+            m_dir.filePath(QStringLiteral("held-by-%1-%2").arg(QTest::currentDataTag()).arg(japanese));
         QVERIFY(QDir().mkpath(location));
         const QString lockPath = modMain::LockFilePath(QDir(location).filePath(QStringLiteral("Nivora.mdb")));
         platform::LockFile other;
@@ -492,6 +493,8 @@ private slots:
         QTest::addColumn<QByteArray>("user");
         QTest::addColumn<bool>("japanese");
         QTest::addColumn<QString>("message");
+        // Each byte of the line its code point, as a single-byte code page holds the C1 controls.
+        const auto bytes = [](const QString& text) { return text.toLatin1(); };
         const QByteArray yamada = QString::fromUtf8("山田").toUtf8();
         for (const bool ja : {false, true}) {
             const auto both = [&](const QString& user) {
@@ -502,16 +505,18 @@ private slots:
                                  const QString& message) {
                 QTest::addRow("8-bit %s%s", name, ja ? ", Japanese" : "") << computer << user << ja << message;
             };
-            add("CSI", QByteArray("\x9B" "31mPC-01\x9B" "0m"), QByteArray("yamada\x9B?25l"), both("yamada"));
-            add("OSC ended by BEL", QByteArray("\x9D" "2;title\x07PC-01"), QByteArray("\x9D" "0;t\x07yamada"),
+            add("CSI", bytes(QStringLiteral("\u009B31mPC-01\u009B0m")), bytes(QStringLiteral("yamada\u009B?25l")),
                 both("yamada"));
-            add("OSC ended by ST", QByteArray("PC-01\x9D" "2;title\x9C"), QByteArray("\x9D" "0;x\x1B\\yamada"),
-                both("yamada"));
-            add("DCS and SOS", QByteArray("\x90" "1$r0m\x9C" "PC-01\x98s\x9C"), QByteArray("yamada\x90q#0;2"),
-                both("yamada"));
-            add("PM and APC", QByteArray("\x9E" "pm\x9C" "PC-01"), QByteArray("\x9F" "apc\x9C" "yamada\x9Epm"),
-                both("yamada"));
-            add("CSI beside UTF-8", QByteArray("PC-01\x9B" "1m"), "\x9B" "31m" + yamada + "\x9B" "0m",
+            add("OSC ended by BEL", bytes(QStringLiteral("\u009D2;title\u0007PC-01")),
+                bytes(QStringLiteral("\u009D0;t\u0007yamada")), both("yamada"));
+            add("OSC ended by ST", bytes(QStringLiteral("PC-01\u009D2;title\u009C")),
+                bytes(QStringLiteral("\u009D0;x\u001B\\yamada")), both("yamada"));
+            add("DCS and SOS", bytes(QStringLiteral("\u00901$r0m\u009CPC-01\u0098s\u009C")),
+                bytes(QStringLiteral("yamada\u0090q#0;2")), both("yamada"));
+            add("PM and APC", bytes(QStringLiteral("\u009Epm\u009CPC-01")),
+                bytes(QStringLiteral("\u009Fapc\u009Cyamada\u009Epm")), both("yamada"));
+            add("CSI beside UTF-8", bytes(QStringLiteral("PC-01\u009B1m")),
+                bytes(QStringLiteral("\u009B31m")) + yamada + bytes(QStringLiteral("\u009B0m")),
                 both(QString::fromUtf8("山田")));
         }
     }
