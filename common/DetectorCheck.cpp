@@ -20,9 +20,17 @@ bool InConnection(const uclNvif& link, quint64 connection)
     return link.Connected() && link.ConnectionId() == connection;
 }
 
-QString NotKnownText(const uclNvif::ExchangeReport& read, bool ran)
+QString NotKnownText(const uclNvif::ExchangeReport& read, bool ran, bool heldUp)
 {
+    // A program held up again and again is no detector that did not answer.
+    if (heldUp)
+        return IdText(31139);
     return CommandStops::ReadText(read, ran, false);
+}
+
+QString NotKnownText(const uclNvif::TargetReport& check)
+{
+    return NotKnownText(check.Read, check.ReadRan, check.HeldUp);
 }
 
 } // namespace
@@ -66,7 +74,7 @@ QString KeptBackFrom(const uclNvif& link, const DetectorIdentity& first)
     switch (stop.Check) {
     case uclNvif::Confirmation::Other:
         return IdText(31110, {TextBeside(first, *stop.OnLine), TextBeside(*stop.OnLine, first)});
-    case uclNvif::Confirmation::NotKnown: return IdText(31111, {NotKnownText(stop.Read, stop.ReadRan)});
+    case uclNvif::Confirmation::NotKnown: return IdText(31111, {NotKnownText(stop)});
     default: return {};
     }
 }
@@ -95,7 +103,8 @@ ReadVerdict EndRead(uclNvif& link, const ReadStart& start, const clsInstrument& 
         return {ReadEnd::ConnectionEnded, IdText(30837)};
     if (!atEnd) {
         const uclNvif::ExchangeReport& check = link.LastExchange();
-        return {ReadEnd::NotKnown, IdText(31111, {NotKnownText(check, check.Number != exchanges)})};
+        return {ReadEnd::NotKnown,
+                IdText(31111, {NotKnownText(check, check.Number != exchanges, link.CheckHeldUp())})};
     }
     DetectorIdentity atStart = inRead;
     if (start.SerialNo && *start.SerialNo != inRead.SerialNo) {
@@ -123,7 +132,7 @@ WriteStart BeforeWrite(uclNvif& link, const QString& command, quint64 connection
     start.OnLine = check.OnLine;
     switch (check.Check) {
     case uclNvif::Confirmation::Confirmed: break;
-    case uclNvif::Confirmation::NotKnown: start.Stop = IdText(31121, {command, NotKnownText(check.Read, check.ReadRan)}); break;
+    case uclNvif::Confirmation::NotKnown: start.Stop = IdText(31121, {command, NotKnownText(check)}); break;
     case uclNvif::Confirmation::Other:
         start.Stop = IdText(31120, {command, TextBeside(*check.OnLine, *link.Target()),
                                     TextBeside(*link.Target(), *check.OnLine)});
@@ -165,29 +174,24 @@ QString BreakText(const uclNvif& link, const QString& command, const DetectorIde
     return IdText(31129, {command, TextBeside(meant, onLine), TextBeside(onLine, meant), said});
 }
 
-// The changing frames the write scope sent, answered or not, as the texts name them.
-QString SentNames(const uclNvif& link, const QString& command)
-{
-    const uclNvif::ScopeFrames& frames = link.FramesOfScope();
-    std::vector<QByteArray> heads = frames.Taken;
-    if (!frames.Unanswered.isEmpty())
-        heads.push_back(frames.Unanswered);
-    return FrameList(heads, command);
-}
-
-// meant: the detector the command began on, as it was read (not what an identity write of it meant to leave).
+// meant: the detector the command began on, as it was read (not what an identity write of it meant to leave). What
+// the text says was sent is what the link says left it: nothing that left is told as nothing sent, whatever the
+// command meant to send.
 QString EndText(const uclNvif& link, const QString& command, const std::optional<DetectorIdentity>& meant,
-                const uclNvif::TargetReport& report, const QString& sent)
+                const uclNvif::TargetReport& report)
 {
     if (!meant)
         return {};
-    // What may have reached a detector is named: every frame the scope sent (a completion query too) where
-    // the link saw them, else what the caller sent, at least the command.
-    QString reached = SentNames(link, command);
-    if (reached.isEmpty())
-        reached = sent.isEmpty() ? command : sent;
-    if (report.Check == uclNvif::Confirmation::NotKnown || !report.OnLine)
-        return IdText(31123, {command, NotKnownText(report.Read, report.ReadRan), reached, meant->Text()});
+    const std::vector<QByteArray>& left = link.FramesOfScope().Left;
+    const bool known = report.Check != uclNvif::Confirmation::NotKnown && report.OnLine;
+    if (left.empty()) {
+        if (!known)
+            return IdText(31121, {command, NotKnownText(report)});
+        return IdText(31120, {command, TextBeside(*report.OnLine, *meant), TextBeside(*meant, *report.OnLine)});
+    }
+    const QString reached = FrameList(left, command);
+    if (!known)
+        return IdText(31123, {command, NotKnownText(report), reached, meant->Text()});
     if (report.AfterBreak)
         return BreakText(link, command, *meant, *report.OnLine);
     // No time in which none answered: the change came between two frames, and which one went where is not known.
@@ -206,14 +210,14 @@ const uclNvif::TargetReport* StoppingCheck(const uclNvif& link)
 
 } // namespace
 
-QString StoppedText(const uclNvif& link, const QString& command, const QString& sent)
+QString StoppedText(const uclNvif& link, const QString& command)
 {
     const uclNvif::TargetReport* check = StoppingCheck(link);
     if (!check)
         return {};
     switch (check->Check) {
     case uclNvif::Confirmation::Other:
-    case uclNvif::Confirmation::NotKnown: return EndText(link, command, link.ScopeBegan(), *check, sent);
+    case uclNvif::Confirmation::NotKnown: return EndText(link, command, link.ScopeBegan(), *check);
     case uclNvif::Confirmation::NoTarget: return IdText(31124, {command});
     case uclNvif::Confirmation::Confirmed: break;
     }

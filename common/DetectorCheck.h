@@ -79,8 +79,9 @@ WriteStart BeforeWrite(uclNvif& link, const QString& command, quint64 connection
 // (uclNvif::EndCheck) found another detector, or could not tell which one is connected; or a frame was kept back
 // because another detector (or none it could tell) answered after a silence. Another detector answering after a
 // time in which none did names what went to the one meant (the frames it took, the one it left unanswered);
-// with no such time, what may have reached either (sent, at least the command). Empty when neither stopped it.
-QString StoppedText(const uclNvif& link, const QString& command, const QString& sent);
+// with no such time, what may have reached either: the changing frames the link says left, and where none did,
+// that nothing was sent. Empty when neither stopped it.
+QString StoppedText(const uclNvif& link, const QString& command);
 // The command's detector changed in a time in which none answered (the texts above list its frames themselves).
 bool ChangedAfterBreak(const uclNvif& link);
 

@@ -94,7 +94,7 @@ DetectorCommand::Outcome DetectorCommand::Run(const std::function<std::optional<
 
     // The link wrote the command's end line; what stopped it is told beside it, in the red line and the box.
     outcome.Ended = Result::Failed;
-    const QString swapped = DetectorCheck::StoppedText(m_link, m_texts.Name, steps.Sent ? steps.Sent() : QString());
+    const QString swapped = DetectorCheck::StoppedText(m_link, m_texts.Name);
     outcome.Swapped = !swapped.isEmpty();
     const QString why = steps.Why ? steps.Why(swapped) : swapped;
     const int failedInfo = steps.FailedInfo ? steps.FailedInfo() : m_texts.FailedInfo;

@@ -66,6 +66,7 @@ void clsLinkGate::Ran()
 {
     const qint64 now = Now();
     if (now - m_lastRan > kQuietMs) {
+        ++m_stalls;
         Silence();
         // The quiet time up to now is this silence.
         m_quietCounted = true;

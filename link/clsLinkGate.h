@@ -35,6 +35,8 @@ public:
     clsLinkGate();
     // The monotonic clock quiet times are measured by (not owned; null: the steady clock). Tests set their own.
     void setClock(platform::WaitClock* clock);
+    // The time by that clock, in milliseconds.
+    qint64 NowMs() const { return Now(); }
 
     // --- Scopes ---
     // The changing frames from now go to expected; none: the command stands for no detector, and none leaves.
@@ -67,6 +69,9 @@ public:
     bool QuietForBound() const;
     // Every silence so far; a check that saw one inside it is no unbroken run of answers.
     quint64 Silences() const { return m_silences; }
+    // The silences that were times in which the link did not run (the program held up): they say nothing of
+    // the detector, only that the program could not watch the line.
+    quint64 Stalls() const { return m_stalls; }
     // A changing frame of the write scope left.
     void Changed();
     // A silence or quiet time came after the scope's last changing frame left: a detector found on the line
@@ -98,6 +103,7 @@ private:
     quint64 m_confirmedIn = 0;
     quint64 m_confirmedAt = 0; // Silences() when confirmed
     quint64 m_silences = 0;
+    quint64 m_stalls = 0;
     qint64 m_lastRan = 0;   // an event last reached the link
     qint64 m_lastHeard = 0; // bytes came or a frame left
     qint64 m_lastBusy = 0;  // an exchange was last seen outstanding

@@ -215,6 +215,20 @@ void clsSerialTransport::PollLines()
         emit LineChanged(LineEvent::DsrChanged);
 }
 
+void clsSerialTransport::TakeWaiting()
+{
+    if (!m_port->isOpen() || m_lossPending)
+        return;
+    if (m_port->bytesAvailable() > 0) {
+        emit Received(m_port->readAll());
+        return;
+    }
+    // Only when the device holds bytes: a wait that finds none would report a time-out as the port's error.
+    pollfd device{static_cast<int>(m_port->handle()), POLLIN, 0};
+    if (::poll(&device, 1, 0) > 0 && (device.revents & POLLIN) != 0)
+        m_port->waitForReadyRead(0); // reads them and emits readyRead before it returns
+}
+
 void clsSerialTransport::OnError(int error)
 {
     switch (error) {

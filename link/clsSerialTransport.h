@@ -24,6 +24,7 @@ public:
     bool DevicePresent() const override;
     bool Write(const QByteArray& bytes) override;
     void PurgeInput() override;
+    void TakeWaiting() override;
     int ModemStatus() const override { return m_modem; }
 
     bool setSettings(const QString& text) override;

@@ -47,6 +47,9 @@ public:
     virtual bool Write(const QByteArray& bytes) = 0;
     // Drops received bytes not yet delivered.
     virtual void PurgeInput() = 0;
+    // Delivers now (as Received) the bytes the port already holds and has not yet told of: a program held up
+    // may judge a time-out before it has handled an answer that came meanwhile.
+    virtual void TakeWaiting() {}
     // CTS and DSR as ModemCts | ModemDsr bits.
     virtual int ModemStatus() const = 0;
     // Called every 600 ms by the link whatever the transport (keeps a socket transport alive).

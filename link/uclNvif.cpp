@@ -205,6 +205,10 @@ void uclNvif::DataSend(const QByteArray& frame, bool resetRetries)
             CrossWrite(frame);
             return;
         }
+        if (verdict == clsLinkGate::Verdict::Check && m_letting) {
+            m_recheckDue = true;
+            return;
+        }
         if (verdict != clsLinkGate::Verdict::Send) {
             Withhold(text, verdict);
             return;
@@ -261,6 +265,13 @@ void uclNvif::Transmit(const QByteArray& frame, bool resetRetries, bool changes)
     }
     if (!m_quietSend)
         m_exchangeSent = true;
+    // What the texts of a stopped command name as sent: only what really left.
+    if (changes && m_gate.WriteScope()) {
+        std::vector<QByteArray>& left = m_scopeFrames.Left;
+        const QByteArray head = CommandText(frame).left(4);
+        if (std::find(left.begin(), left.end(), head) == left.end())
+            left.push_back(head);
+    }
 }
 
 void uclNvif::CrossWrite(const QByteArray& frame)
@@ -734,6 +745,13 @@ void uclNvif::TimeoutTick()
         --m_ticksLeft;
         return;
     }
+    // An answer that came while the program was held up, and waits at the port unread, is taken before the
+    // time-out is judged: it answers its frame (and, read after the stall, confirms nothing).
+    if (Outstanding()) {
+        ActiveTransport().TakeWaiting();
+        if (m_status == StatusResendDue || m_settling)
+            return;
+    }
     // Only an exchange left unanswered is a silence; one that was answered has ended.
     const bool unanswered = Outstanding();
     if (m_retryCount < m_retry) {
@@ -904,12 +922,13 @@ bool uclNvif::WaitUntil(const std::function<bool()>& done, int boundMs)
 
 qint32 uclNvif::Exchange(qint32 sendStatus, const QByteArray& commandText)
 {
-    if (!SettledFor(commandText) || !AdmitFrame(commandText))
-        return m_status;
-    BeginExchange(commandText);
-    m_status = sendStatus;
     // A frame that carries the moment it is sent takes it after the check and the quiet wait.
-    DataSend(BuildFrame(SendText(commandText), EOT), true);
+    if (!SettledFor(commandText) || !AdmitFrame(commandText, [&] {
+            BeginExchange(commandText);
+            m_status = sendStatus;
+            DataSend(BuildFrame(SendText(commandText), EOT), true);
+        }))
+        return m_status;
     AwaitAnswer(sendStatus, commandText, [this, sendStatus] { return WaitWhileStatus(sendStatus); });
     EndExchange();
     AfterFrame(commandText);

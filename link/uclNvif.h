@@ -317,13 +317,22 @@ public:
         // Other only: the other detector answered after a silence or quiet time that followed the scope's last
         // changing frame. Every frame answered before it went to the detector meant; none reached the other.
         bool AfterBreak = false;
+        // NotKnown only: the check could not complete one unbroken run of the identity reads, or let the frame
+        // go after one, because the program itself was held up again and again (kHeldUpMs): the detector may
+        // have answered every frame.
+        bool HeldUp = false;
     };
+    // How long the link goes on making sure of the detector while the program's own absence keeps breaking the
+    // check (a busy PC): such a break says nothing of the detector, so it does not use up the check's runs.
+    static constexpr qint64 kHeldUpMs = 20000;
     // The changing frames of the write scope, by head: those the detector took (answered, not refused), and
     // the last one sent and left unanswered (empty: none).
     struct ScopeFrames
     {
         std::vector<QByteArray> Taken;
         QByteArray Unanswered;
+        // Every changing frame that left the link in the scope, answered or not, once each in the order sent.
+        std::vector<QByteArray> Left;
     };
     // The write frames of this scope go to expected (its identity as Whole gives it); with none (the command
     // stands for no detector: no read yet, a read that stood for neither, an emptied page) none leaves.
@@ -382,9 +391,26 @@ public:
     // reads are one unbroken run of answers: after a silence or an answer to no frame of the run, the run
     // starts again from its first read. Nothing when the detector did not answer; LastExchange() says how.
     std::optional<DetectorIdentity> IdentityOnLine(const std::optional<DetectorIdentity>& like, bool whole);
+    // The last identity check gave up because the program was held up again and again, not for the detector.
+    bool CheckHeldUp() const { return m_checkHeldUp; }
 
 private:
-    bool AdmitFrame(const QByteArray& commandText);
+    // How the one place that lets a frame go ended: sent, kept back by the gate for a reason no check can mend
+    // (told there), or stopped by the check (Why).
+    struct LetGoEnd
+    {
+        bool Sent = false;
+        bool Withheld = false;
+        TargetReport Why;
+    };
+    // The one place a frame is let go: the detector made sure of by check (first, with checkFirst), the gate's
+    // verdict, send; a silence the gate finds anywhere on the way (a receive, a tick, the admission, the send)
+    // leads back to the check, never to a verdict of its own. Bounded by kHeldUpMs for a program held up again
+    // and again. No send: only the admission.
+    LetGoEnd LetGo(const QByteArray& commandText, bool checkFirst, const std::function<TargetReport()>& check,
+                   const std::function<void()>& send);
+    // A frame about to leave: true when it may (send, when given, sends it: a silence at the send checks again).
+    bool AdmitFrame(const QByteArray& commandText, const std::function<void()>& send = {});
     void NoteScopeFrame(const QByteArray& commandText);
     // The gate's verdict on a frame about to leave that changes a detector or not (no check runs here).
     clsLinkGate::Verdict Verdict(bool changes);
@@ -420,6 +446,10 @@ private:
 
     clsLinkGate m_gate;
     bool m_checking = false;
+    bool m_checkHeldUp = false;
+    // Inside LetGo's send: a changing frame the gate finds unconfirmed goes back to the check (m_recheckDue).
+    bool m_letting = false;
+    bool m_recheckDue = false;
     quint64 m_checkRunStart = 0; // the gate's silences when the last unbroken run of identity reads began
     quint64 m_unasked = 0;       // whole frames that answered no frame waiting for them
     bool m_exchangeSilent = false;

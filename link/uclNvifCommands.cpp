@@ -11,7 +11,6 @@
 #include "messages/Messages.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <climits>
@@ -88,11 +87,12 @@ clsReplyParser* uclNvif::Parser() const
 qint32 uclNvif::ExchangeRelaying(qint32 sendStatus, const QByteArray& commandText, clsInstrument& instrument,
                                  void (uclNvif::*relay)(const QString&))
 {
-    if (!SettledFor(commandText) || !AdmitFrame(commandText))
+    if (!SettledFor(commandText) || !AdmitFrame(commandText, [&] {
+            BeginExchange(commandText);
+            m_status = sendStatus;
+            DataSend(modLinkFrame::BuildFrame(commandText, modLinkFrame::EOT), true);
+        }))
         return m_status;
-    BeginExchange(commandText);
-    m_status = sendStatus;
-    DataSend(modLinkFrame::BuildFrame(commandText, modLinkFrame::EOT), true);
     const int bound = ExchangeBoundMs();
     const auto answered = [&] {
         const bool ended = WaitUntil(
@@ -363,13 +363,13 @@ bool uclNvif::DataClearSequence()
     if (!parser)
         return false;
     parser->setCompletionAck(false);
-    QElapsedTimer elapsed;
-    elapsed.start();
+    // Measured by the link's clock, as its quiet times are.
+    const qint64 began = m_gate.NowMs();
     // Ask until the detector reports the end with ACK (SUB: still erasing).
     for (;;) {
         if (!PauseTicks(m_linkDelay))
             return false;
-        if (elapsed.elapsed() > static_cast<qint64>(m_completionTimeout) * 1000) {
+        if (m_gate.NowMs() - began > static_cast<qint64>(m_completionTimeout) * 1000) {
             m_log.Write(::modMain::GetMessage(30306, {m_completionTimeout}));
             return false;
         }
@@ -458,15 +458,14 @@ bool uclNvif::ZeroCal(const QString& gasFlags, std::optional<quint64> connection
         m_commandOk = false;
         return false;
     }
-    QElapsedTimer elapsed;
-    elapsed.start();
+    const qint64 began = m_gate.NowMs();
     // Ask once a second until the detector gives its four results (SUB: still calibrating).
     for (;;) {
         if (!PauseTicks(10)) {
             m_commandOk = false;
             break;
         }
-        if (elapsed.elapsed() > static_cast<qint64>(m_completionTimeout) * 1000) {
+        if (m_gate.NowMs() - began > static_cast<qint64>(m_completionTimeout) * 1000) {
             m_log.Write(::modMain::GetMessage(30310, {m_completionTimeout}));
             m_commandOk = false;
             break;

@@ -117,12 +117,16 @@ std::optional<DetectorIdentity> uclNvif::IdentityRun(const std::optional<Detecto
 std::optional<DetectorIdentity> uclNvif::UnbrokenRun(const std::function<std::optional<DetectorIdentity>()>& run)
 {
     CommandLock lock(*this);
+    m_checkHeldUp = false;
     if (!lock.Acquired())
         return std::nullopt;
     const bool checking = std::exchange(m_checking, true);
+    const qint64 began = m_gate.NowMs();
     std::optional<DetectorIdentity> said;
-    for (int attempt = 0; attempt < kCheckRuns; ++attempt) {
+    int broken = 0;
+    for (;;) {
         const quint64 silences = m_gate.Silences();
+        const quint64 stalls = m_gate.Stalls();
         const quint64 unasked = m_unasked;
         said = run();
         if (!said)
@@ -135,6 +139,17 @@ std::optional<DetectorIdentity> uclNvif::UnbrokenRun(const std::function<std::op
         }
         said.reset();
         m_lastExchange.End = Ending::Unanswered;
+        // A run broken only by the program's own absence says nothing of the detector: it is run again for as
+        // long as the bound on a held-up program allows, not counted against the detector's silences.
+        const bool heldUpOnly = m_gate.Silences() - silences == m_gate.Stalls() - stalls && m_unasked == unasked;
+        if (heldUpOnly) {
+            if (m_gate.NowMs() - began > kHeldUpMs) {
+                m_checkHeldUp = true;
+                break;
+            }
+        } else if (++broken >= kCheckRuns) {
+            break;
+        }
     }
     m_checking = checking;
     return said;
@@ -162,6 +177,7 @@ uclNvif::TargetReport uclNvif::ConfirmTarget(bool fresh)
     if (!report.OnLine) {
         report.Check = Confirmation::NotKnown;
         report.Read = m_lastExchange;
+        report.HeldUp = m_checkHeldUp;
         m_gate.Unconfirm();
         return report;
     }
@@ -203,8 +219,11 @@ void uclNvif::KeepBack(const QByteArray& commandText, const TargetReport& why)
 {
     m_lastExchange = {commandText.left(4), Ending::NotSent, m_lastExchange.Number + 1};
     StopForTarget(why);
-    m_log.Write(::modMain::GetMessage(why.Check == Confirmation::NoTarget ? 31124 : 31125,
-                                      {QString::fromLatin1(commandText)}));
+    const int text = why.Check == Confirmation::NoTarget ? 31124
+                     : why.Check == Confirmation::Other ? 31125
+                     : why.HeldUp                       ? 31137
+                                                        : 31138;
+    m_log.Write(::modMain::GetMessage(text, {QString::fromLatin1(commandText)}));
     m_status = StatusFailed;
     m_linkGotReply = false;
 }
@@ -243,24 +262,63 @@ void uclNvif::Withhold(const QByteArray& commandText, clsLinkGate::Verdict verdi
     }
 }
 
-bool uclNvif::AdmitFrame(const QByteArray& commandText)
+uclNvif::LetGoEnd uclNvif::LetGo(const QByteArray& commandText, bool checkFirst,
+                                 const std::function<TargetReport()>& check, const std::function<void()>& send)
 {
     const bool changes = LinkCommandTable::ChangesDetector(commandText);
-    // A check's own reads are what makes sure of the detector.
-    if (m_checking && !changes)
-        return true;
-    const clsLinkGate::Verdict verdict = Verdict(changes);
-    if (verdict == clsLinkGate::Verdict::Send)
-        return true;
-    if (verdict != clsLinkGate::Verdict::Check || m_checking) {
-        Withhold(commandText, verdict);
-        return false;
+    const qint64 began = m_gate.NowMs();
+    LetGoEnd end;
+    for (bool checkNow = checkFirst;; checkNow = false) {
+        if (!checkNow) {
+            // A check's own reads are what makes sure of the detector.
+            const clsLinkGate::Verdict verdict =
+                m_checking && !changes ? clsLinkGate::Verdict::Send : Verdict(changes);
+            if (verdict == clsLinkGate::Verdict::Send) {
+                if (!send) {
+                    end.Sent = true;
+                    return end;
+                }
+                m_recheckDue = false;
+                const bool letting = std::exchange(m_letting, true);
+                send();
+                m_letting = letting;
+                if (!m_recheckDue) {
+                    end.Sent = true;
+                    return end;
+                }
+                // A silence found as the frame was about to leave: back to the check, as anywhere else.
+            } else if (verdict != clsLinkGate::Verdict::Check || m_checking) {
+                Withhold(commandText, verdict);
+                end.Withheld = true;
+                return end;
+            }
+        }
+        // Checks that each ended well but were each followed by the program's own absence: the program could not
+        // watch the line long enough to let the frame go.
+        if (m_gate.NowMs() - began > kHeldUpMs && end.Why.ReadRan) {
+            end.Why = {};
+            end.Why.Check = Confirmation::NotKnown;
+            end.Why.HeldUp = true;
+            end.Why.ReadRan = true;
+            end.Why.Read = m_lastExchange;
+            return end;
+        }
+        const TargetReport report = check();
+        end.Why = report;
+        end.Why.ReadRan = end.Why.ReadRan || report.ReadRan;
+        if (report.Check != Confirmation::Confirmed)
+            return end;
     }
-    const TargetReport report = changes ? ConfirmTarget() : ReadOfOnLine();
-    if (report.Check == Confirmation::Confirmed && Verdict(changes) == clsLinkGate::Verdict::Send)
-        return true;
-    KeepBack(commandText, report);
-    return false;
+}
+
+bool uclNvif::AdmitFrame(const QByteArray& commandText, const std::function<void()>& send)
+{
+    const bool changes = LinkCommandTable::ChangesDetector(commandText);
+    const LetGoEnd end =
+        LetGo(commandText, false, [&] { return changes ? ConfirmTarget() : ReadOfOnLine(); }, send);
+    if (!end.Sent && !end.Withheld)
+        KeepBack(commandText, end.Why);
+    return end.Sent;
 }
 
 uclNvif::TargetReport uclNvif::ReadOfOnLine()
@@ -276,6 +334,7 @@ uclNvif::TargetReport uclNvif::ReadOfOnLine()
     if (!report.OnLine) {
         report.Check = Confirmation::NotKnown;
         report.Read = m_lastExchange;
+        report.HeldUp = m_checkHeldUp;
     } else if (expected.HasSerial() && !whole ? report.OnLine->SerialNo != expected.SerialNo
                                               : !expected.Names(*report.OnLine)) {
         report.Check = Confirmation::Other;
@@ -329,31 +388,44 @@ bool uclNvif::ResendToSameDetector(qint32 sendStatus, const QByteArray& commandT
     const bool refused = m_exchangeRefused;
     const bool crossed = m_exchangeCrossed;
     const quint64 connection = m_exchangeConnection;
-    const TargetReport report = m_gate.ReadOf() ? ReadOfOnLine() : ConfirmTarget(true);
-    m_lastExchange = {commandText.left(4), Ending::Done, m_lastExchange.Number + 1};
-    m_exchangeSent = sent;
-    m_exchangeRefused = refused;
-    m_exchangeCrossed = crossed;
-    m_exchangeConnection = connection;
-    if (report.Check != Confirmation::Confirmed) {
-        m_exchangeSilent = true;
-        // Another detector: the frame is not sent to it. No answer at all: the frame stays unanswered.
-        if (report.Check == Confirmation::Other) {
-            StopForTarget(report);
-            m_log.Write(::modMain::GetMessage(31125, {QString::fromLatin1(commandText)}));
-        }
-        m_status = m_cancel ? StatusCancelled : StatusFailed;
-        m_linkGotReply = false;
-        return false;
-    }
+    const quint64 number = m_lastExchange.Number;
+    const auto restore = [&] {
+        m_lastExchange = {commandText.left(4), Ending::Done, std::max(number, m_lastExchange.Number) + 1};
+        m_exchangeSent = sent;
+        m_exchangeRefused = refused;
+        m_exchangeCrossed = crossed;
+        m_exchangeConnection = connection;
+    };
     // The same detector: the silence is made good, and the frame goes out again as the retry it is (a late
     // answer to it was dropped while the line fell quiet).
-    m_exchangeSilent = false;
-    m_lastFrame = frame;
-    m_retryCount = retries;
-    m_status = sendStatus;
-    SendAgain();
-    return true;
+    const LetGoEnd end = LetGo(
+        commandText, true, [this] { return m_gate.ReadOf() ? ReadOfOnLine() : ConfirmTarget(true); },
+        [&] {
+            restore();
+            m_exchangeSilent = false;
+            m_lastFrame = frame;
+            m_retryCount = retries;
+            m_status = sendStatus;
+            SendAgain();
+        });
+    if (end.Sent)
+        return true;
+    if (end.Withheld)
+        return false;
+    restore();
+    m_exchangeSilent = true;
+    // Another detector: the frame is not sent to it. No answer at all, or a program held up too long: the frame
+    // stays unanswered, and the check's report says which.
+    if (end.Why.Check == Confirmation::Other) {
+        StopForTarget(end.Why);
+        m_log.Write(::modMain::GetMessage(31125, {QString::fromLatin1(commandText)}));
+    } else if (end.Why.HeldUp) {
+        StopForTarget(end.Why);
+        m_log.Write(::modMain::GetMessage(31137, {QString::fromLatin1(commandText)}));
+    }
+    m_status = m_cancel ? StatusCancelled : StatusFailed;
+    m_linkGotReply = false;
+    return false;
 }
 
 void uclNvif::NoteScopeFrame(const QByteArray& commandText)

@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(rig.link.Target()->SerialNo, QStringLiteral("NV9999999999"));
         QVERIFY(rig.link.EndCheck());
         QCOMPARE(rig.link.EndCheck()->Check, uclNvif::Confirmation::Other);
-        const QString text = DetectorCheck::StoppedText(rig.link, QStringLiteral("Update"), QStringLiteral("IN,W"));
+        const QString text = DetectorCheck::StoppedText(rig.link, QStringLiteral("Update"));
         QVERIFY2(updatecases::Says(text, 31122), qPrintable(text));
         QVERIFY2(text.contains(a->SerialNo) && !text.contains(QStringLiteral("NV9999999999")), qPrintable(text));
     }
@@ -112,9 +112,8 @@ private slots:
         QCOMPARE(rig.link.ConfirmTarget(true).Check, uclNvif::Confirmation::Confirmed);
         QVERIFY(rig.sim.Control(swap));
         const QString command = clear ? QStringLiteral("Data Clear") : Text(30821);
-        const QString sent = Text(30810, {command, clear ? QStringLiteral("XC,W") : QStringLiteral("HC,W")});
         QVERIFY(!(clear ? rig.link.BodyDataClear() : rig.link.SetDateTime(OleDate::now())));
-        const QString text = DetectorCheck::StoppedText(rig.link, command, sent);
+        const QString text = DetectorCheck::StoppedText(rig.link, command);
         QStringList names;
         for (const QString& head : named)
             names << Text(30810, {command, head});

@@ -39,11 +39,23 @@ public:
         if (Answer) {
             // After the write has returned, as a detector's answer comes.
             const QByteArray reply = Answer(bytes);
-            if (!reply.isEmpty())
-                QTimer::singleShot(0, this, [this, reply] { emit Received(reply); });
+            if (!reply.isEmpty()) {
+                m_waiting.append(reply);
+                QTimer::singleShot(0, this, [this] { DeliverOne(); });
+            }
         }
         return true;
     }
+    // The answers the port holds that the link has not been told of yet are told now.
+    void TakeWaiting() override
+    {
+        ++TakeWaitingCalls;
+        while (!m_waiting.isEmpty())
+            DeliverOne();
+    }
+    int TakeWaitingCalls = 0;
+    // Answers not yet told of.
+    int Waiting() const { return int(m_waiting.size()); }
     // The test's detector answering a frame (empty: no answer).
     std::function<QByteArray(const QByteArray& frame)> Answer;
     void PurgeInput() override {}
@@ -71,6 +83,13 @@ public:
     void SetFailWrites(bool fail) { m_failWrites = fail; }
 
 private:
+    void DeliverOne()
+    {
+        if (!m_waiting.isEmpty())
+            emit Received(m_waiting.takeFirst());
+    }
+
+    QByteArrayList m_waiting;
     bool m_available = true;
     bool m_open = false;
     bool m_canOpen = true;

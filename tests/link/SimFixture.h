@@ -211,6 +211,35 @@ private:
     qint64 m_now = 0;
 };
 
+// A paced clock that the test stalls once, at the first reading at which when() holds: from the next reading on
+// it runs ms later, as if the program had been held up right there (the link reads its clock at every event).
+class StallClock final : public platform::WaitClock
+{
+public:
+    qint64 NowMs() override
+    {
+        const qint64 now = m_paced.NowMs() + m_offset;
+        if (m_when && m_when()) {
+            m_when = {};
+            m_offset += m_ms;
+            ++Stalls;
+        }
+        return now;
+    }
+    void StallWhen(std::function<bool()> when, qint64 ms)
+    {
+        m_when = std::move(when);
+        m_ms = ms;
+    }
+    int Stalls = 0;
+
+private:
+    PacedClock m_paced;
+    std::function<bool()> m_when;
+    qint64 m_ms = 0;
+    qint64 m_offset = 0;
+};
+
 // The simulator and a link that opens its pseudo-terminal as the logger opens the converter, logging into a
 // temporary folder.
 struct SimRig

@@ -168,6 +168,51 @@ private slots:
         QVERIFY(gate.Fresh(kConnection));
     }
 
+    // The link's own absence: a time longer than the bound between two events that reach the link is one
+    // silence and one stall, whatever was outstanding, whichever event finds it (a receive, a tick, an
+    // admission); a time within the bound is neither.
+    void ranFindsTheStall_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<qint64>("gapMs");
+        QTest::addColumn<bool>("stall");
+        for (const char* event : {"receive", "tick idle", "tick outstanding", "admission"}) {
+            QTest::addRow("%s, within the bound", event) << QString::fromLatin1(event) << clsLinkGate::kQuietMs << false;
+            QTest::addRow("%s, past the bound", event) << QString::fromLatin1(event) << clsLinkGate::kQuietMs + 1 << true;
+            QTest::addRow("%s, 2.2 s", event) << QString::fromLatin1(event) << qint64(2200) << true;
+        }
+    }
+    void ranFindsTheStall()
+    {
+        QFETCH(QString, event);
+        QFETCH(qint64, gapMs);
+        QFETCH(bool, stall);
+        HandClock clock;
+        clsLinkGate gate;
+        gate.setClock(&clock);
+        gate.OpenWrite(A());
+        // An exchange outstanding the whole time: its time-out would not judge a stall, the gate does.
+        gate.Observe(true);
+        gate.Confirm(kConnection, gate.Silences());
+        const quint64 silences = gate.Silences();
+        const quint64 stalls = gate.Stalls();
+        clock.now += gapMs;
+        if (event == QLatin1String("receive"))
+            gate.Heard();
+        else if (event == QLatin1String("tick idle"))
+            gate.Ran();
+        else if (event == QLatin1String("tick outstanding"))
+            gate.Observe(true);
+        else
+            QCOMPARE(gate.Admit(true, kConnection, true, std::nullopt), stall ? V::Check : V::Send);
+        QCOMPARE(gate.Stalls() - stalls, quint64(stall ? 1 : 0));
+        QCOMPARE(gate.Silences() - silences, quint64(stall ? 1 : 0));
+        QCOMPARE(gate.Fresh(kConnection), !stall);
+        // The same stall is not found twice.
+        gate.Ran();
+        QCOMPARE(gate.Stalls() - stalls, quint64(stall ? 1 : 0));
+    }
+
     // A check whose run saw a silence confirms nothing; a confirmation holds only in its connection; an
     // identity write ends it.
     void confirmationEnds()

@@ -5,6 +5,7 @@
 #include "tests/link/MessageLead.h"
 #include "tests/link/SimFixture.h"
 #include "tests/link/TargetRig.h"
+#include "tests/link/TwoDetectorLine.h"
 
 #include "instrument/clsInstrument.h"
 #include "link/uclNvif.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QTest>
 
 #include <functional>
@@ -41,83 +43,6 @@ struct HandClock final : platform::WaitClock
 {
     qint64 NowMs() override { return now; }
     qint64 now = 1000;
-};
-
-// Two detectors behind a fake line, A in the cradle first: the one in the cradle answers each frame as it is
-// written (identity reads with its own fields, writes echoed), and the test may act at a given frame, after its
-// answer was made and before the link has it: move the clock (the program did not run), swap the detector, spoil
-// the answer.
-struct TwoDetectorLine
-{
-    explicit TwoDetectorLine(FakeLinkRig& rig) : rig(rig)
-    {
-        rig.link->setRetry(1);
-        rig.link->setTimeout(1);
-        rig.link->setPortOpen(true);
-        rig.link->setLinkMode(uclNvif::ModeCommand);
-        rig.serial->Answer = [this](const QByteArray& frame) { return Answer(frame); };
-    }
-
-    QByteArray Answer(const QByteArray& frame)
-    {
-        const QByteArray text = frame.mid(5, frame.size() - 9);
-        received.append({in, text});
-        const QByteArray head = text.left(5);
-        QByteArray reply = text;
-        if (head.endsWith(",R,")) {
-            const QByteArray mark = in == u'A' ? "A" : "B";
-            reply = head + (head == "IN,R," ? "NV24031500" + QByteArray(in == u'A' ? "01" : "02") : "FIELD-" + mark);
-        } else if (head == "DW,W,") {
-            reply = head + '\x06';
-        }
-        QByteArray answer = modLinkFrame::BuildFrame(reply, modLinkFrame::EOT);
-        if (at.isEmpty() || !text.startsWith(at) || --atCount > 0)
-            return answer;
-        at.clear();
-        if (stallMs > 0)
-            rig.clock.now += stallMs;
-        if (swap)
-            in = u'B';
-        if (spoil)
-            answer[answer.size() - 2] = answer.at(answer.size() - 2) == '0' ? '1' : '0';
-        return answer;
-    }
-
-    // Frames the detector received, by head, from the given detector (none: both).
-    QStringList Received(QChar by = QChar()) const
-    {
-        QStringList heads;
-        for (const auto& [who, text] : received)
-            if (by.isNull() || who == by)
-                heads << QString::fromLatin1(text);
-        return heads;
-    }
-    // Changing frames (writes, actions, queries of an action) B received.
-    QStringList ChangesToB() const
-    {
-        return Received(u'B').filter(QRegularExpression(QStringLiteral("^..,[WC],")));
-    }
-
-    // Names A and makes sure of it on the wire, as a command's route does.
-    bool NameA()
-    {
-        const std::optional<DetectorIdentity> a = rig.link->IdentityOnLine(std::nullopt, true);
-        if (!a)
-            return false;
-        rig.to.emplace(*rig.link, *a);
-        return rig.link->ConfirmTarget(true).Check == uclNvif::Confirmation::Confirmed;
-    }
-
-    FakeLinkRig& rig;
-    QChar in = u'A';
-    QList<std::pair<QChar, QByteArray>> received;
-    // At the atCount-th frame whose text starts with at, after its answer: the clock moves stallMs on, B comes in
-    // (swap), the answer is spoilt (spoil).
-    QByteArray at;
-    int atCount = 1;
-    qint64 stallMs = 0;
-    bool swap = false;
-    bool spoil = false;
 };
 
 } // namespace
@@ -669,6 +594,134 @@ private slots:
                                               QStringLiteral("DW,W,")}));
             }
         }
+    }
+
+    // The program held up once the check's last answer was heard and handled, before the changing frame is
+    // admitted (or a tick runs then): the silence sends the frame back to the check. With A throughout the command
+    // completes after one more check; with B put in meanwhile nothing reaches B, and the link says nothing left.
+    void stallBeforeTheAdmissionChecksAgain_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("tick"); // a tick runs right after the stall
+        QTest::addColumn<bool>("swap");
+        for (const char* command : {"clock", "update", "clear"}) {
+            for (const bool tick : {false, true}) {
+                for (const bool swap : {false, true}) {
+                    QTest::addRow("%s, %s, %s", command, tick ? "tick" : "admission", swap ? "B comes" : "A throughout")
+                        << QString::fromLatin1(command) << tick << swap;
+                }
+            }
+        }
+    }
+    void stallBeforeTheAdmissionChecksAgain()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, tick);
+        QFETCH(bool, swap);
+        FakeLinkRig rig;
+        TwoDetectorLine line(rig);
+        QVERIFY(line.NameA());
+        // A quiet wait (the question box): the command makes sure of A first.
+        rig.clock.now += 600;
+        line.received.clear();
+        line.at = "HN,R,";
+        line.stallMs = 2000;
+        line.afterHeard = true;
+        line.tickAfter = tick;
+        line.swap = swap;
+        clsInstrument inst;
+        inst.setIntervals(120);
+        bool done = false;
+        if (command == QLatin1String("clock"))
+            done = rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt);
+        else if (command == QLatin1String("update"))
+            done = rig.link->SetInstrument(&inst);
+        else
+            done = rig.link->BodyDataClear(std::nullopt);
+        const QString log = rig.Log();
+        if (done != !swap) { QFile f(QStringLiteral("/tmp/dbg.log")); f.open(QIODevice::WriteOnly); f.write(log.toUtf8()); }
+        QVERIFY2(done == !swap, qPrintable(log));
+        QCOMPARE(line.ChangesToB(), QStringList{});
+        if (swap) {
+            QCOMPARE(rig.link->TargetStop().Check, uclNvif::Confirmation::Other);
+            // Nothing left the link: no text may say a frame reached either detector.
+            QCOMPARE(rig.link->FramesOfScope().Left, std::vector<QByteArray>{});
+            QVERIFY(log.contains(MessageLead(31125)));
+            return;
+        }
+        // Never kept back as another detector's, never told as not made sure of.
+        QVERIFY2(!log.contains(MessageLead(31125)) && !log.contains(MessageLead(31138)), qPrintable(log));
+        // The check before the frame, the one after the stall, the end check.
+        QCOMPARE(line.Received().count(QStringLiteral("HN,R,")), 3);
+        QVERIFY(!rig.link->FramesOfScope().Left.empty());
+    }
+
+    // A busy PC: runs of the check broken again and again by the program's own absence (A answering every frame)
+    // are run again, not counted as a silent detector, for as long as the held-up bound; past it the check says the
+    // program was held up, and nothing changing left.
+    void heldUpCheckGoesOn_data()
+    {
+        QTest::addColumn<int>("stalls");   // runs broken by a stall of the program
+        QTest::addColumn<bool>("done");    // the command completes
+        QTest::newRow("three runs broken") << 3 << true;
+        QTest::newRow("six runs broken") << 6 << true;
+        QTest::newRow("broken past the bound") << 1000 << false;
+    }
+    void heldUpCheckGoesOn()
+    {
+        QFETCH(int, stalls);
+        QFETCH(bool, done);
+        FakeLinkRig rig;
+        TwoDetectorLine line(rig);
+        QVERIFY(line.NameA());
+        rig.clock.now += 600;
+        line.received.clear();
+        // The program stops 2.2 s before it handles each answer to the check's second read.
+        line.at = "XZ,R,";
+        line.stalls = stalls;
+        line.stallMs = 2200;
+        QCOMPARE(rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt), done);
+        const QStringList writes = line.Received().filter(QRegularExpression(QStringLiteral("^..,W,")));
+        if (done) {
+            QCOMPARE(writes.size(), 1);
+            return;
+        }
+        QCOMPARE(writes, QStringList{});
+        QCOMPARE(rig.link->TargetStop().Check, uclNvif::Confirmation::NotKnown);
+        QVERIFY(rig.link->TargetStop().HeldUp);
+        QVERIFY(rig.Log().contains(MessageLead(31137)));
+        // The bound is the link's, by its clock.
+        QVERIFY(rig.clock.now - 1600 > uclNvif::kHeldUpMs);
+    }
+
+    // An answer that came while the program was held up past its time-out waits at the port: it is taken before the
+    // time-out counts (no resend of the write), the end check runs as always, and the command completes.
+    void answerWaitingAtTheTimeOutIsTaken()
+    {
+        FakeLinkRig rig;
+        TwoDetectorLine line(rig);
+        QVERIFY(line.NameA());
+        line.received.clear();
+        bool held = false;
+        const auto answer = rig.serial->Answer;
+        rig.serial->Answer = [&](const QByteArray& frame) {
+            if (frame.contains("HC,W,") && !held) {
+                held = true;
+                // Runs before the answer is told: the program held up, then its ticks run out the time-out.
+                QTimer::singleShot(0, rig.serial, [&rig] {
+                    rig.clock.now += 2000;
+                    for (int i = 0; i <= 12; ++i)
+                        rig.Tick();
+                });
+            }
+            return answer(frame);
+        };
+        QVERIFY(rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt));
+        QVERIFY(held);
+        QCOMPARE(line.Received().filter(QRegularExpression(QStringLiteral("^HC,W,"))).size(), 1);
+        QVERIFY(rig.serial->TakeWaitingCalls > 0);
+        // Read after the stall, the answer confirmed nothing: the end check ran after it.
+        QCOMPARE(line.Received().last(), QStringLiteral("HN,R,"));
     }
 
     // Only the clock frame takes the moment it is sent again: a damaged answer to a read around it (the end

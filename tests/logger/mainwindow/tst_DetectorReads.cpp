@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -204,6 +205,79 @@ private slots:
         QVERIFY2(log.contains(box.text.section(u'\n', 0, 0)), qPrintable(log));
         for (const int finished : {5537, 5557, 5507})
             QVERIFY(!log.contains(Lead(finished)));
+    }
+
+    // The program held up 2 s right after the command's check heard A's last identity answer, before the command's
+    // first changing frame: the link looks again. With A still in the cradle the command goes through; with B put
+    // in meanwhile B gets nothing, and every text says nothing was sent, never that a frame may have reached either.
+    void stallAfterTheCheck_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("swap");
+        QTest::addColumn<QStringList>("toA"); // A's write heads when it stays
+        using swapcases::Command;
+        const QList<std::pair<Command, QStringList>> commands = {{Command::Clock, {QStringLiteral("HC,W")}},
+                                                                 {Command::Update, {QStringLiteral("A1,W"), QStringLiteral("DW,W")}},
+                                                                 {Command::DataClear, {QStringLiteral("XC,W")}}};
+        const char* names[] = {"", "Update", "Date/Time Set", "", "Data Clear"};
+        for (const auto& [command, heads] : commands) {
+            QTest::addRow("%s, A throughout", names[int(command)]) << int(command) << false << heads;
+            QTest::addRow("%s, B comes", names[int(command)]) << int(command) << true << QStringList{};
+        }
+    }
+    void stallAfterTheCheck()
+    {
+        QFETCH(int, command);
+        QFETCH(bool, swap);
+        QFETCH(QStringList, toA);
+        using swapcases::Command;
+        const auto what = Command(command);
+        PagesRig t;
+        QVERIFY(t.Open());
+        SimFixture& sim = t.d.a;
+        t.downloads.cmdDown_Click(1);
+        QVERIFY(t.detector.DetectorRead());
+        if (what == Command::Update)
+            t.detector.Current().setWarning(swapcases::kTypedGas, swapcases::kTypedWarning);
+        StallClock clock;
+        t.link.setClock(&clock);
+        const auto steady = qScopeGuard([&t] { t.link.setClock(nullptr); });
+        clock.StallWhen(
+            [&t] {
+                return t.link.Target() && t.link.LastExchange().Head == "HN,R" &&
+                       t.link.status() == uclNvif::StatusDone;
+            },
+            2000);
+        // After Yes the command's check reads four identity fields of A; B answers whatever comes after them.
+        t.onQuestion = [&] {
+            if (swap)
+                QVERIFY(swapcases::Give(sim, QStringLiteral("detector B after 4")));
+        };
+        const qsizetype shownBefore = t.shown.size();
+        t.window.lines.clear();
+        switch (what) {
+        case Command::Update: t.options.cmdOption_Click(0); break;
+        case Command::Clock: t.options.cmdOption_Click(1); break;
+        case Command::DataClear: t.downloads.cmdDown_Click(3); break;
+        default: QFAIL("no such row");
+        }
+        QCOMPARE(clock.Stalls, 1);
+        QCOMPARE(swapcases::WriteHeads(sim, u'A'), toA);
+        QCOMPARE(swapcases::WriteHeads(sim, u'B'), QStringList{});
+        const QList<platform::MsgRequest> boxes = t.shown.mid(shownBefore);
+        const bool critical = std::any_of(boxes.begin(), boxes.end(),
+                                          [](const platform::MsgRequest& b) { return b.icon == platform::MsgIcon::Critical; });
+        QCOMPARE(critical, swap);
+        if (!swap)
+            return;
+        const platform::MsgRequest& box = boxes.last();
+        QVERIFY2(updatecases::Says(box.text, 31120), qPrintable(box.text));
+        const auto& lines = what == Command::DataClear ? t.window.lines : t.optionHost.lines;
+        QVERIFY(SaidInRed(lines, 31120));
+        const QString log = SerialLog(t.link);
+        for (const int never : {31122, 31123, 31129})
+            QVERIFY2(!updatecases::Says(box.text, never) && !SaidInRed(lines, never) && !updatecases::Says(log, never),
+                     qPrintable(box.text));
     }
 };
 
