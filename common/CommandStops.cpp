@@ -3,6 +3,7 @@
 
 #include "instrument/SettingItems.h"
 #include "messages/Messages.h"
+#include "platform/StringTable.h"
 
 #include <QStringList>
 
@@ -46,15 +47,26 @@ constexpr ReadCaption kReadCaptions[] = {
     {"HA", 31102}, // A/D converter values
     {"SO", 31103}, // latest calibration
     {"BO", 31104}, // latest bump test
+    // The identity reads, where the program's own caption of the setting is not at hand.
+    {"IN", 31140},
+    {"HN", 31141},
+    {"XS", 31142},
+    {"XZ", 31143},
 };
 
 // A read as the user knows it: what it reads with its frame head, "Warning (A1,R)"; never a head alone.
 QString ReadName(const QByteArray& head)
 {
     const QByteArray code = head.left(2);
+    // A read is never told without its name: a caption this program's tables do not hold falls to the next one.
     for (const SettingItem item : SettingItems::All()) {
-        if (code == SettingItems::Of(item).Command)
+        if (code != SettingItems::Of(item).Command)
+            continue;
+        bool found = false;
+        platform::StringTableText(SettingItems::Of(item).Parts().front().Compare.Caption, &found);
+        if (found)
             return StopMessage(30810, {ItemCaption(item), HeadText(head)});
+        break;
     }
     for (const ReadCaption& read : kReadCaptions) {
         if (code == read.Code)
@@ -104,9 +116,15 @@ QString WrittenList(const uclNvif::WriteReport& report)
 QString WriteName(const QByteArray& head, const QString& command)
 {
     const QByteArray code = head.left(2);
+    // A read is never told without its name: a caption this program's tables do not hold falls to the next one.
     for (const SettingItem item : SettingItems::All()) {
-        if (code == SettingItems::Of(item).Command)
+        if (code != SettingItems::Of(item).Command)
+            continue;
+        bool found = false;
+        platform::StringTableText(SettingItems::Of(item).Parts().front().Compare.Caption, &found);
+        if (found)
             return StopMessage(30810, {ItemCaption(item), HeadText(head)});
+        break;
     }
     return StopMessage(30810, {command, HeadText(head)});
 }

@@ -128,6 +128,24 @@ private slots:
         QCOMPARE(rig.sim.ReceivedBy(u'B').filter(QRegularExpression(QStringLiteral("^..,[WC],"))), QStringList{});
     }
 
+    // A read a check may stop at is always told with its name, whatever tables the program has: never "the read
+    // of  (HN,R)".
+    void readsAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        for (const char* head : {"IN,R", "HN,R", "XS,R", "XZ,R", "VP,R", "HC,R"})
+            QTest::newRow(head) << QByteArray(head);
+    }
+    void readsAreNamed()
+    {
+        QFETCH(QByteArray, head);
+        for (const auto end : {uclNvif::Ending::Unanswered, uclNvif::Ending::Refused}) {
+            const QString text = CommandStops::ReadText({head, end, 1}, true, false);
+            const QString named = Text(30810, {QString(), QString::fromLatin1(head)});
+            QVERIFY2(text.contains(QString::fromLatin1(head)) && !text.contains(QLatin1Char(' ') + named), qPrintable(text));
+        }
+    }
+
     void namesTellTwoApart_data()
     {
         QTest::addColumn<QString>("serialB");

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -382,6 +383,78 @@ private slots:
         QCOMPARE(t.boxes.last().icon, platform::MsgIcon::Critical);
         QVERIFY2(t.LogLines().join(u'\n').contains(told), qPrintable(t.LogLines().join(u'\n')));
         QVERIFY(!t.BoxTexts().contains(Text(5311)));
+    }
+
+    // The program held up 2 s right after the command's check heard A's last identity answer, before the first
+    // changing frame: the link looks again. With A still in the cradle the command goes through; with B put in
+    // meanwhile B gets nothing, and the box and the log say nothing was sent, never that a frame may have reached
+    // either detector.
+    void stallAfterTheCheck_data()
+    {
+        QTest::addColumn<bool>("update"); // else Date/Time Set
+        QTest::addColumn<bool>("swap");
+        for (const bool update : {true, false}) {
+            for (const bool swap : {false, true})
+                QTest::addRow("%s, %s", update ? "Update" : "Date/Time Set", swap ? "B comes" : "A throughout")
+                    << update << swap;
+        }
+    }
+    void stallAfterTheCheck()
+    {
+        QFETCH(bool, update);
+        QFETCH(bool, swap);
+        Rig t;
+        QVERIFY(t.Open());
+        uclNvif& link = t.w->Link();
+        link.setRetry(1);
+        SimFixture& sim = t.d.a;
+        const auto click = [&t](const char* name) {
+            QApplication::setActiveWindow(t.w.get());
+            QPushButton* button = t.w->findChild<QPushButton*>(QLatin1String(name));
+            QVERIFY(button && button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+        click("cmdDown(1)");
+        QVERIFY(t.w->DetectorRead());
+        if (update)
+            QVERIFY(t.Type({swapcases::kTypedGas, QStringLiteral("Warning"), QStringLiteral("11.0")}));
+        StallClock clock;
+        link.setClock(&clock);
+        const auto paced = qScopeGuard([&] { link.setClock(&t.clock); });
+        clock.StallWhen(
+            [&link] {
+                return link.Target() && link.LastExchange().Head == "HN,R" && link.status() == uclNvif::StatusDone;
+            },
+            2000);
+        // After Yes the command's check reads four identity fields of A; B answers whatever comes after them.
+        bool asked = false;
+        t.onBox = [&](const MsgRequest& r) {
+            if (!asked && r.buttons == platform::MsgButtons::YesNo) {
+                asked = true;
+                if (swap)
+                    QVERIFY(swapcases::Give(sim, QStringLiteral("detector B after 4")));
+            }
+        };
+        t.boxes.clear();
+        click(update ? "cmdOption(0)" : "cmdOption(1)");
+        QVERIFY(asked);
+        QCOMPARE(clock.Stalls, 1);
+        const QStringList toA = swapcases::WriteHeads(sim, u'A');
+        QCOMPARE(swapcases::WriteHeads(sim, u'B'), QStringList{});
+        const bool critical = std::any_of(t.boxes.begin(), t.boxes.end(),
+                                          [](const MsgRequest& r) { return r.icon == platform::MsgIcon::Critical; });
+        QCOMPARE(critical, swap);
+        if (!swap) {
+            QVERIFY2(toA.contains(update ? QStringLiteral("DW,W") : QStringLiteral("HC,W")), qPrintable(toA.join(u'|')));
+            return;
+        }
+        QCOMPARE(toA, QStringList{});
+        const QString told = t.boxes.last().text;
+        QVERIFY2(Says(told, 31120), qPrintable(told));
+        const QString log = t.LogLines().join(u'\n');
+        QVERIFY2(log.contains(told), qPrintable(log));
+        for (const int never : {31122, 31123, 31129})
+            QVERIFY2(!Says(told, never) && !Says(log, never), qPrintable(log));
     }
 
     // A gas switched off on A's page, then A back in the cradle with its settings changed elsewhere: with the
