@@ -3,6 +3,7 @@
 
 #include "config/core/modMain.h"
 #include "instrument/clsInstrument.h"
+#include "instrument/modGasCommon.h"
 
 #include <cmath>
 
@@ -22,7 +23,10 @@ QStringList AdcValueLines(const clsInstrument& instrument)
     QStringList lines{QLatin1String(kAdcHeading)};
     for (int ch = 0; ch < 8; ++ch) {
         const double volts = instrument.AnalogValue(ch) / 1000.0;
-        lines << QStringLiteral("%1\t: %2V").arg(QLatin1String(kAdcLabels[ch])).arg(volts, 0, 'f', 3);
+        // Shown on screen: the decimal separator of the grids.
+        lines << QStringLiteral("%1\t: %2V")
+                     .arg(QLatin1String(kAdcLabels[ch]),
+                          modGasCommon::FormatNumber(volts, modGasCommon::PointFormat(3)));
     }
     return lines;
 }

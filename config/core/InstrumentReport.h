@@ -9,7 +9,8 @@ class clsInstrument;
 
 namespace config::InstrumentReport {
 
-// The heading, then "label<TAB>: 0.000V" for A/D channels 0 to 7 (millivolts shown as volts).
+// The heading, then "label<TAB>: 0.000V" for A/D channels 0 to 7 (millivolts shown as volts, with the
+// system's decimal separator).
 QStringList AdcValueLines(const clsInstrument& instrument);
 
 // True when the detector's clock and the PC's differ by more than one day.

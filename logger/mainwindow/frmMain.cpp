@@ -13,6 +13,7 @@
 #include "logger/print/PrintRequest.h"
 #include "platform/Db.h"
 #include "platform/widgets/FormControls.h"
+#include "platform/widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -153,8 +154,13 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     if (CloseRefused()) {
-        // Refused, but never silently: the user is told why the window stays.
-        AppendInfoLog(modMain::GetMessage(kCloseRefusedText), MessageLooks::kRed);
+        // Refused, but never silently: the user is told why the window stays, in the information log and,
+        // when the visible page hides that log, in a box.
+        const QString why = modMain::GetMessage(kCloseRefusedText);
+        AppendInfoLog(why, MessageLooks::kRed);
+        if (VisiblePage() != PageDownload)
+            platform::MessageBoxes::Show(why, MessageLooks::kBoxTitle, platform::MsgIcon::Warning,
+                                         platform::MsgButtons::Ok, this);
         event->ignore();
         return;
     }

@@ -117,7 +117,7 @@ public:
     // One line in the colour at the end of the log, whatever the user selected; the log shows it.
     void AppendInfoLog(const QString& text, Colour colour) override;
 
-    // The information-log line of a close refused while an operation runs.
+    // The information-log line of a close refused while an operation runs; a box too when the log is hidden.
     static constexpr int kCloseRefusedText = 30202;
     // The database was found damaged in this run, with SQLite's words.
     static constexpr int kDamageFoundText = 30956;

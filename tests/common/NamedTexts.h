@@ -1,7 +1,8 @@
 // The texts that name a setting or a command, rendered for every item of the settings table and every
 // command, in the language in use: the refused, unanswered and unconfirmed writes and reads, the stopped
 // commands and the checks of a value. Each program's test walks them with its own string tables. And the
-// Japanese texts as a program's tables hold them: every text that inserts something.
+// Japanese texts as a program's tables hold them: every text that inserts something, every text that joins
+// a reason to its lead.
 #pragma once
 
 #include "common/CommandStops.h"
@@ -136,6 +137,37 @@ inline QStringList BlanksAroundInserts(std::span<const platform::StringTableEntr
                 continue;
             ++*inserts;
             if (text.contains(blank))
+                faults << QString::number(e.number) + QStringLiteral(": ") + text;
+        }
+    };
+    walk(program, {});
+    walk(shared, own);
+    return faults;
+}
+
+// The Japanese texts a program shows (its own table, then the shared texts it lacks) that join a reason or
+// a detail to their lead with a half-width colon and a blank (": ") where the Japanese texts write "：", each
+// as "number: text". The serial log's "R : " and "W : " keep a blank on both sides, as in English; labels
+// that carry a value are passed over. joined counts the texts walked that join with "：".
+inline QStringList HalfWidthColonsInJapanese(std::span<const platform::StringTableEntry> program,
+                                             std::span<const platform::StringTableEntry> shared,
+                                             const QSet<int>& labels, int* joined)
+{
+    static const QRegularExpression halfWidth(QStringLiteral("[^ ]: "));
+    static const QRegularExpression japanese(QStringLiteral("[\\x{3000}-\\x{FFFF}]"));
+    QSet<int> own;
+    for (const platform::StringTableEntry& e : program)
+        own.insert(e.number);
+    QStringList faults;
+    *joined = 0;
+    const auto walk = [&](std::span<const platform::StringTableEntry> table, const QSet<int>& passedOver) {
+        for (const platform::StringTableEntry& e : table) {
+            const QString text = QString::fromUtf8(e.text);
+            if (passedOver.contains(e.number) || labels.contains(e.number) || !text.contains(japanese))
+                continue;
+            if (text.contains(u'\uFF1A'))
+                ++*joined;
+            if (text.contains(halfWidth))
                 faults << QString::number(e.number) + QStringLiteral(": ") + text;
         }
     };

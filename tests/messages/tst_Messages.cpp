@@ -80,7 +80,7 @@ void tst_Messages::sharedTextsWithoutProgramTables_data()
         << "Nivora.ini line 2 skipped: x. It is the password line, so the built-in password is in force.";
     QTest::newRow("password line skipped, Japanese")
         << L::Japanese << 31000 << skipped
-        << "Nivora.iniの2行目を読み飛ばしました: x。パスワードの行のため、組み込みのパスワードが有効です。";
+        << "Nivora.iniの2行目を読み飛ばしました：x。パスワードの行のため、組み込みのパスワードが有効です。";
 }
 
 void tst_Messages::sharedTextsWithoutProgramTables()

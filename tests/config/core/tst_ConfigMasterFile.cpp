@@ -517,7 +517,7 @@ private slots:
         clsInstrument read(kConfig);
         QString error;
         QVERIFY(!Master::ReadSettingFile(read, path, &error));
-        const bool readInJapanese = error.contains(QStringLiteral("1行目: \"one\"は数値ではありません"));
+        const bool readInJapanese = error.contains(QStringLiteral("1行目：\"one\"は数値ではありません"));
         clsInstrument in = MasterSettings();
         in.setWarning(0, 123456.0f);
         QString refused;
@@ -525,7 +525,7 @@ private slots:
         platform::SetLanguage(platform::Language::English);
         QVERIFY2(readInJapanese, qPrintable(error));
         QVERIFY(!written);
-        QVERIFY2(refused.startsWith(QStringLiteral("書き込みません: ")) && refused.contains(QStringLiteral("文字必要です")),
+        QVERIFY2(refused.startsWith(QStringLiteral("書き込みません：")) && refused.contains(QStringLiteral("文字必要です")),
                  qPrintable(refused));
     }
 

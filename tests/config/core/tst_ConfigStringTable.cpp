@@ -143,6 +143,16 @@ private slots:
         QVERIFY2(inserts > 120, qPrintable(QString::number(inserts)));
     }
 
+    // A Japanese text joins its reason or detail with "：".
+    void fullWidthColonBeforeAReasonInJapanese()
+    {
+        int joined = 0;
+        const QStringList faults = namedtexts::HalfWidthColonsInJapanese(config::ConfigStringTableJa(),
+                                                                         messages::SharedStringTableJa(), {}, &joined);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QVERIFY2(joined > 40, qPrintable(QString::number(joined)));
+    }
+
     // The order and auto-calibration refusals name warning, alarm and the OXY alarm type as the grid does.
     void oneWordForWarningAndAlarm()
     {

@@ -397,10 +397,15 @@ private slots:
         QCOMPARE(refusals(), 4); // the two keys, the 17th character of the station ID, the pasted text
     }
 
-    // The A/D list's heading is one text in both languages; the lines around it are the program's own.
+    // The A/D list's heading is one text in both languages; the lines around it are the program's own. Its
+    // values show the decimal separator the grids show (a comma in a German session).
     void readLogsItsSteps_data()
     {
         QTest::addColumn<bool>("japanese");
+        if (commarun::Active()) {
+            QTest::newRow("German") << false;
+            return;
+        }
         QTest::newRow("English") << false;
         QTest::newRow("Japanese") << true;
     }
@@ -418,7 +423,12 @@ private slots:
         const qsizetype adc = lines.indexOf(QStringLiteral("Nivora Analog to Digital Converter Values List"));
         const qsizetype done = lines.indexOf(Text(5415).trimmed());
         QVERIFY2(start >= 0 && adc > start && done == adc + 9, qPrintable(lines.join(u'|')));
-        QCOMPARE(lines[adc + 1], QStringLiteral("ch0 HC  AMP(L)\t: 0.256V"));
+        QCOMPARE(lines[adc + 1], QStringLiteral("ch0 HC  AMP(L)\t: ") + commarun::Shown(QStringLiteral("0.256V")));
+        const QString separator = commarun::Shown(QStringLiteral("."));
+        const QRegularExpression value(QStringLiteral("\t: -?\\d+") + QRegularExpression::escape(separator) +
+                                       QStringLiteral("\\d{3}V$"));
+        for (qsizetype i = adc + 1; i < done; ++i)
+            QVERIFY2(lines[i].contains(value), qPrintable(lines[i]));
         const clsInstrument& d = t.w->Detector();
         QVERIFY(d.CommFlags() != 0 && !d.ImportFlag());
         QVERIFY(t.w->DetectorRead());
@@ -918,6 +928,14 @@ private slots:
         for (const QString& frame : sent)
             QVERIFY2(t.Sent().mid(reads).contains(frame), qPrintable(t.Sent().mid(reads).join(u'|')));
         QCOMPARE(t.boxes.last().text, Text(5311));
+    }
+
+    // The read in a session whose decimal separator is a comma.
+    void readInACommaLocale()
+    {
+        if (commarun::Active())
+            QSKIP("this is the comma run");
+        QVERIFY(commarun::Rerun({QStringLiteral("readLogsItsSteps")}));
     }
 
     // The open cell in a session whose decimal separator is a comma, with that session's rows.

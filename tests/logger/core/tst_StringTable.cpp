@@ -71,6 +71,7 @@ private slots:
     void noBlankAroundNamesInJapanese();
     void noBlankAroundInsertsInJapanese();
     void oneWordForWarningAndAlarm();
+    void fullWidthColonBeforeAReasonInJapanese();
     void commandTexts_data();
     void commandTexts();
     void probeSystemLanguage();
@@ -281,6 +282,16 @@ void tst_StringTable::oneWordForWarningAndAlarm()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
+// A Japanese text joins its reason or detail with "："; the sampling period on a graph is a label.
+void tst_StringTable::fullWidthColonBeforeAReasonInJapanese()
+{
+    int joined = 0;
+    const QStringList faults = namedtexts::HalfWidthColonsInJapanese(modMain::LoggerStringTableJa(),
+                                                                     messages::SharedStringTableJa(), {5603}, &joined);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    QVERIFY2(joined > 60, qPrintable(QString::number(joined)));
+}
+
 // Texts a user met, word for word.
 void tst_StringTable::commandTexts_data()
 {
@@ -313,6 +324,28 @@ void tst_StringTable::commandTexts_data()
         << modMain::GetMessage(30694)
         << QStringLiteral("このほかに1件の保存済みのログについても、トレンドファイルの読み込みと削除を行いません。"
                           "このログはシリアルログに記録されています。");
+    // A stop joins its reason with the full-width colon.
+    QTest::newRow("frame not written")
+        << modMain::GetMessage(30302, {QStringLiteral("RC,W")}) << QStringLiteral("フレームを送信できませんでした：RC,W。");
+    QTest::newRow("clock outside the years")
+        << modMain::GetMessage(30305, {QStringLiteral("2100/01/01")})
+        << QStringLiteral("書き込みません：時刻2100/01/01は本体が保持できる2000年～2099年の範囲外です。");
+    QTest::newRow("gas flags")
+        << modMain::GetMessage(30309, {QStringLiteral("10x1")})
+        << QStringLiteral("送信しません：ガスフラグ\"10x1\"が0または1の4文字ではありません。");
+    QTest::newRow("not written") << modMain::GetMessage(30312, {QStringLiteral("a"), QStringLiteral("b")})
+                                 << QStringLiteral("書き込みません：a b");
+    QTest::newRow("data folder")
+        << modMain::GetMessage(30772, {QStringLiteral("/data"), QStringLiteral("x")})
+        << QStringLiteral("データフォルダー/dataに書き込めません：x");
+    QTest::newRow("print folder")
+        << modMain::GetMessage(30778, {QStringLiteral("/print"), QStringLiteral("x")})
+        << QStringLiteral("印刷フォルダー/printを使用できません：x");
+    QTest::newRow("sensor change line")
+        << modMain::GetMessage(30804, {1, QStringLiteral("CO"), QStringLiteral("H2S")})
+        << QStringLiteral("チャンネル1：COがH2Sになります");
+    QTest::newRow("unsent write") << modMain::GetMessage(30809, {QStringLiteral("x")})
+                                  << QStringLiteral("接続が切れた本体あての書き込みは送信しませんでした：x");
     QTest::newRow("more refused logs")
         << modMain::GetMessage(30693, {2})
         << QStringLiteral("このほかに2件の保存済みのログについても、トレンドファイルの読み込みと削除を行いません。"

@@ -69,6 +69,7 @@ private slots:
     void staleLockRewritten();
     void startAfterUncleanEnd_data();
     void startAfterUncleanEnd();
+    void deletionWaitsForTheCheck_data();
     void deletionWaitsForTheCheck();
     void missingDataLocation();
     void unreadablePasswordLineToldAtStart();
@@ -343,27 +344,58 @@ void tst_frmMain::startAfterUncleanEnd()
 
 // A deletion made as soon as the window shows after an unclean end waits for the check: when the status
 // line says the check has passed, every log is still stored; then they are deleted. The program does not
-// end while the deletion waits, and says why.
+// end while the deletion waits, whether asked by the Exit button or by the window's close, and says why on
+// the Data page the user is on: in a box, in the user's language, as well as in the information log.
+void tst_frmMain::deletionWaitsForTheCheck_data()
+{
+    QTest::addColumn<platform::Language>("language");
+    QTest::addColumn<bool>("exitButton");
+    QTest::addColumn<QString>("refusal");
+    const QString english =
+        QStringLiteral("The program cannot end while an operation is running. Wait until it has finished.");
+    const QString japanese = QStringLiteral("処理の実行中は終了できません。処理が終わるまでお待ちください。");
+    using L = platform::Language;
+    QTest::newRow("Exit button, English") << L::English << true << english;
+    QTest::newRow("window close, English") << L::English << false << english;
+    QTest::newRow("Exit button, Japanese") << L::Japanese << true << japanese;
+    QTest::newRow("window close, Japanese") << L::Japanese << false << japanese;
+}
+
 void tst_frmMain::deletionWaitsForTheCheck()
 {
+    QFETCH(platform::Language, language);
+    QFETCH(bool, exitButton);
+    QFETCH(QString, refusal);
     Fixture f;
     QVERIFY(!UncleanEndFolder(f, 3).isEmpty());
     const QString database = f.Path(QStringLiteral("Nivora.mdb"));
+    platform::SetLanguage(language);
     QVERIFY(f.window->Form_Load());
-    f.window->Data().setPasswordEntry([](frmPassword& dialog) {
-        dialog.findChild<QLineEdit*>(QStringLiteral("txtPass"))->setText(QStringLiteral("pmu"));
+    // The built-in password of the session's language.
+    f.window->Data().setPasswordEntry([&f](frmPassword& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtPass"))->setText(f.app.LoginPassword);
         dialog.Continue();
     });
     // What the status line said while the deletion ran, with the logs stored then.
     bool deleting = false;
     QList<std::pair<QString, qint64>> saidWhileDeleting;
     std::optional<bool> closedWhileDeleting;
+    int pageWhenRefused = -1;
+    qsizetype boxesBefore = 0;
     connect(f.window->statusBar(), &QStatusBar::messageChanged, this, [&](const QString& text) {
         if (!deleting)
             return;
         saidWhileDeleting.append({text, Count(database, QStringLiteral("Log_Head"))});
-        if (!closedWhileDeleting)
+        if (closedWhileDeleting)
+            return;
+        pageWhenRefused = f.window->VisiblePage();
+        boxesBefore = f.boxes.size();
+        if (exitButton) {
+            QTest::mouseClick(f.window->cmdInst[frmMain::kExitButton], Qt::LeftButton);
+            closedWhileDeleting = !f.window->isVisible();
+        } else {
             closedWhileDeleting = f.window->close();
+        }
     });
     f.window->resize(1000, 700);
     f.window->show();
@@ -385,9 +417,17 @@ void tst_frmMain::deletionWaitsForTheCheck()
     QCOMPARE(Count(database, QStringLiteral("Alarm_Event")), qint64(0));
     QCOMPARE(closedWhileDeleting, std::optional<bool>(false));
     QVERIFY(f.window->isVisible());
+    QCOMPARE(pageWhenRefused, int(frmMain::PageData));
+    // The refusal in one box on the page the user is on, and nothing else asked meanwhile.
+    QCOMPARE(f.boxes.size(), boxesBefore + 1);
+    const platform::MsgRequest& told = f.boxes[boxesBefore];
+    QCOMPARE(told.text, refusal);
+    QCOMPARE(told.icon, platform::MsgIcon::Warning);
+    QCOMPARE(told.buttons, platform::MsgButtons::Ok);
+    QCOMPARE(told.title, QStringLiteral("Nivora"));
     for (const platform::MsgRequest& box : std::as_const(f.boxes))
         QVERIFY2(box.text != modMain::GetMessage(5373), qPrintable(box.text));
-    const InfoLine refused(modMain::GetMessage(frmMain::kCloseRefusedText), kInfoRed);
+    const InfoLine refused(refusal, kInfoRed);
     QCOMPARE(InfoLines(f.window->rtbLog).count(refused), 1);
     QVERIFY(f.window->DatabaseLock().IsHeld());
 }

@@ -98,7 +98,7 @@ void tst_JapaneseTexts::failureReasons_data()
     QTest::newRow("error-log folder") << Failure(ErrorFolderBlocked) << QStringLiteral("を作成できません")
                                       << QStringLiteral("cannot be created");
     QTest::newRow("settings record suffix")
-        << Failure(RecordSuffixRefused) << QStringLiteral("設定記録を書き込めませんでした: ファイル名の接尾語")
+        << Failure(RecordSuffixRefused) << QStringLiteral("設定記録を書き込めませんでした：ファイル名の接尾語")
         << QStringLiteral("The settings record was not written: The file name suffix");
     QTest::newRow("short memory image") << Failure(ShortMemoryImage) << QStringLiteral("完全なイメージではない")
                                         << QStringLiteral("not a whole image");
