@@ -34,8 +34,12 @@ struct ReadStart
     quint64 Connection = 0;
     std::optional<QString> SerialNo;
     std::unique_ptr<uclNvif::ReadOf> Watch;
+    quint64 ImproperClocks = 0; // the reply checking's count before the read
 };
 ReadStart StartRead(uclNvif& link);
+// The read's clock reply ("HC,R") came with a date that is no date: the detector's clock wants setting. Not
+// when the read stopped before that reply came (no answer, a refusal, another detector, a check that stopped it).
+bool ClockImproper(const uclNvif& link, const ReadStart& start);
 
 // How a whole read ended: it stands for the detector only when the link stayed in the connection it began
 // in and the detector says at its end what it said at its start and in the read. Otherwise it stands for

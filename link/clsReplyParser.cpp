@@ -637,7 +637,7 @@ bool clsReplyParser::ApplyLayout(uclNvif& link, const LinkCommandEntry& entry, c
 }
 
 bool clsReplyParser::StoreInInstrument(uclNvif& link, clsInstrument& inst, const LinkCommandEntry& entry,
-                                       const Reply& reply) const
+                                       const Reply& reply)
 {
     const QString field0 = reply.Field(0);
     switch (entry.Layout) {
@@ -695,7 +695,7 @@ bool clsReplyParser::StoreInInstrument(uclNvif& link, clsInstrument& inst, const
     return false;
 }
 
-bool clsReplyParser::StoreClock(uclNvif& link, clsInstrument& inst, const QString& field) const
+bool clsReplyParser::StoreClock(uclNvif& link, clsInstrument& inst, const QString& field)
 {
     // YYMMDDhhnnss; out-of-range parts make the clock invalid (no carrying here).
     if (field.size() != 12)
@@ -708,6 +708,7 @@ bool clsReplyParser::StoreClock(uclNvif& link, clsInstrument& inst, const QStrin
     const QTime time(p[3], p[4], p[5]);
     if (!digits || !date.isValid() || !time.isValid()) {
         inst.setFailLine(QStringLiteral("HC,R"));
+        ++m_improperClocks;
         link.SetSerialLog(QStringLiteral("<<< improper date at HC >>> ") + field);
         return false;
     }

@@ -66,6 +66,9 @@ public:
     // The gas number handed to the history collection with each IH,R line.
     qint16 HistoryGasNo() const { return m_historyGasNo; }
     void setHistoryGasNo(qint16 v) { m_historyGasNo = v; }
+    // Clock replies ("HC,R") whose date was no date, counted over the parser's life: a read that notes the
+    // count at its start knows whether its own clock reply was improper, whatever else ended it.
+    quint64 ImproperClocks() const { return m_improperClocks; }
 
     // --- Where log lines and listing lines go (not owned; none by default) ---
     const LogCollections& Collections() const { return m_collections; }
@@ -90,8 +93,8 @@ private:
     bool CheckConnect(uclNvif& link, const Reply& reply) const;
     bool CheckEcho(const clsInstrument& instrument, const LinkCommandEntry& entry, const Reply& reply) const;
     // The layouts that store into the current instrument.
-    bool StoreInInstrument(uclNvif& link, clsInstrument& inst, const LinkCommandEntry& entry, const Reply& reply) const;
-    bool StoreClock(uclNvif& link, clsInstrument& instrument, const QString& field) const;
+    bool StoreInInstrument(uclNvif& link, clsInstrument& inst, const LinkCommandEntry& entry, const Reply& reply);
+    bool StoreClock(uclNvif& link, clsInstrument& instrument, const QString& field);
     bool StoreLiveReadings(uclNvif& link, clsInstrument& instrument, const Reply& reply) const;
     bool RouteLogLines(const LinkCommandEntry& entry, const Reply& reply);
     bool HandListingLines(const Reply& reply) const;
@@ -101,6 +104,7 @@ private:
     QString m_spanResult;
     bool m_completionAck = false;
     qint16 m_historyGasNo = 0;
+    quint64 m_improperClocks = 0;
     LogCollections m_collections;
     clsListingLines* m_listing = nullptr;
     std::function<OleDate()> m_now;
