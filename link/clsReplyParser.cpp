@@ -610,7 +610,10 @@ bool clsReplyParser::ApplyLayout(uclNvif& link, const LinkCommandEntry& entry, c
         // A span start whose reply carries the results stands only with the four results the detector
         // computed, one digit per gas in the reply's first field: SUB, NAK, an empty, short or long field, or
         // one of other characters is a span not done, and no gas has a verdict.
-        if (entry.Kind == ReplyKind::Write && (IsRefusal(reply.Indicator) || !IsGasResults(FirstField(reply)))) {
+        const bool results = IsGasResults(FirstField(reply));
+        if (entry.Kind == ReplyKind::Write)
+            m_spanAckOnly = reply.Indicator == modLinkFrame::ACK && !results;
+        if (entry.Kind == ReplyKind::Write && (IsRefusal(reply.Indicator) || !results)) {
             m_spanResult.clear();
             link.SetSerialLog(kResponseError);
             return false;

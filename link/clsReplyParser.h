@@ -60,6 +60,9 @@ public:
     // Span result, or empty when the last S2,C held no four-character field.
     QString SpanResult() const { return m_spanResult; }
     void setSpanResult(const QString& v) { m_spanResult = v; }
+    // The last span start whose reply carries the results was answered with an ACK alone, no results: the
+    // detector took the command and told nothing of how it went, which is no refusal.
+    bool SpanAckedWithoutResult() const { return m_spanAckOnly; }
     // True when the last completion query was answered with ACK.
     bool CompletionAck() const { return m_completionAck; }
     void setCompletionAck(bool v) { m_completionAck = v; }
@@ -102,6 +105,7 @@ private:
     LinkCommandTable m_table;
     QString m_zeroResult;
     QString m_spanResult;
+    bool m_spanAckOnly = false;
     bool m_completionAck = false;
     qint16 m_historyGasNo = 0;
     quint64 m_improperClocks = 0;
