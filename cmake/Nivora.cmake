@@ -32,6 +32,10 @@ function(nivora_library name)
   nivora_warnings(${name})
 endfunction()
 
+# The one bound on a test's run, in seconds; nothing else sets one. On a machine whose other work keeps its load
+# at three times its cores the longest tests run about four times as long as alone (about 280 s measured).
+set(NIVORA_TEST_TIMEOUT 1200)
+
 # nivora_tests(LIBS ...): every tst_*.cpp of the calling folder becomes one QtTest executable and one CTest test.
 function(nivora_tests)
   cmake_parse_arguments(A "" "" "LIBS;ENV" ${ARGN})
@@ -44,7 +48,7 @@ function(nivora_tests)
     target_include_directories(${n} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     nivora_warnings(${n})
     add_test(NAME ${n} COMMAND ${n})
-    set_tests_properties(${n} PROPERTIES TIMEOUT 300
+    set_tests_properties(${n} PROPERTIES TIMEOUT ${NIVORA_TEST_TIMEOUT}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1;${A_ENV}")
     list(APPEND tests ${n})
   endforeach()

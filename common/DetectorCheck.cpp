@@ -4,6 +4,7 @@
 #include "common/CommandHost.h"
 #include "common/CommandStops.h"
 #include "instrument/clsInstrument.h"
+#include "link/clsReplyParser.h"
 #include "messages/Messages.h"
 
 #include <QStringList>
@@ -51,6 +52,8 @@ ReadStart StartRead(uclNvif& link)
 {
     ReadStart start;
     start.Connection = link.ConnectionId();
+    if (const clsReplyParser* parser = link.Parser())
+        start.ImproperClocks = parser->ImproperClocks();
     if (!link.Connected())
         return start;
     // A blank serial number stays blank here: the read's own identity fields tell that detector.
@@ -64,6 +67,12 @@ ReadStart StartRead(uclNvif& link)
         start.Watch = std::make_unique<uclNvif::ReadOf>(link, id);
     }
     return start;
+}
+
+bool ClockImproper(const uclNvif& link, const ReadStart& start)
+{
+    const clsReplyParser* parser = link.Parser();
+    return parser && parser->ImproperClocks() != start.ImproperClocks;
 }
 
 QString KeptBackFrom(const uclNvif& link, const DetectorIdentity& first)

@@ -34,8 +34,13 @@ struct ReadStart
     quint64 Connection = 0;
     std::optional<QString> SerialNo;
     std::unique_ptr<uclNvif::ReadOf> Watch;
+    quint64 ImproperClocks = 0; // the reply checking's count before the read
 };
 ReadStart StartRead(uclNvif& link);
+// The read's clock reply ("HC,R") came with a date that is no date: the detector's clock wants setting. Not for a
+// clock read the detector refused or left unanswered, nor for a read stopped before it (another detector, a check
+// that could not tell which one).
+bool ClockImproper(const uclNvif& link, const ReadStart& start);
 
 // How a whole read ended: it stands for the detector only when the link stayed in the connection it began
 // in and the detector says at its end what it said at its start and in the read. Otherwise it stands for

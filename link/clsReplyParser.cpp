@@ -610,7 +610,10 @@ bool clsReplyParser::ApplyLayout(uclNvif& link, const LinkCommandEntry& entry, c
         // A span start whose reply carries the results stands only with the four results the detector
         // computed, one digit per gas in the reply's first field: SUB, NAK, an empty, short or long field, or
         // one of other characters is a span not done, and no gas has a verdict.
-        if (entry.Kind == ReplyKind::Write && (IsRefusal(reply.Indicator) || !IsGasResults(FirstField(reply)))) {
+        const bool results = IsGasResults(FirstField(reply));
+        if (entry.Kind == ReplyKind::Write)
+            m_spanAckOnly = reply.Indicator == modLinkFrame::ACK && !results;
+        if (entry.Kind == ReplyKind::Write && (IsRefusal(reply.Indicator) || !results)) {
             m_spanResult.clear();
             link.SetSerialLog(kResponseError);
             return false;
@@ -637,7 +640,7 @@ bool clsReplyParser::ApplyLayout(uclNvif& link, const LinkCommandEntry& entry, c
 }
 
 bool clsReplyParser::StoreInInstrument(uclNvif& link, clsInstrument& inst, const LinkCommandEntry& entry,
-                                       const Reply& reply) const
+                                       const Reply& reply)
 {
     const QString field0 = reply.Field(0);
     switch (entry.Layout) {
@@ -695,7 +698,7 @@ bool clsReplyParser::StoreInInstrument(uclNvif& link, clsInstrument& inst, const
     return false;
 }
 
-bool clsReplyParser::StoreClock(uclNvif& link, clsInstrument& inst, const QString& field) const
+bool clsReplyParser::StoreClock(uclNvif& link, clsInstrument& inst, const QString& field)
 {
     // YYMMDDhhnnss; out-of-range parts make the clock invalid (no carrying here).
     if (field.size() != 12)
@@ -708,6 +711,7 @@ bool clsReplyParser::StoreClock(uclNvif& link, clsInstrument& inst, const QStrin
     const QTime time(p[3], p[4], p[5]);
     if (!digits || !date.isValid() || !time.isValid()) {
         inst.setFailLine(QStringLiteral("HC,R"));
+        ++m_improperClocks;
         link.SetSerialLog(QStringLiteral("<<< improper date at HC >>> ") + field);
         return false;
     }

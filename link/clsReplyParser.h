@@ -60,12 +60,18 @@ public:
     // Span result, or empty when the last S2,C held no four-character field.
     QString SpanResult() const { return m_spanResult; }
     void setSpanResult(const QString& v) { m_spanResult = v; }
+    // The last span start whose reply carries the results was answered with an ACK alone, no results: the
+    // detector took the command and told nothing of how it went, which is no refusal.
+    bool SpanAckedWithoutResult() const { return m_spanAckOnly; }
     // True when the last completion query was answered with ACK.
     bool CompletionAck() const { return m_completionAck; }
     void setCompletionAck(bool v) { m_completionAck = v; }
     // The gas number handed to the history collection with each IH,R line.
     qint16 HistoryGasNo() const { return m_historyGasNo; }
     void setHistoryGasNo(qint16 v) { m_historyGasNo = v; }
+    // Clock replies ("HC,R") whose date was no date, counted over the parser's life: a read that notes the
+    // count at its start knows whether its own clock reply was improper, whatever else ended it.
+    quint64 ImproperClocks() const { return m_improperClocks; }
 
     // --- Where log lines and listing lines go (not owned; none by default) ---
     const LogCollections& Collections() const { return m_collections; }
@@ -90,8 +96,8 @@ private:
     bool CheckConnect(uclNvif& link, const Reply& reply) const;
     bool CheckEcho(const clsInstrument& instrument, const LinkCommandEntry& entry, const Reply& reply) const;
     // The layouts that store into the current instrument.
-    bool StoreInInstrument(uclNvif& link, clsInstrument& inst, const LinkCommandEntry& entry, const Reply& reply) const;
-    bool StoreClock(uclNvif& link, clsInstrument& instrument, const QString& field) const;
+    bool StoreInInstrument(uclNvif& link, clsInstrument& inst, const LinkCommandEntry& entry, const Reply& reply);
+    bool StoreClock(uclNvif& link, clsInstrument& instrument, const QString& field);
     bool StoreLiveReadings(uclNvif& link, clsInstrument& instrument, const Reply& reply) const;
     bool RouteLogLines(const LinkCommandEntry& entry, const Reply& reply);
     bool HandListingLines(const Reply& reply) const;
@@ -99,8 +105,10 @@ private:
     LinkCommandTable m_table;
     QString m_zeroResult;
     QString m_spanResult;
+    bool m_spanAckOnly = false;
     bool m_completionAck = false;
     qint16 m_historyGasNo = 0;
+    quint64 m_improperClocks = 0;
     LogCollections m_collections;
     clsListingLines* m_listing = nullptr;
     std::function<OleDate()> m_now;

@@ -14,7 +14,6 @@ NIVORA_UNITY_BATCH=0 bash scripts/build.sh test
 # The unity build compiles no file alone: a syntax-only pass over every library file checks each does.
 cmake -DBUILD=build/test -DJOBS="$JOBS" -P tests/CheckAlone.cmake
 cd build/test
-# Most tests spend their time waiting on the link's time-outs, not computing: twice as many run at once.
-# The bound on one test holds on a machine whose other work keeps its load at several times its cores, where
-# the longest tests run four times as long as alone.
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$((JOBS * 2))" --timeout 1200
+# Most tests spend their time waiting on the link's time-outs, not computing: twice as many run at once. Each
+# test carries its own time bound (NIVORA_TEST_TIMEOUT, cmake/Nivora.cmake).
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$((JOBS * 2))"

@@ -236,7 +236,7 @@ bool ConfigController::ReadInto(clsInstrument& d, const std::function<void()>& s
         m_link.AddLog(why);
     }
     m_link.AddLog(modMain::GetMessage(5520));
-    if (d.FailLine() == QLatin1String("HC,R"))
+    if (DetectorCheck::ClockImproper(m_link, begun))
         m_host.AddInfo(modMain::GetMessage(5590), InfoLine::Failure);
     m_link.AddLog(modMain::GetMessage(5521, {clsSerialLog::NowText(), Elapsed(start)}));
     return false;

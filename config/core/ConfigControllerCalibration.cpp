@@ -6,10 +6,24 @@
 #include "config/core/ConfigSession.h"
 #include "config/core/modMain.h"
 #include "instrument/clsInstrument.h"
+#include "link/clsReplyParser.h"
 #include "link/clsSerialLog.h"
 #include "link/uclNvif.h"
 
 namespace config {
+
+namespace {
+
+// The span start was answered with an acknowledgement alone, no results: the detector took it and told nothing
+// of how it went. The link ends that exchange as one the reply checking refused; the detector refused nothing.
+bool SpanTakenWithoutResult(const uclNvif& link)
+{
+    const uclNvif::ExchangeReport& last = link.LastExchange();
+    const clsReplyParser* parser = link.Parser();
+    return last.Head == "S1,W" && last.End == uclNvif::Ending::Refused && parser && parser->SpanAckedWithoutResult();
+}
+
+} // namespace
 
 void ConfigController::Calibration()
 {
@@ -60,6 +74,10 @@ ConfigController::CalibrationResult ConfigController::Calibrate(bool span, const
     steps.Why = [this, span](const QString& swapped) {
         if (!swapped.isEmpty())
             return swapped;
+        if (span && SpanTakenWithoutResult(m_link))
+            return modMain::GetMessage(
+                30834, {modMain::GetMessage(30845, {modMain::GetMessage(30823), QStringLiteral("S1,W")}),
+                        modMain::GetMessage(30830)});
         return CommandStops::CommandText(span ? CommandStops::Command::Span : CommandStops::Command::Zero,
                                          m_link.LastExchange());
     };
@@ -90,7 +108,7 @@ ConfigController::CalibrationResult ConfigController::Span(const CalibrationRule
     // The detector's newest calibration record, for the settings record and the page: of a span that may
     // have been done (not one refused or never sent), and never into a page read from another detector.
     const uclNvif::Ending end = m_link.LastExchange().End;
-    const bool mayBeDone = result.Done || end == uclNvif::Ending::Unanswered;
+    const bool mayBeDone = result.Done || end == uclNvif::Ending::Unanswered || SpanTakenWithoutResult(m_link);
     const std::optional<quint64> pageRead = m_source.ReadConnection();
     if (mayBeDone && m_link.ConnectionId() == connection && (!pageRead || *pageRead == connection))
         m_link.GetLatestHistory(&m_detector);

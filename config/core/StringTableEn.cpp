@@ -175,6 +175,7 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30750, "\"~1\" is no alarm point: a number of 0 or more, or \"*****\" for none"},
     {30752, "the user password is switched on without a password"},
     {30839, "~1(~2) Failed"},
+    {30845, "The detector answered ~1 (~2) without a result."},
     // The check texts that name warning and alarm, beside the Japanese table's own words for them.
     {30902, "Warning ~1 and alarm ~2 of ~3 are out of order"},
     {30903, "The auto-calibration value ~1 of ~2 does not suit the gas (its warning point is ~3)"},

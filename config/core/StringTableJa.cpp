@@ -175,6 +175,7 @@ constexpr platform::StringTableEntry kJapanese[] = {
     {30750, "\"~1\"は警報点ではありません。0 以上の数値か、無しを表す \"*****\" にしてください"},
     {30752, "ユーザモードPASSWORDが有効なのにパスワードがありません"},
     {30839, "~1(~2) 失敗"},
+    {30845, "本体は~1（~2）に応答しましたが、結果を返しませんでした。"},
     // The check texts that name warning and alarm, with this program's words for them.
     {30902, "~3のﾜｰﾆﾝｸﾞ~1とｱﾗｰﾑ~2の順序が正しくありません"},
     {30903, "~2の校正濃度~1がガスに合いません（ﾜｰﾆﾝｸﾞは~3）"},

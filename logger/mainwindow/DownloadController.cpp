@@ -593,7 +593,7 @@ bool DownloadController::DownloadInstrument(platform::DbRun& run)
         m_link.AddLog(why);
     }
     m_link.AddLog(modMain::GetMessage(5520));
-    if (m_instrument.FailLine() == QLatin1String("HC,R"))
+    if (DetectorCheck::ClockImproper(m_link, start))
         Log(5590, kRed);
     m_link.AddLog(modMain::GetMessage(5521, {NowText(), Elapsed(started)}));
     return false;

@@ -46,6 +46,8 @@ inline QMap<QString, QString> Snapshot(const clsInstrument& i, const clsReplyPar
 #undef IDX
     s.insert(QStringLiteral("ZeroResult"), parser.ZeroResult());
     s.insert(QStringLiteral("SpanResult"), parser.SpanResult());
+    s.insert(QStringLiteral("SpanAckedWithoutResult"), Text(parser.SpanAckedWithoutResult()));
+    s.insert(QStringLiteral("ImproperClocks"), QString::number(parser.ImproperClocks()));
     s.insert(QStringLiteral("CompletionAck"), Text(parser.CompletionAck()));
     s.insert(QStringLiteral("BumpSupported"), Text(i.BumpSupported()));
     s.insert(QStringLiteral("LinkMode"), Text(link.LinkMode()));

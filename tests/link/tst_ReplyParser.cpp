@@ -130,7 +130,8 @@ void tst_ReplyParser::parseReply_data()
 
     // Clock (the PC clock stands at 2024-03-15 09:30:10).
     Add({"HC,R", "HC,R,240315093000", true, "SysDate=2024-03-15 09:30:00;SysDateOffset=1899-12-30 00:00:10"});
-    Add({"HC,R month 13", "HC,R,241315093000", false, "FailLine=HC,R", "<<< improper date at HC >>> 241315093000"});
+    Add({"HC,R month 13", "HC,R,241315093000", false, "FailLine=HC,R;ImproperClocks=1",
+         "<<< improper date at HC >>> 241315093000"});
     Add({"HC,R ten characters", "HC,R,2403150930", false});
 
     // A/D values.

@@ -126,24 +126,27 @@ private slots:
         QCOMPARE(rig.LogLines(), QStringList());
     }
 
-    // A span command's reply without the four results the detector computed is a span refused: no result
-    // stands (not even one left from before), and the serial log has the response error.
+    // A span command's reply without the four results the detector computed is a span not done: no result
+    // stands (not even one left from before), and the serial log has the response error. An ACK alone is told
+    // apart: the detector took the command without a result, which is no refusal.
     void spanStartWithoutResults_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::newRow("NAK") << QByteArray("S1,W,\x15");
-        QTest::newRow("SUB") << QByteArray("S1,W,\x1a");
-        QTest::newRow("no field, ACK only") << QByteArray("S1,W," + kAck);
-        QTest::newRow("3 characters") << QByteArray("S1,W,000");
-        QTest::newRow("5 characters") << QByteArray("S1,W,00000");
-        QTest::newRow("NAK before four characters") << QByteArray("S1,W,\x15" "0000");
-        QTest::newRow("an empty field before four") << QByteArray("S1,W,,R000");
-        QTest::newRow("four letters") << QByteArray("S1,W,ABCD");
-        QTest::newRow("four characters, not digits") << QByteArray("S1,W,0 0*");
+        QTest::addColumn<bool>("ackOnly");
+        QTest::newRow("NAK") << QByteArray("S1,W,\x15") << false;
+        QTest::newRow("SUB") << QByteArray("S1,W,\x1a") << false;
+        QTest::newRow("no field, ACK only") << QByteArray("S1,W," + kAck) << true;
+        QTest::newRow("3 characters") << QByteArray("S1,W,000") << false;
+        QTest::newRow("5 characters") << QByteArray("S1,W,00000") << false;
+        QTest::newRow("NAK before four characters") << QByteArray("S1,W,\x15" "0000") << false;
+        QTest::newRow("an empty field before four") << QByteArray("S1,W,,R000") << false;
+        QTest::newRow("four letters") << QByteArray("S1,W,ABCD") << false;
+        QTest::newRow("four characters, not digits") << QByteArray("S1,W,0 0*") << false;
     }
     void spanStartWithoutResults()
     {
         QFETCH(QByteArray, text);
+        QFETCH(bool, ackOnly);
         ParserRig rig;
         clsConfigReplyParser parser;
         parser.setSpanResult(QStringLiteral("1111"));
@@ -151,7 +154,12 @@ private slots:
         QByteArray frame = BuildFrame(text, EOT);
         QVERIFY(!parser.ParseReply(*rig.link, frame));
         QCOMPARE(parser.SpanResult(), QString());
+        QCOMPARE(parser.SpanAckedWithoutResult(), ackOnly);
         QCOMPARE(rig.LogLines(), QStringList{QStringLiteral("<<< Response error >>>")});
+        // The next span start with its results is no ACK alone.
+        QByteArray results = BuildFrame("S1,W,0000", EOT);
+        QVERIFY(parser.ParseReply(*rig.link, results));
+        QVERIFY(!parser.SpanAckedWithoutResult());
     }
 
     void tableHoldsItsHeads()

@@ -414,29 +414,34 @@ private slots:
     }
 
     // A span stands only with the four results the detector computed, carried in the span command's reply.
-    // A reply without them (NAK, SUB, an empty or a short field) is a span refused and not done: no gas has
-    // a verdict, the red lines say so in the user's language, and no newest calibration record is asked for.
+    // A reply without them is a span not done: no gas has a verdict and the red lines say why in the user's
+    // language. NAK, SUB, an empty or a short field are a span refused, and no newest calibration record is
+    // asked for; an ACK alone is the span taken without a result, which may have been done: the newest record
+    // is read.
     void spanReplies_data()
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<bool>("japanese");
-        QTest::addColumn<QString>("passed"); // empty: refused
-        QTest::newRow("result") << "result S1 0100" << false << "1011";
-        QTest::newRow("NAK") << "refuse S1,W nak" << false << "";
-        QTest::newRow("NAK, Japanese") << "refuse S1,W nak" << true << "";
-        QTest::newRow("SUB") << "refuse S1,W" << false << "";
-        QTest::newRow("empty") << "result S1 none" << false << "";
-        QTest::newRow("empty field, shorter than any reply") << "result S1 empty" << false << "";
-        QTest::newRow("three characters") << "result S1 010" << false << "";
-        QTest::newRow("five characters") << "result S1 01000" << false << "";
-        QTest::newRow("an empty field before four") << "result S1 ,R000" << false << "";
-        QTest::newRow("four letters") << "result S1 ABCD" << false << "";
+        QTest::addColumn<QString>("passed"); // empty: not done
+        QTest::addColumn<bool>("taken");     // not done, the detector took it without a result
+        QTest::newRow("result") << "result S1 0100" << false << "1011" << false;
+        QTest::newRow("NAK") << "refuse S1,W nak" << false << "" << false;
+        QTest::newRow("NAK, Japanese") << "refuse S1,W nak" << true << "" << false;
+        QTest::newRow("SUB") << "refuse S1,W" << false << "" << false;
+        QTest::newRow("ACK alone") << "result S1 none" << false << "" << true;
+        QTest::newRow("ACK alone, Japanese") << "result S1 none" << true << "" << true;
+        QTest::newRow("empty field, shorter than any reply") << "result S1 empty" << false << "" << false;
+        QTest::newRow("three characters") << "result S1 010" << false << "" << false;
+        QTest::newRow("five characters") << "result S1 01000" << false << "" << false;
+        QTest::newRow("an empty field before four") << "result S1 ,R000" << false << "" << false;
+        QTest::newRow("four letters") << "result S1 ABCD" << false << "" << false;
     }
     void spanReplies()
     {
         QFETCH(QString, control);
         QFETCH(bool, japanese);
         QFETCH(QString, passed);
+        QFETCH(bool, taken);
         Rig t;
         QVERIFY(t.Open({control}));
         t.controller.InstrumentInformation(false); // calibration goes only to the detector read
@@ -464,13 +469,17 @@ private slots:
         }
         QVERIFY(!result.Done);
         QCOMPARE(result.Passed, Flags(QStringLiteral("0000")));
-        const QString why = Text(30834, {Text(30817, {Text(30823), QStringLiteral("S1,W")}), Text(30829)});
+        const QString why = taken ? Text(30834, {Text(30845, {Text(30823), QStringLiteral("S1,W")}), Text(30830)})
+                                  : Text(30834, {Text(30817, {Text(30823), QStringLiteral("S1,W")}), Text(30829)});
         QCOMPARE(result.Stop, why);
         QCOMPARE(t.host.lines,
                  (QList<QPair<QString, InfoLine>>{{Text(5413), InfoLine::Failure}, {why, InfoLine::Failure}}));
-        if (japanese)
+        if (japanese && taken)
+            QVERIFY2(why.startsWith(QStringLiteral("本体はスパン校正（S1,W）に応答しましたが、結果を返しませんでした。")),
+                     qPrintable(why));
+        else if (japanese)
             QVERIFY2(why.startsWith(QStringLiteral("本体がスパン校正（S1,W）を受け付けませんでした。")), qPrintable(why));
-        QVERIFY2(!sent.contains(QStringLiteral("SO,R,")), qPrintable(sent.join(u'|')));
+        QVERIFY2(sent.contains(QStringLiteral("SO,R,")) == taken, qPrintable(sent.join(u'|')));
         // The serial log ends it once, in the session's language.
         const auto lead = [](int number) { return Text(number, {QStringLiteral("\x01")}).section(u'\x01', 0, 0); };
         if (japanese)

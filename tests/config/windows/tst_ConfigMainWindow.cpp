@@ -440,14 +440,42 @@ private slots:
         QVERIFY(!QFile::exists(QDir(t.dir.path()).filePath(QStringLiteral("Nivora_Setting.csv"))));
     }
 
-    void refusedClockReadFails()
+    // A read that fails at the detector's clock: 5590 follows its failure line only when the clock reply came
+    // with a date that is no date. A clock read the detector refused or left unanswered says nothing of a date;
+    // one stopped at it by the identity check (the cradle empty, then another detector) says what happened.
+    void clockReadFails_data()
     {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("japanese");
+        QTest::addColumn<int>("told"); // the red line right after the failure line (0: none)
+        QTest::newRow("a date that is no date") << "set HC 241345093000" << false << 5590;
+        QTest::newRow("a date that is no date, Japanese") << "set HC 241345093000" << true << 5590;
+        QTest::newRow("refused") << "refuse HC,R" << false << 0;
+        QTest::newRow("the cradle empty at HC,R, then another detector")
+            << "detector B at HC,R gap 1" << false << 31110;
+        QTest::newRow("the cradle empty at HC,R, then another detector, Japanese")
+            << "detector B at HC,R gap 1" << true << 31110;
+        QTest::newRow("no answer from HC,R on") << "mute HC,R" << false << 0;
+    }
+
+    void clockReadFails()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, japanese);
+        QFETCH(int, told);
+        platform::SetLanguage(japanese ? platform::Language::Japanese : platform::Language::English);
+        const auto english = qScopeGuard([] { platform::SetLanguage(platform::Language::English); });
         Window t;
-        QVERIFY(t.Open(true, {QStringLiteral("refuse HC,R")}));
+        QVERIFY(t.Open(true, {control}));
         t.w->cmdDown_Click(5);
         const QStringList lines = LogLines(*t.w);
         const qsizetype failed = lines.indexOf(Text(5416).trimmed());
-        QVERIFY2(failed >= 0 && lines.indexOf(Text(5590)) == failed + 1, qPrintable(lines.join(u'|')));
+        QVERIFY2(failed >= 0, qPrintable(lines.join(u'|')));
+        if (told != 0) {
+            const QString lead = Text(told, {QStringLiteral("\x01"), QStringLiteral("\x01")}).section(u'\x01', 0, 0);
+            QVERIFY2(lines.value(failed + 1).startsWith(lead), qPrintable(lines.join(u'|')));
+        }
+        QCOMPARE(lines.count(Text(5590)), told == 5590 ? 1 : 0);
         QVERIFY(!lines.contains(Text(5415).trimmed()));
         QVERIFY(!t.w->DetectorRead());
         QVERIFY(!t.w->findChild<QWidget*>(QStringLiteral("cmdOption(0)"))->isEnabled());

@@ -869,15 +869,29 @@ private slots:
         QCOMPARE(w.Sent("XC,C,"), 0);
     }
 
+    // 5590 follows a failed read only when the detector's clock reply came with a date that is no date; a
+    // clock read the detector refused or left unanswered says nothing of a date.
+    void improperDetectorClock_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("improper");
+        QTest::newRow("a date that is no date") << "set HC 241345093000" << true;
+        QTest::newRow("refused") << "refuse HC,R" << false;
+        QTest::newRow("no answer from HC,R on") << "mute HC,R" << false;
+    }
     void improperDetectorClock()
     {
+        QFETCH(QString, control);
+        QFETCH(bool, improper);
         SimWindow w;
-        QVERIFY(w.Start(DownloadImage{}.Build(), {QStringLiteral("set HC 241345093000")}));
+        QVERIFY(w.Start(DownloadImage{}.Build(), {control}));
         QVERIFY(w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000));
         w.window->Downloads().cmdDown_Click(1);
         const QList<InfoLine> lines = InfoLines(w.window->rtbLog);
-        QCOMPARE(lines.mid(1, 3),
-                 (QList<InfoLine>{Line(5414, kInfoGreen), Line(5416, kInfoRed), Line(5590, kInfoRed)}));
+        QList<InfoLine> told{Line(5414, kInfoGreen), Line(5416, kInfoRed)};
+        if (improper)
+            told << Line(5590, kInfoRed);
+        QCOMPARE(lines.mid(1), told);
         QCOMPARE(SerialLines(w.SerialLog(), kSequenceLines), Numbers({5517, 5520, 5521}));
         QCOMPARE(DownEnabled(w), (QList<bool>{true, true, false, false, true, false}));
     }
