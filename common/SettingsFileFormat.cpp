@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 #include <QtDebug>
 
@@ -295,8 +296,8 @@ struct PasswordLine
 
 // Why a rewrite may not drop a line unless the file as it was is kept, in the order the user is told: a
 // line the reader could not take, a readable password line that an unreadable later one overrides (the
-// built-in password stands in for both), a line the program does not use, a line holding DEL or a C1
-// control but the password line's.
+// built-in password stands in for both), a line the program does not use (a later line of its setting
+// overrides it too), a line holding DEL or a C1 control but the password line's.
 enum class Keep
 {
     Unread,
@@ -322,6 +323,21 @@ struct Applied
     QList<KeptLine> keep;
 };
 
+// What a line that was applied sets, to know the line a later one overrides: its key as the reader compares
+// it, and for a gas line the gas, or the channel and alternative, its numbers name as the reader rounds them.
+QString LineSetting(const QString& key, const LineValues& v)
+{
+    const auto number = [&](int i) {
+        const std::optional<double> n = ParseNumber(v.Text(i));
+        return n ? QString::number(std::nearbyint(*n)) : v.Text(i);
+    };
+    if (key == QLatin1String("GAS INST"))
+        return key + QLatin1Char('\t') + number(1);
+    if (key == QLatin1String("CHGGAS"))
+        return key + QLatin1Char('\t') + number(1) + QLatin1Char('\t') + number(2);
+    return key;
+}
+
 Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize, LineApplier apply,
                    const QString& builtInPassword, Settings& s)
 {
@@ -340,6 +356,8 @@ Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize
     QList<qsizetype> readPasswords;
     // The last data location line: its number, and whether it could be read.
     std::optional<std::pair<qsizetype, bool>> dataLocation;
+    // The line in force for each setting read so far, by its index.
+    QHash<QString, qsizetype> inForce;
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
         const FileLine& line = file.lines.at(i);
         const bool fits = tokens.setSource(line.text);
@@ -385,8 +403,14 @@ Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize
             skip(i + 1, kLineSkippedText, *failure);
         else if (!used)
             result.keep << KeptLine{line.raw, Keep::Unused};
-        else if (work)
+        else if (work) {
             s = std::move(*work);
+            // The later line wins; the earlier one is no longer used and a save may not drop it unseen.
+            const QString setting = LineSetting(tokens.Tokens(0).toUpper(), LineValues(tokens));
+            if (const auto earlier = inForce.constFind(setting); earlier != inForce.cend())
+                result.keep << KeptLine{file.lines.at(*earlier).raw, Keep::Unused};
+            inForce.insert(setting, i);
+        }
         // Taken as text or not, no writer gives such a line back unless a value read from it holds it.
         if (line.utf8 && HoldsTextControl(line.text))
             result.keep << KeptLine{line.raw, Keep::Control};
@@ -399,6 +423,11 @@ Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize
         result.passwordSet = true;
         if (password->password) {
             s.LoginPassword = *password->password;
+            // The last password line counts: a readable one before it is no longer used.
+            for (const qsizetype number : std::as_const(readPasswords)) {
+                if (number != password->number)
+                    result.keep << KeptLine{file.lines.at(number - 1).raw, Keep::Unused};
+            }
         } else {
             // What the user set cannot be known: the built-in password is in force, and the user is told.
             s.LoginPassword = builtInPassword;

@@ -106,18 +106,19 @@ struct FileReader
     LineWriter write;
 };
 
-// Applies the file at path to s line by line, in file order (lines without a value set nothing). Each
-// line is decoded alone as UTF-8, the byte-order marks at its start passed over. A line that is not UTF-8,
-// holds a control character other than TAB, or cannot be applied is skipped whole (nothing of it is kept)
-// and reading goes on; each skipped line is told by file, number and reason only (a line may hold the
-// password), in the user's language, on the console and in *skipped. A file that is no text at all
-// (UTF-16, a NUL byte, or binary data whose lines are mostly no text) is moved aside to "<name>.unreadable"
-// (or "-2", "-3" ...), told the same way, and nothing of it is read. Of the password lines (the model name
-// with a value) the last one counts: when it cannot be read, the password is builtInPassword and its told
-// line says so. When the last password line or the last "DataLocation" line cannot be read (an empty
-// password is read, and refused), s.UnreadPassword or s.UnreadDataLocation holds it with the value that
-// stands in for it; both are cleared first. Nothing when there is no file or it cannot be read; otherwise
-// whether every line was applied.
+// Applies the file at path to s line by line, in file order (lines without a value set nothing): of two lines
+// of one setting (the key in any case; for a gas line, the gas or channel and alternative it names) that can
+// be read, the later counts, and the earlier is a line the program no longer uses. Each line is decoded alone
+// as UTF-8, the byte-order marks at its start passed over. A line that is not UTF-8, holds a control
+// character other than TAB, or cannot be applied is skipped whole (nothing of it is kept) and reading goes
+// on; each skipped line is told by file, number and reason only (a line may hold the password), in the user's
+// language, on the console and in *skipped. A file that is no text at all (UTF-16, a NUL byte, or binary data
+// whose lines are mostly no text) is moved aside to "<name>.unreadable" (or "-2", "-3" ...), told the same
+// way, and nothing of it is read. Of the password lines (the model name with a value) the last one counts:
+// when it cannot be read, the password is builtInPassword and its told line says so. When the last password
+// line or the last "DataLocation" line cannot be read (an empty password is read, and refused),
+// s.UnreadPassword or s.UnreadDataLocation holds it with the value that stands in for it; both are cleared
+// first. Nothing when there is no file or it cannot be read; otherwise whether every line was applied.
 std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, LineApplier apply,
                               const QString& builtInPassword, Settings& s, QStringList* skipped = nullptr);
 
@@ -194,15 +195,15 @@ QStringList PasswordLines(const QString& password);
 QList<QByteArray> UnreadLines(const Settings& s, bool dataLocation);
 
 // Replaces the file at path with the lines (CR LF each, UTF-8), then the unread lines as they were: the old
-// file stays whole until the new one is complete, and one byte-order mark stays at the start when it had
-// any. An old file that is no text is first moved aside as ApplyFile does. One that holds a line the new
-// file would not hold among these is first copied whole to the name a file moved aside takes: a line the
-// reader could not take, a readable password line whose value an unreadable later one overrides, a line
-// the program does not use (a key alone too; a blank or comment line is no loss), a UTF-8 line holding DEL
-// or a C1 control (the password line's excepted) unless the program's lines for the old file's values give
-// it back (the value was changed since). What was kept and what the save left out, in the user's language,
-// in *kept (empty when nothing was kept). When the old file cannot be kept, nothing is written. False, with
-// one line saying why in *error and in the log, on failure.
+// file stays whole until the new one is complete, and one byte-order mark stays at the start when it had any.
+// An old file that is no text is first moved aside as ApplyFile does. One that holds a line the new file
+// would not hold among these is first copied whole to the name a file moved aside takes: a line the reader
+// could not take, a readable password line whose value an unreadable later one overrides, a line the program
+// does not use (a key alone, a line a later one of its setting overrides; a blank or comment line is no
+// loss), a UTF-8 line holding DEL or a C1 control (the password line's excepted) unless the program's lines
+// for the old file's values give it back (the value was changed since). What was kept and what the save left
+// out, in the user's language, in *kept (empty when nothing was kept). When the old file cannot be kept,
+// nothing is written. False, with one line saying why in *error and in the log, on failure.
 bool ReplaceFile(const QString& path, const QStringList& lines, const QList<QByteArray>& unread,
                  const FileReader& reader, QString* error, QString* kept = nullptr);
 

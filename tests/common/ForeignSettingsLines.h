@@ -11,7 +11,10 @@
 #include <QFileInfo>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace ForeignSettingsLines {
 
@@ -279,6 +282,140 @@ inline void CheckNothingLost(const QString& path, const QByteArray& own, const Q
         if (!ownLines.contains(line) && (suffix.isEmpty() || !line.startsWith(suffixKey)))
             QVERIFY2(keptAside || writtenLines.contains(line), line.toPercentEncoding(" \t").constData());
     }
+}
+
+// Where a row of AddTwinRows puts its line of a setting: before every line, so that the program's own line
+// overrides it; right after the program's own line; after every line.
+enum class TwinAt
+{
+    First,
+    Next,
+    Last,
+};
+
+// Each setting the program reads, twice: the program's own line (the start the row names: the key, and for
+// a gas line the numbers of its gas) and another line of that setting whose values are other. Columns: the
+// start of the own line, the other line, and where it goes. A key is a key in any case; the gas numbers are
+// numbers however written. The lines written anew for the file's other readers ("IrCOMM Num", "COMM
+// Settings", and the configuration program's "Graph Color" and "Data Select") set nothing, so none of them
+// is in force.
+inline void AddTwinRows(bool dataLocation)
+{
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<QByteArray>("twin");
+    QTest::addColumn<TwinAt>("at");
+    const QByteArray password =
+        "Nivora\t" + modMain::ScrambleSetting(modMain::ScrambleSetting(QStringLiteral("Gas-7"))).toUtf8();
+    QList<std::pair<QByteArray, QByteArray>> settings{
+        {"Execute Count\t", "Execute Count\t90"},
+        {"Serial Log File\t", "serial log file\tON"},
+        {"Factory Record Suffix\t", "Factory Record Suffix\t_twin"},
+        {"Timeout\t", "Timeout\t9"},
+        {"Delay\t", "DELAY\t250"},
+        {"Retry\t", "Retry\t5"},
+        {"Auto Load Mode\t", "Auto Load Mode\tTrue\tTrue"},
+        {"Font\t", "Font\t'Twin Sans'\t11\tTrue\tTrue\tTrue"},
+        {"Calib. Range\t", "Calib. Range\t11\t22\t33\t44"},
+        {"DefaultValue1\t", "DefaultValue1\t60\t10\t2\t10\t0\t1"},
+        {"DefaultValue2\t", "DefaultValue2\t0\t100\t0\t1\t0\t1"},
+        {"Gas Inst\t2\t", "Gas Inst\t2.0\t'NH3'\tTRUE\tFalse\t1\t'ppm'\t25\t50\t-1\t-1\t1\t100\t50\t50\t255"},
+        {"Conv Param\t", "Conv Param\t0.5\tFalse"},
+        {"ChgGas\t3\t5\t", "chggas\t3\t5\t'NO2'\tTRUE\tFalse\t1\t'ppm'\t3\t5\t-1\t-1\t0.1\t20\t10"},
+        {"CalUnitOnWait\t", "CalUnitOnWait\t61"},
+        {"CalSpanOnWait\t", "CalSpanOnWait\t62"},
+        {"CalSpanOffWait\t", "CalSpanOffWait\t63"},
+        {"Size Values\t", "Size Values\t2\t9000\t7000"},
+        {"Prt Width\t", "Prt Width\t3\t4"},
+        {"Completely View\t", "Completely View\tFalse"},
+        {"Trend Search\t", "Trend Search\t5\t6"},
+        {"Nivora\t", password},
+    };
+    if (dataLocation) {
+        settings.append({{"Graph Color\t", "Graph Color\t1\t2\t3\t4\t5\t6\t7"},
+                         {"Data Select\t", "Data Select\tTrue\tTrue\tTrue"},
+                         {"Completely Read\t", "Completely Read\tTrue"},
+                         {"DataLocation\t", "DataLocation\t/srv/twin"}});
+    }
+    for (const auto& [setting, twin] : settings) {
+        const QByteArray key = setting.left(setting.indexOf('\t'));
+        QTest::addRow("%s, first line", key.constData()) << setting << twin << TwinAt::First;
+        QTest::addRow("%s, next line", key.constData()) << setting << twin << TwinAt::Next;
+        QTest::addRow("%s, last line", key.constData()) << setting << twin << TwinAt::Last;
+    }
+}
+
+// The file with its "Last update" stamp masked: saves a second apart write it alike.
+inline QByteArray Unstamped(const QByteArray& bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    for (QByteArray& line : lines) {
+        if (line.startsWith(";      Last update = "))
+            line = "(masked)";
+    }
+    return lines.join('\n');
+}
+
+// Starts the program on the settings file in folder and saves it: what the save told.
+using StartAndSave = std::function<QString(const QString& folder)>;
+using PathOf = std::function<QString(const QString& folder)>;
+
+// The program's own file with the row of AddTwinRows in it: of the two lines of one setting the later is in
+// force (its save is that of the file without the earlier line, not that of the file without the later
+// one), and the first save keeps the file as it was and tells that it left out a line the program does not
+// use; a second save tells nothing more.
+inline void CheckLaterLineWins(const QByteArray& own, const PathOf& pathOf, const StartAndSave& startAndSave)
+{
+    QFETCH(QByteArray, setting);
+    QFETCH(QByteArray, twin);
+    QFETCH(TwinAt, at);
+    const qsizetype start = own.startsWith(setting) ? 0 : own.indexOf("\n" + setting) + 1;
+    QVERIFY2(start > 0 || own.startsWith(setting), setting.constData());
+    const QByteArray ownLine = own.mid(start, own.indexOf('\n', start) + 1 - start);
+    const QByteArray twinLine = twin + "\r\n";
+    QVERIFY(!own.contains(twinLine));
+    QByteArray withoutOwn = own;
+    withoutOwn.remove(start, ownLine.size());
+    QByteArray original;
+    QByteArray withoutEarlier;
+    QByteArray withoutLater;
+    switch (at) {
+    case TwinAt::First:
+        original = twinLine + own;
+        withoutEarlier = own;
+        withoutLater = twinLine + withoutOwn;
+        break;
+    case TwinAt::Next:
+        original = QByteArray(own).insert(start + ownLine.size(), twinLine);
+        withoutEarlier = QByteArray(withoutOwn).insert(start, twinLine);
+        withoutLater = own;
+        break;
+    case TwinAt::Last:
+        original = own + twinLine;
+        withoutEarlier = withoutOwn + twinLine;
+        withoutLater = own;
+        break;
+    }
+    const auto write = [&](const QString& folder, const QByteArray& content) {
+        QFile file(pathOf(folder));
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    };
+    // What a start and a save make of a file without the twin.
+    const auto savedFrom = [&](const QByteArray& content) {
+        QTemporaryDir dir;
+        return write(dir.path(), content) && startAndSave(dir.path()).isEmpty()
+                   ? Unstamped(FileContent(pathOf(dir.path())))
+                   : QByteArray("(not saved alone)");
+    };
+    QTemporaryDir dir;
+    const QString path = pathOf(dir.path());
+    QVERIFY(write(dir.path(), original));
+    QCOMPARE(startAndSave(dir.path()), KeptTold(path, {30791}));
+    QCOMPARE(FileContent(path + QStringLiteral(".unreadable")), original);
+    const QByteArray saved = Unstamped(FileContent(path));
+    QCOMPARE(saved, savedFrom(withoutEarlier));
+    QVERIFY(saved != savedFrom(withoutLater));
+    QCOMPARE(startAndSave(dir.path()), QString());
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".unreadable-2")));
 }
 
 } // namespace ForeignSettingsLines

@@ -747,6 +747,29 @@ private slots:
         }
     }
 
+    // Each setting twice, the other line first, next to the program's own or last: the later line is in
+    // force, and the first save keeps the file as it was and tells it left the earlier line out.
+    void laterLineOfASettingWins_data() { ForeignSettingsLines::AddTwinRows(false); }
+    void laterLineOfASettingWins()
+    {
+        namespace fsl = ForeignSettingsLines;
+        QTemporaryDir dir;
+        ConfigContext own;
+        StartUp(own, dir.path());
+        own.LoginPassword = fsl::kPassword;
+        own.FactoryRecordSuffix = fsl::kSuffix;
+        own.LinkRetry = 7;
+        QVERIFY(cm::WriteSettingsFile(dir.path(), own, kClock));
+        fsl::CheckLaterLineWins(
+            fsl::FileContent(cm::SettingsFilePath(dir.path())), cm::SettingsFilePath, [](const QString& folder) {
+                auto s = std::make_unique<ConfigContext>();
+                StartUp(*s, folder);
+                cm::ReadSettingsFile(folder, *s);
+                QString told;
+                return cm::WriteSettingsFile(folder, *s, kClock, nullptr, &told) ? told : QStringLiteral("(not saved)");
+            });
+    }
+
     void accessCode_data()
     {
         QTest::addColumn<QByteArray>("content"); // "(none)": no file

@@ -721,6 +721,29 @@ private slots:
         }
     }
 
+    // Each setting twice, the other line first, next to the logger's own or last: the later line is in force,
+    // and the first save keeps the file as it was and tells it left the earlier line out.
+    void laterLineOfASettingWins_data() { ForeignSettingsLines::AddTwinRows(true); }
+    void laterLineOfASettingWins()
+    {
+        namespace fsl = ForeignSettingsLines;
+        QTemporaryDir dir;
+        Settings own = StartUp();
+        own.LoginPassword = fsl::kPassword;
+        own.DataLocation = fsl::kLocation;
+        own.FactoryRecordSuffix = fsl::kSuffix;
+        own.LinkRetry = 7;
+        QVERIFY(WriteSettingsFile(dir.path(), own));
+        fsl::CheckLaterLineWins(fsl::FileContent(modMain::SettingsFilePath(dir.path())), modMain::SettingsFilePath,
+                                [](const QString& folder) {
+                                    Settings s = StartUp();
+                                    ReadSettingsFile(folder, s, kEnglish);
+                                    QString told;
+                                    return WriteSettingsFile(folder, s, nullptr, &told) ? told
+                                                                                        : QStringLiteral("(not saved)");
+                                });
+    }
+
     // A password line that unscrambles to nothing is skipped and told like any other, the built-in password
     // stays, and what is written then reads back the same, with nothing more to tell.
     void emptyPasswordReadWriteRead_data()
