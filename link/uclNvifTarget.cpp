@@ -267,6 +267,7 @@ uclNvif::LetGoEnd uclNvif::LetGo(const QByteArray& commandText, bool checkFirst,
 {
     const bool changes = LinkCommandTable::ChangesDetector(commandText);
     const qint64 began = m_gate.NowMs();
+    qint64 rounds = 0;
     LetGoEnd end;
     for (bool checkNow = checkFirst;; checkNow = false) {
         if (!checkNow) {
@@ -295,7 +296,9 @@ uclNvif::LetGoEnd uclNvif::LetGo(const QByteArray& commandText, bool checkFirst,
         }
         // Checks that each ended well but were each followed by the program's own absence: the program could not
         // watch the line long enough to let the frame go.
-        if (m_gate.NowMs() - began > kHeldUpMs && end.Why.ReadRan) {
+        // Each round past the first follows a stall of more than the quiet bound, so the clock bounds the rounds;
+        // the count bounds them too, should the clock stand still.
+        if ((m_gate.NowMs() - began > kHeldUpMs || ++rounds > kHeldUpMs / clsLinkGate::kQuietMs) && end.Why.ReadRan) {
             end.Why = {};
             end.Why.Check = Confirmation::NotKnown;
             end.Why.HeldUp = true;
