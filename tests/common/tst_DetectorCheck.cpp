@@ -2,6 +2,7 @@
 // control swaps A for B behind the open terminal; and the stop texts, which name what a read reads.
 #include "tests/common/UpdateCases.h"
 #include "tests/link/SimFixture.h"
+#include "tests/link/TwoDetectorLine.h"
 
 #include "common/CommandStops.h"
 #include "common/DetectorCheck.h"
@@ -126,6 +127,47 @@ private slots:
         QCOMPARE(text, Text(31129, {command, a->Text(), b, Text(detail, {frames})}));
         // Nothing that changes a detector reached B.
         QCOMPARE(rig.sim.ReceivedBy(u'B').filter(QRegularExpression(QStringLiteral("^..,[WC],"))), QStringList{});
+    }
+
+    // What a command stopped for its detector tells comes from what left the link: a frame kept back when B came
+    // in while the program was held up after the check is told as nothing sent, never as one that may have reached
+    // either detector; a check the program's own absence kept breaking says the PC was held up, not that the
+    // detector did not answer.
+    void stopTellsWhatHappened_data()
+    {
+        QTest::addColumn<bool>("heldUp"); // else B comes during one stall after the check
+        QTest::newRow("B during a stall after the check") << false;
+        QTest::newRow("the check broken by stalls past the bound") << true;
+    }
+    void stopTellsWhatHappened()
+    {
+        QFETCH(bool, heldUp);
+        FakeLinkRig rig;
+        TwoDetectorLine line(rig);
+        QVERIFY(line.NameA());
+        rig.clock.now += 600;
+        if (heldUp) {
+            line.at = "XZ,R,";
+            line.stalls = 1000;
+            line.stallMs = 2200;
+        } else {
+            line.at = "HN,R,";
+            line.afterHeard = true;
+            line.stallMs = 2000;
+            line.swap = true;
+        }
+        const QString command = Text(30821);
+        QVERIFY(!rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt));
+        const QString text = DetectorCheck::StoppedText(*rig.link, command);
+        const DetectorIdentity a = *rig.link->ScopeBegan();
+        if (heldUp) {
+            QCOMPARE(text, Text(31121, {command, Text(31139)}));
+            return;
+        }
+        DetectorIdentity b = a;
+        b.SerialNo = QStringLiteral("NV2403150002");
+        b.StationID = b.UserID = b.DummySerial = QStringLiteral("FIELD-B");
+        QCOMPARE(text, Text(31120, {command, DetectorCheck::TextBeside(b, a), DetectorCheck::TextBeside(a, b)}));
     }
 
     // A read a check may stop at is always told with its name, whatever tables the program has: never "the read
