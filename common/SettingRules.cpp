@@ -56,6 +56,25 @@ QString ValueCaption(const char* name)
     return ::modMain::GetMessage(SettingItems::ValueNamed(name).Compare.Caption);
 }
 
+// The exponent of a decimal text ("+12", "-3"), of any length: past a bound no digit of a number can reach,
+// its size no longer matters ("0e" and twenty digits is 0). nullopt for no exponent's digits.
+std::optional<qint64> DecimalExponent(QStringView digits)
+{
+    constexpr qint64 kBound = 100000;
+    const bool negative = digits.startsWith(u'-');
+    if (negative || digits.startsWith(u'+'))
+        digits = digits.mid(1);
+    if (digits.isEmpty())
+        return std::nullopt;
+    qint64 exponent = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        exponent = std::min(exponent * 10 + (c.unicode() - u'0'), kBound);
+    }
+    return negative ? -exponent : exponent;
+}
+
 // A number of 0 or more, as its decimal text reads ("499.0004", "1e2"), in units of ten to the power -places:
 // nullopt when a digit other than 0 lies finer than that, or when the count does not fit.
 std::optional<qint64> Units(QStringView text, int places)
@@ -67,11 +86,10 @@ std::optional<qint64> Units(QStringView text, int places)
     const QStringView mantissa = e < 0 ? text : text.left(e);
     qint64 exponent = 0;
     if (e >= 0) {
-        bool ok = false;
-        exponent = text.mid(e + 1).toLongLong(&ok);
-        if (!ok)
+        const std::optional<qint64> read = DecimalExponent(text.mid(e + 1));
+        if (!read)
             return std::nullopt;
-        exponent = std::clamp<qint64>(exponent, -100000, 100000);
+        exponent = *read;
     }
     const qsizetype point = mantissa.indexOf(u'.');
     const QStringView whole = point < 0 ? mantissa : mantissa.left(point);
@@ -102,6 +120,36 @@ std::optional<qint64> Units(QStringView text, int places)
         units *= 10;
     }
     return units;
+}
+
+// Whether a digit other than 0 lies finer than ten to the power -places in a decimal text ("180.5", "1e-400"),
+// whatever its size: judged on its digits alone.
+bool FinerThan(QStringView text, int places)
+{
+    text = text.trimmed();
+    if (text.startsWith(u'+') || text.startsWith(u'-'))
+        text = text.mid(1);
+    const qsizetype e = text.indexOf(u'e', 0, Qt::CaseInsensitive);
+    const QStringView mantissa = e < 0 ? text : text.left(e);
+    qint64 exponent = 0;
+    if (e >= 0) {
+        const std::optional<qint64> read = DecimalExponent(text.mid(e + 1));
+        if (!read)
+            return false;
+        exponent = *read;
+    }
+    const qsizetype point = mantissa.indexOf(u'.');
+    const qint64 whole = point < 0 ? mantissa.size() : point;
+    // Digit i (not counting the point) stands for ten to the power whole - 1 - i + exponent.
+    qint64 at = 0;
+    for (const QChar c : mantissa) {
+        if (c == u'.')
+            continue;
+        if (c != u'0' && whole - 1 - at + exponent < -places)
+            return true;
+        ++at;
+    }
+    return false;
 }
 
 // The shortest decimal text that reads back as the single.
@@ -252,8 +300,9 @@ bool AutoCalInRange(const clsInstrument& instrument, int gas, float concentratio
 
 std::optional<Fault> CheckGasText(const clsInstrument& instrument, SettingItem item, int gas, const QString& text)
 {
+    // A number beyond a double's reach is judged too: infinite above the scale, or 0 with a finer digit.
     double number = 0.0;
-    if (gas < 0 || gas >= kGases || !modGasCommon::ParseDecimal(text, number) || number < 0.0)
+    if (gas < 0 || gas >= kGases || !modGasCommon::ReadDecimalForm(text, number) || number < 0.0)
         return std::nullopt;
     const auto v = static_cast<float>(number);
     const Failure why = ScaleAndStep(instrument, gas, v, text);
@@ -275,19 +324,20 @@ PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, 
     const QString t = text.trimmed();
     if (t.isEmpty())
         return Unset();
-    // The cell shows the locale's decimal separator and takes it, or the point; refusals name the text as typed.
+    // The cell shows the locale's decimal separator and takes it, or the point; refusals name the text as typed,
+    // blanks and all: a refusal of " 19,0 " after one of "19,0" names its own text.
     const modGasCommon::TypedDecimal typed = modGasCommon::ReadTypedDecimal(t);
     if (typed.Read == modGasCommon::TypedDecimal::Reading::Grouped)
-        return refuse(::modMain::GetMessage(30907, {ValueCaption(name), caption, t}));
+        return refuse(::modMain::GetMessage(30907, {ValueCaption(name), caption, text}));
     if (typed.Read == modGasCommon::TypedDecimal::Reading::Number) {
         const double number = typed.Value;
         const auto v = static_cast<float>(number);
         if (number < 0.0)
-            return refuse(::modMain::GetMessage(30904, {ValueCaption(name), caption, t}));
+            return refuse(::modMain::GetMessage(30904, {ValueCaption(name), caption, text}));
         // The cell takes a value as typed or not at all: the scale and the step hold for a gas switched off
         // too, since its values are written with the others.
         if (std::optional<Fault> fault = CheckGasText(instrument, item, gas, typed.Plain)) {
-            fault->Shown = t;
+            fault->Shown = text;
             return refuse(FaultText(*fault));
         }
         // The rest are the checks every value of the item passes (the order of warning and alarm, the
@@ -299,30 +349,33 @@ PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, 
             // value are judged against.
             const bool againstIt = item == SettingItem::Warning &&
                                    (fault->Why == Failure::AlarmOrder || fault->Why == Failure::AutoCal);
-            (againstIt ? fault->LowShown : fault->Shown) = t;
+            (againstIt ? fault->LowShown : fault->Shown) = text;
             return refuse(FaultText(*fault));
         }
         return {true, v, modGasCommon::FormatGasValue(v, decimals), {}};
     }
     if (t.contains(QLatin1String("--")))
         return Unset();
-    return refuse(::modMain::GetMessage(30905, {ValueCaption(name), caption, t}));
+    return refuse(::modMain::GetMessage(30905, {ValueCaption(name), caption, text}));
 }
 
 WholeEdit EditWhole(const QString& caption, const QString& text, int low, int high)
 {
+    // Refusals name the text as typed, blanks and all.
     const QString t = text.trimmed();
     const auto refuse = [](const QString& why) { return WholeEdit{false, 0, why}; };
     const modGasCommon::TypedDecimal typed = modGasCommon::ReadTypedDecimal(t);
     if (typed.Read == modGasCommon::TypedDecimal::Reading::Grouped)
-        return refuse(::modMain::GetMessage(30908, {caption, t}));
+        return refuse(::modMain::GetMessage(30908, {caption, text}));
     if (typed.Read != modGasCommon::TypedDecimal::Reading::Number)
-        return refuse(::modMain::GetMessage(30910, {caption, t}));
-    // Whole where no digit other than 0 follows the separator, as the text reads ("180,0", "1.8e2").
-    if (!Units(typed.Plain, 0))
-        return refuse(::modMain::GetMessage(30909, {caption, t}));
-    if (typed.Value < low || typed.Value > high)
-        return refuse(::modMain::GetMessage(30753, {caption, t, low, high}));
+        return refuse(::modMain::GetMessage(30910, {caption, text}));
+    // Whole where no digit other than 0 follows the separator, as the text reads ("180,0", "1.8e2"), of
+    // any length ("0e" and twenty digits is 0).
+    if (FinerThan(typed.Plain, 0))
+        return refuse(::modMain::GetMessage(30909, {caption, text}));
+    // A whole number too large for a double is infinite: out of range as any other.
+    if (!(typed.Value >= low && typed.Value <= high))
+        return refuse(::modMain::GetMessage(30753, {caption, text, low, high}));
     return {true, static_cast<int>(typed.Value), {}};
 }
 

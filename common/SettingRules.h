@@ -53,10 +53,11 @@ struct WholeEdit
     QString Why; // refused: the rule the text breaks, in the interface language
 };
 // A number typed into a cell that takes whole numbers from low to high, read as the user's locale reads it
-// (modGasCommon::ReadTypedDecimal): taken where every decimal it has is 0 ("180,0" and "180.0" are 180).
-// Anything else is refused, naming the cell by its caption and the text as typed: a number the locale reads
-// with its group separator ("1.000" in German), one with decimals ("180,5"), one outside low to high, and a
-// text that is no number. Nothing is rounded, and no separator is dropped.
+// (modGasCommon::ReadTypedDecimal): taken where every decimal it has is 0 ("180,0" and "180.0" are 180, "2e1"
+// 20, "0e" with an exponent of any length 0). Anything else is refused, naming the cell by its caption and the
+// text exactly as typed, blanks and all, with the rule it breaks: a number the locale reads with its group
+// separator ("1.000" in German, whatever its value), one with decimals ("180,5"), one outside low to high
+// ("-5", "1e3", one beyond a double), and a text that is no number. Nothing is rounded, and no key is dropped.
 WholeEdit EditWhole(const QString& caption, const QString& text, int low, int high);
 
 // The identity boxes: serial number (box 0, 20 characters), station ID and user ID (boxes 1 and 2, 16).

@@ -15,15 +15,34 @@
 
 namespace modGasCommon {
 
-bool ParseDecimal(const QString& text, double& value)
+namespace {
+
+// A decimal number with "." as its point, blanks around it trimmed first.
+const QRegularExpression& DecimalPattern()
 {
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    return number;
+}
+
+} // namespace
+
+bool ParseDecimal(const QString& text, double& value)
+{
     const QString t = text.trimmed();
-    if (!number.match(t).hasMatch())
+    if (!DecimalPattern().match(t).hasMatch())
         return false;
     bool ok = false;
     value = t.toDouble(&ok);
     return ok && std::isfinite(value);
+}
+
+bool ReadDecimalForm(const QString& text, double& value)
+{
+    const QString t = text.trimmed();
+    if (!DecimalPattern().match(t).hasMatch())
+        return false;
+    value = t.toDouble();
+    return true;
 }
 
 namespace {
@@ -44,9 +63,16 @@ TypedDecimal ReadTypedDecimal(const QString& text, const QLocale& locale)
     grouping.setNumberOptions(locale.numberOptions() & ~QLocale::RejectGroupSeparator);
     const QString group = locale.groupSeparator();
     // Read as the locale reads it, its group separator allowed: a German "1.000" is a thousand to its reader.
+    // The form decides, not the value: its digits as 0 read the same way and never overflow ("000.101e308").
     bool grouped = false;
-    if (!group.isEmpty() && t.contains(group))
-        grouping.toDouble(t, &grouped);
+    if (!group.isEmpty() && t.contains(group)) {
+        QString form = t;
+        for (QChar& c : form) {
+            if (c >= u'0' && c <= u'9')
+                c = u'0';
+        }
+        grouping.toDouble(form, &grouped);
+    }
     if (grouped) {
         read.Read = TypedDecimal::Reading::Grouped;
         return read;
@@ -55,7 +81,8 @@ TypedDecimal ReadTypedDecimal(const QString& text, const QLocale& locale)
     const QString separator = locale.decimalPoint();
     if (separator != QLatin1String("."))
         read.Plain.replace(separator, QStringLiteral("."));
-    if (ParseDecimal(read.Plain, read.Value))
+    // Beyond a double's reach the value is infinite or 0; Plain keeps every digit.
+    if (ReadDecimalForm(read.Plain, read.Value))
         read.Read = TypedDecimal::Reading::Number;
     return read;
 }
@@ -63,7 +90,7 @@ TypedDecimal ReadTypedDecimal(const QString& text, const QLocale& locale)
 bool ParseTypedDecimal(const QString& text, double& value)
 {
     const TypedDecimal read = ReadTypedDecimal(text);
-    if (read.Read != TypedDecimal::Reading::Number)
+    if (read.Read != TypedDecimal::Reading::Number || !std::isfinite(read.Value))
         return false;
     value = read.Value;
     return true;

@@ -64,11 +64,14 @@ struct GasConversion
 // A decimal number as the detector and the log texts write it ("." as the point, blanks around it
 // allowed, finite); false for anything else.
 bool ParseDecimal(const QString& text, double& value);
+// Whether the text is written as ParseDecimal takes it, whatever its size, and its value: infinite beyond a
+// double's range, 0 below its least magnitude ("1e400", "1e-400"); the text's digits tell the number.
+bool ReadDecimalForm(const QString& text, double& value);
 // A number as a user types it into a page, read as the user's locale reads it: with the decimal separator
 // the pages show (the locale's) or with the point, where the locale does not read the point as its group
 // separator. A text the locale reads as a number with its group separator ("1.000" or "12.500" in German,
-// "1,000" in English) is Grouped, never a decimal: the user may mean either number. Frames and files are
-// never read this way.
+// "1,000" in English) is Grouped, never a decimal, whatever its value: the user may mean either number.
+// Frames and files are never read this way.
 struct TypedDecimal
 {
     enum class Reading
@@ -79,10 +82,10 @@ struct TypedDecimal
     };
     Reading Read = Reading::NotANumber;
     QString Plain;    // a Number: the text in ParseDecimal's form, the locale's separator made a point
-    double Value = 0; // a Number: its value
+    double Value = 0; // a Number: its value; beyond a double's range infinite, below its least magnitude 0
 };
 TypedDecimal ReadTypedDecimal(const QString& text, const QLocale& locale = QLocale::system());
-// Whether ReadTypedDecimal reads the text as a Number, and its value.
+// Whether ReadTypedDecimal reads the text as a Number a double holds, and its value.
 bool ParseTypedDecimal(const QString& text, double& value);
 
 // The display text of a code (exact match), of the raw readings 56797, 65287 and 65535, or of a

@@ -6,10 +6,7 @@
 #include "instrument/clsInstrument.h"
 #include "instrument/SettingItems.h"
 
-#include <QLocale>
 #include <QStringList>
-
-#include <algorithm>
 
 namespace config::FunctionSettings {
 
@@ -111,14 +108,6 @@ const char* NumberItem(int row)
     }
 }
 
-// A character of a number as it is typed: a digit or a separator.
-bool NumberKey(QChar c)
-{
-    const QLocale locale = QLocale::system();
-    return (c >= u'0' && c <= u'9') || c == u',' || c == u'.' || QString(c) == locale.decimalPoint() ||
-           QString(c) == locale.groupSeparator();
-}
-
 // The position of a value in a list of whole numbers; 0 for any other.
 int IndexOf(const QString& text, std::initializer_list<int> values)
 {
@@ -178,8 +167,6 @@ bool IsDigitCell(int row, const QString& text)
 {
     if (row == kPasswordRow)
         return text.size() <= 4 && modMain::IsDigits(text);
-    if (NumberItem(row))
-        return std::all_of(text.begin(), text.end(), NumberKey);
     return true;
 }
 

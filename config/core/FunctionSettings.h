@@ -38,9 +38,8 @@ QString List(int row);
 QString ShownText(int row, const clsInstrument& instrument);
 
 // Whether a text may stand in the value cell while it is typed: the password row takes at most four
-// characters, digits only; the number rows digits and the separators of a number ("," and ".", the
-// locale's decimal and group separators), which the commit judges: a separator dropped as it is typed would
-// turn "180,0" into 1800. The empty text passes.
+// characters, digits only; every other row, the number rows too, any text. A number row's text is judged
+// whole by the commit, as typed: a key dropped on the way would make "-5" 5, "1e3" 13 and "180,0" 1800.
 bool IsDigitCell(int row, const QString& text);
 
 // What committing a text to a row's value cell gives: taken, with the text the cell then shows, or refused

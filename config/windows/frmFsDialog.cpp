@@ -137,7 +137,8 @@ void frmFsDialog::OnKeyPressEdit(int row, int col, int& key)
         QApplication::beep();
         return;
     }
-    if (key >= 'a' && key <= 'z')
+    // A number row keeps its text as typed ("1e3"): the refusal names it so.
+    if (key >= 'a' && key <= 'z' && F::RowOf(row).RowKind != F::Kind::Number)
         key -= 32;
 }
 

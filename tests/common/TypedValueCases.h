@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <limits>
 #include <vector>
 
 struct TypedValueCase
@@ -183,28 +184,58 @@ inline bool NamesTyped(const QString& why, const Case& c)
     return why.contains(QLatin1String(c.Typed));
 }
 
-// Texts typed into a whole-number cell, the calibration time limit (1 to 365 days in either program): taken
-// where every decimal is 0, never with a separator dropped; refused otherwise, naming the text as typed.
+// Texts typed into a whole-number cell: taken as the number they read as where every decimal is 0 and the
+// number lies in the cell's range, never with a key or a separator dropped ("-5" is not 5, "1e3" not 13);
+// refused otherwise, naming the text as typed and the rule it breaks. Walked in the calibration time limit
+// (1 to 365 days in either program's page rules) and in every whole-number cell of both programs' dialogs.
 struct TypedWholeCase
 {
     const char* Row;
     const char* Locale; // typed under this locale
     const char* Typed;
-    int Taken;          // the number taken; -1: refused
-    char Rule = 0;      // refused: 'F' decimals, 'G' read as a number with a group separator, 'N' no number
+    int Taken;          // the number taken in the calibration time limit (1 to 365); -1: refused there
+    char Rule = 0;      // refused whatever the range: 'F' decimals, 'G' read as a number with a group separator,
+                        // 'N' no number; 'R' a whole number outside 1 to 365
+    int Reads = 0;      // 'R': the whole number the text reads as, for cells of other ranges
 };
 
 inline const std::vector<TypedWholeCase>& TypedWholeCases()
 {
     static const std::vector<TypedWholeCase> cases = {
-        {"German 180,0", "de_DE", "180,0", 180},
-        {"German 180,5", "de_DE", "180,5", -1, 'F'},
         {"German 180", "de_DE", "180", 180},
         {"German 181.0", "de_DE", "181.0", 181},
-        {"German 1.000", "de_DE", "1.000", -1, 'G'},
+        // Beyond a double the grouped reading overflows: it is grouped all the same, never read at the point.
+        {"German 000.101e308", "de_DE", "000.101e308", -1, 'G'},
         {"English 180.0", "en_US", "180.0", 180},
         {"English 180.5", "en_US", "180.5", -1, 'F'},
         {"English 18,0", "en_US", "18,0", -1, 'N'},
+        {"English 1e-400", "en_US", "1e-400", -1, 'F'},
+        {"English 1e400", "en_US", "1e400", -1, 'R', std::numeric_limits<int>::max()},
+        // In each locale: a sign, exponents (one of twenty digits), the comma, the point.
+        {"German -5", "de_DE", "-5", -1, 'R', -5},
+        {"German 1e3", "de_DE", "1e3", -1, 'R', 1000},
+        {"German 1e2", "de_DE", "1e2", 100, 0, 100},
+        {"German 2e1", "de_DE", "2e1", 20, 0, 20},
+        {"German 0e and twenty digits", "de_DE", "0e10000000000000000000", -1, 'R', 0},
+        {"German 180,0", "de_DE", "180,0", 180},
+        {"German 180,5", "de_DE", "180,5", -1, 'F'},
+        {"German 1.000", "de_DE", "1.000", -1, 'G'},
+        {"English -5", "en_US", "-5", -1, 'R', -5},
+        {"English 1e3", "en_US", "1e3", -1, 'R', 1000},
+        {"English 1e2", "en_US", "1e2", 100, 0, 100},
+        {"English 2e1", "en_US", "2e1", 20, 0, 20},
+        {"English 0e and twenty digits", "en_US", "0e10000000000000000000", -1, 'R', 0},
+        {"English 180,0", "en_US", "180,0", -1, 'N'},
+        {"English 180,5", "en_US", "180,5", -1, 'N'},
+        {"English 1.000", "en_US", "1.000", 1},
+        {"Japanese -5", "ja_JP", "-5", -1, 'R', -5},
+        {"Japanese 1e3", "ja_JP", "1e3", -1, 'R', 1000},
+        {"Japanese 1e2", "ja_JP", "1e2", 100, 0, 100},
+        {"Japanese 2e1", "ja_JP", "2e1", 20, 0, 20},
+        {"Japanese 0e and twenty digits", "ja_JP", "0e10000000000000000000", -1, 'R', 0},
+        {"Japanese 180,0", "ja_JP", "180,0", -1, 'N'},
+        {"Japanese 180,5", "ja_JP", "180,5", -1, 'N'},
+        {"Japanese 1.000", "ja_JP", "1.000", 1},
     };
     return cases;
 }
@@ -214,12 +245,63 @@ inline void TypedWholeRows()
     TypedRows(TypedWholeCases());
 }
 
-// The refusal names the rule the whole-number case breaks.
-inline bool NamesRule(const QString& why, const TypedWholeCase& c)
+// What a whole-number cell from low to high does with the case: the number taken, or the rule of its refusal.
+struct WholeOutcome
 {
-    switch (c.Rule) {
+    bool Taken = false;
+    int Value = 0;
+    char Rule = 0;
+};
+inline WholeOutcome OutcomeIn(const TypedWholeCase& c, int low, int high)
+{
+    if (c.Rule && c.Rule != 'R')
+        return {false, 0, c.Rule};
+    const int value = c.Rule == 'R' ? c.Reads : c.Taken;
+    if (value < low || value > high)
+        return {false, 0, 'R'};
+    return {true, value, 0};
+}
+
+// The refusal names the rule the whole-number case breaks in a cell from low to high.
+inline bool NamesRule(const QString& why, const TypedWholeCase& c, int low = 1, int high = 365)
+{
+    switch (OutcomeIn(c, low, high).Rule) {
     case 'F': return why.contains(QLatin1String(", not a whole number"));
     case 'G': return why.contains(QLatin1String(", which reads as a number with thousands separators; "));
+    case 'R': return why.contains(QStringLiteral("; it must lie between %1 and %2").arg(low).arg(high));
     default: return why.contains(QLatin1String(", not a number"));
     }
+}
+
+// The refusal names the whole-number text as typed, in quotation marks as every refusal names a text.
+inline bool NamesTyped(const QString& why, const TypedWholeCase& c)
+{
+    return why.contains(QLatin1Char('"') + QLatin1String(c.Typed) + QLatin1Char('"'));
+}
+
+// Texts a German user types one after another into one whole-number cell, each refused: two of them read as
+// the same number, one is another with blanks around it. Each refusal names its own text.
+inline QStringList RefusedRunTexts()
+{
+    return {QStringLiteral("19,5"),  QStringLiteral("19.5"), QStringLiteral(" 19,5 "), QStringLiteral("180,5"),
+            QStringLiteral("181.5"), QStringLiteral("1.000"), QStringLiteral("-5"),    QStringLiteral("1e3")};
+}
+
+// Outside a locale run: the current test function run once more by this program under locale, true when it
+// passed; inside the run, false.
+inline bool RerunUnder(const QString& locale, bool& passed)
+{
+    if (!TypedRunLocale().isEmpty())
+        return false;
+    passed = commarun::RerunIn(locale + QStringLiteral(".UTF-8"),
+                               {QStringLiteral("localeRunTookEffect"), QString::fromLatin1(QTest::currentTestFunction())});
+    return true;
+}
+
+// Texts a German user types one after another into a gas's warning cell (HC, 100 %LEL, step 1, warning 10,
+// alarm 50), each refused: two read as the same number, one is another with blanks around it.
+inline QStringList RefusedGasRunTexts()
+{
+    return {QStringLiteral("10,5"), QStringLiteral("10.5"), QStringLiteral(" 10,5 "), QStringLiteral("999"),
+            QStringLiteral("1.000"), QStringLiteral("60"), QStringLiteral("-5")};
 }

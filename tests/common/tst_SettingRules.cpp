@@ -227,36 +227,48 @@ private slots:
         QTest::newRow("on the step, held as a single") << 1 << warning << "19.9" << true << 19.9f << "19.9";
         QTest::newRow("full scale") << 2 << warning << "100" << true << 100.0f << "100.0";
         QTest::newRow("above full scale") << 0 << warning << "100.1" << false << 0.0f
-                                          << "Warning of CO(100ppm) is 100.1, above its full scale 100";
+                                          << "Warning of CO(100ppm) is \"100.1\", above its full scale 100";
         // A refusal names the value as typed, not as the gas's decimals would show it.
-        QTest::newRow("above full scale, with decimals") << 1 << warning << "999" << false << 0.0f
-                                                         << "Warning of OXY(25.0%) is 999, above its full scale 25.0";
-        QTest::newRow("above full scale, with a sign") << 1 << warning << "+499" << false << 0.0f
-                                                       << "Warning of OXY(25.0%) is +499, above its full scale 25.0";
-        QTest::newRow("above full scale, between blanks") << 1 << warning << " 499 " << false << 0.0f
-                                                          << "Warning of OXY(25.0%) is 499, above its full scale 25.0";
-        QTest::newRow("above full scale, with an exponent") << 1 << alarm << "5e2" << false << 0.0f
-                                                            << "Alarm of OXY(25.0%) is 5e2, above its full scale 25.0";
+        QTest::newRow("above full scale, with decimals")
+            << 1 << warning << "999" << false << 0.0f << "Warning of OXY(25.0%) is \"999\", above its full scale 25.0";
+        QTest::newRow("above full scale, with a sign")
+            << 1 << warning << "+499" << false << 0.0f
+            << "Warning of OXY(25.0%) is \"+499\", above its full scale 25.0";
+        QTest::newRow("above full scale, between blanks")
+            << 1 << warning << " 499 " << false << 0.0f
+            << "Warning of OXY(25.0%) is \" 499 \", above its full scale 25.0";
+        QTest::newRow("above full scale, with an exponent")
+            << 1 << alarm << "5e2" << false << 0.0f << "Alarm of OXY(25.0%) is \"5e2\", above its full scale 25.0";
         QTest::newRow("above full scale, no decimals, with a sign")
-            << 0 << warning << "+150" << false << 0.0f << "Warning of CO(100ppm) is +150, above its full scale 100";
+            << 0 << warning << "+150" << false << 0.0f << "Warning of CO(100ppm) is \"+150\", above its full scale 100";
         // Nothing is rounded: a value finer than the step is refused, a hair finer too.
-        QTest::newRow("finer than the step") << 0 << warning << "28" << false << 0.0f
-                                             << "Warning of CO(100ppm) is 28, finer than its step 5";
+        QTest::newRow("finer than the step")
+            << 0 << warning << "28" << false << 0.0f << "Warning of CO(100ppm) is \"28\", finer than its step 5";
         QTest::newRow("a hair finer than the step") << 0 << warning << "25.001" << false << 0.0f
-                                                    << "Warning of CO(100ppm) is 25.001, finer than its step 5";
-        QTest::newRow("finer than the step, with decimals") << 1 << warning << " 18.04 " << false << 0.0f
-                                                            << "Warning of OXY(25.0%) is 18.04, finer than its step 0.1";
-        QTest::newRow("finer than the step, a gas switched off") << 2 << stel << "10.25" << false << 0.0f
-                                                                 << "STEL of H2S(100.0ppm) is 10.25, finer than its step 0.1";
-        QTest::newRow("finer than the step, with a sign") << 1 << warning << "+18.04" << false << 0.0f
-                                                          << "Warning of OXY(25.0%) is +18.04, finer than its step 0.1";
-        QTest::newRow("finer than the step, with an exponent") << 0 << warning << "2.8e1" << false << 0.0f
-                                                               << "Warning of CO(100ppm) is 2.8e1, finer than its step 5";
-        QTest::newRow("negative") << 0 << warning << "-5" << false << 0.0f << "Warning of CO(100ppm) is -5, below 0";
-        QTest::newRow("negative, with decimals") << 1 << warning << "-5" << false << 0.0f
-                                                 << "Warning of OXY(25.0%) is -5, below 0";
-        QTest::newRow("negative, with an exponent") << 1 << autoCal << "-1e1" << false << 0.0f
-                                                    << "Auto Cal. of OXY(25.0%) is -1e1, below 0";
+                                                    << "Warning of CO(100ppm) is \"25.001\", finer than its step 5";
+        QTest::newRow("finer than the step, with decimals")
+            << 1 << warning << " 18.04 " << false << 0.0f
+            << "Warning of OXY(25.0%) is \" 18.04 \", finer than its step 0.1";
+        QTest::newRow("finer than the step, a gas switched off")
+            << 2 << stel << "10.25" << false << 0.0f << "STEL of H2S(100.0ppm) is \"10.25\", finer than its step 0.1";
+        QTest::newRow("finer than the step, with a sign")
+            << 1 << warning << "+18.04" << false << 0.0f
+            << "Warning of OXY(25.0%) is \"+18.04\", finer than its step 0.1";
+        QTest::newRow("finer than the step, with an exponent")
+            << 0 << warning << "2.8e1" << false << 0.0f << "Warning of CO(100ppm) is \"2.8e1\", finer than its step 5";
+        // Beyond a double's reach, named by the rule it breaks: above the scale, finer than the step, below 0.
+        QTest::newRow("beyond a double") << 0 << warning << "1e400" << false << 0.0f
+                                         << "Warning of CO(100ppm) is \"1e400\", above its full scale 100";
+        QTest::newRow("below a double's least") << 0 << warning << "1e-400" << false << 0.0f
+                                                << "Warning of CO(100ppm) is \"1e-400\", finer than its step 5";
+        QTest::newRow("beyond a double, negative")
+            << 0 << warning << "-1e400" << false << 0.0f << "Warning of CO(100ppm) is \"-1e400\", below 0";
+        QTest::newRow("negative") << 0 << warning << "-5" << false << 0.0f
+                                  << "Warning of CO(100ppm) is \"-5\", below 0";
+        QTest::newRow("negative, with decimals")
+            << 1 << warning << "-5" << false << 0.0f << "Warning of OXY(25.0%) is \"-5\", below 0";
+        QTest::newRow("negative, with an exponent")
+            << 1 << autoCal << "-1e1" << false << 0.0f << "Auto Cal. of OXY(25.0%) is \"-1e1\", below 0";
         QTest::newRow("comma as the point") << 1 << warning << "18,5" << false << 0.0f
                                             << "Warning of OXY(25.0%) is \"18,5\", not a number";
         QTest::newRow("letters") << 0 << warning << "ten" << false << 0.0f
@@ -268,30 +280,35 @@ private slots:
         QTest::newRow("blank unsets") << 0 << warning << "  " << true << -101.0f << "-----";
         QTest::newRow("dashes unset") << 1 << autoCal << "-----" << true << -101.0f << "-----";
         // The order of warning and alarm, judged with the typed value in place.
-        QTest::newRow("warning above the alarm") << 0 << warning << "45" << false << 0.0f
-                                                 << "Warning 45 of CO(100ppm) lies above its alarm 40; the warning may "
-                                                    "not lie above the alarm";
-        QTest::newRow("alarm below the warning") << 0 << alarm << "15" << false << 0.0f
-                                                 << "Warning 20 of CO(100ppm) lies above its alarm 15; the warning may "
-                                                    "not lie above the alarm";
+        QTest::newRow("warning above the alarm")
+            << 0 << warning << "45" << false << 0.0f
+            << "Warning \"45\" of CO(100ppm) lies above its alarm \"40\"; the warning may "
+               "not lie above the alarm";
+        QTest::newRow("alarm below the warning")
+            << 0 << alarm << "15" << false << 0.0f
+            << "Warning \"20\" of CO(100ppm) lies above its alarm \"15\"; the warning may "
+               "not lie above the alarm";
         QTest::newRow("alarm at the warning") << 0 << alarm << "20" << true << 20.0f << "20";
         QTest::newRow("oxygen warning below its alarm, as typed")
             << 1 << warning << "17" << false << 0.0f
-            << "Warning 17 of OXY(25.0%) lies below its alarm 18.0; with the OXY alarm type L-LL the warning may not "
+            << "Warning \"17\" of OXY(25.0%) lies below its alarm \"18.0\"; with the OXY alarm type L-LL the warning "
+               "may not "
                "lie below the alarm";
         QTest::newRow("auto-cal below the warning, as typed")
             << 1 << autoCal << "+19.9" << false << 0.0f
-            << "The auto-calibration value +19.9 of OXY(25.0%) does not suit the gas (its warning point is 19.5)";
-        QTest::newRow("oxygen warning below its alarm") << 1 << warning << "17.5" << false << 0.0f
-                                                        << "Warning 17.5 of OXY(25.0%) lies below its alarm 18.0; with "
-                                                           "the OXY alarm type L-LL the warning may not lie below the alarm";
+            << "The auto-calibration value \"+19.9\" of OXY(25.0%) does not suit the gas (its warning point is "
+               "\"19.5\")";
+        QTest::newRow("oxygen warning below its alarm")
+            << 1 << warning << "17.5" << false << 0.0f
+            << "Warning \"17.5\" of OXY(25.0%) lies below its alarm \"18.0\"; with "
+               "the OXY alarm type L-LL the warning may not lie below the alarm";
         // The auto-calibration value, and a warning that would leave it below the warning point.
         QTest::newRow("auto-cal below the warning")
             << 0 << autoCal << "15" << false << 0.0f
-            << "The auto-calibration value 15 of CO(100ppm) does not suit the gas (its warning point is 20)";
+            << "The auto-calibration value \"15\" of CO(100ppm) does not suit the gas (its warning point is \"20\")";
         QTest::newRow("warning above the auto-cal")
             << 3 << warning << "60" << false << 0.0f
-            << "The auto-calibration value 50 of CH4(100%LEL) does not suit the gas (its warning point is 60)";
+            << "The auto-calibration value \"50\" of CH4(100%LEL) does not suit the gas (its warning point is \"60\")";
         QTest::newRow("the same as a point") << 0 << warning << "15" << true << 15.0f << "15";
         QTest::newRow("OXY auto-cal below the warning") << 1 << autoCal << "18" << true << 18.0f << "18.0";
         QTest::newRow("no gas 5") << 4 << warning << "5" << false << 0.0f << "";
@@ -325,7 +342,7 @@ private slots:
                                  << "Warning of CO(100ppm) is \"1,000\", which reads as a number with thousands "
                                     "separators; type it without them";
         QTest::newRow("Japanese") << true
-                                  << QStringLiteral("CO(100ppm)の注意に入力された\"1,000\"は桁区切り記号付きの数値と"
+                                  << QStringLiteral("CO(100ppm)の注意に入力された「1,000」は桁区切り記号付きの数値と"
                                                     "読めます。桁区切り記号を付けずに入力してください");
     }
     void groupedPoint()
@@ -363,7 +380,7 @@ private slots:
             QVERIFY2(NamesRule(edit.Why, c), qPrintable(edit.Why));
             QVERIFY2(NamesTyped(edit.Why, c), qPrintable(edit.Why));
             // A number a single does not hold is named as typed, not as the single's.
-            const QString named = QStringLiteral(" is %1, ").arg(QLatin1String(c.Typed));
+            const QString named = QStringLiteral(" is \"%1\", ").arg(QLatin1String(c.Typed));
             if (!c.Held)
                 QVERIFY2(edit.Why.contains(named), qPrintable(edit.Why));
         }
@@ -411,9 +428,9 @@ private slots:
         QTest::newRow("365") << "365" << false << "" << 365;
         QTest::newRow("between blanks") << " 7 " << false << "" << 7;
         QTest::newRow("with an exponent") << "1.8e2" << false << "" << 180;
-        QTest::newRow("366") << "366" << false << "Limit is 366; it must lie between 1 and 365" << 0;
-        QTest::newRow("0.0") << "0.0" << false << "Limit is 0.0; it must lie between 1 and 365" << 0;
-        QTest::newRow("-1") << "-1" << false << "Limit is -1; it must lie between 1 and 365" << 0;
+        QTest::newRow("366") << "366" << false << "Limit is \"366\"; it must lie between 1 and 365" << 0;
+        QTest::newRow("0.0") << "0.0" << false << "Limit is \"0.0\"; it must lie between 1 and 365" << 0;
+        QTest::newRow("-1") << "-1" << false << "Limit is \"-1\"; it must lie between 1 and 365" << 0;
         QTest::newRow("decimals") << "30.25" << false << "Limit is \"30.25\", not a whole number" << 0;
         QTest::newRow("grouped") << "1,000" << false
                                  << "Limit is \"1,000\", which reads as a number with thousands separators; type it "
@@ -421,11 +438,11 @@ private slots:
                                  << 0;
         QTest::newRow("letters") << "3O" << false << "Limit is \"3O\", not a number" << 0;
         QTest::newRow("empty") << "" << false << "Limit is \"\", not a number" << 0;
-        QTest::newRow("decimals, Japanese") << "30.25" << true
-                                            << QStringLiteral("Limitに入力された\"30.25\"は整数ではありません") << 0;
+        QTest::newRow("decimals, Japanese")
+            << "30.25" << true << QStringLiteral("Limitに入力された「30.25」は整数ではありません") << 0;
         QTest::newRow("grouped, Japanese")
             << "1,000" << true
-            << QStringLiteral("Limitに入力された\"1,000\"は桁区切り記号付きの数値と読めます。"
+            << QStringLiteral("Limitに入力された「1,000」は桁区切り記号付きの数値と読めます。"
                               "桁区切り記号を付けずに入力してください")
             << 0;
     }
@@ -614,28 +631,30 @@ private slots:
         QTest::addColumn<bool>("japanese");
         QTest::addColumn<QString>("text");
         QTest::newRow("nothing fails") << QStringList() << false << "";
-        QTest::newRow("above the full scale") << QStringList{"Warning(1)=30"} << false
-                                              << "Warning of OXY(25.0%) is 30.0, above its full scale 25.0";
+        QTest::newRow("above the full scale")
+            << QStringList{"Warning(1)=30"} << false << "Warning of OXY(25.0%) is \"30.0\", above its full scale 25.0";
         QTest::newRow("finer than the step") << QStringList{"Warning(1)=19.55"} << false
-                                             << "Warning of OXY(25.0%) is 19.55, finer than its step 0.1";
-        QTest::newRow("finer than the step, no decimals") << QStringList{"Alarm(0)=42"} << false
-                                                          << "Alarm of CO(100ppm) is 42, finer than its step 5";
-        QTest::newRow("a fraction the decimals would hide") << QStringList{"Alarm(0)=42.5"} << false
-                                                            << "Alarm of CO(100ppm) is 42.5, finer than its step 5";
-        QTest::newRow("out of order") << QStringList{"Alarm(0)=15"} << false
-                                      << "Warning 20 of CO(100ppm) lies above its alarm 15; the warning may not lie "
-                                         "above the alarm";
-        QTest::newRow("out of the falling order") << QStringList{"Alarm(1)=19.8"} << false
-                                                  << "Warning 19.5 of OXY(25.0%) lies below its alarm 19.8; with the "
-                                                     "OXY alarm type L-LL the warning may not lie below the alarm";
+                                             << "Warning of OXY(25.0%) is \"19.55\", finer than its step 0.1";
+        QTest::newRow("finer than the step, no decimals")
+            << QStringList{"Alarm(0)=42"} << false << "Alarm of CO(100ppm) is \"42\", finer than its step 5";
+        QTest::newRow("a fraction the decimals would hide")
+            << QStringList{"Alarm(0)=42.5"} << false << "Alarm of CO(100ppm) is \"42.5\", finer than its step 5";
+        QTest::newRow("out of order")
+            << QStringList{"Alarm(0)=15"} << false
+            << "Warning \"20\" of CO(100ppm) lies above its alarm \"15\"; the warning may not lie "
+               "above the alarm";
+        QTest::newRow("out of the falling order")
+            << QStringList{"Alarm(1)=19.8"} << false
+            << "Warning \"19.5\" of OXY(25.0%) lies below its alarm \"19.8\"; with the "
+               "OXY alarm type L-LL the warning may not lie below the alarm";
         QTest::newRow("out of order, Japanese") << QStringList{"Alarm(0)=15"} << true
-                                                << QStringLiteral("CO(100ppm)の注意20が警報15を超えています。"
+                                                << QStringLiteral("CO(100ppm)の注意「20」が警報「15」を超えています。"
                                                                   "注意は警報以下にしてください");
         QTest::newRow("auto-cal") << QStringList{"AutoCalib(1)=20"} << false
-                                  << "The auto-calibration value 20.0 of OXY(25.0%) does not suit the gas (its "
-                                     "warning point is 19.5)";
+                                  << "The auto-calibration value \"20.0\" of OXY(25.0%) does not suit the gas (its "
+                                     "warning point is \"19.5\")";
         QTest::newRow("Japanese") << QStringList{"Warning(1)=30"} << true
-                                  << QStringLiteral("OXY(25.0%)の注意が30.0で、フルスケール25.0を超えています");
+                                  << QStringLiteral("OXY(25.0%)の注意が「30.0」で、フルスケール25.0を超えています");
     }
     void faultText()
     {

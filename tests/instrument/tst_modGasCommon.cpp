@@ -180,6 +180,14 @@ private slots:
         QTest::newRow("German point, no grouping") << "de_DE" << "19.0" << number << 19.0;
         QTest::newRow("German point, four places") << "de_DE" << "1.0000" << number << 1.0;
         QTest::newRow("German comma") << "de_DE" << " 19,5 " << number << 19.5;
+        // Grouped by its form, whatever its value: the grouped reading beyond a double is grouped all the same.
+        QTest::newRow("German grouped beyond a double") << "de_DE" << "000.101e308" << grouped << 0.0;
+        QTest::newRow("German grouped, exponent of twenty digits")
+            << "de_DE" << "1.000e10000000000000000000" << grouped << 0.0;
+        // A number beyond a double's reach is a number all the same: infinite, or 0 below its least magnitude.
+        QTest::newRow("exponent of twenty digits") << "en_US" << "0e10000000000000000000" << number << 0.0;
+        QTest::newRow("beyond a double") << "en_US" << "1e400" << number << qInf();
+        QTest::newRow("below a double") << "en_US" << "-1e-400" << number << 0.0;
         QTest::newRow("English thousand") << "en_US" << "1,000" << grouped << 0.0;
         QTest::newRow("English 1.000") << "en_US" << "1.000" << number << 1.0;
         QTest::newRow("English comma, no grouping") << "en_US" << "18,0" << none << 0.0;

@@ -134,20 +134,20 @@ inline void AddWarningRuleRows(const Gas& gas, std::initializer_list<Command> co
     AddRuleRows(
         {
             {"finer than the step", gas.Finer,
-             QStringLiteral("Warning of %1 is ") + text(gas.Finer) + QStringLiteral(", finer than its step ")
+             QStringLiteral("Warning of %1 is \"") + text(gas.Finer) + QStringLiteral("\", finer than its step ")
                  + text(gas.Step),
-             QStringLiteral("%1の") + w + QStringLiteral("が") + text(gas.Finer) + QStringLiteral("で、ステップ")
+             QStringLiteral("%1の") + w + QStringLiteral("が「") + text(gas.Finer) + QStringLiteral("」で、ステップ")
                  + text(gas.Step) + QStringLiteral("より細かい値です")},
             {"above the full scale", "999",
-             QStringLiteral("Warning of %1 is ") + text(gas.Typed999) + QStringLiteral(", above its full scale ")
+             QStringLiteral("Warning of %1 is \"") + text(gas.Typed999) + QStringLiteral("\", above its full scale ")
                  + text(gas.FullScale),
-             QStringLiteral("%1の") + w + QStringLiteral("が") + text(gas.Typed999) + QStringLiteral("で、フルスケール")
+             QStringLiteral("%1の") + w + QStringLiteral("が「") + text(gas.Typed999) + QStringLiteral("」で、フルスケール")
                  + text(gas.FullScale) + QStringLiteral("を超えています")},
             {"above the alarm", "60",
-             QStringLiteral("Warning ") + text(gas.Typed60) + QStringLiteral(" of %1 lies above its alarm ")
-                 + text(gas.Alarm) + QStringLiteral("; the warning may not lie above the alarm"),
-             QStringLiteral("%1の") + w + text(gas.Typed60) + QStringLiteral("が") + a + text(gas.Alarm)
-                 + QStringLiteral("を超えています。") + w + QStringLiteral("は") + a + QStringLiteral("以下にしてください")},
+             QStringLiteral("Warning \"") + text(gas.Typed60) + QStringLiteral("\" of %1 lies above its alarm \"")
+                 + text(gas.Alarm) + QStringLiteral("\"; the warning may not lie above the alarm"),
+             QStringLiteral("%1の") + w + QStringLiteral("「") + text(gas.Typed60) + QStringLiteral("」が") + a
+                 + QStringLiteral("「") + text(gas.Alarm) + QStringLiteral("」を超えています。") + w + QStringLiteral("は") + a + QStringLiteral("以下にしてください")},
         },
         commands);
 }
@@ -185,12 +185,12 @@ inline void AddCommaRows(const CommaGas& gas, std::initializer_list<Command> com
         }
         QTest::addRow("%s, %s Return", gas.Finer, c.Name)
             << text(gas.Finer) << c.Index << QStringLiteral("Return") << false << QStringList{}
-            << QStringLiteral("Warning of %1 is ") + text(gas.Finer) + QStringLiteral(", finer than its step ")
+            << QStringLiteral("Warning of %1 is \"") + text(gas.Finer) + QStringLiteral("\", finer than its step ")
                    + text(gas.Step)
             << gas.Gas << QString();
         QTest::addRow("%s, %s another cell", gas.Above, c.Name)
             << text(gas.Above) << c.Index << QStringLiteral("another cell") << false << QStringList{}
-            << QStringLiteral("Warning of %1 is ") + text(gas.Above) + QStringLiteral(", above its full scale ")
+            << QStringLiteral("Warning of %1 is \"") + text(gas.Above) + QStringLiteral("\", above its full scale ")
                    + text(gas.FullScale)
             << gas.Gas << QString();
         QTest::addRow("1.000, %s clicked", c.Name)

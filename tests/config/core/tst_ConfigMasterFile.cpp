@@ -314,28 +314,29 @@ private slots:
         QTest::addColumn<QString>("reason");
         const auto with = [](const QString& line) { return Ending(kValid, {line}); };
         QTest::newRow("CO alarm above its full scale") << with("A2,W,   50, 18.0,*****,  900,") << 20
-                                                       << "Alarm of CO (500ppm) is 900, above its full scale 500";
+                                                       << "Alarm of CO (500ppm) is \"900\", above its full scale 500";
         QTest::newRow("warning above its alarm") << with("A1,W,   60, 19.5,*****,   25,") << 20
-                                                 << "Warning 60 of CH4(100%LEL) lies above its alarm 50";
+                                                 << "Warning \"60\" of CH4(100%LEL) lies above its alarm \"50\"";
         // Out of order, the warning's line is named, also where the alarm's line comes after it.
         QTest::newRow("warning above the alarm of the next line")
             << Replaced(kValid, "A1,W,   60, 19.5,*****,   25,") << 10
-            << "Warning 60 of CH4(100%LEL) lies above its alarm 50";
+            << "Warning \"60\" of CH4(100%LEL) lies above its alarm \"50\"";
         // The page refuses 10.25 typed; a file is used as it stands or refused.
         QTest::newRow("a warning finer than the step")
             << Replaced(Replaced(kValid, kHalfSteps), "A1,W,10.25, 19.5,*****,   25,") << 10
-            << "Warning of CH4(100.0%LEL) is 10.25, finer than its step 0.5";
-        QTest::newRow("oxygen auto-calibration in air") << with("SA,W,   50, 20.9,*****,   50,") << 20
-                                                        << "auto-calibration value 20.9 of OXY(25.0VOL%)";
+            << "Warning of CH4(100.0%LEL) is \"10.25\", finer than its step 0.5";
+        QTest::newRow("oxygen auto-calibration in air")
+            << with("SA,W,   50, 20.9,*****,   50,") << 20 << "auto-calibration value \"20.9\" of OXY(25.0VOL%)";
         QTest::newRow("\"abc\" as an alarm point") << with("A1,W,  abc, 19.5,*****,   25,") << 20 << "\"  abc\" is no alarm point";
         QTest::newRow("\"-5\" as an alarm point") << with("A2,W,   -5, 18.0,*****,   50,") << 20 << "\"   -5\" is no alarm point";
         QTest::newRow("\"-----\" as an alarm point") << with("AS,W,-----,*****,*****,  200,") << 20 << "is no alarm point";
-        QTest::newRow("backlight 100 s") << with("XT,W,0064,") << 20 << "LCD Backlight Time(0-60sec) is 100";
-        QTest::newRow("calibration limit FFFF") << with("SC,W,FFFF,") << 20 << "Cal.Interval(Days) is -1; it must lie between 1 and 365";
-        QTest::newRow("alarm pattern 7") << with("AP,W,7,") << 20 << "Alarm pattern is 7";
-        QTest::newRow("bump-test time 9") << kValid + kGoldenBump.mid(0, 4) + QStringList{"BU,W,9,3,1,0,"} << 25
-                                          << "Bump Test Time(sec) is 9";
-        QTest::newRow("interval 45 s") << with("XP,W,002D,") << 20 << "Interval Trend Time (Sec) is 45";
+        QTest::newRow("backlight 100 s") << with("XT,W,0064,") << 20 << "LCD Backlight Time(0-60sec) is \"100\"";
+        QTest::newRow("calibration limit FFFF")
+            << with("SC,W,FFFF,") << 20 << "Cal.Interval(Days) is \"-1\"; it must lie between 1 and 365";
+        QTest::newRow("alarm pattern 7") << with("AP,W,7,") << 20 << "Alarm pattern is \"7\"";
+        QTest::newRow("bump-test time 9")
+            << kValid + kGoldenBump.mid(0, 4) + QStringList{"BU,W,9,3,1,0,"} << 25 << "Bump Test Time(sec) is \"9\"";
+        QTest::newRow("interval 45 s") << with("XP,W,002D,") << 20 << "Interval Trend Time (Sec) is \"45\"";
         QTest::newRow("password ABCD") << with("MP,W,1,ABCD,") << 20 << "four digits";
         QTest::newRow("password 123456789") << with("MP,W,0,123456789,") << 20 << "four digits";
         QTest::newRow("password line without a password") << Replaced(kValid, "MP,W,1,") << 20
@@ -517,7 +518,7 @@ private slots:
         clsInstrument read(kConfig);
         QString error;
         QVERIFY(!Master::ReadSettingFile(read, path, &error));
-        const bool readInJapanese = error.contains(QStringLiteral("1行目：\"one\"は数値ではありません"));
+        const bool readInJapanese = error.contains(QStringLiteral("1行目：「one」は数値ではありません"));
         clsInstrument in = MasterSettings();
         in.setWarning(0, 123456.0f);
         QString refused;

@@ -151,6 +151,20 @@ struct Dialog
     frmFsDialog dialog{app};
 };
 
+// Types text key by key into a row's value cell as the user does: the first key on the grid opens the editor.
+QLineEdit* TypeKeyByKey(Dialog& t, int row, const QString& text)
+{
+    t.Grid().setRow(row);
+    t.Grid().setCol(kValueCol);
+    QApplication::setActiveWindow(&t.dialog);
+    t.Grid().View()->setFocus();
+    QTest::keyClicks(t.Grid().View(), text.left(1));
+    QLineEdit* line = t.Line();
+    if (line)
+        QTest::keyClicks(line, text.mid(1));
+    return line;
+}
+
 } // namespace
 
 class tst_ConfigFsDialog : public QObject
@@ -241,10 +255,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("password drops a letter") << 11 << "12a3" << "123";
         QTest::newRow("password drops a fifth digit") << 11 << "12345" << "1234";
-        QTest::newRow("limit digits only") << 3 << "1-2x0" << "120";
-        // A separator stays where it is typed: the commit judges the number it belongs to.
-        QTest::newRow("limit keeps its separators") << 3 << "18,0.5x" << "18,0.5";
-        QTest::newRow("backlight digits only") << 7 << " 45" << "45";
+        // A number row takes every key as typed, in its case: the commit judges the whole text.
+        QTest::newRow("limit takes every key") << 3 << "1-2x0" << "1-2x0";
+        QTest::newRow("limit keeps its separators") << 3 << "18,0.5x" << "18,0.5x";
+        QTest::newRow("backlight keeps its blank") << 7 << " 45" << " 45";
+        QTest::newRow("backlight keeps its exponent") << 7 << "2e1" << "2e1";
+        QTest::newRow("bump limit keeps its sign") << 14 << "-5" << "-5";
     }
     void typedKeys()
     {
@@ -260,9 +276,9 @@ private slots:
         t.Grid().CancelEditing();
     }
 
-    // The calibration time limit typed key by key, then Return: no separator is dropped as it is typed, so
-    // "180,0" never stands as 1800; the number is taken where its decimals are 0, or the cell stays open with
-    // the text and says why, naming it.
+    // Each whole-number row typed key by key, then Return: every key stands as typed, so "-5" is never 5,
+    // "1e3" never 13 and "180,0" never 1800; the number is taken where it reads as a whole number in the row's
+    // range, or the cell stays open with the text and says why, naming it.
     void typedWholes_data() { TypedWholeRows(); }
     void typedWholes()
     {
@@ -273,33 +289,68 @@ private slots:
         }
         const TypedWholeCase& c = TypedWholeCases()[size_t(row)];
         const QString typed = QString::fromLatin1(c.Typed);
-        Dialog t;
-        t.Grid().setRow(3);
-        t.Grid().setCol(kValueCol);
-        QApplication::setActiveWindow(&t.dialog);
-        t.Grid().View()->setFocus();
-        QTest::keyClick(t.Grid().View(), typed.at(0).toLatin1());
-        QLineEdit* line = t.Line();
-        QVERIFY(line);
-        QTest::keyClicks(line, typed.mid(1));
-        QCOMPARE(line->text(), typed);
-        QTest::keyClick(line, Qt::Key_Return);
-        if (c.Taken < 0) {
-            QVERIFY(t.Grid().IsEditing());
-            QCOMPARE(t.Grid().EditText(), typed);
-            const QString why = t.Grid().EditRefusal();
-            QVERIFY2(NamesRule(why, c) && NamesTyped(why, c) && why.startsWith(F::Caption(3)), qPrintable(why));
-            QCOMPARE(QToolTip::text(), why);
-            t.dialog.Cancel();
-            QCOMPARE(t.instrument.CalLimit(), qint16(90));
-            QCOMPARE(Raised(t.instrument), QStringList());
+        struct Cell
+        {
+            int Row, Low, High;
+            qint16 (clsInstrument::*Held)() const;
+            const char* Flag;
+        };
+        const Cell cells[] = {{3, 1, 365, &clsInstrument::CalLimit, "CalLimit"},
+                              {7, 0, 60, &clsInstrument::LcdBackLight, "LcdBackLight"},
+                              {14, 0, 30, &clsInstrument::BumpLimit, "BumpLimit"}};
+        for (const Cell& cell : cells) {
+            const WholeOutcome outcome = OutcomeIn(c, cell.Low, cell.High);
+            Dialog t;
+            const qint16 before = (t.instrument.*cell.Held)();
+            QLineEdit* line = TypeKeyByKey(t, cell.Row, typed);
+            QVERIFY(line);
+            QCOMPARE(line->text(), typed);
+            QTest::keyClick(line, Qt::Key_Return);
+            if (!outcome.Taken) {
+                QVERIFY(t.Grid().IsEditing());
+                QCOMPARE(t.Grid().EditText(), typed);
+                const QString why = t.Grid().EditRefusal();
+                QVERIFY2(NamesRule(why, c, cell.Low, cell.High) && NamesTyped(why, c) &&
+                             why.startsWith(F::Caption(cell.Row)),
+                         qPrintable(why));
+                QCOMPARE(QToolTip::text(), why);
+                t.dialog.Cancel();
+                QCOMPARE((t.instrument.*cell.Held)(), before);
+                QCOMPARE(Raised(t.instrument), QStringList());
+                continue;
+            }
+            QVERIFY(!t.Grid().IsEditing());
+            QCOMPARE(t.Shown(cell.Row), QString::number(outcome.Value));
+            QVERIFY(t.Ok());
+            QCOMPARE((t.instrument.*cell.Held)(), qint16(outcome.Value));
+            QCOMPARE(Raised(t.instrument), QStringList{QString::fromLatin1(cell.Flag)});
+        }
+    }
+
+    // Texts refused one after another in one cell, in German: each tip names the text just typed.
+    void refusalsNameTheirOwnTexts()
+    {
+        bool passed = false;
+        if (RerunUnder(QStringLiteral("de_DE"), passed)) {
+            QVERIFY(passed);
             return;
         }
-        QVERIFY(!t.Grid().IsEditing());
-        QCOMPARE(t.Shown(3), QString::number(c.Taken));
-        QVERIFY(t.Ok());
-        QCOMPARE(t.instrument.CalLimit(), qint16(c.Taken));
-        QCOMPARE(Raised(t.instrument), QStringList{QStringLiteral("CalLimit")});
+        for (const int row : {3, 7, 14}) {
+            Dialog t;
+            QLineEdit* line = TypeKeyByKey(t, row, QStringLiteral("x"));
+            QVERIFY(line);
+            for (const QString& typed : RefusedRunTexts()) {
+                line->selectAll();
+                QTest::keyClicks(line, typed);
+                QCOMPARE(line->text(), typed);
+                QTest::keyClick(line, Qt::Key_Return);
+                QVERIFY(t.Grid().IsEditing());
+                const QString why = t.Grid().EditRefusal();
+                QVERIFY2(why.contains(QLatin1Char('"') + typed + QLatin1Char('"')), qPrintable(why));
+                QCOMPARE(QToolTip::text(), why);
+            }
+            t.dialog.Cancel();
+        }
     }
 
     // The rows typed in another locale run in a run of this program under it.

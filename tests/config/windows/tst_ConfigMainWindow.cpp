@@ -1,6 +1,7 @@
 // The configuration program's main window, offscreen: its settings page and grid, and its read, write and
 // power-off commands against the detector simulator on a pseudo-terminal.
 #include "tests/CommaLocaleRun.h"
+#include "tests/common/TypedValueCases.h"
 #include "tests/common/forms/OpenCellCases.h"
 #include "tests/config/core/PageSetup.h"
 #include "tests/link/SimFixture.h"
@@ -869,6 +870,91 @@ private slots:
         QVERIFY2(t.Sent().contains(QStringLiteral("XZ,W,ONLY-U          ")), qPrintable(t.Sent().join(u'|')));
     }
 
+    // Detail Settings' whole-number rows typed key by key, each as its own text, then OK and Update: a row
+    // takes its text where it reads as a whole number in its range and Update writes that number; a refused
+    // text is named and dropped, and Update writes what the detector held. Never a number with a key dropped.
+    void detailSettingsWriteWhatWasTyped_data() { TypedWholeRows(); }
+    void detailSettingsWriteWhatWasTyped()
+    {
+        QFETCH(int, row);
+        if (row < 0) {
+            QVERIFY(RerunTyped(TypedWholeCases(), row));
+            return;
+        }
+        const TypedWholeCase& c = TypedWholeCases()[size_t(row)];
+        const QString typed = QString::fromLatin1(c.Typed);
+        Window t;
+        QVERIFY(t.Open(true, kWritable));
+        t.w->cmdDown_Click(1);
+        QVERIFY(t.w->DetectorRead() && t.w->Detector().BumpSupported());
+        struct Cell
+        {
+            int Row, Low, High;
+            qint16 (clsInstrument::*Held)() const;
+            const char* Frame;
+        };
+        const Cell cells[] = {{3, 1, 365, &clsInstrument::CalLimit, "SC,W,"},
+                              {7, 0, 60, &clsInstrument::LcdBackLight, "XT,W,"},
+                              {14, 0, 30, &clsInstrument::BumpLimit, "BK,W,"}};
+        QStringList expected;
+        for (const Cell& cell : cells) {
+            const WholeOutcome outcome = OutcomeIn(c, cell.Low, cell.High);
+            const int value = outcome.Taken ? outcome.Value : (t.w->Detector().*cell.Held)();
+            expected << QString::fromLatin1(cell.Frame) +
+                            QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
+        }
+        QStringList refusals;
+        QStringList problems;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<config::frmFsDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                problems << QStringLiteral("no dialog");
+                return;
+            }
+            platform::Grid& g = *dialog->DataGrid();
+            for (const Cell& cell : cells) {
+                g.setRow(cell.Row);
+                g.setCol(1);
+                QApplication::setActiveWindow(dialog);
+                g.View()->setFocus();
+                QTest::keyClicks(g.View(), typed.left(1));
+                QLineEdit* line = nullptr;
+                for (QLineEdit* l : g.findChildren<QLineEdit*>()) {
+                    if (!l->isHidden())
+                        line = l;
+                }
+                if (!line) {
+                    problems << QStringLiteral("no editor in row %1").arg(cell.Row);
+                    continue;
+                }
+                QTest::keyClicks(line, typed.mid(1));
+                if (line->text() != typed)
+                    problems << QStringLiteral("row %1 shows %2").arg(cell.Row).arg(line->text());
+                QTest::keyClick(line, Qt::Key_Return);
+                if (g.IsEditing()) {
+                    refusals << g.EditRefusal();
+                    QTest::keyClick(line, Qt::Key_Escape);
+                }
+            }
+            dialog->Ok();
+        });
+        QTest::mouseClick(t.Button(QStringLiteral("cmdFactorySetting")), Qt::LeftButton);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'|')));
+        for (const QString& why : refusals)
+            QVERIFY2(NamesTyped(why, c), qPrintable(why));
+        const qsizetype reads = t.Sent().size();
+        t.boxes.clear();
+        QTest::mouseClick(t.Button(QStringLiteral("cmdOption(0)")), Qt::LeftButton);
+        const QStringList sent = t.Sent().mid(reads);
+        for (const QString& frame : expected)
+            QVERIFY2(sent.contains(frame), qPrintable(frame + QStringLiteral(" not in ") + sent.join(u'|')));
+        QCOMPARE(t.boxes.size(), 2);
+        QCOMPARE(t.boxes[1].text, Text(5311));
+    }
+
+    // The rows typed in another locale run in a run of this program under it.
+    void localeRunTookEffect() { CheckLocaleRunTookEffect(); }
+
     // A cell typed and Update or Store pressed while its editor is still open (the rows both programs walk):
     // nothing reaches the detector or a file while the cell refuses its text.
     void openCellIsTakenFirst_data()
@@ -972,6 +1058,31 @@ private slots:
         if (commarun::Active())
             QSKIP("this is the comma run");
         QVERIFY(commarun::Rerun({QStringLiteral("openCellIsTakenFirst")}));
+    }
+
+    // Texts refused one after another in a gas's cell, in German: each tip names the text just typed.
+    void refusalsInACellNameTheirOwnTexts()
+    {
+        if (!commarun::Active()) {
+            QVERIFY(commarun::Rerun({QStringLiteral("refusalsInACellNameTheirOwnTexts")}));
+            return;
+        }
+        Window t;
+        QVERIFY(t.Open(true, kWritable));
+        t.w->cmdDown_Click(1);
+        QLineEdit* editor = t.TypeIntoCell(P::kFirstGasRow, P::ColWarning, QStringLiteral("x"));
+        QVERIFY(editor);
+        for (const QString& typed : RefusedGasRunTexts()) {
+            editor->selectAll();
+            QTest::keyClicks(editor, typed);
+            QCOMPARE(editor->text(), typed);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QVERIFY(t.Grid().IsEditing());
+            const QString why = t.Grid().EditRefusal();
+            QVERIFY2(why.contains(QLatin1Char('"') + typed + QLatin1Char('"')), qPrintable(why));
+            QCOMPARE(QToolTip::text(), why);
+        }
+        t.Grid().CancelEditing();
     }
 
     void commaLocaleTookEffect()

@@ -40,6 +40,7 @@ private slots:
     void manufactureNumberKeys();
     void typedWholes_data() { TypedWholeRows(); }
     void typedWholes();
+    void refusalsNameTheirOwnTexts();
     // The rows typed in another locale run in a run of this program under it.
     void localeRunTookEffect() { CheckLocaleRunTookEffect(); }
     void copyBack_data();
@@ -269,8 +270,35 @@ void tst_frmFsDialog::manufactureNumberKeys()
     QCOMPARE(f.grid->TextMatrix(1, 1), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
 }
 
-// The calibration time limit typed key by key, then Return: the text stands as typed, separator and all;
-// the number is taken where its decimals are 0, or the cell stays open with the text and says why, naming it.
+namespace {
+
+// Types text key by key into a row's value cell as the user does: the first key on the grid opens the editor.
+QLineEdit* TypeKeyByKey(Fixture& f, int row, const QString& text)
+{
+    f.grid->setRow(row);
+    f.grid->setCol(1);
+    QApplication::setActiveWindow(f.dialog.get());
+    f.grid->View()->setFocus();
+    QTest::keyClicks(f.grid->View(), text.left(1));
+    QLineEdit* editor = f.Editor();
+    if (editor)
+        QTest::keyClicks(editor, text.mid(1));
+    return editor;
+}
+
+// The dialog's whole-number rows: the calibration time limit (0 to 365 days) and the backlight (0 to 60 s).
+struct WholeCell
+{
+    int Row, Low, High;
+    qint16 (clsInstrument::*Held)() const;
+};
+constexpr WholeCell kWholeCells[] = {{4, 0, 365, &clsInstrument::CalLimit}, {9, 0, 60, &clsInstrument::LcdBackLight}};
+
+} // namespace
+
+// Each whole-number row typed key by key, then Return: the text stands as typed, sign, exponent and
+// separator and all; the number is taken where it reads as a whole number in the row's range, or the cell
+// stays open with the text and says why, naming it.
 void tst_frmFsDialog::typedWholes()
 {
     QFETCH(int, row);
@@ -280,33 +308,57 @@ void tst_frmFsDialog::typedWholes()
     }
     const TypedWholeCase& c = TypedWholeCases()[size_t(row)];
     const QString typed = QString::fromLatin1(c.Typed);
-    Fixture f;
-    f.grid->setRow(4);
-    f.grid->setCol(1);
-    QApplication::setActiveWindow(f.dialog.get());
-    f.grid->View()->setFocus();
-    QTest::keyClick(f.grid->View(), typed.at(0).toLatin1());
-    QLineEdit* editor = f.Editor();
-    QVERIFY(editor);
-    QTest::keyClicks(editor, typed.mid(1));
-    QCOMPARE(editor->text(), typed);
-    QTest::keyClick(editor, Qt::Key_Return);
-    if (c.Taken < 0) {
-        QVERIFY(f.grid->IsEditing());
-        QCOMPARE(f.grid->EditText(), typed);
-        const QString why = f.grid->EditRefusal();
-        QVERIFY2(NamesRule(why, c) && NamesTyped(why, c) && why.startsWith(f.grid->TextMatrix(4, 0)),
-                 qPrintable(why));
-        QCOMPARE(QToolTip::text(), why);
-        f.dialog->Cancel();
-        QCOMPARE(f.instrument.CalLimit(), qint16(30));
+    for (const WholeCell& cell : kWholeCells) {
+        const WholeOutcome outcome = OutcomeIn(c, cell.Low, cell.High);
+        Fixture f;
+        const qint16 before = (f.instrument.*cell.Held)();
+        QLineEdit* editor = TypeKeyByKey(f, cell.Row, typed);
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        if (!outcome.Taken) {
+            QVERIFY(f.grid->IsEditing());
+            QCOMPARE(f.grid->EditText(), typed);
+            const QString why = f.grid->EditRefusal();
+            QVERIFY2(NamesRule(why, c, cell.Low, cell.High) && NamesTyped(why, c) &&
+                         why.startsWith(f.grid->TextMatrix(cell.Row, 0)),
+                     qPrintable(why));
+            QCOMPARE(QToolTip::text(), why);
+            f.dialog->Cancel();
+            QCOMPARE((f.instrument.*cell.Held)(), before);
+            continue;
+        }
+        QVERIFY(!f.grid->IsEditing());
+        QCOMPARE(f.grid->TextMatrix(cell.Row, 1), QString::number(outcome.Value));
+        QVERIFY(f.Ok());
+        QCOMPARE((f.instrument.*cell.Held)(), qint16(outcome.Value));
+    }
+}
+
+// Texts refused one after another in one cell, in German: each tip names the text just typed.
+void tst_frmFsDialog::refusalsNameTheirOwnTexts()
+{
+    bool passed = false;
+    if (RerunUnder(QStringLiteral("de_DE"), passed)) {
+        QVERIFY(passed);
         return;
     }
-    QVERIFY(!f.grid->IsEditing());
-    QCOMPARE(f.grid->TextMatrix(4, 1), QString::number(c.Taken));
-    QVERIFY(f.Ok());
-    QCOMPARE(f.instrument.CalLimit(), qint16(c.Taken));
-    QVERIFY(f.instrument.Change_CalLimit());
+    for (const WholeCell& cell : kWholeCells) {
+        Fixture f;
+        QLineEdit* editor = TypeKeyByKey(f, cell.Row, QStringLiteral("x"));
+        QVERIFY(editor);
+        for (const QString& typed : RefusedRunTexts()) {
+            editor->selectAll();
+            QTest::keyClicks(editor, typed);
+            QCOMPARE(editor->text(), typed);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QVERIFY(f.grid->IsEditing());
+            const QString why = f.grid->EditRefusal();
+            QVERIFY2(why.contains(QLatin1Char('"') + typed + QLatin1Char('"')), qPrintable(why));
+            QCOMPARE(QToolTip::text(), why);
+        }
+        f.dialog->Cancel();
+    }
 }
 
 void tst_frmFsDialog::copyBack_data()

@@ -13,6 +13,7 @@
 #include "platform/widgets/FontColorDialogs.h"
 #include "platform/widgets/Grid.h"
 #include "tests/CommaLocaleRun.h"
+#include "tests/common/TypedValueCases.h"
 #include "tests/common/forms/OpenCellCases.h"
 #include "tests/link/SimFixture.h"
 
@@ -55,6 +56,7 @@ private slots:
     void openCellIsTakenFirst_data();
     void openCellIsTakenFirst();
     void openCellInACommaLocale();
+    void refusalsInACellNameTheirOwnTexts();
     void commaLocaleTookEffect();
 
     void identityTyping();
@@ -509,6 +511,40 @@ void tst_frmMainOptionCommands::openCellInACommaLocale()
     if (commarun::Active())
         QSKIP("this is the comma run");
     QVERIFY(commarun::Rerun({QStringLiteral("openCellIsTakenFirst")}));
+}
+
+// Texts refused one after another in a gas's cell, in German: each tip names the text just typed.
+void tst_frmMainOptionCommands::refusalsInACellNameTheirOwnTexts()
+{
+    if (!commarun::Active()) {
+        QVERIFY(commarun::Rerun({QStringLiteral("refusalsInACellNameTheirOwnTexts")}));
+        return;
+    }
+    SimWindow f;
+    QVERIFY2(f.Start(), "no window on the simulator");
+    QApplication::setActiveWindow(f.window.get());
+    platform::Grid* grid = f.window->Options().vfgOption;
+    grid->setRow(OptionEdit::kFirstGasRow);
+    grid->setCol(1);
+    grid->View()->setFocus();
+    QTest::keyClick(grid->View(), 'x');
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* line : grid->findChildren<QLineEdit*>()) {
+        if (line->isVisible())
+            editor = line;
+    }
+    QVERIFY(editor);
+    for (const QString& typed : RefusedGasRunTexts()) {
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        QCOMPARE(editor->text(), typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(grid->IsEditing());
+        const QString why = grid->EditRefusal();
+        QVERIFY2(why.contains(QLatin1Char('"') + typed + QLatin1Char('"')), qPrintable(why));
+        QCOMPARE(QToolTip::text(), why);
+    }
+    grid->CancelEditing();
 }
 
 void tst_frmMainOptionCommands::commaLocaleTookEffect()
