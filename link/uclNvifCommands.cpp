@@ -208,7 +208,7 @@ bool uclNvif::GetSerialNo(clsInstrument* instrument)
 
 bool uclNvif::SetInstrument(clsInstrument* instrument)
 {
-    return SetInstrumentOutcome(instrument) == WriteOutcome::Written;
+    return SetInstrumentOutcome(instrument, std::nullopt) == WriteOutcome::Written;
 }
 
 uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, std::optional<quint64> connection)

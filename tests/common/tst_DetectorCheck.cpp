@@ -65,7 +65,7 @@ private slots:
         clsInstrument page;
         page.setSerialNo(QStringLiteral("NV9999999999"));
         page.setChange_SerialNo(true);
-        QCOMPARE(rig.link.SetInstrumentOutcome(&page), uclNvif::WriteOutcome::Failed);
+        QCOMPARE(rig.link.SetInstrumentOutcome(&page, std::nullopt), uclNvif::WriteOutcome::Failed);
         QCOMPARE(rig.link.ScopeBegan()->SerialNo, a->SerialNo);
         QCOMPARE(rig.link.Target()->SerialNo, QStringLiteral("NV9999999999"));
         QVERIFY(rig.link.EndCheck());
@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(rig.link.ConfirmTarget(true).Check, uclNvif::Confirmation::Confirmed);
         QVERIFY(rig.sim.Control(swap));
         const QString command = clear ? QStringLiteral("Data Clear") : Text(30821);
-        QVERIFY(!(clear ? rig.link.BodyDataClear() : rig.link.SetDateTime(OleDate::now())));
+        QVERIFY(!(clear ? rig.link.BodyDataClear(std::nullopt) : rig.link.SetDateTime(OleDate::now(), std::nullopt)));
         const QString text = DetectorCheck::StoppedText(rig.link, command);
         QStringList names;
         for (const QString& head : named)

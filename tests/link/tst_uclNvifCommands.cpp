@@ -347,11 +347,11 @@ private slots:
             done = rig.link.GetInstrument(&inst);
         } else if (command.startsWith(QLatin1String("clock"))) {
             const int year = command.endsWith(QLatin1String("2100")) ? 2100 : 2024;
-            done = rig.link.SetDateTime(OleDate::fromParts(year, 6, 15, 12, 0, 0));
+            done = rig.link.SetDateTime(OleDate::fromParts(year, 6, 15, 12, 0, 0), std::nullopt);
         } else if (command == QLatin1String("span")) {
-            done = rig.link.SpanCal(QStringLiteral("1111"));
+            done = rig.link.SpanCal(QStringLiteral("1111"), std::nullopt);
         } else {
-            done = rig.link.BodyPowerOff();
+            done = rig.link.BodyPowerOff(std::nullopt);
         }
         QVERIFY(!done);
         QCOMPARE(QString::fromLatin1(rig.link.LastExchange().Head), head);
@@ -388,7 +388,7 @@ private slots:
             QVERIFY(rig.sim.Control(control));
         clsInstrument inst;
         if (command == QLatin1String("clock")) {
-            QVERIFY(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0)));
+            QVERIFY(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt));
             QCOMPARE(rig.sim.Get(QStringLiteral("HC")), QStringLiteral("240615120000"));
         } else if (command == QLatin1String("write")) {
             inst.setIntervals(120);
@@ -514,7 +514,7 @@ private slots:
         QVERIFY(rig.Start());
         if (refused)
             QVERIFY(rig.sim.Control(QStringLiteral("refuse HC,W")));
-        QCOMPARE(rig.link.SetDateTime(OleDate::fromDateTime(when)), result);
+        QCOMPARE(rig.link.SetDateTime(OleDate::fromDateTime(when), std::nullopt), result);
         QCOMPARE(rig.sim.Get(QStringLiteral("HC")), held);
         const QStringList sent = rig.Sent();
         if (when.date().year() == 2100) {
@@ -548,7 +548,7 @@ private slots:
         rig.link.setLinkDelay(1);
         rig.link.setCompletionTimeout(timeoutSeconds);
         rig.link.setCancel(true); // left from an earlier operation
-        QCOMPARE(rig.link.BodyDataClear(), result);
+        QCOMPARE(rig.link.BodyDataClear(std::nullopt), result);
         const QStringList sent = rig.Sent();
         QCOMPARE(sent.count(QStringLiteral("XC,W,")), 1);
         if (queries >= 0)
@@ -564,7 +564,7 @@ private slots:
         QVERIFY(rig.Start());
         QVERIFY(rig.sim.Control(QStringLiteral("busy SZ 2")));
         QVERIFY(rig.sim.Control(QStringLiteral("result SZ 0100")));
-        QVERIFY(rig.link.ZeroCal(QStringLiteral("1111")));
+        QVERIFY(rig.link.ZeroCal(QStringLiteral("1111"), std::nullopt));
         QCOMPARE(rig.Sent(), (QStringList{"SZ,W,1111", "SZ,C,", "SZ,C,", "SZ,C,"}));
         QList<bool> passed;
         for (int gas = -1; gas <= 4; ++gas)
@@ -573,12 +573,12 @@ private slots:
 
         // A refused start: the earlier result no longer counts.
         QVERIFY(rig.sim.Control(QStringLiteral("refuse SZ,W")));
-        QVERIFY(!rig.link.ZeroCal(QStringLiteral("1111")));
+        QVERIFY(!rig.link.ZeroCal(QStringLiteral("1111"), std::nullopt));
         QVERIFY(!rig.link.ZeroStatus(0));
         QVERIFY(rig.Log().contains(MessageLead(5516)));
 
         // Flags that are not one "0" or "1" per gas are never sent.
-        QVERIFY(!rig.link.ZeroCal(QStringLiteral("11,1")));
+        QVERIFY(!rig.link.ZeroCal(QStringLiteral("11,1"), std::nullopt));
         QCOMPARE(rig.sim.CountReceived(QStringLiteral("SZ,W,11,1")), 0);
     }
 
@@ -588,7 +588,7 @@ private slots:
         QVERIFY(rig.Start());
         QVERIFY(rig.sim.Control(QStringLiteral("busy SZ 1000")));
         rig.link.setCompletionTimeout(1);
-        QVERIFY(!rig.link.ZeroCal(QStringLiteral("1000")));
+        QVERIFY(!rig.link.ZeroCal(QStringLiteral("1000"), std::nullopt));
         QVERIFY(rig.Log().contains(QStringLiteral("did not finish the zero calibration")));
     }
 
@@ -597,13 +597,13 @@ private slots:
         Rig rig;
         QVERIFY(rig.Start());
         QVERIFY(rig.sim.Control(QStringLiteral("result S2 0100")));
-        QVERIFY(rig.link.SpanCal(QStringLiteral("1111")));
+        QVERIFY(rig.link.SpanCal(QStringLiteral("1111"), std::nullopt));
         QVERIFY(platform::WaitFor([&] { return rig.link.SpanStatus(0); }, 3000));
         QVERIFY(!rig.link.SpanStatus(1));
 
         // This span brings no result: the last one is not shown as its own.
         QVERIFY(rig.sim.Control(QStringLiteral("result S2 none")));
-        QVERIFY(rig.link.SpanCal(QStringLiteral("1111")));
+        QVERIFY(rig.link.SpanCal(QStringLiteral("1111"), std::nullopt));
         QVERIFY(WaitTicks(rig.link.TickTimer(), 2));
         for (int gas = 0; gas < 4; ++gas)
             QVERIFY(!rig.link.SpanStatus(gas));
@@ -626,7 +626,7 @@ private slots:
         QVERIFY(rig.sim.Control(QStringLiteral("result S2 0000")));
         if (split > 0)
             QVERIFY(rig.sim.Control(QStringLiteral("split %1").arg(split)));
-        QVERIFY(rig.link.SpanCal(QStringLiteral("1111")));
+        QVERIFY(rig.link.SpanCal(QStringLiteral("1111"), std::nullopt));
         QVERIFY(platform::WaitFor([&] { return rig.link.SpanStatus(3); }, 1000));
         for (int gas = 0; gas < 4; ++gas)
             QVERIFY(rig.link.SpanStatus(gas));
@@ -655,7 +655,7 @@ private slots:
             QVERIFY(rig.sim.Control(control));
         rig.link.setPowerOffTicks(2);
         const quint64 connection = rig.link.ConnectionId();
-        QCOMPARE(rig.link.BodyPowerOff(), acknowledged);
+        QCOMPARE(rig.link.BodyPowerOff(std::nullopt), acknowledged);
         QCOMPARE(rig.link.PortOpen(), !released);
         QCOMPARE(rig.link.Connected(), !released);
         if (released)

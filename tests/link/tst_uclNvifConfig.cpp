@@ -353,7 +353,7 @@ private slots:
         QFETCH(QString, passed);
         Rig rig;
         QVERIFY2(rig.Start(controls), qPrintable(rig.Failure()));
-        QCOMPARE(rig.link.SpanCal(QStringLiteral("1111")), done);
+        QCOMPARE(rig.link.SpanCal(QStringLiteral("1111"), std::nullopt), done);
         QCOMPARE(rig.link.LastExchange().End, done ? uclNvif::Ending::Done : uclNvif::Ending::Refused);
         QString status;
         for (int g = 0; g < clsInstrument::kGasCount; ++g)

@@ -62,11 +62,14 @@ private slots:
             inst.setChange_AlarmMode(true);
             return link.SetInstrument(&inst);
         });
-        QTest::newRow("clock") << Command([](uclNvif& link) { return link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0)); });
-        QTest::newRow("data clear") << Command([](uclNvif& link) { return link.BodyDataClear(); });
-        QTest::newRow("zero") << Command([](uclNvif& link) { return link.ZeroCal(QStringLiteral("1111")); });
-        QTest::newRow("span") << Command([](uclNvif& link) { return link.SpanCal(QStringLiteral("1111")); });
-        QTest::newRow("power off") << Command([](uclNvif& link) { return link.BodyPowerOff(); });
+        QTest::newRow("clock") << Command(
+            [](uclNvif& link) { return link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt); });
+        QTest::newRow("data clear") << Command([](uclNvif& link) { return link.BodyDataClear(std::nullopt); });
+        QTest::newRow("zero") << Command(
+            [](uclNvif& link) { return link.ZeroCal(QStringLiteral("1111"), std::nullopt); });
+        QTest::newRow("span") << Command(
+            [](uclNvif& link) { return link.SpanCal(QStringLiteral("1111"), std::nullopt); });
+        QTest::newRow("power off") << Command([](uclNvif& link) { return link.BodyPowerOff(std::nullopt); });
     }
     void writeNamingNoDetectorIsRefused()
     {
@@ -122,7 +125,7 @@ private slots:
         a.UserID = rig.sim.Get(QStringLiteral("XZ")).trimmed();
         a.DummySerial = DetectorIdentity::OrBlank(rig.sim.Get(QStringLiteral("HN")).trimmed());
         const uclNvif::WriteTo to(rig.link, a);
-        QVERIFY(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0)));
+        QVERIFY(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt));
         if (silence == 1) {
             QVERIFY(rig.sim.Control(QStringLiteral("silence on")));
             clsInstrument read;
@@ -133,7 +136,7 @@ private slots:
             clock.now += 2000;
         if (!swap.isEmpty())
             QVERIFY(rig.sim.Control(swap));
-        QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 1)), set);
+        QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 1), std::nullopt), set);
         if (!sent) {
             QCOMPARE(rig.link.LastExchange().End, uclNvif::Ending::NotSent);
             QCOMPARE(rig.link.TargetStop().Check, uclNvif::Confirmation::Other);
@@ -175,7 +178,7 @@ private slots:
         int taken = 0;
         OleDate last;
         const auto now = [&] { return last = OleDate::fromParts(2024, 6, 15, 12, 0, 10 * taken++); };
-        QVERIFY(rig.link.SetDateTime(now));
+        QVERIFY(rig.link.SetDateTime(now, std::nullopt));
         QCOMPARE(FramesAfter(rig, before).filter(QStringLiteral("HC,W,")).size(), 2);
         QCOMPARE(rig.sim.Get(QStringLiteral("HC")), last.toDateTime().toString(QStringLiteral("yyMMddHHmmss")));
         QCOMPARE(rig.link.LastExchange().End, uclNvif::Ending::Done);
@@ -206,7 +209,7 @@ private slots:
         const uclNvif::WriteTo to(rig.link, a);
         QCOMPARE(rig.link.ConfirmTarget(true).Check, uclNvif::Confirmation::Confirmed);
         QVERIFY(rig.sim.Control(control));
-        QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0)), set);
+        QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt), set);
         const QStringList frames = FramesAfter(rig, before);
         QCOMPARE(frames.filter(QStringLiteral("HC,W,")).size(), sent);
         // Every clock frame a detector received follows a check.
@@ -259,7 +262,7 @@ private slots:
             QVERIFY(rig.sim.Control(set));
         const uclNvif::WriteTo to(rig.link, a);
         QCOMPARE(rig.link.ConfirmTarget(true).Check, same ? uclNvif::Confirmation::Confirmed : uclNvif::Confirmation::Other);
-        QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0)), same);
+        QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt), same);
     }
 
     // A quiet wait (no frame out, nothing outstanding) longer than the gate's bound is a silence too: the
@@ -289,7 +292,8 @@ private slots:
         // Right after the first frame (no check before it: the one above is fresh).
         if (swap)
             QVERIFY(rig.sim.Control(QStringLiteral("detector B after 1")));
-        const bool done = zero ? rig.link.ZeroCal(QStringLiteral("1111")) : rig.link.BodyDataClear();
+        const bool done =
+            zero ? rig.link.ZeroCal(QStringLiteral("1111"), std::nullopt) : rig.link.BodyDataClear(std::nullopt);
         QCOMPARE(done, !swap);
         const QStringList frames = FramesAfter(rig, before);
         const QString first = zero ? QStringLiteral("SZ,W,1111") : QStringLiteral("XC,W,");
@@ -329,7 +333,7 @@ private slots:
         const qsizetype before = rig.sim.Received().size();
         if (!swap.isEmpty())
             QVERIFY(rig.sim.Control(swap));
-        QCOMPARE(rig.link.ZeroCal(QStringLiteral("1111")), swap.isEmpty());
+        QCOMPARE(rig.link.ZeroCal(QStringLiteral("1111"), std::nullopt), swap.isEmpty());
         const QStringList frames = FramesAfter(rig, before);
         QVERIFY(frames.indexOf(QStringLiteral("SZ,C,")) >= 0);
         QCOMPARE(frames.mid(frames.lastIndexOf(QStringLiteral("SZ,C,")) + 1, kWriteCheck.size()), kWriteCheck);
@@ -395,7 +399,7 @@ private slots:
         QCOMPARE(int(report.Check), check);
         if (report.Check == uclNvif::Confirmation::NotKnown)
             QCOMPARE(report.Read.End, uclNvif::Ending::Refused);
-        QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0)), set);
+        QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt), set);
         QCOMPARE(rig.sim.ReceivedBy(u'B').filter(QRegularExpression(QStringLiteral("^..,[WC],"))), QStringList{});
     }
 
@@ -573,7 +577,8 @@ private slots:
         clsInstrument inst;
         inst.setIntervals(120);
         inst.setLcdBackLight(5);
-        QCOMPARE(clock ? rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0)) : rig.link->SetInstrument(&inst),
+        QCOMPARE(clock ? rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt)
+                       : rig.link->SetInstrument(&inst),
                  !swap);
         QCOMPARE(line.ChangesToB(), QStringList{});
         if (!clock)
@@ -771,7 +776,7 @@ private slots:
             }
             return reply;
         };
-        QCOMPARE(rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0)), !swap);
+        QCOMPARE(rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt), !swap);
         QCOMPARE(line.Received(), sent);
         QCOMPARE(line.ChangesToB(), QStringList{});
     }
