@@ -23,17 +23,15 @@ bool ClockSequence::Run(clsInstrument& page, const std::function<OleDate()>& now
     texts.FailedLine = 5538;
     texts.FailedInfo = m_failedText;
     DetectorCommand::Steps steps;
-    steps.Begin = [this] {
+    // The progress window and the green line as the frames start. The clock goes out as the PC's at each frame the
+    // link sends, and the link checks the detector at its end.
+    steps.Body = [this, &now](quint64 connection) {
         m_host.WriteStarted();
         m_host.Log(modMain::GetMessage(5428), CommandHost::Tone::Progress);
-    };
-    // The clock goes out as the PC's at each frame the link sends, and the link checks the detector at its end.
-    steps.Body = [this, &now](quint64 connection) {
-        return m_link.SetDateTime(now ? now : [] { return OleDate::now(); }, connection);
-    };
-    steps.Sent = [&texts] { return modMain::GetMessage(30810, {texts.Name, QStringLiteral("HC,W")}); };
-    steps.Why = [this](const QString& swapped) {
-        return swapped.isEmpty() ? CommandStops::CommandText(CommandStops::Command::Clock, m_link.LastExchange()) : swapped;
+        DetectorCommand::Frames frames;
+        frames.Done = m_link.SetDateTime(now ? now : [] { return OleDate::now(); }, connection);
+        frames.Why = CommandStops::CommandText(CommandStops::Command::Clock, m_link.LastExchange());
+        return frames;
     };
     steps.End = [this, &page](const DetectorCommand::Outcome& outcome) {
         if (outcome.Ended == DetectorCommand::Result::Done) {

@@ -206,12 +206,6 @@ QString ReadText(const uclNvif::ExchangeReport& report, bool ranExchange, bool c
     return StopMessage(30838);
 }
 
-void Tell(CommandHost& host, const QString& text, const QString& title)
-{
-    host.Log(text, CommandHost::Tone::Failure);
-    host.Refuse(text, title);
-}
-
 QString LogStop(CommandHost& host, Command command, const uclNvif::ExchangeReport& report, int failedText,
                 const QString& found)
 {

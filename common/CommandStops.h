@@ -44,9 +44,6 @@ QString CommandName(Command command);
 // detector, another command).
 QString ReadText(const uclNvif::ExchangeReport& report, bool ranExchange, bool connectionEnded);
 
-// The red line in the information log, then the critical box with the same text.
-void Tell(CommandHost& host, const QString& text, const QString& title);
-
 // The red lines of a command of one frame that did not end well: the program's failure line (failedText; 0
 // for none), then why (CommandText). Returns what its box says once the program's commands are given back:
 // why, or the failure line where why is not known; empty when neither is. A why found before the frame's

@@ -1,9 +1,9 @@
 // The one route of every command that changes a detector, in both programs (Update, Date/Time Set, Power Off and
-// the automatic one, Data Clear by hand and in the automatic sequence, zero and span calibration). A page that
-// stands for no detector is refused and told; the question; the link's scope naming the page's detector; the
-// detector made sure of on the wire; the command's frames, which end with the link's one end check and the
-// command's end line in the serial log; what stopped it told in the red line, the box and the serial log. A
-// command gives its texts and its steps; none of them does any of these steps beside the route.
+// the automatic one, Data Clear by hand and in the automatic sequence, zero and span calibration): the command's
+// preparations; a page that stands for no detector refused; the question; the link's scope naming the page's
+// detector; the detector made sure of on the wire; the command's frames, which end with the link's one end check
+// and the command's end line in the serial log; what stopped it told in the red line, the box and the serial log.
+// A command gives its texts and its steps, and its steps return what they found: the route alone tells it.
 #pragma once
 
 #include "common/CommandHost.h"
@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class uclNvif;
 
@@ -45,7 +46,7 @@ public:
     {
         Declined,     // No to the question: nothing done, nothing written
         NotConnected, // no detector connected: nothing sent
-        NotSent,      // stopped before any frame: the page stands for no detector, or another one is connected
+        NotSent,      // stopped before any frame: by the preparations, the page, or another detector connected
         Done,         // the detector did it, and is still the one meant
         Failed,       // its frames did not all go through, or the end check found another detector
     };
@@ -53,55 +54,74 @@ public:
     {
         Result Ended = Result::Declined;
         QString Why;          // what stopped it, as its box says
-        bool Began = false;   // the frames were about to go (Begin ran)
+        bool Began = false;   // the frames were about to go (Body ran)
         bool Swapped = false; // the link found another detector (or could not tell which one) on the line
     };
 
-    // What the command's own preparations found.
+    // Why a command stops before its frames, and where the route tells it.
+    struct Stop
+    {
+        enum Place
+        {
+            InRedLine = 1,
+            InBox = 2,       // under Title; empty: Texts::Title
+            InSerialLog = 4, // with the command's end line (Texts::FailedLine)
+            Everywhere = InRedLine | InBox | InSerialLog,
+        };
+        Stop(QString why = {}, int told = Everywhere, QString title = {})
+            : Why(std::move(why)), Told(told), Title(std::move(title))
+        {
+        }
+        QString Why; // empty: the user said No to a question of the preparations, and nothing is told
+        int Told;
+        QString Title;
+    };
+    // What the command's preparations found.
     struct Prepared
     {
-        bool Go = true;
-        // Not Go: why nothing is sent, told as the route tells every command stopped before any frame (the serial
-        // log with the command's end line, the red line, the box); empty: the step has told the user itself.
-        QString Stop;
+        Prepared() = default;
+        // A step returns its stop as what it found.
+        Prepared(Stop stop) : Stopped(std::move(stop)) {}
+        explicit Prepared(std::optional<quint64> connection) : Connection(connection) {}
+        std::optional<Stop> Stopped; // none: the command goes on
         // The connection the command is bound to; none: the link's connection after the preparations.
         std::optional<quint64> Connection;
+    };
+    // What the command's frames did.
+    struct Frames
+    {
+        bool Done = false; // the detector did what was asked, the link's end check included
+        QString Why;       // why they did not go through, as the command tells it; empty: not known
+        // Why is told before the text of a detector changed too (which settings went before it); else that
+        // text alone tells it.
+        bool WhyBesideSwap = false;
+        bool FailedLine = true; // the command's failure line (Texts::FailedInfo) tells how they ended
     };
 
     // What the command does in its place. Body is the command; every other step may be left empty.
     struct Steps
     {
-        // Whether the page stands for a detector the command may change; empty: the page's identity says.
-        std::function<bool()> Stands;
-        // After the page's check, before the question: the command's own preparations. Empty: it goes on.
+        // Before the question: the command's own preparations; after them the route refuses a page that stands
+        // for no detector. Empty: it goes on, bound to the link's connection.
         std::function<Prepared()> Prepare;
         // After Yes: the program's other commands wait from here.
-        std::function<void()> Hold;
-        // The detector made sure of: right before the frames (the progress window, the green line).
         std::function<void()> Begin;
-        // The frames, through the link, bound to connection; true when the detector did what was asked (the
-        // link's end check included).
-        std::function<bool(quint64 connection)> Body;
-        // What the frames sent, as the texts name them, for the text of a detector changed.
-        std::function<QString()> Sent;
-        // After frames that did not go through: why, as the command tells it; swapped is the route's text of a
-        // detector changed (empty: none). Empty: the swap text, or the command's failure line.
-        std::function<QString(const QString& swapped)> Why;
-        // The red line of a failed command, where it depends on how it failed; empty: Texts::FailedInfo.
-        std::function<int()> FailedInfo;
+        // The detector made sure of: the frames, through the link, bound to connection.
+        std::function<Frames(quint64 connection)> Body;
         // After the command, before its box (not after No): the program's own steps.
         std::function<void(const Outcome&)> End;
     };
 
     DetectorCommand(uclNvif& link, CommandHost& host, Texts texts);
 
-    // page gives the detector the page stands for; it is asked again after Prepare.
+    // page gives the detector the page stands for, after the preparations.
     Outcome Run(const std::function<std::optional<DetectorIdentity>()>& page, const Steps& steps);
 
 private:
-    // Stopped before any frame: the serial log ends the command as the box does, the red line says why.
-    void StoppedBeforeFrames(const QString& why);
-    Outcome Finish(Outcome outcome, const Steps& steps);
+    // Stopped before any frame: told where the stop says, nothing sent.
+    Outcome Stopped(const Stop& stop, const Steps& steps);
+    // The program's own steps, then the box of a command that did not go through (titled boxTitle; none: no box).
+    Outcome Finish(Outcome outcome, const Steps& steps, const std::optional<QString>& boxTitle);
 
     uclNvif& m_link;
     CommandHost& m_host;

@@ -22,27 +22,26 @@ PowerOffSequence::Result PowerOffSequence::Run(const Program& program)
     texts.QuestionTitle = 5348;
     texts.FailedLine = 5508;
     texts.NotConnectedInfo = 5409;
+    texts.FailedInfo = m_failedText;
     Result result = Result::NotSent;
-    uclNvif::ExchangeReport report;
     Route::Steps steps;
-    steps.Hold = program.Hold;
-    steps.Begin = [this] { m_host.Log(modMain::GetMessage(5406), CommandHost::Tone::Progress); };
+    steps.Begin = program.Hold;
     // The detector is off afterwards: the one frame follows the check at once, and nothing can be asked at its end.
     steps.Body = [&](quint64 connection) {
-        const bool acknowledged = m_link.BodyPowerOff(connection);
-        report = m_link.LastExchange();
+        m_host.Log(modMain::GetMessage(5406), CommandHost::Tone::Progress);
+        Route::Frames frames;
+        frames.Done = m_link.BodyPowerOff(connection);
+        const uclNvif::ExchangeReport report = m_link.LastExchange();
         const bool sent = report.End != uclNvif::Ending::NotSent;
         const bool refused = report.End == uclNvif::Ending::Refused;
         if (sent && !refused && program.Released)
-            program.Released(acknowledged);
-        result = acknowledged ? Result::Off : refused ? Result::Refused : sent ? Result::NotOff : Result::NotSent;
-        return acknowledged;
+            program.Released(frames.Done);
+        result = frames.Done ? Result::Off : refused ? Result::Refused : sent ? Result::NotOff : Result::NotSent;
+        frames.Why = CommandStops::CommandText(CommandStops::Command::PowerOff, report);
+        // A refusal is told as such alone: the detector answered, and is still on.
+        frames.FailedLine = result == Result::NotOff;
+        return frames;
     };
-    steps.Why = [&](const QString& swapped) {
-        return swapped.isEmpty() ? CommandStops::CommandText(CommandStops::Command::PowerOff, report) : swapped;
-    };
-    // A refusal is told as such alone: the detector answered, and is still on.
-    steps.FailedInfo = [&] { return result == Result::NotOff ? m_failedText : 0; };
     steps.End = [&](const Route::Outcome& outcome) {
         if (outcome.Ended == Route::Result::Done)
             m_host.Log(modMain::GetMessage(5407), CommandHost::Tone::Progress);

@@ -145,12 +145,12 @@ QString UpdateSequence::CellOnAnotherGas(const PageSource::Carried& carried, con
     return {};
 }
 
-void UpdateSequence::Stop(const QString& reason)
+DetectorCommand::Stop UpdateSequence::Stopped(const QString& reason)
 {
-    CommandStops::Tell(m_host, Text(30800, {reason}), Text(5310));
+    return {Text(30800, {reason}), DetectorCommand::Stop::InRedLine | DetectorCommand::Stop::InBox, Text(5310)};
 }
 
-bool UpdateSequence::ReadAfresh(clsInstrument& page, const PageSource::Carried& carried, QString& notTheOne)
+std::optional<DetectorCommand::Stop> UpdateSequence::ReadAfresh(clsInstrument& page, const PageSource::Carried& carried)
 {
     const PageSource kept = m_source;
     const clsInstrument before = page;
@@ -166,8 +166,7 @@ bool UpdateSequence::ReadAfresh(clsInstrument& page, const PageSource::Carried& 
     const bool ended = m_link.ConnectionId() != connection || !m_link.Connected();
     if (!read || ended) {
         restore();
-        Stop(CommandStops::ReadText(m_link.LastExchange(), m_link.LastExchange().Number != exchanges, ended));
-        return false;
+        return Stopped(CommandStops::ReadText(m_link.LastExchange(), m_link.LastExchange().Number != exchanges, ended));
     }
     // A page read from a detector stands for that one, whatever connection it was read in: what was typed on it
     // goes to no other (a master file's page is a template for any).
@@ -175,9 +174,8 @@ bool UpdateSequence::ReadAfresh(clsInstrument& page, const PageSource::Carried& 
         const DetectorIdentity answering = DetectorIdentity::Whole(fresh);
         if (!meant->Names(answering)) {
             restore();
-            notTheOne = Text(31120, {Text(5310), DetectorCheck::TextBeside(answering, *meant),
-                                     DetectorCheck::TextBeside(*meant, answering)});
-            return false;
+            return DetectorCommand::Stop(Text(31120, {Text(5310), DetectorCheck::TextBeside(answering, *meant),
+                                                      DetectorCheck::TextBeside(*meant, answering)}));
         }
     }
     // The program may have shown the read in the page object meanwhile: the carried cells come from the page
@@ -216,14 +214,13 @@ bool UpdateSequence::ReadAfresh(clsInstrument& page, const PageSource::Carried& 
     }
     if (!stop.isEmpty()) {
         restore();
-        Stop(stop);
-        return false;
+        return Stopped(stop);
     }
     // A sensor switched on or off, or given another kind, only when the user says so for this detector.
     if (const QStringList changes = SensorChanges(fresh, laid, carried); !changes.isEmpty()) {
         if (!m_host.Ask(Text(30802, {changes.join(QLatin1Char('\n'))}), Text(30803))) {
             restore();
-            return false;
+            return DetectorCommand::Stop{};
         }
     }
     m_source = kept;
@@ -231,17 +228,11 @@ bool UpdateSequence::ReadAfresh(clsInstrument& page, const PageSource::Carried& 
     m_source.LayOver(carried, fresh, before);
     page = fresh;
     m_host.ShowPage();
-    return true;
+    return std::nullopt;
 }
 
 UpdateSequence::Result UpdateSequence::Run(clsInstrument& page)
 {
-    // The blank page, or one left half-filled by a failed read, would overwrite the detector with nothing
-    // real.
-    if (m_options.NoSettingsText != 0 && (!m_source.HasSettings() || !m_link.Connected())) {
-        m_host.Log(Text(m_options.NoSettingsText), UpdateHost::Tone::Failure);
-        return Result::Stopped;
-    }
     using Route = DetectorCommand;
     Route::Texts texts;
     texts.Name = Text(5310);
@@ -250,58 +241,50 @@ UpdateSequence::Result UpdateSequence::Run(clsInstrument& page)
     texts.QuestionTitle = 5310;
     texts.FailedLine = 5538;
     texts.FailedInfo = m_options.FailedText;
-    PageSource::Carried carried;
     uclNvif::WriteOutcome outcome = uclNvif::WriteOutcome::Failed;
-    uclNvif::WriteReport report;
     Route::Steps steps;
-    // What the user typed belongs to the detector the page stands for; a master file's page is a template for
-    // any detector.
-    steps.Stands = [this] { return m_source.ReadIdentity().has_value() || m_source.MasterImported(); };
-    steps.Prepare = [&] {
-        Route::Prepared prepared;
-        prepared.Go = false;
+    steps.Prepare = [&]() -> Route::Prepared {
+        // The blank page, or one left half-filled by a failed read, would overwrite the detector with nothing
+        // real.
+        if (m_options.NoSettingsText != 0 && (!m_source.HasSettings() || !m_link.Connected()))
+            return Route::Stop{Text(m_options.NoSettingsText), Route::Stop::InRedLine};
+        // What the user typed belongs to the detector the page stands for (none: the route refuses it); a master
+        // file's page is a template for any detector.
+        if (m_link.Connected() && !m_source.ReadIdentity() && !m_source.MasterImported())
+            return {};
         // What the user typed and a master file set, counted before anything replaces the page.
-        carried = m_source.Carry(page);
+        const PageSource::Carried carried = m_source.Carry(page);
         // A page that does not rest on a read of the detector connected now, or that carries a master file
         // (each detector it is written to is read first), is read afresh: the detector keeps every value
         // neither the master file nor the user set.
-        const bool afresh = !m_source.ReadInConnection(m_link.ConnectionId()) || m_source.MasterImported();
-        if (afresh && !ReadAfresh(page, carried, prepared.Stop))
-            return prepared;
+        if (!m_source.ReadInConnection(m_link.ConnectionId()) || m_source.MasterImported()) {
+            if (std::optional<Route::Stop> stop = ReadAfresh(page, carried))
+                return *stop;
+        }
         if (m_options.WriteEverySetting)
             page.SetChangeFlags(true);
         WriteIdentityOnlyWhereChanged(page, m_source.ReadIdentity());
-        if (const int refusal = UpdateRefusalText(SettingRules::CheckUpdate(page)); refusal != 0) {
-            m_host.Refuse(Text(refusal), Text(refusal + 1));
-            return prepared;
-        }
+        if (const int refusal = UpdateRefusalText(SettingRules::CheckUpdate(page)); refusal != 0)
+            return Route::Stop{Text(refusal), Route::Stop::InBox, Text(refusal + 1)};
         // Bound to the connection the page was read in (afresh: now).
-        prepared.Go = true;
-        prepared.Connection = m_source.ReadConnection();
-        return prepared;
+        return Route::Prepared(m_source.ReadConnection());
     };
-    steps.Begin = [this] {
+    // The progress window and the green line as the frames start.
+    steps.Body = [&](quint64 connection) {
         m_host.WriteStarted();
         m_host.Log(Text(5428), UpdateHost::Tone::Progress);
-    };
-    steps.Body = [&](quint64 connection) {
         outcome = m_link.SetInstrumentOutcome(&page, connection);
-        report = m_link.LastWrite();
+        const uclNvif::WriteReport& report = m_link.LastWrite();
         m_source.Written(page, report.Written);
-        return outcome != uclNvif::WriteOutcome::Failed;
-    };
-    steps.Sent = [&] { return CommandStops::WrittenList(report); };
-    steps.Why = [&](const QString& swapped) {
-        // A frame kept back for another detector is told by the swap alone: it says where each frame went, and
-        // "written before the change" would claim to know when the change came. So is a change in a time in
-        // which none answered, unless the detector refused a frame.
-        const bool swapTells = !swapped.isEmpty() &&
-                               (report.End == uclNvif::Ending::NotSent ||
-                                (DetectorCheck::ChangedAfterBreak(m_link) && report.End != uclNvif::Ending::Refused));
-        const QString written = swapTells ? QString() : CommandStops::WriteText(report);
-        if (swapped.isEmpty() || written.isEmpty())
-            return swapped.isEmpty() ? written : swapped;
-        return written + QLatin1Char('\n') + swapped;
+        Route::Frames frames;
+        frames.Done = outcome != uclNvif::WriteOutcome::Failed;
+        frames.Why = CommandStops::WriteText(report);
+        // A frame kept back for another detector is told by the change alone: it says where each frame went, and
+        // "written before the change" would claim to know when the change came. So is a change in a time in which
+        // none answered, unless the detector refused a frame.
+        frames.WhyBesideSwap = report.End != uclNvif::Ending::NotSent &&
+                               (!DetectorCheck::ChangedAfterBreak(m_link) || report.End == uclNvif::Ending::Refused);
+        return frames;
     };
     steps.End = [&](const Route::Outcome& result) {
         if (result.Ended == Route::Result::Done) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/CommandHost.h"
+#include "common/DetectorCommand.h"
 #include "common/PageSource.h"
 #include "link/uclNvif.h"
 
@@ -71,11 +72,11 @@ public:
                                     const clsInstrument& fresh, const clsInstrument& laid);
 
 private:
-    // The page laid over a fresh read of the connected detector, checked as it would be written. False
-    // (page and source as they were) when the read failed or a check or the user stopped it; the user has been
-    // told, but for a detector that is not the one the page was read from: that is notTheOne.
-    bool ReadAfresh(clsInstrument& page, const PageSource::Carried& carried, QString& notTheOne);
-    void Stop(const QString& reason);
+    // The page laid over a fresh read of the connected detector, checked as it would be written. What stopped
+    // it (page and source as they were): the read failed, a check, another detector, or the user's No.
+    std::optional<DetectorCommand::Stop> ReadAfresh(clsInstrument& page, const PageSource::Carried& carried);
+    // A stop of the page's values, as Update tells it: the red line and the box.
+    static DetectorCommand::Stop Stopped(const QString& reason);
 
     uclNvif& m_link;
     PageSource& m_source;

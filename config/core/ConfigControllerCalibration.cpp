@@ -61,25 +61,21 @@ ConfigController::CalibrationResult ConfigController::Calibrate(bool span, const
     texts.Shown = Route::Box::Caller;
     Route::Steps steps;
     // Bound to the connection the calibration window read the detector in.
-    steps.Prepare = [this] { return Route::Prepared{true, {}, m_calibrationConnection}; };
+    steps.Prepare = [this] { return Route::Prepared(m_calibrationConnection); };
     // Zero: every gas, whatever the selection; the link gives up at its completion bound. Each ends with the
     // link's check that the detector is still the one the page was read from, and the calibration's end line.
     steps.Body = [this, span, &selection](quint64 connection) {
-        return span ? m_link.SpanCal(CalibrationRules::Flags(selection), connection)
-                    : m_link.ZeroCal(QStringLiteral("1111"), connection);
-    };
-    steps.Sent = [span, &texts] {
-        return modMain::GetMessage(30810, {texts.Name, span ? QStringLiteral("S1,W") : QStringLiteral("SZ,W")});
-    };
-    steps.Why = [this, span](const QString& swapped) {
-        if (!swapped.isEmpty())
-            return swapped;
+        Route::Frames frames;
+        frames.Done = span ? m_link.SpanCal(CalibrationRules::Flags(selection), connection)
+                           : m_link.ZeroCal(QStringLiteral("1111"), connection);
         if (span && SpanTakenWithoutResult(m_link))
-            return modMain::GetMessage(
+            frames.Why = modMain::GetMessage(
                 30834, {modMain::GetMessage(30845, {modMain::GetMessage(30823), QStringLiteral("S1,W")}),
                         modMain::GetMessage(30830)});
-        return CommandStops::CommandText(span ? CommandStops::Command::Span : CommandStops::Command::Zero,
-                                         m_link.LastExchange());
+        else
+            frames.Why = CommandStops::CommandText(span ? CommandStops::Command::Span : CommandStops::Command::Zero,
+                                                   m_link.LastExchange());
+        return frames;
     };
     const Route::Outcome outcome = Route(m_link, *this, texts).Run([this] { return m_source.ReadIdentity(); }, steps);
     result.Done = outcome.Ended == Route::Result::Done;

@@ -422,24 +422,16 @@ DownloadController::Cleared DownloadController::ClearData(bool manual)
         texts.NotConnectedInfo = 5436;
         texts.NotConnectedLine = 5559;
     }
-    bool sentAny = false;
     Route::Steps steps;
-    steps.Begin = [this, manual] {
+    // By hand, the green line as the frames start. The link ends the serial log's part of it, after its own check
+    // that the detector is still the one meant.
+    steps.Body = [this, manual](quint64 connection) {
         if (manual)
             Log(5433, kGreen);
-    };
-    // The link ends the serial log's part of it, after its own check that the detector is still the one meant.
-    steps.Body = [this, &sentAny](quint64 connection) {
-        const bool cleared = m_link.BodyDataClear(connection);
-        sentAny = m_link.LastExchange().Head != "XC,W" || m_link.LastExchange().End != uclNvif::Ending::NotSent;
-        return cleared;
-    };
-    steps.Sent = [&] {
-        return sentAny ? modMain::GetMessage(30810, {texts.Name, QStringLiteral("XC,W")}) : QString();
-    };
-    steps.Why = [this](const QString& swapped) {
-        return swapped.isEmpty() ? CommandStops::CommandText(CommandStops::Command::DataClear, m_link.LastExchange())
-                                 : swapped;
+        Route::Frames frames;
+        frames.Done = m_link.BodyDataClear(connection);
+        frames.Why = CommandStops::CommandText(CommandStops::Command::DataClear, m_link.LastExchange());
+        return frames;
     };
     steps.End = [this](const Route::Outcome& outcome) {
         if (outcome.Ended == Route::Result::Done)
@@ -469,10 +461,11 @@ bool DownloadController::PowerOffAutomatically()
     texts.Shown = Route::Box::WithWhy;
     Route::Steps steps;
     // Only to the detector the page stands for (none, after a read that failed or was cancelled: nothing sent).
-    steps.Body = [this](quint64 connection) { return m_link.BodyPowerOff(connection); };
-    steps.Why = [this](const QString& swapped) {
-        return swapped.isEmpty() ? CommandStops::CommandText(CommandStops::Command::PowerOff, m_link.LastExchange())
-                                 : swapped;
+    steps.Body = [this](quint64 connection) {
+        Route::Frames frames;
+        frames.Done = m_link.BodyPowerOff(connection);
+        frames.Why = CommandStops::CommandText(CommandStops::Command::PowerOff, m_link.LastExchange());
+        return frames;
     };
     steps.End = [this](const Route::Outcome& outcome) {
         if (outcome.Ended == Route::Result::Done) {

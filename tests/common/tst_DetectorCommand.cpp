@@ -37,24 +37,37 @@ class tst_DetectorCommand : public QObject
 
 private slots:
     // What the command's preparations found: it goes on, bound to the connection they name (none: the link's);
-    // it stopped and the step told the user itself (the route adds nothing); or it stopped for a reason the route
-    // tells as it tells every command stopped before any frame: the serial log with the command's end line, the
-    // red line and the box, each once, nothing asked or sent.
+    // the user said No to a question of theirs (nothing is told); or it stopped for a reason the route tells where
+    // the stop says, each place once, nothing asked or sent: everywhere as every command stopped before any frame
+    // (the serial log with the command's end line, the red line, the box), or only some of them, the box under a
+    // title of its own.
     void prepared_data()
     {
+        using Stop = DetectorCommand::Stop;
         QTest::addColumn<bool>("go");
         QTest::addColumn<QString>("stop");
-        QTest::addColumn<bool>("named"); // the preparations name the connection
-        QTest::newRow("goes on") << true << QString() << false;
-        QTest::newRow("goes on, bound to the connection the preparations name") << true << QString() << true;
-        QTest::newRow("stopped, told by the step") << false << QString() << false;
-        QTest::newRow("stopped for a reason the route tells") << false << QStringLiteral("Not the detector read.")
-                                                              << false;
+        QTest::addColumn<int>("told");
+        QTest::addColumn<QString>("title"); // the stop's box title
+        QTest::addColumn<bool>("named");    // the preparations name the connection
+        const QString why = QStringLiteral("Not the detector read.");
+        QTest::newRow("goes on") << true << QString() << 0 << QString() << false;
+        QTest::newRow("goes on, bound to the connection the preparations name")
+            << true << QString() << 0 << QString() << true;
+        QTest::newRow("the user said No in the preparations")
+            << false << QString() << int(Stop::Everywhere) << QString() << false;
+        QTest::newRow("stopped for a reason the route tells everywhere")
+            << false << why << int(Stop::Everywhere) << QString() << false;
+        QTest::newRow("in the red line and a box of its own title")
+            << false << why << (Stop::InRedLine | Stop::InBox) << Text(5310) << false;
+        QTest::newRow("in a box alone") << false << why << int(Stop::InBox) << Text(5362) << false;
+        QTest::newRow("in the red line alone") << false << why << int(Stop::InRedLine) << QString() << false;
     }
     void prepared()
     {
         QFETCH(bool, go);
         QFETCH(QString, stop);
+        QFETCH(int, told);
+        QFETCH(QString, title);
         QFETCH(bool, named);
         SimRig rig;
         QVERIFY2(rig.Start({}, 1), qPrintable(rig.Failure()));
@@ -74,12 +87,19 @@ private slots:
         const quint64 earlier = rig.link.ConnectionId() - 2;
         DetectorCommand::Steps steps;
         steps.Prepare = [&] {
-            return DetectorCommand::Prepared{go, stop, named ? std::optional<quint64>(earlier) : std::nullopt};
+            DetectorCommand::Prepared prepared;
+            if (!go)
+                prepared.Stopped = DetectorCommand::Stop{stop, told, title};
+            if (named)
+                prepared.Connection = earlier;
+            return prepared;
         };
         std::optional<quint64> boundTo;
         steps.Body = [&](quint64 connection) {
             boundTo = connection;
-            return true;
+            DetectorCommand::Frames frames;
+            frames.Done = true;
+            return frames;
         };
         RecordingHost host;
         const DetectorCommand::Outcome outcome =
@@ -98,15 +118,17 @@ private slots:
         QVERIFY(!boundTo);
         rig.sim.Get(QStringLiteral("VP")); // a barrier: the simulator reports in order
         QCOMPARE(rig.sim.Received().mid(before).filter(QRegularExpression(QStringLiteral("^..,W,"))), QStringList{});
-        if (stop.isEmpty()) {
-            QCOMPARE(host.said, QStringList{});
-            QVERIFY(!log.contains(Lead(kEndLine)));
-            return;
-        }
-        QCOMPARE(host.said, (QStringList{"red|" + stop, "refuse|" + Text(5312) + "|" + stop}));
-        QCOMPARE(log.count(stop), 1);
-        QCOMPARE(log.count(Lead(kEndLine)), 1);
-        QVERIFY(log.indexOf(stop) < log.indexOf(Lead(kEndLine)));
+        QStringList said;
+        if (!stop.isEmpty() && (told & DetectorCommand::Stop::InRedLine))
+            said << "red|" + stop;
+        if (!stop.isEmpty() && (told & DetectorCommand::Stop::InBox))
+            said << "refuse|" + (title.isEmpty() ? Text(5312) : title) + "|" + stop;
+        QCOMPARE(host.said, said);
+        const bool logged = !stop.isEmpty() && (told & DetectorCommand::Stop::InSerialLog);
+        QCOMPARE(log.count(stop) * !stop.isEmpty(), int(logged));
+        QCOMPARE(log.count(Lead(kEndLine)), int(logged));
+        if (logged)
+            QVERIFY(log.indexOf(stop) < log.indexOf(Lead(kEndLine)));
     }
 };
 
