@@ -130,6 +130,54 @@ private slots:
         if (logged)
             QVERIFY(log.indexOf(stop) < log.indexOf(Lead(kEndLine)));
     }
+
+    // The program's commands are held from Yes on: Begin runs before the route asks the detector who it is, and
+    // not at all after No.
+    void beginsAtYes_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void beginsAtYes()
+    {
+        QFETCH(bool, yes);
+        SimRig rig;
+        QVERIFY2(rig.Start({}, 0), qPrintable(rig.Failure()));
+        clsInstrument fields;
+        QVERIFY(rig.link.GetRomNo(&fields));
+        const DetectorIdentity a = DetectorIdentity::Whole(fields);
+        DetectorCommand::Texts texts;
+        texts.Name = Text(5310);
+        texts.Title = Text(5312);
+        texts.Question = 5309;
+        texts.QuestionTitle = 5310;
+        RecordingHost host;
+        host.yes = yes;
+        std::optional<qsizetype> atBegin;
+        DetectorCommand::Steps steps;
+        steps.Begin = [&] {
+            rig.sim.Get(QStringLiteral("VP")); // a barrier: the simulator reports in order
+            atBegin = rig.sim.Received().size();
+            host.said << QStringLiteral("begin");
+        };
+        steps.Body = [&](quint64) {
+            host.said << QStringLiteral("body");
+            DetectorCommand::Frames frames;
+            frames.Done = true;
+            return frames;
+        };
+        const DetectorCommand::Outcome outcome = DetectorCommand(rig.link, host, texts).Run([&] { return a; }, steps);
+        if (!yes) {
+            QCOMPARE(outcome.Ended, DetectorCommand::Result::Declined);
+            QCOMPARE(host.said, QStringList{"ask|" + Text(5310) + "|" + Text(5309)});
+            return;
+        }
+        QCOMPARE(outcome.Ended, DetectorCommand::Result::Done);
+        QCOMPARE(host.said, (QStringList{"ask|" + Text(5310) + "|" + Text(5309), "begin", "body"}));
+        QVERIFY(atBegin);
+        QCOMPARE(rig.sim.Received().mid(*atBegin).value(0), QStringLiteral("IN,R,"));
+    }
 };
 
 QTEST_MAIN(tst_DetectorCommand)
