@@ -661,6 +661,50 @@ private slots:
         QVERIFY(!rig.link->FramesOfScope().Left.empty());
     }
 
+    // The program held up between the frame's admission and its send: the send finds the silence and the frame goes
+    // back to the check, as at any other event. A throughout: one clock frame after one more check; B put in during
+    // the stall: nothing reaches it, and nothing left.
+    void stallAtTheSendChecksAgain_data()
+    {
+        QTest::addColumn<bool>("swap");
+        QTest::newRow("A throughout") << false;
+        QTest::newRow("B comes") << true;
+    }
+    void stallAtTheSendChecksAgain()
+    {
+        QFETCH(bool, swap);
+        FakeLinkRig rig;
+        TwoDetectorLine line(rig);
+        QVERIFY(line.NameA());
+        line.received.clear();
+        StallClock clock;
+        rig.link->setClock(&clock);
+        const auto hand = qScopeGuard([&rig] { rig.link->setClock(&rig.clock); });
+        // The clock frame's exchange has begun and its frame is about to leave: the first reading of the clock then.
+        clock.StallWhen(
+            [&] {
+                if (rig.link->LastExchange().Head != "HC,W" || rig.link->status() != uclNvif::StatusWrite ||
+                    !line.Received().isEmpty())
+                    return false;
+                if (swap)
+                    line.in = u'B';
+                return true;
+            },
+            2000);
+        QCOMPARE(rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt), !swap);
+        QCOMPARE(clock.Stalls, 1);
+        QCOMPARE(line.ChangesToB(), QStringList{});
+        if (swap) {
+            QCOMPARE(rig.link->TargetStop().Check, uclNvif::Confirmation::Other);
+            QCOMPARE(rig.link->FramesOfScope().Left, std::vector<QByteArray>{});
+            return;
+        }
+        // The check after the stall, the clock frame, the end check.
+        QCOMPARE(line.Received().filter(QRegularExpression(QStringLiteral("^HC,W,"))).size(), 1);
+        QCOMPARE(line.Received().first(), QStringLiteral("IN,R,"));
+        QCOMPARE(line.Received().count(QStringLiteral("HN,R,")), 2);
+    }
+
     // A busy PC: runs of the check broken again and again by the program's own absence (A answering every frame)
     // are run again, not counted as a silent detector, for as long as the held-up bound; past it the check says the
     // program was held up, and nothing changing left.
