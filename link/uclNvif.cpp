@@ -749,7 +749,9 @@ void uclNvif::TimeoutTick()
     // time-out is judged: it answers its frame (and, read after the stall, confirms nothing).
     if (Outstanding()) {
         ActiveTransport().TakeWaiting();
-        if (m_status == StatusResendDue || m_settling)
+        // What came may have ended the exchange, had its frame sent again (a time-out of its own then), or begun a
+        // quiet wait.
+        if (m_status == StatusResendDue || m_settling || m_ticksLeft > 0)
             return;
     }
     // Only an exchange left unanswered is a silence; one that was answered has ended.
