@@ -306,9 +306,11 @@ uclNvif::LetGoEnd uclNvif::LetGo(const QByteArray& commandText, bool checkFirst,
             end.Why.Read = m_lastExchange;
             return end;
         }
+        // Whether any check of this frame read the line, for the bound above.
+        const bool ran = end.Why.ReadRan;
         const TargetReport report = check();
         end.Why = report;
-        end.Why.ReadRan = end.Why.ReadRan || report.ReadRan;
+        end.Why.ReadRan = ran || report.ReadRan;
         if (report.Check != Confirmation::Confirmed)
             return end;
     }
