@@ -14,6 +14,6 @@ public:
     void Close() override {}
     bool IsOpen() const override { return false; }
     bool Write(const QByteArray& bytes) override;
-    void PurgeInput() override {}
+    qint64 PurgeInput() override { return 0; }
     int ModemStatus() const override { return 0; }
 };

@@ -8,6 +8,7 @@
 #include <QSerialPort>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 
 clsSerialTransport::clsSerialTransport(QObject* parent) : clsTransport(parent), m_port(std::make_unique<QSerialPort>())
 {
@@ -100,10 +101,17 @@ bool clsSerialTransport::Write(const QByteArray& bytes)
     return true;
 }
 
-void clsSerialTransport::PurgeInput()
+qint64 clsSerialTransport::PurgeInput()
 {
-    if (m_port->isOpen())
-        m_port->clear(QSerialPort::Input);
+    if (!m_port->isOpen())
+        return 0;
+    // What the port object holds, and what the device holds that it has not read yet.
+    qint64 dropped = m_port->bytesAvailable();
+    int pending = 0;
+    if (::ioctl(static_cast<int>(m_port->handle()), FIONREAD, &pending) == 0 && pending > 0)
+        dropped += pending;
+    m_port->clear(QSerialPort::Input);
+    return dropped;
 }
 
 bool clsSerialTransport::setSettings(const QString& text)

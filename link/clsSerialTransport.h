@@ -23,7 +23,7 @@ public:
     bool IsOpen() const override;
     bool DevicePresent() const override;
     bool Write(const QByteArray& bytes) override;
-    void PurgeInput() override;
+    qint64 PurgeInput() override;
     void TakeWaiting() override;
     int ModemStatus() const override { return m_modem; }
 

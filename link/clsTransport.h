@@ -45,8 +45,8 @@ public:
     virtual bool DevicePresent() const { return Available(); }
     // Writes the bytes at once; false when they could not be handed to the port.
     virtual bool Write(const QByteArray& bytes) = 0;
-    // Drops received bytes not yet delivered.
-    virtual void PurgeInput() = 0;
+    // Drops received bytes not yet delivered; returns how many it dropped (as far as the port can tell).
+    virtual qint64 PurgeInput() = 0;
     // Delivers now (as Received) the bytes the port already holds and has not yet told of: a program held up
     // may judge a time-out before it has handled an answer that came meanwhile.
     virtual void TakeWaiting() {}

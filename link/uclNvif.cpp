@@ -244,7 +244,11 @@ void uclNvif::Transmit(const QByteArray& frame, bool resetRetries, bool changes)
     clsTransport& port = ActiveTransport();
     if (!m_resultOwed) {
         m_receiveBuffer.clear();
-        port.PurgeInput();
+        // In an image, bytes dropped here came beyond what was asked: the line is out of step.
+        if (const qint64 dropped = port.PurgeInput(); dropped > 0 && m_blockAsked) {
+            m_log.Write(::modMain::GetMessage(31135, {dropped, m_blockOffset / kDumpBlockSize}));
+            m_blockTouched = true;
+        }
     }
     const bool written = port.Write(frame);
     m_gate.Heard();
@@ -302,7 +306,8 @@ void uclNvif::OnReceived(const QByteArray& bytes, bool irda)
         // Bytes while no block is asked, in a download: they touch the block just taken, which is asked again
         // once the line is quiet.
         m_blockTouched = true;
-        m_log.Write(::modMain::GetMessage(31135, {bytes.size(), m_blockOffset / kDumpBlockSize}));
+        m_log.Write(::modMain::GetMessage(m_imageLine.Behind ? 31184 : 31135,
+                                          {bytes.size(), m_blockOffset / kDumpBlockSize}));
         Settle();
         if (irda)
             emit StsIdle();

@@ -497,24 +497,63 @@ signals:
 private:
     // Asks for block n (512 raw bytes, no frame) and lets events run until the block is in, the exchange
     // failed, or the download is cancelled (the host, or the time-out of the tick). Inside a ReadOf scope the
-    // request leaves after a silence only once the detector is made sure of again.
+    // request leaves after a silence only once the detector is made sure of again. Bytes already waiting at the
+    // port came before the request: they show the line out of step and the block is not asked (touched).
     void RequestBlock(int n);
-    // After block n's request: true when the same block is to be asked for again (at most Retry times; resumes
-    // counts them): one lost to its time-out inside a ReadOf scope, or one that bytes no block asked for
-    // touched (asked again once the line is quiet). Another detector, or none that answers, ends the image at
-    // once (StoppedForTarget() says so).
-    bool BlockAgain(int& resumes);
+    // Block n asked until it is in, failed, or touched; one lost to its time-out inside a ReadOf scope is asked
+    // again (at most Retry times). Another detector, or none that answers, ends the image at once
+    // (StoppedForTarget() says so).
+    void AskBlock(int n);
+    // Block n taken into the image (true), every block it leaves suspect asked again first.
+    bool TakeBlock(int n);
+    // The line showed more bytes than were asked for (why: the serial-log text that said where): every block that
+    // may hold an earlier request's answer (those taken since the oldest answer that may still be on its way,
+    // or, with none owed, since the line was last in step) is asked again once the line is quiet, current last
+    // (none: no block was being asked). False, the image ended, when the line does not come back in step within
+    // the rounds an image allows.
+    bool AskAgain(std::optional<int> current);
+    // The image's last block is in: when an answer may still be on its way, the line must stay quiet for the
+    // quiet time behind it (bytes meanwhile make the blocks since it was in step suspect). False when the image
+    // cannot end whole.
+    bool ImageSettled();
+    // A block test of the image (see inRecord); recorded while an image runs, for the choices made by it.
+    qint16 TestBlock(qint32 address, int recordSize, bool stopAtBlank);
     // A memory listing: the command's area as text pages in the file at path.
     bool RunListing(const QString& path, const QByteArray& command, const QString& title);
     // The bytes of the block being received; written into the image once the block is complete, so a
     // block that comes short leaves its part of the image erased.
     QByteArray m_blockBuffer;
     // A block was asked for in this download (bytes that come while none is asked touch the last one), and the
-    // block asked for was touched by bytes beyond its own.
+    // line showed bytes beyond what was asked since the last block's request.
     bool m_blockAsked = false;
     bool m_blockTouched = false;
-    // A check found another detector (or none it could tell) during the image: no block is asked for any more.
+    // A check found another detector (or none it could tell) during the image, or the line did not come back in
+    // step: no block is asked for any more.
     bool m_imageEnded = false;
+    // Where the image stands with the line: the blocks taken, in order; how many had been taken when the line was
+    // last in step (quiet with nothing owed), and when the oldest request whose answer may still be on its way
+    // was made (none: nothing owed); the rounds of asking again so far.
+    struct ImageLine
+    {
+        std::vector<int> Taken;
+        size_t InStepAt = 0;
+        std::optional<size_t> OwedFrom;
+        int Rounds = 0;
+        // The block tests the image's choices rest on; one that a block asked again answers otherwise makes the
+        // choices start over (Redo).
+        struct Test
+        {
+            int Block = 0;
+            int RecordSize = 0;
+            bool StopAtBlank = false;
+            qint16 Result = 0;
+        };
+        std::vector<Test> Tests;
+        bool Redo = false;
+        // The image waits behind its last block for the line to stay quiet.
+        bool Behind = false;
+    };
+    ImageLine m_imageLine;
     // ---------------------------------------------------------------------------------------------
 
 private:

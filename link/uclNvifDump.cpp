@@ -125,13 +125,15 @@ bool Finish(uclNvif& link, bool ok)
 class ImageRun
 {
 public:
-    ImageRun(bool& asked, bool& touched, bool& ended) : m_asked(asked), m_outer(asked)
+    template <class Line>
+    ImageRun(bool& asked, bool& touched, bool& ended, Line& line) : m_asked(asked), m_outer(asked)
     {
         if (m_outer)
             return;
         asked = true;
         touched = false;
         ended = false;
+        line = {};
     }
     ~ImageRun()
     {
@@ -140,18 +142,72 @@ public:
     }
     ImageRun(const ImageRun&) = delete;
     ImageRun& operator=(const ImageRun&) = delete;
+    // The outermost download: it alone ends the image.
+    bool Outer() const { return !m_outer; }
 
 private:
     bool& m_asked;
     bool m_outer; // a download inside another (the fast one's runs) leaves the state to the outer one
 };
 
+// While it lives the image waits behind its last block (bytes that come say so in the log).
+class BehindLast
+{
+public:
+    explicit BehindLast(bool& behind) : m_behind(behind) { behind = true; }
+    ~BehindLast() { m_behind = false; }
+    BehindLast(const BehindLast&) = delete;
+    BehindLast& operator=(const BehindLast&) = delete;
+
+private:
+    bool& m_behind;
+};
+
+// How often an image may ask its suspect blocks again before it is given up: a late answer is made good in one
+// round, a line that stays out of step in none.
+constexpr int kAgainRounds = 4;
+
+// Block numbers as short runs: "8, 141-185".
+QString BlockRuns(const std::vector<int>& blocks)
+{
+    QStringList runs;
+    for (size_t i = 0; i < blocks.size();) {
+        size_t j = i;
+        while (j + 1 < blocks.size() && blocks[j + 1] == blocks[j] + 1)
+            ++j;
+        runs << (j == i ? QString::number(blocks[i]) : QStringLiteral("%1-%2").arg(blocks[i]).arg(blocks[j]));
+        i = j + 1;
+    }
+    return runs.join(QStringLiteral(", "));
+}
+
+// The blocks from the list, each once, in the order first met.
+std::vector<int> Once(const std::vector<int>& blocks)
+{
+    std::vector<int> once;
+    std::vector<bool> seen(uclNvif::kDumpBlockCount, false);
+    for (int b : blocks) {
+        if (b < 0 || b >= uclNvif::kDumpBlockCount || seen[size_t(b)])
+            continue;
+        seen[size_t(b)] = true;
+        once.push_back(b);
+    }
+    return once;
+}
+
 } // namespace
 
 void uclNvif::RequestBlock(int n)
 {
+    // Whatever already waits at the port came before this request and answers none of it: bytes beyond what
+    // was asked, so the line is out of step.
+    if (Connected())
+        ActiveTransport().TakeWaiting();
     BeginBlock(n * kBlockSize, kBlockSize);
-    m_blockTouched = false;
+    if (m_blockTouched) {
+        m_status = StatusFailed;
+        return;
+    }
     const QByteArray text = "EP,R," + Hex4(n).toLatin1();
     // Nothing more is asked of a detector the image no longer stands for; after a time-out the line falls
     // quiet first; inside a ReadOf scope, after a silence, the detector is made sure of again.
@@ -162,21 +218,147 @@ void uclNvif::RequestBlock(int n)
             SetSerialLog(::modMain::GetMessage(30644, {n}));
         return;
     }
-    // Waiting from before the send, so that a write that fails fails the block. The send flushes the
-    // input: nothing from an earlier block counts for this one.
+    // The line is in step once it has been quiet with no answer owed: a surplus from here on leaves only later
+    // blocks suspect.
+    if (!m_imageLine.OwedFrom && m_gate.QuietForBound())
+        m_imageLine.InStepAt = m_imageLine.Taken.size();
+    // Waiting from before the send, so that a write that fails fails the block. The send drops what came
+    // before it (and a drop shows the line out of step).
     m_status = StatusBlock;
     DataSend(modLinkFrame::BuildFrame(text, modLinkFrame::EOT), true);
+    if (m_blockTouched && m_status == StatusBlock) {
+        // Its answer comes into the quiet wait and is dropped there.
+        m_status = StatusFailed;
+        Settle();
+    }
     const int bound = ExchangeBoundMs();
-    if (!WaitUntil([this] { return m_status != StatusBlock || m_cancel; }, bound)) {
+    if (m_status == StatusBlock && !WaitUntil([this] { return m_status != StatusBlock || m_cancel; }, bound)) {
         SetSerialLog(::modMain::GetMessage(30327, {n, bound}));
         m_status = StatusFailed;
     }
-    if (m_status == StatusDone)
+    if (m_status == StatusDone) {
+        m_imageLine.Taken.push_back(n);
         return;
+    }
+    // A request that timed out owes its answer, however it is asked again: it may still come, in any later
+    // block's place.
+    if (m_binaryRetry && !m_imageLine.OwedFrom)
+        m_imageLine.OwedFrom = m_imageLine.Taken.size();
     // A block that timed out after part of it came did not come whole: the log says how much came.
     const bool cut = m_binaryRetry && m_blockReceived > 0;
     const int why = m_blockTouched ? 31136 : !m_cancel ? 30644 : cut ? 31153 : m_binaryRetry ? 30645 : 30646;
     SetSerialLog(::modMain::GetMessage(why, {n, m_blockReceived, kBlockSize}));
+}
+
+void uclNvif::AskBlock(int n)
+{
+    for (int resumes = 0;;) {
+        RequestBlock(n);
+        if (m_blockTouched || m_status == StatusDone)
+            return;
+        // Only a block lost to its time-out (not a cancel, not a failure), inside a read that names its detector:
+        // the silence may have been a swap, and the next request makes sure of the detector first.
+        const bool lost = m_binaryRetry && m_gate.ReadOf();
+        if (!lost || m_imageEnded || !Connected() || resumes >= std::max<int>(m_retry, 1))
+            return;
+        ++resumes;
+        m_cancel = false;
+        m_binaryRetry = false;
+    }
+}
+
+bool uclNvif::TakeBlock(int n)
+{
+    AskBlock(n);
+    if (m_blockTouched && !AskAgain(n))
+        return false;
+    return m_status == StatusDone;
+}
+
+bool uclNvif::AskAgain(std::optional<int> current)
+{
+    ImageLine& line = m_imageLine;
+    const auto sinceInStep = [&line] {
+        const size_t from = std::min(line.OwedFrom.value_or(line.InStepAt), line.Taken.size());
+        return std::vector<int>(line.Taken.begin() + qsizetype(from), line.Taken.end());
+    };
+    std::vector<int> suspect = sinceInStep();
+    if (current)
+        suspect.push_back(*current);
+    std::vector<int> asked;
+    for (;;) {
+        suspect = Once(suspect);
+        if (++line.Rounds > kAgainRounds) {
+            SetSerialLog(::modMain::GetMessage(31181, {kAgainRounds}));
+            // Given up for good: no whole image comes of asking again.
+            m_imageEnded = true;
+            m_binaryRetry = false;
+            m_status = StatusFailed;
+            return false;
+        }
+        SetSerialLog(::modMain::GetMessage(31180, {BlockRuns(suspect)}));
+        m_blockTouched = false;
+        // Whatever is still on its way comes into the quiet wait and is dropped there; after it the line is in
+        // step, and an answer still owed could only fill what is asked from now on.
+        Settle();
+        if (!LineSettled()) {
+            if (m_status != StatusCancelled)
+                m_status = StatusFailed;
+            return false;
+        }
+        line.InStepAt = line.Taken.size();
+        if (line.OwedFrom)
+            line.OwedFrom = line.Taken.size();
+        size_t i = 0;
+        for (; i < suspect.size() && !m_blockTouched; ++i) {
+            AskBlock(suspect[i]);
+            if (m_blockTouched)
+                break;
+            if (m_status != StatusDone || m_cancel || m_imageEnded)
+                return false;
+            asked.push_back(suspect[i]);
+        }
+        if (!m_blockTouched)
+            break;
+        // Out of step again: what was asked since is suspect too, and so is what is left.
+        std::vector<int> next = sinceInStep();
+        next.insert(next.end(), suspect.begin() + qsizetype(i), suspect.end());
+        suspect = std::move(next);
+    }
+    // A choice of the image made by a block test that a block asked again now answers otherwise was made on
+    // another block's bytes: the choices start over.
+    std::vector<bool> again(kDumpBlockCount, false);
+    for (int b : asked)
+        again[size_t(b)] = true;
+    for (const ImageLine::Test& t : line.Tests) {
+        if (!again[size_t(t.Block)] || line.Redo)
+            continue;
+        if (TestBlock(t.Block * kBlockSize, t.RecordSize, t.StopAtBlank) != t.Result) {
+            SetSerialLog(::modMain::GetMessage(31183, {t.Block}));
+            line.Redo = true;
+        }
+    }
+    m_status = StatusDone;
+    return true;
+}
+
+bool uclNvif::ImageSettled()
+{
+    while (m_imageLine.OwedFrom && !m_imageEnded) {
+        const BehindLast behind(m_imageLine.Behind);
+        WaitUntil([this] { return m_blockTouched || m_cancel || m_gate.QuietForBound(); }, ExchangeBoundMs());
+        if (m_cancel)
+            return false;
+        if (m_blockTouched) {
+            if (!AskAgain(std::nullopt))
+                return false;
+            continue;
+        }
+        if (!m_gate.QuietForBound())
+            return false;
+        m_imageLine.OwedFrom.reset();
+    }
+    return !m_imageEnded;
 }
 
 namespace {
@@ -249,29 +431,6 @@ bool uclNvif::RunListing(const QString& path, const QByteArray& command, const Q
     });
 }
 
-bool uclNvif::BlockAgain(int& resumes)
-{
-    // A block that bytes no block asked for touched (with it, or right after it): asked again once the line is
-    // quiet (the next request waits for that), whatever it held.
-    const bool touched = m_blockTouched;
-    // Only a block lost to its time-out (not a cancel, not a failure), inside a read that names its detector:
-    // the silence may have been a swap, and the next request makes sure of the detector first.
-    const bool lost = m_status != StatusDone && m_binaryRetry && m_gate.ReadOf();
-    if ((!touched && !lost) || m_imageEnded || !Connected())
-        return false;
-    if (resumes >= std::max<int>(m_retry, 1)) {
-        // Asked as often as a block may be: a block touched every time stands for nothing.
-        if (touched)
-            m_status = StatusFailed;
-        return false;
-    }
-    ++resumes;
-    m_cancel = false;
-    m_binaryRetry = false;
-    m_blockTouched = false;
-    return true;
-}
-
 bool uclNvif::GetBinDump(const QString& path, int firstBlock, int lastBlock)
 {
     CommandLock lock(*this);
@@ -294,20 +453,16 @@ bool uclNvif::GetBinDump(const QString& path, int firstBlock, int lastBlock)
     m_binaryRetry = false;
     m_commandOk = true;
     m_cancel = false;
-    const ImageRun image(m_blockAsked, m_blockTouched, m_imageEnded);
-    for (int n = firstBlock, resumes = 0;; ++n) {
-        RequestBlock(n);
-        if (BlockAgain(resumes)) {
-            --n; // the same block again
-            continue;
-        }
-        resumes = 0;
+    const ImageRun image(m_blockAsked, m_blockTouched, m_imageEnded, m_imageLine);
+    for (int n = firstBlock;; ++n) {
+        const bool taken = TakeBlock(n);
         emit DumpMessage(QStringLiteral("Get FLASH Image ") + Hex4(n));
         SetSerialLog(modMain::GetMessage(5570, {clsSerialLog::NowText()}));
-        if (m_status != StatusDone || m_cancel || n + 1 > lastBlock)
+        if (!taken || m_cancel || n + 1 > lastBlock)
             break;
     }
-    return Finish(*this, PlaceStaging(*this, path, m_status == StatusDone && m_commandOk && !m_cancel));
+    const bool settled = m_status == StatusDone && m_commandOk && !m_cancel && ImageSettled();
+    return Finish(*this, PlaceStaging(*this, path, settled && m_status == StatusDone));
 }
 
 bool uclNvif::GetBinDump2(int firstBlock, int lastBlock, int recordSize)
@@ -325,18 +480,14 @@ bool uclNvif::GetBinDump2(int firstBlock, int lastBlock, int recordSize)
     m_cancel = false;
     bool failed = false;
     int blankBlocks = 0;
-    const ImageRun image(m_blockAsked, m_blockTouched, m_imageEnded);
+    const ImageRun image(m_blockAsked, m_blockTouched, m_imageEnded, m_imageLine);
     if (m_imageEnded)
         return Finish(*this, false);
-    for (int n = firstBlock, resumes = 0;; ++n) {
-        RequestBlock(n);
-        if (BlockAgain(resumes)) {
-            --n;
-            continue;
-        }
-        resumes = 0;
+    for (int n = firstBlock;; ++n) {
+        const bool taken = TakeBlock(n);
         emit DumpMessage(QStringLiteral("Get FLASH Image ") + Hex4(n));
-        if (m_status != StatusDone || m_cancel)
+        // Choices to be made again: the run's own rest on them too.
+        if (!taken || m_cancel || m_imageLine.Redo)
             break;
         if (recordSize != 0) {
             const qint16 state = inRecord(n * kBlockSize, recordSize, true);
@@ -351,10 +502,26 @@ bool uclNvif::GetBinDump2(int firstBlock, int lastBlock, int recordSize)
         if (n + 1 > lastBlock)
             break;
     }
-    return Finish(*this, !failed && m_status == StatusDone && m_commandOk && !m_cancel);
+    bool whole = !failed && m_status == StatusDone && m_commandOk && !m_cancel;
+    if (image.Outer() && whole) {
+        // A run of its own ends the image: its choices rest on its blocks, and cannot start over here.
+        whole = ImageSettled() && !m_imageLine.Redo;
+        if (m_imageLine.Redo)
+            SetSerialLog(::modMain::GetMessage(31182));
+    }
+    return Finish(*this, whole);
 }
 
 qint16 uclNvif::inRecord(qint32 address, int recordSize, bool stopAtBlank)
+{
+    const qint16 state = TestBlock(address, recordSize, stopAtBlank);
+    // While an image runs its choices rest on these tests.
+    if (m_blockAsked && state != 0)
+        m_imageLine.Tests.push_back({address / kBlockSize, recordSize, stopAtBlank, state});
+    return state;
+}
+
+qint16 uclNvif::TestBlock(qint32 address, int recordSize, bool stopAtBlank)
 {
     if (recordSize < 1 || recordSize > kBlockSize || address < 0 || address % kBlockSize != 0 ||
         address > modBinaryDump::kImageSize - kBlockSize) {
@@ -406,7 +573,7 @@ bool uclNvif::GetFastBinDump(const QString& path)
     m_commandOk = true;
     m_cancel = false;
     m_binaryRetry = false;
-    const ImageRun image(m_blockAsked, m_blockTouched, m_imageEnded);
+    const ImageRun image(m_blockAsked, m_blockTouched, m_imageEnded, m_imageLine);
 
     // Every run counts: one that failed fails the download, even when the next areas are read. One that met
     // another detector ends it.
@@ -414,8 +581,10 @@ bool uclNvif::GetFastBinDump(const QString& path)
     auto run = [&](int first, int last, int recordSize) {
         const bool ok = GetBinDump2(first, last, recordSize);
         anyFailed = anyFailed || !ok;
-        return ok && !m_imageEnded;
+        return ok && !m_imageEnded && !m_imageLine.Redo;
     };
+    // A cancel (or a timed-out block), another detector, or choices to be made again end the areas.
+    auto stopped = [&] { return m_cancel || m_imageEnded || m_imageLine.Redo; };
     auto test = [&](int block, int recordSize, bool stopAtBlank) {
         const qint16 state = inRecord(block * kBlockSize, recordSize, stopAtBlank);
         anyFailed = anyFailed || state == 0;
@@ -435,13 +604,13 @@ bool uclNvif::GetFastBinDump(const QString& path)
     };
     // After an area: a cancel (or a timed-out block), or another detector, ends the download.
     auto areaDone = [&] {
-        if (m_cancel || m_imageEnded)
+        if (stopped())
             return false;
         SetSerialLog(QStringLiteral("---"));
         return true;
     };
 
-    [&] {
+    const auto plan = [&] {
         // Power events, blocks 0 to 127.
         if (!halves(0) || !areaDone())
             return;
@@ -455,10 +624,10 @@ bool uclNvif::GetFastBinDump(const QString& path)
                 return;
             if (state >= kOnlyWritten) {
                 run(u + 1, u + 12, 0);
-                if (m_cancel || m_imageEnded)
+                if (stopped())
                     return;
                 run(u + 13, u + 23, 16);
-                if (m_cancel || m_imageEnded)
+                if (stopped())
                     return;
             }
         }
@@ -470,7 +639,7 @@ bool uclNvif::GetFastBinDump(const QString& path)
         const qint16 ring = test(639, 512, false);
         if (ring == 0)
             return;
-        if (!run(512, 638, ring >= kOnlyWritten ? 0 : 256) && m_imageEnded)
+        if (!run(512, 638, ring >= kOnlyWritten ? 0 : 256) && (m_imageEnded || m_imageLine.Redo))
             return;
         if (!areaDone())
             return;
@@ -478,7 +647,29 @@ bool uclNvif::GetFastBinDump(const QString& path)
         for (int first : {640, 768, 896})
             if (!halves(first) || !areaDone())
                 return;
-    }();
+    };
+    for (;;) {
+        plan();
+        if (anyFailed || m_status != StatusDone || !m_commandOk || m_cancel || !ImageSettled() ||
+            !m_imageLine.Redo)
+            break;
+        // A block asked again tests otherwise than the block a choice was made on: the areas are read again from a
+        // blank image, as the bounded rounds allow.
+        if (++m_imageLine.Rounds > kAgainRounds) {
+            SetSerialLog(::modMain::GetMessage(31181, {kAgainRounds}));
+            anyFailed = true;
+            break;
+        }
+        // The line is in step (the image settled): only what the new choices take counts from here.
+        m_imageLine.Redo = false;
+        m_imageLine.Tests.clear();
+        m_imageLine.Taken.clear();
+        m_imageLine.InStepAt = 0;
+        if (!PrepareImage(*this, StagingPath(path))) {
+            anyFailed = true;
+            break;
+        }
+    }
 
     if (PlaceStaging(*this, path, !anyFailed && m_status == StatusDone && m_commandOk && !m_cancel)) {
         SetSerialLog(modMain::GetMessage(5570, {clsSerialLog::NowText(), ElapsedOnTimer(started)}));

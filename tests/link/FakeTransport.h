@@ -58,7 +58,7 @@ public:
     int Waiting() const { return int(m_waiting.size()); }
     // The test's detector answering a frame (empty: no answer).
     std::function<QByteArray(const QByteArray& frame)> Answer;
-    void PurgeInput() override {}
+    qint64 PurgeInput() override { return 0; }
     int ModemStatus() const override { return m_modem; }
 
     // What the link wrote, frame by frame.

@@ -1,6 +1,7 @@
 // The memory-image downloads and the memory listing against the detector simulator on a pseudo-terminal,
 // the block test on local images, and the hand-over of the image to the log collections.
 #include "FakeLinkRig.h"
+#include "MessageLead.h"
 #include "SimFixture.h"
 
 #include "link/LogCollections.h"
@@ -179,8 +180,9 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::newRow("clean") << QString();
-        // A block takes exactly its own bytes: one that always comes with more is asked again, as often as a
-        // block may be, and then stands for nothing: the older file stays as it was.
+        // A block takes exactly its own bytes: one that always comes with more shows the line out of step, so
+        // every block taken since the image began is asked again, round after round as an image allows, and the
+        // image then stands for nothing: the older file stays as it was.
         QTest::newRow("a block that always runs on into the next bytes") << QStringLiteral("block 5 long");
         QTest::newRow("a block that always comes with one byte more") << QStringLiteral("block 5 bytes 513");
     }
@@ -198,7 +200,11 @@ private slots:
         QVERIFY(WriteAll(rig.ImagePath(), older));
         QCOMPARE(rig.link.GetBinDump(rig.ImagePath(), 0, 1023), fault.isEmpty());
         if (!fault.isEmpty()) {
-            QCOMPARE(rig.Requested(), Range(0, 5) + Blocks(std::max<int>(rig.link.Retry(), 1), 5));
+            const Blocks requested = rig.Requested();
+            QVERIFY2(requested.size() > 6 && requested.size() % 6 == 0, qPrintable(QString::number(requested.size())));
+            for (qsizetype at = 0; at < requested.size(); at += 6)
+                QCOMPARE(requested.mid(at, 6), Range(0, 5));
+            QVERIFY(rig.Log().contains(MessageLead(31181)));
             QVERIFY(rig.Image() == older);
             return;
         }
@@ -265,6 +271,31 @@ private slots:
         QCOMPARE(rig.Requested(), fetched);
         QVERIFY(rig.Image() == Expected(flash, fetched));
         QVERIFY(!rig.link.BinaryRetry());
+    }
+
+    // Block 152 (the first of an alarm-trend slot that holds no log) is answered only after its resend, and then
+    // again right before the answer to block 176 (a slot that holds one): the slot was judged empty on 152's bytes
+    // and every later block held the one before it. Asked again, block 176 tests otherwise: the areas are read
+    // again from a blank image, and the image is the clean one.
+    void fastReadChoosesAgainAfterALateCopy()
+    {
+        DumpRig rig;
+        QVERIFY(rig.Start({}, 1));
+        const QByteArray flash = CraftedFlash();
+        QVERIFY(rig.SetFlash(flash));
+        const std::optional<DetectorIdentity> detector = rig.link.IdentityOnLine(std::nullopt, true);
+        QVERIFY(detector);
+        QVERIFY(rig.sim.Control(QStringLiteral("again EP,R skip 32 after 2 pieces 512")));
+        {
+            const uclNvif::ReadOf watch(rig.link, *detector, true);
+            QVERIFY(rig.link.GetFastBinDump(rig.ImagePath()));
+        }
+        QVERIFY(rig.Image() == Expected(flash, CraftedFetch()));
+        const QString log = rig.Log();
+        QVERIFY2(log.contains(modMain::GetMessage(31183, {176})), qPrintable(log));
+        // The last choices were the clean read's.
+        const Blocks requested = rig.Requested();
+        QCOMPARE(requested.mid(requested.size() - CraftedFetch().size()), CraftedFetch());
     }
 
     void failedBlock_data()

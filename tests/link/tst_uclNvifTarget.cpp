@@ -18,6 +18,8 @@
 #include <QTest>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -458,6 +460,28 @@ private slots:
         // The detector answers block 137 after its time-out, while later blocks are asked, and its resend too.
         QTest::newRow("a block answered late and again")
             << QStringList{QStringLiteral("slow EP,R 1600 skip 137")} << -1 << 0 << false << false;
+        // Block 141 is answered only after its resend, on its own, right before the answer to the k-th block
+        // request that follows, whole or in pieces a few ms apart, or behind the last block: every block taken
+        // since its request is asked again, and the image is the clean one.
+        for (const auto& [name, control] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"a late copy before a later block's answer", "again EP,R skip 141 after 21"},
+                 {"a late copy in pieces of 64 bytes", "again EP,R skip 141 after 21 pieces 64"},
+                 {"a late copy in pieces of 512 bytes", "again EP,R skip 141 after 40 pieces 512"},
+                 {"a late copy in pieces of 253 bytes", "again EP,R skip 141 after 21 pieces 253"},
+                 {"a late copy in pieces of 100 bytes", "again EP,R skip 141 after 2 pieces 100"},
+                 {"a late copy before the last block's answer", "again EP,R skip 141 after 883 pieces 64"},
+                 {"a late copy behind the last block", "again EP,R skip 141 after 883 behind"},
+                 {"a late copy behind the last block, in pieces", "again EP,R skip 141 after 883 behind pieces 64"}})
+            QTest::newRow(name) << QStringList{QString::fromLatin1(control)} << -1 << 0 << false << false;
+        QTest::newRow("fast download, a late copy in pieces")
+            << QStringList{QStringLiteral("again EP,R skip 20 after 12 pieces 64")} << -1 << 0 << true << false;
+        QTest::newRow("fast download, a late copy behind a run")
+            << QStringList{QStringLiteral("again EP,R skip 3 after 3 behind")} << -1 << 0 << true << false;
+        // Answered on time and again: nothing was owed, and an image that ends done is the clean one.
+        QTest::newRow("a block answered twice") << QStringList{QStringLiteral("again EP,R skip 141 after 21 twice")}
+                                                << -1 << 2 << false << false;
+        QTest::newRow("a block answered twice, in pieces")
+            << QStringList{QStringLiteral("again EP,R skip 141 after 21 twice pieces 64")} << -1 << 2 << false << false;
         // Its answer to block 137 comes after the time-out, right before its answer to block 138.
         QTest::newRow("a block answered late, before the next block's answer")
             << QStringList{QStringLiteral("late EP,R skip 137 with 3")} << -1 << 0 << false << false;
@@ -511,6 +535,9 @@ private slots:
             done = fast ? rig.link.GetFastBinDump(path) : rig.link.GetBinDump(path, 0, uclNvif::kDumpBlockCount - 1);
         }
         const QStringList frames = FramesAfter(rig, before);
+        // A late copy that came while the image ran: the log says which blocks were asked again.
+        if (controls.first().startsWith(QLatin1String("again")) && !controls.first().contains(QLatin1String("twice")))
+            QVERIFY2(rig.Log().contains(MessageLead(31180)), qPrintable(rig.Log()));
         if (outcome == 2)
             outcome = done ? 0 : 1;
         QCOMPARE(done, outcome == 0);

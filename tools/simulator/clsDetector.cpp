@@ -72,7 +72,9 @@ void clsDetector::OnBytes(const QByteArray& bytes)
             continue;
         }
         Report(QStringLiteral("rx ") + Printable(in.Text));
+        AgainBefore(in.Text);
         OnFrame(in);
+        AgainBehind(in.Text);
         if (m_swapTo >= 0 && m_swapAt.isEmpty() && --m_swapAfter <= 0)
             SwapTo(m_swapTo);
     }
@@ -167,6 +169,12 @@ void clsDetector::SwapTo(int index)
 
 bool clsDetector::HoldOrDelay(const QByteArray& head, const QByteArray& bytes)
 {
+    if (!m_againHead.isEmpty() && m_againCopy.isEmpty() && head == m_againHead && m_againSkip-- <= 0) {
+        m_againCopy = bytes;
+        Report(QStringLiteral("again held ") + Printable(head));
+        if (!m_againTwice)
+            return true;
+    }
     if (!m_lateHead.isEmpty() && head == m_lateHead && m_lateSkip-- <= 0) {
         m_lateHead.clear();
         m_held = bytes;
@@ -185,6 +193,82 @@ bool clsDetector::HoldOrDelay(const QByteArray& head, const QByteArray& bytes)
         return true;
     }
     return false;
+}
+
+void clsDetector::AgainBefore(const QByteArray& text)
+{
+    if (m_againCopy.isEmpty() || !text.startsWith(m_againHead) || --m_againAfter > 0)
+        return;
+    if (m_againBehind) {
+        m_againDue = true;
+        return;
+    }
+    m_output.Send(std::exchange(m_againCopy, {}), m_againPieces);
+    m_againHead.clear();
+    Report(QStringLiteral("again sent"));
+}
+
+void clsDetector::AgainBehind(const QByteArray& text)
+{
+    if (!m_againDue || !text.startsWith(m_againHead))
+        return;
+    m_againDue = false;
+    m_output.Send(std::exchange(m_againCopy, {}), m_againPieces);
+    m_againHead.clear();
+    Report(QStringLiteral("again sent"));
+}
+
+bool clsDetector::ApplyAgainLine(const QStringList& words, QString* reason)
+{
+    const QString head = words.value(1);
+    if (head == QLatin1String("none")) {
+        m_againHead.clear();
+        m_againCopy.clear();
+        m_againDue = false;
+        return true;
+    }
+    int skip = 0;
+    int after = 1;
+    int pieces = 0;
+    bool behind = false;
+    bool twice = false;
+    bool ok = head.size() == 4 && head.at(2) == QLatin1Char(',');
+    for (int w = 2; ok && w < words.size(); ++w) {
+        if (words[w] == QLatin1String("behind")) {
+            behind = true;
+            continue;
+        }
+        if (words[w] == QLatin1String("twice")) {
+            twice = true;
+            continue;
+        }
+        const int n = words.value(w + 1).toInt(&ok);
+        ok = ok && n >= 0;
+        if (words[w] == QLatin1String("skip"))
+            skip = n;
+        else if (words[w] == QLatin1String("after"))
+            after = n;
+        else if (words[w] == QLatin1String("pieces"))
+            pieces = n;
+        else
+            ok = false;
+        ++w;
+    }
+    if (!ok || after < 1) {
+        if (reason)
+            *reason = QStringLiteral("again needs a head such as EP,R, skip <replies>, after <frames> (1 or more), "
+                                     "pieces <bytes>, behind and twice, or none");
+        return false;
+    }
+    m_againHead = head.toLatin1();
+    m_againSkip = skip;
+    m_againAfter = after;
+    m_againPieces = pieces;
+    m_againBehind = behind;
+    m_againTwice = twice;
+    m_againCopy.clear();
+    m_againDue = false;
+    return true;
 }
 
 QByteArray clsDetector::TakeHeld()
@@ -382,6 +466,8 @@ bool clsDetector::Apply(const QString& line, QString* reason)
         m_lateWith = with;
         return true;
     }
+    if (verb == QLatin1String("again"))
+        return ApplyAgainLine(words, reason);
     if (verb == QLatin1String("slow")) {
         const QString head = words.value(1);
         if (head == QLatin1String("none")) {

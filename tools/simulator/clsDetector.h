@@ -32,7 +32,12 @@ public:
     // "slow <head> <ms> [skip <n>]": the next reply of that head (after n more of them) goes out on its own ms
     // later, while the detector answers what comes meanwhile (a slow detector answers a frame after its time-out
     // and its resend too); "slow none".
-    // Both apply to a block's raw bytes as to a frame.
+    // "again <head> skip <n> after <k> [pieces <p>] [behind] [twice]": the reply to the frame of that head after n
+    // more of them is not sent on time (with twice: it is, as well) but once on its own, right after the k-th frame
+    // of that head that follows it and before that frame's answer (with behind: right after its answer), in pieces
+    // of p bytes a few ms apart (0: whole); "again none". A late answer at a moment the test chooses, whatever
+    // the time.
+    // All apply to a block's raw bytes as to a frame.
     // "detector A|B [after <n>|at <head>] [gap <m>] [back <k>]": the other detector takes the cradle behind the same
     // open terminal, once n more frames have come, or for the first frame of head (neither: at once), and
     // the m frames after the change find an empty cradle (each reported "empty <frame>"); the change is
@@ -101,6 +106,20 @@ private:
     QByteArray m_slowHead; // "slow": the head whose next reply goes out after m_slowMs; empty: none
     int m_slowMs = 0;
     int m_slowSkip = 0; // replies of that head still answered on time first
+    // "again": the head, replies of it still answered on time first, the frames of it after which the copy goes
+    // (counted once it is held), its pieces, after the answer rather than before, answered on time as well.
+    bool ApplyAgainLine(const QStringList& words, QString* reason);
+    // A frame of head came: the copy goes before its answer (true) or behind it (false), when its turn has come.
+    void AgainBefore(const QByteArray& text);
+    void AgainBehind(const QByteArray& text);
+    QByteArray m_againHead;
+    int m_againSkip = 0;
+    int m_againAfter = 0;
+    int m_againPieces = 0;
+    bool m_againBehind = false;
+    bool m_againTwice = false;
+    QByteArray m_againCopy; // held until its moment
+    bool m_againDue = false; // the k-th frame came; the copy goes behind its answer
     // After a power-off the detector is off for the next m_offFrames frames: it answers none of them.
     int m_offFrames = 0;
     int m_offLeft = 0;

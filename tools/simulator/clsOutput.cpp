@@ -18,7 +18,7 @@ clsOutput::clsOutput(clsPty& pty, QObject* parent) : QObject(parent), m_pty(pty)
     connect(&m_timer, &QTimer::timeout, this, &clsOutput::Pump);
 }
 
-void clsOutput::Send(const QByteArray& bytes)
+void clsOutput::Send(const QByteArray& bytes, int pieceSize)
 {
     if (bytes.isEmpty())
         return;
@@ -26,11 +26,12 @@ void clsOutput::Send(const QByteArray& bytes)
         m_streamStartNs = m_clock.nsecsElapsed();
         m_streamSent = 0;
     }
-    if (m_split > 0) {
-        for (qsizetype at = 0; at < bytes.size(); at += m_split)
-            m_pieces.append(bytes.mid(at, m_split));
+    const int size = pieceSize > 0 ? pieceSize : m_split;
+    if (size > 0) {
+        for (qsizetype at = 0; at < bytes.size(); at += size)
+            m_pieces.append({bytes.mid(at, size), true});
     } else {
-        m_pieces.append(bytes);
+        m_pieces.append({bytes, false});
     }
     Pump();
 }
@@ -41,7 +42,7 @@ void clsOutput::Pump()
         const qint64 now = m_clock.nsecsElapsed();
         if (now < m_notBeforeNs)
             break;
-        QByteArray& piece = m_pieces.front();
+        QByteArray& piece = m_pieces.front().Bytes;
         qsizetype n = piece.size();
         if (m_baud > 0) {
             // Bytes the line could have carried since the burst began, less those already sent.
@@ -56,9 +57,9 @@ void clsOutput::Pump()
         m_streamSent += n;
         piece.remove(0, n);
         if (piece.isEmpty()) {
-            m_pieces.pop_front();
-            if (m_split > 0)
+            if (m_pieces.front().GapAfter)
                 m_notBeforeNs = now + kPieceGapNs;
+            m_pieces.pop_front();
         }
     }
     if (!m_pieces.isEmpty() && !m_timer.isActive())

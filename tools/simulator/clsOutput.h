@@ -22,15 +22,22 @@ public:
     void setBaud(qint64 baud) { m_baud = baud; }
     qint64 Baud() const { return m_baud; }
 
-    void Send(const QByteArray& bytes);
+    // pieceSize > 0: these bytes go in pieces of that size, whatever the split.
+    void Send(const QByteArray& bytes, int pieceSize = 0);
 
 private:
     void Pump();
 
+    struct Piece
+    {
+        QByteArray Bytes;
+        bool GapAfter = false; // a short pause follows it
+    };
+
     clsPty& m_pty;
     int m_split = 0;
     qint64 m_baud = 0;
-    QList<QByteArray> m_pieces;
+    QList<Piece> m_pieces;
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_notBeforeNs = 0;   // pause after a piece
