@@ -349,6 +349,10 @@ bool uclNvif::ImageSettled()
         WaitUntil([this] { return m_blockTouched || m_cancel || m_gate.QuietForBound(); }, ExchangeBoundMs());
         if (m_cancel)
             return false;
+        // A program held up behind the last block finds the line quiet by the clock alone: what waits at the port
+        // counts first.
+        if (!m_blockTouched && Connected())
+            ActiveTransport().TakeWaiting();
         if (m_blockTouched) {
             if (!AskAgain(std::nullopt))
                 return false;

@@ -298,6 +298,102 @@ private slots:
         QCOMPARE(requested.mid(requested.size() - CraftedFetch().size()), CraftedFetch());
     }
 
+    // On the link's hand clock, with a detector on a fake line that answers at once: block 5 is answered only
+    // after its resend, and again, on its own, right before the answer to the k-th block request that follows
+    // (or right behind it), in pieces that each come as a receive of their own. Each image is the clean one.
+    void lateCopyOnTheHandClock_data()
+    {
+        QTest::addColumn<int>("after");
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<bool>("behind");
+        QTest::addColumn<bool>("twice"); // block 5 answered on time as well: no answer is owed
+        QTest::newRow("before the resend's answer") << 1 << 512 << false << false;
+        QTest::newRow("before a later answer, 64-byte pieces") << 3 << 64 << false << false;
+        QTest::newRow("before a later answer, 253-byte pieces") << 10 << 253 << false << false;
+        QTest::newRow("before a later answer, one byte at a time") << 7 << 1 << false << false;
+        QTest::newRow("before the last block's answer") << 59 << 512 << false << false;
+        QTest::newRow("behind the last block") << 59 << 512 << true << false;
+        QTest::newRow("behind a later block, 100-byte pieces") << 20 << 100 << true << false;
+        QTest::newRow("answered twice, the copy before a later answer") << 10 << 512 << false << true;
+        QTest::newRow("answered twice, the copy in pieces") << 10 << 64 << false << true;
+    }
+    void lateCopyOnTheHandClock()
+    {
+        QFETCH(int, after);
+        QFETCH(int, pieces);
+        QFETCH(bool, behind);
+        QFETCH(bool, twice);
+        LocalRig rig;
+        const QString path = rig.dir.filePath(QStringLiteral("Nivora.DAT"));
+        rig.link->setRetry(1);
+        rig.link->setTimeout(1);
+        rig.link->setLinkMode(uclNvif::ModeCommand);
+        const QByteArray flash = Written(kImageSize, 23);
+        constexpr int kHeld = 5;
+        constexpr int kLast = 63;
+        int later = -1; // block requests since block 5's first, once it is held
+        QByteArray copy;
+        Blocks requested;
+        const auto deliver = [&rig](const QByteArray& bytes, int size) {
+            for (qsizetype at = 0; at < bytes.size(); at += size)
+                QTimer::singleShot(0, rig.serial, [&rig, piece = bytes.mid(at, size)] { rig.serial->Inject(piece); });
+        };
+        rig.serial->Answer = [&](const QByteArray& frame) -> QByteArray {
+            for (const char* head : {"IN,R,", "XZ,R,", "XS,R,", "HN,R,"})
+                if (frame.contains(head))
+                    return modLinkFrame::BuildFrame(QByteArray(head) + "A", modLinkFrame::EOT);
+            const qsizetype at = frame.indexOf("EP,R,");
+            if (at < 0)
+                return {};
+            const int n = frame.mid(at + 5, 4).toInt(nullptr, 16);
+            requested << n;
+            const QByteArray block = flash.mid(n * kBlock, kBlock);
+            if (n == kHeld && later < 0) {
+                later = 0;
+                copy = block;
+                if (!twice) {
+                    // Unanswered: its time-out runs on the hand clock.
+                    for (int t = 0; t < 12; ++t)
+                        QTimer::singleShot(0, rig.serial, [&rig] { rig.Tick(); });
+                    return {};
+                }
+                return block;
+            }
+            if (later >= 0 && ++later == after) {
+                if (!behind) {
+                    deliver(copy, pieces);
+                    return block;
+                }
+                deliver(block, kBlock);
+                deliver(copy, pieces);
+                return {};
+            }
+            return block;
+        };
+        // The hand clock moves on while the link waits behind the last block or for the quiet line.
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, &ticker, [&rig] { rig.Tick(); });
+        ticker.start(5);
+        const std::optional<DetectorIdentity> detector = rig.link->IdentityOnLine(std::nullopt, false);
+        QVERIFY(detector);
+        bool done = false;
+        {
+            const uclNvif::ReadOf watch(*rig.link, *detector);
+            done = rig.link->GetBinDump(path, 0, kLast);
+        }
+        ticker.stop();
+        const QString log = rig.Log();
+        if (done)
+            QVERIFY(ReadAll(path) == Expected(flash, Range(0, kLast)));
+        else
+            QVERIFY(!QFileInfo::exists(path));
+        // Owed, the image is made whole; answered twice, it is whole or not stored at all.
+        if (!twice) {
+            QVERIFY(done);
+            QVERIFY2(log.contains(MessageLead(31180)), qPrintable(log));
+        }
+    }
+
     void failedBlock_data()
     {
         QTest::addColumn<QString>("fault");
