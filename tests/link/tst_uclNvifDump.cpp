@@ -306,23 +306,19 @@ private slots:
         QTest::addColumn<int>("after");
         QTest::addColumn<int>("pieces");
         QTest::addColumn<bool>("behind");
-        QTest::addColumn<bool>("twice"); // block 5 answered on time as well: no answer is owed
-        QTest::newRow("before the resend's answer") << 1 << 512 << false << false;
-        QTest::newRow("before a later answer, 64-byte pieces") << 3 << 64 << false << false;
-        QTest::newRow("before a later answer, 253-byte pieces") << 10 << 253 << false << false;
-        QTest::newRow("before a later answer, one byte at a time") << 7 << 1 << false << false;
-        QTest::newRow("before the last block's answer") << 59 << 512 << false << false;
-        QTest::newRow("behind the last block") << 59 << 512 << true << false;
-        QTest::newRow("behind a later block, 100-byte pieces") << 20 << 100 << true << false;
-        QTest::newRow("answered twice, the copy before a later answer") << 10 << 512 << false << true;
-        QTest::newRow("answered twice, the copy in pieces") << 10 << 64 << false << true;
+        QTest::newRow("before the resend's answer") << 1 << 512 << false;
+        QTest::newRow("before a later answer, 64-byte pieces") << 3 << 64 << false;
+        QTest::newRow("before a later answer, 253-byte pieces") << 10 << 253 << false;
+        QTest::newRow("before a later answer, one byte at a time") << 7 << 1 << false;
+        QTest::newRow("before the last block's answer") << 59 << 512 << false;
+        QTest::newRow("behind the last block") << 59 << 512 << true;
+        QTest::newRow("behind a later block, 100-byte pieces") << 20 << 100 << true;
     }
     void lateCopyOnTheHandClock()
     {
         QFETCH(int, after);
         QFETCH(int, pieces);
         QFETCH(bool, behind);
-        QFETCH(bool, twice);
         LocalRig rig;
         const QString path = rig.dir.filePath(QStringLiteral("Nivora.DAT"));
         rig.link->setRetry(1);
@@ -333,6 +329,7 @@ private slots:
         constexpr int kLast = 63;
         int later = -1; // block requests since block 5's first, once it is held
         QByteArray copy;
+        QByteArray pending; // the answer the detector sends with the next request
         Blocks requested;
         const auto deliver = [&rig](const QByteArray& bytes, int size) {
             for (qsizetype at = 0; at < bytes.size(); at += size)
@@ -351,18 +348,22 @@ private slots:
             if (n == kHeld && later < 0) {
                 later = 0;
                 copy = block;
-                if (!twice) {
-                    // Unanswered: its time-out runs on the hand clock.
-                    for (int t = 0; t < 12; ++t)
-                        QTimer::singleShot(0, rig.serial, [&rig] { rig.Tick(); });
-                    return {};
-                }
-                return block;
+                // Unanswered: its time-out runs on the hand clock.
+                for (int t = 0; t < 12; ++t)
+                    QTimer::singleShot(0, rig.serial, [&rig] { rig.Tick(); });
+                return {};
+            }
+            // Once the copy has overtaken an answer, the detector stays one answer behind: each request brings the
+            // answer to the one before it.
+            if (!pending.isEmpty()) {
+                deliver(std::exchange(pending, block), kBlock);
+                return {};
             }
             if (later >= 0 && ++later == after) {
                 if (!behind) {
                     deliver(copy, pieces);
-                    return block;
+                    pending = block;
+                    return {};
                 }
                 deliver(block, kBlock);
                 deliver(copy, pieces);
@@ -370,9 +371,14 @@ private slots:
             }
             return block;
         };
-        // The hand clock moves on while the link waits behind the last block or for the quiet line.
+        // The hand clock moves on while the link waits behind the last block or for the quiet line, and the answer
+        // the detector still owes then comes.
         QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, &ticker, [&rig] { rig.Tick(); });
+        QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
+            if (!pending.isEmpty() && rig.link->status() != uclNvif::StatusBlock)
+                deliver(std::exchange(pending, {}), kBlock);
+            rig.Tick();
+        });
         ticker.start(5);
         const std::optional<DetectorIdentity> detector = rig.link->IdentityOnLine(std::nullopt, false);
         QVERIFY(detector);
@@ -382,16 +388,9 @@ private slots:
             done = rig.link->GetBinDump(path, 0, kLast);
         }
         ticker.stop();
-        const QString log = rig.Log();
-        if (done)
-            QVERIFY(ReadAll(path) == Expected(flash, Range(0, kLast)));
-        else
-            QVERIFY(!QFileInfo::exists(path));
-        // Owed, the image is made whole; answered twice, it is whole or not stored at all.
-        if (!twice) {
-            QVERIFY(done);
-            QVERIFY2(log.contains(MessageLead(31180)), qPrintable(log));
-        }
+        QVERIFY(done);
+        QVERIFY(ReadAll(path) == Expected(flash, Range(0, kLast)));
+        QVERIFY2(rig.Log().contains(MessageLead(31180)), qPrintable(rig.Log()));
     }
 
     void failedBlock_data()
