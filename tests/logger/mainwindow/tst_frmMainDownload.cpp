@@ -22,6 +22,9 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -59,6 +62,27 @@ QStringList Column(const SimWindow& w, const QString& sql)
 qint64 Rows(const SimWindow& w, const QString& table)
 {
     return Column(w, QStringLiteral("SELECT COUNT(*) FROM ") + table).value(0).toLongLong();
+}
+
+// What a download left: the rows of every table, and every trend file's bytes by its name.
+QStringList Stored(const SimWindow& w)
+{
+    QStringList stored;
+    for (const QString& table : Column(w, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")))
+        stored << table + QLatin1Char(' ') + QString::number(Rows(w, table));
+    QStringList files;
+    const QDir base(w.dir.path());
+    QDirIterator it(w.dir.filePath(QString::fromLatin1(modMain::kTrendFolderName)), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        files << base.relativeFilePath(path) + QLatin1Char(' ') +
+                     QString::fromLatin1(QCryptographicHash::hash(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(),
+                                                                  QCryptographicHash::Sha1)
+                                             .toHex());
+    }
+    files.sort();
+    return stored + files;
 }
 
 QList<bool> DownEnabled(const SimWindow& w)
@@ -548,6 +572,42 @@ private slots:
         QCOMPARE(Rows(w, QStringLiteral("Log_Head")), never ? qint64(0) : qint64(7));
         QCOMPARE(w.session.Operation(), OperationState::Idle);
         QVERIFY(!w.window->Downloads().Upload());
+    }
+
+    // A slow detector answers a block only after its resend, and again on its own a few blocks later, in pieces:
+    // what the download stores is what a clean one stores.
+    void lateCopyStoresWhatACleanDownloadDoes_data()
+    {
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("fast read, pieces of 64 bytes") << false << QStringLiteral("again EP,R skip 2 after 3 pieces 64");
+        QTest::newRow("complete read, pieces of 64 bytes")
+            << true << QStringLiteral("again EP,R skip 141 after 21 pieces 64");
+        QTest::newRow("complete read, pieces of 512 bytes")
+            << true << QStringLiteral("again EP,R skip 141 after 40 pieces 512");
+    }
+    void lateCopyStoresWhatACleanDownloadDoes()
+    {
+        QFETCH(bool, complete);
+        QFETCH(QString, control);
+        const auto download = [complete](SimWindow& w, const QStringList& controls) {
+            if (!w.Start(DownloadImage{}.Build(), controls, [complete](Settings& s) { s.CompletelyRead = complete; }) ||
+                !w.Until([&] { return DownButton(*w.window, 0)->isEnabled(); }, 10000))
+                return false;
+            w.window->Downloads().cmdDown_Click(0);
+            return true;
+        };
+        SimWindow clean;
+        QVERIFY(download(clean, {}));
+        SimWindow late;
+        QVERIFY(download(late, {control}));
+        QVERIFY2(late.SerialLog().contains(modMain::GetMessage(31180, {QStringLiteral("\x01")}).section(QLatin1Char('\x01'), 0, 0)),
+                 qPrintable(late.SerialLog()));
+        QVERIFY(NoRedLine(late.window->rtbLog));
+        QCOMPARE(Column(late, QStringLiteral("SELECT Types FROM Log_Head ORDER BY SeqNo")), kAllTypes);
+        const QStringList stored = Stored(clean);
+        QVERIFY(!stored.filter(QString::fromLatin1(modMain::kTrendFolderName) + QLatin1Char('/')).isEmpty());
+        QCOMPARE(Stored(late), stored);
     }
 
     // Every block comes a byte long or a byte short, each time it is asked: nothing of the image is stored, the
