@@ -152,13 +152,22 @@ void BM_WholeImage921600Baud(benchmark::State& state)
 BENCHMARK(BM_WholeImage921600Baud)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Block 1000 of 1024 lost once, unthrottled: the link makes sure of the detector after the silence and goes on
-// from that block (about one reply time-out more than a whole image); the bare loop waits the same time-out
-// and asks for the block again.
+// from that block (about one reply time-out more than a whole image), then waits behind the last block for the
+// quiet time, as the lost request's answer may still come; the bare loop waits the same time-out and asks for the
+// block again.
 void BM_WholeImageLateBlockLost(benchmark::State& state)
 {
     Download(state, 0, 1000);
 }
 BENCHMARK(BM_WholeImageLateBlockLost)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same on the line a user meets, 921,600 baud: a request that timed out may still be answered, so the image
+// ends only once the line has stayed quiet for the quiet time behind its last block (half a second more).
+void BM_WholeImageLateBlockLost921600Baud(benchmark::State& state)
+{
+    Download(state, 921600, 1000);
+}
+BENCHMARK(BM_WholeImageLateBlockLost921600Baud)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
