@@ -2,7 +2,7 @@
 // command, in the language in use: the refused, unanswered and unconfirmed writes and reads, the stopped
 // commands and the checks of a value. Each program's test walks them with its own string tables. And the
 // Japanese texts as a program's tables hold them: every text that inserts something, every text that joins
-// a reason to its lead.
+// a reason to its lead, every text that quotes.
 #pragma once
 
 #include "common/CommandStops.h"
@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <initializer_list>
 #include <span>
 
 namespace namedtexts {
@@ -173,6 +174,30 @@ inline QStringList HalfWidthColonsInJapanese(std::span<const platform::StringTab
     };
     walk(program, {});
     walk(shared, own);
+    return faults;
+}
+
+// The texts of Japanese tables that quote with ASCII or typographic quotes where the Japanese texts write
+// 「」 (a value, a file name suffix, a character the detector takes), each as "number: text"; a double
+// quote anywhere, or a run in single quotes. quoted counts the texts walked that quote with 「」.
+inline QStringList OtherQuotesInJapanese(std::initializer_list<std::span<const platform::StringTableEntry>> tables,
+                                         int* quoted)
+{
+    static const QRegularExpression other(
+        QStringLiteral("[\"\\x{201C}\\x{201D}\\x{201E}\\x{FF02}]|'[^']+'|"
+                       "\\x{2018}[^\\x{2019}]+\\x{2019}|\\x{FF07}[^\\x{FF07}]+\\x{FF07}"));
+    static const QRegularExpression japanese(QStringLiteral("「[^」]+」"));
+    QStringList faults;
+    *quoted = 0;
+    for (const std::span<const platform::StringTableEntry> table : tables) {
+        for (const platform::StringTableEntry& e : table) {
+            const QString text = QString::fromUtf8(e.text);
+            if (text.contains(japanese))
+                ++*quoted;
+            if (text.contains(other))
+                faults << QString::number(e.number) + QStringLiteral(": ") + text;
+        }
+    }
     return faults;
 }
 
