@@ -199,7 +199,7 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30900, "~1 of ~2 is \"~3\", above its full scale ~4"},
     {30901, "~1 of ~2 is \"~3\", finer than its step ~4"},
     {30902, "Warning \"~1\" and alarm \"~2\" of ~3 are out of order"},
-    {30903, "The auto-calibration value \"~1\" of ~2 does not suit the gas (its warning point is \"~3\")"},
+    {30903, "Auto Cal. \"~1\" of ~2 does not suit the gas (its warning point is \"~3\")"},
     {30904, "~1 of ~2 is \"~3\", below 0"},
     {30905, "~1 of ~2 is \"~3\", not a number"},
     {30906, "Value Refused"},

@@ -237,4 +237,27 @@ inline QStringList OtherWordsForWarningAndAlarm()
     return faults;
 }
 
+// The auto-calibration checks (its range on the cell, its rule against the warning) that do not name the
+// value with the word its column heads it with, each as "column word: text".
+inline QStringList OtherWordsForAutoCal()
+{
+    const QString column = modMain::GetMessage(SettingItems::ValueNamed("AutoCalib").Compare.Caption);
+    SettingRules::Fault fault;
+    fault.Item = SettingItem::AutoCalib;
+    fault.Name = "AutoCalib";
+    fault.GasCaption = QStringLiteral("CO(100ppm)");
+    fault.Value = 150;
+    fault.High = 100;
+    fault.Low = 20;
+    QStringList faults;
+    for (const SettingRules::Failure why :
+         {SettingRules::Failure::AboveScale, SettingRules::Failure::Step, SettingRules::Failure::AutoCal}) {
+        fault.Why = why;
+        const QString text = SettingRules::FaultText(fault);
+        if (column.isEmpty() || !text.contains(column))
+            faults << column + QStringLiteral(": ") + text;
+    }
+    return faults;
+}
+
 } // namespace namedtexts

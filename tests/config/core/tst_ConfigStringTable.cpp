@@ -108,7 +108,7 @@ private slots:
         QTest::newRow("own wrong-code text over the logger's")
             << true << 7101 << QStringLiteral("ﾊﾟｽﾜｰﾄﾞが合いません。");
         QTest::newRow("a text the link shares") << false << 5552 << "W : ~1";
-        // Values quoted with 「」.
+        // Values quoted with 「」, the auto-calibration value named as its column.
         QTest::newRow("no hexadecimal number") << true << 30383 << QStringLiteral("「~1」は4桁の16進数ではありません");
         QTest::newRow("no gas definition") << true << 30384 << QStringLiteral("「~1」はガス定義ではありません");
         QTest::newRow("identity characters")
@@ -118,6 +118,8 @@ private slots:
         QTest::newRow("no alarm point")
             << true << 30750
             << QStringLiteral("「~1」は警報点ではありません。0 以上の数値か、無しを表す「*****」にしてください");
+        QTest::newRow("auto-cal against the warning")
+            << false << 30903 << "Auto Cal. \"~1\" of ~2 does not suit the gas (its warning point is \"~3\")";
     }
 
     void registeredTexts()
@@ -171,6 +173,17 @@ private slots:
             {config::ConfigStringTableJa(), messages::SharedStringTableJa()}, &quoted);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         QVERIFY2(quoted > 25, qPrintable(QString::number(quoted)));
+    }
+
+    // The auto-calibration value's checks name it as its column does, in both languages.
+    void oneWordForAutoCal()
+    {
+        config::UseStringTables();
+        for (const platform::Language language : {platform::Language::English, platform::Language::Japanese}) {
+            platform::SetLanguage(language);
+            const QStringList faults = namedtexts::OtherWordsForAutoCal();
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        }
     }
 
     // The order and auto-calibration refusals name warning, alarm and the OXY alarm type as the grid does.

@@ -73,6 +73,7 @@ private slots:
     void oneWordForWarningAndAlarm();
     void fullWidthColonBeforeAReasonInJapanese();
     void japaneseQuotes();
+    void oneWordForAutoCal();
     void mendedTexts_data();
     void mendedTexts();
     void commandTexts_data();
@@ -305,7 +306,18 @@ void tst_StringTable::japaneseQuotes()
     QVERIFY2(quoted > 20, qPrintable(QString::number(quoted)));
 }
 
-// The shared texts that quote a value, word for word.
+// The auto-calibration value's checks name it as its column does, in both languages.
+void tst_StringTable::oneWordForAutoCal()
+{
+    modMain::UseLoggerStringTable();
+    for (const platform::Language language : {platform::Language::English, platform::Language::Japanese}) {
+        platform::SetLanguage(language);
+        const QStringList faults = namedtexts::OtherWordsForAutoCal();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+}
+
+// The shared texts that quote a value or name the auto-calibration value, word for word.
 void tst_StringTable::mendedTexts_data()
 {
     QTest::addColumn<platform::Language>("language");
@@ -327,6 +339,12 @@ void tst_StringTable::mendedTexts_data()
     QTest::newRow("identity characters")
         << L::Japanese << 30755 << QVariantList{QStringLiteral("ユーザーID"), 16}
         << QStringLiteral("ユーザーIDは使えません。英字 A-Z、数字、空白、「*」、「-」を16文字以内で入力してください");
+    QTest::newRow("auto-cal against the warning")
+        << L::Japanese << 30903 << QVariantList{"15", "CO(100ppm)", "20"}
+        << QStringLiteral("CO(100ppm)の自動校正「15」がガスに合いません（注意は「20」）");
+    QTest::newRow("auto-cal against the warning, English")
+        << L::English << 30903 << QVariantList{"15", "CO(100ppm)", "20"}
+        << QStringLiteral("Auto Cal. \"15\" of CO(100ppm) does not suit the gas (its warning point is \"20\")");
 }
 
 void tst_StringTable::mendedTexts()
