@@ -235,7 +235,7 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {31134, "<<< ~1 bytes that came after a time-out were dropped >>>"},
     {31135, "~1 bytes came beside block ~2 and were dropped; the block is asked for again once the line is quiet."},
     {31136, "Block ~1 is asked for again: bytes that no block asked for came with it."},
-    {31137, "A frame was not sent: the program was held up again and again while it made sure of the detector. ~1"},
+    {31137, "A frame was not sent: the PC was held up again and again while it made sure of the detector. ~1"},
     {31138, "A frame was not sent: which detector is on the line could not be made sure of. ~1"},
     {31139, "The PC was held up again and again while the detector was checked, so the check could not be completed; the detector may have answered every frame."},
     {31140, "Serial number"},

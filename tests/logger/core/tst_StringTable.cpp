@@ -317,7 +317,7 @@ void tst_StringTable::oneWordForAutoCal()
     }
 }
 
-// The shared texts that quote a value or name the auto-calibration value, word for word.
+// The shared texts that quote a value, name the auto-calibration value or tell of a held-up PC, word for word.
 void tst_StringTable::mendedTexts_data()
 {
     QTest::addColumn<platform::Language>("language");
@@ -345,6 +345,17 @@ void tst_StringTable::mendedTexts_data()
     QTest::newRow("auto-cal against the warning, English")
         << L::English << 30903 << QVariantList{"15", "CO(100ppm)", "20"}
         << QStringLiteral("Auto Cal. \"15\" of CO(100ppm) does not suit the gas (its warning point is \"20\")");
+    QTest::newRow("held up before a frame")
+        << L::Japanese << 31137 << QVariantList{"x"}
+        << QStringLiteral("本体の確認中にパソコンが何度も止まったため、送信しませんでした。x");
+    QTest::newRow("held up before a frame, English")
+        << L::English << 31137 << QVariantList{"x"}
+        << QStringLiteral(
+               "A frame was not sent: the PC was held up again and again while it made sure of the detector. x");
+    QTest::newRow("held up in a check")
+        << L::Japanese << 31139 << QVariantList{}
+        << QStringLiteral("本体の確認中にパソコンが何度も止まったため、確認を終えられませんでした。"
+                          "本体はすべてに応答していたかもしれません。");
 }
 
 void tst_StringTable::mendedTexts()
