@@ -178,7 +178,7 @@ constexpr platform::StringTableEntry kEnglish[] = {
     {30845, "The detector answered ~1 (~2) without a result."},
     // The check texts that name warning and alarm, beside the Japanese table's own words for them.
     {30902, "Warning \"~1\" and alarm \"~2\" of ~3 are out of order"},
-    {30903, "The auto-calibration value \"~1\" of ~2 does not suit the gas (its warning point is \"~3\")"},
+    {30903, "Auto Cal. \"~1\" of ~2 does not suit the gas (its warning point is \"~3\")"},
     {31400, "Warning \"~1\" of ~3 lies above its alarm \"~2\"; the warning may not lie above the alarm"},
     {31401, "Warning \"~1\" of ~3 lies below its alarm \"~2\"; with the OXY alarm type L-LL the warning may not lie below the alarm"},
 };

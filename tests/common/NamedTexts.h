@@ -2,7 +2,7 @@
 // command, in the language in use: the refused, unanswered and unconfirmed writes and reads, the stopped
 // commands and the checks of a value. Each program's test walks them with its own string tables. And the
 // Japanese texts as a program's tables hold them: every text that inserts something, every text that joins
-// a reason to its lead.
+// a reason to its lead, every text that quotes.
 #pragma once
 
 #include "common/CommandStops.h"
@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <initializer_list>
 #include <span>
 
 namespace namedtexts {
@@ -176,6 +177,30 @@ inline QStringList HalfWidthColonsInJapanese(std::span<const platform::StringTab
     return faults;
 }
 
+// The texts of Japanese tables that quote with ASCII or typographic quotes where the Japanese texts write
+// 「」 (a value, a file name suffix, a character the detector takes), each as "number: text"; a double
+// quote anywhere, or a run in single quotes. quoted counts the texts walked that quote with 「」.
+inline QStringList OtherQuotesInJapanese(std::initializer_list<std::span<const platform::StringTableEntry>> tables,
+                                         int* quoted)
+{
+    static const QRegularExpression other(
+        QStringLiteral("[\"\\x{201C}\\x{201D}\\x{201E}\\x{FF02}]|'[^']+'|"
+                       "\\x{2018}[^\\x{2019}]+\\x{2019}|\\x{FF07}[^\\x{FF07}]+\\x{FF07}"));
+    static const QRegularExpression japanese(QStringLiteral("「[^」]+」"));
+    QStringList faults;
+    *quoted = 0;
+    for (const std::span<const platform::StringTableEntry> table : tables) {
+        for (const platform::StringTableEntry& e : table) {
+            const QString text = QString::fromUtf8(e.text);
+            if (text.contains(japanese))
+                ++*quoted;
+            if (text.contains(other))
+                faults << QString::number(e.number) + QStringLiteral(": ") + text;
+        }
+    }
+    return faults;
+}
+
 // The check texts that name warning and alarm (their order, the auto-calibration value) in the words the
 // program's settings grid heads them with, and the OXY alarm type as its setting is named; those that do
 // not, each as "missing word: text".
@@ -209,6 +234,29 @@ inline QStringList OtherWordsForWarningAndAlarm()
     }
     need(oxyType, below);
     need(warning, autoCalText);
+    return faults;
+}
+
+// The auto-calibration checks (its range on the cell, its rule against the warning) that do not name the
+// value with the word its column heads it with, each as "column word: text".
+inline QStringList OtherWordsForAutoCal()
+{
+    const QString column = modMain::GetMessage(SettingItems::ValueNamed("AutoCalib").Compare.Caption);
+    SettingRules::Fault fault;
+    fault.Item = SettingItem::AutoCalib;
+    fault.Name = "AutoCalib";
+    fault.GasCaption = QStringLiteral("CO(100ppm)");
+    fault.Value = 150;
+    fault.High = 100;
+    fault.Low = 20;
+    QStringList faults;
+    for (const SettingRules::Failure why :
+         {SettingRules::Failure::AboveScale, SettingRules::Failure::Step, SettingRules::Failure::AutoCal}) {
+        fault.Why = why;
+        const QString text = SettingRules::FaultText(fault);
+        if (column.isEmpty() || !text.contains(column))
+            faults << column + QStringLiteral(": ") + text;
+    }
     return faults;
 }
 

@@ -296,8 +296,7 @@ private slots:
                "lie below the alarm";
         QTest::newRow("auto-cal below the warning, as typed")
             << 1 << autoCal << "+19.9" << false << 0.0f
-            << "The auto-calibration value \"+19.9\" of OXY(25.0%) does not suit the gas (its warning point is "
-               "\"19.5\")";
+            << "Auto Cal. \"+19.9\" of OXY(25.0%) does not suit the gas (its warning point is \"19.5\")";
         QTest::newRow("oxygen warning below its alarm")
             << 1 << warning << "17.5" << false << 0.0f
             << "Warning \"17.5\" of OXY(25.0%) lies below its alarm \"18.0\"; with "
@@ -305,10 +304,10 @@ private slots:
         // The auto-calibration value, and a warning that would leave it below the warning point.
         QTest::newRow("auto-cal below the warning")
             << 0 << autoCal << "15" << false << 0.0f
-            << "The auto-calibration value \"15\" of CO(100ppm) does not suit the gas (its warning point is \"20\")";
+            << "Auto Cal. \"15\" of CO(100ppm) does not suit the gas (its warning point is \"20\")";
         QTest::newRow("warning above the auto-cal")
             << 3 << warning << "60" << false << 0.0f
-            << "The auto-calibration value \"50\" of CH4(100%LEL) does not suit the gas (its warning point is \"60\")";
+            << "Auto Cal. \"50\" of CH4(100%LEL) does not suit the gas (its warning point is \"60\")";
         QTest::newRow("the same as a point") << 0 << warning << "15" << true << 15.0f << "15";
         QTest::newRow("OXY auto-cal below the warning") << 1 << autoCal << "18" << true << 18.0f << "18.0";
         QTest::newRow("no gas 5") << 4 << warning << "5" << false << 0.0f << "";
@@ -651,8 +650,8 @@ private slots:
                                                 << QStringLiteral("CO(100ppm)の注意「20」が警報「15」を超えています。"
                                                                   "注意は警報以下にしてください");
         QTest::newRow("auto-cal") << QStringList{"AutoCalib(1)=20"} << false
-                                  << "The auto-calibration value \"20.0\" of OXY(25.0%) does not suit the gas (its "
-                                     "warning point is \"19.5\")";
+                                  << "Auto Cal. \"20.0\" of OXY(25.0%) does not suit the gas (its warning point is "
+                                     "\"19.5\")";
         QTest::newRow("Japanese") << QStringList{"Warning(1)=30"} << true
                                   << QStringLiteral("OXY(25.0%)の注意が「30.0」で、フルスケール25.0を超えています");
     }

@@ -326,7 +326,7 @@ private slots:
             << Replaced(Replaced(kValid, kHalfSteps), "A1,W,10.25, 19.5,*****,   25,") << 10
             << "Warning of CH4(100.0%LEL) is \"10.25\", finer than its step 0.5";
         QTest::newRow("oxygen auto-calibration in air")
-            << with("SA,W,   50, 20.9,*****,   50,") << 20 << "auto-calibration value \"20.9\" of OXY(25.0VOL%)";
+            << with("SA,W,   50, 20.9,*****,   50,") << 20 << "Auto Cal. \"20.9\" of OXY(25.0VOL%)";
         QTest::newRow("\"abc\" as an alarm point") << with("A1,W,  abc, 19.5,*****,   25,") << 20 << "\"  abc\" is no alarm point";
         QTest::newRow("\"-5\" as an alarm point") << with("A2,W,   -5, 18.0,*****,   50,") << 20 << "\"   -5\" is no alarm point";
         QTest::newRow("\"-----\" as an alarm point") << with("AS,W,-----,*****,*****,  200,") << 20 << "is no alarm point";

@@ -108,6 +108,18 @@ private slots:
         QTest::newRow("own wrong-code text over the logger's")
             << true << 7101 << QStringLiteral("ﾊﾟｽﾜｰﾄﾞが合いません。");
         QTest::newRow("a text the link shares") << false << 5552 << "W : ~1";
+        // Values quoted with 「」, the auto-calibration value named as its column.
+        QTest::newRow("no hexadecimal number") << true << 30383 << QStringLiteral("「~1」は4桁の16進数ではありません");
+        QTest::newRow("no gas definition") << true << 30384 << QStringLiteral("「~1」はガス定義ではありません");
+        QTest::newRow("identity characters")
+            << true << 30703
+            << QStringLiteral(
+                   "~1：「~2」は使えません。英字 A-Z、数字、空白、「*」、「-」を~3文字以内で入力してください。");
+        QTest::newRow("no alarm point")
+            << true << 30750
+            << QStringLiteral("「~1」は警報点ではありません。0 以上の数値か、無しを表す「*****」にしてください");
+        QTest::newRow("auto-cal against the warning")
+            << false << 30903 << "Auto Cal. \"~1\" of ~2 does not suit the gas (its warning point is \"~3\")";
     }
 
     void registeredTexts()
@@ -151,6 +163,27 @@ private slots:
                                                                          messages::SharedStringTableJa(), {}, &joined);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         QVERIFY2(joined > 40, qPrintable(QString::number(joined)));
+    }
+
+    // A Japanese text quotes a value with 「」, never with ASCII or typographic quotes.
+    void japaneseQuotes()
+    {
+        int quoted = 0;
+        const QStringList faults = namedtexts::OtherQuotesInJapanese(
+            {config::ConfigStringTableJa(), messages::SharedStringTableJa()}, &quoted);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QVERIFY2(quoted > 25, qPrintable(QString::number(quoted)));
+    }
+
+    // The auto-calibration value's checks name it as its column does, in both languages.
+    void oneWordForAutoCal()
+    {
+        config::UseStringTables();
+        for (const platform::Language language : {platform::Language::English, platform::Language::Japanese}) {
+            platform::SetLanguage(language);
+            const QStringList faults = namedtexts::OtherWordsForAutoCal();
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        }
     }
 
     // The order and auto-calibration refusals name warning, alarm and the OXY alarm type as the grid does.

@@ -72,6 +72,10 @@ private slots:
     void noBlankAroundInsertsInJapanese();
     void oneWordForWarningAndAlarm();
     void fullWidthColonBeforeAReasonInJapanese();
+    void japaneseQuotes();
+    void oneWordForAutoCal();
+    void mendedTexts_data();
+    void mendedTexts();
     void commandTexts_data();
     void commandTexts();
     void probeSystemLanguage();
@@ -292,6 +296,79 @@ void tst_StringTable::fullWidthColonBeforeAReasonInJapanese()
     QVERIFY2(joined > 60, qPrintable(QString::number(joined)));
 }
 
+// A Japanese text quotes a value with 「」, never with ASCII or typographic quotes.
+void tst_StringTable::japaneseQuotes()
+{
+    int quoted = 0;
+    const QStringList faults =
+        namedtexts::OtherQuotesInJapanese({modMain::LoggerStringTableJa(), messages::SharedStringTableJa()}, &quoted);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    QVERIFY2(quoted > 20, qPrintable(QString::number(quoted)));
+}
+
+// The auto-calibration value's checks name it as its column does, in both languages.
+void tst_StringTable::oneWordForAutoCal()
+{
+    modMain::UseLoggerStringTable();
+    for (const platform::Language language : {platform::Language::English, platform::Language::Japanese}) {
+        platform::SetLanguage(language);
+        const QStringList faults = namedtexts::OtherWordsForAutoCal();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+}
+
+// The shared texts that quote a value, name the auto-calibration value or tell of a held-up PC, word for word.
+void tst_StringTable::mendedTexts_data()
+{
+    QTest::addColumn<platform::Language>("language");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QVariantList>("args");
+    QTest::addColumn<QString>("expected");
+    using L = platform::Language;
+    QTest::newRow("file name suffix") << L::Japanese << 30300 << QVariantList{"a/b"}
+                                      << QStringLiteral(
+                                             "ファイル名の接尾語「a/b」にファイル名に使えない文字があります。");
+    QTest::newRow("statement not prepared")
+        << L::Japanese << 30394 << QVariantList{"SELECT 1"} << QStringLiteral("SQL文「SELECT 1」を準備できません:");
+    QTest::newRow("statement failed") << L::Japanese << 30395 << QVariantList{"SELECT 1"}
+                                      << QStringLiteral("SQL文「SELECT 1」が失敗しました:");
+    QTest::newRow("listing line") << L::Japanese << 30636 << QVariantList{"0100", "ZZ"}
+                                  << QStringLiteral("リスト行を受け付けません：アドレス0100、データ「ZZ」。");
+    QTest::newRow("listing command") << L::Japanese << 30642 << QVariantList{"r1"}
+                                     << QStringLiteral("リストコマンド「r1」は受け付けません：英大文字2文字です。");
+    QTest::newRow("identity characters")
+        << L::Japanese << 30755 << QVariantList{QStringLiteral("ユーザーID"), 16}
+        << QStringLiteral("ユーザーIDは使えません。英字 A-Z、数字、空白、「*」、「-」を16文字以内で入力してください");
+    QTest::newRow("auto-cal against the warning")
+        << L::Japanese << 30903 << QVariantList{"15", "CO(100ppm)", "20"}
+        << QStringLiteral("CO(100ppm)の自動校正「15」がガスに合いません（注意は「20」）");
+    QTest::newRow("auto-cal against the warning, English")
+        << L::English << 30903 << QVariantList{"15", "CO(100ppm)", "20"}
+        << QStringLiteral("Auto Cal. \"15\" of CO(100ppm) does not suit the gas (its warning point is \"20\")");
+    QTest::newRow("held up before a frame")
+        << L::Japanese << 31137 << QVariantList{"x"}
+        << QStringLiteral("本体の確認中にパソコンが何度も止まったため、送信しませんでした。x");
+    QTest::newRow("held up before a frame, English")
+        << L::English << 31137 << QVariantList{"x"}
+        << QStringLiteral(
+               "A frame was not sent: the PC was held up again and again while it made sure of the detector. x");
+    QTest::newRow("held up in a check")
+        << L::Japanese << 31139 << QVariantList{}
+        << QStringLiteral("本体の確認中にパソコンが何度も止まったため、確認を終えられませんでした。"
+                          "本体はすべてに応答していたかもしれません。");
+}
+
+void tst_StringTable::mendedTexts()
+{
+    QFETCH(platform::Language, language);
+    QFETCH(int, number);
+    QFETCH(QVariantList, args);
+    QFETCH(QString, expected);
+    modMain::UseLoggerStringTable();
+    platform::SetLanguage(language);
+    QCOMPARE(modMain::GetMessage(number, args), expected);
+}
+
 // Texts a user met, word for word.
 void tst_StringTable::commandTexts_data()
 {
@@ -330,9 +407,8 @@ void tst_StringTable::commandTexts_data()
     QTest::newRow("clock outside the years")
         << modMain::GetMessage(30305, {QStringLiteral("2100/01/01")})
         << QStringLiteral("書き込みません：時刻2100/01/01は本体が保持できる2000年～2099年の範囲外です。");
-    QTest::newRow("gas flags")
-        << modMain::GetMessage(30309, {QStringLiteral("10x1")})
-        << QStringLiteral("送信しません：ガスフラグ\"10x1\"が0または1の4文字ではありません。");
+    QTest::newRow("gas flags") << modMain::GetMessage(30309, {QStringLiteral("10x1")})
+                               << QStringLiteral("送信しません：ガスフラグ「10x1」が0または1の4文字ではありません。");
     QTest::newRow("not written") << modMain::GetMessage(30312, {QStringLiteral("a"), QStringLiteral("b")})
                                  << QStringLiteral("書き込みません：a b");
     QTest::newRow("data folder")
