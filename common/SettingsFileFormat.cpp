@@ -338,6 +338,13 @@ QString LineSetting(const QString& key, const LineValues& v)
     return key;
 }
 
+// A text value its box refuses is not taken from a file either (a suffix holding DEL or a C1 control): its
+// line sets nothing, and a save keeps it with the file as it was.
+bool BoxRefuses(const QString& key, const LineValues& v)
+{
+    return key == QLatin1String("FACTORY RECORD SUFFIX") && !ValueReadsBack(v.Text(1));
+}
+
 // Applies a file's lines to s in file order, each by its kind: a line that is no text or has too many values,
 // a password line, a line of a setting, a key alone or a blank or comment line; then settles the password and
 // the data location the last of their lines leave.
@@ -417,6 +424,8 @@ private:
     {
         SettingLine line;
         const QString key = m_tokens.Tokens(0).toUpper();
+        if (BoxRefuses(key, LineValues(m_tokens)))
+            return line;
         try {
             line.used = m_apply(key, LineValues(m_tokens), line.work.emplace(m_s));
         } catch (const LineFailure& f) {
@@ -779,7 +788,7 @@ bool ValueReadsBack(const QString& value)
 {
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value.at(i);
-        if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
+        if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
             return false;
         if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate())
             ++i;

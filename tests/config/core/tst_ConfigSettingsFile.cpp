@@ -707,7 +707,7 @@ private slots:
     // unreadable duplicate, lines the program does not use, lines holding DEL: two saves, each followed by a
     // start, lose no line (it is in the file, or the file as it was is kept and the first save tells what it
     // left out), and each start takes what the first took, a suffix the user replaced aside: the access code
-    // never falls back for good.
+    // never falls back for good, and a suffix its box would refuse is never in force.
     void nothingLostAtSave_data() { ForeignSettingsLines::AddKeptLineRows(false); }
     void nothingLostAtSave()
     {
@@ -730,6 +730,9 @@ private slots:
             return s;
         };
         const std::unique_ptr<ConfigContext> first = start();
+        ConfigContext startUp;
+        StartUp(startUp, dir.path());
+        QCOMPARE(first->FactoryRecordSuffix, fsl::SuffixInForce(startUp.FactoryRecordSuffix));
         std::unique_ptr<ConfigContext> s = start();
         QFETCH(QString, suffix);
         if (!suffix.isEmpty())

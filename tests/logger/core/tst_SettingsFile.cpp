@@ -681,7 +681,7 @@ private slots:
     // unreadable duplicate, lines the logger does not use, lines holding DEL: two saves, each followed by a
     // start, lose no line (it is in the file, or the file as it was is kept and the first save tells what it
     // left out), and each start takes what the first took, a suffix the user replaced aside: the password and
-    // the data location never fall back for good.
+    // the data location never fall back for good, and a suffix its box would refuse is never in force.
     void nothingLostAtSave_data() { ForeignSettingsLines::AddKeptLineRows(true); }
     void nothingLostAtSave()
     {
@@ -703,6 +703,7 @@ private slots:
             return s;
         };
         const Settings first = start();
+        QCOMPARE(first.FactoryRecordSuffix, fsl::SuffixInForce(StartUp().FactoryRecordSuffix));
         Settings s = first;
         QFETCH(QString, suffix);
         if (!suffix.isEmpty())
