@@ -401,7 +401,8 @@ public:
 
 private:
     // What a line other than a password line did: why it could not be applied, or whether it is used; work
-    // holds s with the line applied, which a line that fails half-way never reaches.
+    // holds s with the line applied, which a line that fails half-way never reaches, and none for a line that
+    // sets nothing (a value its box refuses).
     struct SettingLine
     {
         std::optional<LineReason> failure;
@@ -435,6 +436,7 @@ private:
         return line;
     }
 
+    // A line skipped and told, one the program does not use, or the line in force for its setting.
     void KeepOrApply(qsizetype i, SettingLine line)
     {
         const bool valued = m_tokens.TokenCount() >= 2;
