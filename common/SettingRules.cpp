@@ -56,50 +56,85 @@ QString ValueCaption(const char* name)
     return ::modMain::GetMessage(SettingItems::ValueNamed(name).Compare.Caption);
 }
 
-// The exponent of a decimal text ("+12", "-3"), of any length: past a bound no digit of a number can reach,
-// its size no longer matters ("0e" and twenty digits is 0). nullopt for no exponent's digits.
-std::optional<qint64> DecimalExponent(QStringView digits)
-{
-    constexpr qint64 kBound = 100000;
-    const bool negative = digits.startsWith(u'-');
-    if (negative || digits.startsWith(u'+'))
-        digits = digits.mid(1);
-    if (digits.isEmpty())
-        return std::nullopt;
-    qint64 exponent = 0;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        exponent = std::min(exponent * 10 + (c.unicode() - u'0'), kBound);
-    }
-    return negative ? -exponent : exponent;
-}
+// Past this size an exponent puts every digit of a mantissa of fewer than half as many digits on the same side
+// of any place a value is judged at (ten to the power 0 to -9): its size no longer matters ("0e" and twenty
+// digits is 0, "1e-400" is finer than a whole).
+constexpr qint64 kExponentBound = 100000;
 
-// A number of 0 or more, as its decimal text reads ("499.0004", "1e2"), in units of ten to the power -places:
-// nullopt when a digit other than 0 lies finer than that, or when the count does not fit.
-std::optional<qint64> Units(QStringView text, int places)
+// A decimal text ("499.0004", "-1.5e-3") taken apart, without its sign: the digits before and after the
+// point, and the exponent held at the bound.
+struct DecimalParts
+{
+    QStringView Whole;
+    QStringView Fraction;
+    qint64 Exponent = 0;
+    // Whether the bound judges the text as its digits read: false for an exponent past the bound beside a
+    // mantissa whose digits reach as far ("1", 120000 zeros, "e-150000" is neither 0 nor 10 to the 20000).
+    bool Judged = true;
+};
+
+// nullopt for no exponent's digits after an "e".
+std::optional<DecimalParts> SplitDecimal(QStringView text)
 {
     text = text.trimmed();
     if (text.startsWith(u'+') || text.startsWith(u'-'))
         text = text.mid(1);
-    qsizetype e = text.indexOf(u'e', 0, Qt::CaseInsensitive);
+    DecimalParts parts;
+    const qsizetype e = text.indexOf(u'e', 0, Qt::CaseInsensitive);
     const QStringView mantissa = e < 0 ? text : text.left(e);
-    qint64 exponent = 0;
+    bool past = false;
     if (e >= 0) {
-        const std::optional<qint64> read = DecimalExponent(text.mid(e + 1));
-        if (!read)
+        QStringView digits = text.mid(e + 1);
+        const bool negative = digits.startsWith(u'-');
+        if (negative || digits.startsWith(u'+'))
+            digits = digits.mid(1);
+        if (digits.isEmpty())
             return std::nullopt;
-        exponent = *read;
+        for (const QChar c : digits) {
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            parts.Exponent = parts.Exponent * 10 + (c.unicode() - u'0');
+            if (parts.Exponent > kExponentBound) {
+                parts.Exponent = kExponentBound;
+                past = true;
+            }
+        }
+        if (negative)
+            parts.Exponent = -parts.Exponent;
     }
     const qsizetype point = mantissa.indexOf(u'.');
-    const QStringView whole = point < 0 ? mantissa : mantissa.left(point);
-    const QStringView fraction = point < 0 ? QStringView() : mantissa.mid(point + 1);
+    parts.Whole = point < 0 ? mantissa : mantissa.left(point);
+    parts.Fraction = point < 0 ? QStringView() : mantissa.mid(point + 1);
+    // Zeros are 0 wherever they stand.
+    const auto nonZero = [](QStringView digits) {
+        return std::any_of(digits.begin(), digits.end(), [](QChar c) { return c != u'0'; });
+    };
+    parts.Judged = !past || parts.Whole.size() + parts.Fraction.size() < kExponentBound / 2 ||
+                   !(nonZero(parts.Whole) || nonZero(parts.Fraction));
+    return parts;
+}
+
+// Whether the bound judges a decimal text as its digits read (a text of no number's form is judged elsewhere).
+bool Judged(QStringView text)
+{
+    const std::optional<DecimalParts> parts = SplitDecimal(text);
+    return !parts || parts->Judged;
+}
+
+// A number of 0 or more, as its decimal text reads ("499.0004", "1e2"), in units of ten to the power -places:
+// nullopt when a digit other than 0 lies finer than that, when the count does not fit, or when the bound
+// cannot judge the text.
+std::optional<qint64> Units(QStringView text, int places)
+{
+    const std::optional<DecimalParts> parts = SplitDecimal(text);
+    if (!parts || !parts->Judged)
+        return std::nullopt;
     // The digits before this index count whole units; every digit from it on must be 0.
-    const qint64 cut = whole.size() + exponent + places;
+    const qint64 cut = parts->Whole.size() + parts->Exponent + places;
     constexpr qint64 kMax = std::numeric_limits<qint64>::max() / 10 - 9;
     qint64 units = 0;
     qint64 at = 0;
-    for (const QStringView digits : {whole, fraction}) {
+    for (const QStringView digits : {parts->Whole, parts->Fraction}) {
         for (const QChar c : digits) {
             if (c < u'0' || c > u'9')
                 return std::nullopt;
@@ -123,31 +158,23 @@ std::optional<qint64> Units(QStringView text, int places)
 }
 
 // Whether a digit other than 0 lies finer than ten to the power -places in a decimal text ("180.5", "1e-400"),
-// whatever its size: judged on its digits alone.
+// whatever its size: judged on its digits alone. A text the bound cannot judge is never whole.
 bool FinerThan(QStringView text, int places)
 {
-    text = text.trimmed();
-    if (text.startsWith(u'+') || text.startsWith(u'-'))
-        text = text.mid(1);
-    const qsizetype e = text.indexOf(u'e', 0, Qt::CaseInsensitive);
-    const QStringView mantissa = e < 0 ? text : text.left(e);
-    qint64 exponent = 0;
-    if (e >= 0) {
-        const std::optional<qint64> read = DecimalExponent(text.mid(e + 1));
-        if (!read)
-            return false;
-        exponent = *read;
-    }
-    const qsizetype point = mantissa.indexOf(u'.');
-    const qint64 whole = point < 0 ? mantissa.size() : point;
+    const std::optional<DecimalParts> parts = SplitDecimal(text);
+    if (!parts)
+        return false;
+    if (!parts->Judged)
+        return true;
     // Digit i (not counting the point) stands for ten to the power whole - 1 - i + exponent.
+    const qint64 whole = parts->Whole.size();
     qint64 at = 0;
-    for (const QChar c : mantissa) {
-        if (c == u'.')
-            continue;
-        if (c != u'0' && whole - 1 - at + exponent < -places)
-            return true;
-        ++at;
+    for (const QStringView digits : {parts->Whole, parts->Fraction}) {
+        for (const QChar c : digits) {
+            if (c != u'0' && whole - 1 - at + parts->Exponent < -places)
+                return true;
+            ++at;
+        }
     }
     return false;
 }
@@ -329,7 +356,8 @@ PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, 
     const modGasCommon::TypedDecimal typed = modGasCommon::ReadTypedDecimal(t);
     if (typed.Read == modGasCommon::TypedDecimal::Reading::Grouped)
         return refuse(::modMain::GetMessage(30907, {ValueCaption(name), caption, text}));
-    if (typed.Read == modGasCommon::TypedDecimal::Reading::Number) {
+    // A number the bound cannot judge is refused as no number, never taken as what a double makes of it.
+    if (typed.Read == modGasCommon::TypedDecimal::Reading::Number && Judged(typed.Plain)) {
         const double number = typed.Value;
         const auto v = static_cast<float>(number);
         if (number < 0.0)
@@ -367,7 +395,8 @@ WholeEdit EditWhole(const QString& caption, const QString& text, int low, int hi
     const modGasCommon::TypedDecimal typed = modGasCommon::ReadTypedDecimal(t);
     if (typed.Read == modGasCommon::TypedDecimal::Reading::Grouped)
         return refuse(::modMain::GetMessage(30908, {caption, text}));
-    if (typed.Read != modGasCommon::TypedDecimal::Reading::Number)
+    // A number the bound cannot judge is none this cell can take: never rounded to what a double makes of it.
+    if (typed.Read != modGasCommon::TypedDecimal::Reading::Number || !Judged(typed.Plain))
         return refuse(::modMain::GetMessage(30910, {caption, text}));
     // Whole where no digit other than 0 follows the separator, as the text reads ("180,0", "1.8e2"), of
     // any length ("0e" and twenty digits is 0).

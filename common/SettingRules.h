@@ -42,7 +42,8 @@ struct PointEdit
 // page as it would stand (CheckAt: warning and alarm in order, an auto-calibration value that suits the gas)
 // is taken as typed and shown with the gas's decimals. Anything else, a number the locale reads with its
 // group separator too, is refused with the rule it breaks, naming the text as typed: nothing is rounded or
-// put back. item: Warning, Alarm, Stel, Twa or AutoCalib.
+// put back; a number the rule cannot judge (an exponent past a hundred thousand beside fifty thousand digits
+// or more) is refused as no number. item: Warning, Alarm, Stel, Twa or AutoCalib.
 PointEdit EditPoint(const clsInstrument& instrument, int gas, SettingItem item, const QString& text);
 
 // What a typed cell of a whole number becomes.
@@ -57,7 +58,8 @@ struct WholeEdit
 // 20, "0e" with an exponent of any length 0). Anything else is refused, naming the cell by its caption and the
 // text exactly as typed, blanks and all, with the rule it breaks: a number the locale reads with its group
 // separator ("1.000" in German, whatever its value), one with decimals ("180,5"), one outside low to high
-// ("-5", "1e3", one beyond a double), and a text that is no number. Nothing is rounded, and no key is dropped.
+// ("-5", "1e3", one beyond a double), and a text that is no number, or none the rule can judge (an exponent
+// past a hundred thousand beside fifty thousand digits or more). Nothing is rounded, and no key is dropped.
 WholeEdit EditWhole(const QString& caption, const QString& text, int low, int high);
 
 // The identity boxes: serial number (box 0, 20 characters), station ID and user ID (boxes 1 and 2, 16).

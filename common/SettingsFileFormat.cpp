@@ -338,112 +338,188 @@ QString LineSetting(const QString& key, const LineValues& v)
     return key;
 }
 
+// A text value its box refuses is not taken from a file either (a suffix holding DEL or a C1 control): its
+// line sets nothing, and a save keeps it with the file as it was.
+bool BoxRefuses(const QString& key, const LineValues& v)
+{
+    return key == QLatin1String("FACTORY RECORD SUFFIX") && !ValueReadsBack(v.Text(1));
+}
+
+// Applies a file's lines to s in file order, each by its kind: a line that is no text or has too many values,
+// a password line, a line of a setting, a key alone or a blank or comment line; then settles the password and
+// the data location the last of their lines leave.
+class LineReader
+{
+public:
+    LineReader(const QString& path, const FileText& file, int tokenStoreSize, LineApplier apply, Settings& s)
+        : m_path(path), m_file(file), m_tokens(tokenStoreSize), m_apply(apply), m_s(s)
+    {
+        SetUpTokenizer(m_tokens);
+    }
+
+    void Read(qsizetype i)
+    {
+        const FileLine& line = m_file.lines.at(i);
+        const bool fits = m_tokens.setSource(line.text);
+        const bool valued = m_tokens.TokenCount() >= 2;
+        std::optional<LineReason> unread;
+        if (!line.isText)
+            unread = kNotText;
+        else if (!fits)
+            unread = kTooManyValues;
+        // Found by its key even when the line cannot be read, so that the user learns it was this line. The
+        // password's scrambling makes DEL and C1 controls of many kanji: there they are no damage.
+        if (valued && m_tokens.Tokens(0).toUpper() == QLatin1String(kPasswordKey)) {
+            ReadPassword(i, unread);
+            return;
+        }
+        if (unread)
+            KeepOrApply(i, SettingLine{unread, true, std::nullopt});
+        else if (valued)
+            KeepOrApply(i, ApplySetting());
+        else if (!BlankOrComment(line.text))
+            KeepOrApply(i, SettingLine{std::nullopt, false, std::nullopt}); // a key alone, or text before a comment
+        // Taken as text or not, no writer gives such a line back unless a value read from it holds it.
+        if (line.utf8 && HoldsTextControl(line.text))
+            m_result.keep << KeptLine{line.raw, Keep::Control};
+    }
+
+    Applied Finish(const QString& builtInPassword)
+    {
+        m_s.UnreadDataLocation.reset();
+        if (m_dataLocation && !m_dataLocation->second)
+            m_s.UnreadDataLocation = UnreadSetting{Raw(m_dataLocation->first), m_s.DataLocation};
+        m_s.UnreadPassword.reset();
+        if (m_password)
+            SettlePassword(builtInPassword);
+        std::stable_sort(m_skipped.begin(), m_skipped.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& entry : m_skipped)
+            m_result.skipped << entry.second;
+        return m_result;
+    }
+
+private:
+    // What a line other than a password line did: why it could not be applied, or whether it is used; work
+    // holds s with the line applied, which a line that fails half-way never reaches, and none for a line that
+    // sets nothing (a value its box refuses).
+    struct SettingLine
+    {
+        std::optional<LineReason> failure;
+        bool used = true;
+        std::optional<Settings> work;
+    };
+
+    const QByteArray& Raw(qsizetype number) const { return m_file.lines.at(number - 1).raw; }
+
+    // Only the line number and reason: a line may hold the password.
+    void Skip(qsizetype number, int text, LineReason reason)
+    {
+        m_result.whole = false;
+        m_result.keep << KeptLine{Raw(number), Keep::Unread};
+        m_skipped.emplace_back(number, ::modMain::GetMessage(text, {m_path, number, ::modMain::GetMessage(reason)}));
+    }
+
+    // Each line is applied to a copy, so a line that fails half-way leaves nothing of itself behind.
+    SettingLine ApplySetting()
+    {
+        SettingLine line;
+        const QString key = m_tokens.Tokens(0).toUpper();
+        if (BoxRefuses(key, LineValues(m_tokens)))
+            return line;
+        try {
+            line.used = m_apply(key, LineValues(m_tokens), line.work.emplace(m_s));
+        } catch (const LineFailure& f) {
+            line.failure = f.reason;
+            line.work.reset();
+        }
+        return line;
+    }
+
+    // A line skipped and told, one the program does not use, or the line in force for its setting.
+    void KeepOrApply(qsizetype i, SettingLine line)
+    {
+        const bool valued = m_tokens.TokenCount() >= 2;
+        if (valued && m_tokens.Tokens(0).toUpper() == QLatin1String(kDataLocationKey))
+            m_dataLocation = std::make_pair(i + 1, !line.failure);
+        if (line.failure) {
+            Skip(i + 1, kLineSkippedText, *line.failure);
+        } else if (!line.used) {
+            m_result.keep << KeptLine{Raw(i + 1), Keep::Unused};
+        } else if (line.work) {
+            m_s = std::move(*line.work);
+            // The later line wins; the earlier one is no longer used and a save may not drop it unseen.
+            const QString setting = LineSetting(m_tokens.Tokens(0).toUpper(), LineValues(m_tokens));
+            if (const auto earlier = m_inForce.constFind(setting); earlier != m_inForce.cend())
+                m_result.keep << KeptLine{m_file.lines.at(*earlier).raw, Keep::Unused};
+            m_inForce.insert(setting, i);
+        }
+    }
+
+    // The last password line counts; one before it that could not be read is an ordinary skipped line.
+    void ReadPassword(qsizetype i, std::optional<LineReason> failure)
+    {
+        std::optional<QString> read;
+        if (!failure) {
+            try {
+                read = PasswordValue(LineValues(m_tokens));
+            } catch (const LineFailure& f) {
+                failure = f.reason;
+            }
+        }
+        if (m_password && !m_password->password)
+            Skip(m_password->number, kLineSkippedText, m_password->reason);
+        if (read)
+            m_readPasswords << i + 1;
+        m_password = PasswordLine{i + 1, read, failure.value_or(kPasswordGarbled)};
+    }
+
+    void SettlePassword(const QString& builtInPassword)
+    {
+        m_result.passwordSet = true;
+        if (m_password->password) {
+            m_s.LoginPassword = *m_password->password;
+            // The last password line counts: a readable one before it is no longer used.
+            for (const qsizetype number : std::as_const(m_readPasswords)) {
+                if (number != m_password->number)
+                    m_result.keep << KeptLine{Raw(number), Keep::Unused};
+            }
+            return;
+        }
+        // What the user set cannot be known: the built-in password is in force, and the user is told.
+        m_s.LoginPassword = builtInPassword;
+        Skip(m_password->number, kPasswordLineSkippedText, m_password->reason);
+        // A password that could not be read stays in the file; an empty one was read and is refused.
+        if (m_password->reason != kPasswordEmpty)
+            m_s.UnreadPassword = UnreadSetting{Raw(m_password->number), builtInPassword};
+        // The password the user set may be in an earlier line, which the built-in one now overrides.
+        for (const qsizetype number : std::as_const(m_readPasswords))
+            m_result.keep << KeptLine{Raw(number), Keep::OverriddenPassword};
+    }
+
+    const QString& m_path;
+    const FileText& m_file;
+    clsToken m_tokens;
+    LineApplier m_apply;
+    Settings& m_s;
+    Applied m_result;
+    std::vector<std::pair<qsizetype, QString>> m_skipped;
+    std::optional<PasswordLine> m_password;
+    // The numbers of the password lines that could be read.
+    QList<qsizetype> m_readPasswords;
+    // The last data location line: its number, and whether it could be read.
+    std::optional<std::pair<qsizetype, bool>> m_dataLocation;
+    // The line in force for each setting read so far, by its index.
+    QHash<QString, qsizetype> m_inForce;
+};
+
 Applied ApplyLines(const QString& path, const FileText& file, int tokenStoreSize, LineApplier apply,
                    const QString& builtInPassword, Settings& s)
 {
-    clsToken tokens(tokenStoreSize);
-    SetUpTokenizer(tokens);
-    Applied result;
-    std::vector<std::pair<qsizetype, QString>> skipped;
-    // Only the line number and reason: a line may hold the password.
-    const auto skip = [&](qsizetype number, int text, LineReason reason) {
-        result.whole = false;
-        result.keep << KeptLine{file.lines.at(number - 1).raw, Keep::Unread};
-        skipped.emplace_back(number, ::modMain::GetMessage(text, {path, number, ::modMain::GetMessage(reason)}));
-    };
-    std::optional<PasswordLine> password;
-    // The numbers of the password lines that could be read.
-    QList<qsizetype> readPasswords;
-    // The last data location line: its number, and whether it could be read.
-    std::optional<std::pair<qsizetype, bool>> dataLocation;
-    // The line in force for each setting read so far, by its index.
-    QHash<QString, qsizetype> inForce;
-    for (qsizetype i = 0; i < file.lines.size(); ++i) {
-        const FileLine& line = file.lines.at(i);
-        const bool fits = tokens.setSource(line.text);
-        // Found by its key even when the line cannot be read, so that the user learns it was this line.
-        const bool passwordLine = tokens.TokenCount() >= 2 && tokens.Tokens(0).toUpper() == QLatin1String(kPasswordKey);
-        std::optional<LineReason> failure;
-        bool used = true;
-        // Each line is applied to a copy, so a line that fails half-way leaves nothing of itself behind.
-        std::optional<Settings> work;
-        std::optional<QString> read;
-        if (!line.isText) {
-            failure = kNotText;
-        } else if (!fits) {
-            failure = kTooManyValues;
-        } else if (passwordLine) {
-            try {
-                read = PasswordValue(LineValues(tokens));
-            } catch (const LineFailure& f) {
-                failure = f.reason;
-            }
-        } else if (tokens.TokenCount() >= 2) {
-            try {
-                used = apply(tokens.Tokens(0).toUpper(), LineValues(tokens), work.emplace(s));
-            } catch (const LineFailure& f) {
-                failure = f.reason;
-            }
-        } else if (!BlankOrComment(line.text)) {
-            // A key alone, or text the grammar drops before a comment: nothing of it is set.
-            used = false;
-        }
-        if (passwordLine) {
-            // The last password line counts; one before it that could not be read is an ordinary skipped line.
-            if (password && !password->password)
-                skip(password->number, kLineSkippedText, password->reason);
-            if (read)
-                readPasswords << i + 1;
-            password = PasswordLine{i + 1, read, failure.value_or(kPasswordGarbled)};
-            continue;
-        }
-        if (tokens.TokenCount() >= 2 && tokens.Tokens(0).toUpper() == QLatin1String(kDataLocationKey))
-            dataLocation = std::make_pair(i + 1, !failure);
-        if (failure)
-            skip(i + 1, kLineSkippedText, *failure);
-        else if (!used)
-            result.keep << KeptLine{line.raw, Keep::Unused};
-        else if (work) {
-            s = std::move(*work);
-            // The later line wins; the earlier one is no longer used and a save may not drop it unseen.
-            const QString setting = LineSetting(tokens.Tokens(0).toUpper(), LineValues(tokens));
-            if (const auto earlier = inForce.constFind(setting); earlier != inForce.cend())
-                result.keep << KeptLine{file.lines.at(*earlier).raw, Keep::Unused};
-            inForce.insert(setting, i);
-        }
-        // Taken as text or not, no writer gives such a line back unless a value read from it holds it.
-        if (line.utf8 && HoldsTextControl(line.text))
-            result.keep << KeptLine{line.raw, Keep::Control};
-    }
-    s.UnreadDataLocation.reset();
-    if (dataLocation && !dataLocation->second)
-        s.UnreadDataLocation = UnreadSetting{file.lines.at(dataLocation->first - 1).raw, s.DataLocation};
-    s.UnreadPassword.reset();
-    if (password) {
-        result.passwordSet = true;
-        if (password->password) {
-            s.LoginPassword = *password->password;
-            // The last password line counts: a readable one before it is no longer used.
-            for (const qsizetype number : std::as_const(readPasswords)) {
-                if (number != password->number)
-                    result.keep << KeptLine{file.lines.at(number - 1).raw, Keep::Unused};
-            }
-        } else {
-            // What the user set cannot be known: the built-in password is in force, and the user is told.
-            s.LoginPassword = builtInPassword;
-            skip(password->number, kPasswordLineSkippedText, password->reason);
-            // A password that could not be read stays in the file; an empty one was read and is refused.
-            if (password->reason != kPasswordEmpty)
-                s.UnreadPassword = UnreadSetting{file.lines.at(password->number - 1).raw, builtInPassword};
-            // The password the user set may be in an earlier line, which the built-in one now overrides.
-            for (const qsizetype number : std::as_const(readPasswords))
-                result.keep << KeptLine{file.lines.at(number - 1).raw, Keep::OverriddenPassword};
-        }
-    }
-    std::stable_sort(skipped.begin(), skipped.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& entry : skipped)
-        result.skipped << entry.second;
-    return result;
+    LineReader reader(path, file, tokenStoreSize, apply, s);
+    for (qsizetype i = 0; i < file.lines.size(); ++i)
+        reader.Read(i);
+    return reader.Finish(builtInPassword);
 }
 
 // Passes every line but the password lines over.
@@ -714,7 +790,7 @@ bool ValueReadsBack(const QString& value)
 {
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value.at(i);
-        if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
+        if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
             return false;
         if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate())
             ++i;

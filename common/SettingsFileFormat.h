@@ -112,7 +112,9 @@ struct FileReader
 // as UTF-8, the byte-order marks at its start passed over. A line that is not UTF-8, holds a control
 // character other than TAB, or cannot be applied is skipped whole (nothing of it is kept) and reading goes
 // on; each skipped line is told by file, number and reason only (a line may hold the password), in the user's
-// language, on the console and in *skipped. A file that is no text at all (UTF-16, a NUL byte, or binary data
+// language, on the console and in *skipped. A "Factory Record Suffix" line whose value its box would refuse
+// (ValueReadsBack) sets nothing and is not skipped: the suffix stays as it was, and the save tells the line
+// it leaves out (ReplaceFile). A file that is no text at all (UTF-16, a NUL byte, or binary data
 // whose lines are mostly no text) is moved aside to "<name>.unreadable" (or "-2", "-3" ...), told the same
 // way, and nothing of it is read. Of the password lines (the model name with a value) the last one counts:
 // when it cannot be read, the password is builtInPassword and its told line says so. When the last password
@@ -127,9 +129,11 @@ std::optional<bool> ApplyFile(const QString& path, int tokenStoreSize, LineAppli
 std::optional<QString> FilePassword(const QString& path, int tokenStoreSize, const QString& builtInPassword);
 
 // Whether a text value (a suffix, a folder, a name) written to a settings file reads back as it is: false
-// for a line break or another control character but TAB, which would cut or spoil its line, and for a lone
-// surrogate, which has no UTF-8 form. U+FFFD and the noncharacters are text like any other. The boxes that
-// take such values refuse what fails it and tell kValueNotKeptText.
+// for a line break or another control character but TAB, which would cut or spoil its line (DEL and the C1
+// controls too, which the reader takes for damage), and for a lone surrogate, which has no UTF-8 form. U+FFFD
+// and the noncharacters are text like any other. The boxes that take such values refuse what fails it and
+// tell kValueNotKeptText; the reader takes no "Factory Record Suffix" that fails it (the line sets nothing,
+// and a save keeps it with the file as it was).
 bool ValueReadsBack(const QString& value);
 inline constexpr int kValueNotKeptText = 31300;
 

@@ -210,14 +210,27 @@ inline void AddKeptLineRows(bool dataLocation)
         << QList<int>{30791, 30792};
     QTest::newRow("DEL in a line that cannot be read")
         << none << none << none << none << QByteArray("Gas Inst\t9\t'N\x7FH3'\r\n") << same << QList<int>{30788, 30792};
-    // Read and written back as it is; one the user replaced was read whole and goes without a copy.
-    QTest::newRow("DEL in the suffix") << none << none << kSuffix.toUtf8() << kSuffix.toUtf8() + "\x7F" << none
-                                       << same << nothing;
+    // A suffix its box refuses is not taken from the file either (SuffixInForce): kept and told, as DEL in a
+    // number is, whether or not the user sets another; one with a C0 control is no text, a line not read.
+    const QByteArray suffix = kSuffix.toUtf8();
+    QTest::newRow("DEL in the suffix") << none << none << suffix << suffix + "\x7F" << none << same << control;
+    QTest::newRow("CSI (U+009B) in the suffix")
+        << none << none << suffix << suffix + "\xC2\x9B" << none << same << control;
+    QTest::newRow("C1 control in the suffix") << none << none << suffix << "\xC2\x85" + suffix << none << same
+                                              << control;
+    QTest::newRow("C0 control in the suffix") << none << none << suffix << suffix + "\x1B" << none << same << unread;
     QTest::newRow("DEL in the suffix, replaced")
-        << none << none << kSuffix.toUtf8() << kSuffix.toUtf8() + "\x7F" << none << QStringLiteral("_neu") << nothing;
-    QTest::newRow("C1 control in the suffix, replaced") << none << none << kSuffix.toUtf8()
-                                                        << kSuffix.toUtf8() + "\xC2\x9F" << none
-                                                        << QStringLiteral("_neu") << nothing;
+        << none << none << suffix << suffix + "\x7F" << none << QStringLiteral("_neu") << control;
+    QTest::newRow("C1 control in the suffix, replaced")
+        << none << none << suffix << suffix + "\xC2\x9F" << none << QStringLiteral("_neu") << control;
+}
+
+// The suffix a start takes from the file of a row of AddKeptLineRows: the program's own (kSuffix), or the one
+// the start set (startSuffix) where the row turned it into bytes its box would refuse.
+inline QString SuffixInForce(const QString& startSuffix)
+{
+    QFETCH(QByteArray, from);
+    return from == kSuffix.toUtf8() ? startSuffix : kSuffix;
 }
 
 // The program's own file with the row of AddKeptLineRows applied.

@@ -279,6 +279,32 @@ inline bool NamesTyped(const QString& why, const TypedWholeCase& c)
     return why.contains(QLatin1Char('"') + QLatin1String(c.Typed) + QLatin1Char('"'));
 }
 
+// Texts longer than a box holds (a line edit takes 32767 characters), judged by the rule alone: an exponent
+// past the bound the rule judges exponents by, beside digits that reach past it too. Each is refused as no
+// number in a whole-number cell of 0 to 10 and in a gas's cell, and a file's value is refused too: never
+// taken as what a double makes of it (0 for ten to the -30000, 0.00001), nor as the number of its digits.
+struct UnjudgedCase
+{
+    const char* Row;
+    QString Typed;
+};
+
+// "1", the zeros, then the exponent.
+inline QString OneThenZeros(int zeros, const char* exponent)
+{
+    return QLatin1Char('1') + QString(zeros, u'0') + QLatin1String(exponent);
+}
+
+inline const std::vector<UnjudgedCase>& UnjudgedCases()
+{
+    static const std::vector<UnjudgedCase> cases = {
+        {"1, 120000 zeros, e-150000", OneThenZeros(120000, "e-150000")},
+        {"1, 100005 zeros, e-100010", OneThenZeros(100005, "e-100010")},
+        {"1, 120000 zeros, e-120000", OneThenZeros(120000, "e-120000")},
+    };
+    return cases;
+}
+
 // Texts a German user types one after another into one whole-number cell, each refused: two of them read as
 // the same number, one is another with blanks around it. Each refusal names its own text.
 inline QStringList RefusedRunTexts()

@@ -415,6 +415,30 @@ private slots:
                  qPrintable(edit.Why));
     }
 
+    void unjudgedTexts_data()
+    {
+        QTest::addColumn<int>("row");
+        for (size_t i = 0; i < UnjudgedCases().size(); ++i)
+            QTest::newRow(UnjudgedCases()[i].Row) << int(i);
+    }
+    void unjudgedTexts()
+    {
+        QFETCH(int, row);
+        const QString& typed = UnjudgedCases()[size_t(row)].Typed;
+        platform::SetLanguage(platform::Language::English);
+        const QString quoted = QLatin1Char('"') + typed + QLatin1Char('"');
+        const SettingRules::WholeEdit whole = SettingRules::EditWhole(QStringLiteral("Limit"), typed, 0, 10);
+        QVERIFY(!whole.Accepted);
+        QVERIFY(whole.Why == QStringLiteral("Limit is %1, not a number").arg(quoted));
+        const TypedValueCase co{"CO", "CO", "ppm", 500, 1, 0, "", "", 0};
+        clsInstrument in(clsInstrument::Variant::Config);
+        LayTypedValueGas(in, co);
+        const SettingRules::PointEdit point = SettingRules::EditPoint(in, 0, SettingItem::Warning, typed);
+        QVERIFY(!point.Accepted);
+        QVERIFY(point.Why.endsWith(QStringLiteral(" is %1, not a number").arg(quoted)));
+        QVERIFY(SettingRules::CheckGasText(in, SettingItem::Warning, 0, typed).has_value());
+    }
+
     // The rows typed in another locale run in a run of this program under it.
     void localeRunTookEffect() { CheckLocaleRunTookEffect(); }
 

@@ -328,7 +328,10 @@ private slots:
         QTest::newRow("noncharacter U+10FFFF") << QStringLiteral("x\U0010FFFF") << true;
         QTest::newRow("kanji folder") << QString::fromUtf8("/srv/安全/データ") << true;
         QTest::newRow("emoji") << QStringLiteral("\U0001F511") << true;
-        QTest::newRow("DEL and C1") << QStringLiteral("a\u007F\u0085b") << true;
+        QTest::newRow("DEL") << QStringLiteral("a\u007Fb") << false;
+        QTest::newRow("C1 control") << QStringLiteral("a\u0085b") << false;
+        QTest::newRow("CSI (U+009B)") << QStringLiteral("\u009B2J") << false;
+        QTest::newRow("last before and first after DEL and C1") << QStringLiteral("~\u00A0") << true;
         QTest::newRow("TAB, quote and semicolon") << QStringLiteral("a\tb'c;d") << true;
         QTest::newRow("blanks around") << QStringLiteral(" a ") << true;
         QTest::newRow("line feed") << QStringLiteral("a\nb") << false;

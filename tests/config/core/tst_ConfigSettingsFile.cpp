@@ -7,6 +7,7 @@
 #include "platform/StringTable.h"
 #include "tests/common/ForeignBytes.h"
 #include "tests/common/ForeignSettingsLines.h"
+#include "tests/common/SettingsReadCases.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <type_traits>
 
 using config::ConfigContext;
 namespace cm = config::modMain;
@@ -182,57 +182,15 @@ QStringList Comparable(const QByteArray& bytes)
     return lines;
 }
 
-// Settings values by name, for the reading table.
-QString Field(ConfigContext& s, const QString& name)
+// Writes the program's own file into folder with the values the rows of ForeignSettingsLines change.
+bool WriteOwnFile(const QString& folder)
 {
-    const clsInstrument& d = s.DefaultSettings;
-    auto b = [](bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); };
-    auto n = [](auto v) {
-        if constexpr (std::is_floating_point_v<decltype(v)>)
-            return QString::number(double(v), 'g', 7); // single precision
-        else
-            return QString::number(v);
-    };
-    const QString sep = QStringLiteral(",");
-    if (name == QLatin1String("ExecuteCount"))
-        return n(s.ExecuteCount);
-    if (name == QLatin1String("Suffix"))
-        return s.FactoryRecordSuffix;
-    if (name == QLatin1String("Link"))
-        return n(s.LinkTimeout) + sep + n(s.LinkDelay) + sep + n(s.LinkRetry);
-    if (name == QLatin1String("AutoLoad"))
-        return b(s.AutoLoadEnabled) + sep + b(s.AutoRemoveEnabled);
-    if (name == QLatin1String("Font"))
-        return s.DisplayFont.Name + sep + n(s.DisplayFont.Size) + sep + b(s.DisplayFont.Bold) + sep +
-               b(s.DisplayFont.Italic) + sep + b(s.DisplayFont.Underline);
-    if (name == QLatin1String("CalibRange"))
-        return n(s.CalibRange[0]) + sep + n(s.CalibRange[1]) + sep + n(s.CalibRange[2]) + sep + n(s.CalibRange[3]);
-    if (name == QLatin1String("DefaultValues"))
-        return n(d.CalLimit()) + sep + n(d.DispCalLimit()) + sep + n(d.CalCheck()) + sep + n(d.AlarmO2()) + sep +
-               n(d.UserPassword());
-    if (name == QLatin1String("Gas2"))
-        return d.GasName(1) + sep + b(d.GasEnabled(1)) + sep + b(s.GasLocked[1]) + sep + n(d.GasPoint(1)) + sep +
-               d.GasUnit(1) + sep + n(d.Warning(1)) + sep + n(d.Stel(1)) + sep + n(d.Twa(1)) + sep +
-               n(d.GasFullScale(1)) + sep + n(s.AutoCalValues[1]) + sep + n(s.GraphColors[1]);
-    if (name == QLatin1String("Alt 5 9")) {
-        const GasTableRow& r = s.GasTable.Row(4, 8);
-        return r.Name + sep + b(r.Enabled) + sep + n(r.Stel) + sep + n(r.AutoCal);
-    }
-    if (name == QLatin1String("Alt 1 1"))
-        return s.GasTable.Row(0, 0).Name;
-    if (name == QLatin1String("Conv"))
-        return n(s.ConversionFactor) + sep + b(s.ConvertUnits);
-    if (name == QLatin1String("Window"))
-        return n(s.MainWindowState) + sep + n(s.MainWindowWidth) + sep + n(s.MainWindowHeight);
-    if (name == QLatin1String("Waits"))
-        return n(s.CalUnitOnWait) + sep + n(s.CalSpanWaits[0]) + sep + n(s.CalSpanWaits[1]);
-    if (name == QLatin1String("TrendSearch"))
-        return n(s.TrendSearchWindow[0]) + sep + n(s.TrendSearchWindow[1]);
-    if (name == QLatin1String("LimitDays"))
-        return n(s.LimitDays);
-    if (name == QLatin1String("Password"))
-        return s.LoginPassword;
-    return QStringLiteral("(unknown field)");
+    ConfigContext own;
+    StartUp(own, folder);
+    own.LoginPassword = ForeignSettingsLines::kPassword;
+    own.FactoryRecordSuffix = ForeignSettingsLines::kSuffix;
+    own.LinkRetry = 7;
+    return cm::WriteSettingsFile(folder, own, kClock);
 }
 
 } // namespace
@@ -331,137 +289,24 @@ private slots:
         QVERIFY(second.contains("\r\nExecute Count\t43\r\n"));
     }
 
-    // One line (or a few) read over the start-up values; the named value afterwards, and whether reading
-    // went through or stopped.
-    void readLines_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<int>("result");
-        const int read = int(cm::ReadResult::Read);
-        const int skipped = int(cm::ReadResult::Skipped);
-
-        QTest::newRow("only comments and blanks") << QByteArray(";\r\n\r\n; Retry\t5\r\n\t\r\n") << "Link"
-                                                  << "3,0,3" << read;
-        QTest::newRow("key in lower case") << QByteArray("execute count\t7\r\n") << "ExecuteCount"
-                                           << "7" << read;
-        QTest::newRow("blank before the key") << QByteArray(" Execute Count\t7\r\n") << "ExecuteCount"
-                                              << "0" << read;
-        QTest::newRow("two TABs separate like one") << QByteArray("Retry\t\t5\r\n") << "Link"
-                                                    << "3,0,5" << read;
-        QTest::newRow("not a number: the default") << QByteArray("Retry\t9\r\nRetry\tx\r\n") << "Link"
-                                                   << "3,0,3" << read;
-        QTest::newRow("empty quoted value: the default") << QByteArray("Retry\t9\r\nRetry\t''\r\n") << "Link"
-                                                         << "3,0,3" << read;
-        QTest::newRow("comment right after the value") << QByteArray("Retry\t9\r\nRetry\t5;x\r\n") << "Link"
-                                                       << "3,0,9" << read;
-        QTest::newRow("later line wins, LF ends") << QByteArray("Delay\t0\nDelay\t12\n") << "Link"
-                                                  << "3,12,3" << read;
-        QTest::newRow("delay not a number") << QByteArray("Delay\tslow\r\n") << "Link"
-                                            << "3,100,3" << read;
-        QTest::newRow("rounded half to even") << QByteArray("Timeout\t2.5\r\nRetry\t3.5\r\n") << "Link"
-                                              << "2,0,4" << read;
-        QTest::newRow("suffix without value is ignored")
-            << QByteArray("Factory Record Suffix\t_A\r\nFactory Record Suffix\t\r\n") << "Suffix"
-            << "_A" << read;
-        QTest::newRow("quoted suffix with TAB and ;") << QByteArray("Factory Record Suffix\t'a\tb;c'\r\n") << "Suffix"
-                                                      << "a\tb;c" << read;
-        QTest::newRow("auto load") << QByteArray("Auto Load Mode\tTrue\tfalse\r\n") << "AutoLoad"
-                                   << "true,false" << read;
-        QTest::newRow("font") << QByteArray("Font\t'MS Gothic'\t10.5\ttrue\tx\tTRUE\r\n") << "Font"
-                              << "MS Gothic,10.5,true,false,true" << read;
-        QTest::newRow("font size not a number") << QByteArray("Font\t'A'\tbig\r\n") << "Font"
-                                                << "A,9,false,false,false" << read;
-        QTest::newRow("calibration range rounded") << QByteArray("Calib. Range\t12.6\t0.4\tx\r\n") << "CalibRange"
-                                                   << "13,0,0,0" << read;
-        QTest::newRow("default values, cal display a number")
-            << QByteArray("DefaultValue1\t90\t30\t1\t5\t1\t2\r\nDefaultValue2\t1\t128\t0\t0\t1\t1\r\n")
-            << "DefaultValues"
-            << "90,1,2,0,1" << read;
-        QTest::newRow("default values left empty")
-            << QByteArray("DefaultValue1\tx\r\nDefaultValue2\ty\r\n") << "DefaultValues"
-            << "90,0,0,1,0" << read;
-        QTest::newRow("gas inst with STEL -1")
-            << QByteArray("Gas Inst\t2\t'O2'\tTRUE\tTrue\t1\t'VOL%'\t18\t23.5\t-1\t-1\t0.1\t25\t12\t20.9\t255\r\n")
-            << "Gas2"
-            << "O2,true,true,1,VOL%,18,-101,-101,25,20.9,255" << read;
-        QTest::newRow("gas inst with an empty name keeps positions")
-            << QByteArray("Gas Inst\t2\t''\tFALSE\tFalse\t2\t'ppm'\t5\r\n") << "Gas2"
-            << ",false,false,2,ppm,5,0,0,0,0,0" << read;
-        QTest::newRow("gas inst without a number is ignored")
-            << QByteArray("Gas Inst\tx\t'ZZZ'\r\n") << "Gas2"
-            << "OXY,true,false,1,VOL%,19.5,-1,-1,40,12,16744448" << read;
-        QTest::newRow("gas 5 is skipped, reading goes on")
-            << QByteArray("Retry\t7\r\nGas Inst\t5\t'ZZZ'\r\nRetry\t8\r\n") << "Link"
-            << "3,0,8" << skipped;
-        QTest::newRow("a failing value leaves nothing of its line")
-            << QByteArray("Gas Inst\t2\t'NEW'\tFALSE\tFalse\t99999\r\nRetry\t8\r\n") << "Gas2"
-            << "OXY,true,false,1,VOL%,19.5,-1,-1,40,12,16744448" << skipped;
-        QTest::newRow("alternative 5/9 is read")
-            << QByteArray("ChgGas\t5\t9\t'XYZ'\tTRUE\tFalse\t1\t'ppm'\t1\t2\t-1\t4\t0.5\t10\t7.5\r\n") << "Alt 5 9"
-            << "XYZ,true,-101,7.5" << read;
-        QTest::newRow("alternative channel 6 is skipped")
-            << QByteArray("ChgGas\t6\t1\t'XYZ'\r\nRetry\t8\r\n") << "Link"
-            << "3,0,8" << skipped;
-        QTest::newRow("alternative 10 is skipped") << QByteArray("ChgGas\t1\t10\t'XYZ'\r\n") << "Alt 1 1"
-                                                   << "CH4" << skipped;
-        QTest::newRow("conversion factor, units stay off") << QByteArray("Conv Param\t0.5\tTrue\r\n") << "Conv"
-                                                           << "0.5,false" << read;
-        QTest::newRow("conversion factor not a number") << QByteArray("Conv Param\tabc\r\n") << "Conv"
-                                                        << "0.2,false" << read;
-        QTest::newRow("window state 1 becomes normal") << QByteArray("Size Values\t1\t12000\t9000\r\n") << "Window"
-                                                       << "0,12000,9000" << read;
-        QTest::newRow("window maximised, sizes missing") << QByteArray("Size Values\t2\r\n") << "Window"
-                                                         << "2,7680,5760" << read;
-        QTest::newRow("negative window height is skipped")
-            << QByteArray("Size Values\t1\t12000\t9000\r\nSize Values\t2\t9000\t-5\r\n") << "Window"
-            << "0,12000,9000" << skipped;
-        QTest::newRow("calibration waits") << QByteArray("CalUnitOnWait\t60\r\nCalSpanOnWait\tx\r\n"
-                                                         "CalSpanOffWait\t\t15\r\n")
-                                           << "Waits"
-                                           << "60,120,15" << read;
-        QTest::newRow("trend search") << QByteArray("Trend Search\t-10\r\n") << "TrendSearch"
-                                      << "-10,0" << read;
-        QTest::newRow("limit days read") << QByteArray("LIMITDAYS\t30\r\n") << "LimitDays"
-                                         << "30" << read;
-        QTest::newRow("execute count too wide is skipped")
-            << QByteArray("Execute Count\t3000000000\r\nRetry\t8\r\n") << "Link"
-            << "3,0,8" << skipped;
-        QTest::newRow("password read") << QByteArray("Nivora\tCEIEGEKE\r\n") << "Password"
-                                       << "ab" << read;
-        QTest::newRow("password that does not unscramble is skipped")
-            << QByteArray("Nivora\t!!!!\r\nRetry\t8\r\n") << "Link"
-            << "3,0,8" << skipped;
-        QTest::newRow("empty password is skipped")
-            << QByteArray("Nivora\t''\r\nRetry\t8\r\n") << "Link"
-            << "3,0,8" << skipped;
-        QTest::newRow("password of one leftover character is skipped")
-            << QByteArray("Nivora\t'x'\r\nRetry\t8\r\n") << "Link"
-            << "3,0,8" << skipped;
-        QTest::newRow("more than 256 values is skipped")
-            << (QByteArray("Retry") + QByteArray("\t1").repeated(256) + QByteArray("\r\nRetry\t8\r\n")) << "Link"
-            << "3,0,8" << skipped;
-        QTest::newRow("256 values read") << (QByteArray("Retry\t6") + QByteArray("\t1").repeated(254)) << "Link"
-                                         << "3,0,6" << read;
-    }
-
+    // The shared cases of a line or a few read over the start-up values: the named value afterwards, and
+    // whether a line was skipped and told.
+    void readLines_data() { SettingsReadRows(&SettingsReadCase::Config); }
     void readLines()
     {
-        QFETCH(QByteArray, content);
-        QFETCH(QString, field);
-        QFETCH(QString, expected);
-        QFETCH(int, result);
+        QFETCH(int, row);
+        const SettingsReadCase& c = SettingsReadCases()[size_t(row)];
         QTemporaryDir dir;
         ConfigContext s;
         StartUp(s, dir.path());
-        QVERIFY(WriteFile(dir.path(), content));
-        if (result == int(cm::ReadResult::Skipped))
+        QVERIFY(WriteFile(dir.path(), c.Content));
+        if (c.Skipped)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(" line \\d+ skipped: ")));
         QStringList told;
-        QCOMPARE(int(cm::ReadSettingsFile(dir.path(), s, &told)), result);
-        QCOMPARE(Field(s, field), expected);
-        QCOMPARE(told.size(), result == int(cm::ReadResult::Skipped) ? 1 : 0);
+        QCOMPARE(cm::ReadSettingsFile(dir.path(), s, &told),
+                 c.Skipped ? cm::ReadResult::Skipped : cm::ReadResult::Read);
+        QCOMPARE(SettingsField(s, QString::fromLatin1(c.Field)), QString::fromUtf8(c.Config));
+        QCOMPARE(told.size(), c.Skipped ? 1 : 0);
     }
 
     // A text the user set reads back as written: quoted, with its apostrophes doubled, when it holds a ";",
@@ -707,18 +552,13 @@ private slots:
     // unreadable duplicate, lines the program does not use, lines holding DEL: two saves, each followed by a
     // start, lose no line (it is in the file, or the file as it was is kept and the first save tells what it
     // left out), and each start takes what the first took, a suffix the user replaced aside: the access code
-    // never falls back for good.
+    // never falls back for good, and a suffix its box would refuse is never in force.
     void nothingLostAtSave_data() { ForeignSettingsLines::AddKeptLineRows(false); }
     void nothingLostAtSave()
     {
         namespace fsl = ForeignSettingsLines;
         QTemporaryDir dir;
-        ConfigContext own;
-        StartUp(own, dir.path());
-        own.LoginPassword = fsl::kPassword;
-        own.FactoryRecordSuffix = fsl::kSuffix;
-        own.LinkRetry = 7;
-        QVERIFY(cm::WriteSettingsFile(dir.path(), own, kClock));
+        QVERIFY(WriteOwnFile(dir.path()));
         const QString path = cm::SettingsFilePath(dir.path());
         const QByteArray ownBytes = fsl::FileContent(path);
         const QByteArray original = fsl::KeptLineFile(ownBytes);
@@ -730,6 +570,9 @@ private slots:
             return s;
         };
         const std::unique_ptr<ConfigContext> first = start();
+        ConfigContext startUp;
+        StartUp(startUp, dir.path());
+        QCOMPARE(first->FactoryRecordSuffix, fsl::SuffixInForce(startUp.FactoryRecordSuffix));
         std::unique_ptr<ConfigContext> s = start();
         QFETCH(QString, suffix);
         if (!suffix.isEmpty())
@@ -754,12 +597,7 @@ private slots:
     {
         namespace fsl = ForeignSettingsLines;
         QTemporaryDir dir;
-        ConfigContext own;
-        StartUp(own, dir.path());
-        own.LoginPassword = fsl::kPassword;
-        own.FactoryRecordSuffix = fsl::kSuffix;
-        own.LinkRetry = 7;
-        QVERIFY(cm::WriteSettingsFile(dir.path(), own, kClock));
+        QVERIFY(WriteOwnFile(dir.path()));
         fsl::CheckLaterLineWins(
             fsl::FileContent(cm::SettingsFilePath(dir.path())), cm::SettingsFilePath, [](const QString& folder) {
                 auto s = std::make_unique<ConfigContext>();

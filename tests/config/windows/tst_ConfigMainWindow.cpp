@@ -500,7 +500,7 @@ private slots:
 
     // The suffix box takes what the settings file reads back (U+FFFD typed, a noncharacter from the input
     // method) and refuses, with the rule told, what it cannot keep (a line break or a control character
-    // pasted): the box shows the suffix again and the suffix stays.
+    // pasted, DEL, a C1 control): the box shows the suffix again and the suffix stays.
     void suffixBoxTakesWhatReadsBack_data()
     {
         QTest::addColumn<QString>("text");
@@ -511,6 +511,9 @@ private slots:
         QTest::newRow("kanji from the input method") << QString::fromUtf8("_工場") << 1 << true;
         QTest::newRow("line break pasted") << QStringLiteral("a\nb") << 2 << false;
         QTest::newRow("control character pasted") << QStringLiteral("a\u0001") << 2 << false;
+        // DEL and the C1 controls too: the settings file's reader takes them for damage.
+        QTest::newRow("DEL pasted") << QStringLiteral("a\u007F") << 2 << false;
+        QTest::newRow("CSI (U+009B) from the input method") << QStringLiteral("\u009B2J") << 1 << false;
     }
     void suffixBoxTakesWhatReadsBack()
     {

@@ -7,6 +7,7 @@
 #include "logger/core/modMain.h"
 #include "tests/common/ForeignBytes.h"
 #include "tests/common/ForeignSettingsLines.h"
+#include "tests/common/SettingsReadCases.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -229,45 +230,15 @@ bool WriteFile(const QString& folder, const QByteArray& content)
     return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
 }
 
-// Settings values by name, for the tables below.
-QString Field(const Settings& s, const QString& name)
+// Writes the logger's own file into folder with the values the rows of ForeignSettingsLines change.
+bool WriteOwnFile(const QString& folder)
 {
-    const clsInstrument& d = s.DefaultSettings;
-    const GasTableRow& last = s.GasTable.Row(4, 8);
-    auto b = [](bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); };
-    auto n = [](double v) { return QString::number(v); };
-    if (name == QLatin1String("LinkTimeout"))
-        return n(s.LinkTimeout);
-    if (name == QLatin1String("LinkRetry"))
-        return n(s.LinkRetry);
-    if (name == QLatin1String("LinkDelay"))
-        return n(s.LinkDelay);
-    if (name == QLatin1String("AutoLoad"))
-        return b(s.AutoLoadEnabled) + QLatin1Char(',') + b(s.AutoRemoveEnabled);
-    if (name == QLatin1String("FontName"))
-        return s.DisplayFont.Name;
-    if (name == QLatin1String("CalibRange"))
-        return n(s.CalibRange[0]) + QLatin1Char(',') + n(s.CalibRange[3]);
-    if (name == QLatin1String("Gas1"))
-        return d.GasName(0) + QLatin1Char(',') + n(d.Stel(0)) + QLatin1Char(',') + n(d.Twa(0));
-    if (name == QLatin1String("GraphColors"))
-        return n(s.GraphColors[0]) + QLatin1Char(',') + n(s.GraphColors[1]);
-    if (name == QLatin1String("ChgGas 5 9"))
-        return last.Name + QLatin1Char(',') + n(last.Stel) + QLatin1Char(',') + n(last.Twa) + QLatin1Char(',') +
-               b(last.Enabled);
-    if (name == QLatin1String("Conv"))
-        return n(s.ConversionFactor) + QLatin1Char(',') + b(s.ConvertUnits);
-    if (name == QLatin1String("DataSelect"))
-        return b(s.DataSelect[0]) + QLatin1Char(',') + b(s.DataSelect[1]) + QLatin1Char(',') + b(s.DataSelect[2]);
-    if (name == QLatin1String("LimitDays"))
-        return n(s.LimitDays);
-    if (name == QLatin1String("PasswordKept"))
-        return b(s.LoginPassword == StartUp().LoginPassword);
-    if (name == QLatin1String("ExecuteCount"))
-        return n(s.ExecuteCount);
-    if (name == QLatin1String("DispCalLimit"))
-        return n(d.DispCalLimit());
-    return QStringLiteral("(unknown field)");
+    Settings own = StartUp();
+    own.LoginPassword = ForeignSettingsLines::kPassword;
+    own.DataLocation = ForeignSettingsLines::kLocation;
+    own.FactoryRecordSuffix = ForeignSettingsLines::kSuffix;
+    own.LinkRetry = 7;
+    return WriteSettingsFile(folder, own);
 }
 
 } // namespace
@@ -488,80 +459,22 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Nivora.ini"});
     }
 
-    // Lines that read; the named value afterwards.
-    void readValues_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("lower-case key") << QByteArray("timeout\t9") << "LinkTimeout"
-                                        << "9";
-        QTest::newRow("not a number") << QByteArray("Timeout\tabc") << "LinkTimeout"
-                                      << "3";
-        QTest::newRow("half to even down") << QByteArray("Retry\t2.5") << "LinkRetry"
-                                           << "2";
-        QTest::newRow("half to even up") << QByteArray("Retry\t3.5") << "LinkRetry"
-                                         << "4";
-        QTest::newRow("missing delay") << QByteArray("Retry\t1") << "LinkDelay"
-                                       << "0";
-        QTest::newRow("delay fallback") << QByteArray("Delay\tx") << "LinkDelay"
-                                        << "100";
-        QTest::newRow("infinity is no number") << QByteArray("Delay\tinf") << "LinkDelay"
-                                               << "100";
-        QTest::newRow("missing value takes fallback")
-            << QByteArray("Font\t'A'\t12\tTrue\tTrue\tTrue\r\nAuto Load Mode\tTrue") << "AutoLoad"
-            << "true,false";
-        QTest::newRow("calib range reals") << QByteArray("Calib. Range\t12.5\t1\t2\t3.75") << "CalibRange"
-                                           << "12.5,3.75";
-        QTest::newRow("stel twa -1")
-            << QByteArray("Gas Inst\t1\t'CH4'\tTRUE\tFalse\t0\t'%LEL'\t10\t50\t-1\t-1\t1\t100\t50\t50\t255") << "Gas1"
-            << "CH4,-101,-101";
-        QTest::newRow("gas number not a number") << QByteArray("Gas Inst\tX\t'ZZ'\tTRUE") << "Gas1"
-                                                 << "CH4,-1,-1";
-        QTest::newRow("gas inst colour wins")
-            << QByteArray("Graph Color\t1\t2\t3\t4\t5\t6\t7\r\nGas "
-                          "Inst\t1\t'CH4'\tTRUE\tFalse\t0\t'%LEL'\t10\t50\t-1\t-1\t1\t100\t50\t50\t255")
-            << "GraphColors"
-            << "255,5";
-        QTest::newRow("fifth channel, ninth alternative")
-            << QByteArray("ChgGas\t5\t9\t'NEW'\tTRUE\tFalse\t1\t'ppm'\t1\t2\t-1\t-101\t0.5\t10\t5") << "ChgGas 5 9"
-            << "NEW,-101,-101,true";
-        QTest::newRow("chggas without channel") << QByteArray("ChgGas\tA\t9\t'NEW'\tTRUE") << "ChgGas 5 9"
-                                                << ",0,0,false";
-        QTest::newRow("conv param") << QByteArray("Conv Param\t0.1\tTrue") << "Conv"
-                                    << "0.1,false";
-        QTest::newRow("data select") << QByteArray("Data Select\tTrue\tFalse\tTrue") << "DataSelect"
-                                     << "true,false,true";
-        QTest::newRow("empty password skipped") << QByteArray("Nivora\t") << "PasswordKept"
-                                                << "true";
-        QTest::newRow("limitdays") << QByteArray("LIMITDAYS\t30") << "LimitDays"
-                                   << "30";
-        QTest::newRow("cal limit display on is -1")
-            << QByteArray("DefaultValue1\t90\t30\t1\t5\tTrue\t0") << "DispCalLimit"
-            << "-1";
-        QTest::newRow("cal limit display off") << QByteArray("DefaultValue1\t90\t30\t1\t5\tFalse\t0") << "DispCalLimit"
-                                               << "0";
-        QTest::newRow("comments and blanks")
-            << QByteArray(";Timeout\t8\r\n\r\nTimeout\r\n  \r\nTimeout\t5;note\r\nTimeout\t4\t;note") << "LinkTimeout"
-            << "4";
-        QTest::newRow("LF only") << QByteArray("Timeout\t6\nRetry\t6\n") << "LinkTimeout"
-                                 << "6";
-        // A line that is not UTF-8 is skipped alone.
-        QTest::newRow("single-byte line") << QByteArray("Font\t'Arial'\t9\r\nFont\t'Caf\xE9'\t9") << "FontName"
-                                          << "Arial";
-        QTest::newRow("utf-8 file") << QByteArray("Font\t'Caf\xC3\xA9'\t9") << "FontName"
-                                    << "Caf\u00E9";
-    }
+    // The shared cases of a line or a few read over the start-up values: the named value afterwards, and
+    // whether a line was skipped and told.
+    void readValues_data() { SettingsReadRows(&SettingsReadCase::Logger); }
     void readValues()
     {
-        QFETCH(QByteArray, content);
-        QFETCH(QString, field);
-        QFETCH(QString, expected);
+        QFETCH(int, row);
+        const SettingsReadCase& c = SettingsReadCases()[size_t(row)];
         QTemporaryDir dir;
-        QVERIFY(WriteFile(dir.path(), content));
+        QVERIFY(WriteFile(dir.path(), c.Content));
         Settings s = StartUp();
-        QVERIFY(ReadSettingsFile(dir.path(), s, kEnglish));
-        QCOMPARE(Field(s, field), expected);
+        if (c.Skipped)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(" line \\d+ skipped: ")));
+        QStringList told;
+        QVERIFY(ReadSettingsFile(dir.path(), s, kEnglish, &told));
+        QCOMPARE(SettingsField(s, QString::fromLatin1(c.Field)), QString::fromUtf8(c.Logger));
+        QCOMPARE(told.size(), c.Skipped ? 1 : 0);
     }
 
     // Each malformed line is skipped whole: nothing of it applies, and the lines around it are read.
@@ -681,18 +594,13 @@ private slots:
     // unreadable duplicate, lines the logger does not use, lines holding DEL: two saves, each followed by a
     // start, lose no line (it is in the file, or the file as it was is kept and the first save tells what it
     // left out), and each start takes what the first took, a suffix the user replaced aside: the password and
-    // the data location never fall back for good.
+    // the data location never fall back for good, and a suffix its box would refuse is never in force.
     void nothingLostAtSave_data() { ForeignSettingsLines::AddKeptLineRows(true); }
     void nothingLostAtSave()
     {
         namespace fsl = ForeignSettingsLines;
         QTemporaryDir dir;
-        Settings own = StartUp();
-        own.LoginPassword = fsl::kPassword;
-        own.DataLocation = fsl::kLocation;
-        own.FactoryRecordSuffix = fsl::kSuffix;
-        own.LinkRetry = 7;
-        QVERIFY(WriteSettingsFile(dir.path(), own));
+        QVERIFY(WriteOwnFile(dir.path()));
         const QString path = modMain::SettingsFilePath(dir.path());
         const QByteArray ownBytes = fsl::FileContent(path);
         const QByteArray original = fsl::KeptLineFile(ownBytes);
@@ -703,6 +611,7 @@ private slots:
             return s;
         };
         const Settings first = start();
+        QCOMPARE(first.FactoryRecordSuffix, fsl::SuffixInForce(StartUp().FactoryRecordSuffix));
         Settings s = first;
         QFETCH(QString, suffix);
         if (!suffix.isEmpty())
@@ -728,12 +637,7 @@ private slots:
     {
         namespace fsl = ForeignSettingsLines;
         QTemporaryDir dir;
-        Settings own = StartUp();
-        own.LoginPassword = fsl::kPassword;
-        own.DataLocation = fsl::kLocation;
-        own.FactoryRecordSuffix = fsl::kSuffix;
-        own.LinkRetry = 7;
-        QVERIFY(WriteSettingsFile(dir.path(), own));
+        QVERIFY(WriteOwnFile(dir.path()));
         fsl::CheckLaterLineWins(fsl::FileContent(modMain::SettingsFilePath(dir.path())), modMain::SettingsFilePath,
                                 [](const QString& folder) {
                                     Settings s = StartUp();

@@ -587,8 +587,8 @@ void tst_frmMain::foreignLinesSurviveStartAndExit()
         QCOMPARE(next.DefaultSettings.GasName(g), expected.DefaultSettings.GasName(g));
 }
 
-// The suffix box takes a typed U+FFFD, which the settings file reads back, and refuses a pasted line break
-// with the rule told: the box shows the suffix again.
+// The suffix box takes a typed U+FFFD, which the settings file reads back, and refuses a pasted line break,
+// DEL or C1 control with the rule told: the box shows the suffix again.
 void tst_frmMain::suffixBoxTakesWhatReadsBack()
 {
     Fixture f;
@@ -601,15 +601,19 @@ void tst_frmMain::suffixBoxTakesWhatReadsBack()
     QVERIFY(f.boxes.isEmpty());
     QCOMPARE(f.app.FactoryRecordSuffix, QStringLiteral("_\uFFFD"));
 
-    QGuiApplication::clipboard()->setText(QStringLiteral("a\nb"));
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(box->text(), QStringLiteral("a\nb"));
-    QTest::keyClick(box, Qt::Key_Return);
-    QCOMPARE(f.boxes.size(), 1);
-    QCOMPARE(f.boxes[0].text, modMain::GetMessage(31300));
-    QCOMPARE(box->text(), QStringLiteral("_\uFFFD"));
-    QCOMPARE(f.app.FactoryRecordSuffix, QStringLiteral("_\uFFFD"));
+    // DEL and the C1 controls too: the settings file's reader takes them for damage.
+    const QStringList refused{QStringLiteral("a\nb"), QStringLiteral("a\u007F"), QStringLiteral("\u009B2J")};
+    for (qsizetype i = 0; i < refused.size(); ++i) {
+        QGuiApplication::clipboard()->setText(refused[i]);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), refused[i]);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(f.boxes.size(), i + 1);
+        QCOMPARE(f.boxes[i].text, modMain::GetMessage(31300));
+        QCOMPARE(box->text(), QStringLiteral("_\uFFFD"));
+        QCOMPARE(f.app.FactoryRecordSuffix, QStringLiteral("_\uFFFD"));
+    }
 
     QVERIFY(f.window->close());
     Settings next;
