@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 namespace modTrendFile {
 
@@ -366,33 +367,49 @@ TrendFileReader::TrendFileReader(QIODevice& file) : m_file(file)
     m_count = DatedRecordCount(file.size());
 }
 
-bool TrendFileReader::Next(FileRecord& record)
+void TrendFileReader::fail()
+{
+    m_failed = true;
+    m_data = nullptr;
+    m_start = m_end = 0;
+}
+
+bool TrendFileReader::load(qint64 at)
 {
     if (m_failed || m_next >= m_count)
         return false;
-    const qint64 at = qint64(m_next) * kRecordSize;
-    if (at < m_chunkStart || at + kDateSize > m_chunkStart + m_chunk.size()) {
-        // One large read for the next piece of records; never past the end of the file.
-        if (!m_file.seek(at)) {
-            m_failed = true;
-            return false;
-        }
-        m_chunkStart = at;
-        m_chunk = m_file.read(qMin<qint64>(kChunkBytes, m_file.size() - at));
-        if (m_chunk.size() < kDateSize) {
-            m_failed = true;
-            return false;
-        }
+    // One large read for the next piece of records; never past the end of the file. The piece before is
+    // kept, since the caller may still read the record before this one.
+    if (!m_file.seek(at)) {
+        fail();
+        return false;
     }
-    const char* p = m_chunk.constData() + (at - m_chunkStart);
-    const qint64 available = m_chunkStart + m_chunk.size() - at;
-    record.date = OleDate(std::bit_cast<double>(qFromLittleEndian<quint64>(p)));
+    std::swap(m_chunk, m_before);
+    m_chunk.resize(qMin<qint64>(kChunkBytes, qMax<qint64>(0, m_file.size() - at)));
+    const qint64 got = m_chunk.isEmpty() ? 0 : m_file.read(m_chunk.data(), m_chunk.size());
+    if (got < kDateSize) {
+        fail();
+        return false;
+    }
+    m_chunk.resize(got);
+    m_data = m_chunk.constData();
+    m_start = at;
+    m_end = at + got;
+    return true;
+}
+
+void TrendFileReader::Decode(const char* bytes, qint64 available, FileRecord& record)
+{
+    record.date = OleDate(std::bit_cast<double>(qFromLittleEndian<quint64>(bytes)));
+    if (available >= kRecordSize) {
+        for (int g = 0; g < kGasCount; ++g)
+            record.values[static_cast<size_t>(g)] = fromStored(floatFromLe(bytes + kDateSize + g * kValueSize));
+        return;
+    }
     for (int g = 0; g < kGasCount; ++g) {
         const qint64 o = kDateSize + qint64(g) * kValueSize;
-        record.values[static_cast<size_t>(g)] = o + kValueSize <= available ? fromStored(floatFromLe(p + o)) : kNoValue;
+        record.values[static_cast<size_t>(g)] = o + kValueSize <= available ? fromStored(floatFromLe(bytes + o)) : kNoValue;
     }
-    ++m_next;
-    return true;
 }
 
 QString CleanFileName(const QString& name)

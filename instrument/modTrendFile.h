@@ -3,6 +3,7 @@
 
 #include "instrument/OleDate.h"
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QtEndian>
 #include <QString>
@@ -192,17 +193,60 @@ public:
     explicit TrendFileReader(QIODevice& file);
     qint32 Count() const { return m_count; }
     // The next record; False after the last one or when the file cannot be read (then Failed()).
-    [[nodiscard]] bool Next(FileRecord& record);
+    [[nodiscard]] bool Next(FileRecord& record)
+    {
+        qint64 available = 0;
+        const char* bytes = NextBytes(available);
+        if (!bytes)
+            return false;
+        Decode(bytes, available, record);
+        return true;
+    }
+    // The next record's bytes as the file holds them, available of them (fewer than kRecordSize only for
+    // a last record cut short, never fewer than its date). Nothing after the last record or when the file
+    // cannot be read (then Failed()). These bytes and the record's before them stay until the next call,
+    // so a caller can decode a record it passed over once it knows it wants it.
+    const char* NextBytes(qint64& available)
+    {
+        const qint64 at = qint64(m_next) * kRecordSize;
+        if (m_next >= m_count || at + kDateSize > m_end) {
+            if (!load(at))
+                return nullptr;
+        }
+        ++m_next;
+        available = m_end - at;
+        return m_data + (at - m_start);
+    }
+    // Whether a record's stored values (the 16 bytes after its date) hold a NaN, which equals nothing,
+    // not even a value of the same bytes.
+    static bool HoldsNaN(const char* bytes)
+    {
+        bool nan = false;
+        for (int g = 0; g < kGasCount; ++g) {
+            const quint32 bits = qFromLittleEndian<quint32>(bytes + kDateSize + g * kValueSize);
+            nan |= (bits & 0x7fffffffu) > 0x7f800000u;
+        }
+        return nan;
+    }
+    // The record of bytes, of which available lie in the file, with its values mapped.
+    static void Decode(const char* bytes, qint64 available, FileRecord& record);
     bool Failed() const { return m_failed; }
 
 private:
     static constexpr qint64 kChunkBytes = qint64(kRecordSize) * 8192;
 
+    // Makes the record at offset at readable; false at the end or on a failure.
+    bool load(qint64 at);
+    void fail();
+
     QIODevice& m_file;
     qint32 m_count = 0;
-    qint32 m_next = 0;       // index of the next record
-    QByteArray m_chunk;      // bytes from m_chunkStart
-    qint64 m_chunkStart = 0; // file offset of m_chunk
+    qint32 m_next = 0;            // index of the next record
+    const char* m_data = nullptr; // m_chunk's bytes, from file offset m_start to m_end
+    qint64 m_start = 0;
+    qint64 m_end = 0;
+    QByteArray m_chunk;  // the piece read last
+    QByteArray m_before; // the piece before it: its last record may still be in use
     bool m_failed = false;
 };
 

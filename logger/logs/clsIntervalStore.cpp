@@ -13,9 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-} // namespace
+#include <cstring>
 
 bool clsInterval::StoreDetailRows(platform::Db& db, qint64 seqNo, QString* error) const
 {
@@ -121,20 +119,52 @@ bool clsInterval::ReLoad()
                 row.GasValue[static_cast<size_t>(g)] = rec.values[static_cast<size_t>(g)];
             ++k;
         };
+        // Only the records kept are decoded. A record whose value bytes equal those of the record before
+        // has the same values, unless one is a NaN, which equals nothing; bytes that differ can still be
+        // equal values (a stored +0 and -0 both read as no value), so those are decoded and compared.
         modTrendFile::FileRecord prev, rec;
+        const char* prevBytes = nullptr;
+        qint64 prevAvailable = 0;
         bool prevChange = true;
         for (qint32 r = 0; r < n && k < kValueRows; ++r) {
-            if (!reader.Next(rec))
+            qint64 available = 0;
+            const char* bytes = reader.NextBytes(available);
+            if (!bytes)
                 break;
+            if (!condensed) {
+                modTrendFile::TrendFileReader::Decode(bytes, available, rec);
+                store(rec);
+                continue;
+            }
             // The first row and the file's last record are kept; around them the record before counts as
             // kept too, so it is not added a second time.
             const bool edge = k == 0 || r == n - 1;
-            const bool change = edge || rec.values != prev.values;
-            if (condensed && change && !prevChange && !edge)
+            bool change = edge;
+            bool decoded = false;
+            if (!edge) {
+                if (available >= modTrendFile::kRecordSize && prevAvailable >= modTrendFile::kRecordSize
+                    && std::memcmp(bytes + modTrendFile::kDateSize, prevBytes + modTrendFile::kDateSize,
+                                   modTrendFile::kRecordSize - modTrendFile::kDateSize) == 0) {
+                    change = modTrendFile::TrendFileReader::HoldsNaN(bytes);
+                } else {
+                    modTrendFile::TrendFileReader::Decode(bytes, available, rec);
+                    modTrendFile::TrendFileReader::Decode(prevBytes, prevAvailable, prev);
+                    decoded = true;
+                    change = rec.values != prev.values;
+                }
+            }
+            if (change && !prevChange && !edge) {
+                if (!decoded)
+                    modTrendFile::TrendFileReader::Decode(prevBytes, prevAvailable, prev);
                 store(prev);
-            if (change || !condensed)
+            }
+            if (change) {
+                if (!decoded)
+                    modTrendFile::TrendFileReader::Decode(bytes, available, rec);
                 store(rec);
-            prev = rec;
+            }
+            prevBytes = bytes;
+            prevAvailable = available;
             prevChange = change;
         }
         if (reader.Failed())

@@ -346,20 +346,46 @@ private slots:
 
     void thinning_data()
     {
-        QTest::addColumn<QList<float>>("values");
+        QTest::addColumn<QList<float>>("values"); // gas 1 as stored
         QTest::addColumn<bool>("condensed");
-        QTest::addColumn<QList<int>>("rows"); // records kept
-        const float A = 1, B = 2, C = 3;
-        QTest::newRow("A A A B B C condensed") << QList<float>{A, A, A, B, B, C} << true << QList<int>{0, 2, 3, 5};
-        QTest::newRow("A A A B B C whole") << QList<float>{A, A, A, B, B, C} << false << QList<int>{0, 1, 2, 3, 4, 5};
-        QTest::newRow("A B B B C C condensed") << QList<float>{A, B, B, B, C, C} << true << QList<int>{0, 1, 3, 4, 5};
-        QTest::newRow("one record condensed") << QList<float>{A} << true << QList<int>{0};
+        QTest::addColumn<QList<int>>("rows");    // records kept
+        QTest::addColumn<QList<float>>("shown"); // their gas 1 as read back
+        const float A = 1, B = 2, C = 3, N = -101;
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        QTest::newRow("A A A B B C condensed") << QList<float>{A, A, A, B, B, C} << true << QList<int>{0, 2, 3, 5}
+                                              << QList<float>{A, A, B, C};
+        QTest::newRow("A A A B B C whole") << QList<float>{A, A, A, B, B, C} << false << QList<int>{0, 1, 2, 3, 4, 5}
+                                           << QList<float>{A, A, A, B, B, C};
+        QTest::newRow("A B B B C C condensed") << QList<float>{A, B, B, B, C, C} << true << QList<int>{0, 1, 3, 4, 5}
+                                              << QList<float>{A, B, B, C, C};
+        QTest::newRow("one record condensed") << QList<float>{A} << true << QList<int>{0} << QList<float>{A};
+        // Other bytes, the same value: a stored +0, -0 and -101 all read as no value, so no change.
+        QTest::newRow("no value stored three ways condensed")
+            << QList<float>{0.0f, -0.0f, N, 0.0f, B, B} << true << QList<int>{0, 3, 4, 5} << QList<float>{N, N, B, B};
+        // The same bytes, no equal value: a NaN equals nothing, so each of its records is a change.
+        QTest::newRow("NaN NaN NaN condensed") << QList<float>{A, nan, nan, nan, A, A} << true
+                                               << QList<int>{0, 1, 2, 3, 4, 5} << QList<float>{A, nan, nan, nan, A, A};
+        // Runs of 64 over many thousand records: runs end where the file is read in pieces, too.
+        QList<float> runs;
+        QList<int> kept{0};
+        QList<float> keptValues{A};
+        constexpr int kRecords = 20000;
+        constexpr int kRun = 64;
+        for (int r = 0; r < kRecords; ++r) {
+            runs << (r / kRun % 2 ? B : A);
+            if ((r % kRun == 0 && r > 0) || (r % kRun == kRun - 1 && r < kRecords - 2) || r == kRecords - 1) {
+                kept << r;
+                keptValues << runs.last();
+            }
+        }
+        QTest::newRow("runs of 64 condensed") << runs << true << kept << keptValues;
     }
     void thinning()
     {
         QFETCH(QList<float>, values);
         QFETCH(bool, condensed);
         QFETCH(QList<int>, rows);
+        QFETCH(QList<float>, shown);
         LogsFixture f;
         const qint64 seq = storeWithValues(f, values);
         QVERIFY(seq > 0);
@@ -371,7 +397,7 @@ private slots:
         QCOMPARE(r.ValueCount(), rows.size());
         for (int i = 0; i < rows.size(); ++i) {
             QCOMPARE(r.DateTimes(i), OleDate(kStart.value() + (rows[i] + 1) / 86400.0));
-            QCOMPARE(r.GasValue(0, i).toFloat(), values[rows[i]]);
+            QCOMPARE(r.GasValue(0, i).toFloat(), shown[i]);
             QCOMPARE(r.ValueRow(i)->RowNo, i);
         }
         QCOMPARE(r.Condensed(), condensed);
