@@ -89,8 +89,8 @@ public:
     bool Fresh(quint64 connection) const;
 
     // The verdict at now on a frame about to leave (the line's quiet time observed first: no exchange is
-    // outstanding at that moment): changes (the command table says it changes or erases a detector), the connection and
-    // link mode now, and the connection a write is bound to (none: unbound).
+    // outstanding at that moment): changes (the command table says it changes or erases a detector), the
+    // connection and link mode now, and the connection a write is bound to (none: unbound).
     Verdict Admit(bool changes, quint64 connection, bool commandMode, std::optional<quint64> binding, qint64 now);
 
 private:
