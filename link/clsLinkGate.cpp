@@ -62,42 +62,50 @@ void clsLinkGate::Silence()
     m_confirmed = false;
 }
 
-void clsLinkGate::Ran()
+qint64 clsLinkGate::Ran()
 {
     const qint64 now = Now();
+    Ran(now);
+    return now;
+}
+
+void clsLinkGate::Ran(qint64 now)
+{
+    // A reading older than the last run (an event taken before one it set off) adds nothing.
     if (now - m_lastRan > kQuietMs) {
         ++m_stalls;
         Silence();
         // The quiet time up to now is this silence.
         m_quietCounted = true;
     }
-    m_lastRan = now;
+    m_lastRan = std::max(m_lastRan, now);
 }
 
-void clsLinkGate::Heard()
+void clsLinkGate::Heard(qint64 now)
 {
-    Ran();
-    m_lastHeard = Now();
+    Ran(now);
+    m_lastHeard = std::max(m_lastHeard, now);
     m_quietCounted = false;
 }
 
-bool clsLinkGate::QuietForBound() const
+bool clsLinkGate::QuietForBound(qint64 now) const
 {
-    return Now() - m_lastHeard >= kQuietMs;
+    return now - m_lastHeard >= kQuietMs;
 }
 
-void clsLinkGate::Observe(bool outstanding)
+void clsLinkGate::Observe(bool outstanding, qint64 now)
 {
-    Ran();
+    // The absence first, by the same reading: time the program was held up is never the line's quiet time.
+    Ran(now);
     // An exchange outstanding keeps the line busy for the confirmation, though nothing is heard on it: its
     // time-out judges the silence. What was last heard stays what it was (the quiet wait after a time-out
     // measures from it).
     if (outstanding) {
-        m_lastBusy = Now();
+        m_lastBusy = std::max(m_lastBusy, now);
         m_quietCounted = false;
         return;
     }
-    if (!m_quietCounted && Now() - std::max(m_lastHeard, m_lastBusy) > kQuietMs) {
+    if (!m_quietCounted && now - std::max(m_lastHeard, m_lastBusy) > kQuietMs) {
         m_quietCounted = true;
         Silence();
     }
@@ -127,9 +135,9 @@ bool clsLinkGate::Fresh(quint64 connection) const
 }
 
 clsLinkGate::Verdict clsLinkGate::Admit(bool changes, quint64 connection, bool commandMode,
-                                        std::optional<quint64> binding)
+                                        std::optional<quint64> binding, qint64 now)
 {
-    Observe(false);
+    Observe(false, now);
     if (!changes) {
         // A read changes nothing; one of a read scope goes on only with the detector the read began with.
         if (!m_readOf || !commandMode || Fresh(connection))

@@ -35,7 +35,7 @@ public:
     clsLinkGate();
     // The monotonic clock quiet times are measured by (not owned; null: the steady clock). Tests set their own.
     void setClock(platform::WaitClock* clock);
-    // The time by that clock, in milliseconds.
+    // The time by that clock, in milliseconds: for a bound only. What the line did is judged from Ran().
     qint64 NowMs() const { return Now(); }
 
     // --- Scopes ---
@@ -56,17 +56,20 @@ public:
     // --- What happens on the line ---
     // A silence: the detector may have changed since anything was made sure of.
     void Silence();
-    // The link runs now (an event reached it), before it does anything else: a time longer than the bound since
-    // it last ran is one in which the program did not run, and whatever came meanwhile may be another
-    // detector's: one silence, whatever was outstanding.
-    void Ran();
-    // Bytes came, or a frame left: the line is not quiet.
-    void Heard();
-    // The line as it stands now; outstanding: an exchange waits for its answer (its time-out judges the
+    // The link runs (an event reached it), before it does anything else: the one reading of the clock for the
+    // event, which every judgment of the event takes (now). A time longer than the bound since the link last ran
+    // is one in which the program did not run, and whatever came meanwhile may be another detector's: one
+    // silence, whatever was outstanding. A hold-up between two readings is found here, by the later one, and so
+    // is always the program's absence, never a quiet line.
+    qint64 Ran();
+    void Ran(qint64 now);
+    // Bytes came, or a frame left, at now: the line is not quiet.
+    void Heard(qint64 now);
+    // The line as it stands at now; outstanding: an exchange waits for its answer (its time-out judges the
     // silence). A quiet time longer than the bound is one silence, however long it lasts.
-    void Observe(bool outstanding);
-    // Nothing was heard on the line for at least the bound.
-    bool QuietForBound() const;
+    void Observe(bool outstanding, qint64 now);
+    // Nothing was heard on the line for at least the bound before now.
+    bool QuietForBound(qint64 now) const;
     // Every silence so far; a check that saw one inside it is no unbroken run of answers.
     quint64 Silences() const { return m_silences; }
     // The silences that were times in which the link did not run (the program held up): they say nothing of
@@ -85,10 +88,10 @@ public:
     // Made sure of in connection, and nothing could have changed since (as last observed).
     bool Fresh(quint64 connection) const;
 
-    // The verdict on a frame about to leave (the line's quiet time observed first: no exchange is outstanding
-    // at that moment): changes (the command table says it changes or erases a detector), the connection and
-    // link mode now, and the connection a write is bound to (none: unbound).
-    Verdict Admit(bool changes, quint64 connection, bool commandMode, std::optional<quint64> binding);
+    // The verdict at now on a frame about to leave (the line's quiet time observed first: no exchange is
+    // outstanding at that moment): changes (the command table says it changes or erases a detector), the
+    // connection and link mode now, and the connection a write is bound to (none: unbound).
+    Verdict Admit(bool changes, quint64 connection, bool commandMode, std::optional<quint64> binding, qint64 now);
 
 private:
     qint64 Now() const;

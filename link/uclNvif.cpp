@@ -197,10 +197,11 @@ void uclNvif::DataSend(const QByteArray& frame, bool resetRetries)
     // whoever sends or resends it. What the frame is comes from the command table alone.
     const QByteArray text = CommandText(frame);
     const bool changes = LinkCommandTable::ChangesDetector(text);
-    // The line's quiet time up to this frame counts, whatever the frame.
-    m_gate.Observe(false);
+    // The line's quiet time up to this frame counts, whatever the frame; the send's one reading of the clock.
+    const qint64 now = m_gate.Ran();
+    m_gate.Observe(false, now);
     if (changes) {
-        const clsLinkGate::Verdict verdict = Verdict(true);
+        const clsLinkGate::Verdict verdict = Verdict(true, now);
         if (verdict == clsLinkGate::Verdict::Crossed) {
             CrossWrite(frame);
             return;
@@ -251,7 +252,9 @@ void uclNvif::Transmit(const QByteArray& frame, bool resetRetries, bool changes)
         }
     }
     const bool written = port.Write(frame);
-    m_gate.Heard();
+    // Read as the frame left: a hold-up after the send was judged counts before this frame (it may have reached
+    // whoever came meanwhile), not after it.
+    m_gate.Heard(m_gate.Ran());
     if (changes)
         m_gate.Changed();
     emit StsTransmit();
@@ -290,7 +293,7 @@ void uclNvif::OnReceived(const QByteArray& bytes, bool irda)
 {
     if (!irda && !m_serial->IsOpen())
         return;
-    m_gate.Heard();
+    m_gate.Heard(m_gate.Ran());
     emit StsTransmit();
     m_linkGotReply = true;
     if (m_settling) {
@@ -689,7 +692,7 @@ void uclNvif::Tick()
 {
     ++m_linkTicks;
     // A settling line is judged by its quiet alone.
-    m_gate.Observe(Outstanding() && !m_settling);
+    m_gate.Observe(Outstanding() && !m_settling, m_gate.Ran());
     ReopenTick();
     AwaitDetectorTick();
     if (m_linkMode == ModeConnecting)
@@ -819,7 +822,7 @@ void uclNvif::Settle()
 
 void uclNvif::SettleTick()
 {
-    if (!m_settling || !m_gate.QuietForBound())
+    if (!m_settling || !m_gate.QuietForBound(m_gate.Ran()))
         return;
     m_settling = false;
     if (!std::exchange(m_resendDue, false))

@@ -412,8 +412,8 @@ private:
     // A frame about to leave: true when it may (send, when given, sends it: a silence at the send checks again).
     bool AdmitFrame(const QByteArray& commandText, const std::function<void()>& send = {});
     void NoteScopeFrame(const QByteArray& commandText);
-    // The gate's verdict on a frame about to leave that changes a detector or not (no check runs here).
-    clsLinkGate::Verdict Verdict(bool changes);
+    // The gate's verdict at now on a frame about to leave that changes a detector or not (no check runs here).
+    clsLinkGate::Verdict Verdict(bool changes, qint64 now);
     // A frame the gate did not let through: told once, the exchange failed, nothing sent.
     void Withhold(const QByteArray& commandText, clsLinkGate::Verdict verdict);
     // A changing frame of a connection that has ended: never sent, and WriteCrossed() tells so.

@@ -9,6 +9,7 @@
 #include "link/modLinkFrame.h"
 #include "messages/Messages.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -121,7 +122,8 @@ std::optional<DetectorIdentity> uclNvif::UnbrokenRun(const std::function<std::op
     if (!lock.Acquired())
         return std::nullopt;
     const bool checking = std::exchange(m_checking, true);
-    const qint64 began = m_gate.NowMs();
+    // Every reading of the link's clock is one the gate judges for the program's absence first.
+    const qint64 began = m_gate.Ran();
     std::optional<DetectorIdentity> said;
     int broken = 0;
     for (;;) {
@@ -143,7 +145,7 @@ std::optional<DetectorIdentity> uclNvif::UnbrokenRun(const std::function<std::op
         // long as the bound on a held-up program allows, not counted against the detector's silences.
         const bool heldUpOnly = m_gate.Silences() - silences == m_gate.Stalls() - stalls && m_unasked == unasked;
         if (heldUpOnly) {
-            if (m_gate.NowMs() - began > kHeldUpMs) {
+            if (m_gate.Ran() - began > kHeldUpMs) {
                 m_checkHeldUp = true;
                 break;
             }
@@ -228,9 +230,9 @@ void uclNvif::KeepBack(const QByteArray& commandText, const TargetReport& why)
     m_linkGotReply = false;
 }
 
-clsLinkGate::Verdict uclNvif::Verdict(bool changes)
+clsLinkGate::Verdict uclNvif::Verdict(bool changes, qint64 now)
 {
-    return m_gate.Admit(changes, m_connection, Connected(), m_writeBoundTo);
+    return m_gate.Admit(changes, m_connection, Connected(), m_writeBoundTo, now);
 }
 
 void uclNvif::Withhold(const QByteArray& commandText, clsLinkGate::Verdict verdict)
@@ -266,14 +268,18 @@ uclNvif::LetGoEnd uclNvif::LetGo(const QByteArray& commandText, bool checkFirst,
                                  const std::function<TargetReport()>& check, const std::function<void()>& send)
 {
     const bool changes = LinkCommandTable::ChangesDetector(commandText);
-    const qint64 began = m_gate.NowMs();
+    std::optional<qint64> began;
     qint64 rounds = 0;
     LetGoEnd end;
     for (bool checkNow = checkFirst;; checkNow = false) {
+        // The admission's one reading of the clock: its verdict and the bound below both go by it.
+        const qint64 now = m_gate.Ran();
+        if (!began)
+            began = now;
         if (!checkNow) {
             // A check's own reads are what makes sure of the detector.
             const clsLinkGate::Verdict verdict =
-                m_checking && !changes ? clsLinkGate::Verdict::Send : Verdict(changes);
+                m_checking && !changes ? clsLinkGate::Verdict::Send : Verdict(changes, now);
             if (verdict == clsLinkGate::Verdict::Send) {
                 if (!send) {
                     end.Sent = true;
@@ -298,7 +304,7 @@ uclNvif::LetGoEnd uclNvif::LetGo(const QByteArray& commandText, bool checkFirst,
         // watch the line long enough to let the frame go.
         // Each round past the first follows a stall of more than the quiet bound, so the clock bounds the rounds;
         // the count bounds them too, should the clock stand still.
-        if ((m_gate.NowMs() - began > kHeldUpMs || ++rounds > kHeldUpMs / clsLinkGate::kQuietMs) && end.Why.ReadRan) {
+        if ((now - *began > kHeldUpMs || ++rounds > kHeldUpMs / clsLinkGate::kQuietMs) && end.Why.ReadRan) {
             end.Why = {};
             end.Why.Check = Confirmation::NotKnown;
             end.Why.HeldUp = true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FakeTransport.h"
+#include "HandClock.h"
 
 #include "link/modLinkFrame.h"
 #include "link/uclNvif.h"
@@ -62,12 +63,6 @@ struct FakeLinkRig
     }
 
     // The clock the link measures quiet times by: it moves only as the test says.
-    struct HandClock final : platform::WaitClock
-    {
-        qint64 NowMs() override { return now; }
-        qint64 now = 1000;
-    };
-
     HandClock clock;
     QTemporaryDir dir;
     FakeTransport* serial = nullptr;

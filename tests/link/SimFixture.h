@@ -212,24 +212,28 @@ private:
 };
 
 // A paced clock that the test stalls once, at the first reading at which when() holds: from the next reading on
-// it runs ms later, as if the program had been held up right there (the link reads its clock at every event).
+// it runs ms later, as if the program had been held up right after that reading (the link reads its clock once at
+// every event); with before, that reading runs ms later already (held up right before the event that takes it).
 class StallClock final : public platform::WaitClock
 {
 public:
     qint64 NowMs() override
     {
-        const qint64 now = m_paced.NowMs() + m_offset;
+        qint64 now = m_paced.NowMs() + m_offset;
         if (m_when && m_when()) {
             m_when = {};
             m_offset += m_ms;
             ++Stalls;
+            if (m_before)
+                now += m_ms;
         }
         return now;
     }
-    void StallWhen(std::function<bool()> when, qint64 ms)
+    void StallWhen(std::function<bool()> when, qint64 ms, bool before = false)
     {
         m_when = std::move(when);
         m_ms = ms;
+        m_before = before;
     }
     int Stalls = 0;
 
@@ -237,6 +241,7 @@ private:
     PacedClock m_paced;
     std::function<bool()> m_when;
     qint64 m_ms = 0;
+    bool m_before = false;
     qint64 m_offset = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "link/uclNvif.h"
 #include "messages/Messages.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMap>
 #include <QSignalSpy>
@@ -55,6 +56,8 @@ private slots:
     void listingLines();
     void derivedParserExtendsTable();
     void engineUsesParser();
+    void clockReadCountsImproperDates_data();
+    void clockReadCountsImproperDates();
 };
 
 namespace {
@@ -502,6 +505,51 @@ void tst_ReplyParser::engineUsesParser()
     QCOMPARE(rig.link->status(), qint32(uclNvif::StatusDone));
     QCOMPARE(collections.Record.Calls.join(QLatin1Char('|')),
         QStringLiteral("Intervals check L1|Intervals store L1|Intervals check L2|Intervals store L2"));
+}
+
+// The detector's clock read over the link, as the detector answers it: only a reply holding a date that is no
+// date counts as an improper clock (the count the "improper date" text goes by); a read the detector refused, one
+// whose answer is no date field at all and one it left unanswered do not.
+void tst_ReplyParser::clockReadCountsImproperDates_data()
+{
+    QTest::addColumn<QByteArray>("answer"); // the detector's answer to every clock read; empty: none
+    QTest::addColumn<bool>("improper");
+    QTest::newRow("a date") << QByteArray("HC,R,240315093000") << false;
+    QTest::newRow("month 13") << QByteArray("HC,R,241315093000") << true;
+    QTest::newRow("hour 25") << QByteArray("HC,R,240315253000") << true;
+    QTest::newRow("letters for digits") << QByteArray("HC,R,24031509300A") << true;
+    QTest::newRow("refused with SUB") << QByteArray("HC,R,") + kSub << false;
+    QTest::newRow("refused with NAK") << QByteArray("HC,R,") + kNak << false;
+    QTest::newRow("ten characters") << QByteArray("HC,R,2403150930") << false;
+    QTest::newRow("no answer") << QByteArray() << false;
+}
+
+void tst_ReplyParser::clockReadCountsImproperDates()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, improper);
+    Rig rig;
+    auto owned = std::make_unique<clsReplyParser>();
+    const clsReplyParser* parser = owned.get();
+    rig.link->setReplyHandler(std::move(owned));
+    rig.link->setTimeout(1);
+    rig.serial->Answer = [&answer](const QByteArray& frame) {
+        return frame.contains("HC,R,") && !answer.isEmpty() ? BuildFrame(answer, EOT) : QByteArray();
+    };
+    rig.ClearLog();
+    rig.link->setStatus(uclNvif::StatusRead);
+    uclNvifTestPeer::DataSend(*rig.link, BuildFrame("HC,R,", EOT), true);
+    // The answers come as events; the time-outs and resends run on the rig's ticks.
+    for (int tick = 0; tick < 1000 && rig.link->status() == uclNvif::StatusRead; ++tick) {
+        QCoreApplication::processEvents();
+        if (rig.link->status() == uclNvif::StatusRead)
+            rig.Tick();
+    }
+    QVERIFY(rig.link->status() != uclNvif::StatusRead);
+    QVERIFY(rig.serial->WrittenCount("HC,R,") > 0);
+    QCOMPARE(parser->ImproperClocks() > 0, improper);
+    QCOMPARE(rig.instrument.FailLine() == QLatin1String("HC,R"), improper);
+    QCOMPARE(rig.LogLines().filter(QStringLiteral("<<< improper date at HC >>>")).isEmpty(), !improper);
 }
 
 QTEST_GUILESS_MAIN(tst_ReplyParser)

@@ -1,5 +1,7 @@
 // The gate's verdict over every case a frame can meet: a scope that names a detector or none, the link mode,
 // the write's binding, a silence, a quiet time by the clock, and the frame's kind as the command table gives it.
+#include "tests/link/HandClock.h"
+
 #include "link/LinkCommandTable.h"
 #include "link/clsLinkGate.h"
 
@@ -9,13 +11,6 @@ namespace {
 
 using V = clsLinkGate::Verdict;
 constexpr quint64 kConnection = 7;
-
-// The clock the test moves: no timer runs, as when the program's thread stalls.
-struct HandClock final : platform::WaitClock
-{
-    qint64 NowMs() override { return now; }
-    qint64 now = 1000;
-};
 
 DetectorIdentity A()
 {
@@ -128,7 +123,7 @@ private slots:
             clock.now += clsLinkGate::kQuietMs + (after == 2 ? 1 : 0);
         const std::optional<quint64> bound =
             binding == 0 ? std::nullopt : std::optional<quint64>(binding == 1 ? kConnection : kConnection - 1);
-        QCOMPARE(gate.Admit(LinkCommandTable::ChangesDetector(text), kConnection, command, bound), verdict);
+        QCOMPARE(gate.Admit(LinkCommandTable::ChangesDetector(text), kConnection, command, bound, clock.now), verdict);
     }
 
     // The line heard (a frame out, bytes in) or an exchange outstanding starts the quiet time again; the time is
@@ -142,28 +137,28 @@ private slots:
         gate.Confirm(kConnection, gate.Silences());
         for (int round = 0; round < 10; ++round) {
             clock.now += clsLinkGate::kQuietMs - 1;
-            gate.Observe(false);
-            (round % 2 == 0) ? gate.Heard() : gate.Observe(true);
+            gate.Observe(false, clock.now);
+            (round % 2 == 0) ? gate.Heard(clock.now) : gate.Observe(true, clock.now);
         }
         QVERIFY(gate.Fresh(kConnection));
-        QVERIFY(!gate.QuietForBound());
+        QVERIFY(!gate.QuietForBound(clock.now));
         // A stall: two seconds pass with nothing observed in between.
         clock.now += 2000;
-        QVERIFY(gate.QuietForBound());
-        gate.Observe(false);
+        QVERIFY(gate.QuietForBound(clock.now));
+        gate.Observe(false, clock.now);
         QVERIFY(!gate.Fresh(kConnection));
         // One quiet time is one silence, however long it lasts.
         const quint64 silences = gate.Silences();
         for (int tick = 0; tick < 50; ++tick) {
             clock.now += 100;
-            gate.Observe(false);
+            gate.Observe(false, clock.now);
         }
         QCOMPARE(gate.Silences(), silences);
         // An exchange outstanding is no quiet time: its own time-out judges it.
         gate.Confirm(kConnection, gate.Silences());
         for (int tick = 0; tick < 30; ++tick) {
             clock.now += 100;
-            gate.Observe(true);
+            gate.Observe(true, clock.now);
         }
         QVERIFY(gate.Fresh(kConnection));
     }
@@ -192,25 +187,58 @@ private slots:
         gate.setClock(&clock);
         gate.OpenWrite(A());
         // An exchange outstanding the whole time: its time-out would not judge a stall, the gate does.
-        gate.Observe(true);
+        gate.Observe(true, clock.now);
         gate.Confirm(kConnection, gate.Silences());
         const quint64 silences = gate.Silences();
         const quint64 stalls = gate.Stalls();
         clock.now += gapMs;
         if (event == QLatin1String("receive"))
-            gate.Heard();
+            gate.Heard(gate.Ran());
         else if (event == QLatin1String("tick idle"))
             gate.Ran();
         else if (event == QLatin1String("tick outstanding"))
-            gate.Observe(true);
+            gate.Observe(true, gate.Ran());
         else
-            QCOMPARE(gate.Admit(true, kConnection, true, std::nullopt), stall ? V::Check : V::Send);
+            QCOMPARE(gate.Admit(true, kConnection, true, std::nullopt, gate.Ran()), stall ? V::Check : V::Send);
         QCOMPARE(gate.Stalls() - stalls, quint64(stall ? 1 : 0));
         QCOMPARE(gate.Silences() - silences, quint64(stall ? 1 : 0));
         QCOMPARE(gate.Fresh(kConnection), !stall);
         // The same stall is not found twice.
         gate.Ran();
         QCOMPARE(gate.Stalls() - stalls, quint64(stall ? 1 : 0));
+    }
+
+    // One reading of the clock for each event, which judges the program's absence and the line's quiet alike: a
+    // hold-up right after any reading, whichever event took it (an admission, a send, a frame leaving, a tick with
+    // an exchange outstanding, an answer, an idle tick), is found by the next reading as the program's absence. Every
+    // silence it makes is a stall, one for each hold-up.
+    void holdUpIsNeverAQuietLine_data()
+    {
+        QTest::addColumn<int>("every"); // the program held up after every such reading
+        for (int every = 1; every <= 7; ++every)
+            QTest::addRow("held up after every %d. reading", every) << every;
+    }
+    void holdUpIsNeverAQuietLine()
+    {
+        QFETCH(int, every);
+        HandClock clock;
+        clsLinkGate gate;
+        gate.setClock(&clock);
+        gate.OpenWrite(A());
+        clock.HoldUp(every, clsLinkGate::kQuietMs + 100, -1);
+        for (int exchange = 0; exchange < 20; ++exchange) {
+            gate.Admit(true, kConnection, true, std::nullopt, gate.Ran());
+            gate.Observe(false, gate.Ran());
+            gate.Heard(gate.Ran());
+            gate.Observe(true, gate.Ran());
+            gate.Heard(gate.Ran());
+            gate.Observe(false, gate.Ran());
+        }
+        clock.holds = 0;
+        gate.Ran();
+        QVERIFY(clock.heldUp > 0);
+        QCOMPARE(gate.Stalls(), quint64(clock.heldUp));
+        QCOMPARE(gate.Silences(), gate.Stalls());
     }
 
     // A check whose run saw a silence confirms nothing; a confirmation holds only in its connection; an
@@ -233,7 +261,7 @@ private slots:
         QCOMPARE(*gate.Target(), renamed);
         gate.CloseWrite();
         QVERIFY(!gate.Target());
-        QCOMPARE(gate.Admit(true, kConnection, true, std::nullopt), V::NoTarget);
+        QCOMPARE(gate.Admit(true, kConnection, true, std::nullopt, gate.NowMs()), V::NoTarget);
     }
 
     // A detector found after the scope's last changing frame came in a time in which none answered only when
@@ -253,7 +281,7 @@ private slots:
         gate.Retarget(A());
         QVERIFY(!gate.BrokenSinceChange());
         clock.now += clsLinkGate::kQuietMs + 1;
-        gate.Observe(false);
+        gate.Observe(false, clock.now);
         QVERIFY(gate.BrokenSinceChange());
         gate.Changed(); // the frame sent again after a check
         QVERIFY(!gate.BrokenSinceChange());

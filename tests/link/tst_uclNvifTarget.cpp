@@ -40,12 +40,6 @@ using Command = std::function<bool(uclNvif&)>;
 const QStringList kWriteCheck = {QStringLiteral("IN,R,"), QStringLiteral("XZ,R,"), QStringLiteral("XS,R,"),
                                  QStringLiteral("HN,R,")};
 
-// A clock that moves only when the test moves it: the program's thread stalled, no tick ran.
-struct HandClock final : platform::WaitClock
-{
-    qint64 NowMs() override { return now; }
-    qint64 now = 1000;
-};
 
 } // namespace
 
@@ -671,7 +665,6 @@ private slots:
         else
             done = rig.link->BodyDataClear(std::nullopt);
         const QString log = rig.Log();
-        if (done != !swap) { QFile f(QStringLiteral("/tmp/dbg.log")); f.open(QIODevice::WriteOnly); f.write(log.toUtf8()); }
         QVERIFY2(done == !swap, qPrintable(log));
         QCOMPARE(line.ChangesToB(), QStringList{});
         if (swap) {
@@ -707,10 +700,11 @@ private slots:
         StallClock clock;
         rig.link->setClock(&clock);
         const auto hand = qScopeGuard([&rig] { rig.link->setClock(&rig.clock); });
-        // The clock frame's exchange has begun and its frame is about to leave: the first reading of the clock then.
+        // The clock frame admitted (A made sure of just before, the check's last read done): right after the
+        // admission's reading of the clock, before the send's own.
         clock.StallWhen(
             [&] {
-                if (rig.link->LastExchange().Head != "HC,W" || rig.link->status() != uclNvif::StatusWrite ||
+                if (rig.link->LastExchange().Head != "HN,R" || rig.link->status() != uclNvif::StatusDone ||
                     !line.Received().isEmpty())
                     return false;
                 if (swap)
@@ -768,6 +762,90 @@ private slots:
         QVERIFY(rig.Log().contains(MessageLead(31137)));
         // The bound is the link's, by its clock.
         QVERIFY(rig.clock.now - 1600 > uclNvif::kHeldUpMs);
+    }
+
+    // A busy PC held up 0.6 s right after every n-th reading of the link's clock, wherever the link takes it, with A
+    // answering every frame: each hold-up is the program's absence, never A's silence. Fewer of them than the
+    // held-up bound allows, the command completes; without end, it stops as held up, never as a detector that did
+    // not answer.
+    void heldUpAtTheClock_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("every");
+        QTest::addColumn<int>("holds"); // -1: held up without end
+        QTest::addColumn<int>("first"); // the reading held up first
+        // Where the hold-ups fall among the link's readings (the first one held up) differs from row to row.
+        struct Holds
+        {
+            int Every;
+            int First;
+            int Times;
+        };
+        const Holds rows[] = {{2, 2, 14},  {3, 3, 14},  {4, 4, 14},  {5, 5, 14},  {6, 6, 14},  {7, 3, 14},
+                              {8, 2, 15},  {9, 3, 14},  {10, 10, 14}, {11, 4, 14}, {2, 2, -1},  {3, 3, -1},
+                              {4, 4, -1},  {5, 2, -1},  {6, 6, -1},  {7, 7, -1},  {8, 8, -1},  {9, 9, -1},
+                              {10, 10, -1}, {11, 4, -1}};
+        for (const char* command : {"clock", "update", "clear"}) {
+            for (const Holds& h : rows) {
+                if (h.Times < 0)
+                    QTest::addRow("%s, every %d. reading from the %d., past the bound", command, h.Every, h.First)
+                        << QString::fromLatin1(command) << h.Every << h.Times << h.First;
+                else
+                    QTest::addRow("%s, every %d. reading from the %d., %d times", command, h.Every, h.First, h.Times)
+                        << QString::fromLatin1(command) << h.Every << h.Times << h.First;
+            }
+        }
+    }
+    void heldUpAtTheClock()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, every);
+        QFETCH(int, holds);
+        QFETCH(int, first);
+        FakeLinkRig rig;
+        TwoDetectorLine line(rig);
+        QVERIFY(line.NameA());
+        // A quiet wait (the question box): the command makes sure of A first.
+        rig.clock.now += 600;
+        line.received.clear();
+        const qint64 began = rig.clock.now;
+        rig.clock.HoldUp(every, 600, holds, first);
+        clsInstrument inst;
+        inst.setIntervals(120);
+        inst.setLcdBackLight(5);
+        bool done = false;
+        if (command == QLatin1String("clock"))
+            done = rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt);
+        else if (command == QLatin1String("update"))
+            done = rig.link->SetInstrument(&inst);
+        else
+            done = rig.link->BodyDataClear(std::nullopt);
+        const QString log = rig.Log();
+        // Never as a detector that did not answer, nor as another one.
+        QVERIFY2(!log.contains(MessageLead(31138)) && !log.contains(MessageLead(31125)), qPrintable(log));
+        QCOMPARE(line.ChangesToB(), QStringList{});
+        const QStringList changes = line.Received().filter(QRegularExpression(QStringLiteral("^..,[WC],")));
+        if (holds >= 0) {
+            QVERIFY2(done, qPrintable(log));
+            QCOMPARE(rig.clock.heldUp, holds);
+            QVERIFY(rig.clock.now - began < uclNvif::kHeldUpMs);
+            if (command == QLatin1String("clock"))
+                QCOMPARE(changes.filter(QStringLiteral("HC,W,")).size(), 1);
+            else if (command == QLatin1String("update"))
+                QCOMPARE(changes, (QStringList{QStringLiteral("XT,W,0005"), QStringLiteral("XP,W,0078"),
+                                               QStringLiteral("DW,W,")}));
+            else
+                QCOMPARE(changes, (QStringList{QStringLiteral("XC,W,"), QStringLiteral("XC,C,")}));
+            return;
+        }
+        QVERIFY(!done);
+        QVERIFY(rig.clock.now - began > uclNvif::kHeldUpMs);
+        // Kept back as held up: nothing changing left.
+        QCOMPARE(changes, QStringList{});
+        QVERIFY(rig.link->StoppedForTarget());
+        QCOMPARE(rig.link->TargetStop().Check, uclNvif::Confirmation::NotKnown);
+        QVERIFY(rig.link->TargetStop().HeldUp);
+        QVERIFY2(log.contains(MessageLead(31137)), qPrintable(log));
     }
 
     // An answer that came while the program was held up past its time-out waits at the port: it is taken before the

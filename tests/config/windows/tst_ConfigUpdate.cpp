@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 using config::frmMain;
 using platform::MsgRequest;
@@ -386,22 +387,28 @@ private slots:
     }
 
     // The program held up 2 s right after the command's check heard A's last identity answer, before the first
-    // changing frame: the link looks again. With A still in the cradle the command goes through; with B put in
+    // changing frame: before its admission (found there) or between its admission and its send (found at the
+    // send). Either way the link looks again. With A still in the cradle the command goes through; with B put in
     // meanwhile B gets nothing, and the box and the log say nothing was sent, never that a frame may have reached
     // either detector.
     void stallAfterTheCheck_data()
     {
-        QTest::addColumn<bool>("update"); // else Date/Time Set
+        QTest::addColumn<bool>("update");    // else Date/Time Set
+        QTest::addColumn<bool>("admission"); // held up before the admission; else between it and the send
         QTest::addColumn<bool>("swap");
         for (const bool update : {true, false}) {
-            for (const bool swap : {false, true})
-                QTest::addRow("%s, %s", update ? "Update" : "Date/Time Set", swap ? "B comes" : "A throughout")
-                    << update << swap;
+            for (const bool admission : {true, false}) {
+                for (const bool swap : {false, true})
+                    QTest::addRow("%s, %s, %s", update ? "Update" : "Date/Time Set",
+                                  admission ? "before the admission" : "at the send", swap ? "B comes" : "A throughout")
+                        << update << admission << swap;
+            }
         }
     }
     void stallAfterTheCheck()
     {
         QFETCH(bool, update);
+        QFETCH(bool, admission);
         QFETCH(bool, swap);
         Rig t;
         QVERIFY(t.Open());
@@ -421,16 +428,21 @@ private slots:
         StallClock clock;
         link.setClock(&clock);
         const auto paced = qScopeGuard([&] { link.setClock(&t.clock); });
+        // The first reading of the clock once the command's check has read HN is the admission's: held up right
+        // before it, or right after it.
+        quint64 checkFrom = std::numeric_limits<quint64>::max();
         clock.StallWhen(
-            [&link] {
-                return link.Target() && link.LastExchange().Head == "HN,R" && link.status() == uclNvif::StatusDone;
+            [&link, &checkFrom] {
+                return link.Target() && link.LastExchange().Head == "HN,R" && link.LastExchange().Number > checkFrom &&
+                       link.status() == uclNvif::StatusDone;
             },
-            2000);
+            2000, admission);
         // After Yes the command's check reads four identity fields of A; B answers whatever comes after them.
         bool asked = false;
         t.onBox = [&](const MsgRequest& r) {
             if (!asked && r.buttons == platform::MsgButtons::YesNo) {
                 asked = true;
+                checkFrom = link.LastExchange().Number;
                 if (swap)
                     QVERIFY(swapcases::Give(sim, QStringLiteral("detector B after 4")));
             }

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <limits>
 
 using readcases::Next;
 using updatecases::TwoDetectors;
@@ -208,11 +209,13 @@ private slots:
     }
 
     // The program held up 2 s right after the command's check heard A's last identity answer, before the command's
-    // first changing frame: the link looks again. With A still in the cradle the command goes through; with B put
-    // in meanwhile B gets nothing, and every text says nothing was sent, never that a frame may have reached either.
+    // first changing frame: before its admission (found there) or between its admission and its send (found at the
+    // send). Either way the link looks again. With A still in the cradle the command goes through; with B put in
+    // meanwhile B gets nothing, and every text says nothing was sent, never that a frame may have reached either.
     void stallAfterTheCheck_data()
     {
         QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("admission"); // held up before the admission; else between it and the send
         QTest::addColumn<bool>("swap");
         QTest::addColumn<QStringList>("toA"); // A's write heads when it stays
         using swapcases::Command;
@@ -221,13 +224,19 @@ private slots:
                                                                  {Command::DataClear, {QStringLiteral("XC,W")}}};
         const char* names[] = {"", "Update", "Date/Time Set", "", "Data Clear"};
         for (const auto& [command, heads] : commands) {
-            QTest::addRow("%s, A throughout", names[int(command)]) << int(command) << false << heads;
-            QTest::addRow("%s, B comes", names[int(command)]) << int(command) << true << QStringList{};
+            for (const bool admission : {true, false}) {
+                const char* at = admission ? "before the admission" : "at the send";
+                QTest::addRow("%s, %s, A throughout", names[int(command)], at)
+                    << int(command) << admission << false << heads;
+                QTest::addRow("%s, %s, B comes", names[int(command)], at)
+                    << int(command) << admission << true << QStringList{};
+            }
         }
     }
     void stallAfterTheCheck()
     {
         QFETCH(int, command);
+        QFETCH(bool, admission);
         QFETCH(bool, swap);
         QFETCH(QStringList, toA);
         using swapcases::Command;
@@ -242,14 +251,18 @@ private slots:
         StallClock clock;
         t.link.setClock(&clock);
         const auto steady = qScopeGuard([&t] { t.link.setClock(nullptr); });
+        // The first reading of the clock once the command's check has read HN is the admission's: held up right
+        // before it, or right after it.
+        quint64 checkFrom = std::numeric_limits<quint64>::max();
         clock.StallWhen(
-            [&t] {
+            [&t, &checkFrom] {
                 return t.link.Target() && t.link.LastExchange().Head == "HN,R" &&
-                       t.link.status() == uclNvif::StatusDone;
+                       t.link.LastExchange().Number > checkFrom && t.link.status() == uclNvif::StatusDone;
             },
-            2000);
+            2000, admission);
         // After Yes the command's check reads four identity fields of A; B answers whatever comes after them.
         t.onQuestion = [&] {
+            checkFrom = t.link.LastExchange().Number;
             if (swap)
                 QVERIFY(swapcases::Give(sim, QStringLiteral("detector B after 4")));
         };
