@@ -33,7 +33,7 @@ DetectorCommand::Outcome DetectorCommand::Run(const std::function<std::optional<
     if (prepared.Stopped)
         return Stopped(*prepared.Stopped, steps);
     // The detector connected at the question is the one the command is for, and no other that connects meanwhile.
-    const quint64 connection = prepared.Connection.value_or(m_link.ConnectionId());
+    const uclNvif::Bound connection(prepared.Connection.value_or(m_link.ConnectionId()));
     if (m_texts.Question != 0 && !m_host.Ask(RouteText(m_texts.Question), RouteText(m_texts.QuestionTitle)))
         return {};
     if (steps.Begin)
@@ -50,7 +50,7 @@ DetectorCommand::Outcome DetectorCommand::Run(const std::function<std::optional<
     // Only to the detector the page stands for, made sure of on the wire now; the link keeps every frame to it
     // after that, and ends the command with its one check that it is still that detector.
     const uclNvif::WriteTo to(m_link, page());
-    if (const DetectorCheck::WriteStart start = DetectorCheck::BeforeWrite(m_link, m_texts.Name, connection);
+    if (const DetectorCheck::WriteStart start = DetectorCheck::BeforeWrite(m_link, m_texts.Name, connection.Connection);
         !start.Go())
         return Stopped(Stop{start.Stop}, steps);
     outcome.Began = true;

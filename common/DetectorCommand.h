@@ -8,6 +8,7 @@
 
 #include "common/CommandHost.h"
 #include "link/LinkIdentity.h"
+#include "link/uclNvif.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -15,8 +16,6 @@
 #include <functional>
 #include <optional>
 #include <utility>
-
-class uclNvif;
 
 class DetectorCommand
 {
@@ -107,7 +106,7 @@ public:
         // After Yes: the program's other commands wait from here.
         std::function<void()> Begin;
         // The detector made sure of: the frames, through the link, bound to connection.
-        std::function<Frames(quint64 connection)> Body;
+        std::function<Frames(uclNvif::Bound connection)> Body;
         // After the command, before its box (not after No): the program's own steps.
         std::function<void(const Outcome&)> End;
     };

@@ -27,7 +27,7 @@ PowerOffSequence::Result PowerOffSequence::Run(const Program& program)
     Route::Steps steps;
     steps.Begin = program.Hold;
     // The detector is off afterwards: the one frame follows the check at once, and nothing can be asked at its end.
-    steps.Body = [&](quint64 connection) {
+    steps.Body = [&](uclNvif::Bound connection) {
         m_host.Log(modMain::GetMessage(5406), CommandHost::Tone::Progress);
         Route::Frames frames;
         frames.Done = m_link.BodyPowerOff(connection);

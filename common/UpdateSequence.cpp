@@ -270,7 +270,7 @@ UpdateSequence::Result UpdateSequence::Run(clsInstrument& page)
         return Route::Prepared(m_source.ReadConnection());
     };
     // The progress window and the green line as the frames start.
-    steps.Body = [&](quint64 connection) {
+    steps.Body = [&](uclNvif::Bound connection) {
         m_host.WriteStarted();
         m_host.Log(Text(5428), UpdateHost::Tone::Progress);
         outcome = m_link.SetInstrumentOutcome(&page, connection);

@@ -206,12 +206,7 @@ bool uclNvif::GetSerialNo(clsInstrument* instrument)
 
 // --- Settings write ---
 
-bool uclNvif::SetInstrument(clsInstrument* instrument)
-{
-    return SetInstrumentOutcome(instrument, std::nullopt) == WriteOutcome::Written;
-}
-
-uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, std::optional<quint64> connection)
+uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, Bound connection)
 {
     if (!instrument) {
         m_log.Write(modMain::GetMessage(5538, {clsSerialLog::NowText()}));
@@ -221,7 +216,7 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, s
     if (!lock.Acquired())
         return WriteOutcome::Failed;
     InstrumentScope scope(*this, instrument);
-    const WriteBinding binding(*this, connection.value_or(m_connection));
+    const WriteBinding binding(*this, connection.Connection);
     m_cancel = false;
     m_commandOk = true;
     m_lastWrite = {};
@@ -296,7 +291,7 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, s
 
 // --- Clock ---
 
-bool uclNvif::SetDateTime(OleDate date, std::optional<quint64> connection)
+bool uclNvif::SetDateTime(OleDate date, Bound connection)
 {
     return SetDateTime([date] { return date; }, connection);
 }
@@ -317,12 +312,12 @@ QByteArray ClockText(const QDateTime& when)
 
 } // namespace
 
-bool uclNvif::SetDateTime(const std::function<OleDate()>& now, std::optional<quint64> connection)
+bool uclNvif::SetDateTime(const std::function<OleDate()>& now, Bound connection)
 {
     CommandLock lock(*this);
     if (!lock.Acquired())
         return false;
-    const WriteBinding binding(*this, connection.value_or(m_connection));
+    const WriteBinding binding(*this, connection.Connection);
     m_cancel = false;
     m_endCheck.reset();
     const QDateTime start = QDateTime::currentDateTime();
@@ -380,12 +375,12 @@ bool uclNvif::DataClearSequence()
     }
 }
 
-bool uclNvif::BodyDataClear(std::optional<quint64> connection)
+bool uclNvif::BodyDataClear(Bound connection)
 {
     CommandLock lock(*this);
     if (!lock.Acquired())
         return false;
-    const WriteBinding binding(*this, connection.value_or(m_connection));
+    const WriteBinding binding(*this, connection.Connection);
     m_commandOk = true;
     m_cancel = false;
     m_endCheck.reset();
@@ -396,12 +391,12 @@ bool uclNvif::BodyDataClear(std::optional<quint64> connection)
     return m_commandOk;
 }
 
-bool uclNvif::BodyPowerOff(std::optional<quint64> connection)
+bool uclNvif::BodyPowerOff(Bound connection)
 {
     CommandLock lock(*this);
     if (!lock.Acquired())
         return false;
-    const WriteBinding binding(*this, connection.value_or(m_connection));
+    const WriteBinding binding(*this, connection.Connection);
     m_commandOk = true;
     m_cancel = false;
     m_log.Write(modMain::GetMessage(5506));
@@ -434,12 +429,12 @@ bool uclNvif::BodyPowerOff(std::optional<quint64> connection)
 
 // --- Calibration ---
 
-bool uclNvif::ZeroCal(const QString& gasFlags, std::optional<quint64> connection)
+bool uclNvif::ZeroCal(const QString& gasFlags, Bound connection)
 {
     CommandLock lock(*this);
     if (!lock.Acquired())
         return false;
-    const WriteBinding binding(*this, connection.value_or(m_connection));
+    const WriteBinding binding(*this, connection.Connection);
     m_commandOk = true;
     m_cancel = false;
     m_endCheck.reset();
@@ -485,12 +480,12 @@ bool uclNvif::ZeroCal(const QString& gasFlags, std::optional<quint64> connection
     return m_commandOk;
 }
 
-bool uclNvif::SpanCal(const QString& gasFlags, std::optional<quint64> connection)
+bool uclNvif::SpanCal(const QString& gasFlags, Bound connection)
 {
     CommandLock lock(*this);
     if (!lock.Acquired())
         return false;
-    const WriteBinding binding(*this, connection.value_or(m_connection));
+    const WriteBinding binding(*this, connection.Connection);
     m_commandOk = true;
     m_cancel = false;
     m_endCheck.reset();

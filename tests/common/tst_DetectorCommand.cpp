@@ -95,8 +95,8 @@ private slots:
             return prepared;
         };
         std::optional<quint64> boundTo;
-        steps.Body = [&](quint64 connection) {
-            boundTo = connection;
+        steps.Body = [&](uclNvif::Bound connection) {
+            boundTo = connection.Connection;
             DetectorCommand::Frames frames;
             frames.Done = true;
             return frames;
@@ -161,7 +161,7 @@ private slots:
             atBegin = rig.sim.Received().size();
             host.said << QStringLiteral("begin");
         };
-        steps.Body = [&](quint64) {
+        steps.Body = [&](uclNvif::Bound) {
             host.said << QStringLiteral("body");
             DetectorCommand::Frames frames;
             frames.Done = true;
