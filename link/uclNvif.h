@@ -760,6 +760,10 @@ private:
     bool GetLatest(clsInstrument* instrument, const QByteArray& commandText);
     bool DataClearSequence();
     bool PauseTicks(qint32 ticks);
+    // A calibration's start, inside its lock and binding: a fresh run, the parser's result of an earlier one
+    // cleared (clearResult), and the gas flags checked (head: the frame they were for).
+    bool StartCalibration(const QString& gasFlags, const QByteArray& head,
+                          void (clsReplyParser::*clearResult)(const QString&));
 
     std::unique_ptr<clsInstrument> m_linkInstrument;
     qint16 m_linkDelay = 0;

@@ -429,25 +429,32 @@ bool uclNvif::BodyPowerOff(Bound connection)
 
 // --- Calibration ---
 
+bool uclNvif::StartCalibration(const QString& gasFlags, const QByteArray& head,
+                               void (clsReplyParser::*clearResult)(const QString&))
+{
+    m_commandOk = true;
+    m_cancel = false;
+    m_endCheck.reset();
+    // A result left from an earlier calibration must not count for this one.
+    if (clsReplyParser* parser = Parser())
+        (parser->*clearResult)(QString());
+    if (IsGasFlags(gasFlags))
+        return true;
+    m_log.Write(::modMain::GetMessage(30309, {gasFlags}));
+    m_lastExchange = {head, Ending::Failed, m_lastExchange.Number + 1};
+    m_commandOk = false;
+    return false;
+}
+
 bool uclNvif::ZeroCal(const QString& gasFlags, Bound connection)
 {
     CommandLock lock(*this);
     if (!lock.Acquired())
         return false;
     const WriteBinding binding(*this, connection.Connection);
-    m_commandOk = true;
-    m_cancel = false;
-    m_endCheck.reset();
-    clsReplyParser* parser = Parser();
-    // A result left from an earlier calibration must not count for this one.
-    if (parser)
-        parser->setZeroResult(QString());
-    if (!IsGasFlags(gasFlags)) {
-        m_log.Write(::modMain::GetMessage(30309, {gasFlags}));
-        m_lastExchange = {"SZ,W", Ending::Failed, m_lastExchange.Number + 1};
-        m_commandOk = false;
+    if (!StartCalibration(gasFlags, "SZ,W", &clsReplyParser::setZeroResult))
         return false;
-    }
+    clsReplyParser* parser = Parser();
     if (Exchange(StatusWrite, "SZ,W," + gasFlags.toLatin1()) != StatusDone) {
         m_log.Write(modMain::GetMessage(5516, {clsSerialLog::NowText()}));
         m_commandOk = false;
@@ -486,18 +493,8 @@ bool uclNvif::SpanCal(const QString& gasFlags, Bound connection)
     if (!lock.Acquired())
         return false;
     const WriteBinding binding(*this, connection.Connection);
-    m_commandOk = true;
-    m_cancel = false;
-    m_endCheck.reset();
-    // SpanStatus reports only what the detector sends after this span.
-    if (clsReplyParser* parser = Parser())
-        parser->setSpanResult(QString());
-    if (!IsGasFlags(gasFlags)) {
-        m_log.Write(::modMain::GetMessage(30309, {gasFlags}));
-        m_lastExchange = {"S1,W", Ending::Failed, m_lastExchange.Number + 1};
-        m_commandOk = false;
+    if (!StartCalibration(gasFlags, "S1,W", &clsReplyParser::setSpanResult))
         return false;
-    }
     m_log.Write(modMain::GetMessage(5515, {clsSerialLog::NowText()}));
     // Its verdicts are what its own reply carried: the end check's reads are no answer to it. The result the
     // detector sends on its own behind the answer may come while they are out.
