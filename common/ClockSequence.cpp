@@ -25,7 +25,7 @@ bool ClockSequence::Run(clsInstrument& page, const std::function<OleDate()>& now
     DetectorCommand::Steps steps;
     // The progress window and the green line as the frames start. The clock goes out as the PC's at each frame the
     // link sends, and the link checks the detector at its end.
-    steps.Body = [this, &now](quint64 connection) {
+    steps.Body = [this, &now](uclNvif::Bound connection) {
         m_host.WriteStarted();
         m_host.Log(modMain::GetMessage(5428), CommandHost::Tone::Progress);
         DetectorCommand::Frames frames;

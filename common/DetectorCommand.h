@@ -8,15 +8,13 @@
 
 #include "common/CommandHost.h"
 #include "link/LinkIdentity.h"
+#include "link/uclNvif.h"
 
 #include <QString>
-#include <QtGlobal>
 
 #include <functional>
 #include <optional>
 #include <utility>
-
-class uclNvif;
 
 class DetectorCommand
 {
@@ -40,6 +38,10 @@ public:
         int NotConnectedInfo = 0; // with no detector connected: this red line and NotConnectedLine in the serial
         int NotConnectedLine = 0; // log, nothing sent; 0: the command goes on and the link refuses its frames
         Box Shown = Box::Always;
+        // Why its frames stopped names the settings that went before the frame: kept beside a detector changed.
+        bool WhyNamesWritten = false;
+        // FailedInfo tells only of a frame the detector may have acted on (not one refused, nor one kept back).
+        bool FailedInfoOnlyIfUnknown = false;
     };
 
     enum class Result
@@ -56,24 +58,26 @@ public:
         QString Why;          // what stopped it, as its box says
         bool Began = false;   // the frames were about to go (Body ran)
         bool Swapped = false; // the link found another detector (or could not tell which one) on the line
+        // Once Body ran, as the link says: how the frames' last exchange ended, and whether the detector took one
+        // that changes it (a write that had something to write).
+        uclNvif::Ending Last = uclNvif::Ending::Done;
+        bool Took = false;
     };
 
-    // Why a command stops before its frames, and where the route tells it.
+    // Why a command stops before its frames, and where the route tells it: the box under Title (empty: Texts::Title).
     struct Stop
     {
-        enum Place
+        // The red line, the box and the serial log with the command's end line (Texts::FailedLine).
+        static Stop Everywhere(const QString& why) { return {why, true, true, true, {}}; }
+        static Stop InRedLine(const QString& why) { return {why, true, false, false, {}}; }
+        static Stop InBox(const QString& why, const QString& title) { return {why, false, true, false, title}; }
+        static Stop InRedLineAndBox(const QString& why, const QString& title)
         {
-            InRedLine = 1,
-            InBox = 2,       // under Title; empty: Texts::Title
-            InSerialLog = 4, // with the command's end line (Texts::FailedLine)
-            Everywhere = InRedLine | InBox | InSerialLog,
-        };
-        Stop(QString why = {}, int told = Everywhere, QString title = {})
-            : Why(std::move(why)), Told(told), Title(std::move(title))
-        {
+            return {why, true, true, false, title};
         }
-        QString Why; // empty: the user said No to a question of the preparations, and nothing is told
-        int Told;
+        static Stop Declined() { return {}; } // No to a question of the preparations: nothing is told
+        QString Why;
+        bool RedLine = false, Boxed = false, SerialLog = false;
         QString Title;
     };
     // What the command's preparations found.
@@ -92,10 +96,6 @@ public:
     {
         bool Done = false; // the detector did what was asked, the link's end check included
         QString Why;       // why they did not go through, as the command tells it; empty: not known
-        // Why is told before the text of a detector changed too (which settings went before it); else that
-        // text alone tells it.
-        bool WhyBesideSwap = false;
-        bool FailedLine = true; // the command's failure line (Texts::FailedInfo) tells how they ended
     };
 
     // What the command does in its place. Body is the command; every other step may be left empty.
@@ -107,7 +107,7 @@ public:
         // After Yes: the program's other commands wait from here.
         std::function<void()> Begin;
         // The detector made sure of: the frames, through the link, bound to connection.
-        std::function<Frames(quint64 connection)> Body;
+        std::function<Frames(uclNvif::Bound connection)> Body;
         // After the command, before its box (not after No): the program's own steps.
         std::function<void(const Outcome&)> End;
     };

@@ -7,6 +7,32 @@
 #include "link/uclNvif.h"
 #include "messages/Messages.h"
 
+namespace {
+
+// The power-off's result as the route ended it.
+PowerOffSequence::Result PowerOffResult(const DetectorCommand::Outcome& outcome)
+{
+    using Result = PowerOffSequence::Result;
+    switch (outcome.Ended) {
+    case DetectorCommand::Result::Declined:
+        return Result::Declined;
+    case DetectorCommand::Result::NotConnected:
+        return Result::NotConnected;
+    case DetectorCommand::Result::NotSent:
+        return Result::NotSent;
+    case DetectorCommand::Result::Done:
+        return Result::Off;
+    case DetectorCommand::Result::Failed:
+        break;
+    }
+    // The frame went unanswered, or the detector went before it answered: it may still be on.
+    return outcome.Last == uclNvif::Ending::Refused   ? Result::Refused
+           : outcome.Last == uclNvif::Ending::NotSent ? Result::NotSent
+                                                      : Result::NotOff;
+}
+
+} // namespace
+
 PowerOffSequence::PowerOffSequence(uclNvif& link, CommandHost& host, const PageSource& source, int failedText)
     : m_link(link), m_host(host), m_source(source), m_failedText(failedText)
 {
@@ -23,33 +49,26 @@ PowerOffSequence::Result PowerOffSequence::Run(const Program& program)
     texts.FailedLine = 5508;
     texts.NotConnectedInfo = 5409;
     texts.FailedInfo = m_failedText;
-    Result result = Result::NotSent;
+    // A refusal is told as such alone: the detector answered, and is still on.
+    texts.FailedInfoOnlyIfUnknown = true;
     Route::Steps steps;
     steps.Begin = program.Hold;
     // The detector is off afterwards: the one frame follows the check at once, and nothing can be asked at its end.
-    steps.Body = [&](quint64 connection) {
+    steps.Body = [&](uclNvif::Bound connection) {
         m_host.Log(modMain::GetMessage(5406), CommandHost::Tone::Progress);
         Route::Frames frames;
         frames.Done = m_link.BodyPowerOff(connection);
         const uclNvif::ExchangeReport report = m_link.LastExchange();
-        const bool sent = report.End != uclNvif::Ending::NotSent;
-        const bool refused = report.End == uclNvif::Ending::Refused;
-        if (sent && !refused && program.Released)
+        if (report.End != uclNvif::Ending::NotSent && report.End != uclNvif::Ending::Refused && program.Released)
             program.Released(frames.Done);
-        result = frames.Done ? Result::Off : refused ? Result::Refused : sent ? Result::NotOff : Result::NotSent;
         frames.Why = CommandStops::CommandText(CommandStops::Command::PowerOff, report);
-        // A refusal is told as such alone: the detector answered, and is still on.
-        frames.FailedLine = result == Result::NotOff;
         return frames;
     };
     steps.End = [&](const Route::Outcome& outcome) {
         if (outcome.Ended == Route::Result::Done)
             m_host.Log(modMain::GetMessage(5407), CommandHost::Tone::Progress);
-        if (outcome.Ended == Route::Result::NotConnected)
-            result = Result::NotConnected;
         if (program.GiveBack)
-            program.GiveBack(result);
+            program.GiveBack(PowerOffResult(outcome));
     };
-    const Route::Outcome outcome = Route(m_link, m_host, texts).Run([this] { return m_source.ReadIdentity(); }, steps);
-    return outcome.Ended == Route::Result::Declined ? Result::Declined : result;
+    return PowerOffResult(Route(m_link, m_host, texts).Run([this] { return m_source.ReadIdentity(); }, steps));
 }

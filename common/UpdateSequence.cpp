@@ -147,7 +147,7 @@ QString UpdateSequence::CellOnAnotherGas(const PageSource::Carried& carried, con
 
 DetectorCommand::Stop UpdateSequence::Stopped(const QString& reason)
 {
-    return {Text(30800, {reason}), DetectorCommand::Stop::InRedLine | DetectorCommand::Stop::InBox, Text(5310)};
+    return DetectorCommand::Stop::InRedLineAndBox(Text(30800, {reason}), Text(5310));
 }
 
 std::optional<DetectorCommand::Stop> UpdateSequence::ReadAfresh(clsInstrument& page, const PageSource::Carried& carried)
@@ -174,8 +174,9 @@ std::optional<DetectorCommand::Stop> UpdateSequence::ReadAfresh(clsInstrument& p
         const DetectorIdentity answering = DetectorIdentity::Whole(fresh);
         if (!meant->Names(answering)) {
             restore();
-            return DetectorCommand::Stop(Text(31120, {Text(5310), DetectorCheck::TextBeside(answering, *meant),
-                                                      DetectorCheck::TextBeside(*meant, answering)}));
+            return DetectorCommand::Stop::Everywhere(
+                Text(31120, {Text(5310), DetectorCheck::TextBeside(answering, *meant),
+                             DetectorCheck::TextBeside(*meant, answering)}));
         }
     }
     // The program may have shown the read in the page object meanwhile: the carried cells come from the page
@@ -220,7 +221,7 @@ std::optional<DetectorCommand::Stop> UpdateSequence::ReadAfresh(clsInstrument& p
     if (const QStringList changes = SensorChanges(fresh, laid, carried); !changes.isEmpty()) {
         if (!m_host.Ask(Text(30802, {changes.join(QLatin1Char('\n'))}), Text(30803))) {
             restore();
-            return DetectorCommand::Stop{};
+            return DetectorCommand::Stop::Declined();
         }
     }
     m_source = kept;
@@ -241,13 +242,13 @@ UpdateSequence::Result UpdateSequence::Run(clsInstrument& page)
     texts.QuestionTitle = 5310;
     texts.FailedLine = 5538;
     texts.FailedInfo = m_options.FailedText;
-    uclNvif::WriteOutcome outcome = uclNvif::WriteOutcome::Failed;
+    texts.WhyNamesWritten = true;
     Route::Steps steps;
     steps.Prepare = [&]() -> Route::Prepared {
         // The blank page, or one left half-filled by a failed read, would overwrite the detector with nothing
         // real.
         if (m_options.NoSettingsText != 0 && (!m_source.HasSettings() || !m_link.Connected()))
-            return Route::Stop{Text(m_options.NoSettingsText), Route::Stop::InRedLine};
+            return Route::Stop::InRedLine(Text(m_options.NoSettingsText));
         // What the user typed belongs to the detector the page stands for (none: the route refuses it); a master
         // file's page is a template for any detector.
         if (m_link.Connected() && !m_source.ReadIdentity() && !m_source.MasterImported())
@@ -265,30 +266,25 @@ UpdateSequence::Result UpdateSequence::Run(clsInstrument& page)
             page.SetChangeFlags(true);
         WriteIdentityOnlyWhereChanged(page, m_source.ReadIdentity());
         if (const int refusal = UpdateRefusalText(SettingRules::CheckUpdate(page)); refusal != 0)
-            return Route::Stop{Text(refusal), Route::Stop::InBox, Text(refusal + 1)};
+            return Route::Stop::InBox(Text(refusal), Text(refusal + 1));
         // Bound to the connection the page was read in (afresh: now).
         return Route::Prepared(m_source.ReadConnection());
     };
     // The progress window and the green line as the frames start.
-    steps.Body = [&](quint64 connection) {
+    steps.Body = [&](uclNvif::Bound connection) {
         m_host.WriteStarted();
         m_host.Log(Text(5428), UpdateHost::Tone::Progress);
-        outcome = m_link.SetInstrumentOutcome(&page, connection);
+        Route::Frames frames;
+        frames.Done = m_link.SetInstrumentOutcome(&page, connection) != uclNvif::WriteOutcome::Failed;
         const uclNvif::WriteReport& report = m_link.LastWrite();
         m_source.Written(page, report.Written);
-        Route::Frames frames;
-        frames.Done = outcome != uclNvif::WriteOutcome::Failed;
         frames.Why = CommandStops::WriteText(report);
-        // A frame kept back for another detector is told by the change alone: it says where each frame went, and
-        // "written before the change" would claim to know when the change came. So is a change in a time in which
-        // none answered, unless the detector refused a frame.
-        frames.WhyBesideSwap = report.End != uclNvif::Ending::NotSent &&
-                               (!DetectorCheck::ChangedAfterBreak(m_link) || report.End == uclNvif::Ending::Refused);
         return frames;
     };
     steps.End = [&](const Route::Outcome& result) {
         if (result.Ended == Route::Result::Done) {
-            if (outcome == uclNvif::WriteOutcome::Written)
+            // Something was written, not nothing to write.
+            if (result.Took)
                 m_host.Written(page);
             m_host.Log(Text(5429), UpdateHost::Tone::Progress);
         }
@@ -308,7 +304,7 @@ UpdateSequence::Result UpdateSequence::Run(clsInstrument& page)
     case Route::Result::Failed: return Result::Failed;
     case Route::Result::Done: break;
     }
-    if (outcome != uclNvif::WriteOutcome::Written)
+    if (!result.Took)
         return Result::NothingToSend;
     m_host.Inform(Text(5311), Text(5312));
     return Result::Written;

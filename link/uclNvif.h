@@ -705,7 +705,8 @@ private:
     // ---------------------------------------------------------------------------------------------
     // Instrument commands: settings read and write, clock, calibration, data clear and power-off
     // (uclNvifCommands.cpp). Each takes the busy guard, clears a stale Cancel, and returns True only
-    // when the detector did what was asked. A null instrument is refused with False, nothing sent.
+    // when the detector did what was asked. A null instrument is refused with False, nothing sent. Each that
+    // changes the detector is bound to the connection its caller names (see WriteBinding).
     // ---------------------------------------------------------------------------------------------
 public:
     static constexpr int kReadCommandCount = 49;
@@ -731,32 +732,31 @@ public:
         NothingToWrite,
         Failed,
     };
+    // The connection a command's frames are bound to (see WriteBinding): always one the caller names, never none.
+    struct Bound
+    {
+        explicit Bound(quint64 connection) : Connection(connection) {}
+        quint64 Connection;
+    };
     // One write per flagged setting in a fixed order, then the closing "DW,W,"; the flags of each
     // acknowledged row are lowered. A value that does not fit its field refuses the whole write
     // before anything is sent.
-    // Bound to the given connection (see WriteBinding); without one, to the connection the call starts in.
-    WriteOutcome SetInstrumentOutcome(clsInstrument* instrument, std::optional<quint64> connection);
-    // The same, True only for Written.
-    bool SetInstrument(clsInstrument* instrument);
+    WriteOutcome SetInstrumentOutcome(clsInstrument* instrument, Bound connection);
     const WriteReport& LastWrite() const { return m_lastWrite; }
     // Erases the detector's logs and waits (LinkDelay ticks between queries, CompletionTimeout in
-    // all) until it reports completion. Bound to the given connection (see WriteBinding); without one, to the
-    // connection the call starts in.
-    bool BodyDataClear(std::optional<quint64> connection);
-    // Switches the detector off and releases the port; True when the detector acknowledged. Bound to the
-    // given connection (see WriteBinding): once that has ended nothing is sent and the port stays as it is.
-    // A detector that refuses stays connected, the port open.
-    bool BodyPowerOff(std::optional<quint64> connection);
+    // all) until it reports completion.
+    bool BodyDataClear(Bound connection);
+    // Switches the detector off and releases the port; True when the detector acknowledged. Once the connection
+    // has ended nothing is sent and the port stays as it is. A detector that refuses stays connected, the port open.
+    bool BodyPowerOff(Bound connection);
     // Sets the detector's clock (years 2000 to 2099; the detector holds two digits).
-    // Bound to the given connection (see WriteBinding); without one, to the connection the call starts in.
-    bool SetDateTime(OleDate date, std::optional<quint64> connection);
+    bool SetDateTime(OleDate date, Bound connection);
     // The same with the time taken from now for every frame sent, a resend or one after a check too, so that
     // the detector's clock ends as the PC's whatever the exchange waited.
-    bool SetDateTime(const std::function<OleDate()>& now, std::optional<quint64> connection);
-    // Zero and span calibration of the gases flagged "1" in four "0"/"1" characters, gas 1 first. Bound
-    // to the given connection (see WriteBinding); without one, to the connection the call starts in.
-    bool ZeroCal(const QString& gasFlags, std::optional<quint64> connection);
-    bool SpanCal(const QString& gasFlags, std::optional<quint64> connection);
+    bool SetDateTime(const std::function<OleDate()>& now, Bound connection);
+    // Zero and span calibration of the gases flagged "1" in four "0"/"1" characters, gas 1 first.
+    bool ZeroCal(const QString& gasFlags, Bound connection);
+    bool SpanCal(const QString& gasFlags, Bound connection);
     // Per-gas result of the last calibration: True when gas (0 to 3) passed.
     bool ZeroStatus(int gas) const;
     bool SpanStatus(int gas) const;
@@ -799,6 +799,10 @@ private:
     bool GetLatest(clsInstrument* instrument, const QByteArray& commandText);
     bool DataClearSequence();
     bool PauseTicks(qint32 ticks);
+    // A calibration's start, inside its lock and binding: a fresh run, the parser's result of an earlier one
+    // cleared (clearResult), and the gas flags checked (head: the frame they were for).
+    bool StartCalibration(const QString& gasFlags, const QByteArray& head,
+                          void (clsReplyParser::*clearResult)(const QString&));
 
     std::unique_ptr<clsInstrument> m_linkInstrument;
     qint16 m_linkDelay = 0;

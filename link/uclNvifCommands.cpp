@@ -206,12 +206,7 @@ bool uclNvif::GetSerialNo(clsInstrument* instrument)
 
 // --- Settings write ---
 
-bool uclNvif::SetInstrument(clsInstrument* instrument)
-{
-    return SetInstrumentOutcome(instrument, std::nullopt) == WriteOutcome::Written;
-}
-
-uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, std::optional<quint64> connection)
+uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, Bound connection)
 {
     if (!instrument) {
         m_log.Write(modMain::GetMessage(5538, {clsSerialLog::NowText()}));
@@ -221,7 +216,7 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, s
     if (!lock.Acquired())
         return WriteOutcome::Failed;
     InstrumentScope scope(*this, instrument);
-    const WriteBinding binding(*this, connection.value_or(m_connection));
+    const WriteBinding binding(*this, connection.Connection);
     m_cancel = false;
     m_commandOk = true;
     m_lastWrite = {};
@@ -296,7 +291,7 @@ uclNvif::WriteOutcome uclNvif::SetInstrumentOutcome(clsInstrument* instrument, s
 
 // --- Clock ---
 
-bool uclNvif::SetDateTime(OleDate date, std::optional<quint64> connection)
+bool uclNvif::SetDateTime(OleDate date, Bound connection)
 {
     return SetDateTime([date] { return date; }, connection);
 }
@@ -317,12 +312,12 @@ QByteArray ClockText(const QDateTime& when)
 
 } // namespace
 
-bool uclNvif::SetDateTime(const std::function<OleDate()>& now, std::optional<quint64> connection)
+bool uclNvif::SetDateTime(const std::function<OleDate()>& now, Bound connection)
 {
     CommandLock lock(*this);
     if (!lock.Acquired())
         return false;
-    const WriteBinding binding(*this, connection.value_or(m_connection));
+    const WriteBinding binding(*this, connection.Connection);
     m_cancel = false;
     m_endCheck.reset();
     const QDateTime start = QDateTime::currentDateTime();
@@ -380,12 +375,12 @@ bool uclNvif::DataClearSequence()
     }
 }
 
-bool uclNvif::BodyDataClear(std::optional<quint64> connection)
+bool uclNvif::BodyDataClear(Bound connection)
 {
     CommandLock lock(*this);
     if (!lock.Acquired())
         return false;
-    const WriteBinding binding(*this, connection.value_or(m_connection));
+    const WriteBinding binding(*this, connection.Connection);
     m_commandOk = true;
     m_cancel = false;
     m_endCheck.reset();
@@ -396,12 +391,12 @@ bool uclNvif::BodyDataClear(std::optional<quint64> connection)
     return m_commandOk;
 }
 
-bool uclNvif::BodyPowerOff(std::optional<quint64> connection)
+bool uclNvif::BodyPowerOff(Bound connection)
 {
     CommandLock lock(*this);
     if (!lock.Acquired())
         return false;
-    const WriteBinding binding(*this, connection.value_or(m_connection));
+    const WriteBinding binding(*this, connection.Connection);
     m_commandOk = true;
     m_cancel = false;
     m_log.Write(modMain::GetMessage(5506));
@@ -434,25 +429,32 @@ bool uclNvif::BodyPowerOff(std::optional<quint64> connection)
 
 // --- Calibration ---
 
-bool uclNvif::ZeroCal(const QString& gasFlags, std::optional<quint64> connection)
+bool uclNvif::StartCalibration(const QString& gasFlags, const QByteArray& head,
+                               void (clsReplyParser::*clearResult)(const QString&))
+{
+    m_commandOk = true;
+    m_cancel = false;
+    m_endCheck.reset();
+    // A result left from an earlier calibration must not count for this one.
+    if (clsReplyParser* parser = Parser())
+        (parser->*clearResult)(QString());
+    if (IsGasFlags(gasFlags))
+        return true;
+    m_log.Write(::modMain::GetMessage(30309, {gasFlags}));
+    m_lastExchange = {head, Ending::Failed, m_lastExchange.Number + 1};
+    m_commandOk = false;
+    return false;
+}
+
+bool uclNvif::ZeroCal(const QString& gasFlags, Bound connection)
 {
     CommandLock lock(*this);
     if (!lock.Acquired())
         return false;
-    const WriteBinding binding(*this, connection.value_or(m_connection));
-    m_commandOk = true;
-    m_cancel = false;
-    m_endCheck.reset();
-    clsReplyParser* parser = Parser();
-    // A result left from an earlier calibration must not count for this one.
-    if (parser)
-        parser->setZeroResult(QString());
-    if (!IsGasFlags(gasFlags)) {
-        m_log.Write(::modMain::GetMessage(30309, {gasFlags}));
-        m_lastExchange = {"SZ,W", Ending::Failed, m_lastExchange.Number + 1};
-        m_commandOk = false;
+    const WriteBinding binding(*this, connection.Connection);
+    if (!StartCalibration(gasFlags, "SZ,W", &clsReplyParser::setZeroResult))
         return false;
-    }
+    clsReplyParser* parser = Parser();
     if (Exchange(StatusWrite, "SZ,W," + gasFlags.toLatin1()) != StatusDone) {
         m_log.Write(modMain::GetMessage(5516, {clsSerialLog::NowText()}));
         m_commandOk = false;
@@ -485,24 +487,14 @@ bool uclNvif::ZeroCal(const QString& gasFlags, std::optional<quint64> connection
     return m_commandOk;
 }
 
-bool uclNvif::SpanCal(const QString& gasFlags, std::optional<quint64> connection)
+bool uclNvif::SpanCal(const QString& gasFlags, Bound connection)
 {
     CommandLock lock(*this);
     if (!lock.Acquired())
         return false;
-    const WriteBinding binding(*this, connection.value_or(m_connection));
-    m_commandOk = true;
-    m_cancel = false;
-    m_endCheck.reset();
-    // SpanStatus reports only what the detector sends after this span.
-    if (clsReplyParser* parser = Parser())
-        parser->setSpanResult(QString());
-    if (!IsGasFlags(gasFlags)) {
-        m_log.Write(::modMain::GetMessage(30309, {gasFlags}));
-        m_lastExchange = {"S1,W", Ending::Failed, m_lastExchange.Number + 1};
-        m_commandOk = false;
+    const WriteBinding binding(*this, connection.Connection);
+    if (!StartCalibration(gasFlags, "S1,W", &clsReplyParser::setSpanResult))
         return false;
-    }
     m_log.Write(modMain::GetMessage(5515, {clsSerialLog::NowText()}));
     // Its verdicts are what its own reply carried: the end check's reads are no answer to it. The result the
     // detector sends on its own behind the answer may come while they are out.

@@ -64,7 +64,7 @@ ConfigController::CalibrationResult ConfigController::Calibrate(bool span, const
     steps.Prepare = [this] { return Route::Prepared(m_calibrationConnection); };
     // Zero: every gas, whatever the selection; the link gives up at its completion bound. Each ends with the
     // link's check that the detector is still the one the page was read from, and the calibration's end line.
-    steps.Body = [this, span, &selection](quint64 connection) {
+    steps.Body = [this, span, &selection](uclNvif::Bound connection) {
         Route::Frames frames;
         frames.Done = span ? m_link.SpanCal(CalibrationRules::Flags(selection), connection)
                            : m_link.ZeroCal(QStringLiteral("1111"), connection);

@@ -425,7 +425,7 @@ DownloadController::Cleared DownloadController::ClearData(bool manual)
     Route::Steps steps;
     // By hand, the green line as the frames start. The link ends the serial log's part of it, after its own check
     // that the detector is still the one meant.
-    steps.Body = [this, manual](quint64 connection) {
+    steps.Body = [this, manual](uclNvif::Bound connection) {
         if (manual)
             Log(5433, kGreen);
         Route::Frames frames;
@@ -461,7 +461,7 @@ bool DownloadController::PowerOffAutomatically()
     texts.Shown = Route::Box::WithWhy;
     Route::Steps steps;
     // Only to the detector the page stands for (none, after a read that failed or was cancelled: nothing sent).
-    steps.Body = [this](quint64 connection) {
+    steps.Body = [this](uclNvif::Bound connection) {
         Route::Frames frames;
         frames.Done = m_link.BodyPowerOff(connection);
         frames.Why = CommandStops::CommandText(CommandStops::Command::PowerOff, m_link.LastExchange());

@@ -65,7 +65,8 @@ private slots:
         clsInstrument page;
         page.setSerialNo(QStringLiteral("NV9999999999"));
         page.setChange_SerialNo(true);
-        QCOMPARE(rig.link.SetInstrumentOutcome(&page, std::nullopt), uclNvif::WriteOutcome::Failed);
+        QCOMPARE(rig.link.SetInstrumentOutcome(&page, uclNvif::Bound(rig.link.ConnectionId())),
+                 uclNvif::WriteOutcome::Failed);
         QCOMPARE(rig.link.ScopeBegan()->SerialNo, a->SerialNo);
         QCOMPARE(rig.link.Target()->SerialNo, QStringLiteral("NV9999999999"));
         QVERIFY(rig.link.EndCheck());
@@ -113,7 +114,8 @@ private slots:
         QCOMPARE(rig.link.ConfirmTarget(true).Check, uclNvif::Confirmation::Confirmed);
         QVERIFY(rig.sim.Control(swap));
         const QString command = clear ? QStringLiteral("Data Clear") : Text(30821);
-        QVERIFY(!(clear ? rig.link.BodyDataClear(std::nullopt) : rig.link.SetDateTime(OleDate::now(), std::nullopt)));
+        QVERIFY(!(clear ? rig.link.BodyDataClear(uclNvif::Bound(rig.link.ConnectionId()))
+                        : rig.link.SetDateTime(OleDate::now(), uclNvif::Bound(rig.link.ConnectionId()))));
         const QString text = DetectorCheck::StoppedText(rig.link, command);
         QStringList names;
         for (const QString& head : named)
@@ -157,7 +159,8 @@ private slots:
             line.swap = true;
         }
         const QString command = Text(30821);
-        QVERIFY(!rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt));
+        QVERIFY(!rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0),
+                                       uclNvif::Bound(rig.link->ConnectionId())));
         const QString text = DetectorCheck::StoppedText(*rig.link, command);
         const DetectorIdentity a = *rig.link->ScopeBegan();
         if (heldUp) {

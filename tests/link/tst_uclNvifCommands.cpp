@@ -170,7 +170,8 @@ private slots:
 
         inst.setBumpSupported(true);
         RaiseWriteFlags(inst);
-        QVERIFY(rig.link.SetInstrument(&inst));
+        QCOMPARE(rig.link.SetInstrumentOutcome(&inst, uclNvif::Bound(rig.link.ConnectionId())),
+                 uclNvif::WriteOutcome::Written);
 
         QStringList expected;
         for (const QString& code : kSettingCodes)
@@ -196,7 +197,8 @@ private slots:
         clsInstrument inst;
         inst.setIntervals(60);
         inst.setBumpLimit(30);
-        QVERIFY(rig.link.SetInstrument(&inst));
+        QCOMPARE(rig.link.SetInstrumentOutcome(&inst, uclNvif::Bound(rig.link.ConnectionId())),
+                 uclNvif::WriteOutcome::Written);
         QCOMPARE(rig.Sent(), (QStringList{"XP,W,003C", "DW,W,"}));
         QCOMPARE(RaisedFlags(inst), QStringList{"Change_BumpLimit"});
     }
@@ -212,7 +214,8 @@ private slots:
         inst.setSerialNo(QStringLiteral("NEW SERIAL"));
         inst.setAlarmMode(2);
         inst.setIntervals(120);
-        QVERIFY(!rig.link.SetInstrument(&inst));
+        QCOMPARE(rig.link.SetInstrumentOutcome(&inst, uclNvif::Bound(rig.link.ConnectionId())),
+                 uclNvif::WriteOutcome::Failed);
         QCOMPARE(Heads(rig.Sent()), (QStringList{"XZ,W,", "XS,W,", "IN,W,", "IN,W,"}));
         QCOMPARE(RaisedFlags(inst), (QStringList{"Change_SerialNo", "Change_AlarmMode", "Change_Interval"}));
         QCOMPARE(rig.sim.Get(QStringLiteral("XZ")).trimmed(), QStringLiteral("NEW USER"));
@@ -273,7 +276,7 @@ private slots:
         inst.setUserID(QStringLiteral("NEW USER"));
         inst.setStationID(QStringLiteral("NEW STATION"));
         inst.setAlarmMode(2);
-        QCOMPARE(rig.link.SetInstrumentOutcome(&inst, connection), uclNvif::WriteOutcome::Failed);
+        QCOMPARE(rig.link.SetInstrumentOutcome(&inst, uclNvif::Bound(connection)), uclNvif::WriteOutcome::Failed);
         QVERIFY(changed && rig.link.ConnectionId() != connection);
         if (!control.isEmpty())
             QVERIFY(rig.sim.Control(QStringLiteral("silence off")));
@@ -294,7 +297,8 @@ private slots:
         rig.to.emplace(rig.link, rig.link.IdentityOnLine(std::nullopt, true));
         inst.ClearChangeFlags();
         inst.setIntervals(600);
-        QVERIFY(rig.link.SetInstrument(&inst));
+        QCOMPARE(rig.link.SetInstrumentOutcome(&inst, uclNvif::Bound(rig.link.ConnectionId())),
+                 uclNvif::WriteOutcome::Written);
         QVERIFY(!rig.link.WriteCrossed());
         QCOMPARE(rig.Sent().mid(sent.size()), (QStringList{"XP,W,0258", "DW,W,"}));
     }
@@ -338,7 +342,8 @@ private slots:
             inst.setUserID(QStringLiteral("NEW USER"));
             inst.setStationID(QStringLiteral("NEW STATION"));
             inst.setIntervals(120);
-            done = rig.link.SetInstrument(&inst);
+            done = rig.link.SetInstrumentOutcome(&inst, uclNvif::Bound(rig.link.ConnectionId())) ==
+                   uclNvif::WriteOutcome::Written;
             const uclNvif::WriteReport& report = rig.link.LastWrite();
             QCOMPARE(report.Stopped, std::optional<SettingItem>(SettingItem::StationID));
             QCOMPARE(report.End, end);
@@ -347,11 +352,12 @@ private slots:
             done = rig.link.GetInstrument(&inst);
         } else if (command.startsWith(QLatin1String("clock"))) {
             const int year = command.endsWith(QLatin1String("2100")) ? 2100 : 2024;
-            done = rig.link.SetDateTime(OleDate::fromParts(year, 6, 15, 12, 0, 0), std::nullopt);
+            done = rig.link.SetDateTime(OleDate::fromParts(year, 6, 15, 12, 0, 0),
+                                        uclNvif::Bound(rig.link.ConnectionId()));
         } else if (command == QLatin1String("span")) {
-            done = rig.link.SpanCal(QStringLiteral("1111"), std::nullopt);
+            done = rig.link.SpanCal(QStringLiteral("1111"), uclNvif::Bound(rig.link.ConnectionId()));
         } else {
-            done = rig.link.BodyPowerOff(std::nullopt);
+            done = rig.link.BodyPowerOff(uclNvif::Bound(rig.link.ConnectionId()));
         }
         QVERIFY(!done);
         QCOMPARE(QString::fromLatin1(rig.link.LastExchange().Head), head);
@@ -388,11 +394,13 @@ private slots:
             QVERIFY(rig.sim.Control(control));
         clsInstrument inst;
         if (command == QLatin1String("clock")) {
-            QVERIFY(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt));
+            QVERIFY(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0),
+                                         uclNvif::Bound(rig.link.ConnectionId())));
             QCOMPARE(rig.sim.Get(QStringLiteral("HC")), QStringLiteral("240615120000"));
         } else if (command == QLatin1String("write")) {
             inst.setIntervals(120);
-            QVERIFY(rig.link.SetInstrument(&inst));
+            QCOMPARE(rig.link.SetInstrumentOutcome(&inst, uclNvif::Bound(rig.link.ConnectionId())),
+                     uclNvif::WriteOutcome::Written);
             QCOMPARE(rig.sim.Get(QStringLiteral("XP")), QStringLiteral("0078"));
         } else {
             QVERIFY(rig.link.GetRomNo(&inst));
@@ -413,7 +421,7 @@ private slots:
         const quint64 connection = rig.link.ConnectionId();
         rig.link.setLinkMode(uclNvif::ModeConnecting);
         rig.link.setLinkMode(uclNvif::ModeCommand);
-        QVERIFY(!rig.link.BodyPowerOff(connection));
+        QVERIFY(!rig.link.BodyPowerOff(uclNvif::Bound(connection)));
         QCOMPARE(rig.link.LastExchange().End, uclNvif::Ending::NotSent);
         QVERIFY(rig.Sent().isEmpty());
         QVERIFY(rig.link.PortOpen());
@@ -428,7 +436,7 @@ private slots:
         const quint64 connection = rig.link.ConnectionId();
         rig.link.setLinkMode(uclNvif::ModeConnecting);
         rig.link.setLinkMode(uclNvif::ModeCommand);
-        QVERIFY(!rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), connection));
+        QVERIFY(!rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), uclNvif::Bound(connection)));
         QVERIFY(rig.link.WriteCrossed());
         QCOMPARE(rig.link.LastExchange().End, uclNvif::Ending::NotSent);
         QVERIFY(rig.Sent().isEmpty());
@@ -483,7 +491,8 @@ private slots:
             inst.setGasUnit(0, value.toString());
         const QStringList flags = RaisedFlags(inst);
 
-        QVERIFY(!rig.link.SetInstrument(&inst));
+        QCOMPARE(rig.link.SetInstrumentOutcome(&inst, uclNvif::Bound(rig.link.ConnectionId())),
+                 uclNvif::WriteOutcome::Failed);
         QVERIFY(rig.Sent().isEmpty());
         QCOMPARE(RaisedFlags(inst), flags);
         const QString log = rig.Log();
@@ -514,7 +523,7 @@ private slots:
         QVERIFY(rig.Start());
         if (refused)
             QVERIFY(rig.sim.Control(QStringLiteral("refuse HC,W")));
-        QCOMPARE(rig.link.SetDateTime(OleDate::fromDateTime(when), std::nullopt), result);
+        QCOMPARE(rig.link.SetDateTime(OleDate::fromDateTime(when), uclNvif::Bound(rig.link.ConnectionId())), result);
         QCOMPARE(rig.sim.Get(QStringLiteral("HC")), held);
         const QStringList sent = rig.Sent();
         if (when.date().year() == 2100) {
@@ -548,7 +557,7 @@ private slots:
         rig.link.setLinkDelay(1);
         rig.link.setCompletionTimeout(timeoutSeconds);
         rig.link.setCancel(true); // left from an earlier operation
-        QCOMPARE(rig.link.BodyDataClear(std::nullopt), result);
+        QCOMPARE(rig.link.BodyDataClear(uclNvif::Bound(rig.link.ConnectionId())), result);
         const QStringList sent = rig.Sent();
         QCOMPARE(sent.count(QStringLiteral("XC,W,")), 1);
         if (queries >= 0)
@@ -564,7 +573,7 @@ private slots:
         QVERIFY(rig.Start());
         QVERIFY(rig.sim.Control(QStringLiteral("busy SZ 2")));
         QVERIFY(rig.sim.Control(QStringLiteral("result SZ 0100")));
-        QVERIFY(rig.link.ZeroCal(QStringLiteral("1111"), std::nullopt));
+        QVERIFY(rig.link.ZeroCal(QStringLiteral("1111"), uclNvif::Bound(rig.link.ConnectionId())));
         QCOMPARE(rig.Sent(), (QStringList{"SZ,W,1111", "SZ,C,", "SZ,C,", "SZ,C,"}));
         QList<bool> passed;
         for (int gas = -1; gas <= 4; ++gas)
@@ -573,12 +582,12 @@ private slots:
 
         // A refused start: the earlier result no longer counts.
         QVERIFY(rig.sim.Control(QStringLiteral("refuse SZ,W")));
-        QVERIFY(!rig.link.ZeroCal(QStringLiteral("1111"), std::nullopt));
+        QVERIFY(!rig.link.ZeroCal(QStringLiteral("1111"), uclNvif::Bound(rig.link.ConnectionId())));
         QVERIFY(!rig.link.ZeroStatus(0));
         QVERIFY(rig.Log().contains(MessageLead(5516)));
 
         // Flags that are not one "0" or "1" per gas are never sent.
-        QVERIFY(!rig.link.ZeroCal(QStringLiteral("11,1"), std::nullopt));
+        QVERIFY(!rig.link.ZeroCal(QStringLiteral("11,1"), uclNvif::Bound(rig.link.ConnectionId())));
         QCOMPARE(rig.sim.CountReceived(QStringLiteral("SZ,W,11,1")), 0);
     }
 
@@ -588,7 +597,7 @@ private slots:
         QVERIFY(rig.Start());
         QVERIFY(rig.sim.Control(QStringLiteral("busy SZ 1000")));
         rig.link.setCompletionTimeout(1);
-        QVERIFY(!rig.link.ZeroCal(QStringLiteral("1000"), std::nullopt));
+        QVERIFY(!rig.link.ZeroCal(QStringLiteral("1000"), uclNvif::Bound(rig.link.ConnectionId())));
         QVERIFY(rig.Log().contains(QStringLiteral("did not finish the zero calibration")));
     }
 
@@ -597,13 +606,13 @@ private slots:
         Rig rig;
         QVERIFY(rig.Start());
         QVERIFY(rig.sim.Control(QStringLiteral("result S2 0100")));
-        QVERIFY(rig.link.SpanCal(QStringLiteral("1111"), std::nullopt));
+        QVERIFY(rig.link.SpanCal(QStringLiteral("1111"), uclNvif::Bound(rig.link.ConnectionId())));
         QVERIFY(platform::WaitFor([&] { return rig.link.SpanStatus(0); }, 3000));
         QVERIFY(!rig.link.SpanStatus(1));
 
         // This span brings no result: the last one is not shown as its own.
         QVERIFY(rig.sim.Control(QStringLiteral("result S2 none")));
-        QVERIFY(rig.link.SpanCal(QStringLiteral("1111"), std::nullopt));
+        QVERIFY(rig.link.SpanCal(QStringLiteral("1111"), uclNvif::Bound(rig.link.ConnectionId())));
         QVERIFY(WaitTicks(rig.link.TickTimer(), 2));
         for (int gas = 0; gas < 4; ++gas)
             QVERIFY(!rig.link.SpanStatus(gas));
@@ -626,7 +635,7 @@ private slots:
         QVERIFY(rig.sim.Control(QStringLiteral("result S2 0000")));
         if (split > 0)
             QVERIFY(rig.sim.Control(QStringLiteral("split %1").arg(split)));
-        QVERIFY(rig.link.SpanCal(QStringLiteral("1111"), std::nullopt));
+        QVERIFY(rig.link.SpanCal(QStringLiteral("1111"), uclNvif::Bound(rig.link.ConnectionId())));
         QVERIFY(platform::WaitFor([&] { return rig.link.SpanStatus(3); }, 1000));
         for (int gas = 0; gas < 4; ++gas)
             QVERIFY(rig.link.SpanStatus(gas));
@@ -655,7 +664,7 @@ private slots:
             QVERIFY(rig.sim.Control(control));
         rig.link.setPowerOffTicks(2);
         const quint64 connection = rig.link.ConnectionId();
-        QCOMPARE(rig.link.BodyPowerOff(std::nullopt), acknowledged);
+        QCOMPARE(rig.link.BodyPowerOff(uclNvif::Bound(rig.link.ConnectionId())), acknowledged);
         QCOMPARE(rig.link.PortOpen(), !released);
         QCOMPARE(rig.link.Connected(), !released);
         if (released)

@@ -110,7 +110,8 @@ private slots:
         QCOMPARE(RaisedFlags(inst), AfterRead());
 
         inst.SetChangeFlags(true);
-        QVERIFY(rig.link.SetInstrument(&inst));
+        QCOMPARE(rig.link.SetInstrumentOutcome(&inst, uclNvif::Bound(rig.link.ConnectionId())),
+                 uclNvif::WriteOutcome::Written);
         const QStringList golden = {
             "XZ,W,USER-A          ",
             "XS,W,STATION-7       ",
@@ -179,7 +180,8 @@ private slots:
         inst.setAlarm(0, 55.0f);
         inst.setAutoCalib(2, 30.0f);
 
-        QVERIFY(rig.link.SetInstrument(&inst));
+        QCOMPARE(rig.link.SetInstrumentOutcome(&inst, uclNvif::Bound(rig.link.ConnectionId())),
+                 uclNvif::WriteOutcome::Written);
         const QStringList sent = rig.Sent().mid(reads);
         QCOMPARE(Heads(sent), heads);
         QCOMPARE(sent.first(), QStringLiteral("A1,W,   12, 19.5, 10.0,   25"));
@@ -205,7 +207,8 @@ private slots:
         kept.removeAll(QStringLiteral("Change_UserID"));
         kept.removeAll(QStringLiteral("Change_StationID"));
 
-        QVERIFY(!rig.link.SetInstrument(&inst));
+        QCOMPARE(rig.link.SetInstrumentOutcome(&inst, uclNvif::Bound(rig.link.ConnectionId())),
+                 uclNvif::WriteOutcome::Failed);
         QCOMPARE(Heads(rig.Sent().mid(reads)), (QStringList{"XZ,W,", "XS,W,", "IN,W,", "IN,W,"}));
         QCOMPARE(RaisedFlags(inst), kept);
         const QString log = rig.Log();
@@ -220,7 +223,8 @@ private slots:
         clsInstrument inst(kConfig);
         qsizetype reads = 0;
         QVERIFY(rig.Read(inst, reads));
-        QVERIFY(!rig.link.SetInstrument(&inst));
+        QCOMPARE(rig.link.SetInstrumentOutcome(&inst, uclNvif::Bound(rig.link.ConnectionId())),
+                 uclNvif::WriteOutcome::NothingToWrite);
         QCOMPARE(rig.Sent().size(), reads);
         const QString log = rig.Log();
         QVERIFY(log.indexOf(MessageLead(5536)) >= 0);
@@ -254,7 +258,8 @@ private slots:
         }
         const QStringList flags = RaisedFlags(inst);
 
-        QVERIFY(!rig.link.SetInstrument(&inst));
+        QCOMPARE(rig.link.SetInstrumentOutcome(&inst, uclNvif::Bound(rig.link.ConnectionId())),
+                 uclNvif::WriteOutcome::Failed);
         QCOMPARE(rig.Sent().size(), reads);
         QCOMPARE(RaisedFlags(inst), flags);
         const QString log = rig.Log();
@@ -353,7 +358,7 @@ private slots:
         QFETCH(QString, passed);
         Rig rig;
         QVERIFY2(rig.Start(controls), qPrintable(rig.Failure()));
-        QCOMPARE(rig.link.SpanCal(QStringLiteral("1111"), std::nullopt), done);
+        QCOMPARE(rig.link.SpanCal(QStringLiteral("1111"), uclNvif::Bound(rig.link.ConnectionId())), done);
         QCOMPARE(rig.link.LastExchange().End, done ? uclNvif::Ending::Done : uclNvif::Ending::Refused);
         QString status;
         for (int g = 0; g < clsInstrument::kGasCount; ++g)

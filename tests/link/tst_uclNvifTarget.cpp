@@ -56,16 +56,20 @@ private slots:
         QTest::newRow("settings") << Command([](uclNvif& link) {
             clsInstrument inst;
             inst.setChange_AlarmMode(true);
-            return link.SetInstrument(&inst);
+            return link.SetInstrumentOutcome(&inst, uclNvif::Bound(link.ConnectionId())) ==
+                   uclNvif::WriteOutcome::Written;
         });
-        QTest::newRow("clock") << Command(
-            [](uclNvif& link) { return link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt); });
-        QTest::newRow("data clear") << Command([](uclNvif& link) { return link.BodyDataClear(std::nullopt); });
+        QTest::newRow("clock") << Command([](uclNvif& link) {
+            return link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), uclNvif::Bound(link.ConnectionId()));
+        });
+        QTest::newRow("data clear") << Command(
+            [](uclNvif& link) { return link.BodyDataClear(uclNvif::Bound(link.ConnectionId())); });
         QTest::newRow("zero") << Command(
-            [](uclNvif& link) { return link.ZeroCal(QStringLiteral("1111"), std::nullopt); });
+            [](uclNvif& link) { return link.ZeroCal(QStringLiteral("1111"), uclNvif::Bound(link.ConnectionId())); });
         QTest::newRow("span") << Command(
-            [](uclNvif& link) { return link.SpanCal(QStringLiteral("1111"), std::nullopt); });
-        QTest::newRow("power off") << Command([](uclNvif& link) { return link.BodyPowerOff(std::nullopt); });
+            [](uclNvif& link) { return link.SpanCal(QStringLiteral("1111"), uclNvif::Bound(link.ConnectionId())); });
+        QTest::newRow("power off") << Command(
+            [](uclNvif& link) { return link.BodyPowerOff(uclNvif::Bound(link.ConnectionId())); });
     }
     void writeNamingNoDetectorIsRefused()
     {
@@ -121,7 +125,8 @@ private slots:
         a.UserID = rig.sim.Get(QStringLiteral("XZ")).trimmed();
         a.DummySerial = DetectorIdentity::OrBlank(rig.sim.Get(QStringLiteral("HN")).trimmed());
         const uclNvif::WriteTo to(rig.link, a);
-        QVERIFY(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt));
+        QVERIFY(
+            rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), uclNvif::Bound(rig.link.ConnectionId())));
         if (silence == 1) {
             QVERIFY(rig.sim.Control(QStringLiteral("silence on")));
             clsInstrument read;
@@ -132,7 +137,9 @@ private slots:
             clock.now += 2000;
         if (!swap.isEmpty())
             QVERIFY(rig.sim.Control(swap));
-        QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 1), std::nullopt), set);
+        QCOMPARE(
+            rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 1), uclNvif::Bound(rig.link.ConnectionId())),
+            set);
         if (!sent) {
             QCOMPARE(rig.link.LastExchange().End, uclNvif::Ending::NotSent);
             QCOMPARE(rig.link.TargetStop().Check, uclNvif::Confirmation::Other);
@@ -174,7 +181,7 @@ private slots:
         int taken = 0;
         OleDate last;
         const auto now = [&] { return last = OleDate::fromParts(2024, 6, 15, 12, 0, 10 * taken++); };
-        QVERIFY(rig.link.SetDateTime(now, std::nullopt));
+        QVERIFY(rig.link.SetDateTime(now, uclNvif::Bound(rig.link.ConnectionId())));
         QCOMPARE(FramesAfter(rig, before).filter(QStringLiteral("HC,W,")).size(), 2);
         QCOMPARE(rig.sim.Get(QStringLiteral("HC")), last.toDateTime().toString(QStringLiteral("yyMMddHHmmss")));
         QCOMPARE(rig.link.LastExchange().End, uclNvif::Ending::Done);
@@ -205,7 +212,9 @@ private slots:
         const uclNvif::WriteTo to(rig.link, a);
         QCOMPARE(rig.link.ConfirmTarget(true).Check, uclNvif::Confirmation::Confirmed);
         QVERIFY(rig.sim.Control(control));
-        QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt), set);
+        QCOMPARE(
+            rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), uclNvif::Bound(rig.link.ConnectionId())),
+            set);
         const QStringList frames = FramesAfter(rig, before);
         QCOMPARE(frames.filter(QStringLiteral("HC,W,")).size(), sent);
         // Every clock frame a detector received follows a check.
@@ -258,7 +267,9 @@ private slots:
             QVERIFY(rig.sim.Control(set));
         const uclNvif::WriteTo to(rig.link, a);
         QCOMPARE(rig.link.ConfirmTarget(true).Check, same ? uclNvif::Confirmation::Confirmed : uclNvif::Confirmation::Other);
-        QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt), same);
+        QCOMPARE(
+            rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), uclNvif::Bound(rig.link.ConnectionId())),
+            same);
     }
 
     // A quiet wait (no frame out, nothing outstanding) longer than the gate's bound is a silence too: the
@@ -288,8 +299,8 @@ private slots:
         // Right after the first frame (no check before it: the one above is fresh).
         if (swap)
             QVERIFY(rig.sim.Control(QStringLiteral("detector B after 1")));
-        const bool done =
-            zero ? rig.link.ZeroCal(QStringLiteral("1111"), std::nullopt) : rig.link.BodyDataClear(std::nullopt);
+        const bool done = zero ? rig.link.ZeroCal(QStringLiteral("1111"), uclNvif::Bound(rig.link.ConnectionId()))
+                               : rig.link.BodyDataClear(uclNvif::Bound(rig.link.ConnectionId()));
         QCOMPARE(done, !swap);
         const QStringList frames = FramesAfter(rig, before);
         const QString first = zero ? QStringLiteral("SZ,W,1111") : QStringLiteral("XC,W,");
@@ -329,7 +340,7 @@ private slots:
         const qsizetype before = rig.sim.Received().size();
         if (!swap.isEmpty())
             QVERIFY(rig.sim.Control(swap));
-        QCOMPARE(rig.link.ZeroCal(QStringLiteral("1111"), std::nullopt), swap.isEmpty());
+        QCOMPARE(rig.link.ZeroCal(QStringLiteral("1111"), uclNvif::Bound(rig.link.ConnectionId())), swap.isEmpty());
         const QStringList frames = FramesAfter(rig, before);
         QVERIFY(frames.indexOf(QStringLiteral("SZ,C,")) >= 0);
         QCOMPARE(frames.mid(frames.lastIndexOf(QStringLiteral("SZ,C,")) + 1, kWriteCheck.size()), kWriteCheck);
@@ -395,7 +406,9 @@ private slots:
         QCOMPARE(int(report.Check), check);
         if (report.Check == uclNvif::Confirmation::NotKnown)
             QCOMPARE(report.Read.End, uclNvif::Ending::Refused);
-        QCOMPARE(rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt), set);
+        QCOMPARE(
+            rig.link.SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), uclNvif::Bound(rig.link.ConnectionId())),
+            set);
         QCOMPARE(rig.sim.ReceivedBy(u'B').filter(QRegularExpression(QStringLiteral("^..,[WC],"))), QStringList{});
     }
 
@@ -598,8 +611,10 @@ private slots:
         clsInstrument inst;
         inst.setIntervals(120);
         inst.setLcdBackLight(5);
-        QCOMPARE(clock ? rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt)
-                       : rig.link->SetInstrument(&inst),
+        QCOMPARE(clock ? rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0),
+                                               uclNvif::Bound(rig.link->ConnectionId()))
+                       : (rig.link->SetInstrumentOutcome(&inst, uclNvif::Bound(rig.link->ConnectionId())) ==
+                          uclNvif::WriteOutcome::Written),
                  !swap);
         QCOMPARE(line.ChangesToB(), QStringList{});
         if (!clock)
@@ -659,11 +674,13 @@ private slots:
         inst.setIntervals(120);
         bool done = false;
         if (command == QLatin1String("clock"))
-            done = rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt);
+            done = rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0),
+                                         uclNvif::Bound(rig.link->ConnectionId()));
         else if (command == QLatin1String("update"))
-            done = rig.link->SetInstrument(&inst);
+            done = rig.link->SetInstrumentOutcome(&inst, uclNvif::Bound(rig.link->ConnectionId())) ==
+                   uclNvif::WriteOutcome::Written;
         else
-            done = rig.link->BodyDataClear(std::nullopt);
+            done = rig.link->BodyDataClear(uclNvif::Bound(rig.link->ConnectionId()));
         const QString log = rig.Log();
         QVERIFY2(done == !swap, qPrintable(log));
         QCOMPARE(line.ChangesToB(), QStringList{});
@@ -712,7 +729,9 @@ private slots:
                 return true;
             },
             2000);
-        QCOMPARE(rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt), !swap);
+        QCOMPARE(
+            rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), uclNvif::Bound(rig.link->ConnectionId())),
+            !swap);
         QCOMPARE(clock.Stalls, 1);
         QCOMPARE(line.ChangesToB(), QStringList{});
         if (swap) {
@@ -750,7 +769,9 @@ private slots:
         line.at = "XZ,R,";
         line.stalls = stalls;
         line.stallMs = 2200;
-        QCOMPARE(rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt), done);
+        QCOMPARE(
+            rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), uclNvif::Bound(rig.link->ConnectionId())),
+            done);
         const QStringList writes = line.Received().filter(QRegularExpression(QStringLiteral("^..,W,")));
         if (done) {
             QCOMPARE(writes.size(), 1);
@@ -870,7 +891,8 @@ private slots:
             }
             return answer(frame);
         };
-        QVERIFY(rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt));
+        QVERIFY(
+            rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), uclNvif::Bound(rig.link->ConnectionId())));
         QVERIFY(held);
         QCOMPARE(line.Received().filter(QRegularExpression(QStringLiteral("^HC,W,"))).size(), 1);
         QVERIFY(rig.serial->TakeWaitingCalls > 0);
@@ -925,7 +947,9 @@ private slots:
             }
             return reply;
         };
-        QCOMPARE(rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt), !swap);
+        QCOMPARE(
+            rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), uclNvif::Bound(rig.link->ConnectionId())),
+            !swap);
         QCOMPARE(line.Received(), sent);
         QCOMPARE(line.ChangesToB(), QStringList{});
     }
