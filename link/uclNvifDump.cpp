@@ -220,7 +220,7 @@ void uclNvif::RequestBlock(int n)
     }
     // The line is in step once it has been quiet with no answer owed: a surplus from here on leaves only later
     // blocks suspect.
-    if (!m_imageLine.OwedFrom && m_gate.QuietForBound())
+    if (!m_imageLine.OwedFrom && m_gate.QuietForBound(m_gate.Ran()))
         m_imageLine.InStepAt = m_imageLine.Taken.size();
     // Waiting from before the send, so that a write that fails fails the block. The send drops what came
     // before it (and a drop shows the line out of step).
@@ -346,7 +346,15 @@ bool uclNvif::ImageSettled()
 {
     while (m_imageLine.OwedFrom && !m_imageEnded) {
         const BehindLast behind(m_imageLine.Behind);
-        WaitUntil([this] { return m_blockTouched || m_cancel || m_gate.QuietForBound(); }, ExchangeBoundMs());
+        bool quiet = false;
+        WaitUntil(
+            [&] {
+                if (m_blockTouched || m_cancel)
+                    return true;
+                quiet = m_gate.QuietForBound(m_gate.Ran());
+                return quiet;
+            },
+            ExchangeBoundMs());
         if (m_cancel)
             return false;
         // A program held up behind the last block finds the line quiet by the clock alone: what waits at the port
@@ -358,7 +366,7 @@ bool uclNvif::ImageSettled()
                 return false;
             continue;
         }
-        if (!m_gate.QuietForBound())
+        if (!quiet)
             return false;
         m_imageLine.OwedFrom.reset();
     }
