@@ -835,12 +835,13 @@ private slots:
         inst.setIntervals(120);
         inst.setLcdBackLight(5);
         bool done = false;
+        const uclNvif::Bound connection(rig.link->ConnectionId());
         if (command == QLatin1String("clock"))
-            done = rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), std::nullopt);
+            done = rig.link->SetDateTime(OleDate::fromParts(2024, 6, 15, 12, 0, 0), connection);
         else if (command == QLatin1String("update"))
-            done = rig.link->SetInstrument(&inst);
+            done = rig.link->SetInstrumentOutcome(&inst, connection) == uclNvif::WriteOutcome::Written;
         else
-            done = rig.link->BodyDataClear(std::nullopt);
+            done = rig.link->BodyDataClear(connection);
         const QString log = rig.Log();
         // Never as a detector that did not answer, nor as another one.
         QVERIFY2(!log.contains(MessageLead(31138)) && !log.contains(MessageLead(31125)), qPrintable(log));
