@@ -127,7 +127,8 @@ void BM_RebuildAgainstBare(benchmark::State& state)
     app.DatabasePath = TheStore().path;
     app.DataSelect = {true, true, true};
     frmMain window(app, session,
-                   std::make_unique<uclNvif>(std::make_unique<FakeTransport>(), std::make_unique<FakeTransport>()));
+                   std::make_unique<uclNvif>(uclNvifTestKey(), std::make_unique<FakeTransport>(),
+                                             std::make_unique<FakeTransport>()));
     window.resize(1000, 700);
     window.show();
     window.Data().setLogTreeStale(true);

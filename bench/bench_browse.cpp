@@ -70,7 +70,8 @@ struct Rig
         platform::SetLanguage(platform::Language::English);
         window = std::make_unique<frmMain>(
             app, session,
-            std::make_unique<uclNvif>(std::make_unique<FakeTransport>(), std::make_unique<FakeTransport>()));
+            std::make_unique<uclNvif>(uclNvifTestKey(), std::make_unique<FakeTransport>(),
+                                      std::make_unique<FakeTransport>()));
         window->setStartFolder(dir.path());
         if (!window->Form_Load())
             return false;

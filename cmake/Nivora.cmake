@@ -32,6 +32,13 @@ function(nivora_library name)
   nivora_warnings(${name})
 endfunction()
 
+# The link's test-only ways (uclNvif's constructor with given transports, its direct send) take a key that only
+# code compiled with NIVORA_TEST_TARGET can make. A test's or a benchmark's own sources get it, PRIVATE, and
+# nothing else does: a library, the link's among them, is compiled once without it for tests and programs alike.
+function(nivora_test_target target)
+  target_compile_definitions(${target} PRIVATE NIVORA_TEST_TARGET)
+endfunction()
+
 # The one bound on a test's run, in seconds; nothing else sets one. On a machine whose other work keeps its load
 # at three times its cores the longest tests run about four times as long as alone (about 280 s measured).
 set(NIVORA_TEST_TIMEOUT 1200)
@@ -46,6 +53,7 @@ function(nivora_tests)
     add_executable(${n} ${src})
     target_link_libraries(${n} PRIVATE ${A_LIBS} Qt6::Test)
     target_include_directories(${n} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    nivora_test_target(${n})
     nivora_warnings(${n})
     add_test(NAME ${n} COMMAND ${n})
     set_tests_properties(${n} PROPERTIES TIMEOUT ${NIVORA_TEST_TIMEOUT}
@@ -111,5 +119,6 @@ function(nivora_bench name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
+  nivora_test_target(${name})
   nivora_warnings(${name})
 endfunction()

@@ -27,11 +27,21 @@ class clsReplyHandler;
 class clsReplyParser;
 class clsWritePlan;
 
+// The key to the link's test-only ways: the constructor with given transports, the engine's direct send and its
+// active transport. Only code compiled with NIVORA_TEST_TARGET can make one, which the build gives the tests' and
+// the benchmarks' own sources alone (cmake/Nivora.cmake), never a library (the link's is built once for both) or
+// a program: there, code that reaches those ways does not compile, whatever names or files it reaches them by.
+class uclNvifTestKey final
+{
+#ifdef NIVORA_TEST_TARGET
+public:
+#endif
+    explicit uclNvifTestKey() = default;
+};
+
 class uclNvif : public QObject
 {
     Q_OBJECT
-    // Tests hand frames to the engine directly; nothing else does.
-    friend class uclNvifTestPeer;
 
 public:
     // How an exchange ended, as far as the link can tell: the detector took the command, answered that it
@@ -95,10 +105,22 @@ public:
 
     // With the serial port and the IrDA socket of this machine.
     explicit uclNvif(QObject* parent = nullptr);
-    // With given transports (tests).
-    uclNvif(std::unique_ptr<clsTransport> serial, std::unique_ptr<clsTransport> irda, QObject* parent = nullptr);
+    // With given transports (tests and benchmarks).
+    uclNvif(uclNvifTestKey, std::unique_ptr<clsTransport> serial, std::unique_ptr<clsTransport> irda,
+            QObject* parent = nullptr)
+        : uclNvif(std::move(serial), std::move(irda), parent)
+    {
+    }
     ~uclNvif() override;
+    // Tests hand frames to the engine directly (tests/link/LinkPeer.h); nothing else does.
+    void DataSend(uclNvifTestKey, const QByteArray& frame, bool resetRetries) { DataSend(frame, resetRetries); }
+    const clsTransport& ActiveTransport(uclNvifTestKey) const { return ActiveTransport(); }
 
+private:
+    // Both constructors above end here.
+    uclNvif(std::unique_ptr<clsTransport> serial, std::unique_ptr<clsTransport> irda, QObject* parent);
+
+public:
     // --- Engine properties ---
     qint32 status() const { return m_status; }
     void setStatus(qint32 value) { m_status = value; }

@@ -1,43 +1,49 @@
-# The link befriends one class so that tests can hand frames to its port past a command's scope. Only the
-# tests and the benchmarks may define or name it: anywhere else it would be a way round the link's rules. The
-# rule: the name uclNvifTestPeer appears in no source outside tests/ and bench/, but for the one friend
-# declaration in link/uclNvif.h.
-# Run as: cmake -DROOT=<source folder> -P CheckTestPeer.cmake
+# The link's test-only ways (the constructor with given transports, the engine's direct send that the test peer
+# uses) take a key that only code compiled with NIVORA_TEST_TARGET can make. The rule, on what the build
+# compiles: the tests' and the benchmarks' own sources alone carry the definition; no library (the link's, built
+# once for tests and programs alike) and no program does. test_peer_refusals compiles probes with these flags.
+# Run as: cmake -DBUILD=<configured build folder> -P CheckTestPeer.cmake
 cmake_minimum_required(VERSION 3.25)
-set(name "uclNvifTestPeer")
-file(GLOB_RECURSE files RELATIVE "${ROOT}" LIST_DIRECTORIES false
-     "${ROOT}/*.cpp" "${ROOT}/*.h" "${ROOT}/*.cc" "${ROOT}/*.cxx" "${ROOT}/*.hpp" "${ROOT}/*.hh" "${ROOT}/*.hxx"
-     "${ROOT}/*.inl" "${ROOT}/*.ipp" "${ROOT}/*.tpp")
-list(FILTER files EXCLUDE REGEX "^(build|\\.|tests/|bench/)")
-
-set(failures 0)
-foreach(f IN LISTS files)
-  file(READ "${ROOT}/${f}" content)
-  string(FIND "${content}" "${name}" at)
-  if(at EQUAL -1)
+if(NOT BUILD OR NOT EXISTS "${BUILD}/compile_commands.json")
+  message(FATAL_ERROR "BUILD must name a configured build folder (it holds compile_commands.json)")
+endif()
+file(STRINGS "${BUILD}/compile_commands.json" commands REGEX "^ *\"command\": ")
+set(keyed "")
+set(reached "")
+set(link_seen FALSE)
+foreach(command IN LISTS commands)
+  # The object's path, relative to the build folder, names its folder and its target.
+  if(NOT command MATCHES " -o ([^ ]+) -c ")
     continue()
   endif()
-  if(f STREQUAL "link/uclNvif.h")
-    # The declaration itself, once.
-    string(REGEX MATCH "\n[ \t]*friend[ \t]+class[ \t]+${name}[ \t]*;" declaration "\n${content}")
-    if(NOT declaration STREQUAL "")
-      string(FIND "\n${content}" "${declaration}" at)
-      string(LENGTH "${declaration}" length)
-      string(SUBSTRING "\n${content}" 0 ${at} before)
-      math(EXPR after "${at} + ${length}")
-      string(SUBSTRING "\n${content}" ${after} -1 rest)
-      set(content "${before}${rest}")
-    endif()
+  set(object "${CMAKE_MATCH_1}")
+  if(NOT object MATCHES "(^|/)CMakeFiles/([^/]+)\\.dir/")
+    continue()
   endif()
-  string(REGEX MATCHALL "(^|[^A-Za-z0-9_])${name}([^A-Za-z0-9_]|$)" found "${content}")
-  list(LENGTH found count)
-  if(count GREATER 0)
-    string(REGEX MATCH "[^\n]*${name}[^\n]*" shown "${content}")
-    string(STRIP "${shown}" shown)
-    message(SEND_ERROR "${f} names the link's test peer (${count} times), which only the tests may: ${shown}")
-    math(EXPR failures "${failures} + 1")
+  set(target "${CMAKE_MATCH_2}")
+  set(has FALSE)
+  if(command MATCHES " -DNIVORA_TEST_TARGET([ =\"\\\\]|$)")
+    set(has TRUE)
+  endif()
+  if(object MATCHES "^(tests|bench)/")
+    if(has)
+      list(APPEND keyed "${target}")
+    endif()
+  elseif(has)
+    list(APPEND reached "${target}")
+  elseif(target STREQUAL "nivora_link")
+    set(link_seen TRUE)
   endif()
 endforeach()
-if(failures GREATER 0)
-  message(FATAL_ERROR "${failures} files outside tests/ and bench/ name ${name}")
+# The check means something only where some test or benchmark shows the flag it looks for, beside the link.
+if(NOT keyed)
+  message(FATAL_ERROR "No test or benchmark compiles with NIVORA_TEST_TARGET: the check looks for the wrong flag")
 endif()
+if(reached)
+  list(REMOVE_DUPLICATES reached)
+  message(FATAL_ERROR "These targets outside tests/ and bench/ compile with NIVORA_TEST_TARGET: ${reached}")
+endif()
+if(NOT link_seen)
+  message(FATAL_ERROR "The build compiles no nivora_link: the check looks at the wrong build")
+endif()
+message(STATUS "NIVORA_TEST_TARGET reaches the tests and the benchmarks alone")

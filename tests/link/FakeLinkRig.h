@@ -22,7 +22,7 @@ struct FakeLinkRig
         auto irdaPort = std::make_unique<FakeTransport>(irdaAvailable);
         serial = serialPort.get();
         irda = irdaPort.get();
-        link = std::make_unique<uclNvif>(std::move(serialPort), std::move(irdaPort));
+        link = std::make_unique<uclNvif>(uclNvifTestKey(), std::move(serialPort), std::move(irdaPort));
         link->setTimerEnabled(false);
         link->setClock(&clock);
         link->setLogFolder(dir.path());

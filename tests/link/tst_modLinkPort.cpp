@@ -56,7 +56,7 @@ void tst_modLinkPort::choice()
 
     auto* serial = new FakeTransport;
     auto* irda = new FakeTransport;
-    uclNvif link{std::unique_ptr<clsTransport>(serial), std::unique_ptr<clsTransport>(irda)};
+    uclNvif link{uclNvifTestKey(), std::unique_ptr<clsTransport>(serial), std::unique_ptr<clsTransport>(irda)};
     QStringList shown;
     const bool chosen = modLinkPort::OpenLinkPort(link, ports, [&shown](const QString& text, const QString& title) {
         shown << text + QStringLiteral(" / ") + title;

@@ -35,7 +35,8 @@ struct MainWindowFixture
     {
         window = std::make_unique<frmMain>(
             app, session,
-            std::make_unique<uclNvif>(std::unique_ptr<clsTransport>(serial), std::unique_ptr<clsTransport>(irda)));
+            std::make_unique<uclNvif>(uclNvifTestKey(), std::unique_ptr<clsTransport>(serial),
+                                      std::unique_ptr<clsTransport>(irda)));
         window->setStartFolder(dir.path());
     }
 

@@ -114,7 +114,8 @@ struct SimWindow
         auto port = std::make_unique<TimedSerial>(sent, ticks);
         serial = port.get();
         window = std::make_unique<frmMain>(
-            app, session, std::make_unique<uclNvif>(std::move(port), std::make_unique<clsIrDATransport>()));
+            app, session,
+            std::make_unique<uclNvif>(uclNvifTestKey(), std::move(port), std::make_unique<clsIrDATransport>()));
         window->setStartFolder(dir.path());
         window->uclOstrel().setClock(&clock);
         window->uclOstrel().setPowerOffTicks(1);

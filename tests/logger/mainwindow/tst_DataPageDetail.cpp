@@ -75,7 +75,8 @@ void tst_DataPageDetail::mainWindowShowsDetail()
         return platform::MsgResult::Ok;
     });
     frmMain window(app, session,
-                   std::make_unique<uclNvif>(std::make_unique<FakeTransport>(), std::make_unique<FakeTransport>()));
+                   std::make_unique<uclNvif>(uclNvifTestKey(), std::make_unique<FakeTransport>(),
+                                             std::make_unique<FakeTransport>()));
 
     window.Data().ShowLogDetail(QStringLiteral("9 K"));
     QCOMPARE(window.Data().SelectedLogType(), 2);
@@ -121,7 +122,8 @@ void tst_DataPageDetail::linkedFolderRefusedInSerialLog()
     app.DatabasePath = db.DatabasePath;
     app.DataFolder = db.DataFolder;
     frmMain window(app, session,
-                   std::make_unique<uclNvif>(std::make_unique<FakeTransport>(), std::make_unique<FakeTransport>()));
+                   std::make_unique<uclNvif>(uclNvifTestKey(), std::make_unique<FakeTransport>(),
+                                             std::make_unique<FakeTransport>()));
     window.uclOstrel().setLogFolder(db.dir.path());
     window.Data().ShowLogDetail(QStringLiteral("9 K"));
     window.Data().ReadAlarmPointValues(9);
