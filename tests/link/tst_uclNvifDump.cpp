@@ -172,6 +172,81 @@ public:
 
 } // namespace
 
+// A detector on the fake line of the hand clock that answers at once, but for one block: that one it answers only
+// after its resend, and again on its own right before the answer to the after-th block request that follows (or right
+// behind it), in pieces that each come as a receive of their own. Once the copy has overtaken an answer it stays one
+// answer behind: each request brings the answer to the one before it, and the last comes while the link waits.
+struct LateCopyLine
+{
+    LateCopyLine(FakeLinkRig& rig, const QByteArray& flash, int held, int after, int pieces, bool behind)
+        : rig(rig), flash(flash), held(held), after(after), pieces(pieces), behind(behind)
+    {
+        rig.link->setRetry(1);
+        rig.link->setTimeout(1);
+        rig.link->setLinkMode(uclNvif::ModeCommand);
+        rig.serial->Answer = [this](const QByteArray& frame) { return Answer(frame); };
+        // The hand clock moves on while the link waits behind the last block or for the quiet line.
+        QObject::connect(&ticker, &QTimer::timeout, &ticker, [this] {
+            if (!pending.isEmpty() && this->rig.link->status() != uclNvif::StatusBlock)
+                Deliver(std::exchange(pending, {}), kBlock);
+            this->rig.Tick();
+        });
+        ticker.start(5);
+    }
+
+    void Deliver(const QByteArray& bytes, int size)
+    {
+        for (qsizetype at = 0; at < bytes.size(); at += size)
+            QTimer::singleShot(0, rig.serial, [this, piece = bytes.mid(at, size)] { rig.serial->Inject(piece); });
+    }
+
+    QByteArray Answer(const QByteArray& frame)
+    {
+        for (const char* head : {"IN,R,", "XZ,R,", "XS,R,", "HN,R,"})
+            if (frame.contains(head))
+                return modLinkFrame::BuildFrame(QByteArray(head) + "A", modLinkFrame::EOT);
+        const qsizetype at = frame.indexOf("EP,R,");
+        if (at < 0)
+            return {};
+        const int n = frame.mid(at + 5, 4).toInt(nullptr, 16);
+        const QByteArray block = flash.mid(n * kBlock, kBlock);
+        if (n == held && later < 0) {
+            later = 0;
+            copy = block;
+            // Unanswered: its time-out runs on the hand clock.
+            for (int t = 0; t < 12; ++t)
+                QTimer::singleShot(0, rig.serial, [this] { rig.Tick(); });
+            return {};
+        }
+        if (!pending.isEmpty()) {
+            Deliver(std::exchange(pending, block), kBlock);
+            return {};
+        }
+        if (later >= 0 && ++later == after) {
+            if (!behind) {
+                Deliver(copy, pieces);
+                pending = block;
+                return {};
+            }
+            Deliver(block, kBlock);
+            Deliver(copy, pieces);
+            return {};
+        }
+        return block;
+    }
+
+    FakeLinkRig& rig;
+    QByteArray flash;
+    int held;
+    int after;
+    int pieces;
+    bool behind;
+    int later = -1; // block requests since the held one's first, once it is held
+    QByteArray copy;
+    QByteArray pending; // the answer that comes with the next request
+    QTimer ticker;
+};
+
 class tst_uclNvifDump : public QObject
 {
     Q_OBJECT
@@ -291,11 +366,29 @@ private slots:
             QVERIFY(rig.link.GetFastBinDump(rig.ImagePath()));
         }
         QVERIFY(rig.Image() == Expected(flash, CraftedFetch()));
-        const QString log = rig.Log();
-        QVERIFY2(log.contains(modMain::GetMessage(31183, {176})), qPrintable(log));
         // The last choices were the clean read's.
         const Blocks requested = rig.Requested();
         QCOMPARE(requested.mid(requested.size() - CraftedFetch().size()), CraftedFetch());
+    }
+    // The same on the hand clock, where the copy always comes before the answer it overtakes: the slot is judged
+    // empty on block 152's bytes, and once block 176 is asked again the choices start over.
+    void fastReadChoosesAgainOnTheHandClock()
+    {
+        LocalRig rig;
+        const QString path = rig.dir.filePath(QStringLiteral("Nivora.DAT"));
+        const QByteArray flash = CraftedFlash();
+        LateCopyLine line(rig, flash, 152, 2, kBlock, false);
+        const std::optional<DetectorIdentity> detector = rig.link->IdentityOnLine(std::nullopt, false);
+        QVERIFY(detector);
+        bool done = false;
+        {
+            const uclNvif::ReadOf watch(*rig.link, *detector);
+            done = rig.link->GetFastBinDump(path);
+        }
+        line.ticker.stop();
+        QVERIFY(done);
+        QVERIFY(ReadAll(path) == Expected(flash, CraftedFetch()));
+        QVERIFY2(rig.Log().contains(modMain::GetMessage(31183, {176})), qPrintable(rig.Log()));
     }
 
     // On the link's hand clock, with a detector on a fake line that answers at once: block 5 is answered only
@@ -321,65 +414,9 @@ private slots:
         QFETCH(bool, behind);
         LocalRig rig;
         const QString path = rig.dir.filePath(QStringLiteral("Nivora.DAT"));
-        rig.link->setRetry(1);
-        rig.link->setTimeout(1);
-        rig.link->setLinkMode(uclNvif::ModeCommand);
         const QByteArray flash = Written(kImageSize, 23);
-        constexpr int kHeld = 5;
         constexpr int kLast = 63;
-        int later = -1; // block requests since block 5's first, once it is held
-        QByteArray copy;
-        QByteArray pending; // the answer the detector sends with the next request
-        Blocks requested;
-        const auto deliver = [&rig](const QByteArray& bytes, int size) {
-            for (qsizetype at = 0; at < bytes.size(); at += size)
-                QTimer::singleShot(0, rig.serial, [&rig, piece = bytes.mid(at, size)] { rig.serial->Inject(piece); });
-        };
-        rig.serial->Answer = [&](const QByteArray& frame) -> QByteArray {
-            for (const char* head : {"IN,R,", "XZ,R,", "XS,R,", "HN,R,"})
-                if (frame.contains(head))
-                    return modLinkFrame::BuildFrame(QByteArray(head) + "A", modLinkFrame::EOT);
-            const qsizetype at = frame.indexOf("EP,R,");
-            if (at < 0)
-                return {};
-            const int n = frame.mid(at + 5, 4).toInt(nullptr, 16);
-            requested << n;
-            const QByteArray block = flash.mid(n * kBlock, kBlock);
-            if (n == kHeld && later < 0) {
-                later = 0;
-                copy = block;
-                // Unanswered: its time-out runs on the hand clock.
-                for (int t = 0; t < 12; ++t)
-                    QTimer::singleShot(0, rig.serial, [&rig] { rig.Tick(); });
-                return {};
-            }
-            // Once the copy has overtaken an answer, the detector stays one answer behind: each request brings the
-            // answer to the one before it.
-            if (!pending.isEmpty()) {
-                deliver(std::exchange(pending, block), kBlock);
-                return {};
-            }
-            if (later >= 0 && ++later == after) {
-                if (!behind) {
-                    deliver(copy, pieces);
-                    pending = block;
-                    return {};
-                }
-                deliver(block, kBlock);
-                deliver(copy, pieces);
-                return {};
-            }
-            return block;
-        };
-        // The hand clock moves on while the link waits behind the last block or for the quiet line, and the answer
-        // the detector still owes then comes.
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-            if (!pending.isEmpty() && rig.link->status() != uclNvif::StatusBlock)
-                deliver(std::exchange(pending, {}), kBlock);
-            rig.Tick();
-        });
-        ticker.start(5);
+        LateCopyLine line(rig, flash, 5, after, pieces, behind);
         const std::optional<DetectorIdentity> detector = rig.link->IdentityOnLine(std::nullopt, false);
         QVERIFY(detector);
         bool done = false;
@@ -387,7 +424,7 @@ private slots:
             const uclNvif::ReadOf watch(*rig.link, *detector);
             done = rig.link->GetBinDump(path, 0, kLast);
         }
-        ticker.stop();
+        line.ticker.stop();
         QVERIFY(done);
         QVERIFY(ReadAll(path) == Expected(flash, Range(0, kLast)));
         QVERIFY2(rig.Log().contains(MessageLead(31180)), qPrintable(rig.Log()));

@@ -100,8 +100,8 @@ void tst_StringTable::numbers()
 {
     const std::size_t enSize = modMain::LoggerStringTableEn().size() + messages::SharedStringTableEn().size();
     const std::size_t jaSize = modMain::LoggerStringTableJa().size() + messages::SharedStringTableJa().size();
-    QCOMPARE(enSize, std::size_t(858));
-    QCOMPARE(jaSize, std::size_t(859));
+    QCOMPARE(enSize, std::size_t(863));
+    QCOMPARE(jaSize, std::size_t(864));
     const Table enMap = loggerTexts(platform::Language::English);
     const Table jaMap = loggerTexts(platform::Language::Japanese);
     QCOMPARE(enMap.size(), enSize); // no number twice, neither in one table nor in both
