@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -148,19 +149,6 @@ public:
 private:
     bool& m_asked;
     bool m_outer; // a download inside another (the fast one's runs) leaves the state to the outer one
-};
-
-// While it lives the image waits behind its last block (bytes that come say so in the log).
-class BehindLast
-{
-public:
-    explicit BehindLast(bool& behind) : m_behind(behind) { behind = true; }
-    ~BehindLast() { m_behind = false; }
-    BehindLast(const BehindLast&) = delete;
-    BehindLast& operator=(const BehindLast&) = delete;
-
-private:
-    bool& m_behind;
 };
 
 // How often an image may ask its suspect blocks again before it is given up: a late answer is made good in one
@@ -345,7 +333,8 @@ bool uclNvif::AskAgain(std::optional<int> current)
 bool uclNvif::ImageSettled()
 {
     while (m_imageLine.OwedFrom && !m_imageEnded) {
-        const BehindLast behind(m_imageLine.Behind);
+        // Bytes that come meanwhile say in the log that they came behind the last block.
+        const QScopedValueRollback<bool> behind(m_imageLine.Behind, true);
         bool quiet = false;
         WaitUntil(
             [&] {
