@@ -306,8 +306,8 @@ void uclNvif::OnReceived(const QByteArray& bytes, bool irda)
         return;
     }
     if (m_status != StatusBlock && m_blockAsked && m_status != StatusResendDue && !AwaitingReply()) {
-        // Bytes while no block is asked, in a download: they touch the block just taken, which is asked again
-        // once the line is quiet.
+        // Bytes while no block is asked, in a download: the line is out of step, and the blocks that may hold an
+        // earlier request's answer are asked again once it is quiet.
         m_blockTouched = true;
         m_log.Write(::modMain::GetMessage(m_imageLine.Behind ? 31184 : 31135,
                                           {bytes.size(), m_blockOffset / kDumpBlockSize}));
@@ -342,7 +342,7 @@ void uclNvif::OnReceived(const QByteArray& bytes, bool irda)
 void uclNvif::WriteBlockBytes(const QByteArray& bytes)
 {
     // Raw block bytes, no frame. A block takes exactly its own size: bytes beyond it mean that something else
-    // came with it (a late answer to an earlier request), so the block is asked again once the line is quiet.
+    // came with it (a late answer to an earlier request): the line is out of step.
     const qsizetype taken = std::min<qsizetype>(bytes.size(), std::max(m_blockSize - m_blockReceived, 0));
     m_blockBuffer.append(bytes.constData(), taken);
     m_blockReceived += static_cast<qint32>(taken);

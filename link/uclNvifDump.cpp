@@ -298,7 +298,7 @@ bool uclNvif::AskAgain(std::optional<int> current)
         if (line.OwedFrom)
             line.OwedFrom = line.Taken.size();
         size_t i = 0;
-        for (; i < suspect.size() && !m_blockTouched; ++i) {
+        for (; i < suspect.size(); ++i) {
             AskBlock(suspect[i]);
             if (m_blockTouched)
                 break;
@@ -462,8 +462,8 @@ bool uclNvif::GetBinDump(const QString& path, int firstBlock, int lastBlock)
         if (!taken || m_cancel || n + 1 > lastBlock)
             break;
     }
-    const bool settled = m_status == StatusDone && m_commandOk && !m_cancel && ImageSettled();
-    return Finish(*this, PlaceStaging(*this, path, settled && m_status == StatusDone));
+    const bool done = m_status == StatusDone && m_commandOk && !m_cancel && ImageSettled();
+    return Finish(*this, PlaceStaging(*this, path, done));
 }
 
 bool uclNvif::GetBinDump2(int firstBlock, int lastBlock, int recordSize)
